@@ -1,0 +1,57 @@
+# Shared build settings and the helpers every library folder uses.
+
+find_program(VELBRIN_CCACHE ccache)
+if(VELBRIN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VELBRIN_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELBRIN_CCACHE})
+endif()
+
+# Release keeps assertions on: the CI build is the build users run.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+
+option(VELBRIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VELBRIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(tl-expected REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Heavy headers compiled once per target that includes them.
+set(VELBRIN_PCH_STD <string> <string_view> <vector> <optional> <memory> <functional> <fmt/format.h>)
+
+# velbrin_library(<target> [DEPS ...] [PCH ...])
+# Sources are every .cpp under the folder's src/; include paths are rooted at src/.
+function(velbrin_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${VELBRIN_PCH_STD} ${ARG_PCH})
+endfunction()
+
+# velbrin_test_suite(<name> DIR <folder of *_test.cpp> LIBS ... [LABELS ...] [PCH ...])
+# One executable per folder; every test case is registered with ctest on its own.
+function(velbrin_test_suite name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;PCH" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velbrin_testing GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE VELBRIN_TEST_FIXTURES="${ARG_DIR}/fixtures")
+  target_precompile_headers(${name} PRIVATE ${VELBRIN_PCH_STD} <gtest/gtest.h> ${ARG_PCH})
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()

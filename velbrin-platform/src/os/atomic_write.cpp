@@ -1,0 +1,113 @@
+#include "os/atomic_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "os/file_write.h"
+
+namespace velbrin::os {
+namespace {
+
+// Closes the descriptor and removes the temporary unless released after the rename.
+class TemporaryFile {
+ public:
+  TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {
+    other.path_.clear();
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(TemporaryFile&&) = delete;
+  ~TemporaryFile() {
+    close();
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+  expected<void, IoError> close() {
+    if (fd_ < 0) return {};
+    const int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0 && errno != EINTR) return fail(io_error_from_errno(errno, "close " + path_));
+    return {};
+  }
+  void release() { path_.clear(); }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+std::atomic<std::uint64_t> temporary_counter{0};
+
+// Opens a fresh temporary beside the target. Created with 0666 so the umask applies as it
+// would to any new file of the user's.
+expected<TemporaryFile, IoError> create_temporary(const std::filesystem::path& folder,
+                                                  const std::string& name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string path =
+        (folder / fmt::format(".{}.tmp.{}.{}", name, ::getpid(), temporary_counter.fetch_add(1)))
+            .string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return expected<TemporaryFile, IoError>(tl::in_place, fd, path);
+    if (errno != EEXIST) {
+      return fail(io_error_from_errno(errno, "create temporary file in " + folder.string()));
+    }
+  }
+  return fail(IoError{IoErrorKind::already_exists, "no free temporary name in " + folder.string()});
+}
+
+expected<void, IoError> sync_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(io_error_from_errno(errno, "open " + folder.string()));
+  const int result = ::fsync(fd);
+  const int sync_error = errno;
+  ::close(fd);
+  if (result != 0) return fail(io_error_from_errno(sync_error, "sync " + folder.string()));
+  return {};
+}
+
+}  // namespace
+
+expected<void, IoError> write_file_atomically(const std::filesystem::path& target,
+                                              std::string_view bytes) {
+  if (!target.has_filename()) {
+    return fail(IoError{IoErrorKind::invalid_input, "no file name in " + target.string()});
+  }
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+
+  auto created = create_temporary(folder, target.filename().string());
+  if (!created) return fail(created.error());
+  TemporaryFile& temporary = *created;
+
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 &&
+      ::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) {
+    return fail(io_error_from_errno(errno, "chmod " + temporary.path()));
+  }
+  if (auto written = write_all_file(temporary.fd(), bytes); !written) {
+    return fail(IoError{written.error().kind, "write " + temporary.path() + ": " + written.error().message});
+  }
+  if (::fsync(temporary.fd()) != 0) return fail(io_error_from_errno(errno, "sync " + temporary.path()));
+  if (auto closed = temporary.close(); !closed) return closed;
+  if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+    return fail(io_error_from_errno(errno, "rename to " + target.string()));
+  }
+  temporary.release();
+  return sync_folder(folder);
+}
+
+}  // namespace velbrin::os

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "base/io_error.h"
+
+namespace velbrin::os {
+
+// Replaces `target` with `bytes` so that a reader sees either the old file or the new one,
+// never a mix: the bytes go to a temporary file beside the target, are flushed, and the
+// temporary is renamed over the target; the folder is then synced so the rename survives a
+// power cut. On failure the target is untouched and the temporary removed.
+// An existing target keeps its permission bits; a new one gets 0666 less the umask.
+expected<void, IoError> write_file_atomically(const std::filesystem::path& target,
+                                              std::string_view bytes);
+
+}  // namespace velbrin::os

@@ -1,0 +1,86 @@
+#include "os/atomic_write.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_folder.h"
+
+namespace velbrin::os {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::size_t entries_in(const std::filesystem::path& folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(AtomicWrite, CreatesThenReplacesAndLeavesNoTemporary) {
+  testing_support::TempFolder folder;
+  const auto target = folder.path() / "config.toml";
+  ASSERT_TRUE(write_file_atomically(target, "first\n"));
+  EXPECT_EQ(read_file(target), "first\n");
+  ASSERT_TRUE(write_file_atomically(target, "second\n"));
+  EXPECT_EQ(read_file(target), "second\n");
+  EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
+TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
+  testing_support::TempFolder folder;
+  const auto target = folder.path() / "secret.json";
+  ASSERT_TRUE(write_file_atomically(target, "{}"));
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  ASSERT_TRUE(write_file_atomically(target, "{\"a\":1}"));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(AtomicWrite, AMissingFolderFailsWithNotFound) {
+  testing_support::TempFolder folder;
+  auto result = write_file_atomically(folder.path() / "missing" / "x.json", "{}");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, IoErrorKind::not_found);
+}
+
+// A write cut off half-way (here by the file-size limit, as a full disk would) leaves the old
+// file whole and no temporary behind.
+TEST(AtomicWrite, AnInterruptedWriteLeavesTheOldFileIntact) {
+  testing_support::TempFolder folder;
+  const auto target = folder.path() / "recent_sessions.json";
+  const std::string original = "[\"kept\"]\n";
+  ASSERT_TRUE(write_file_atomically(target, original));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto result = write_file_atomically(target, std::string(1 << 20, 'x'));
+    ::_exit(result ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(read_file(target), original);
+  EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
+}  // namespace
+}  // namespace velbrin::os
