@@ -27,3 +27,13 @@ run: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Fuzz one target locally with libFuzzer: make fuzz FUZZ_TARGET=<name> CORPUS=<folder> SECONDS=900
+FUZZ_DIR ?= build-fuzz
+SECONDS ?= 600
+.PHONY: fuzz
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBRIN_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGET)
+	mkdir -p $(FUZZ_DIR)/corpus-$(FUZZ_TARGET)
+	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(SECONDS) -fork=$(JOBS) $(FUZZ_DIR)/corpus-$(FUZZ_TARGET) $(CORPUS)

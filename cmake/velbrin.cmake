@@ -16,7 +16,16 @@ if(VELBRIN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+option(VELBRIN_FUZZ "Build the libFuzzer targets (configure with clang)" OFF)
+if(VELBRIN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+
+# Test suites built a second time under the sanitizers (see scripts/run-tests).
+add_custom_target(velbrin_sanitized_tests)
 
 find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)
@@ -38,10 +47,11 @@ function(velbrin_library target)
   target_precompile_headers(${target} PRIVATE ${VELBRIN_PCH_STD} ${ARG_PCH})
 endfunction()
 
-# velbrin_test_suite(<name> DIR <folder of *_test.cpp> LIBS ... [LABELS ...] [PCH ...])
+# velbrin_test_suite(<name> DIR <folder of *.cpp> LIBS ... [LABELS <label>] [PCH ...] [SANITIZE])
 # One executable per folder; every test case is registered with ctest on its own.
+# SANITIZE also runs the suite in the AddressSanitizer + UBSan tree.
 function(velbrin_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE" "DIR;LABELS" "LIBS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velbrin_testing GTest::gtest GTest::gtest_main GTest::gmock)
@@ -51,7 +61,38 @@ function(velbrin_test_suite name)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  if(ARG_SANITIZE)
+    add_dependencies(velbrin_sanitized_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# velbrin_fuzz_target(<name> SOURCES ... LIBS ... CORPUS <folder>)
+# The sources define LLVMFuzzerTestOneInput. With VELBRIN_FUZZ (clang) this builds the libFuzzer
+# executable; otherwise it builds <name>_replay, which runs every corpus file once as a test
+# (also in the sanitizer tree).
+function(velbrin_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(VELBRIN_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  else()
+    add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testing/src/testing/fuzz_replay_main.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS fuzz TIMEOUT 600)
+    add_dependencies(velbrin_sanitized_tests ${name}_replay)
+  endif()
+endfunction()
+
+# velbrin_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark executable under bench/.
+function(velbrin_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
