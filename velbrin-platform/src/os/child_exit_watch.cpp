@@ -1,13 +1,12 @@
 #include "os/child_exit_watch.h"
 
+#include "os/thread_start.h"
+
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -43,17 +42,12 @@ expected<void, std::string> watch_child_exit(ChildProcessHandle& child, ExitCall
       return fail(fmt::format("duplicate child process handle: {}", std::strerror(errno)));
     }
   }
-  const std::string name = fmt::format("velbrin-pty-exit-{}", *pid);
-  try {
-    std::thread watcher([name, watch = ExitWatch{std::move(on_exit), std::move(duplicate)}]() mutable {
-      // Linux keeps 15 bytes of a thread name.
-      ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
-      child_exit_watcher(std::move(watch));
-    });
-    watcher.detach();
-  } catch (const std::system_error& error) {
-    return fail(fmt::format("spawn child exit watcher: {}", error.what()));
-  }
+  auto watcher = start_thread({.name = fmt::format("velbrin-pty-exit-{}", *pid)},
+                              [watch = ExitWatch{std::move(on_exit), std::move(duplicate)}]() mutable {
+                                child_exit_watcher(std::move(watch));
+                              });
+  if (!watcher) return fail(fmt::format("spawn child exit watcher: {}", watcher.error()));
+  watcher->detach();
   child.watched().store(true);
   return {};
 }
