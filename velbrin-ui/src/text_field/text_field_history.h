@@ -28,7 +28,7 @@ struct PendingTextEdit {
 
 struct TextFieldHistory {
   std::string value;
-  std::deque<std::string> undo_entries;  // oldest first
+  std::deque<std::string> undo_entries;   // oldest first
   std::vector<std::string> redo_entries;  // most recent last
   std::uint8_t last_edit_kind = 0;
   std::optional<Instant> last_edit_at;
