@@ -28,7 +28,7 @@ TEST(TabStripKeepInView, TargetTabIsBroughtIntoView) {
       {{420, 500}, 100, 200.0f},        // partly hidden on the right: align its end
       {{250, 650}, 100, 250.0f},        // wider than the strip: align its start
       {{150, 250}, 100, std::nullopt},  // already in view
-      {{900, 980}, 0, 700.0f},          // limited by the content's end
+      {{900, 1020}, 0, 700.0f},         // limited by the content's end
   };
   for (const auto& test : cases) {
     TabStripScrollRequest request{.target = test.target};
