@@ -218,3 +218,27 @@ TEST(PtyProcess, ExecFailureInTheChildIsReported) {
 
 }  // namespace
 }  // namespace velbrin::os
+
+namespace velbrin::os {
+namespace {
+
+TEST(PtyProcess, RelativeProgramAndFolderAreTakenFromThisProcesssFolder) {
+  testing_support::TempFolder folder;
+  std::filesystem::create_directories(folder.path() / "work" / "tools");
+  const auto script = folder.path() / "work" / "tools" / "hello";
+  std::ofstream(script) << "#!/bin/sh\necho relative start in \"$(pwd)\"\n";
+  ::chmod(script.c_str(), 0755);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  PtySpawnRequest request{.program = "./tools/hello", .cwd = "work"};
+  auto child = spawn_pty_child(request);
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(child) << child.error().message;
+  auto reader = child->clone_reader();
+  const std::string output = testing::read_to_end(*reader);
+  EXPECT_NE(output.find("relative start in " + (folder.path() / "work").string()), std::string::npos)
+      << output;
+}
+
+}  // namespace
+}  // namespace velbrin::os

@@ -28,6 +28,9 @@ IoResult<std::filesystem::path> resolve_program(std::string_view program, std::s
     std::filesystem::path candidate(program);
     if (candidate.is_relative() && working_folder)
       candidate = std::filesystem::path(*working_folder) / candidate;
+    // The child changes folder before it starts the program, so hand it an absolute path.
+    std::error_code ignored;
+    candidate = std::filesystem::absolute(candidate, ignored);
     struct stat info {};
     if (::stat(candidate.c_str(), &info) != 0) {
       return fail(IoError{IoErrorKind::not_found, fmt::format("program not found: {}", program)});
@@ -44,7 +47,8 @@ IoResult<std::filesystem::path> resolve_program(std::string_view program, std::s
     const std::string_view folder = rest.substr(0, colon);
     if (!folder.empty()) {
       std::filesystem::path candidate = std::filesystem::path(folder) / program;
-      if (is_executable_file(candidate)) return candidate;
+      std::error_code ignored;
+      if (is_executable_file(candidate)) return std::filesystem::absolute(candidate, ignored);
     }
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
