@@ -13,9 +13,9 @@ using EnvironmentMap = std::map<std::string, std::string, std::less<>>;
 // The process's own environment as it stands now.
 EnvironmentMap process_environment();
 
-// The environment of a terminal child: the base with the Windows Terminal session variables
-// removed, TERM set to "xterm-256color", then every variable the command adds (which may
-// override TERM).
+// The environment of a terminal child: the base without WT_SESSION and WT_PROFILE_ID (they
+// belong to another terminal), TERM set to "xterm-256color", then every variable the command
+// adds (which may override TERM).
 EnvironmentMap terminal_child_environment(EnvironmentMap base, const EnvironmentMap& command_env);
 
 // "NAME=value" entries in name order, as execve takes them.
