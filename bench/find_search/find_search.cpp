@@ -19,8 +19,8 @@ std::vector<SearchLine> history(std::size_t count) {
   lines.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
     std::string text = fmt::format(
-        "{:6} [build] Compiling velbrin-platform/src/os/pty_process.cpp (step {} of {}) warning: unused {}", index,
-        index % 977, 977, index % 13 == 0 ? "Variable" : "parameter");
+        "{:6} [build] Compiling velbrin-platform/src/os/pty_process.cpp (step {} of {}) warning: unused {}",
+        index, index % 977, 977, index % 13 == 0 ? "Variable" : "parameter");
     text.resize(120, ' ');
     SearchLine line;
     line.widths.assign(text.size(), 1);
@@ -41,7 +41,8 @@ void measure(const char* name, const std::vector<SearchLine>& lines, FindState f
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   const double per_search = elapsed.count() / kRounds;
   fmt::print("find_search_{}: {:.1f} MB/s ({:.2f} ms per search of {} lines, {} spans)\n", name,
-             static_cast<double>(bytes) / 1e6 / per_search, per_search * 1000, lines.size(), find.matches.size());
+             static_cast<double>(bytes) / 1e6 / per_search, per_search * 1000, lines.size(),
+             find.matches.size());
 }
 
 FindState query(std::string text, bool case_sensitive, bool regular_expression) {
