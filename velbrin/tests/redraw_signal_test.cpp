@@ -109,10 +109,10 @@ TEST(RedrawSignal, PacedRequestsAreHeldUntilTheIntervalHasPassed) {
 TEST(RedrawSignal, PacedRequestAfterTheIntervalFiresAndRestartsTheInterval) {
   RedrawSignal signal;
   auto stream = signal.subscribe();
-  signal.set_terminal_frame_interval(300ms);
+  signal.set_terminal_frame_interval(500ms);
   signal.request_terminal_redraw(REDRAW_CONTENT);
   EXPECT_EQ(stream.next_for(1s), REDRAW_CONTENT);
-  std::this_thread::sleep_for(350ms);
+  std::this_thread::sleep_for(550ms);
   signal.request_terminal_redraw(REDRAW_CONTENT);
   EXPECT_EQ(stream.next_for(1s), REDRAW_CONTENT);
   // The interval now counts from that wake-up: a request right after it is held.
