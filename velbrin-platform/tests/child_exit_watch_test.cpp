@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pty_test_support.h"
+#include "testing/pty_reading.h"
 
 namespace velbrin::os {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pty_test_support.h"
+#include "testing/pty_reading.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::os {

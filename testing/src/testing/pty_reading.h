@@ -8,6 +8,7 @@
 
 #include "os/pty_process.h"
 
+// Header-only: for suites that link velbrin_platform.
 namespace velbrin::os::testing {
 
 // Reads the child's output until `needle` shows up, the stream ends or `timeout` passes;
