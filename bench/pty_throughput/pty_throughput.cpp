@@ -1,0 +1,170 @@
+// Pseudo-terminal throughput and keystroke latency.
+//
+//   pty_throughput [--megabytes N]     (default 256)
+//
+// A child (this program run with --generate) writes N MB of mixed terminal text into its
+// pseudo-terminal; the parent drains the master without parsing, once with the session reader's
+// 4096-byte reads and once with 64 KiB reads, and prints MB/s for each: the ceiling that parsing
+// into the screen is measured against. Then a raw-mode cat echoes single keystrokes back and the
+// round trip is printed in microseconds.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "os/pty_process.h"
+
+namespace {
+
+using namespace velbrin::os;
+using Clock = std::chrono::steady_clock;
+
+// About 64 KiB of what terminals see: plain lines, colour changes, CJK and box drawing, prompts.
+std::string mixed_text_block() {
+  std::string block;
+  int line = 0;
+  while (block.size() < 64 * 1024) {
+    switch (line % 6) {
+      case 0:
+        block +=
+            fmt::format("{:6} src/terminal/screen.cpp: line {} of the build log, all fine\n", line, line * 7);
+        break;
+      case 1:
+        block += fmt::format("\x1b[1;32m✔\x1b[0m test {} passed \x1b[2m({} ms)\x1b[0m\n", line, line % 97);
+        break;
+      case 2:
+        block += "\x1b[38;5;208mwarning\x1b[39m: 未使用的变量 `value` — ┌──┬──┐ │ │ │ └──┴──┘\n";
+        break;
+      case 3:
+        block += fmt::format("\x1b[38;2;90;160;255m{:>12}\x1b[m {:08x} {:08x} {:08x}\n", "0x7fff", line,
+                             line * 31, line * 131);
+        break;
+      case 4:
+        block += "user@host:~/project$ ls -la\r\n";
+        break;
+      default:
+        block += "drwxr-xr-x  5 user user  4096 Dec 17 10:00 velbrin-platform\tsome\ttabs\n";
+        break;
+    }
+    ++line;
+  }
+  return block;
+}
+
+int generate(std::uint64_t bytes) {
+  const std::string block = mixed_text_block();
+  std::uint64_t written = 0;
+  while (written < bytes) {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - written));
+    std::size_t offset = 0;
+    while (offset < part) {
+      const ssize_t count = ::write(STDOUT_FILENO, block.data() + offset, part - offset);
+      if (count < 0) return 1;
+      offset += static_cast<std::size_t>(count);
+    }
+    written += part;
+  }
+  return 0;
+}
+
+PtySpawnRequest self_request(std::vector<std::string> args) {
+  PtySpawnRequest request;
+  request.program = "/proc/self/exe";
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) request.program.assign(path, static_cast<std::size_t>(length));
+  request.args = std::move(args);
+  request.environment = terminal_child_environment(process_environment(), {});
+  request.size = {200, 50};
+  return request;
+}
+
+void drain_case(std::string_view name, std::uint64_t megabytes, std::size_t read_size) {
+  auto child = spawn_pty_child(self_request({"--generate", std::to_string(megabytes)}));
+  if (!child) {
+    fmt::print(stderr, "cannot start the generator: {}\n", child.error().message);
+    std::exit(1);
+  }
+  auto reader = child->clone_reader();
+  std::vector<char> buffer(read_size);
+  std::uint64_t total = 0;
+  const auto start = Clock::now();
+  while (true) {
+    auto count = reader->read(buffer);
+    if (!count || *count == 0) break;
+    total += *count;
+  }
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  child->wait();
+  fmt::print("{}: {:.1f} MB/s ({} bytes read in {:.3f} s, {}-byte reads)\n", name,
+             static_cast<double>(total) / 1e6 / elapsed.count(), total, elapsed.count(), read_size);
+}
+
+void wait_readable(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  ::poll(&entry, 1, 5000);
+}
+
+void latency_case(int samples) {
+  PtySpawnRequest request = self_request({});
+  request.program = "/bin/sh";
+  request.args = {"-c", "stty raw -echo && echo ready && exec cat"};
+  auto child = spawn_pty_child(request);
+  if (!child) {
+    fmt::print(stderr, "cannot start cat: {}\n", child.error().message);
+    std::exit(1);
+  }
+  auto reader = child->clone_reader();
+  auto writer = child->take_writer();
+  std::string seen;
+  char buffer[256];
+  while (seen.find("ready") == std::string::npos) {
+    wait_readable(reader->fd());
+    auto count = reader->read(buffer);
+    if (!count || *count == 0) std::exit(1);
+    seen.append(buffer, *count);
+  }
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(samples));
+  for (int index = 0; index < samples; ++index) {
+    const char key = static_cast<char>('a' + index % 26);
+    const auto start = Clock::now();
+    if (!writer->write_all(std::string_view(&key, 1))) std::exit(1);
+    auto count = reader->read(buffer);
+    if (!count || *count == 0) std::exit(1);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  child->terminate(std::chrono::milliseconds(500));
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double fraction) {
+    return micros[static_cast<std::size_t>(fraction * (micros.size() - 1))];
+  };
+  double sum = 0;
+  for (const double value : micros) sum += value;
+  fmt::print("pty_keystroke_echo: {:.0f} keystrokes/s (median {:.1f} us, p99 {:.1f} us, {} samples)\n",
+             1e6 * static_cast<double>(micros.size()) / sum, at(0.5), at(0.99), micros.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t megabytes = 256;
+  for (int index = 1; index + 1 < argc; index += 2) {
+    const std::string_view option = argv[index];
+    if (option == "--generate") return generate(std::strtoull(argv[index + 1], nullptr, 10) * 1000 * 1000);
+    if (option == "--megabytes") megabytes = std::strtoull(argv[index + 1], nullptr, 10);
+  }
+  drain_case("pty_raw_drain_4k", megabytes, 4096);
+  drain_case("pty_raw_drain_64k", megabytes, 64 * 1024);
+  latency_case(2000);
+  return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velbrin::os {
+
+// A child's environment, one value per name; names compare byte-wise.
+using EnvironmentMap = std::map<std::string, std::string, std::less<>>;
+
+// The process's own environment as it stands now.
+EnvironmentMap process_environment();
+
+// The environment of a terminal child: the base without WT_SESSION and WT_PROFILE_ID (they
+// belong to another terminal), TERM set to "xterm-256color", then every variable the command
+// adds (which may override TERM).
+EnvironmentMap terminal_child_environment(EnvironmentMap base, const EnvironmentMap& command_env);
+
+// "NAME=value" entries in name order, as execve takes them.
+std::vector<std::string> environment_entries(const EnvironmentMap& environment);
+
+}  // namespace velbrin::os

@@ -1,0 +1,166 @@
+#include "pane_state/pane_view_state.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace velbrin::pane_state {
+namespace {
+
+constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
+
+std::uint32_t saturate_u32(std::uint64_t value) {
+  return static_cast<std::uint32_t>(std::min(value, kU32Max));
+}
+
+// Decodes one character at `index` (advancing it); an ill-formed byte counts as one character.
+char32_t next_character(std::string_view text, std::size_t& index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (index + length > text.size()) length = 1;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k)
+    value = (value << 6) | (static_cast<unsigned char>(text[index + k]) & 0x3F);
+  index += length;
+  return value;
+}
+
+// An echo counts only while the screen has not changed since it began and it has not expired.
+bool echo_valid(PaneViewState& state, std::uint64_t screen_stamp, Instant now) {
+  if (!state.ime_echo) return false;
+  if (state.ime_echo->screen_stamp == screen_stamp && now < state.ime_echo->deadline) return true;
+  state.ime_echo.reset();
+  return false;
+}
+
+}  // namespace
+
+void clear_selection(PaneViewState& state) {
+  state.selection.reset();
+  state.selection_text_cache.reset();
+  state.selection_screen = kNoGrid;
+  state.press_state = kNoPress;
+}
+
+bool track_selection_rows(PaneViewState& state, std::uint64_t evicted_lines, bool alternate_active) {
+  const std::uint64_t previous = std::exchange(state.seen_evicted_lines, evicted_lines);
+  const std::uint8_t grid = alternate_active ? 1 : 0;
+  if (!state.selection) {
+    state.selection_screen = grid;
+    return false;
+  }
+  if (state.selection_screen != kNoGrid && state.selection_screen == grid && evicted_lines >= previous) {
+    const std::uint64_t delta = evicted_lines - previous;
+    if (delta == 0) return false;
+    PaneSelection& selection = *state.selection;
+    if (delta > kU32Max || selection.start().line < delta) {
+      clear_selection(state);
+    } else {
+      selection.anchor.line -= static_cast<std::uint32_t>(delta);
+      selection.head.line -= static_cast<std::uint32_t>(delta);
+    }
+    return true;
+  }
+  clear_selection(state);
+  return true;
+}
+
+void follow_scrollback(PaneViewState& state, std::uint64_t scrollback_lines, std::uint64_t pushed_lines) {
+  const std::uint32_t history = saturate_u32(scrollback_lines);
+  std::uint32_t offset = std::min(state.scroll_offset, history);
+  if (pushed_lines > state.seen_pushed_lines && offset != 0) {
+    const std::uint64_t grown = static_cast<std::uint64_t>(offset) + (pushed_lines - state.seen_pushed_lines);
+    offset = std::min(saturate_u32(grown), history);
+  }
+  state.seen_pushed_lines = pushed_lines;
+  state.scroll_offset = offset;
+}
+
+std::optional<CellPosition> stable_cursor_position(PaneViewState& state, CellPosition cursor,
+                                                   std::uint16_t rows, Instant now,
+                                                   std::chrono::nanoseconds hold) {
+  if (rows != 0 && cursor.row == rows - 1 && cursor.column == 0) return state.stable_cursor;
+  if (!state.stable_cursor) {
+    state.stable_cursor = cursor;
+    state.cursor_candidate = cursor;
+    state.cursor_candidate_since = now;
+  } else if (cursor == *state.stable_cursor) {
+    state.cursor_candidate = cursor;
+    state.cursor_candidate_since = now;
+  } else if (state.cursor_candidate == cursor) {
+    if (!state.cursor_candidate_since || now - *state.cursor_candidate_since >= hold)
+      state.stable_cursor = cursor;
+  } else {
+    state.cursor_candidate = cursor;
+    state.cursor_candidate_since = now;
+    if (hold == std::chrono::nanoseconds::zero()) state.stable_cursor = cursor;
+  }
+  return state.stable_cursor;
+}
+
+std::uint16_t ime_cell_width(char32_t c) {
+  const bool wide =
+      (c >= 0x3000 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+      (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+      (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0x1F300 && c <= 0x1F6FF) || (c >= 0x1F900 && c <= 0x1F9FF) ||
+      (c >= 0x1FA70 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+  return wide ? 2 : 1;
+}
+
+CellPosition predicted_cursor(PaneViewState& state, CellPosition cursor, std::uint64_t screen_stamp,
+                              Instant now) {
+  if (!echo_valid(state, screen_stamp, now)) return cursor;
+  const ImeEcho& echo = *state.ime_echo;
+  std::uint32_t column = echo.anchor_column;
+  for (std::size_t index = 0; index < echo.text.size() && column < 65535;) {
+    column += ime_cell_width(next_character(echo.text, index));
+  }
+  return {echo.anchor_row, static_cast<std::uint16_t>(std::min<std::uint32_t>(column, 65535))};
+}
+
+void commit_ime_text(PaneViewState& state, std::string_view text, CellPosition cursor,
+                     std::uint64_t screen_stamp, Instant now) {
+  const CellPosition predicted = predicted_cursor(state, cursor, screen_stamp, now);
+  const std::optional<ImePreedit> composition = std::exchange(state.preedit, std::nullopt);
+  if (text.empty()) return;
+  const Instant deadline = now + kImeEchoLifetime;
+  if (state.ime_echo) {
+    state.ime_echo->text.append(text);
+    state.ime_echo->deadline = deadline;
+    return;
+  }
+  const CellPosition anchor =
+      composition ? CellPosition{composition->anchor_row, composition->anchor_column} : predicted;
+  state.ime_echo = ImeEcho{std::string(text), deadline, screen_stamp, anchor.row, anchor.column};
+}
+
+std::optional<ImePreedit> preedit_display(PaneViewState& state, std::uint64_t screen_stamp, Instant now) {
+  if (!echo_valid(state, screen_stamp, now)) return state.preedit;
+  const ImeEcho& echo = *state.ime_echo;
+  ImePreedit shown;
+  shown.text = echo.text;
+  if (state.preedit) shown.text += state.preedit->text;
+  shown.caret = (state.preedit ? state.preedit->caret : 0) + echo.text.size();
+  shown.anchor_row = echo.anchor_row;
+  shown.anchor_column = echo.anchor_column;
+  shown.retained = state.preedit ? state.preedit->retained : 0;
+  return shown;
+}
+
+ScrollbarMetrics scrollbar_metrics_for(const PaneViewState& state, std::uint64_t scrollback_lines,
+                                       std::uint16_t rows) {
+  const std::uint32_t history = saturate_u32(scrollback_lines);
+  return {history, std::max<std::uint32_t>(rows, 1), std::min(state.scroll_offset, history)};
+}
+
+ScrollbarThumb scrollbar_thumb(const ScrollbarMetrics& metrics, float track_length, float scale) {
+  const float history = static_cast<float>(metrics.history_lines);
+  const float visible = static_cast<float>(std::max<std::uint32_t>(metrics.visible_rows, 1));
+  const float position = metrics.history_lines == 0 ? 0.0f : static_cast<float>(metrics.offset) / history;
+  const float length =
+      std::min(std::max(visible / (history + visible) * track_length, 24.0f * scale), track_length);
+  return {(track_length - length) * (1.0f - position), length};
+}
+
+}  // namespace velbrin::pane_state

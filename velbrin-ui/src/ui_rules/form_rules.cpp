@@ -1,0 +1,72 @@
+#include "ui_rules/form_rules.h"
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+
+namespace velbrin::ui_rules {
+namespace {
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+std::optional<std::uint32_t> read_scaled(std::string_view text, bool minutes) {
+  const auto number = read_form_number(text);
+  if (!number) return std::nullopt;
+  if (!minutes) return number;
+  const std::uint64_t scaled = static_cast<std::uint64_t>(*number) * 60;
+  if (scaled > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(scaled);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> read_form_number(std::string_view text) {
+  text = trim(text);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+bool preset_matches_entry(const PresetChip& preset, const PresetChipForm& form) {
+  switch (preset.kind) {
+    case 0:
+      return form.flag_p && read_scaled(form.entry_a, form.unit_a) == preset.value;
+    case 1:
+      return !form.flag_p && !form.flag_r && read_scaled(form.entry_b, form.unit_b) == preset.value;
+    case 2:
+      return !form.flag_p && form.flag_r && form.numbers == form.saved_numbers &&
+             read_form_number(form.entry_c) == 2u && read_form_number(form.entry_d) == 0u;
+    default:
+      return false;
+  }
+}
+
+bool launcher_row_available(const LauncherEnvironment& environment, std::string_view row_name) {
+  return std::any_of(environment.entries.begin(), environment.entries.end(),
+                     [&](const LauncherEntry& entry) { return entry.name == row_name && !entry.flag_1; });
+}
+
+bool launcher_folder_row_available(const LauncherEnvironment& environment) {
+  if (!environment.mode_n || environment.kind == 3 || environment.kind == 6 || environment.kind == 7)
+    return false;
+  const bool found = std::any_of(environment.entries.begin(), environment.entries.end(),
+                                 [](const LauncherEntry& entry) { return !entry.flag_1 && entry.flag_2; });
+  if (environment.flag_l) return found && environment.flag_m;
+  if (trim(environment.text).empty()) return false;
+  std::error_code error;
+  if (!std::filesystem::exists(environment.path, error)) return false;
+  return found ? environment.flag_m : true;
+}
+
+}  // namespace velbrin::ui_rules

@@ -1,0 +1,128 @@
+#include "session/host_relay.h"
+
+#include <limits>
+
+namespace velbrin::session {
+
+struct HostRelayChannel {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::deque<HostRelayMessage> messages;
+  std::size_t capacity = 0;
+  std::size_t senders = 0;
+  bool receiver_alive = true;
+};
+
+HostRelaySender::HostRelaySender(std::shared_ptr<HostRelayChannel> channel) : channel_(std::move(channel)) {
+  std::lock_guard lock(channel_->lock);
+  ++channel_->senders;
+}
+
+HostRelaySender::HostRelaySender(const HostRelaySender& other) : HostRelaySender(other.channel_) {}
+
+HostRelaySender::HostRelaySender(HostRelaySender&& other) noexcept : channel_(std::move(other.channel_)) {}
+
+HostRelaySender& HostRelaySender::operator=(HostRelaySender other) noexcept {
+  release();
+  channel_ = std::move(other.channel_);
+  return *this;
+}
+
+HostRelaySender::~HostRelaySender() { release(); }
+
+void HostRelaySender::release() {
+  if (!channel_) return;
+  {
+    std::lock_guard lock(channel_->lock);
+    --channel_->senders;
+  }
+  channel_->arrived.notify_all();
+  channel_.reset();
+}
+
+RelaySendResult HostRelaySender::try_send(HostRelayMessage message) {
+  {
+    std::lock_guard lock(channel_->lock);
+    if (!channel_->receiver_alive) return RelaySendResult::closed;
+    if (channel_->messages.size() >= channel_->capacity) return RelaySendResult::full;
+    channel_->messages.push_back(std::move(message));
+  }
+  channel_->arrived.notify_one();
+  return RelaySendResult::sent;
+}
+
+HostRelayReceiver::~HostRelayReceiver() {
+  if (!channel_) return;
+  std::lock_guard lock(channel_->lock);
+  channel_->receiver_alive = false;
+  channel_->messages.clear();
+}
+
+std::optional<HostRelayMessage> HostRelayReceiver::receive_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(channel_->lock);
+  channel_->arrived.wait_for(lock, timeout,
+                             [&] { return !channel_->messages.empty() || channel_->senders == 0; });
+  if (channel_->messages.empty()) return std::nullopt;
+  HostRelayMessage message = std::move(channel_->messages.front());
+  channel_->messages.pop_front();
+  return message;
+}
+
+bool HostRelayReceiver::closed() const {
+  std::lock_guard lock(channel_->lock);
+  return channel_->senders == 0 && channel_->messages.empty();
+}
+
+HostRelayQueue make_host_relay_queue(std::size_t capacity) {
+  auto channel = std::make_shared<HostRelayChannel>();
+  channel->capacity = capacity;
+  return {HostRelaySender(channel), HostRelayReceiver(channel)};
+}
+
+namespace {
+
+// Only the first stop of an attached share is kept; dropping the sender closes the share's
+// stream when it was the last one.
+void record_stop(HostRelayState& relay, RelayStopKind kind, std::string_view message) {
+  if (!relay.active || relay.stop) return;
+  relay.sender.reset();
+  relay.stop = RelayStop{kind, std::string(message)};
+}
+
+}  // namespace
+
+expected<std::uint64_t, std::string> attach_relay(HostRelayState& relay, HostRelaySender sender) {
+  if (relay.sender) return fail(std::string(kAlreadySharedError));
+  relay.generation = relay.generation == std::numeric_limits<std::uint64_t>::max() ? 1 : relay.generation + 1;
+  relay.sequence = 0;
+  relay.sender.emplace(std::move(sender));
+  relay.active = true;
+  relay.stop.reset();
+  return relay.generation;
+}
+
+void detach_relay(HostRelayState& relay, std::uint64_t generation) {
+  if (generation != relay.generation) return;
+  relay.active = false;
+  relay.sender.reset();
+  relay.stop.reset();
+}
+
+void forward_terminal_output(HostRelayState& relay, std::string_view bytes) {
+  constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
+  if (relay.sender) {
+    if (relay.sequence == kLast) {
+      record_stop(relay, RelayStopKind::sequence_exhausted, kSequenceExhaustedText);
+      return;
+    }
+    ++relay.sequence;
+    if (relay.sender->try_send(TerminalOutputMessage{std::string(bytes), relay.sequence}) !=
+        RelaySendResult::sent) {
+      record_stop(relay, RelayStopKind::queue_full, kQueueFullText);
+    }
+    return;
+  }
+  if (relay.active && relay.stop && relay.sequence != kLast) ++relay.sequence;
+}
+
+}  // namespace velbrin::session

@@ -1,0 +1,47 @@
+#include "session/redraw_decision.h"
+
+namespace velbrin::session {
+
+RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed) {
+  if ((flags & kContentChanged) != 0) state.frame_pending.store(true);
+  if ((flags & kTitleChanged) != 0) state.state_dirty.store(true);
+  const bool visible = state.visible.load();
+  if (!visible) state.frame_pending.store(false);
+  const bool dirty = state.state_dirty.exchange(false);
+  const auto kind = static_cast<std::uint8_t>(flags >> kRedrawKindShift);
+  const bool synchronized = (flags & kSynchronizedOutput) != 0;
+  // The pending frame is offered to the listener only when it can be shown now.
+  const auto take_frame = [&] { return visible && !synchronized && state.frame_pending.exchange(false); };
+
+  if (scanner_changed || dirty || kind == 1 || kind == 2) {
+    const RedrawClass result =
+        kind == 2 && !scanner_changed && !dirty ? RedrawClass::paced_state : RedrawClass::immediate_state;
+    if (take_frame()) state.frame_listener.notify();
+    return result;
+  }
+  if (take_frame()) return state.frame_listener.notify() ? RedrawClass::none : RedrawClass::paced_content;
+  return RedrawClass::none;
+}
+
+void issue_redraw(RedrawClass redraw_class, redraw::RedrawSignal& signal) {
+  switch (redraw_class) {
+    case RedrawClass::none:
+      break;
+    case RedrawClass::paced_content:
+      signal.request_terminal_redraw(redraw::REDRAW_CONTENT);
+      break;
+    case RedrawClass::paced_state:
+      signal.request_terminal_redraw(redraw::REDRAW_STATE);
+      break;
+    case RedrawClass::immediate_state:
+      signal.request_redraw(redraw::REDRAW_STATE);
+      break;
+  }
+}
+
+void on_terminal_bell(std::atomic<bool>& bell, redraw::RedrawSignal& signal) {
+  bell.store(true);
+  signal.request_redraw(redraw::REDRAW_STATE);
+}
+
+}  // namespace velbrin::session

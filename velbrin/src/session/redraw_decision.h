@@ -1,0 +1,45 @@
+#pragma once
+
+// Which redraw one chunk of terminal output asks for.
+
+#include <atomic>
+#include <cstdint>
+
+#include "redraw/redraw_signal.h"
+#include "session/frame_listener.h"
+
+namespace velbrin::session {
+
+// What the parser feed reports for one chunk.
+using ChangeFlags = std::uint32_t;
+inline constexpr ChangeFlags kContentChanged = 1u << 0;
+inline constexpr ChangeFlags kTitleChanged = 1u << 8;
+inline constexpr ChangeFlags kSynchronizedOutput = 1u << 16;
+inline constexpr int kRedrawKindShift = 24;  // bits 24-31: 0 none, 1 immediate, 2 paced
+
+constexpr ChangeFlags change_flags_with_redraw_kind(ChangeFlags flags, std::uint8_t kind) {
+  return (flags & 0x00FFFFFFu) | (static_cast<ChangeFlags>(kind) << kRedrawKindShift);
+}
+
+enum class RedrawClass : std::uint8_t { none = 0, paced_content = 1, paced_state = 2, immediate_state = 3 };
+
+// The terminal's redraw bookkeeping between chunks.
+struct RedrawDecisionState {
+  std::atomic<bool>& visible;        // the pane is drawn in some window
+  std::atomic<bool>& frame_pending;  // content changed since the frame listener was told
+  std::atomic<bool>& state_dirty;    // the title changed since the last decision
+  FrameListenerSlot& frame_listener;
+};
+
+// Content of a hidden pane, content during synchronized output and frames the native surface
+// takes over ask for nothing; title, exit and agent-state changes ask for an immediate redraw
+// even when the pane is hidden. `scanner_changed` is the reader's extra reason for one.
+RedrawClass decide_redraw_class(ChangeFlags flags, const RedrawDecisionState& state, bool scanner_changed);
+
+// Paced content, paced state or immediate state through the redraw signal.
+void issue_redraw(RedrawClass redraw_class, redraw::RedrawSignal& signal = redraw::redraw_signal());
+
+// The screen's bell callback: marks the session and redraws its state.
+void on_terminal_bell(std::atomic<bool>& bell, redraw::RedrawSignal& signal = redraw::redraw_signal());
+
+}  // namespace velbrin::session

@@ -1,0 +1,69 @@
+#include "wsl/wsl_folder.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+
+namespace velbrin::wsl {
+namespace {
+
+using namespace remote_browse;
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+std::vector<std::string> folder_names(std::string_view listing) {
+  std::vector<std::string> names;
+  while (!listing.empty()) {
+    const auto end = listing.find('\n');
+    std::string_view line = listing.substr(0, end);
+    listing = end == std::string_view::npos ? std::string_view() : listing.substr(end + 1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // ls -p marks folders with a trailing "/"; everything else is a file.
+    if (!line.empty() && line.back() == '/') names.emplace_back(line.substr(0, line.size() - 1));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+RemoteBrowseError failure_from(std::string_view distribution, std::string_view stderr_text) {
+  const std::string lower = ascii_lower(stderr_text);
+  const auto contains = [&](std::string_view needle) { return lower.find(needle) != std::string::npos; };
+  if (contains("no such file")) return PathNotFound{};
+  if (contains("permission denied")) return PermissionDenied{};
+  if (contains("there is no distribution") || (contains("distribution") && contains("not"))) {
+    return WslDistroUnavailable{std::string(distribution)};
+  }
+  return Other{std::string(trim(stderr_text))};
+}
+
+}  // namespace
+
+expected<std::vector<std::string>, RemoteBrowseError> list_wsl_folder(std::string_view distribution,
+                                                                      std::string_view path,
+                                                                      os::CommandRunner& runner) {
+  // The second "--" keeps a path starting with "-" from being read as an option of ls.
+  const std::vector<std::string> args = {"-d", std::string(distribution), "--", "ls", "-1",
+                                         "-A", "--color=never",           "-p", "--", std::string(path)};
+  auto output = runner.run("wsl.exe", args);
+  if (!output) {
+    if (output.error().kind == IoErrorKind::not_found) return fail(RemoteBrowseError(WslNotInstalled{}));
+    return fail(RemoteBrowseError(Other{output.error().message}));
+  }
+  if (!output->success) return fail(failure_from(distribution, output->stderr_text));
+  return folder_names(utf8_lossy(output->stdout_bytes));
+}
+
+}  // namespace velbrin::wsl
