@@ -282,6 +282,7 @@ void TomlDocument::set_in(const std::optional<TableRef>& table, const KeyPath& p
   if (!scope) return;
 
   // The key itself, or a value on the way to it.
+  bool replaced_plain_value = false;
   for (const auto& ss : scope->sections) {
     if (ss.index != scope->main && ss.role != Role::own) continue;
     auto& items = sections_[ss.index].items;
@@ -299,11 +300,13 @@ void TomlDocument::set_in(const std::optional<TableRef>& table, const KeyPath& p
           return;
         }
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-        scope = scope_now();
+        replaced_plain_value = true;
         break;
       }
     }
+    if (replaced_plain_value) break;
   }
+  if (replaced_plain_value) scope = scope_now();
   // A table or array of tables standing where the value goes, or an array of tables on the way.
   if (kind_in(*scope, path) != TomlItemKind::missing) {
     remove_in(table, path);
