@@ -356,6 +356,10 @@ TEST(TomlDocument, ArraysOfTables) {
   std::string rendered = doc.render();
   EXPECT_LT(rendered.find("\"d\""), rendered.find("[[ssh_host]]"));
   EXPECT_TRUE(TomlDocument::parse(rendered).has_value());
+  // A value of the array's name gives way to the array.
+  TomlDocument over_value = parse_ok("ssh_host = \"x\"\n[a]\nb = 1\n");
+  over_value.set(over_value.append_table({"ssh_host"}), {"id"}, text("h"));
+  EXPECT_EQ(over_value.render(), "[a]\nb = 1\n\n[[ssh_host]]\nid = \"h\"\n");
   // An inline array of tables is a value, not an array of tables.
   TomlDocument inline_array = parse_ok("ssh_host = [{ id = \"x\" }]\n");
   EXPECT_EQ(inline_array.kind({"ssh_host"}), TomlItemKind::value);

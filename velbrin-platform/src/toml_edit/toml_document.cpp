@@ -514,6 +514,17 @@ std::size_t TomlDocument::table_count(const KeyPath& array) const {
 }
 
 TableRef TomlDocument::append_table(const KeyPath& array) {
+  // Whatever else holds the name, or a value on its path, gives way to the array.
+  for (std::size_t n = 1; n <= array.size(); ++n) {
+    KeyPath prefix(array.begin(), array.begin() + static_cast<std::ptrdiff_t>(n));
+    auto k = kind(prefix);
+    bool in_the_way = k == TomlItemKind::value || k == TomlItemKind::inline_table ||
+                      (n == array.size() && k == TomlItemKind::table);
+    if (in_the_way) {
+      remove(prefix);
+      break;
+    }
+  }
   std::size_t count = table_count(array);
   std::size_t position = sections_.size();
   if (count > 0) {

@@ -59,7 +59,7 @@ class TomlDocument {
   // Arrays of tables ([[name]] sections).
   std::size_t table_count(const KeyPath& array) const;
   // Adds a new empty table after the array's last table (at the end of the document when the
-  // array has none yet).
+  // array has none yet). A value or table of that name is replaced.
   TableRef append_table(const KeyPath& array);
   bool remove_table(const TableRef& table);
 
