@@ -201,6 +201,13 @@ TEST_F(ConfigFile, RefusesToOverwriteAFileItCannotEdit) {
   }
 }
 
+TEST_F(ConfigFile, AFolderInPlaceOfTheFileIsAnError) {
+  std::filesystem::create_directories(path);
+  EXPECT_EQ(load_settings(path), settings::default_settings());
+  EXPECT_FALSE(save_setting(path, SettingField::ZoomLevel, SettingValue{1.0}).has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST_F(ConfigFile, Shortcuts) {
   EXPECT_TRUE(load_shortcut_overrides(path).empty());
   write(path, "[ui]\nlanguage = \"en\"\n");

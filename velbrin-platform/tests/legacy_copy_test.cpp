@@ -75,5 +75,39 @@ TEST(LegacyCopy, FailureIsReportedAndLeavesOthersAlone) {
   EXPECT_EQ(read(root.path() / "blocker"), "");
 }
 
+TEST(LegacyCopy, WholeCopyAndIsolatedMode) {
+  testing_support::TempFolder root;
+  AppPaths paths;
+  paths.config_dir = root.path() / "config";
+  paths.data_dir = root.path() / "data";
+  paths.legacy_config_dir = root.path() / "old-config";
+  paths.legacy_data_dir = root.path() / "old-data";
+  write(*paths.legacy_config_dir / "providers.toml", "p");
+  write(*paths.legacy_data_dir / "mru.txt", "m");
+  write(*paths.legacy_data_dir / "sessions" / "a.txt", "a");
+  write(*paths.legacy_data_dir / "unrelated.json", "u");
+
+  AppPaths isolated = paths;
+  isolated.isolated_root = root.path();
+  migrate_legacy_files(isolated);
+  EXPECT_FALSE(fs::exists(*paths.config_dir / "providers.toml"));
+  EXPECT_FALSE(fs::exists(*paths.data_dir / "mru.txt"));
+
+  migrate_legacy_files(paths);
+  EXPECT_EQ(read(*paths.config_dir / "providers.toml"), "p");
+  EXPECT_EQ(read(*paths.data_dir / "mru.txt"), "m");
+  EXPECT_EQ(read(*paths.data_dir / "sessions" / "a.txt"), "a");
+  EXPECT_FALSE(fs::exists(*paths.data_dir / "unrelated.json"));
+
+  // Without a legacy data folder only the configuration entries are copied.
+  AppPaths config_only = paths;
+  config_only.config_dir = root.path() / "config2";
+  config_only.data_dir = root.path() / "data2";
+  config_only.legacy_data_dir = root.path() / "missing";
+  migrate_legacy_files(config_only);
+  EXPECT_TRUE(fs::exists(*config_only.config_dir / "providers.toml"));
+  EXPECT_FALSE(fs::exists(*config_only.data_dir));
+}
+
 }  // namespace
 }  // namespace velbrin::legacy_copy

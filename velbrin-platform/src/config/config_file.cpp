@@ -1,8 +1,10 @@
 #include "config/config_file.h"
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <toml++/toml.h>
 
@@ -20,17 +22,28 @@ using settings::SettingField;
 using settings::Settings;
 using settings::SettingValue;
 
-// The file's bytes; none when it is missing. Other read failures are errors.
+// The file's bytes; none when it is missing. Other read failures (a folder in its place, no
+// access) are errors.
 expected<std::optional<std::string>, IoError> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    int error = errno;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return std::optional<std::string>();
-    return fail(io_error_from_errno(error ? error : EIO, "read " + path.string()));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return fail(io_error_from_errno(errno, "open " + path.string()));
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(io_error_from_errno(EIO, "read " + path.string()));
+  std::string bytes;
+  char buffer[16384];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      IoError error = io_error_from_errno(errno, "read " + path.string());
+      ::close(fd);
+      return fail(std::move(error));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   return std::optional<std::string>(std::move(bytes));
 }
 

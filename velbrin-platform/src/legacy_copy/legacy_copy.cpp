@@ -1,6 +1,5 @@
 #include "legacy_copy/legacy_copy.h"
 
-#include "app_paths/app_paths.h"
 #include "base/log.h"
 
 namespace velbrin::legacy_copy {
@@ -58,7 +57,10 @@ void migrate_legacy_entries(const std::filesystem::path& source, const std::file
 
 void migrate_legacy_files() {
   ensure_app_paths();
-  const AppPaths& paths = app_paths();
+  migrate_legacy_files(app_paths());
+}
+
+void migrate_legacy_files(const AppPaths& paths) {
   if (paths.is_isolated()) return;
   if (paths.legacy_config_dir && paths.config_dir) {
     migrate_legacy_entries(*paths.legacy_config_dir, *paths.config_dir, kLegacyConfigEntries);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "app_paths/app_paths.h"
 #include "base/io_error.h"
 
 namespace velbrin::legacy_copy {
@@ -26,6 +27,7 @@ inline constexpr std::string_view kLegacyDataEntries[] = {"hidden_common_prompts
 // Copies the legacy configuration and data entries (not in isolated mode). Never fails; a failed
 // entry is logged and skipped.
 void migrate_legacy_files();
+void migrate_legacy_files(const AppPaths& paths);
 
 void migrate_legacy_entries(const std::filesystem::path& source, const std::filesystem::path& destination,
                             std::span<const std::string_view> names);

@@ -143,10 +143,17 @@ ThemeTokens load_theme_file(const ThemeTokens& base, std::string_view name,
   std::filesystem::path path = themes_folder / (std::string(name) + ".toml");
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return base;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return base;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !is_valid_utf8(text)) return base;
+  std::string text;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return base;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return base;
+  } catch (const std::ios_base::failure&) {
+    // The file turned into something unreadable after the check (a folder, a vanished mount).
+    return base;
+  }
+  if (!is_valid_utf8(text)) return base;
   auto file = read_theme_file(text);
   if (!file) return base;
   return merge_theme(base, *file);
