@@ -1,0 +1,32 @@
+#include "base/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+namespace velbrin {
+namespace {
+
+TEST(UnicodeText, TrimsUnicodeWhiteSpaceOnly) {
+  EXPECT_EQ(trim_unicode_white_space(" \t zh-CN \n"), "zh-CN");
+  EXPECT_EQ(trim_unicode_white_space("\u3000中文\u00a0"), "中文");
+  EXPECT_EQ(trim_unicode_white_space("\u2028"), "");
+  EXPECT_EQ(trim_unicode_white_space(""), "");
+  // Zero-width space is not white space.
+  EXPECT_EQ(trim_unicode_white_space("\u200bx"), "\u200bx");
+  // A broken byte at the end is kept, not misread.
+  EXPECT_EQ(trim_unicode_white_space(" a\xe3"), "a\xe3");
+}
+
+TEST(UnicodeText, CountsAndOffsetsCharacters) {
+  EXPECT_EQ(utf8_char_count("a中🐧"), 3u);
+  EXPECT_EQ(utf8_offset_of_char("a中🐧", 2), 4u);
+  EXPECT_EQ(utf8_offset_of_char("a中🐧", 3), 8u);
+  EXPECT_EQ(utf8_offset_of_char("ab", 9), 2u);
+  std::size_t length = 0;
+  EXPECT_EQ(utf8_decode_at("中", 0, length), U'中');
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(utf8_decode_at("\xe4\xb8", 0, length), 0xE4u);
+  EXPECT_EQ(length, 1u);
+}
+
+}  // namespace
+}  // namespace velbrin
