@@ -1,0 +1,55 @@
+#include "gpu/pane_entry.h"
+
+#include <algorithm>
+
+namespace velbrin::gpu {
+
+void update_cell_uniforms(PaneGpuEntry& entry, PaneGpuBackend& backend, const Uniforms& uniforms) {
+  if (entry.uniforms_cache && *entry.uniforms_cache == uniforms) return;
+  backend.write_uniforms(uniforms);
+  entry.uniforms_cache = uniforms;
+}
+
+void upload_cell_instances(PaneGpuEntry& entry, PaneGpuBackend& backend, std::span<const Quad> quads) {
+  const auto n = static_cast<uint32_t>(quads.size());
+  if (n == 0) {
+    entry.instance_count = 0;
+    entry.instance_mirror.clear();
+    return;
+  }
+  if (!entry.has_instance_buffer || entry.instance_capacity < n) {
+    const uint32_t capacity = std::max(
+        {n, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{entry.instance_capacity} * 2, UINT32_MAX)),
+         kMinInstanceCapacity});
+    backend.create_instance_buffer(capacity);
+    backend.write_instances(0, quads);
+    entry.has_instance_buffer = true;
+    entry.instance_capacity = capacity;
+  } else {
+    const auto& mirror = entry.instance_mirror;
+    const auto m = static_cast<uint32_t>(mirror.size());
+    const uint32_t common = std::min(n, m);
+    uint32_t first = 0;
+    while (first < common && quads[first] == mirror[first]) ++first;
+    if (n == m && first == n) {
+      entry.instance_count = n;
+      return;
+    }
+    uint32_t end = n;
+    if (n == m) {
+      while (end > first && quads[end - 1] == mirror[end - 1]) --end;
+    }
+    if (first < end) backend.write_instances(first, quads.subspan(first, end - first));
+  }
+  entry.instance_count = n;
+  entry.instance_mirror.assign(quads.begin(), quads.end());
+}
+
+void drop_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& backend) {
+  if (entry.retained_surface) {
+    backend.drop_surface();
+    entry.retained_surface.reset();
+  }
+}
+
+}  // namespace velbrin::gpu
