@@ -9,7 +9,9 @@
 #include "base/log.h"
 #include "gl/cell_shaders.h"
 #include "gl/gl_object.h"
+#include "gpu/backend_choice.h"
 #include "gpu/render_stats.h"
+#include "gpu/renderer_startup.h"
 
 namespace velbrin::gpu {
 namespace {
@@ -18,8 +20,6 @@ constexpr GLuint kCellUniformBinding = 0;
 constexpr GLuint kSurfaceRatioBinding = 1;
 constexpr GLint kAtlasUnit = 0;
 constexpr GLint kSurfaceUnit = 1;
-
-bool debug_switch_on() { return std::getenv("VELBRIN_DEBUG") || std::getenv("ZAVIK_DEBUG"); }
 
 GLint round_px(float v) { return static_cast<GLint>(std::lround(v)); }
 
@@ -131,7 +131,7 @@ std::atomic<uint32_t> debug_scale_bits{0};
 std::atomic<uint64_t> debug_viewport{0};
 
 void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::array<float, 2> physical) {
-  if (!debug_switch_on()) return;
+  if (!render_debug_enabled()) return;
   const uint32_t scale_bits = std::bit_cast<uint32_t>(viewport.scale);
   const uint64_t packed = (uint64_t{viewport.width} << 32) | viewport.height;
   const bool scale_changed = debug_scale_bits.exchange(scale_bits) != scale_bits;
@@ -324,10 +324,12 @@ std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions
     log::info("velbrin-render", "baseline geometry valid");
     std::abort();
   }
-  GLint dual_buffers = 0;
-  glGetIntegerv(GL_MAX_DUAL_SOURCE_DRAW_BUFFERS, &dual_buffers);
-  state->dual_source = dual_buffers >= 1 && !options.force_grayscale;
-  if (debug_switch_on()) {
+  // A GL context already is the device: limits below the adapter's are always granted.
+  auto device = create_window_device(current_gl_adapter(),
+                                     [](const DeviceRequest&) -> expected<void, std::string> { return {}; });
+  if (!device) return nullptr;
+  state->dual_source = device->dual_source_blending && !options.force_grayscale;
+  if (render_debug_enabled()) {
     log::info(
         "velbrin-ui", "cell pipeline blend path: {}",
         state->dual_source ? "dual-source ClearType" : "grayscale AA (DUAL_SOURCE_BLENDING unavailable)");
