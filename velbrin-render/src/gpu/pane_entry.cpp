@@ -1,8 +1,29 @@
 #include "gpu/pane_entry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velbrin::gpu {
+namespace {
+
+bool quad_equal(const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof(Quad)) == 0 || a == b; }
+
+// Index of the first unequal pair among the first `count`, or `count`.
+size_t first_difference(const Quad* a, const Quad* b, size_t count) {
+  constexpr size_t kBlock = 64;
+  size_t i = 0;
+  while (i + kBlock <= count && std::memcmp(a + i, b + i, kBlock * sizeof(Quad)) == 0) i += kBlock;
+  while (i < count && quad_equal(a[i], b[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool same_quads(std::span<const Quad> a, std::span<const Quad> b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0) return true;
+  return first_difference(a.data(), b.data(), a.size()) == a.size();
+}
 
 void update_cell_uniforms(PaneGpuEntry& entry, PaneGpuBackend& backend, const Uniforms& uniforms) {
   if (entry.uniforms_cache && *entry.uniforms_cache == uniforms) return;
@@ -29,15 +50,14 @@ void upload_cell_instances(PaneGpuEntry& entry, PaneGpuBackend& backend, std::sp
     const auto& mirror = entry.instance_mirror;
     const auto m = static_cast<uint32_t>(mirror.size());
     const uint32_t common = std::min(n, m);
-    uint32_t first = 0;
-    while (first < common && quads[first] == mirror[first]) ++first;
+    const auto first = static_cast<uint32_t>(first_difference(quads.data(), mirror.data(), common));
     if (n == m && first == n) {
       entry.instance_count = n;
       return;
     }
     uint32_t end = n;
     if (n == m) {
-      while (end > first && quads[end - 1] == mirror[end - 1]) --end;
+      while (end > first && quad_equal(quads[end - 1], mirror[end - 1])) --end;
     }
     if (first < end) backend.write_instances(first, quads.subspan(first, end - first));
   }

@@ -71,6 +71,9 @@ class PaneGpuBackend {
   virtual void write_surface_ratio(const std::array<float, 4>& ratio) = 0;
 };
 
+// Bit-identical quads are equal; otherwise geometry compares bit for bit and colours as floats.
+bool same_quads(std::span<const Quad> a, std::span<const Quad> b);
+
 struct PaneGpuEntry {
   std::optional<PaneDrawState> last_prepared_state;
   std::optional<uint64_t> scroll_cursor;
@@ -84,6 +87,9 @@ struct PaneGpuEntry {
   uint32_t instance_count = 0;
   bool direct = false;
   bool blit = false;
+  // Storage kept between frames so a frame allocates nothing when its shape is unchanged.
+  Rows spare_rows;
+  std::vector<Quad> scratch_quads;
 };
 
 inline constexpr uint32_t kMinInstanceCapacity = 256;

@@ -110,20 +110,33 @@ ScrollRetainedMode scroll_retained_mode() {
 
 Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_size, float content_scale,
                      uint32_t row_height) {
+  Rows rows;
+  build_row_bands_into(rows, quads, physical_size, content_scale, row_height);
+  return rows;
+}
+
+void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
+                          float content_scale, uint32_t row_height) {
   const float s = std::max(content_scale, 0.0001f);
   const uint64_t h = std::max<uint32_t>(row_height, 1);
   const uint64_t bands = (uint64_t{logical_size(physical_size, s)[1]} + h - 1) / h;
-  Rows rows(bands);
+  for (auto& row : rows) row.clear();
+  rows.resize(bands);
   const int64_t limit = static_cast<int64_t>(bands * h);
   for (const Quad& q : quads) {
     const int64_t y = q.position[1];
     const int64_t bottom = y + int64_t{q.size[1]};
     if (q.size[1] == 0 || y >= limit || bottom <= 0) continue;
     const uint64_t first = static_cast<uint64_t>(std::max<int64_t>(y, 0)) / h;
-    const uint64_t last = static_cast<uint64_t>(std::min(limit, bottom) - 1) / h;
+    const uint64_t end = static_cast<uint64_t>(std::min(limit, bottom));
+    // Most quads lie within one band.
+    if (end <= (first + 1) * h) {
+      rows[first].push_back(q);
+      continue;
+    }
+    const uint64_t last = (end - 1) / h;
     for (uint64_t b = first; b <= last; ++b) rows[b].push_back(q);
   }
-  return rows;
 }
 
 std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,
@@ -232,7 +245,8 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   const float s = content_scale_of(r.uniforms);
   const bool unit_scale = r.uniforms.gamma_params[1] == 1.0f;
   const uint32_t logical_width = logical_size(r.physical_size, s)[0];
-  Rows rows = build_row_bands(r.quads, r.physical_size, s, r.row_height);
+  Rows rows = std::move(entry.spare_rows);
+  build_row_bands_into(rows, r.quads, r.physical_size, s, r.row_height);
   const uint32_t bands = static_cast<uint32_t>(rows.size());
 
   if (entry.retained_surface && entry.retained_surface->size != surface_size) {
@@ -248,7 +262,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   bool any_nonempty = false, every_nonempty_changed = true;
   for (size_t i = 0; i < band_span; ++i) {
     const bool in_prev = i < previous.size(), in_new = i < rows.size();
-    changed[i] = (!in_prev || !in_new || previous[i] != rows[i]) ? 1 : 0;
+    changed[i] = (!in_prev || !in_new || !same_quads(previous[i], rows[i])) ? 1 : 0;
     dirty += changed[i];
     const bool nonempty = (in_prev && !previous[i].empty()) || (in_new && !rows[i].empty());
     if (nonempty) {
@@ -407,6 +421,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
     case RetainedFrameKind::Ineligible:
       break;
   }
+  entry.spare_rows = std::move(entry.previous_rows);
   entry.previous_rows = std::move(rows);
   entry.last_prepared_state = state;
   return outcome;

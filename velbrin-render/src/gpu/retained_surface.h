@@ -75,6 +75,9 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
 // Building blocks, exposed for tests.
 Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_size, float content_scale,
                      uint32_t row_height);
+// The same into `rows`, reusing its storage.
+void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
+                          float content_scale, uint32_t row_height);
 std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,
                                                  uint32_t row_height, int32_t delta);
 std::optional<ScrollReusePlan> accept_scroll_plan(ScrollReusePlan plan, ScrollRetainedMode mode,
