@@ -3,6 +3,10 @@
 #include <toml++/toml.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
+
+#include "base/utf8.h"
 
 #include "fonts/builtin_font_data.h"
 
@@ -144,6 +148,17 @@ TerminalFontSettings boot_font_base() {
   TerminalFontSettings base = default_font_section();
   base.family = "Consolas";
   return base;
+}
+
+TerminalFontSettings boot_font_settings(const std::optional<std::filesystem::path>& config_folder) {
+  TerminalFontSettings base = boot_font_base();
+  if (!config_folder) return base;
+  std::ifstream in(*config_folder / "config.toml", std::ios::binary);
+  if (!in) return base;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad() || !is_valid_utf8(text.str())) return base;
+  return read_font_section(text.str(), base);
 }
 
 TerminalFontSettings read_font_section(std::string_view config_text, const TerminalFontSettings& base) {

@@ -4,6 +4,7 @@
 // config.toml, the defaults, the fonts carried inside the executable and two name rules.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,10 @@ TerminalFontSettings default_font_section();
 
 // The base that application boot lays config.toml over: the defaults asking for "Consolas".
 TerminalFontSettings boot_font_base();
+
+// The terminal font at boot: config.toml of the configuration folder over the boot base; no
+// folder, a missing or unreadable file, or text that is not UTF-8 gives the base.
+TerminalFontSettings boot_font_settings(const std::optional<std::filesystem::path>& config_folder);
 
 // The `font` table of `config_text` laid over `base`; any error gives `base` unchanged.
 TerminalFontSettings read_font_section(std::string_view config_text, const TerminalFontSettings& base);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "testing/temp_folder.h"
+
 namespace velbrin::fonts {
 namespace {
 
@@ -99,6 +103,19 @@ TEST(FontSettings, BuiltinFamilies) {
   for (const char* name : {"JetBrains  Mono", " JetBrains Mono", "JetBrainsMono", "Consolas", ""}) {
     EXPECT_FALSE(builtin_font_families(name, FontStyle::Regular)) << name;
   }
+}
+
+TEST(FontSettings, BootReadsConfigFolder) {
+  EXPECT_EQ(boot_font_settings(std::nullopt), boot_font_base());
+  testing_support::TempFolder folder;
+  EXPECT_EQ(boot_font_settings(folder.path()), boot_font_base()) << "no config.toml";
+  auto write = [&](const std::string& text) { std::ofstream(folder.path() / "config.toml", std::ios::binary) << text; };
+  write("[font]\nfamily = \"Iosevka\"\nsize = 11\n");
+  const auto settings = boot_font_settings(folder.path());
+  EXPECT_EQ(settings.family, "Iosevka");
+  EXPECT_EQ(settings.size, 11.0f);
+  write("[font]\nfamily = \"Iosevka\xff\"\n");
+  EXPECT_EQ(boot_font_settings(folder.path()), boot_font_base()) << "not UTF-8";
 }
 
 TEST(FontSettings, MsGothicTest) {
