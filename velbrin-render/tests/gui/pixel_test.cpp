@@ -322,6 +322,61 @@ TEST_P(PixelTest, TrimDropsSurfaceThenPane) {
   EXPECT_FALSE(pipeline_->pane(6));
 }
 
+TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
+  // An empty 8 x 8 glyph packed right beside a solid one: scaled sampling must not bleed.
+  TestScreen s(1, 1);
+  auto frame = build_frame(s, *raster_, 7);
+  atlas::AtlasEntry empty, solid;
+  {
+    std::lock_guard lock(raster_->mutex);
+    empty = *raster_->atlas.insert_glyph({1, 0x0700, 1, 1}, 8, 8, 0, std::vector<uint8_t>(256, 0));
+    solid = *raster_->atlas.insert_glyph({2, 0x0700, 1, 1}, 8, 8, 0, std::vector<uint8_t>(256, 255));
+    frame.atlas_version = raster_->atlas.version();
+  }
+  ASSERT_EQ(solid.rect.x, empty.rect.x + 8);
+  frame.quads.clear();
+  cell::Quad background;
+  background.size = {40, 40};
+  background.color = kBg;
+  cell::Quad glyph;
+  glyph.position = {4, 4};
+  glyph.size = {8, 8};
+  glyph.texcoord = {empty.rect.x, empty.rect.y};
+  glyph.color = kFg;
+  glyph.flags_kind = {0, cell::SHADING_GLYPH};
+  frame.quads = {background, glyph};
+  frame.uniforms.gamma_params[1] = 0.5f;
+  OffscreenTarget target(20, 20);
+  const auto image = render(frame, target);
+  for (const Rgba& p : image) EXPECT_EQ(p, to_rgba(kBg));
+  // The same quad over the solid glyph is drawn at half size: pixels 2 to 5.
+  frame.quads[1].texcoord = {solid.rect.x, solid.rect.y};
+  const auto drawn = render(frame, target);
+  for (uint32_t i = 2; i < 6; ++i) EXPECT_EQ(pixel(drawn, 20, i, i), to_rgba(kFg)) << i;
+  EXPECT_EQ(pixel(drawn, 20, 1, 1), to_rgba(kBg));
+  EXPECT_EQ(pixel(drawn, 20, 6, 6), to_rgba(kBg));
+}
+
+TEST_P(PixelTest, PrepareDebugLineOnViewportChange) {
+  setenv("VELBRIN_DEBUG", "", 1);
+  TestScreen s(1, 2);
+  const auto frame = build_frame(s, *raster_, 8);
+  OffscreenTarget target(2 * geometry_.width, geometry_.height);
+  // The last values seen are process-wide: each run uses a viewport of its own.
+  const uint32_t width = GetParam() ? 321 : 322;
+  testing::internal::CaptureStderr();
+  pipeline_->prepare(frame, {0, 0, 10, 5}, {width, 123, 2.0f});
+  pipeline_->prepare(frame, {0, 0, 10, 5}, {width, 123, 2.0f});
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("VELBRIN_DEBUG");
+  EXPECT_NE(
+      err.find("[velbrin-ui] prepare: bounds=10x5 logical, qt_scale=2, primitive=20x10 physical, viewport=" +
+               std::to_string(width) + "x123 physical\n"),
+      std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("prepare:"), err.rfind("prepare:")) << "written only when the values change";
+}
+
 INSTANTIATE_TEST_SUITE_P(BlendPaths, PixelTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "DualSource" : "Grayscale"; });
 
