@@ -60,6 +60,12 @@ void upload_cell_instances(PaneGpuEntry& entry, PaneGpuBackend& backend, std::sp
       while (end > first && quad_equal(quads[end - 1], mirror[end - 1])) --end;
     }
     if (first < end) backend.write_instances(first, quads.subspan(first, end - first));
+    if (n == m) {
+      // Outside first..end the mirror already holds these quads (bit for bit or float-equal).
+      std::copy(quads.begin() + first, quads.begin() + end, entry.instance_mirror.begin() + first);
+      entry.instance_count = n;
+      return;
+    }
   }
   entry.instance_count = n;
   entry.instance_mirror.assign(quads.begin(), quads.end());

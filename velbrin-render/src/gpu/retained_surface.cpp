@@ -120,22 +120,30 @@ void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<fl
   const float s = std::max(content_scale, 0.0001f);
   const uint64_t h = std::max<uint32_t>(row_height, 1);
   const uint64_t bands = (uint64_t{logical_size(physical_size, s)[1]} + h - 1) / h;
-  for (auto& row : rows) row.clear();
-  rows.resize(bands);
   const int64_t limit = static_cast<int64_t>(bands * h);
-  for (const Quad& q : quads) {
+  // The bands a quad overlaps, as [first, last]; none when it lies outside them all.
+  auto span_of = [&](const Quad& q) -> std::optional<std::pair<uint64_t, uint64_t>> {
     const int64_t y = q.position[1];
     const int64_t bottom = y + int64_t{q.size[1]};
-    if (q.size[1] == 0 || y >= limit || bottom <= 0) continue;
+    if (q.size[1] == 0 || y >= limit || bottom <= 0) return std::nullopt;
     const uint64_t first = static_cast<uint64_t>(std::max<int64_t>(y, 0)) / h;
     const uint64_t end = static_cast<uint64_t>(std::min(limit, bottom));
-    // Most quads lie within one band.
-    if (end <= (first + 1) * h) {
-      rows[first].push_back(q);
-      continue;
+    return std::pair{first, end <= (first + 1) * h ? first : (end - 1) / h};
+  };
+  // Count first and fill by index: the rows keep their storage from earlier frames.
+  std::vector<uint32_t> counts(bands, 0);
+  for (const Quad& q : quads) {
+    if (auto bands_of = span_of(q)) {
+      for (uint64_t b = bands_of->first; b <= bands_of->second; ++b) ++counts[b];
     }
-    const uint64_t last = (end - 1) / h;
-    for (uint64_t b = first; b <= last; ++b) rows[b].push_back(q);
+  }
+  rows.resize(bands);
+  for (uint64_t b = 0; b < bands; ++b) rows[b].resize(counts[b]);
+  std::fill(counts.begin(), counts.end(), 0);
+  for (const Quad& q : quads) {
+    if (auto bands_of = span_of(q)) {
+      for (uint64_t b = bands_of->first; b <= bands_of->second; ++b) rows[b][counts[b]++] = q;
+    }
   }
 }
 
