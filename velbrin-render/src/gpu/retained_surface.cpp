@@ -1,0 +1,438 @@
+#include "gpu/retained_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace velbrin::gpu {
+namespace {
+
+constexpr uint32_t kU32Max = std::numeric_limits<uint32_t>::max();
+
+uint32_t saturating_ceil(float v, uint32_t at_least) {
+  if (!(v == v)) return at_least;  // NaN
+  const double c = std::ceil(static_cast<double>(v));
+  if (c >= 4294967295.0) return kU32Max;
+  return std::max(at_least, c <= 0 ? 0u : static_cast<uint32_t>(c));
+}
+
+float content_scale_of(const Uniforms& u) { return std::max(u.gamma_params[1], 0.0001f); }
+
+std::array<uint32_t, 2> logical_size(std::array<float, 2> physical, float s) {
+  return {saturating_ceil(physical[0] / s, 1), saturating_ceil(physical[1] / s, 1)};
+}
+
+std::array<uint32_t, 2> surface_size_of(std::array<float, 2> physical) {
+  return {saturating_ceil(physical[0], 1), saturating_ceil(physical[1], 1)};
+}
+
+PaneDrawState draw_state_of(const FrameRequest& r) {
+  return PaneDrawState{
+      r.uniforms.gamma_ratios,   r.background, r.physical_size, r.uniforms.cell_size, r.uniforms.gamma_params,
+      r.atlas_upload_generation, r.row_height};
+}
+
+bool quad_ends_within(const Quad& q, uint64_t limit) {
+  return int64_t{q.position[1]} + int64_t{q.size[1]} <= static_cast<int64_t>(limit);
+}
+
+bool rows_end_within(const Rows& rows, uint64_t limit) {
+  for (const auto& row : rows) {
+    for (const Quad& q : row) {
+      if (!quad_ends_within(q, limit)) return false;
+    }
+  }
+  return true;
+}
+
+Quad background_quad(int32_t x, int32_t y, uint32_t w, uint32_t h, const std::array<float, 4>& background) {
+  Quad q;
+  q.position = {x, y};
+  q.size = {w, h};
+  q.color = background;
+  q.flags_kind = {0, cell::SHADING_BACKGROUND};
+  return q;
+}
+
+// The summed row delta of the scroll records not consumed yet, when they all describe one
+// whole-screen scroll in one direction.
+std::optional<int32_t> scroll_delta(PaneGpuEntry& entry, const FrameRequest& r) {
+  std::optional<int32_t> usable;
+  if (entry.scroll_cursor && r.row_count != 0 && *entry.scroll_cursor < r.last_scroll_sequence &&
+      *entry.scroll_cursor >= r.first_scroll_sequence && r.scroll_valid) {
+    const uint64_t cursor = *entry.scroll_cursor;
+    int64_t sum = 0;
+    int summed = 0;
+    bool failed = false;
+    for (const ScrollRecord& rec : r.scrolls) {
+      if (rec.sequence <= cursor) continue;
+      const bool same_sign = summed == 0 || (sum > 0) == (rec.delta > 0);
+      if (rec.sequence > r.last_scroll_sequence || rec.first_row != 0 || rec.rows != r.row_count ||
+          rec.delta == 0 || rec.screen != r.screen || !same_sign) {
+        failed = true;
+        break;
+      }
+      sum += rec.delta;
+      if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min()) {
+        failed = true;
+        break;
+      }
+      ++summed;
+    }
+    if (!failed && summed > 0 && sum != 0) usable = static_cast<int32_t>(sum);
+  }
+  entry.scroll_cursor = r.last_scroll_sequence;
+  return usable;
+}
+
+enum class Change { None, Partial, Full };
+
+void write_ratio(PaneGpuBackend& backend, const RetainedSurface& s, float z, float w) {
+  backend.write_surface_ratio({s.physical_size[0] / static_cast<float>(s.size[0]),
+                               s.physical_size[1] / static_cast<float>(s.size[1]), z, w});
+}
+
+}  // namespace
+
+ScrollRetainedMode scroll_retained_mode_from(const char* value) {
+  if (!value) return ScrollRetainedMode::Auto;
+  const std::string_view v(value);
+  if (v == "0") return ScrollRetainedMode::Off;
+  if (v == "1") return ScrollRetainedMode::Always;
+  return ScrollRetainedMode::Auto;
+}
+
+ScrollRetainedMode scroll_retained_mode() {
+  static const ScrollRetainedMode mode = scroll_retained_mode_from(std::getenv("VELBRIN_SCROLL_RETAINED"));
+  return mode;
+}
+
+Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_size, float content_scale,
+                     uint32_t row_height) {
+  Rows rows;
+  build_row_bands_into(rows, quads, physical_size, content_scale, row_height);
+  return rows;
+}
+
+void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
+                          float content_scale, uint32_t row_height) {
+  const float s = std::max(content_scale, 0.0001f);
+  const uint64_t h = std::max<uint32_t>(row_height, 1);
+  const uint64_t bands = (uint64_t{logical_size(physical_size, s)[1]} + h - 1) / h;
+  const int64_t limit = static_cast<int64_t>(bands * h);
+  // The bands a quad overlaps, as [first, last]; none when it lies outside them all.
+  auto span_of = [&](const Quad& q) -> std::optional<std::pair<uint64_t, uint64_t>> {
+    const int64_t y = q.position[1];
+    const int64_t bottom = y + int64_t{q.size[1]};
+    if (q.size[1] == 0 || y >= limit || bottom <= 0) return std::nullopt;
+    const uint64_t first = static_cast<uint64_t>(std::max<int64_t>(y, 0)) / h;
+    const uint64_t end = static_cast<uint64_t>(std::min(limit, bottom));
+    return std::pair{first, end <= (first + 1) * h ? first : (end - 1) / h};
+  };
+  // Count first and fill by index: the rows keep their storage from earlier frames.
+  std::vector<uint32_t> counts(bands, 0);
+  for (const Quad& q : quads) {
+    if (auto bands_of = span_of(q)) {
+      for (uint64_t b = bands_of->first; b <= bands_of->second; ++b) ++counts[b];
+    }
+  }
+  rows.resize(bands);
+  for (uint64_t b = 0; b < bands; ++b) rows[b].resize(counts[b]);
+  std::fill(counts.begin(), counts.end(), 0);
+  for (const Quad& q : quads) {
+    if (auto bands_of = span_of(q)) {
+      for (uint64_t b = bands_of->first; b <= bands_of->second; ++b) rows[b][counts[b]++] = q;
+    }
+  }
+}
+
+std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,
+                                                 uint32_t row_height, int32_t delta) {
+  if (previous.size() < rows || current.size() < rows) return std::nullopt;
+  if (std::llabs(int64_t{delta}) >= int64_t{rows}) return std::nullopt;
+  const int64_t shift = int64_t{row_height} * delta;
+  if (shift > std::numeric_limits<int32_t>::max() || shift < std::numeric_limits<int32_t>::min())
+    return std::nullopt;
+  ScrollReusePlan plan;
+  plan.delta = delta;
+  plan.redraw.assign(rows, 1);
+  for (int64_t j = 0; j < int64_t{rows}; ++j) {
+    const int64_t source = j - delta;
+    if (source < 0 || source >= int64_t{rows}) continue;
+    const auto& now = current[j];
+    const auto& before = previous[source];
+    if (now.size() != before.size()) continue;
+    bool equal = true;
+    for (size_t k = 0; k < now.size() && equal; ++k) {
+      Quad moved = before[k];
+      moved.position[1] = static_cast<int32_t>(int64_t{moved.position[1]} + shift);
+      equal = int64_t{before[k].position[1]} + shift == int64_t{now[k].position[1]} && moved == now[k];
+    }
+    if (!equal) continue;
+    plan.redraw[j] = 0;
+    ++plan.reused_rows;
+    if (!now.empty()) ++plan.reused_nonempty_rows;
+  }
+  return plan;
+}
+
+std::optional<ScrollReusePlan> accept_scroll_plan(ScrollReusePlan plan, ScrollRetainedMode mode,
+                                                  uint32_t width, uint32_t height, const Rows& previous,
+                                                  const Rows& current, uint32_t row_count) {
+  if (mode == ScrollRetainedMode::Off) return std::nullopt;
+  if (mode == ScrollRetainedMode::Always) return plan;
+  if (uint64_t{width} * height < 4'000'000) return std::nullopt;
+  uint64_t nonempty = 0;
+  for (uint32_t i = 0; i < row_count; ++i) {
+    const bool before = i < previous.size() && !previous[i].empty();
+    const bool now = i < current.size() && !current[i].empty();
+    nonempty += (before || now) ? 1 : 0;
+  }
+  if (2 * nonempty < row_count) return std::nullopt;
+  if (4 * uint64_t{plan.reused_nonempty_rows} < 3 * nonempty) return std::nullopt;
+  return plan;
+}
+
+std::optional<RedrawList> build_row_redraw_list(const Rows& current, std::span<const uint8_t> redraw,
+                                                uint32_t ring_origin, uint32_t ring_rows, uint32_t row_height,
+                                                uint32_t logical_width,
+                                                const std::array<float, 4>& background) {
+  const uint32_t n = ring_rows;
+  if (n == 0 || redraw.size() < n || current.size() < n) return std::nullopt;
+  RedrawList list;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!redraw[i]) continue;
+    const uint64_t r = (uint64_t{ring_origin} + i) % n;
+    const uint64_t y = r * row_height;
+    const uint64_t own_y = uint64_t{i} * row_height;
+    if (y > kU32Max || own_y > kU32Max || y > uint64_t{std::numeric_limits<int32_t>::max()})
+      return std::nullopt;
+    const int64_t shift = static_cast<int64_t>(y) - static_cast<int64_t>(own_y);
+    const size_t first = list.quads.size();
+    list.quads.push_back(background_quad(0, static_cast<int32_t>(y), logical_width, row_height, background));
+    for (Quad q : current[i]) {
+      const int64_t moved = int64_t{q.position[1]} + shift;
+      if (moved > std::numeric_limits<int32_t>::max() || moved < std::numeric_limits<int32_t>::min()) {
+        return std::nullopt;
+      }
+      q.position[1] = static_cast<int32_t>(moved);
+      list.quads.push_back(q);
+    }
+    if (list.quads.size() > kU32Max) return std::nullopt;
+    list.segments.push_back(RowSegment{static_cast<uint32_t>(first), static_cast<uint32_t>(list.quads.size()),
+                                       static_cast<uint32_t>(y), row_height});
+  }
+  return list;
+}
+
+RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& backend, const FrameRequest& r,
+                                         const RetainedSettings& settings) {
+  entry.pending_update.reset();
+  const std::optional<int32_t> delta = scroll_delta(entry, r);
+  const PaneDrawState state = draw_state_of(r);
+  const std::array<uint32_t, 2> surface_size = surface_size_of(r.physical_size);
+  RetainedOutcome outcome;
+  outcome.surface_size = surface_size;
+
+  const float pw = r.physical_size[0], ph = r.physical_size[1];
+  const bool eligible = r.background[3] >= 1.0f && std::isfinite(pw) && std::isfinite(ph) && pw > 0 &&
+                        ph > 0 && settings.max_texture_dimension >= surface_size[0] &&
+                        settings.max_texture_dimension >= surface_size[1];
+  if (!eligible) {
+    drop_retained_surface(entry, backend);
+    entry.previous_rows.clear();
+    entry.last_prepared_state.reset();
+    entry.direct = entry.blit = false;
+    update_cell_uniforms(entry, backend, r.uniforms);
+    upload_cell_instances(entry, backend, r.quads);
+    outcome.kind = RetainedFrameKind::Ineligible;
+    return outcome;
+  }
+
+  const float s = content_scale_of(r.uniforms);
+  const bool unit_scale = r.uniforms.gamma_params[1] == 1.0f;
+  const uint32_t logical_width = logical_size(r.physical_size, s)[0];
+  Rows rows = std::move(entry.spare_rows);
+  build_row_bands_into(rows, r.quads, r.physical_size, s, r.row_height);
+  const uint32_t bands = static_cast<uint32_t>(rows.size());
+
+  if (entry.retained_surface && entry.retained_surface->size != surface_size) {
+    drop_retained_surface(entry, backend);
+    entry.direct = false;
+  }
+
+  // Changed bands.
+  const Rows& previous = entry.previous_rows;
+  const size_t band_span = std::max(previous.size(), rows.size());
+  std::vector<uint8_t> changed(band_span, 0);
+  uint32_t dirty = 0;
+  bool any_nonempty = false, every_nonempty_changed = true;
+  for (size_t i = 0; i < band_span; ++i) {
+    const bool in_prev = i < previous.size(), in_new = i < rows.size();
+    changed[i] = (!in_prev || !in_new || !same_quads(previous[i], rows[i])) ? 1 : 0;
+    dirty += changed[i];
+    const bool nonempty = (in_prev && !previous[i].empty()) || (in_new && !rows[i].empty());
+    if (nonempty) {
+      any_nonempty = true;
+      every_nonempty_changed &= changed[i] != 0;
+    }
+  }
+  const Change change = dirty == 0                                 ? Change::None
+                        : (any_nonempty && every_nonempty_changed) ? Change::Full
+                                                                   : Change::Partial;
+
+  RetainedSurface* surface = entry.retained_surface ? &*entry.retained_surface : nullptr;
+  const bool matches =
+      surface && surface->drawn_state && *surface->drawn_state == state && surface->content_valid;
+
+  // Scroll conditions.
+  std::optional<RedrawList> scroll_list;
+  uint32_t scroll_origin = 0;
+  uint32_t reused = 0;
+  const uint64_t grid_height = uint64_t{r.row_count} * r.row_height;
+  if (matches && delta && grid_height <= kU32Max && r.row_count >= 1 && r.row_count <= bands && unit_scale &&
+      change != Change::None && grid_height <= surface->size[1] && ph >= static_cast<float>(grid_height) &&
+      surface->ring_rows == r.row_count && surface->ring_height == grid_height &&
+      rows_end_within(rows, grid_height) && rows_end_within(previous, grid_height)) {
+    auto plan = plan_scroll_reuse(previous, rows, r.row_count, r.row_height, *delta);
+    if (plan) {
+      plan = accept_scroll_plan(std::move(*plan), settings.scroll_mode, surface_size[0], surface_size[1],
+                                previous, rows, r.row_count);
+    }
+    if (plan) {
+      const int64_t n = surface->ring_rows;
+      scroll_origin = static_cast<uint32_t>((((int64_t{surface->ring_origin} - *delta) % n) + n) % n);
+      scroll_list = build_row_redraw_list(rows, plan->redraw, scroll_origin, surface->ring_rows, r.row_height,
+                                          logical_width, r.background);
+      reused = plan->reused_rows;
+    }
+  }
+
+  RetainedFrameKind kind;
+  if (matches && scroll_list) {
+    kind = RetainedFrameKind::UpdateScroll;
+  } else if (matches) {
+    kind = change == Change::None      ? RetainedFrameKind::Keep
+           : change == Change::Partial ? RetainedFrameKind::Partial
+                                       : RetainedFrameKind::Direct;
+  } else {
+    const RetainedFrameKind base = (entry.direct && entry.last_prepared_state == state)
+                                       ? RetainedFrameKind::Direct
+                                       : RetainedFrameKind::Rebuild;
+    kind = change == Change::Partial ? RetainedFrameKind::Rebuild : base;
+  }
+  outcome.kind = kind;
+  outcome.dirty_rows = dirty;
+  outcome.reused_rows = kind == RetainedFrameKind::UpdateScroll ? reused : 0;
+
+  auto draw_directly = [&] {
+    if (entry.retained_surface) entry.retained_surface->content_valid = false;
+    entry.direct = true;
+    entry.blit = false;
+    update_cell_uniforms(entry, backend, r.uniforms);
+    upload_cell_instances(entry, backend, r.quads);
+  };
+  auto queue = [&](RowRingUpdate update) {
+    update.physical_size = r.physical_size;
+    update.background = r.background;
+    update.row_height = r.row_height;
+    update.content_scale = s;
+    entry.retained_surface->drawn_state = state;
+    entry.retained_surface->content_valid = false;
+    entry.blit = true;
+    entry.direct = false;
+    entry.pending_update = std::move(update);
+  };
+
+  switch (kind) {
+    case RetainedFrameKind::Keep:
+      entry.blit = true;
+      update_cell_uniforms(entry, backend, r.uniforms);
+      break;
+    case RetainedFrameKind::Direct:
+      draw_directly();
+      break;
+    case RetainedFrameKind::Partial: {
+      if (surface->ring_origin == 0) {
+        update_cell_uniforms(entry, backend, r.uniforms);
+        std::vector<Quad> list;
+        list.reserve(r.quads.size() + 1);
+        list.push_back(
+            background_quad(0, 0, logical_width, logical_size(r.physical_size, s)[1], r.background));
+        list.insert(list.end(), r.quads.begin(), r.quads.end());
+        upload_cell_instances(entry, backend, list);
+        queue(RowRingUpdate{changed, {}, {}, {}, 0, 1.0f, false});
+        break;
+      }
+      std::optional<RedrawList> list;
+      const bool changed_beyond_ring =
+          std::any_of(changed.begin() + std::min<size_t>(surface->ring_rows, changed.size()), changed.end(),
+                      [](uint8_t c) { return c != 0; });
+      if (unit_scale && bands >= surface->ring_rows && !changed_beyond_ring &&
+          rows_end_within(rows, surface->ring_height)) {
+        list = build_row_redraw_list(rows, changed, surface->ring_origin, surface->ring_rows, r.row_height,
+                                     logical_width, r.background);
+      }
+      if (!list) {
+        draw_directly();
+        break;
+      }
+      update_cell_uniforms(entry, backend, r.uniforms);
+      upload_cell_instances(entry, backend, list->quads);
+      queue(RowRingUpdate{{}, std::move(list->segments), {}, {}, 0, 1.0f, false});
+      break;
+    }
+    case RetainedFrameKind::Rebuild: {
+      if (!entry.retained_surface) {
+        backend.create_surface(surface_size[0], surface_size[1]);
+        entry.retained_surface = RetainedSurface{};
+        entry.retained_surface->size = surface_size;
+        entry.retained_surface->physical_size = r.physical_size;
+        write_ratio(backend, *entry.retained_surface, 0, 0);
+      }
+      update_cell_uniforms(entry, backend, r.uniforms);
+      upload_cell_instances(entry, backend, r.quads);
+      RetainedSurface& sf = *entry.retained_surface;
+      const bool ring = unit_scale && grid_height <= kU32Max && static_cast<float>(grid_height) <= ph &&
+                        grid_height <= sf.size[1] && rows_end_within(rows, grid_height);
+      const uint32_t ring_rows = ring ? r.row_count : 0;
+      const uint32_t ring_height = ring ? static_cast<uint32_t>(grid_height) : 0;
+      if (sf.physical_size != r.physical_size || sf.ring_origin != 0 || sf.ring_rows != ring_rows ||
+          sf.ring_height != ring_height) {
+        sf.physical_size = r.physical_size;
+        sf.ring_origin = 0;
+        sf.ring_rows = ring_rows;
+        sf.ring_height = ring_height;
+        write_ratio(backend, sf, 0, static_cast<float>(ring_height));
+      }
+      queue(RowRingUpdate{std::vector<uint8_t>(bands, 1), {}, {}, {}, 0, 1.0f, true});
+      break;
+    }
+    case RetainedFrameKind::UpdateScroll: {
+      RetainedSurface& sf = *surface;
+      const auto ring_height = static_cast<uint32_t>(grid_height);
+      if (sf.physical_size != r.physical_size || sf.ring_origin != scroll_origin ||
+          sf.ring_rows != r.row_count || sf.ring_height != ring_height) {
+        sf.physical_size = r.physical_size;
+        sf.ring_origin = scroll_origin;
+        sf.ring_rows = r.row_count;
+        sf.ring_height = ring_height;
+        const uint64_t z = std::min<uint64_t>(uint64_t{scroll_origin} * r.row_height, kU32Max);
+        write_ratio(backend, sf, static_cast<float>(z), static_cast<float>(ring_height));
+      }
+      update_cell_uniforms(entry, backend, r.uniforms);
+      upload_cell_instances(entry, backend, scroll_list->quads);
+      queue(RowRingUpdate{{}, std::move(scroll_list->segments), {}, {}, 0, 1.0f, false});
+      break;
+    }
+    case RetainedFrameKind::Ineligible:
+      break;
+  }
+  entry.spare_rows = std::move(entry.previous_rows);
+  entry.previous_rows = std::move(rows);
+  entry.last_prepared_state = state;
+  return outcome;
+}
+
+}  // namespace velbrin::gpu

@@ -1,0 +1,510 @@
+#include "gpu/terminal_pipeline.h"
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/log.h"
+#include "gl/cell_shaders.h"
+#include "gl/gl_object.h"
+#include "gpu/backend_choice.h"
+#include "gpu/render_stats.h"
+#include "gpu/renderer_startup.h"
+
+namespace velbrin::gpu {
+namespace {
+
+constexpr GLuint kCellUniformBinding = 0;
+constexpr GLuint kSurfaceRatioBinding = 1;
+constexpr GLint kAtlasUnit = 0;
+constexpr GLint kSurfaceUnit = 1;
+
+GLint round_px(float v) { return static_cast<GLint>(std::lround(v)); }
+
+// Rectangles are given from the top-left corner; GL counts rows from the bottom.
+GLint flip_y(int64_t target_height, int64_t y, int64_t height) {
+  return static_cast<GLint>(target_height - y - height);
+}
+
+class GlPane final : public PaneGpuBackend {
+ public:
+  GlPane() : uniforms(gl::make_buffer()), vao(gl::make_vertex_array()) {
+    glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
+    const Uniforms initial = cell::initial_uniforms();
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(Uniforms), &initial, GL_DYNAMIC_DRAW);
+  }
+
+  void write_uniforms(const Uniforms& u) override {
+    glBindBuffer(GL_UNIFORM_BUFFER, uniforms.get());
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(Uniforms), &u);
+  }
+
+  void create_instance_buffer(uint32_t capacity) override {
+    instances = gl::make_buffer();
+    glBindBuffer(GL_ARRAY_BUFFER, instances.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uint64_t{capacity} * sizeof(Quad)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+
+  void write_instances(uint32_t first, std::span<const Quad> quads) override {
+    glBindBuffer(GL_ARRAY_BUFFER, instances.get());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(uint64_t{first} * sizeof(Quad)),
+                    static_cast<GLsizeiptr>(quads.size_bytes()), quads.data());
+  }
+
+  void create_surface(uint32_t width, uint32_t height) override {
+    surface_texture = gl::make_texture();
+    glBindTexture(GL_TEXTURE_2D, surface_texture.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    set_exact_sampling();
+    surface_fbo = gl::make_framebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_fbo.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface_texture.get(), 0);
+    surface_ratio = gl::make_buffer();
+    glBindBuffer(GL_UNIFORM_BUFFER, surface_ratio.get());
+    glBufferData(GL_UNIFORM_BUFFER, 16, nullptr, GL_DYNAMIC_DRAW);
+    surface_width = width;
+    surface_height = height;
+  }
+
+  void drop_surface() override {
+    surface_fbo.reset();
+    surface_texture.reset();
+    surface_ratio.reset();
+  }
+
+  void write_surface_ratio(const std::array<float, 4>& ratio) override {
+    glBindBuffer(GL_UNIFORM_BUFFER, surface_ratio.get());
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(ratio), ratio.data());
+  }
+
+  // Points the instance attributes at quad `first`: GL 3.3 has no base-instance draw.
+  void bind_instances(uint32_t first) const {
+    glBindVertexArray(vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, instances.get());
+    const auto base = static_cast<uintptr_t>(uint64_t{first} * sizeof(Quad));
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    constexpr GLsizei stride = sizeof(Quad);
+    glVertexAttribIPointer(0, 2, GL_INT, stride, at(offsetof(Quad, position)));
+    glVertexAttribIPointer(1, 2, GL_UNSIGNED_INT, stride, at(offsetof(Quad, size)));
+    glVertexAttribIPointer(2, 2, GL_UNSIGNED_INT, stride, at(offsetof(Quad, texcoord)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Quad, color)));
+    glVertexAttribIPointer(4, 2, GL_UNSIGNED_INT, stride, at(offsetof(Quad, flags_kind)));
+    for (GLuint i = 0; i < 5; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+  }
+
+  static void set_exact_sampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+
+  gl::Buffer uniforms;
+  gl::Buffer instances;
+  gl::VertexArray vao;
+  gl::Texture surface_texture;
+  gl::Framebuffer surface_fbo;
+  gl::Buffer surface_ratio;
+  uint32_t surface_width = 0, surface_height = 0;
+};
+
+struct PaneSlot {
+  PaneGpuEntry entry;
+  std::unique_ptr<GlPane> gl;
+  std::optional<uint64_t> frame_token;
+  TerminalPipeline::Clock::time_point last_prepared;
+  std::array<float, 2> physical_origin{};
+  std::array<float, 2> physical_size{};
+  bool trimmed = false;
+  std::optional<RetainedFrameKind> last_kind;
+};
+
+std::atomic<uint32_t> debug_scale_bits{0};
+std::atomic<uint64_t> debug_viewport{0};
+
+void prepare_debug_line(const Bounds& bounds, const Viewport& viewport, std::array<float, 2> physical) {
+  if (!render_debug_enabled()) return;
+  const uint32_t scale_bits = std::bit_cast<uint32_t>(viewport.scale);
+  const uint64_t packed = (uint64_t{viewport.width} << 32) | viewport.height;
+  const bool scale_changed = debug_scale_bits.exchange(scale_bits) != scale_bits;
+  const bool viewport_changed = debug_viewport.exchange(packed) != packed;
+  if (!scale_changed && !viewport_changed) return;
+  log::info("velbrin-ui",
+            "prepare: bounds={}x{} logical, qt_scale={}, primitive={}x{} physical, viewport={}x{} physical",
+            bounds.width, bounds.height, viewport.scale, physical[0], physical[1], viewport.width,
+            viewport.height);
+}
+
+}  // namespace
+
+struct TerminalPipeline::State {
+  bool dual_source = true;
+  gl::Program cell_program;
+  gl::Program blit_program;
+  gl::VertexArray empty_vao;
+  gl::Texture atlas_texture;
+  std::optional<uint64_t> uploaded_atlas_version;
+  uint64_t atlas_upload_generation = 0;
+  bool atlas_size_known = false;
+  uint32_t atlas_width = 0, atlas_height = 0;
+  std::unordered_map<uint64_t, PaneSlot> panes;
+  RetainedSettings retained;
+
+  void create_atlas_texture(uint32_t width, uint32_t height) {
+    atlas_texture = gl::make_texture();
+    glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GlPane::set_exact_sampling();
+  }
+
+  void write_whole_atlas(const atlas::GlyphAtlas& atlas) {
+    glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(atlas.row_pitch() / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(atlas.row_pitch() / 4), atlas.height(),
+                    GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels().data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  void write_atlas_regions(const atlas::GlyphAtlas& atlas, const std::vector<atlas::AtlasRect>& rects) {
+    glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (const auto& rect : rects) {
+      const atlas::RegionCopy copy = atlas.copy_atlas_region(rect);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(copy.row_length / 4));
+      glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      copy.bytes.data());
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  void upload_atlas(const atlas::GlyphAtlas& atlas) {
+    const uint32_t width = atlas.row_pitch() / 4, height = atlas.height();
+    if (!atlas_size_known || atlas_width != width || atlas_height != height) {
+      create_atlas_texture(width, height);
+      write_whole_atlas(atlas);
+      atlas_size_known = true;
+      atlas_width = width;
+      atlas_height = height;
+      ++atlas_upload_generation;
+      uploaded_atlas_version = atlas.version();
+      return;
+    }
+    if (uploaded_atlas_version == atlas.version()) return;
+    const atlas::AtlasUpdates updates = atlas.atlas_updates_since(uploaded_atlas_version);
+    if (std::holds_alternative<atlas::Whole>(updates)) {
+      write_whole_atlas(atlas);
+      ++atlas_upload_generation;
+    } else if (const auto* regions = std::get_if<atlas::Regions>(&updates)) {
+      write_atlas_regions(atlas, regions->rects);
+    }
+    uploaded_atlas_version = atlas.version();
+  }
+
+  void draw_cells(const PaneSlot& slot, uint32_t first, uint32_t count) const {
+    if (count == 0 || !slot.entry.has_instance_buffer) return;
+    glUseProgram(cell_program.get());
+    glBindBufferBase(GL_UNIFORM_BUFFER, kCellUniformBinding, slot.gl->uniforms.get());
+    glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+    glBindTexture(GL_TEXTURE_2D, atlas_texture.get());
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    if (dual_source) {
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_COLOR, GL_ONE, GL_ONE_MINUS_SRC1_ALPHA);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    slot.gl->bind_instances(first);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    glBindVertexArray(0);
+  }
+
+  void draw_pane_cells(const PaneSlot& slot) const { draw_cells(slot, 0, slot.entry.instance_count); }
+
+  void blit(const PaneSlot& slot) const {
+    glUseProgram(blit_program.get());
+    glDisable(GL_BLEND);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kSurfaceRatioBinding, slot.gl->surface_ratio.get());
+    glActiveTexture(GL_TEXTURE0 + kSurfaceUnit);
+    glBindTexture(GL_TEXTURE_2D, slot.gl->surface_texture.get());
+    glBindVertexArray(empty_vao.get());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+  }
+
+  // Viewport on the pane's physical bounds, scissor on the clip rectangle.
+  static void set_pane_pass(const PaneSlot& slot, const RenderTarget& target, const ClipRect& clip) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    const GLint x = round_px(slot.physical_origin[0]), y = round_px(slot.physical_origin[1]);
+    const GLint w = round_px(slot.physical_size[0]), h = round_px(slot.physical_size[1]);
+    glViewport(x, flip_y(target.height, y, h), w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(clip.x), flip_y(target.height, clip.y, clip.height),
+              static_cast<GLsizei>(clip.width), static_cast<GLsizei>(clip.height));
+  }
+
+  void draw_in_pass(const PaneSlot& slot) const {
+    if (slot.entry.blit && slot.entry.retained_surface && slot.gl->surface_texture) {
+      blit(slot);
+    } else {
+      draw_pane_cells(slot);
+    }
+  }
+
+  void run_retained_surface_pass(PaneSlot& slot) const {
+    const RowRingUpdate& update = *slot.entry.pending_update;
+    GlPane& pane = *slot.gl;
+    const int64_t tex_w = pane.surface_width, tex_h = pane.surface_height;
+    glBindFramebuffer(GL_FRAMEBUFFER, pane.surface_fbo.get());
+    if (update.clear) {
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(update.background[0], update.background[1], update.background[2], update.background[3]);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const GLint pw = round_px(update.physical_size[0]), ph = round_px(update.physical_size[1]);
+    glViewport(0, flip_y(tex_h, 0, ph), pw, ph);
+    glEnable(GL_SCISSOR_TEST);
+    auto scissor = [&](int64_t y, int64_t height) {
+      glScissor(0, flip_y(tex_h, y, height), static_cast<GLsizei>(tex_w), static_cast<GLsizei>(height));
+    };
+    if (update.clear) {
+      scissor(0, tex_h);
+      draw_pane_cells(slot);
+    } else if (!update.segments.empty()) {
+      for (const RowSegment& segment : update.segments) {
+        const int64_t height = segment.y >= tex_h ? 0 : std::min<int64_t>(segment.height, tex_h - segment.y);
+        if (height == 0) continue;
+        scissor(segment.y, height);
+        if (segment.first < segment.end) draw_cells(slot, segment.first, segment.end - segment.first);
+      }
+    } else {
+      const double h = update.row_height, s = update.content_scale;
+      const auto& dirty = update.dirty_rows;
+      for (size_t i = 0; i < dirty.size();) {
+        if (!dirty[i]) {
+          ++i;
+          continue;
+        }
+        size_t j = i;
+        while (j < dirty.size() && dirty[j]) ++j;
+        auto edge = [&](size_t band) { return std::min(static_cast<double>(band) * h, 4294967295.0) * s; };
+        const auto top = static_cast<int64_t>(std::clamp(std::floor(edge(i)), 0.0, 4294967295.0));
+        const auto bottom =
+            std::min<int64_t>(static_cast<int64_t>(std::clamp(std::ceil(edge(j)), 0.0, 4294967295.0)), tex_h);
+        if (bottom > top) {
+          scissor(top, bottom - top);
+          draw_pane_cells(slot);
+        }
+        i = j;
+      }
+    }
+    slot.entry.retained_surface->content_valid = true;
+  }
+
+  void remove_slot(uint64_t widget_id) { panes.erase(widget_id); }
+};
+
+TerminalPipeline::TerminalPipeline(std::unique_ptr<State> state) : state_(std::move(state)) {}
+TerminalPipeline::~TerminalPipeline() = default;
+
+std::unique_ptr<TerminalPipeline> TerminalPipeline::create(const PipelineOptions& options) {
+  auto state = std::make_unique<State>();
+  // A baseline atlas sizes the first atlas texture.
+  auto baseline = atlas::GlyphAtlas::create(1024, 1024);
+  if (!baseline) {
+    log::info("velbrin-render", "baseline geometry valid");
+    std::abort();
+  }
+  // A GL context already is the device: limits below the adapter's are always granted.
+  auto device = create_window_device(current_gl_adapter(),
+                                     [](const DeviceRequest&) -> expected<void, std::string> { return {}; });
+  if (!device) return nullptr;
+  state->dual_source = device->dual_source_blending && !options.force_grayscale;
+  if (render_debug_enabled()) {
+    log::info(
+        "velbrin-ui", "cell pipeline blend path: {}",
+        state->dual_source ? "dual-source ClearType" : "grayscale AA (DUAL_SOURCE_BLENDING unavailable)");
+  }
+  state->cell_program =
+      gl::link_program("cell_shader", gl::cell_vertex_shader(), gl::cell_fragment_shader(state->dual_source));
+  state->blit_program =
+      gl::link_program("terminal_surface_blit_shader", gl::blit_vertex_shader(), gl::blit_fragment_shader());
+  if (!state->cell_program || !state->blit_program) return nullptr;
+  const GLuint cell = state->cell_program.get(), blit = state->blit_program.get();
+  glUniformBlockBinding(cell, glGetUniformBlockIndex(cell, "CellUniforms"), kCellUniformBinding);
+  glUniformBlockBinding(blit, glGetUniformBlockIndex(blit, "SurfaceRatio"), kSurfaceRatioBinding);
+  glUseProgram(cell);
+  glUniform1i(glGetUniformLocation(cell, "atlas_texture"), kAtlasUnit);
+  glUseProgram(blit);
+  glUniform1i(glGetUniformLocation(blit, "surface_texture"), kSurfaceUnit);
+  glUseProgram(0);
+  state->empty_vao = gl::make_vertex_array();
+  state->create_atlas_texture(baseline->row_pitch() / 4, baseline->height());
+  if (options.retained) {
+    state->retained = *options.retained;
+  } else {
+    GLint max_texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+    state->retained =
+        RetainedSettings{static_cast<uint32_t>(std::max(max_texture, 0)), scroll_retained_mode()};
+  }
+  return std::unique_ptr<TerminalPipeline>(new TerminalPipeline(std::move(state)));
+}
+
+void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds, const Viewport& viewport) {
+  State& s = *state_;
+  auto found = s.panes.find(p.widget_id);
+  if (found != s.panes.end()) found->second.frame_token.reset();
+  const std::array<float, 2> physical{bounds.width * viewport.scale, bounds.height * viewport.scale};
+  const std::array<float, 2> origin{bounds.x * viewport.scale, bounds.y * viewport.scale};
+  prepare_debug_line(bounds, viewport, physical);
+
+  if (p.raster) {
+    std::unique_lock lock(p.raster->mutex);
+    const atlas::GlyphAtlas& atlas = p.raster->atlas;
+    if (std::holds_alternative<atlas::Whole>(atlas.atlas_updates_since(p.atlas_version))) {
+      // Built against an atlas that has since been reset or grown: its texcoords may point
+      // at other glyphs, so the frame is skipped.
+      lock.unlock();
+      if (found != s.panes.end()) {
+        PaneSlot& slot = found->second;
+        slot.entry.pending_update.reset();
+        if (slot.entry.retained_surface && slot.entry.retained_surface->content_valid) {
+          slot.entry.direct = false;
+          slot.entry.blit = true;
+          slot.last_prepared = Clock::now();
+          slot.trimmed = false;
+          slot.physical_origin = origin;
+          slot.physical_size = physical;
+        } else {
+          s.remove_slot(p.widget_id);
+        }
+      }
+      if (p.redraw) p.redraw();
+      return;
+    }
+    s.upload_atlas(atlas);
+  }
+
+  FrameRequest request;
+  request.uniforms = p.uniforms;
+  request.uniforms.viewport_size = physical;
+  request.background = p.background;
+  request.quads = p.quads;
+  request.physical_size = physical;
+  request.atlas_upload_generation = s.atlas_upload_generation;
+  request.scrolls = p.scrolls;
+  request.first_scroll_sequence = p.first_scroll_sequence;
+  request.last_scroll_sequence = p.last_scroll_sequence;
+  request.scroll_valid = p.scroll_valid;
+  request.screen = p.screen;
+  request.row_count = p.row_count;
+  request.row_height = p.row_height;
+
+  if (found == s.panes.end()) {
+    PaneSlot slot;
+    slot.gl = std::make_unique<GlPane>();
+    found = s.panes.emplace(p.widget_id, std::move(slot)).first;
+  }
+  PaneSlot& slot = found->second;
+  slot.last_prepared = Clock::now();
+  slot.trimmed = false;
+  slot.physical_origin = origin;
+  slot.physical_size = physical;
+
+  const RetainedOutcome outcome = prepare_retained_surface(slot.entry, *slot.gl, request, s.retained);
+  slot.last_kind = outcome.kind;
+  record_surface_frame_stats(outcome.kind, outcome.surface_size[0], outcome.surface_size[1], p.quads.size(),
+                             outcome.dirty_rows, outcome.reused_rows);
+  slot.frame_token = p.frame_token;
+}
+
+bool TerminalPipeline::draw(const TerminalPrimitive& p, const RenderTarget& target, const ClipRect& clip) {
+  auto found = state_->panes.find(p.widget_id);
+  if (found == state_->panes.end()) return true;
+  const PaneSlot& slot = found->second;
+  if (slot.entry.pending_update) return false;
+  State::set_pane_pass(slot, target, clip);
+  state_->draw_in_pass(slot);
+  glDisable(GL_SCISSOR_TEST);
+  return true;
+}
+
+void TerminalPipeline::render(const TerminalPrimitive& p, const RenderTarget& target, const ClipRect& clip) {
+  auto found = state_->panes.find(p.widget_id);
+  if (found == state_->panes.end() || !found->second.entry.pending_update) return;
+  PaneSlot& slot = found->second;
+  if (slot.entry.retained_surface && slot.gl->surface_fbo) state_->run_retained_surface_pass(slot);
+  glDisable(GL_SCISSOR_TEST);
+  if (slot.physical_size[0] <= 0 || slot.physical_size[1] <= 0 || clip.width == 0 || clip.height == 0) return;
+  State::set_pane_pass(slot, target, clip);
+  state_->draw_in_pass(slot);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void TerminalPipeline::render_frame(const TerminalPrimitive& p, const Bounds& bounds,
+                                    const Viewport& viewport, const RenderTarget& target,
+                                    const ClipRect& clip) {
+  prepare(p, bounds, viewport);
+  if (!draw(p, target, clip)) render(p, target, clip);
+}
+
+void TerminalPipeline::trim(Clock::time_point now) {
+  for (auto it = state_->panes.begin(); it != state_->panes.end();) {
+    PaneSlot& slot = it->second;
+    const auto elapsed =
+        now > slot.last_prepared
+            ? std::chrono::duration_cast<std::chrono::seconds>(now - slot.last_prepared).count()
+            : 0;
+    if (elapsed >= 30) {
+      it = state_->panes.erase(it);
+      continue;
+    }
+    if (elapsed >= 1 && !slot.trimmed) {
+      drop_retained_surface(slot.entry, *slot.gl);
+      slot.entry.pending_update.reset();
+      slot.entry.direct = slot.entry.blit = false;
+      slot.trimmed = true;
+    }
+    ++it;
+  }
+}
+
+bool TerminalPipeline::dual_source() const { return state_->dual_source; }
+uint64_t TerminalPipeline::atlas_upload_generation() const { return state_->atlas_upload_generation; }
+std::array<uint32_t, 2> TerminalPipeline::atlas_texture_size() const {
+  return {state_->atlas_width, state_->atlas_height};
+}
+
+const PaneGpuEntry* TerminalPipeline::pane(uint64_t widget_id) const {
+  auto found = state_->panes.find(widget_id);
+  return found == state_->panes.end() ? nullptr : &found->second.entry;
+}
+
+std::optional<RetainedFrameKind> TerminalPipeline::last_kind(uint64_t widget_id) const {
+  auto found = state_->panes.find(widget_id);
+  return found == state_->panes.end() ? std::nullopt : found->second.last_kind;
+}
+
+std::optional<uint64_t> TerminalPipeline::frame_token(uint64_t widget_id) const {
+  auto found = state_->panes.find(widget_id);
+  return found == state_->panes.end() ? std::nullopt : found->second.frame_token;
+}
+
+size_t TerminalPipeline::pane_count() const { return state_->panes.size(); }
+
+void TerminalPipeline::set_last_prepared(uint64_t widget_id, Clock::time_point instant) {
+  if (auto found = state_->panes.find(widget_id); found != state_->panes.end())
+    found->second.last_prepared = instant;
+}
+
+}  // namespace velbrin::gpu

@@ -1,0 +1,103 @@
+#pragma once
+
+// The OpenGL cell renderer: one instanced quad pipeline per context, per-pane buffers and
+// retained surfaces, the shared glyph atlas texture. A toolkit hands it a current GL 3.3
+// core context and, per pane and frame, a primitive: prepare, then draw, then render when
+// draw asks for it, and trim between frames.
+
+#include <GL/glcorearb.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "gpu/pane_entry.h"
+#include "gpu/retained_surface.h"
+#include "raster/font_raster.h"
+
+namespace velbrin::gpu {
+
+struct TerminalPrimitive {
+  std::optional<uint64_t> frame_token;
+  std::vector<Quad> quads;
+  std::vector<ScrollRecord> scrolls;
+  std::shared_ptr<raster::FontRaster> raster;
+  uint64_t widget_id = 0;
+  std::function<void()> redraw;
+  Uniforms uniforms;
+  uint64_t atlas_version = 0;  // the atlas version the texcoords belong to
+  std::array<float, 4> background{};
+  uint64_t last_scroll_sequence = 0;
+  uint64_t first_scroll_sequence = 0;
+  uint32_t row_height = 0;
+  uint32_t row_count = 0;
+  uint8_t screen = 0;
+  uint8_t scroll_valid = 0;
+};
+
+struct Bounds {
+  float x = 0, y = 0, width = 0, height = 0;  // logical pixels
+};
+
+struct Viewport {
+  uint32_t width = 0, height = 0;  // the target's physical size
+  float scale = 1.0f;
+};
+
+// A framebuffer and its size; rectangles are given from its top-left corner.
+struct RenderTarget {
+  GLuint framebuffer = 0;
+  uint32_t width = 0, height = 0;
+};
+
+struct ClipRect {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+struct PipelineOptions {
+  // Dual-source blending is core in GL 3.3; this selects the grayscale variant anyway.
+  bool force_grayscale = false;
+  std::optional<RetainedSettings> retained;  // none: the process's settings
+};
+
+class TerminalPipeline {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Needs a current GL 3.3 core context; none when the shaders are rejected.
+  static std::unique_ptr<TerminalPipeline> create(const PipelineOptions& options = {});
+  ~TerminalPipeline();
+
+  void prepare(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport);
+  // Draws into the target's pass; false asks for render().
+  bool draw(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
+  void render(const TerminalPrimitive& primitive, const RenderTarget& target, const ClipRect& clip);
+  void trim(Clock::time_point now = Clock::now());
+
+  // The whole sequence for one pane frame.
+  void render_frame(const TerminalPrimitive& primitive, const Bounds& bounds, const Viewport& viewport,
+                    const RenderTarget& target, const ClipRect& clip);
+
+  bool dual_source() const;
+  uint64_t atlas_upload_generation() const;
+  std::array<uint32_t, 2> atlas_texture_size() const;
+  const PaneGpuEntry* pane(uint64_t widget_id) const;
+  std::optional<RetainedFrameKind> last_kind(uint64_t widget_id) const;
+  std::optional<uint64_t> frame_token(uint64_t widget_id) const;
+  size_t pane_count() const;
+  // Test hook: pretend the pane was last prepared at this instant.
+  void set_last_prepared(uint64_t widget_id, Clock::time_point instant);
+
+  struct State;
+
+ private:
+  explicit TerminalPipeline(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velbrin::gpu

@@ -1,0 +1,234 @@
+#include "raster/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_LCD_FILTER_H
+
+#include <array>
+#include <mutex>
+
+#include "base/log.h"
+
+namespace velbrin::raster {
+namespace {
+
+constexpr std::string_view kTag = "velbrin-render";
+
+std::shared_ptr<FT_FaceRec_> own_face(const std::shared_ptr<FreeTypeLibrary>& library, FT_Face face) {
+  // The deleter keeps the library alive for as long as the face.
+  return std::shared_ptr<FT_FaceRec_>(face, [library](FT_Face f) { FT_Done_Face(f); });
+}
+
+struct Query {
+  int weight;
+  int slant;
+};
+
+Query query_for(fonts::FontStyle style) {
+  switch (style) {
+    case fonts::FontStyle::Bold:
+      return {FC_WEIGHT_BOLD, FC_SLANT_ROMAN};
+    case fonts::FontStyle::Italic:
+      return {FC_WEIGHT_REGULAR, FC_SLANT_ITALIC};
+    case fonts::FontStyle::BoldItalic:
+      return {FC_WEIGHT_BOLD, FC_SLANT_ITALIC};
+    case fonts::FontStyle::Regular:
+      break;
+  }
+  return {FC_WEIGHT_REGULAR, FC_SLANT_ROMAN};
+}
+
+struct Match {
+  std::string file;
+  int index = 0;
+  int weight = 0;
+  int slant = 0;
+};
+
+bool has_family(FcPattern* pattern, std::string_view family) {
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    if (fonts::equals_ascii_ignore_case(reinterpret_cast<const char*>(value), family)) return true;
+  }
+  return false;
+}
+
+// The installed font of exactly this family closest to the style; none when the family is
+// not installed (fontconfig's nearest other family does not count).
+std::optional<Match> match_installed(std::string_view family, fonts::FontStyle style) {
+  static std::once_flag init;
+  std::call_once(init, [] { FcInit(); });
+  const std::string name(family);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  const Query q = query_for(style);
+  FcPatternAddInteger(pattern, FC_WEIGHT, q.weight);
+  FcPatternAddInteger(pattern, FC_SLANT, q.slant);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found) return std::nullopt;
+  std::optional<Match> match;
+  FcChar8* file = nullptr;
+  if (has_family(found, family) && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+    match = Match{reinterpret_cast<const char*>(file), 0, 0, 0};
+    FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &match->weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &match->slant);
+  }
+  FcPatternDestroy(found);
+  return match;
+}
+
+std::optional<FontFace> open_file(const std::shared_ptr<FreeTypeLibrary>& library, const Match& match) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library->get(), match.file.c_str(), match.index, &face) != 0) return std::nullopt;
+  return FontFace{own_face(library, face), kSimulateNone};
+}
+
+uint8_t simulation_for(fonts::FontStyle style) {
+  switch (style) {
+    case fonts::FontStyle::Bold:
+      return kSimulateBold;
+    case fonts::FontStyle::Italic:
+      return kSimulateOblique;
+    case fonts::FontStyle::BoldItalic:
+      return kSimulateBold | kSimulateOblique;
+    case fonts::FontStyle::Regular:
+      break;
+  }
+  return kSimulateNone;
+}
+
+}  // namespace
+
+std::shared_ptr<FreeTypeLibrary> FreeTypeLibrary::create() {
+  auto library = std::shared_ptr<FreeTypeLibrary>(new FreeTypeLibrary());
+  if (FT_Init_FreeType(&library->library_) != 0) return nullptr;
+  FT_Library_SetLcdFilter(library->library_, FT_LCD_FILTER_DEFAULT);
+  return library;
+}
+
+FreeTypeLibrary::~FreeTypeLibrary() {
+  if (library_) FT_Done_FreeType(library_);
+}
+
+const FontFace& PrimaryFaces::of(fonts::FontStyle style) const {
+  switch (style) {
+    case fonts::FontStyle::Bold:
+      return bold;
+    case fonts::FontStyle::Italic:
+      return italic;
+    case fonts::FontStyle::BoldItalic:
+      return bold_italic;
+    case fonts::FontStyle::Regular:
+      break;
+  }
+  return regular;
+}
+
+std::optional<std::string_view> substitute_family(std::string_view family) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kTable{{
+      {"Microsoft YaHei", "Noto Sans CJK SC"},
+      {"Segoe UI Symbol", "DejaVu Sans"},
+  }};
+  for (const auto& [windows_name, installed] : kTable) {
+    if (fonts::equals_ascii_ignore_case(family, windows_name)) return installed;
+  }
+  return std::nullopt;
+}
+
+std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>& library,
+                                          std::string_view family, fonts::FontStyle style) {
+  auto builtin = fonts::builtin_font_families(family, style);
+  if (!builtin) return std::nullopt;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library->get(), builtin->bytes.data(), static_cast<FT_Long>(builtin->bytes.size()),
+                         0, &face) != 0) {
+    return std::nullopt;
+  }
+  return FontFace{own_face(library, face), kSimulateNone};
+}
+
+std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrary>& library,
+                                            std::string_view family) {
+  if (auto face = open_builtin_face(library, family, fonts::FontStyle::Regular)) {
+    log::info(kTag, "loaded bundled font family {}", family);
+    return face;
+  }
+  auto match = match_installed(family, fonts::FontStyle::Regular);
+  if (!match) {
+    if (auto substitute = substitute_family(family))
+      match = match_installed(*substitute, fonts::FontStyle::Regular);
+  }
+  if (!match) return std::nullopt;
+  return open_file(library, *match);
+}
+
+FontFace load_styled_face(const std::shared_ptr<FreeTypeLibrary>& library, std::string_view family,
+                          fonts::FontStyle style, const FontFace& regular) {
+  const char* style_name = fonts::font_style_name(style);
+  if (auto face = open_builtin_face(library, family, style)) {
+    log::info(kTag, "{} {}: bundled face", family, style_name);
+    return *face;
+  }
+  const Query q = query_for(style);
+  if (auto match = match_installed(family, style);
+      match && match->weight == q.weight && match->slant == q.slant) {
+    if (auto face = open_file(library, *match)) {
+      log::info(kTag, "{} {}: real face", family, style_name);
+      return *face;
+    }
+  }
+  if (regular.face) {
+    const uint8_t sim = simulation_for(style);
+    log::info(kTag, "{} {}: simulated (sim=FONT_SIMULATIONS({}))", family, style_name, sim);
+    return FontFace{regular.face, sim};
+  }
+  log::info(kTag, "{} {}: simulation failed, using regular face", family, style_name);
+  return regular;
+}
+
+std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLibrary>& library,
+                                               std::string_view family) {
+  std::string name(family);
+  for (;;) {
+    if (auto regular = load_face_by_family(library, name)) {
+      PrimaryFaces faces;
+      faces.regular = *regular;
+      faces.bold = load_styled_face(library, name, fonts::FontStyle::Bold, *regular);
+      faces.italic = load_styled_face(library, name, fonts::FontStyle::Italic, *regular);
+      faces.bold_italic = load_styled_face(library, name, fonts::FontStyle::BoldItalic, *regular);
+      return faces;
+    }
+    if (fonts::equals_ascii_ignore_case(name, fonts::kBundledFamily)) return std::nullopt;
+    log::info(kTag, "primary family {} not found, using bundled {}", name, fonts::kBundledFamily);
+    name = std::string(fonts::kBundledFamily);
+  }
+}
+
+CellMetrics measure_cell_metrics(const PrimaryFaces& faces, float em) {
+  FT_Face face = faces.regular.get();
+  const float units = face->units_per_EM ? static_cast<float>(face->units_per_EM) : 1.0f;
+  const float k = em / units;
+  const float ascent = static_cast<float>(face->ascender) * k;
+  const float descent = static_cast<float>(-face->descender) * k;
+  const float line_gap = static_cast<float>(face->height - (face->ascender - face->descender)) * k;
+  const float cell_height = ascent + descent + line_gap;
+  float cell_width = 0.6f * em;
+  FT_Fixed advance = 0;
+  if (FT_UInt m = FT_Get_Char_Index(face, 'M');
+      m != 0 && FT_Get_Advance(face, m, FT_LOAD_NO_SCALE, &advance) == 0) {
+    cell_width = em / units * static_cast<float>(advance);
+  }
+  log::info(kTag, "metrics: size={} ascent={} descent={} lineGap={} cell={}x{}", em, ascent, descent,
+            line_gap, cell_width, cell_height);
+  return {cell_width, cell_height, ascent};
+}
+
+}  // namespace velbrin::raster

@@ -1,0 +1,256 @@
+#include "raster/rasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/log.h"
+
+namespace velbrin::raster {
+namespace {
+
+constexpr std::string_view kTag = "velbrin-render";
+
+uint32_t ceil_pixels(float v) {
+  if (!(v > 0)) return 0;
+  return static_cast<uint32_t>(std::min(std::ceil(v), 4294967295.0f));
+}
+
+template <class T>
+T narrow_or_zero(double v) {
+  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return 0;
+  return static_cast<T>(v);
+}
+
+// Coverage of one bitmap pixel as (red, green, blue).
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+Rgb bitmap_pixel(const FT_Bitmap& bitmap, uint32_t x, uint32_t y) {
+  const int pitch = bitmap.pitch;
+  const uint8_t* row =
+      bitmap.buffer + (pitch >= 0 ? size_t(y) * pitch : size_t(bitmap.rows - 1 - y) * -pitch);
+  switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_LCD:
+      return {row[x * 3], row[x * 3 + 1], row[x * 3 + 2]};
+    case FT_PIXEL_MODE_GRAY:
+      return {row[x], row[x], row[x]};
+    case FT_PIXEL_MODE_MONO: {
+      const uint8_t v = (row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+      return {v, v, v};
+    }
+    case FT_PIXEL_MODE_BGRA:
+      return {row[x * 4 + 3], row[x * 4 + 3], row[x * 4 + 3]};
+    default:
+      return {0, 0, 0};
+  }
+}
+
+uint32_t bitmap_width(const FT_Bitmap& bitmap) {
+  return bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? bitmap.width / 3 : bitmap.width;
+}
+
+}  // namespace
+
+GlyphCanvas glyph_canvas(uint32_t cell_width, uint32_t cell_height, uint8_t cells, float ink_right) {
+  GlyphCanvas canvas;
+  canvas.pad = std::max<uint32_t>(cell_width / 2, 2);
+  const uint32_t cw2 = cells >= 2 ? cell_width * 2 : cell_width;
+  const uint32_t ink = ceil_pixels(std::max(ink_right, 0.0f));
+  canvas.width = canvas.pad + std::max(ink + 2, cw2 + canvas.pad);
+  canvas.height = cell_height + 2 * canvas.pad;
+  return canvas;
+}
+
+const FontFace* FreeTypeRasterizer::face_for(uint16_t slot, fonts::FontStyle style) const {
+  if (slot == 0) return &primary_.of(style);
+  if (slot <= fallback_faces_.size()) return &fallback_faces_[slot - 1];
+  return nullptr;
+}
+
+std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyph, uint16_t slot,
+                                                                   fonts::FontStyle style, float size,
+                                                                   uint8_t cells) {
+  const FontFace* font = face_for(slot, style);
+  if (!font || !font->face || !(size > 0)) return std::nullopt;
+  FT_Face face = font->get();
+  const float scale = size / pixel_size_;
+  const uint32_t cw = ceil_pixels(metrics_.cell_width * scale);
+  const uint32_t ch = ceil_pixels(metrics_.cell_height * scale);
+  if (cw == 0 || ch == 0) return std::nullopt;
+
+  float ink = size * 2;
+  if (glyph != 0 && face->units_per_EM != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) {
+    const auto& m = face->glyph->metrics;
+    ink = static_cast<float>(m.horiBearingX + m.width) * size / static_cast<float>(face->units_per_EM);
+  }
+  const GlyphCanvas canvas = glyph_canvas(cw, ch, cells, ink);
+
+  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0) {
+    return std::nullopt;
+  }
+  const bool subpixel = mode_ == CoverageMode::Subpixel;
+  const FT_Int32 load =
+      FT_LOAD_DEFAULT | FT_LOAD_COLOR | (subpixel ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_LIGHT);
+  if (FT_Load_Glyph(face, glyph, load) != 0) return std::nullopt;
+  if (font->simulations & kSimulateBold) FT_GlyphSlot_Embolden(face->glyph);
+  if (font->simulations & kSimulateOblique) FT_GlyphSlot_Oblique(face->glyph);
+  if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(face->glyph, subpixel ? FT_RENDER_MODE_LCD : FT_RENDER_MODE_NORMAL) != 0) {
+    return std::nullopt;
+  }
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  const float baseline = static_cast<float>(canvas.pad) + metrics_.ascent * scale;
+  const int64_t origin_x = int64_t{canvas.pad} + face->glyph->bitmap_left;
+  const int64_t origin_y = std::lround(baseline) - int64_t{face->glyph->bitmap_top};
+
+  // Ink box of the bitmap as it lands on the canvas, clipped to it.
+  int64_t min_x = INT64_MAX, min_y = INT64_MAX, max_x = INT64_MIN, max_y = INT64_MIN;
+  const uint32_t bw = bitmap_width(bitmap);
+  for (uint32_t y = 0; y < bitmap.rows; ++y) {
+    const int64_t cy = origin_y + y;
+    if (cy < 0 || cy >= int64_t{canvas.height}) continue;
+    for (uint32_t x = 0; x < bw; ++x) {
+      const int64_t cx = origin_x + x;
+      if (cx < 0 || cx >= int64_t{canvas.width}) continue;
+      const Rgb p = bitmap_pixel(bitmap, x, y);
+      if (p.r | p.g | p.b) {
+        min_x = std::min(min_x, cx), max_x = std::max(max_x, cx);
+        min_y = std::min(min_y, cy), max_y = std::max(max_y, cy);
+      }
+    }
+  }
+  if (min_x > max_x) return std::nullopt;
+
+  RasterizedGlyph out;
+  const auto w = static_cast<uint32_t>(std::min<int64_t>(max_x - min_x + 1, 65535));
+  const auto h = static_cast<uint32_t>(std::min<int64_t>(max_y - min_y + 1, 65535));
+  out.width = static_cast<uint16_t>(w);
+  out.height = static_cast<uint16_t>(h);
+  out.pixels.assign(size_t{w} * h * 4, 0);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const Rgb p = bitmap_pixel(bitmap, static_cast<uint32_t>(min_x + x - origin_x),
+                                 static_cast<uint32_t>(min_y + y - origin_y));
+      uint8_t* texel = &out.pixels[(size_t{y} * w + x) * 4];
+      texel[0] = p.b, texel[1] = p.g, texel[2] = p.r;
+    }
+  }
+  out.left = narrow_or_zero<int16_t>(static_cast<double>(min_x) - canvas.pad);
+  out.top = narrow_or_zero<int16_t>(std::round(static_cast<double>(baseline) - static_cast<double>(min_y)));
+  out.advance = metrics_.cell_width * scale * (cells >= 2 ? 2.0f : 1.0f);
+  return out;
+}
+
+std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_index(uint16_t glyph, uint16_t slot,
+                                                                   float size) {
+  return rasterize_glyph(glyph, slot, fonts::FontStyle::Regular, size, 1);
+}
+
+std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_index_alias(uint16_t glyph, uint16_t slot,
+                                                                         float size) {
+  return rasterize_index(glyph, slot, size);
+}
+
+std::optional<std::pair<uint16_t, RasterizedGlyph>> FreeTypeRasterizer::rasterize_char(char32_t c,
+                                                                                       uint16_t slot,
+                                                                                       float size) {
+  return rasterize_char_styled(c, slot, fonts::FontStyle::Regular, size);
+}
+
+std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_index_styled(uint16_t glyph, uint16_t slot,
+                                                                          fonts::FontStyle style,
+                                                                          float size) {
+  return rasterize_glyph(glyph, slot, style, size, 1);
+}
+
+std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_index_cells(uint16_t glyph, uint16_t slot,
+                                                                         fonts::FontStyle style, float size,
+                                                                         uint8_t cells) {
+  return rasterize_glyph(glyph, slot, style, size, cells);
+}
+
+std::optional<std::pair<uint16_t, RasterizedGlyph>> FreeTypeRasterizer::rasterize_char_styled(
+    char32_t c, uint16_t slot, fonts::FontStyle style, float size) {
+  const GlyphIndexResult index = glyph_index(c, slot, style);
+  if (!index.found) return std::nullopt;
+  auto glyph = rasterize_glyph(index.index, slot, style, size, 1);
+  if (!glyph) return std::nullopt;
+  return std::pair{index.index, std::move(*glyph)};
+}
+
+GlyphIndexResult FreeTypeRasterizer::glyph_index(char32_t c, uint16_t slot, fonts::FontStyle style) {
+  const FontFace* font = face_for(slot, style);
+  if (!font || !font->face) return {};
+  const FT_UInt index = FT_Get_Char_Index(font->get(), c);
+  if (index == 0 || index > 0xFFFF) return {};
+  return {true, static_cast<uint16_t>(index)};
+}
+
+CellMetrics FreeTypeRasterizer::cell_metrics(float size) {
+  if (std::fabs(size - pixel_size_) < 1.1920929e-7f) return metrics_;
+  return measure_cell_metrics(primary_, size);
+}
+
+std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalFontSettings& settings,
+                                                          float raster_scale, CoverageMode mode) {
+  auto library = FreeTypeLibrary::create();
+  if (!library) return nullptr;
+  auto primary = load_primary_faces(library, settings.family);
+  if (!primary) return nullptr;
+  auto rasterizer = std::unique_ptr<FreeTypeRasterizer>(new FreeTypeRasterizer());
+  rasterizer->library_ = library;
+  rasterizer->primary_ = std::move(*primary);
+  rasterizer->mode_ = mode;
+  rasterizer->pixel_size_ = settings.size * 1.3333334f * std::max(raster_scale, 1.1920929e-7f);
+  rasterizer->metrics_ = measure_cell_metrics(rasterizer->primary_, rasterizer->pixel_size_);
+  for (const auto& name : settings.fallback) {
+    if (auto face = load_face_by_family(library, name)) {
+      rasterizer->fallback_faces_.push_back(std::move(*face));
+      log::info(kTag, "loaded fallback font: {:?}", name);
+    } else {
+      log::info(kTag, "fallback font not found: {:?}", name);
+    }
+  }
+  return rasterizer;
+}
+
+GlyphResolver::GlyphResolver(std::unique_ptr<GlyphRasterizer> rasterizer, uint16_t font_count,
+                             float pixel_size, bool ms_gothic)
+    : rasterizer_(std::move(rasterizer)),
+      metrics_(rasterizer_->cell_metrics(pixel_size)),
+      pixel_size_(pixel_size),
+      font_count_(font_count),
+      ms_gothic_(ms_gothic) {}
+
+ResolvedGlyph GlyphResolver::resolve_glyph_font(char32_t c, fonts::FontStyle style) {
+  const uint64_t key = (uint64_t{c} << 8) | static_cast<uint8_t>(style);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  ResolvedGlyph answer;
+  for (uint16_t slot = 0; slot < font_count_; ++slot) {
+    const GlyphIndexResult index = rasterizer_->glyph_index(c, slot, style);
+    if (index.found) {
+      answer = {true, index.index, slot};
+      break;
+    }
+  }
+  cache_.emplace(key, answer);
+  return answer;
+}
+
+std::unique_ptr<GlyphResolver> build_glyph_resolver(const fonts::TerminalFontSettings& settings,
+                                                    float raster_scale, CoverageMode mode) {
+  auto rasterizer = build_font_rasterizer(settings, raster_scale, mode);
+  if (!rasterizer) return nullptr;
+  const auto font_count = static_cast<uint16_t>(rasterizer->fallback_count() + 1);
+  const float pixel_size = rasterizer->pixel_size();
+  return std::make_unique<GlyphResolver>(std::move(rasterizer), font_count, pixel_size,
+                                         fonts::is_ms_gothic_family(settings.family));
+}
+
+}  // namespace velbrin::raster

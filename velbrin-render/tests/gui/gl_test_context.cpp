@@ -1,0 +1,160 @@
+#include "gl_test_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace velbrin::testing_gl {
+namespace {
+
+// The suite's own X server: started on a display it picks itself, stopped at exit.
+class XvfbServer {
+ public:
+  bool start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) return false;
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  ~XvfbServer() { stop(); }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+XvfbServer& xvfb() {
+  static XvfbServer server;
+  return server;
+}
+
+bool make_context_once() {
+  if (!xvfb().start()) {
+    std::fprintf(stderr, "could not start Xvfb\n");
+    return false;
+  }
+  EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  EGLint major = 0, minor = 0;
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+    std::fprintf(stderr, "EGL display on %s not usable (0x%x)\n", std::getenv("DISPLAY"), eglGetError());
+    return false;
+  }
+  eglBindAPI(EGL_OPENGL_API);
+  const EGLint config_attributes[] = {EGL_SURFACE_TYPE,
+                                      EGL_PBUFFER_BIT,
+                                      EGL_RENDERABLE_TYPE,
+                                      EGL_OPENGL_BIT,
+                                      EGL_RED_SIZE,
+                                      8,
+                                      EGL_GREEN_SIZE,
+                                      8,
+                                      EGL_BLUE_SIZE,
+                                      8,
+                                      EGL_NONE};
+  EGLConfig config;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, config_attributes, &config, 1, &count) || count == 0) return false;
+  const EGLint context_attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                       3,
+                                       EGL_CONTEXT_MINOR_VERSION,
+                                       3,
+                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                       EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attributes);
+  if (context == EGL_NO_CONTEXT) return false;
+  const EGLint pbuffer_attributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(display, config, pbuffer_attributes);
+  return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
+}
+
+// Other suites on the machine start X servers too: a display taken between Xvfb's choice
+// and our connection is retried on a new server.
+bool make_context() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (make_context_once()) return true;
+    xvfb().stop();
+  }
+  return false;
+}
+
+}  // namespace
+
+GlTestContext* GlTestContext::get() {
+  static GlTestContext context;
+  static const bool made = make_context();
+  return made ? &context : nullptr;
+}
+
+GLint GlTestContext::max_texture_size() const {
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+  return size;
+}
+
+OffscreenTarget::OffscreenTarget(uint32_t width, uint32_t height) : width_(width), height_(height) {
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+               GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  glDeleteFramebuffers(1, &fbo_);
+  glDeleteTextures(1, &texture_);
+}
+
+void OffscreenTarget::clear(std::array<float, 4> color) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(color[0], color[1], color[2], color[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+std::vector<Rgba> OffscreenTarget::read() const {
+  std::vector<Rgba> bottom_up(size_t{width_} * height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA, GL_UNSIGNED_BYTE,
+               bottom_up.data());
+  std::vector<Rgba> top_down(bottom_up.size());
+  for (uint32_t y = 0; y < height_; ++y) {
+    std::copy_n(bottom_up.begin() + size_t{height_ - 1 - y} * width_, width_,
+                top_down.begin() + size_t{y} * width_);
+  }
+  return top_down;
+}
+
+}  // namespace velbrin::testing_gl

@@ -1,0 +1,384 @@
+// Renders known screens with the GL cell renderer under Xvfb (Mesa llvmpipe) and compares the
+// pixels with what the frame says they must be.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gl_test_context.h"
+#include "test_frame.h"
+
+namespace velbrin::testing_gl {
+namespace {
+
+using gpu::RetainedFrameKind;
+
+// Colours on whole bytes, so that the target stores them exactly.
+constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+constexpr Color kFg = rgb(235, 230, 217);
+constexpr Color kBg = rgb(20, 23, 31);
+constexpr Color kRed = rgb(230, 26, 26);
+constexpr Color kBlue = rgb(26, 51, 217);
+constexpr Color kGreen = rgb(51, 204, 77);
+constexpr Color kOrange = rgb(255, 140, 0);
+
+uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Rgba to_rgba(const Color& c) { return {to_byte(c[0]), to_byte(c[1]), to_byte(c[2]), to_byte(c[3])}; }
+
+int channel_distance(const Rgba& a, const Rgba& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+class PixelTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    context_ = GlTestContext::get();
+    ASSERT_NE(context_, nullptr) << "no GL 3.3 core context under Xvfb";
+    gpu::PipelineOptions options;
+    options.force_grayscale = !GetParam();
+    options.retained = gpu::RetainedSettings{static_cast<uint32_t>(context_->max_texture_size()),
+                                             gpu::ScrollRetainedMode::Always};
+    pipeline_ = gpu::TerminalPipeline::create(options);
+    ASSERT_TRUE(pipeline_);
+    ASSERT_EQ(pipeline_->dual_source(), GetParam());
+    raster_ = make_font_raster(12.0f,
+                               GetParam() ? raster::CoverageMode::Subpixel : raster::CoverageMode::Grayscale);
+    ASSERT_TRUE(raster_->resolver);
+    geometry_ = cell_geometry(*raster_);
+  }
+
+  // The standard screen: plain text, colours, inverse, underline, link, a wide glyph, a block
+  // glyph and a block cursor.
+  TestScreen screen() const {
+    TestScreen s(4, 12);
+    for (auto& c : s.cells) c.fg = kFg, c.bg = kBg;
+    s.write(0, 0, U"Hello, ab", kFg, kBg);
+    s.write(1, 0, U"red", kRed, kBg);
+    s.write(1, 4, U"blue", kFg, kBlue);
+    s.at(1, 9) = TestCell{U'x', kGreen, kBg, true};
+    s.write(2, 0, U"und", kFg, kBg);
+    for (int c = 0; c < 3; ++c) s.at(2, c).underline = true;
+    s.write(2, 4, U"link", kBlue, kBg);
+    for (int c = 4; c < 8; ++c) s.at(2, c).link = true;
+    s.at(3, 0) = TestCell{U'中', kFg, kBg, false, false, false, true};
+    s.at(3, 3) = TestCell{U'█', kGreen, kBg};
+    s.at(3, 5) = TestCell{U'▀', kRed, kBlue};
+    s.cursor = TestCursor{0, 10, cell::FLAG_CURSOR_BLOCK, kOrange};
+    return s;
+  }
+
+  std::vector<Rgba> render(const gpu::TerminalPrimitive& frame, OffscreenTarget& target) {
+    const gpu::Bounds bounds{0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())};
+    pipeline_->render_frame(frame, bounds, {target.width(), target.height(), 1.0f},
+                            {target.framebuffer(), target.width(), target.height()},
+                            {0, 0, target.width(), target.height()});
+    return target.read();
+  }
+
+  Rgba pixel(const std::vector<Rgba>& image, uint32_t width, uint32_t x, uint32_t y) {
+    return image[size_t{y} * width + x];
+  }
+
+  // Compares every pixel with the CPU rendering of the same frame.
+  void expect_matches_reference(const gpu::TerminalPrimitive& frame, const std::vector<Rgba>& image,
+                                uint32_t w, uint32_t h, const Color& clear) {
+    const auto expected = reference_render(frame, raster_->atlas, w, h, clear, GetParam());
+    int worst = 0;
+    size_t bad = 0;
+    for (size_t i = 0; i < image.size(); ++i) {
+      const int d = channel_distance(image[i], to_rgba(expected[i]));
+      worst = std::max(worst, d);
+      bad += d > 3;
+    }
+    EXPECT_EQ(bad, 0u) << "worst channel difference " << worst;
+  }
+
+  GlTestContext* context_ = nullptr;
+  std::unique_ptr<gpu::TerminalPipeline> pipeline_;
+  std::shared_ptr<raster::FontRaster> raster_;
+  CellGeometry geometry_;
+};
+
+TEST_P(PixelTest, KnownScreenMatchesItsCells) {
+  const TestScreen s = screen();
+  const auto frame = build_frame(s, *raster_, 1);
+  const uint32_t W = s.cols * geometry_.width, H = s.rows * geometry_.height;
+  OffscreenTarget target(W, H);
+  target.clear({0, 0, 0, 1});
+  const auto image = render(frame, target);
+  expect_matches_reference(frame, image, W, H, {0, 0, 0, 1});
+
+  const uint32_t cw = geometry_.width, ch = geometry_.height;
+  auto cell_pixel = [&](uint32_t row, uint32_t col, uint32_t dx, uint32_t dy) {
+    return pixel(image, W, col * cw + dx, row * ch + dy);
+  };
+  // Background colours: the top-left texel of a cell carries no ink.
+  EXPECT_EQ(cell_pixel(0, 0, 0, 0), to_rgba(kBg));
+  EXPECT_EQ(cell_pixel(1, 5, 0, 0), to_rgba(kBlue));
+  // Inverse swaps the colours: green background.
+  EXPECT_EQ(cell_pixel(1, 9, 0, 0), to_rgba(kGreen));
+  // Text is drawn: the "H" cell has pixels close to the foreground.
+  int ink = 0;
+  for (uint32_t y = 0; y < ch; ++y)
+    for (uint32_t x = 0; x < cw; ++x) ink += channel_distance(cell_pixel(0, 0, x, y), to_rgba(kFg)) < 40;
+  EXPECT_GT(ink, 5);
+  // Red text is reddish where inked.
+  bool red_ink = false;
+  for (uint32_t y = 0; y < ch; ++y)
+    for (uint32_t x = 0; x < cw; ++x) {
+      const Rgba p = cell_pixel(1, 0, x, y);
+      red_ink |= p.r > 150 && p.g < 80;
+    }
+  EXPECT_TRUE(red_ink);
+  // Underline: the bottom rows of the underlined cells are the foreground colour.
+  for (uint32_t col = 0; col < 3; ++col) EXPECT_EQ(cell_pixel(2, col, cw / 2, ch - 1), to_rgba(kFg));
+  EXPECT_EQ(cell_pixel(2, 3, cw / 2, ch - 1), to_rgba(kBg));
+  // Link underline: three pixels on, three off, from each quad's left edge.
+  const uint32_t link_x = 4 * cw;
+  for (uint32_t i = 0; i < cw; ++i) {
+    const Rgba p = pixel(image, W, link_x + i, 3 * ch - 1);
+    EXPECT_EQ(p, to_rgba(i % 6 < 3 ? kBlue : kBg)) << i;
+  }
+  // The wide glyph's ink reaches into its second cell.
+  bool second_cell_ink = false;
+  for (uint32_t y = 0; y < ch; ++y)
+    for (uint32_t x = 0; x < cw; ++x) second_cell_ink |= cell_pixel(3, 1, x, y) != to_rgba(kBg);
+  EXPECT_TRUE(second_cell_ink);
+  // Synthesized blocks fill their exact share of the cell.
+  for (uint32_t y = 0; y < ch; ++y) {
+    EXPECT_EQ(cell_pixel(3, 3, 0, y), to_rgba(kGreen));
+    EXPECT_EQ(cell_pixel(3, 5, cw - 1, y), to_rgba(y < ch / 2 ? kRed : kBlue)) << y;
+  }
+  // The block cursor covers its whole cell.
+  for (uint32_t y = 0; y < ch; ++y) EXPECT_EQ(cell_pixel(0, 10, 1, y), to_rgba(kOrange));
+}
+
+TEST_P(PixelTest, CursorShapesAndUnknownKinds) {
+  // Quads of 13 x 23 pixels: no pixel centre sits exactly on a shape threshold.
+  constexpr uint32_t kW = 13, kH = 23, kStride = 16;
+  TestScreen s(1, 1);
+  auto frame = build_frame(s, *raster_, 2);
+  frame.quads.clear();
+  auto quad = [&](uint32_t col, uint32_t flags, uint32_t kind, const Color& color) {
+    cell::Quad q;
+    q.position = {static_cast<int32_t>(col * kStride), 0};
+    q.size = {col == 99 ? 6 * kStride : kW, kH};
+    q.color = color;
+    q.flags_kind = {flags, kind};
+    frame.quads.push_back(q);
+  };
+  quad(99, 0, cell::SHADING_BACKGROUND, kBg);
+  frame.quads.back().position = {0, 0};
+  quad(0, cell::FLAG_CURSOR_UNDER, cell::SHADING_CURSOR, kRed);
+  quad(1, cell::FLAG_CURSOR_BAR | cell::FLAG_PREEDIT, cell::SHADING_CURSOR, kRed);
+  quad(2, cell::FLAG_CURSOR_BLOCK | cell::FLAG_CURSOR_UNDER, cell::SHADING_CURSOR, kRed);  // two shapes
+  quad(3, cell::FLAG_PREEDIT, cell::SHADING_CURSOR, kRed);                                 // no shape
+  quad(4, 0, 5, kRed);                                                                     // unknown kind
+  quad(5, cell::FLAG_NO_GLYPH, cell::SHADING_GLYPH, kRed);
+  const uint32_t W = 6 * kStride;
+  OffscreenTarget target(W, kH);
+  const auto image = render(frame, target);
+  expect_matches_reference(frame, image, W, kH, {0, 0, 0, 0});
+  // Underline cursor: the bottom fifth only.
+  EXPECT_EQ(pixel(image, W, 6, kH - 1), to_rgba(kRed));
+  EXPECT_EQ(pixel(image, W, 6, kH - 5), to_rgba(kRed));
+  EXPECT_EQ(pixel(image, W, 6, kH - 6), to_rgba(kBg));
+  // Bar cursor with the composition bit: the left quarter (columns 0 to 2 of 13).
+  EXPECT_EQ(pixel(image, W, kStride + 2, kH / 2), to_rgba(kRed));
+  EXPECT_EQ(pixel(image, W, kStride + 3, kH / 2), to_rgba(kBg));
+  for (uint32_t col = 2; col < 6; ++col) {
+    for (uint32_t y = 0; y < kH; ++y)
+      EXPECT_EQ(pixel(image, W, col * kStride + kW / 2, y), to_rgba(kBg)) << col;
+  }
+}
+
+TEST_P(PixelTest, RetainedSurfaceKeepsPartialAndScrollsAsRing) {
+  TestScreen s(6, 10);
+  for (uint32_t r = 0; r < 6; ++r) s.write(r, 0, std::u32string(1, U'a' + r) + U" row", kFg, kBg);
+  // Every frame covers scroll sequence 10; the scroll below is sequence 11.
+  auto build = [&](const TestScreen& screen) {
+    auto f = build_frame(screen, *raster_, 3);
+    f.first_scroll_sequence = f.last_scroll_sequence = 10;
+    return f;
+  };
+  auto frame = build(s);
+  const uint32_t W = 10 * geometry_.width, H = 6 * geometry_.height;
+  OffscreenTarget target(W, H);
+  auto first = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(3), RetainedFrameKind::Rebuild);
+  expect_matches_reference(frame, first, W, H, {0, 0, 0, 0});
+
+  // The same frame again only blits the retained picture.
+  target.clear({1, 0, 1, 1});
+  auto again = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(3), RetainedFrameKind::Keep);
+  EXPECT_EQ(again, first);
+
+  // One changed row redraws that band.
+  s.write(2, 0, U"CHANGED", kRed, kBg);
+  frame = build(s);
+  auto partial = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(3), RetainedFrameKind::Partial);
+  expect_matches_reference(frame, partial, W, H, {0, 0, 0, 0});
+
+  // Output scrolled up by two rows: the surviving rows stay in the ring, the origin moves.
+  TestScreen scrolled(6, 10);
+  for (uint32_t r = 0; r < 6; ++r) scrolled.cells[r] = s.cells[r];  // keep widths
+  for (uint32_t r = 0; r + 2 < 6; ++r)
+    for (uint32_t c = 0; c < 10; ++c) scrolled.at(r, c) = s.at(r + 2, c);
+  for (uint32_t c = 0; c < 10; ++c) scrolled.at(4, c) = scrolled.at(5, c) = TestCell{U' ', kFg, kBg};
+  scrolled.write(4, 0, U"new 1", kFg, kBg);
+  scrolled.write(5, 0, U"new 2", kGreen, kBg);
+  auto next = build(scrolled);
+  next.scrolls = {gpu::ScrollRecord{11, 0, 6, -2, 0}};
+  next.last_scroll_sequence = 11;
+  next.scroll_valid = 1;
+  auto scroll_image = render(next, target);
+  EXPECT_EQ(pipeline_->last_kind(3), RetainedFrameKind::UpdateScroll);
+  const auto* pane = pipeline_->pane(3);
+  ASSERT_TRUE(pane && pane->retained_surface);
+  EXPECT_EQ(pane->retained_surface->ring_origin, 2u);
+  expect_matches_reference(next, scroll_image, W, H, {0, 0, 0, 0});
+
+  // Then one more changed row on the rotated ring is drawn at its ring position.
+  scrolled.write(1, 0, U"edit", kBlue, kBg);
+  auto edited = build(scrolled);
+  edited.first_scroll_sequence = edited.last_scroll_sequence = 11;
+  auto edited_image = render(edited, target);
+  EXPECT_EQ(pipeline_->last_kind(3), RetainedFrameKind::Partial);
+  expect_matches_reference(edited, edited_image, W, H, {0, 0, 0, 0});
+}
+
+TEST_P(PixelTest, TranslucentBackgroundIsDrawnDirectly) {
+  TestScreen s(2, 4);
+  s.background = {0.1f, 0.1f, 0.1f, 0.9f};
+  for (auto& c : s.cells) c.fg = kFg, c.bg = kBlue;
+  s.write(0, 0, U"ab", kFg, kBlue);
+  const auto frame = build_frame(s, *raster_, 4);
+  const uint32_t W = 4 * geometry_.width, H = 2 * geometry_.height;
+  OffscreenTarget target(W, H);
+  const auto image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(4), RetainedFrameKind::Ineligible);
+  EXPECT_FALSE(pipeline_->pane(4)->retained_surface);
+  expect_matches_reference(frame, image, W, H, {0, 0, 0, 0});
+}
+
+TEST_P(PixelTest, AtlasUploadsGrowthAndStaleFrames) {
+  TestScreen s(2, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  s.write(1, 0, U"cd", kFg, kBg);
+  auto frame = build_frame(s, *raster_, 5);
+  const uint32_t W = 4 * geometry_.width, H = 2 * geometry_.height;
+  OffscreenTarget target(W, H);
+  render(frame, target);
+  const uint64_t generation = pipeline_->atlas_upload_generation();
+  EXPECT_EQ(pipeline_->atlas_texture_size(), (std::array<uint32_t, 2>{1024, 1024}));
+
+  // New glyphs are uploaded as regions: the generation stays, the picture is right (one
+  // changed row of two: the retained surface stays valid).
+  s.write(0, 2, U"yz", kFg, kBg);
+  frame = build_frame(s, *raster_, 5);
+  auto image = render(frame, target);
+  EXPECT_EQ(pipeline_->atlas_upload_generation(), generation);
+  expect_matches_reference(frame, image, W, H, {0, 0, 0, 0});
+
+  // A frame built before the atlas grew is skipped; the pane keeps its retained picture.
+  bool redraw_called = false;
+  frame.redraw = [&] { redraw_called = true; };
+  {
+    std::lock_guard lock(raster_->mutex);
+    ASSERT_TRUE(atlas::grow_glyph_atlas(raster_->atlas));
+  }
+  target.clear({0, 0, 0, 0});
+  auto kept = render(frame, target);
+  EXPECT_TRUE(redraw_called);
+  EXPECT_EQ(kept, image);
+  EXPECT_FALSE(pipeline_->frame_token(5));
+
+  // Rebuilt against the grown atlas: the texture is re-created at the new size.
+  frame = build_frame(s, *raster_, 5);
+  frame.frame_token = 77;
+  image = render(frame, target);
+  EXPECT_EQ(pipeline_->atlas_texture_size(), (std::array<uint32_t, 2>{2048, 2048}));
+  EXPECT_GT(pipeline_->atlas_upload_generation(), generation);
+  EXPECT_EQ(pipeline_->frame_token(5), 77u);
+  expect_matches_reference(frame, image, W, H, {0, 0, 0, 0});
+}
+
+TEST_P(PixelTest, TrimDropsSurfaceThenPane) {
+  TestScreen s(1, 4);
+  s.write(0, 0, U"ab", kFg, kBg);
+  const auto frame = build_frame(s, *raster_, 6);
+  OffscreenTarget target(4 * geometry_.width, geometry_.height);
+  render(frame, target);
+  const auto now = gpu::TerminalPipeline::Clock::now();
+  pipeline_->set_last_prepared(6, now - std::chrono::milliseconds(1500));
+  pipeline_->trim(now);
+  ASSERT_TRUE(pipeline_->pane(6));
+  EXPECT_FALSE(pipeline_->pane(6)->retained_surface);
+  EXPECT_TRUE(pipeline_->pane(6)->has_instance_buffer);
+  pipeline_->set_last_prepared(6, now - std::chrono::seconds(31));
+  pipeline_->trim(now);
+  EXPECT_FALSE(pipeline_->pane(6));
+}
+
+TEST_P(PixelTest, ScaledGlyphSamplesOnlyItsOwnRectangle) {
+  // An empty 8 x 8 glyph packed right beside a solid one: scaled sampling must not bleed.
+  TestScreen s(1, 1);
+  auto frame = build_frame(s, *raster_, 7);
+  atlas::AtlasEntry empty, solid;
+  {
+    std::lock_guard lock(raster_->mutex);
+    empty = *raster_->atlas.insert_glyph({1, 0x0700, 1, 1}, 8, 8, 0, std::vector<uint8_t>(256, 0));
+    solid = *raster_->atlas.insert_glyph({2, 0x0700, 1, 1}, 8, 8, 0, std::vector<uint8_t>(256, 255));
+    frame.atlas_version = raster_->atlas.version();
+  }
+  ASSERT_EQ(solid.rect.x, empty.rect.x + 8);
+  frame.quads.clear();
+  cell::Quad background;
+  background.size = {40, 40};
+  background.color = kBg;
+  cell::Quad glyph;
+  glyph.position = {4, 4};
+  glyph.size = {8, 8};
+  glyph.texcoord = {empty.rect.x, empty.rect.y};
+  glyph.color = kFg;
+  glyph.flags_kind = {0, cell::SHADING_GLYPH};
+  frame.quads = {background, glyph};
+  frame.uniforms.gamma_params[1] = 0.5f;
+  OffscreenTarget target(20, 20);
+  const auto image = render(frame, target);
+  for (const Rgba& p : image) EXPECT_EQ(p, to_rgba(kBg));
+  // The same quad over the solid glyph is drawn at half size: pixels 2 to 5.
+  frame.quads[1].texcoord = {solid.rect.x, solid.rect.y};
+  const auto drawn = render(frame, target);
+  for (uint32_t i = 2; i < 6; ++i) EXPECT_EQ(pixel(drawn, 20, i, i), to_rgba(kFg)) << i;
+  EXPECT_EQ(pixel(drawn, 20, 1, 1), to_rgba(kBg));
+  EXPECT_EQ(pixel(drawn, 20, 6, 6), to_rgba(kBg));
+}
+
+TEST_P(PixelTest, PrepareDebugLineOnViewportChange) {
+  setenv("VELBRIN_DEBUG", "", 1);
+  TestScreen s(1, 2);
+  const auto frame = build_frame(s, *raster_, 8);
+  OffscreenTarget target(2 * geometry_.width, geometry_.height);
+  // The last values seen are process-wide: each run uses a viewport of its own.
+  const uint32_t width = GetParam() ? 321 : 322;
+  testing::internal::CaptureStderr();
+  pipeline_->prepare(frame, {0, 0, 10, 5}, {width, 123, 2.0f});
+  pipeline_->prepare(frame, {0, 0, 10, 5}, {width, 123, 2.0f});
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("VELBRIN_DEBUG");
+  EXPECT_NE(
+      err.find("[velbrin-ui] prepare: bounds=10x5 logical, qt_scale=2, primitive=20x10 physical, viewport=" +
+               std::to_string(width) + "x123 physical\n"),
+      std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("prepare:"), err.rfind("prepare:")) << "written only when the values change";
+}
+
+INSTANTIATE_TEST_SUITE_P(BlendPaths, PixelTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "DualSource" : "Grayscale"; });
+
+}  // namespace
+}  // namespace velbrin::testing_gl
