@@ -2,84 +2,34 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include <gtest/gtest.h>
 
 namespace velbrin::testing_gl {
 namespace {
 
-// The suite's own X server: started on a display it picks itself, stopped at exit.
-class XvfbServer {
- public:
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) return false;
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  ~XvfbServer() { stop(); }
-
- private:
-  pid_t pid_ = -1;
-};
-
-XvfbServer& xvfb() {
-  static XvfbServer server;
-  return server;
-}
-
-bool make_context_once() {
-  if (!xvfb().start()) {
-    std::fprintf(stderr, "could not start Xvfb\n");
+// Mesa's surfaceless platform gives a software (llvmpipe) GL context without any window
+// system, so parallel test processes never compete for X displays.
+bool make_context() {
+  const auto get_platform_display =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (get_platform_display == nullptr) {
+    std::fprintf(stderr, "EGL has no platform displays\n");
     return false;
   }
-  EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-    std::fprintf(stderr, "EGL display on %s not usable (0x%x)\n", std::getenv("DISPLAY"), eglGetError());
+    std::fprintf(stderr, "surfaceless EGL display not usable (0x%x)\n", eglGetError());
     return false;
   }
   eglBindAPI(EGL_OPENGL_API);
-  const EGLint config_attributes[] = {EGL_SURFACE_TYPE,
-                                      EGL_PBUFFER_BIT,
-                                      EGL_RENDERABLE_TYPE,
-                                      EGL_OPENGL_BIT,
-                                      EGL_RED_SIZE,
-                                      8,
-                                      EGL_GREEN_SIZE,
-                                      8,
-                                      EGL_BLUE_SIZE,
-                                      8,
-                                      EGL_NONE};
+  const EGLint config_attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                      EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                                      EGL_BLUE_SIZE,    8,               EGL_NONE};
   EGLConfig config;
   EGLint count = 0;
   if (!eglChooseConfig(display, config_attributes, &config, 1, &count) || count == 0) return false;
@@ -92,19 +42,8 @@ bool make_context_once() {
                                        EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attributes);
   if (context == EGL_NO_CONTEXT) return false;
-  const EGLint pbuffer_attributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-  EGLSurface surface = eglCreatePbufferSurface(display, config, pbuffer_attributes);
-  return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
-}
-
-// Other suites on the machine start X servers too: a display taken between Xvfb's choice
-// and our connection is retried on a new server.
-bool make_context() {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (make_context_once()) return true;
-    xvfb().stop();
-  }
-  return false;
+  // Tests draw into their own framebuffer objects, so no surface is needed.
+  return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
 }
 
 }  // namespace

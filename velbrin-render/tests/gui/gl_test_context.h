@@ -1,7 +1,7 @@
 #pragma once
 
-// A GL 3.3 core context for tests: an Xvfb server of the suite's own on a free display, and
-// an EGL context on it rendering into an off-screen framebuffer that the test reads back.
+// A GL 3.3 core context for tests: Mesa's software renderer through surfaceless EGL, rendering
+// into an off-screen framebuffer that the test reads back.
 
 #include <GL/glcorearb.h>
 
@@ -19,7 +19,7 @@ struct Rgba {
 
 class GlTestContext {
  public:
-  // Starts Xvfb on first use; none (with a message) when no context can be made.
+  // Made on first use; none (with a message) when no context can be made.
   static GlTestContext* get();
 
   GLint max_texture_size() const;

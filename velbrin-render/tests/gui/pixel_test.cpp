@@ -1,4 +1,4 @@
-// Renders known screens with the GL cell renderer under Xvfb (Mesa llvmpipe) and compares the
+// Renders known screens with the GL cell renderer on Mesa llvmpipe and compares the
 // pixels with what the frame says they must be.
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ class PixelTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     context_ = GlTestContext::get();
-    ASSERT_NE(context_, nullptr) << "no GL 3.3 core context under Xvfb";
+    ASSERT_NE(context_, nullptr) << "no GL 3.3 core context";
     gpu::PipelineOptions options;
     options.force_grayscale = !GetParam();
     options.retained = gpu::RetainedSettings{static_cast<uint32_t>(context_->max_texture_size()),
