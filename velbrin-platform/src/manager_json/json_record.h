@@ -385,4 +385,61 @@ ReadResult<InternalTagged> read_internal_tag_content(Value& value, const Interna
 // A variant without data: object members are ignored, array values are refused.
 ReadResult<void> check_unit_rest(const Value& rest);
 
+template <class E>
+struct InternalVariantDef {
+  ReadResult<E> (*read_rest)(Value&) = nullptr;  // variants with members: reads them from the rest
+  E (*unit)() = nullptr;                         // variants without data
+};
+
+template <class E, class V>
+constexpr InternalVariantDef<E> internal_struct_variant() {
+  return {&detail::read_content_as<E, V>, nullptr};
+}
+template <class E, class V>
+constexpr InternalVariantDef<E> internal_unit_variant() {
+  return {nullptr, &detail::make_unit<E, V>};
+}
+
+template <class E>
+ReadResult<E> read_internal_variant(InternalTagged& tagged, std::span<const InternalVariantDef<E>> variants) {
+  const InternalVariantDef<E>& variant = variants[tagged.index];
+  if (variant.unit) {
+    if (auto rest = check_unit_rest(tagged.rest); !rest) return fail(std::move(rest.error()));
+    return variant.unit();
+  }
+  return variant.read_rest(tagged.rest);
+}
+
+// From text: the value is buffered past its tag; an error in its members points just after it.
+template <class E>
+ReadResult<E> read_internal_enum(TextReader& reader, const InternalTagDef& def,
+                                 std::span<const InternalVariantDef<E>> variants) {
+  auto tagged = read_internal_tag(reader, def);
+  if (!tagged) return fail(std::move(tagged.error()));
+  auto value = read_internal_variant(*tagged, variants);
+  if (!value) return fail(reader.fix(std::move(value.error())));
+  return value;
+}
+
+template <class E>
+ReadResult<E> read_internal_enum_content(Value& value, const InternalTagDef& def,
+                                         std::span<const InternalVariantDef<E>> variants) {
+  auto tagged = read_internal_tag_content(value, def);
+  if (!tagged) return fail(std::move(tagged.error()));
+  return read_internal_variant(*tagged, variants);
+}
+
+// Writes {"<tag key>":"<tag>", members...}; the tag member comes first.
+template <class R>
+WriteResult write_internal_variant(JsonWriter& writer, const InternalTagDef& def, std::size_t index,
+                                   const R& record, const RecordDef<R>* members) {
+  if (auto r = writer.begin_object(); !r) return r;
+  if (auto r = writer.key(def.tag_key); !r) return r;
+  if (auto r = writer.string(def.tags[index]); !r) return r;
+  if (members) {
+    if (auto r = write_record_members(writer, record, *members); !r) return r;
+  }
+  return writer.end_object();
+}
+
 }  // namespace velbrin::manager_json
