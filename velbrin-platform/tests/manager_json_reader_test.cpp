@@ -84,7 +84,7 @@ TEST(ManagerJsonReader, AgentKindForms) {
       {R"({"Codex":{}})", "invalid type: map, expected unit at line 1 column 9"},
       {R"({"Codex":null,"OpenCode":null})", "expected value at line 1 column 13"},
       {R"({})", "expected value at line 1 column 2"},
-      {R"(1)", "expected value at line 1 column 1"},
+      {R"(1)", "invalid type: integer `1`, expected enum ManagerAgentKind at line 1 column 1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(outcome(read_text<ManagerAgentKind>(c.json)), c.expected) << c.json;

@@ -16,6 +16,10 @@ using manager::kAgentKindNames;
 using manager::ManagerAgentKind;
 
 ReadResult<ManagerAgentKind> Json<ManagerAgentKind>::read(TextReader& reader) {
+  // Unlike other enumerations, a value that is neither a name nor a one-member object is a
+  // type error here (null included), so that a missing agent reads as the wrong kind of value.
+  const auto peek = reader.peek_non_ws();
+  if (peek && *peek != '"' && *peek != '{') return fail(reader.invalid_type_here("enum ManagerAgentKind"));
   return UnitEnumJson<ManagerAgentKind>::read(reader, kAgentKindNames);
 }
 ReadResult<ManagerAgentKind> Json<ManagerAgentKind>::read_content(Value& value) {
