@@ -65,6 +65,12 @@ ReadResult<std::vector<TaskDependency>> read_task_dependency_list_content(Value&
   return Json<std::vector<TaskDependency>>::read_content(value);
 }
 
+WriteResult json_limited_write_dependency(os::LimitedBuffer& read_view_buffer, const TaskDependency& dependency) {
+  CappedSink sink(read_view_buffer, kReadViewLimit);
+  JsonWriter writer(sink);
+  return Json<TaskDependency>::write(writer, dependency);
+}
+
 WriteResult json_write_task_dependencies(JsonWriter& writer, const std::vector<TaskDependency>& dependencies) {
   if (auto r = writer.key("dependencies"); !r) return r;
   return Json<std::vector<TaskDependency>>::write(writer, dependencies);

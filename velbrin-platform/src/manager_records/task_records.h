@@ -52,5 +52,8 @@ manager_json::ReadResult<std::vector<TaskDependency>> read_task_dependency_list_
 // The member "dependencies".
 manager_json::WriteResult json_write_task_dependencies(manager_json::JsonWriter& writer,
                                                        const std::vector<TaskDependency>& dependencies);
+// One dependency into the read-view buffer ("read view limit").
+manager_json::WriteResult json_limited_write_dependency(os::LimitedBuffer& read_view_buffer,
+                                                        const TaskDependency& dependency);
 
 }  // namespace velbrin::manager
