@@ -16,18 +16,20 @@ using namespace velbrin::manager;
 LedgerSnapshot make_ledger(std::size_t target_bytes) {
   LedgerSnapshot ledger;
   const RunRef run{"manager-run-1766000000000000000-4242-17", 3, "launch-1766000000000000000-4242-18"};
-  const TaskSpec spec{"Implement the \"strict\" reader\nand its tests", "velbrin-platform/src/manager_json only",
+  const TaskSpec spec{"Implement the \"strict\" reader\nand its tests",
+                      "velbrin-platform/src/manager_json only",
                       "ctest passes; fuzzing finds nothing\tin 10 minutes"};
   std::size_t bytes = 0;
   std::uint64_t n = 0;
   while (bytes < target_bytes) {
-    DecisionRequest decision{"event-" + std::to_string(n), "operation-" + std::to_string(n), n,
-                             "because the plan says so", {}};
-    decision.changes.push_back(change::CreateTask{"task-" + std::to_string(n), std::nullopt, "project-a", spec});
+    DecisionRequest decision{
+        "event-" + std::to_string(n), "operation-" + std::to_string(n), n, "because the plan says so", {}};
+    decision.changes.push_back(
+        change::CreateTask{"task-" + std::to_string(n), std::nullopt, "project-a", spec});
     decision.changes.push_back(change::NativeCommand{run, native_command::Result{"report text é", false}});
     decision.changes.push_back(change::RecordDelivery{run.run_id, DeliveryState::Sent});
-    decision.changes.push_back(
-        change::ConfirmReceiptLocation{run, LocalDirectoryIdentity{"/home/user/work", UnixDirectoryObject{64769, n}}});
+    decision.changes.push_back(change::ConfirmReceiptLocation{
+        run, LocalDirectoryIdentity{"/home/user/work", UnixDirectoryObject{64769, n}}});
     bytes += manager_json::to_json_string(decision)->size() + 1;
     ledger.decisions.push_back(std::move(decision));
     ++n;

@@ -90,7 +90,8 @@ TEST(ManagerJsonReader, AgentKindForms) {
     EXPECT_EQ(outcome(read_text<ManagerAgentKind>(c.json)), c.expected) << c.json;
   }
   EXPECT_EQ(*read_text<ManagerAgentKind>(R"({"Codex":null})"), ManagerAgentKind::Codex);
-  EXPECT_EQ(outcome(read_buffered<ManagerAgentKind>("{}")), "invalid value: map, expected map with a single key");
+  EXPECT_EQ(outcome(read_buffered<ManagerAgentKind>("{}")),
+            "invalid value: map, expected map with a single key");
   EXPECT_EQ(outcome(read_buffered<ManagerAgentKind>("[]")), "invalid type: sequence, expected string or map");
 }
 
@@ -99,7 +100,8 @@ TEST(ManagerJsonReader, NestingBudget) {
   EXPECT_TRUE(parse_document(nested(127)));
   EXPECT_EQ(parse_document(nested(128)).error().message, "recursion limit exceeded");
   // Skipped values of unknown keys use no budget.
-  const std::string skipped = R"({"run_id":"r","task_revision":1,"launch_id":"l","deep":)" + nested(500) + "}";
+  const std::string skipped =
+      R"({"run_id":"r","task_revision":1,"launch_id":"l","deep":)" + nested(500) + "}";
   EXPECT_EQ(outcome(read_text<RunRef>(skipped)), "ok");
   EXPECT_NE(outcome(read_buffered<RunRef>(skipped)), "ok");
 }
@@ -112,12 +114,14 @@ TEST(ManagerJsonReader, SkippedValuesMustBeWellFormed) {
 }
 
 TEST(ManagerJsonReader, StringEscapesDecode) {
-  auto run = read_text<RunRef>(R"({"run_\u0069d":"a\"b\\c\td\u0001\u00e9\ud83d\ude00","task_revision":0,"launch_id":""})");
+  auto run = read_text<RunRef>(
+      R"({"run_\u0069d":"a\"b\\c\td\u0001\u00e9\ud83d\ude00","task_revision":0,"launch_id":""})");
   ASSERT_TRUE(run) << run.error().text();
   EXPECT_EQ(run->run_id, "a\"b\\c\td\x01\xc3\xa9\xf0\x9f\x98\x80");
   EXPECT_EQ(outcome(read_text<RunRef>("{\"run_id\":\"a\x01\"}")),
             "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 13");
-  EXPECT_EQ(outcome(read_text<RunRef>("{\"run_id\":\"\xff\"}")), "invalid unicode code point at line 1 column 13");
+  EXPECT_EQ(outcome(read_text<RunRef>("{\"run_id\":\"\xff\"}")),
+            "invalid unicode code point at line 1 column 13");
   EXPECT_EQ(outcome(read_text<RunRef>(R"({"run_id":"\q"})")), "invalid escape at line 1 column 13");
 }
 

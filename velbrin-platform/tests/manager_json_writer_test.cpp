@@ -129,7 +129,8 @@ TEST(ManagerJsonWriter, PathsMustBeUnicode) {
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().message, "path contains invalid UTF-8 characters");
   settings.workspace = "/w/\xc3\xa9\\x";
-  EXPECT_EQ(write_compact(settings), "{\"name\":\"n\",\"workspace\":\"/w/\xc3\xa9\\\\x\",\"agent\":\"Codex\"}");
+  EXPECT_EQ(write_compact(settings),
+            "{\"name\":\"n\",\"workspace\":\"/w/\xc3\xa9\\\\x\",\"agent\":\"Codex\"}");
 }
 
 TEST(ManagerJsonWriter, NumbersAndIndentedLayout) {
@@ -142,7 +143,8 @@ TEST(ManagerJsonWriter, NumbersAndIndentedLayout) {
   StringSink sink(out);
   JsonWriter writer(sink, JsonStyle::indented);
   ASSERT_TRUE(writer.value(*value));
-  EXPECT_EQ(out, "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    {\n      \"d\": null\n    }\n  ]\n}");
+  EXPECT_EQ(out,
+            "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    {\n      \"d\": null\n    }\n  ]\n}");
 }
 
 }  // namespace

@@ -63,12 +63,11 @@ const std::map<std::string, Readers>& reader_table() {
       {"NativeInputEvent", readers_of<NativeInputEvent>()},
       {"ClaudeTurnEvent", readers_of<ClaudeTurnEvent>()},
       {"ChangeList", readers_of<std::vector<Change>>()},
-      {"ScheduledInputState",
-       Readers{[](const std::string& json) {
-                 manager_json::TextReader reader(json);
-                 return outcome(read_scheduled_input_state(reader));
-               },
-               nullptr}},
+      {"ScheduledInputState", Readers{[](const std::string& json) {
+                                        manager_json::TextReader reader(json);
+                                        return outcome(read_scheduled_input_state(reader));
+                                      },
+                                      nullptr}},
   };
   return table;
 }
@@ -105,9 +104,11 @@ TEST(ManagerRecordsReading, EveryCaseOfTheTable) {
 TEST(ManagerRecordsReading, ChangeMembersAreMatchedExactly) {
   EXPECT_EQ(outcome(read_text<std::vector<Change>>(R"([{"Started":{"Run":["r",1,"l"]}}])")),
             "missing field `run` at line 1 column 31");
-  EXPECT_EQ(outcome(read_text<std::vector<Change>>(R"([{"CreateTask":["t",null,"p"]}])")),
-            "invalid length 3, expected struct variant Change::CreateTask with 4 elements at line 1 column 29");
-  EXPECT_EQ(outcome(read_text<std::vector<Change>>(R"([{"RecordManagerSessionChild":{"session":["s","l","n",0],"pid":1.0}}])")),
+  EXPECT_EQ(
+      outcome(read_text<std::vector<Change>>(R"([{"CreateTask":["t",null,"p"]}])")),
+      "invalid length 3, expected struct variant Change::CreateTask with 4 elements at line 1 column 29");
+  EXPECT_EQ(outcome(read_text<std::vector<Change>>(
+                R"([{"RecordManagerSessionChild":{"session":["s","l","n",0],"pid":1.0}}])")),
             "invalid type: floating point `1.0`, expected u32 at line 1 column 66");
 }
 
@@ -122,8 +123,10 @@ TEST(ManagerRecordsReading, ReadChangeStartsAfterTheBrace) {
   manager_json::Value run = *manager_json::parse_document(R"(["r",1,"l"])");
   manager_json::Value body{manager_json::ValueObject{{"run", run}}};
   EXPECT_TRUE(read_change_content("Started", &body));
-  EXPECT_EQ(outcome(read_change_content("Started", nullptr)), "invalid type: unit variant, expected struct variant");
-  EXPECT_EQ(outcome(read_change_content("Message", nullptr)), "invalid type: unit variant, expected newtype variant");
+  EXPECT_EQ(outcome(read_change_content("Started", nullptr)),
+            "invalid type: unit variant, expected struct variant");
+  EXPECT_EQ(outcome(read_change_content("Message", nullptr)),
+            "invalid type: unit variant, expected newtype variant");
 }
 
 TEST(ManagerRecordsReading, NativeMessagePayloadKeyLists) {
@@ -132,14 +135,16 @@ TEST(ManagerRecordsReading, NativeMessagePayloadKeyLists) {
   EXPECT_EQ(*native_payload_field_from_str(table[1], "body"), 2u);
   EXPECT_EQ(native_payload_field_from_str(table[1], "note").error().message,
             "unknown field `note`, expected one of `id`, `question`, `body`");
-  EXPECT_EQ(native_payload_field_from_str(table[4], "id").error().message, "unknown field `id`, expected `message`");
+  EXPECT_EQ(native_payload_field_from_str(table[4], "id").error().message,
+            "unknown field `id`, expected `message`");
   EXPECT_EQ(*native_cancellation_reply_field_from_str("outcome"), 2u);
   auto empty_object = *manager_json::parse_document(R"({"Acknowledged":{}})");
   EXPECT_EQ(*read_cancellation_outcome_tagged_content(empty_object), CancellationOutcome::Acknowledged);
   auto plain = *manager_json::parse_document(R"({"Acknowledged":{}})");
   EXPECT_FALSE(read_cancellation_outcome_content(plain));
   auto value = *manager_json::parse_document(R"({"UnableToCancel":[1]})");
-  EXPECT_EQ(outcome(read_cancellation_outcome_tagged_content(value)), "invalid type: sequence, expected unit");
+  EXPECT_EQ(outcome(read_cancellation_outcome_tagged_content(value)),
+            "invalid type: sequence, expected unit");
 }
 
 TEST(ManagerRecordsReading, NeighbourHelpers) {

@@ -63,21 +63,23 @@ TEST(ManagerRecordsRoundTrip, EveryChangeMatchesItsFixtureLine) {
 
 // Members in another order, and the array form, read like the declared object form.
 TEST(ManagerRecordsRoundTrip, OtherOrdersAndArrayFormsReadTheSame) {
-  EXPECT_EQ(*read_text<RunRef>(R"({"launch_id":"launch \"a\"\n","task_revision":2,"run_id":"manager-run-1"})"),
-            samples::run_ref());
+  EXPECT_EQ(
+      *read_text<RunRef>(R"({"launch_id":"launch \"a\"\n","task_revision":2,"run_id":"manager-run-1"})"),
+      samples::run_ref());
   EXPECT_EQ(*read_text<RunRef>(R"(["manager-run-1",2,"launch \"a\"\n"])"), samples::run_ref());
-  EXPECT_EQ(*read_text<HomeLocation>(
-                R"([1,"manager-abc_1","/home/u/.config/velbrin/managers","C:\\ws"])"),
+  EXPECT_EQ(*read_text<HomeLocation>(R"([1,"manager-abc_1","/home/u/.config/velbrin/managers","C:\\ws"])"),
             samples::home_location());
   EXPECT_EQ(*read_text<LocalDirectoryIdentity>(R"(["/home/u/work",{"Unix":[64769,1234567]}])"),
             samples::unix_identity());
   EXPECT_EQ(*read_buffered<LocalDirectoryIdentity>(R"(["/home/u/work",{"Unix":[64769,1234567]}])"),
             samples::unix_identity());
-  const auto reversed = R"({"spec":{"acceptance":"a","scope":"s","objective":"o"},"project_id":"p","id":"t"})";
+  const auto reversed =
+      R"({"spec":{"acceptance":"a","scope":"s","objective":"o"},"project_id":"p","id":"t"})";
   auto task = read_text<change::CreateTask>(reversed);
   ASSERT_TRUE(task) << task.error().text();
-  EXPECT_EQ(write_compact(*task),
-            R"({"id":"t","goal_id":null,"project_id":"p","spec":{"objective":"o","scope":"s","acceptance":"a"}})");
+  EXPECT_EQ(
+      write_compact(*task),
+      R"({"id":"t","goal_id":null,"project_id":"p","spec":{"objective":"o","scope":"s","acceptance":"a"}})");
   EXPECT_EQ(*read_text<change::CreateTask>(R"(["t",null,"p",["o","s","a"]])"), *task);
 }
 
@@ -105,22 +107,28 @@ TEST(ManagerRecordsRoundTrip, EnumerationsTakeTheirForms) {
   EXPECT_EQ(write_compact(ReceiptPayload{receipt_payload::Started{}}), R"({"kind":"started"})");
   EXPECT_EQ(write_compact(ReceiptPayload{receipt_payload::Result{"a\nb\""}}),
             R"({"kind":"result","report":"a\nb\""})");
-  EXPECT_EQ(write_compact(NativeCommandEvent{native_command::ChildSpawned{4242}}), R"({"kind":"child_spawned","pid":4242})");
+  EXPECT_EQ(write_compact(NativeCommandEvent{native_command::ChildSpawned{4242}}),
+            R"({"kind":"child_spawned","pid":4242})");
   EXPECT_EQ(write_compact(NativeCommandEvent{native_command::Result{"r", false}}),
             R"({"kind":"result","report":"r","is_error":false})");
-  EXPECT_EQ(write_compact(NativeInputEvent{native_input::Uncertain{"why"}}), R"({"Uncertain":{"reason":"why"}})");
-  EXPECT_EQ(write_compact(ClaudeTurnEvent{claude_turn::PromptSubmitted{samples::stamp(), "p"}}),
-            R"({"PromptSubmitted":{"control":{"controller_id":"controller-1","generation":7},"prompt":"p"}})");
+  EXPECT_EQ(write_compact(NativeInputEvent{native_input::Uncertain{"why"}}),
+            R"({"Uncertain":{"reason":"why"}})");
+  EXPECT_EQ(
+      write_compact(ClaudeTurnEvent{claude_turn::PromptSubmitted{samples::stamp(), "p"}}),
+      R"({"PromptSubmitted":{"control":{"controller_id":"controller-1","generation":7},"prompt":"p"}})");
   EXPECT_EQ(write_compact(Change{change::Message{message_event::ResolveInbox{}}}),
             R"({"Message":{"ResolveInbox":{"messages":[]}}})");
-  EXPECT_EQ(write_compact(Change{change::Message{message_event::AcknowledgeReceipt{samples::message_ref()}}}),
-            R"({"Message":{"AcknowledgeReceipt":{"id":"msg-1","sequence":5,"attribution":{"task_id":"task-1","task_revision":3,"run":null}}}})");
-  EXPECT_EQ(write_compact(Change{change::CreateTask{"t", "g", "p", {}}}),
-            R"({"CreateTask":{"id":"t","goal_id":"g","project_id":"p","spec":{"objective":"","scope":"","acceptance":""}}})");
+  EXPECT_EQ(
+      write_compact(Change{change::Message{message_event::AcknowledgeReceipt{samples::message_ref()}}}),
+      R"({"Message":{"AcknowledgeReceipt":{"id":"msg-1","sequence":5,"attribution":{"task_id":"task-1","task_revision":3,"run":null}}}})");
+  EXPECT_EQ(
+      write_compact(Change{change::CreateTask{"t", "g", "p", {}}}),
+      R"({"CreateTask":{"id":"t","goal_id":"g","project_id":"p","spec":{"objective":"","scope":"","acceptance":""}}})");
 }
 
 TEST(ManagerRecordsRoundTrip, ProjectMapIsWrittenInKeyOrder) {
-  auto projects = read_text<ManagerProjectMap>(R"({"b": {}, "a": ["Codex"], "B": {"agent": null, "x": [1, 2]}})");
+  auto projects =
+      read_text<ManagerProjectMap>(R"({"b": {}, "a": ["Codex"], "B": {"agent": null, "x": [1, 2]}})");
   ASSERT_TRUE(projects) << projects.error().text();
   EXPECT_EQ(write_compact(*projects), R"({"B":{"agent":null},"a":{"agent":"Codex"},"b":{"agent":null}})");
   auto repeated = read_text<ManagerProjectMap>(R"({"p": {"agent": "Codex"}, "p": {"agent": null}})");
@@ -134,7 +142,9 @@ TEST(ManagerRecordsRoundTrip, IndentedRunRefReadsBackEqual) {
   manager_json::StringSink sink(out);
   manager_json::JsonWriter writer(sink, manager_json::JsonStyle::indented);
   ASSERT_TRUE(json_pretty_write_run_ref(writer, samples::run_ref()));
-  EXPECT_EQ(out, "{\n  \"run_id\": \"manager-run-1\",\n  \"task_revision\": 2,\n  \"launch_id\": \"launch \\\"a\\\"\\n\"\n}");
+  EXPECT_EQ(out,
+            "{\n  \"run_id\": \"manager-run-1\",\n  \"task_revision\": 2,\n  \"launch_id\": \"launch "
+            "\\\"a\\\"\\n\"\n}");
   EXPECT_EQ(*read_text<RunRef>(out), samples::run_ref());
 }
 

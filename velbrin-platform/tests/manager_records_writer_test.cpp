@@ -13,10 +13,12 @@ using manager_json::testing_support::write_compact;
 TEST(ManagerRecordsWriter, SmallResultRecords) {
   EXPECT_EQ(write_plan_record(PlanRecord{1, "plan-1", 4, {}}),
             R"({"version":1,"planning_id":"plan-1","configuration_revision":4,"operations":[]})");
-  EXPECT_EQ(write_plan_record(PlanRecord{1, "p", 0,
-                                         {plan_operation::CreateGoal{"g"}, plan_operation::CreateTask{"t", 1},
-                                          plan_operation::ReviseTask{"t", 2},
-                                          plan_operation::ReviseTaskDependencies{"t", 3}}}),
+  EXPECT_EQ(write_plan_record(PlanRecord{
+                1,
+                "p",
+                0,
+                {plan_operation::CreateGoal{"g"}, plan_operation::CreateTask{"t", 1},
+                 plan_operation::ReviseTask{"t", 2}, plan_operation::ReviseTaskDependencies{"t", 3}}}),
             R"({"version":1,"planning_id":"p","configuration_revision":0,"operations":[)"
             R"({"kind":"create_goal","goal_id":"g"},{"kind":"create_task","task_id":"t","task_revision":1},)"
             R"({"kind":"revise_task","task_id":"t","task_revision":2},)"
@@ -40,12 +42,13 @@ TEST(ManagerRecordsWriter, MemberWritersPlaceTheirSeparators) {
   ASSERT_TRUE(json_write_home_location(writer, "location", samples::home_location()));
   ASSERT_TRUE(json_write_manager_projects(writer, {}));
   ASSERT_TRUE(writer.end_object());
-  EXPECT_EQ(out,
-            R"({"run":{"run_id":"r","task_revision":0,"launch_id":"l"},"agent":"OpenCode",)"
-            R"("task_spec":{"objective":"","scope":"","acceptance":""},"dependencies":[],)"
-            R"("root":{"canonical_at_claim":"/home/u/work","object":{"Unix":{"device":64769,"inode":1234567}}},)"
-            R"("location":{"version":1,"manager_id":"manager-abc_1","registry_root":"/home/u/.config/velbrin/managers","workspace":"C:\\ws"},)"
-            R"("projects":{}})");
+  EXPECT_EQ(
+      out,
+      R"({"run":{"run_id":"r","task_revision":0,"launch_id":"l"},"agent":"OpenCode",)"
+      R"("task_spec":{"objective":"","scope":"","acceptance":""},"dependencies":[],)"
+      R"("root":{"canonical_at_claim":"/home/u/work","object":{"Unix":{"device":64769,"inode":1234567}}},)"
+      R"("location":{"version":1,"manager_id":"manager-abc_1","registry_root":"/home/u/.config/velbrin/managers","workspace":"C:\\ws"},)"
+      R"("projects":{}})");
 }
 
 TEST(ManagerRecordsWriter, OtherSinksOfARunReference) {
@@ -70,13 +73,14 @@ TEST(ManagerRecordsWriter, ZeroFileIdentifierIsSixteenZeros) {
 }
 
 TEST(ManagerRecordsWriter, UnknownKeysOfSkippingRecordsAreDropped) {
-  auto request = read_text<RunRequest>(
-      R"({"x":{"a":[1,{"b":null}]},"id":"i","task_id":"t","task_revision":1,"x":[[]],)"
-      R"("location":["l",1,"Local","/d"],"session":["Codex","s",null],"input":"in"})");
+  auto request =
+      read_text<RunRequest>(R"({"x":{"a":[1,{"b":null}]},"id":"i","task_id":"t","task_revision":1,"x":[[]],)"
+                            R"("location":["l",1,"Local","/d"],"session":["Codex","s",null],"input":"in"})");
   ASSERT_TRUE(request) << request.error().text();
-  EXPECT_EQ(write_compact(*request),
-            R"({"id":"i","task_id":"t","task_revision":1,"location":{"location_id":"l","version":1,"host":"Local",)"
-            R"("directory":"/d"},"session":{"agent":"Codex","launch_id":"s","native_session_id":null},"input":"in"})");
+  EXPECT_EQ(
+      write_compact(*request),
+      R"({"id":"i","task_id":"t","task_revision":1,"location":{"location_id":"l","version":1,"host":"Local",)"
+      R"("directory":"/d"},"session":{"agent":"Codex","launch_id":"s","native_session_id":null},"input":"in"})");
 }
 
 }  // namespace

@@ -9,21 +9,26 @@ ReadResult<std::uint64_t> unsigned_from(const Number& n, std::uint64_t max, std:
     case Number::Kind::unsigned_int:
       if (n.u > max) return fail(invalid_value(found::unsigned_integer(n.u), width));
       return n.u;
-    case Number::Kind::signed_int: return fail(invalid_value(found::signed_integer(n.i), width));
-    case Number::Kind::floating: break;
+    case Number::Kind::signed_int:
+      return fail(invalid_value(found::signed_integer(n.i), width));
+    case Number::Kind::floating:
+      break;
   }
   return fail(invalid_type(found::floating(n.d), width));
 }
 
-ReadResult<std::int64_t> signed_from(const Number& n, std::int64_t min, std::int64_t max, std::string_view width) {
+ReadResult<std::int64_t> signed_from(const Number& n, std::int64_t min, std::int64_t max,
+                                     std::string_view width) {
   switch (n.kind) {
     case Number::Kind::unsigned_int:
-      if (n.u > static_cast<std::uint64_t>(max)) return fail(invalid_value(found::unsigned_integer(n.u), width));
+      if (n.u > static_cast<std::uint64_t>(max))
+        return fail(invalid_value(found::unsigned_integer(n.u), width));
       return static_cast<std::int64_t>(n.u);
     case Number::Kind::signed_int:
       if (n.i < min || n.i > max) return fail(invalid_value(found::signed_integer(n.i), width));
       return n.i;
-    case Number::Kind::floating: break;
+    case Number::Kind::floating:
+      break;
   }
   return fail(invalid_type(found::floating(n.d), width));
 }
@@ -65,7 +70,8 @@ ReadResult<std::uint64_t> read_unsigned(TextReader& reader, std::uint64_t max, s
   return v;
 }
 
-ReadResult<std::uint64_t> read_unsigned_content(const Value& value, std::uint64_t max, std::string_view width) {
+ReadResult<std::uint64_t> read_unsigned_content(const Value& value, std::uint64_t max,
+                                                std::string_view width) {
   const auto n = number_of(value);
   if (!n) return fail(invalid_type(describe(value), width));
   return unsigned_from(*n, max, width);
@@ -105,7 +111,8 @@ ReadResult<bool> Json<bool>::read(TextReader& reader) {
   if (!peek) return fail(reader.peek_error(syntax::kEofValue));
   if (*peek == 't' || *peek == 'f') {
     reader.eat();
-    if (auto r = reader.parse_literal_rest(*peek == 't' ? "rue" : "alse"); !r) return fail(std::move(r.error()));
+    if (auto r = reader.parse_literal_rest(*peek == 't' ? "rue" : "alse"); !r)
+      return fail(std::move(r.error()));
     return *peek == 't';
   }
   return fail(reader.invalid_type_here(expect::kBoolean));

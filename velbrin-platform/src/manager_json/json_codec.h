@@ -42,7 +42,8 @@ ReadResult<void> read_unit(TextReader& reader);
 ReadResult<void> read_unit_content(const Value& value);
 
 ReadResult<std::uint64_t> read_unsigned(TextReader& reader, std::uint64_t max, std::string_view width);
-ReadResult<std::uint64_t> read_unsigned_content(const Value& value, std::uint64_t max, std::string_view width);
+ReadResult<std::uint64_t> read_unsigned_content(const Value& value, std::uint64_t max,
+                                                std::string_view width);
 ReadResult<std::int64_t> read_signed(TextReader& reader, std::int64_t min, std::int64_t max,
                                      std::string_view width);
 ReadResult<std::int64_t> read_signed_content(const Value& value, std::int64_t min, std::int64_t max,
@@ -67,7 +68,9 @@ template <>
 struct Json<std::filesystem::path> {
   static ReadResult<std::filesystem::path> read(TextReader& reader);
   static ReadResult<std::filesystem::path> read_content(Value& value);
-  static WriteResult write(JsonWriter& writer, const std::filesystem::path& path) { return writer.path(path); }
+  static WriteResult write(JsonWriter& writer, const std::filesystem::path& path) {
+    return writer.path(path);
+  }
 };
 
 template <class T, std::uint64_t Max, const char* Width>

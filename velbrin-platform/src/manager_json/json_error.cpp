@@ -37,11 +37,21 @@ std::string string(std::string_view value) {
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20 || byte == 0x7f) {
           out += fmt::format("\\u{{{:x}}}", byte);
@@ -74,7 +84,9 @@ std::string one_of(std::span<const std::string_view> names) {
 
 JsonError custom_error(std::string message) { return JsonError{std::move(message)}; }
 
-JsonError missing_field(std::string_view field) { return custom_error(fmt::format("missing field `{}`", field)); }
+JsonError missing_field(std::string_view field) {
+  return custom_error(fmt::format("missing field `{}`", field));
+}
 
 JsonError duplicate_field(std::string_view field) {
   return custom_error(fmt::format("duplicate field `{}`", field));
@@ -86,7 +98,8 @@ JsonError unknown_field(std::string_view field, std::span<const std::string_view
 }
 
 JsonError unknown_variant(std::string_view variant, std::span<const std::string_view> expected) {
-  if (expected.empty()) return custom_error(fmt::format("unknown variant `{}`, there are no variants", variant));
+  if (expected.empty())
+    return custom_error(fmt::format("unknown variant `{}`, there are no variants", variant));
   return custom_error(fmt::format("unknown variant `{}`, expected {}", variant, one_of(expected)));
 }
 

@@ -49,7 +49,8 @@ ReadResult<void> finish_external(TextReader& reader) {
   return {};
 }
 
-ReadResult<ExternalTagContent> read_external_tag_content(Value& value, std::span<const std::string_view> names) {
+ReadResult<ExternalTagContent> read_external_tag_content(Value& value,
+                                                         std::span<const std::string_view> names) {
   if (const std::string* name = value.string()) {
     auto index = match_variant(*name, names);
     if (!index) return fail(std::move(index.error()));
@@ -178,7 +179,8 @@ ReadResult<InternalTagged> read_internal_tag_content(Value& value, const Interna
     auto index = read_tag_content(array->front(), def);
     if (!index) return fail(std::move(index.error()));
     result.index = *index;
-    result.rest = Value{ValueArray(std::make_move_iterator(array->begin() + 1), std::make_move_iterator(array->end()))};
+    result.rest =
+        Value{ValueArray(std::make_move_iterator(array->begin() + 1), std::make_move_iterator(array->end()))};
     return result;
   }
   return fail(invalid_type(describe(value), def.enum_expectation));

@@ -110,7 +110,8 @@ ReadResult<R> read_record(TextReader& reader, const RecordDef<R>& def) {
         std::size_t index = 0;
         while (index < fields.size() && fields[index].key != *key) ++index;
         if (index == fields.size()) {
-          if (def.unknown_keys == UnknownKeys::reject) return fail(unknown_field(*key, detail::keys_of(fields)));
+          if (def.unknown_keys == UnknownKeys::reject)
+            return fail(unknown_field(*key, detail::keys_of(fields)));
           if (auto colon = reader.object_colon(); !colon) return colon;
           if (auto skipped = reader.skip_value(); !skipped) return skipped;
           continue;
@@ -170,7 +171,8 @@ ReadResult<R> read_record_content(Value& value, const RecordDef<R>& def) {
   if (ValueArray* array = value.array()) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i >= array->size()) return fail(invalid_length(i, def.length_expectation));
-      if (auto read = fields[i].read_content((*array)[i], record); !read) return fail(std::move(read.error()));
+      if (auto read = fields[i].read_content((*array)[i], record); !read)
+        return fail(std::move(read.error()));
     }
     if (array->size() > fields.size()) {
       return fail(invalid_length(array->size(), elements_in_sequence(fields.size())));
@@ -206,18 +208,18 @@ struct RecordJson {
 };
 
 // Declares the codec of a type (inside namespace velbrin::manager_json).
-#define VELBRIN_JSON_CODEC(Type)                                   \
-  template <>                                                      \
-  struct Json<Type> {                                              \
-    static ReadResult<Type> read(TextReader& reader);              \
-    static ReadResult<Type> read_content(Value& value);            \
-    static WriteResult write(JsonWriter& writer, const Type& v);   \
+#define VELBRIN_JSON_CODEC(Type)                                 \
+  template <>                                                    \
+  struct Json<Type> {                                            \
+    static ReadResult<Type> read(TextReader& reader);            \
+    static ReadResult<Type> read_content(Value& value);          \
+    static WriteResult write(JsonWriter& writer, const Type& v); \
   }
 
 // Defines a declared codec from a RecordDef.
-#define VELBRIN_JSON_RECORD_CODEC(Type, def)                                                               \
-  ReadResult<Type> Json<Type>::read(TextReader& reader) { return read_record(reader, def); }              \
-  ReadResult<Type> Json<Type>::read_content(Value& value) { return read_record_content(value, def); }     \
+#define VELBRIN_JSON_RECORD_CODEC(Type, def)                                                          \
+  ReadResult<Type> Json<Type>::read(TextReader& reader) { return read_record(reader, def); }          \
+  ReadResult<Type> Json<Type>::read_content(Value& value) { return read_record_content(value, def); } \
   WriteResult Json<Type>::write(JsonWriter& writer, const Type& v) { return write_record(writer, v, def); }
 
 // ---- Externally tagged enumerations ----
@@ -240,7 +242,8 @@ struct ExternalTagContent {
   std::size_t index = 0;
   Value* content = nullptr;  // the member's value, or none for the bare string form
 };
-ReadResult<ExternalTagContent> read_external_tag_content(Value& value, std::span<const std::string_view> names);
+ReadResult<ExternalTagContent> read_external_tag_content(Value& value,
+                                                         std::span<const std::string_view> names);
 
 // A bare variant name given for a variant with data.
 JsonError unit_variant_error(bool newtype);
@@ -375,8 +378,8 @@ struct InternalTagged {
 };
 
 struct InternalTagDef {
-  std::string_view tag_key;            // "kind"
-  std::string_view enum_expectation;   // "internally tagged enum NativeCommandEvent"
+  std::string_view tag_key;           // "kind"
+  std::string_view enum_expectation;  // "internally tagged enum NativeCommandEvent"
   std::span<const std::string_view> tags;
 };
 

@@ -17,7 +17,8 @@ using ValueObject = std::vector<ValueMember>;  // members in document order, rep
 // what it holds. Integers keep their sign class: unsigned when not negative, signed when
 // negative, double when written with a fraction or exponent.
 struct Value {
-  std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, ValueArray, ValueObject>
+  std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, ValueArray,
+               ValueObject>
       data = nullptr;
 
   bool is_null() const { return std::holds_alternative<std::nullptr_t>(data); }

@@ -54,13 +54,27 @@ WriteResult write_string_literal(JsonSink& sink, std::string_view text) {
     char escape[6] = {'\\', 0, 0, 0, 0, 0};
     std::size_t length = 2;
     switch (byte) {
-      case '"': escape[1] = '"'; break;
-      case '\\': escape[1] = '\\'; break;
-      case 0x08: escape[1] = 'b'; break;
-      case 0x09: escape[1] = 't'; break;
-      case 0x0A: escape[1] = 'n'; break;
-      case 0x0C: escape[1] = 'f'; break;
-      case 0x0D: escape[1] = 'r'; break;
+      case '"':
+        escape[1] = '"';
+        break;
+      case '\\':
+        escape[1] = '\\';
+        break;
+      case 0x08:
+        escape[1] = 'b';
+        break;
+      case 0x09:
+        escape[1] = 't';
+        break;
+      case 0x0A:
+        escape[1] = 'n';
+        break;
+      case 0x0C:
+        escape[1] = 'f';
+        break;
+      case 0x0D:
+        escape[1] = 'r';
+        break;
       default:
         escape[1] = 'u';
         escape[2] = '0';

@@ -32,7 +32,8 @@ inline constexpr std::string_view kResolutionResultLimit = "Manager resolution r
 // "read view limit".
 class CappedSink final : public JsonSink {
  public:
-  explicit CappedSink(os::LimitedBuffer& buffer, std::string_view failure_text = os::kLedgerSerializationLimit)
+  explicit CappedSink(os::LimitedBuffer& buffer,
+                      std::string_view failure_text = os::kLedgerSerializationLimit)
       : buffer_(buffer), failure_text_(failure_text) {}
   WriteResult append(std::string_view bytes) override;
 

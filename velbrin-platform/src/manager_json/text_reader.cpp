@@ -11,18 +11,24 @@ namespace velbrin::manager_json {
 
 std::string Number::describe() const {
   switch (kind) {
-    case Kind::unsigned_int: return found::unsigned_integer(u);
-    case Kind::signed_int: return found::signed_integer(i);
-    case Kind::floating: break;
+    case Kind::unsigned_int:
+      return found::unsigned_integer(u);
+    case Kind::signed_int:
+      return found::signed_integer(i);
+    case Kind::floating:
+      break;
   }
   return found::floating(d);
 }
 
 Value Number::to_value() const {
   switch (kind) {
-    case Kind::unsigned_int: return Value{u};
-    case Kind::signed_int: return Value{i};
-    case Kind::floating: break;
+    case Kind::unsigned_int:
+      return Value{u};
+    case Kind::signed_int:
+      return Value{i};
+    case Kind::floating:
+      break;
   }
   return Value{d};
 }
@@ -46,7 +52,8 @@ JsonError TextReader::at(std::string_view message, std::size_t index) const {
   const std::string_view before = text_.substr(0, index);
   const auto last_newline = before.rfind('\n');
   const std::size_t line_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
-  const auto newlines = static_cast<std::uint64_t>(std::count(before.begin(), before.begin() + line_start, '\n'));
+  const auto newlines =
+      static_cast<std::uint64_t>(std::count(before.begin(), before.begin() + line_start, '\n'));
   return JsonError{std::string(message), newlines + 1, index - line_start};
 }
 
@@ -118,16 +125,34 @@ ReadResult<void> TextReader::append_escape(std::string& out) {
   if (index_ >= text_.size()) return fail(error(syntax::kEofString));
   const char c = text_[index_++];
   switch (c) {
-    case '"': out += '"'; return {};
-    case '\\': out += '\\'; return {};
-    case '/': out += '/'; return {};
-    case 'b': out += '\b'; return {};
-    case 'f': out += '\f'; return {};
-    case 'n': out += '\n'; return {};
-    case 'r': out += '\r'; return {};
-    case 't': out += '\t'; return {};
-    case 'u': break;
-    default: return fail(error(syntax::kInvalidEscape));
+    case '"':
+      out += '"';
+      return {};
+    case '\\':
+      out += '\\';
+      return {};
+    case '/':
+      out += '/';
+      return {};
+    case 'b':
+      out += '\b';
+      return {};
+    case 'f':
+      out += '\f';
+      return {};
+    case 'n':
+      out += '\n';
+      return {};
+    case 'r':
+      out += '\r';
+      return {};
+    case 't':
+      out += '\t';
+      return {};
+    case 'u':
+      break;
+    default:
+      return fail(error(syntax::kInvalidEscape));
   }
   auto first = parse_hex4();
   if (!first) return fail(first.error());
@@ -221,8 +246,8 @@ ReadResult<double> TextReader::parse_float_tail(bool positive, std::size_t start
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec == std::errc::result_out_of_range) {
     const auto exponent = digits.find_first_of("eE");
-    const bool underflow = exponent != std::string_view::npos && exponent + 1 < digits.size() &&
-                           digits[exponent + 1] == '-';
+    const bool underflow =
+        exponent != std::string_view::npos && exponent + 1 < digits.size() && digits[exponent + 1] == '-';
     if (!underflow) return fail(error(syntax::kNumberOutOfRange));
     value = 0;
   } else if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
@@ -265,7 +290,8 @@ ReadResult<Number> TextReader::parse_number() {
   }
   if (positive) return Number{Number::Kind::unsigned_int, significand, 0, 0};
   // -0 and anything below the signed range are floating point.
-  if (significand == 0 || significand > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) {
+  if (significand == 0 ||
+      significand > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) {
     return Number{Number::Kind::floating, 0, 0, -static_cast<double>(significand)};
   }
   const auto negative = static_cast<std::int64_t>(0 - significand);
@@ -408,7 +434,8 @@ ReadResult<void> TextReader::skip_value() {
         continue;
       }
       if (*next != ',') {
-        return fail(peek_error(frame == '[' ? syntax::kExpectedListCommaOrEnd : syntax::kExpectedObjectCommaOrEnd));
+        return fail(
+            peek_error(frame == '[' ? syntax::kExpectedListCommaOrEnd : syntax::kExpectedObjectCommaOrEnd));
       }
       ++index_;
       const auto after = peek_non_ws();
@@ -516,8 +543,12 @@ JsonError TextReader::invalid_type_here(std::string_view expected) {
       what = found::string(*s);
       break;
     }
-    case '[': what = found::kSequence; break;
-    case '{': what = found::kMap; break;
+    case '[':
+      what = found::kSequence;
+      break;
+    case '{':
+      what = found::kMap;
+      break;
     default:
       if (*c == '-' || is_digit(*c)) {
         auto n = parse_number();

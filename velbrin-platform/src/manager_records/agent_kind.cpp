@@ -2,7 +2,9 @@
 
 namespace velbrin::manager {
 
-std::string_view agent_kind_name(ManagerAgentKind kind) { return kAgentKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view agent_kind_name(ManagerAgentKind kind) {
+  return kAgentKindNames[static_cast<std::size_t>(kind)];
+}
 
 manager_json::ReadResult<std::size_t> agent_kind_variant_from_str(std::string_view name) {
   return manager_json::match_variant(name, kAgentKindNames);

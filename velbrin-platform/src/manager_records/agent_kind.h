@@ -38,7 +38,8 @@ inline manager_json::ReadResult<std::optional<ManagerAgentKind>> read_optional_a
 }
 
 // The member "agent" holding the kind's name.
-inline manager_json::WriteResult json_write_agent_kind(manager_json::JsonWriter& writer, ManagerAgentKind kind) {
+inline manager_json::WriteResult json_write_agent_kind(manager_json::JsonWriter& writer,
+                                                       ManagerAgentKind kind) {
   if (auto r = writer.key("agent"); !r) return r;
   return manager_json::Json<ManagerAgentKind>::write(writer, kind);
 }

@@ -15,16 +15,16 @@ constexpr FieldDef<CreationSettings> kSettingsFields[] = {
     field<&CreationSettings::agent>("agent"),
 };
 constexpr std::string_view kSettingsText = "struct CreationSettings with 3 elements";
-constexpr RecordDef<CreationSettings> kSettingsDef{kSettingsText, kSettingsText, kSettingsText, UnknownKeys::reject,
-                                                   kSettingsFields};
+constexpr RecordDef<CreationSettings> kSettingsDef{kSettingsText, kSettingsText, kSettingsText,
+                                                   UnknownKeys::reject, kSettingsFields};
 
 constexpr FieldDef<CreationProject> kProjectFields[] = {
     field<&CreationProject::project_id>("project_id"),
     field<&CreationProject::agent>("agent"),
 };
 constexpr std::string_view kProjectText = "struct CreationProject with 2 elements";
-constexpr RecordDef<CreationProject> kProjectDef{kProjectText, kProjectText, kProjectText, UnknownKeys::reject,
-                                                 kProjectFields};
+constexpr RecordDef<CreationProject> kProjectDef{kProjectText, kProjectText, kProjectText,
+                                                 UnknownKeys::reject, kProjectFields};
 
 constexpr FieldDef<CreationRequestSummary> kSummaryFields[] = {
     field<&CreationRequestSummary::settings>("settings"),
@@ -39,8 +39,8 @@ constexpr FieldDef<CreationCatalogSource> kCatalogFields[] = {
     field<&CreationCatalogSource::fingerprint>("fingerprint"),
 };
 constexpr std::string_view kCatalogText = "struct CreationCatalogSource with 2 elements";
-constexpr RecordDef<CreationCatalogSource> kCatalogDef{kCatalogText, kCatalogText, kCatalogText, UnknownKeys::reject,
-                                                       kCatalogFields};
+constexpr RecordDef<CreationCatalogSource> kCatalogDef{kCatalogText, kCatalogText, kCatalogText,
+                                                       UnknownKeys::reject, kCatalogFields};
 
 constexpr FieldDef<CreationReceipt> kReceiptFields[] = {
     field<&CreationReceipt::request_id>("request_id"),
@@ -50,8 +50,8 @@ constexpr FieldDef<CreationReceipt> kReceiptFields[] = {
     field<&CreationReceipt::initial_configuration_revision>("initial_configuration_revision"),
 };
 constexpr std::string_view kReceiptText = "struct CreationReceipt with 5 elements";
-constexpr RecordDef<CreationReceipt> kReceiptDef{kReceiptText, kReceiptText, kReceiptText, UnknownKeys::reject,
-                                                 kReceiptFields};
+constexpr RecordDef<CreationReceipt> kReceiptDef{kReceiptText, kReceiptText, kReceiptText,
+                                                 UnknownKeys::reject, kReceiptFields};
 }  // namespace
 
 VELBRIN_JSON_RECORD_CODEC(CreationSettings, kSettingsDef)
@@ -66,7 +66,9 @@ namespace velbrin::manager {
 
 using namespace manager_json;
 
-ReadResult<CreationReceipt> read_creation_receipt(TextReader& reader) { return Json<CreationReceipt>::read(reader); }
+ReadResult<CreationReceipt> read_creation_receipt(TextReader& reader) {
+  return Json<CreationReceipt>::read(reader);
+}
 ReadResult<CreationReceipt> read_creation_receipt_content(Value& value) {
   return Json<CreationReceipt>::read_content(value);
 }

@@ -66,16 +66,20 @@ namespace velbrin::manager {
 
 manager_json::ReadResult<CreationReceipt> read_creation_receipt(manager_json::TextReader& reader);
 manager_json::ReadResult<CreationReceipt> read_creation_receipt_content(manager_json::Value& value);
-manager_json::ReadResult<CreationRequestSummary> read_creation_request_summary(manager_json::TextReader& reader);
-manager_json::ReadResult<CreationRequestSummary> read_creation_request_summary_content(manager_json::Value& value);
+manager_json::ReadResult<CreationRequestSummary> read_creation_request_summary(
+    manager_json::TextReader& reader);
+manager_json::ReadResult<CreationRequestSummary> read_creation_request_summary_content(
+    manager_json::Value& value);
 manager_json::ReadResult<CreationSettings> read_creation_settings(manager_json::TextReader& reader);
 manager_json::ReadResult<CreationSettings> read_creation_settings_content(manager_json::Value& value);
-manager_json::ReadResult<std::vector<CreationProject>> read_creation_project_list(manager_json::TextReader& reader);
+manager_json::ReadResult<std::vector<CreationProject>> read_creation_project_list(
+    manager_json::TextReader& reader);
 manager_json::ReadResult<std::vector<CreationProject>> read_creation_project_list_content(
     manager_json::Value& value);
 manager_json::ReadResult<std::optional<CreationCatalogSource>> read_optional_creation_catalog_source(
     manager_json::TextReader& reader);
-manager_json::ReadResult<CreationCatalogSource> read_creation_catalog_source_content(manager_json::Value& value);
+manager_json::ReadResult<CreationCatalogSource> read_creation_catalog_source_content(
+    manager_json::Value& value);
 
 // Appends the receipt object (all five keys, absent values as null).
 manager_json::WriteResult json_write_creation_receipt(manager_json::JsonWriter& writer,

@@ -13,16 +13,17 @@ constexpr FieldDef<WindowsDirectoryObject> kWindowsFields[] = {
     field<&WindowsDirectoryObject::file_id>("file_id"),
 };
 constexpr RecordDef<WindowsDirectoryObject> kWindowsDef{
-    "struct variant LocalDirectoryObject::Windows", "struct variant LocalDirectoryObject::Windows with 2 elements",
-    expect::kStructVariant, UnknownKeys::reject, kWindowsFields};
+    "struct variant LocalDirectoryObject::Windows",
+    "struct variant LocalDirectoryObject::Windows with 2 elements", expect::kStructVariant,
+    UnknownKeys::reject, kWindowsFields};
 
 constexpr FieldDef<UnixDirectoryObject> kUnixFields[] = {
     field<&UnixDirectoryObject::device>("device"),
     field<&UnixDirectoryObject::inode>("inode"),
 };
-constexpr RecordDef<UnixDirectoryObject> kUnixDef{
-    "struct variant LocalDirectoryObject::Unix", "struct variant LocalDirectoryObject::Unix with 2 elements",
-    expect::kStructVariant, UnknownKeys::reject, kUnixFields};
+constexpr RecordDef<UnixDirectoryObject> kUnixDef{"struct variant LocalDirectoryObject::Unix",
+                                                  "struct variant LocalDirectoryObject::Unix with 2 elements",
+                                                  expect::kStructVariant, UnknownKeys::reject, kUnixFields};
 
 constexpr VariantDef<LocalDirectoryObject> kObjectVariants[] = {
     struct_variant<LocalDirectoryObject, WindowsDirectoryObject>(),
@@ -35,8 +36,8 @@ constexpr FieldDef<LocalDirectoryIdentity> kIdentityFields[] = {
     field<&LocalDirectoryIdentity::object>("object"),
 };
 constexpr RecordDef<LocalDirectoryIdentity> kIdentityDef{
-    "struct LocalDirectoryIdentity", "struct LocalDirectoryIdentity with 2 elements", "struct LocalDirectoryIdentity",
-    UnknownKeys::reject, kIdentityFields};
+    "struct LocalDirectoryIdentity", "struct LocalDirectoryIdentity with 2 elements",
+    "struct LocalDirectoryIdentity", UnknownKeys::reject, kIdentityFields};
 }  // namespace
 
 VELBRIN_JSON_RECORD_CODEC(WindowsDirectoryObject, kWindowsDef)

@@ -48,11 +48,13 @@ VELBRIN_JSON_CODEC(manager::LocalDirectoryIdentity);
 
 namespace velbrin::manager {
 
-manager_json::ReadResult<LocalDirectoryIdentity> read_local_directory_identity(manager_json::TextReader& reader);
+manager_json::ReadResult<LocalDirectoryIdentity> read_local_directory_identity(
+    manager_json::TextReader& reader);
 manager_json::ReadResult<LocalDirectoryIdentity> read_local_directory_identity_content(
     manager_json::Value& value);
 manager_json::ReadResult<LocalDirectoryObject> read_local_directory_object(manager_json::TextReader& reader);
-manager_json::ReadResult<LocalDirectoryObject> read_local_directory_object_content(manager_json::Value& value);
+manager_json::ReadResult<LocalDirectoryObject> read_local_directory_object_content(
+    manager_json::Value& value);
 
 // The member `key` holding the identity, into the capped ledger writer.
 manager_json::WriteResult json_write_local_directory_identity(manager_json::JsonWriter& writer,

@@ -54,7 +54,9 @@ VELBRIN_JSON_RECORD_CODEC(HomeLocation, kDef)
 namespace velbrin::manager {
 
 ReadResult<HomeLocation> read_home_location(TextReader& reader) { return Json<HomeLocation>::read(reader); }
-ReadResult<HomeLocation> read_home_location_content(Value& value) { return Json<HomeLocation>::read_content(value); }
+ReadResult<HomeLocation> read_home_location_content(Value& value) {
+  return Json<HomeLocation>::read_content(value);
+}
 
 WriteResult json_write_home_location(JsonWriter& writer, std::string_view key, const HomeLocation& location) {
   if (auto r = writer.key(key); !r) return r;

@@ -29,11 +29,14 @@ struct NewtypeJson {
     wrapped.*Member = std::move(*inner);
     return wrapped;
   }
-  static WriteResult write(JsonWriter& writer, const W& wrapped) { return Json<Inner>::write(writer, wrapped.*Member); }
+  static WriteResult write(JsonWriter& writer, const W& wrapped) {
+    return Json<Inner>::write(writer, wrapped.*Member);
+  }
 };
 
 template <class R>
-constexpr RecordDef<R> change_def(std::string_view type, std::string_view length, std::span<const FieldDef<R>> fields) {
+constexpr RecordDef<R> change_def(std::string_view type, std::string_view length,
+                                  std::span<const FieldDef<R>> fields) {
   return RecordDef<R>{type, length, expect::kStructVariant, UnknownKeys::skip, fields};
 }
 
@@ -48,9 +51,9 @@ constexpr RecordDef<MessageDraft> kDraftDef{"struct MessageDraft", "struct Messa
                                             "struct MessageDraft", UnknownKeys::skip, kDraftFields};
 
 constexpr FieldDef<me::ResolveInbox> kResolveFields[] = {field<&me::ResolveInbox::messages>("messages")};
-constexpr auto kResolveDef = change_def<me::ResolveInbox>("struct variant MessageEvent::ResolveInbox",
-                                                          "struct variant MessageEvent::ResolveInbox with 1 element",
-                                                          kResolveFields);
+constexpr auto kResolveDef =
+    change_def<me::ResolveInbox>("struct variant MessageEvent::ResolveInbox",
+                                 "struct variant MessageEvent::ResolveInbox with 1 element", kResolveFields);
 
 constexpr VariantDef<MessageEvent> kEventVariants[] = {
     newtype_variant<MessageEvent, me::Append>(),
@@ -60,31 +63,36 @@ constexpr VariantDef<MessageEvent> kEventVariants[] = {
 };
 constexpr EnumDef<MessageEvent> kEventDef{manager::kMessageEventNames, kEventVariants};
 
-#define VELBRIN_CHANGE_DEF(Name, count_text, ...)                                                              \
-  constexpr FieldDef<ch::Name> k##Name##Fields[] = {__VA_ARGS__};                                             \
-  constexpr auto k##Name##Def = change_def<ch::Name>("struct variant Change::" #Name,                         \
-                                                     "struct variant Change::" #Name " with " count_text,     \
-                                                     k##Name##Fields);
+#define VELBRIN_CHANGE_DEF(Name, count_text, ...)                 \
+  constexpr FieldDef<ch::Name> k##Name##Fields[] = {__VA_ARGS__}; \
+  constexpr auto k##Name##Def =                                   \
+      change_def<ch::Name>("struct variant Change::" #Name,       \
+                           "struct variant Change::" #Name " with " count_text, k##Name##Fields);
 
 VELBRIN_CHANGE_DEF(PrepareCommandRun, "2 elements", field<&ch::PrepareCommandRun::request>("request"),
                    field<&ch::PrepareCommandRun::protocol>("protocol"))
 VELBRIN_CHANGE_DEF(NativeCommand, "2 elements", field<&ch::NativeCommand::run>("run"),
                    field<&ch::NativeCommand::event>("event"))
 VELBRIN_CHANGE_DEF(BeginManagerSession, "1 element", field<&ch::BeginManagerSession::launch>("launch"))
-VELBRIN_CHANGE_DEF(RecordManagerSessionChild, "2 elements", field<&ch::RecordManagerSessionChild::session>("session"),
+VELBRIN_CHANGE_DEF(RecordManagerSessionChild, "2 elements",
+                   field<&ch::RecordManagerSessionChild::session>("session"),
                    field<&ch::RecordManagerSessionChild::pid>("pid"))
 VELBRIN_CHANGE_DEF(ObserveManagerSessionBinding, "2 elements",
                    field<&ch::ObserveManagerSessionBinding::session>("session"),
                    field<&ch::ObserveManagerSessionBinding::pid>("pid"))
-VELBRIN_CHANGE_DEF(ObserveManagerSessionExit, "2 elements", field<&ch::ObserveManagerSessionExit::session>("session"),
+VELBRIN_CHANGE_DEF(ObserveManagerSessionExit, "2 elements",
+                   field<&ch::ObserveManagerSessionExit::session>("session"),
                    field<&ch::ObserveManagerSessionExit::pid>("pid"))
 VELBRIN_CHANGE_DEF(CreateGoal, "3 elements", field<&ch::CreateGoal::id>("id"),
-                   field<&ch::CreateGoal::objective>("objective"), field<&ch::CreateGoal::acceptance>("acceptance"))
+                   field<&ch::CreateGoal::objective>("objective"),
+                   field<&ch::CreateGoal::acceptance>("acceptance"))
 VELBRIN_CHANGE_DEF(CreateTask, "4 elements", field<&ch::CreateTask::id>("id"),
-                   field<&ch::CreateTask::goal_id>("goal_id"), field<&ch::CreateTask::project_id>("project_id"),
-                   field<&ch::CreateTask::spec>("spec"))
-VELBRIN_CHANGE_DEF(ReviseTask, "2 elements", field<&ch::ReviseTask::id>("id"), field<&ch::ReviseTask::spec>("spec"))
-VELBRIN_CHANGE_DEF(ReviseTaskDependencies, "3 elements", field<&ch::ReviseTaskDependencies::task_id>("task_id"),
+                   field<&ch::CreateTask::goal_id>("goal_id"),
+                   field<&ch::CreateTask::project_id>("project_id"), field<&ch::CreateTask::spec>("spec"))
+VELBRIN_CHANGE_DEF(ReviseTask, "2 elements", field<&ch::ReviseTask::id>("id"),
+                   field<&ch::ReviseTask::spec>("spec"))
+VELBRIN_CHANGE_DEF(ReviseTaskDependencies, "3 elements",
+                   field<&ch::ReviseTaskDependencies::task_id>("task_id"),
                    field<&ch::ReviseTaskDependencies::expected_task_revision>("expected_task_revision"),
                    field<&ch::ReviseTaskDependencies::dependencies>("dependencies"))
 VELBRIN_CHANGE_DEF(PrepareReceiptAwareLocalRun, "2 elements",
@@ -109,7 +117,8 @@ VELBRIN_CHANGE_DEF(Report, "2 elements", field<&ch::Report::run>("run"), field<&
 VELBRIN_CHANGE_DEF(ConfirmStopped, "2 elements", field<&ch::ConfirmStopped::run>("run"),
                    field<&ch::ConfirmStopped::evidence>("evidence"))
 VELBRIN_CHANGE_DEF(AcceptTask, "4 elements", field<&ch::AcceptTask::task_id>("task_id"),
-                   field<&ch::AcceptTask::run_id>("run_id"), field<&ch::AcceptTask::task_revision>("task_revision"),
+                   field<&ch::AcceptTask::run_id>("run_id"),
+                   field<&ch::AcceptTask::task_revision>("task_revision"),
                    field<&ch::AcceptTask::evidence>("evidence"))
 
 #undef VELBRIN_CHANGE_DEF
@@ -151,15 +160,17 @@ constexpr FieldDef<DecisionRequest> kDecisionFields[] = {
     field<&DecisionRequest::rationale>("rationale"),
     field<&DecisionRequest::changes>("changes"),
 };
-constexpr RecordDef<DecisionRequest> kDecisionDef{"struct DecisionRequest", "struct DecisionRequest with 5 elements",
-                                                  "struct DecisionRequest", UnknownKeys::skip, kDecisionFields};
+constexpr RecordDef<DecisionRequest> kDecisionDef{
+    "struct DecisionRequest", "struct DecisionRequest with 5 elements", "struct DecisionRequest",
+    UnknownKeys::skip, kDecisionFields};
 
 constexpr FieldDef<LedgerSnapshot> kSnapshotFields[] = {
     field<&LedgerSnapshot::version>("version"),
     field<&LedgerSnapshot::decisions>("decisions"),
 };
-constexpr RecordDef<LedgerSnapshot> kSnapshotDef{"struct LedgerSnapshot", "struct LedgerSnapshot with 2 elements",
-                                                 "struct LedgerSnapshot", UnknownKeys::reject, kSnapshotFields};
+constexpr RecordDef<LedgerSnapshot> kSnapshotDef{
+    "struct LedgerSnapshot", "struct LedgerSnapshot with 2 elements", "struct LedgerSnapshot",
+    UnknownKeys::reject, kSnapshotFields};
 
 // Writes {"<name>":<content>} for one variant of an externally tagged enumeration.
 template <class E>
@@ -180,13 +191,15 @@ WriteResult write_tagged(JsonWriter& writer, std::span<const std::string_view> n
 VELBRIN_JSON_RECORD_CODEC(MessageDraft, kDraftDef)
 VELBRIN_JSON_RECORD_CODEC(me::ResolveInbox, kResolveDef)
 
-#define VELBRIN_NEWTYPE_CODEC(Type, Inner, member)                                                            \
-  ReadResult<Type> Json<Type>::read(TextReader& reader) { return NewtypeJson<Type, Inner, member>::read(reader); } \
-  ReadResult<Type> Json<Type>::read_content(Value& value) {                                                  \
-    return NewtypeJson<Type, Inner, member>::read_content(value);                                            \
-  }                                                                                                          \
-  WriteResult Json<Type>::write(JsonWriter& writer, const Type& v) {                                         \
-    return NewtypeJson<Type, Inner, member>::write(writer, v);                                               \
+#define VELBRIN_NEWTYPE_CODEC(Type, Inner, member)                   \
+  ReadResult<Type> Json<Type>::read(TextReader& reader) {            \
+    return NewtypeJson<Type, Inner, member>::read(reader);           \
+  }                                                                  \
+  ReadResult<Type> Json<Type>::read_content(Value& value) {          \
+    return NewtypeJson<Type, Inner, member>::read_content(value);    \
+  }                                                                  \
+  WriteResult Json<Type>::write(JsonWriter& writer, const Type& v) { \
+    return NewtypeJson<Type, Inner, member>::write(writer, v);       \
   }
 
 VELBRIN_NEWTYPE_CODEC(me::Append, MessageDraft, &me::Append::draft)
@@ -224,7 +237,9 @@ VELBRIN_JSON_RECORD_CODEC(ch::AcceptTask, kAcceptTaskDef)
 VELBRIN_JSON_RECORD_CODEC(DecisionRequest, kDecisionDef)
 VELBRIN_JSON_RECORD_CODEC(LedgerSnapshot, kSnapshotDef)
 
-ReadResult<MessageEvent> Json<MessageEvent>::read(TextReader& reader) { return read_external_enum(reader, kEventDef); }
+ReadResult<MessageEvent> Json<MessageEvent>::read(TextReader& reader) {
+  return read_external_enum(reader, kEventDef);
+}
 ReadResult<MessageEvent> Json<MessageEvent>::read_content(Value& value) {
   return read_external_enum_content(value, kEventDef);
 }
@@ -233,7 +248,9 @@ WriteResult Json<MessageEvent>::write(JsonWriter& writer, const MessageEvent& ev
 }
 
 ReadResult<Change> Json<Change>::read(TextReader& reader) { return read_external_enum(reader, kChangeDef); }
-ReadResult<Change> Json<Change>::read_content(Value& value) { return read_external_enum_content(value, kChangeDef); }
+ReadResult<Change> Json<Change>::read_content(Value& value) {
+  return read_external_enum_content(value, kChangeDef);
+}
 WriteResult Json<Change>::write(JsonWriter& writer, const Change& change) {
   return write_tagged(writer, manager::kChangeNames, change);
 }
@@ -265,6 +282,8 @@ ReadResult<std::vector<Change>> read_change_list_content(Value& value) {
   return Json<std::vector<Change>>::read_content(value);
 }
 
-WriteResult write_change(JsonWriter& writer, const Change& change) { return Json<Change>::write(writer, change); }
+WriteResult write_change(JsonWriter& writer, const Change& change) {
+  return Json<Change>::write(writer, change);
+}
 
 }  // namespace velbrin::manager

@@ -51,8 +51,8 @@ struct ResolveInbox {
 
 using MessageEvent = std::variant<message_event::Append, message_event::AcknowledgeReceipt,
                                   message_event::AcknowledgeProcessing, message_event::ResolveInbox>;
-inline constexpr std::string_view kMessageEventNames[] = {"Append", "AcknowledgeReceipt", "AcknowledgeProcessing",
-                                                          "ResolveInbox"};
+inline constexpr std::string_view kMessageEventNames[] = {"Append", "AcknowledgeReceipt",
+                                                          "AcknowledgeProcessing", "ResolveInbox"};
 
 // The 26 ledger changes, in declaration order.
 namespace change {
@@ -187,25 +187,43 @@ struct AcceptTask {
 };
 }  // namespace change
 
-using Change = std::variant<
-    change::PrepareCommandRun, change::NativeCommand, change::BeginManagerSession, change::RecordManagerSessionChild,
-    change::ObserveManagerSessionBinding, change::ObserveManagerSessionExit, change::CreateGoal, change::CreateTask,
-    change::ReviseTask, change::ReviseTaskDependencies, change::PrepareRun, change::PrepareOwnedLocalRun,
-    change::PrepareReceiptAwareLocalRun, change::RetireUnattemptedRun, change::BindLocalDirectory,
-    change::RegisterReceiptLocation, change::ConfirmReceiptLocation, change::BeginNativeLaunch,
-    change::RecordDelivery, change::NativeInput, change::ObserveClaudeTurn, change::Message, change::Started,
-    change::Report, change::ConfirmStopped, change::AcceptTask>;
+using Change =
+    std::variant<change::PrepareCommandRun, change::NativeCommand, change::BeginManagerSession,
+                 change::RecordManagerSessionChild, change::ObserveManagerSessionBinding,
+                 change::ObserveManagerSessionExit, change::CreateGoal, change::CreateTask,
+                 change::ReviseTask, change::ReviseTaskDependencies, change::PrepareRun,
+                 change::PrepareOwnedLocalRun, change::PrepareReceiptAwareLocalRun,
+                 change::RetireUnattemptedRun, change::BindLocalDirectory, change::RegisterReceiptLocation,
+                 change::ConfirmReceiptLocation, change::BeginNativeLaunch, change::RecordDelivery,
+                 change::NativeInput, change::ObserveClaudeTurn, change::Message, change::Started,
+                 change::Report, change::ConfirmStopped, change::AcceptTask>;
 
-inline constexpr std::string_view kChangeNames[] = {
-    "PrepareCommandRun",     "NativeCommand",           "BeginManagerSession",
-    "RecordManagerSessionChild", "ObserveManagerSessionBinding", "ObserveManagerSessionExit",
-    "CreateGoal",            "CreateTask",              "ReviseTask",
-    "ReviseTaskDependencies", "PrepareRun",             "PrepareOwnedLocalRun",
-    "PrepareReceiptAwareLocalRun", "RetireUnattemptedRun", "BindLocalDirectory",
-    "RegisterReceiptLocation", "ConfirmReceiptLocation", "BeginNativeLaunch",
-    "RecordDelivery",        "NativeInput",             "ObserveClaudeTurn",
-    "Message",               "Started",                 "Report",
-    "ConfirmStopped",        "AcceptTask"};
+inline constexpr std::string_view kChangeNames[] = {"PrepareCommandRun",
+                                                    "NativeCommand",
+                                                    "BeginManagerSession",
+                                                    "RecordManagerSessionChild",
+                                                    "ObserveManagerSessionBinding",
+                                                    "ObserveManagerSessionExit",
+                                                    "CreateGoal",
+                                                    "CreateTask",
+                                                    "ReviseTask",
+                                                    "ReviseTaskDependencies",
+                                                    "PrepareRun",
+                                                    "PrepareOwnedLocalRun",
+                                                    "PrepareReceiptAwareLocalRun",
+                                                    "RetireUnattemptedRun",
+                                                    "BindLocalDirectory",
+                                                    "RegisterReceiptLocation",
+                                                    "ConfirmReceiptLocation",
+                                                    "BeginNativeLaunch",
+                                                    "RecordDelivery",
+                                                    "NativeInput",
+                                                    "ObserveClaudeTurn",
+                                                    "Message",
+                                                    "Started",
+                                                    "Report",
+                                                    "ConfirmStopped",
+                                                    "AcceptTask"};
 
 // One ledger decision: the event it answers, its operation, the revision it was made against,
 // why, and its changes in order.

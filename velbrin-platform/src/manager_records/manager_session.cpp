@@ -13,7 +13,8 @@ constexpr FieldDef<ManagerSessionRef> kRefFields[] = {
     field<&ManagerSessionRef::native_session_id>("native_session_id"),
     field<&ManagerSessionRef::control_generation>("control_generation"),
 };
-constexpr RecordDef<ManagerSessionRef> kRefDef{"struct ManagerSessionRef", "struct ManagerSessionRef with 4 elements",
+constexpr RecordDef<ManagerSessionRef> kRefDef{"struct ManagerSessionRef",
+                                               "struct ManagerSessionRef with 4 elements",
                                                "struct ManagerSessionRef", UnknownKeys::reject, kRefFields};
 
 constexpr FieldDef<ManagerSessionLaunch> kLaunchFields[] = {
@@ -23,8 +24,8 @@ constexpr FieldDef<ManagerSessionLaunch> kLaunchFields[] = {
     field<&ManagerSessionLaunch::directory>("directory"),
 };
 constexpr RecordDef<ManagerSessionLaunch> kLaunchDef{
-    "struct ManagerSessionLaunch", "struct ManagerSessionLaunch with 4 elements", "struct ManagerSessionLaunch",
-    UnknownKeys::reject, kLaunchFields};
+    "struct ManagerSessionLaunch", "struct ManagerSessionLaunch with 4 elements",
+    "struct ManagerSessionLaunch", UnknownKeys::reject, kLaunchFields};
 }  // namespace
 
 ReadResult<ManagerSessionId> Json<ManagerSessionId>::read(TextReader& reader) {

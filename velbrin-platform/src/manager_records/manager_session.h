@@ -48,7 +48,8 @@ namespace velbrin::manager {
 manager_json::ReadResult<ManagerSessionRef> read_manager_session_ref(manager_json::TextReader& reader);
 manager_json::ReadResult<ManagerSessionRef> read_manager_session_ref_content(manager_json::Value& value);
 manager_json::ReadResult<ManagerSessionLaunch> read_manager_session_launch(manager_json::TextReader& reader);
-manager_json::ReadResult<ManagerSessionLaunch> read_manager_session_launch_content(manager_json::Value& value);
+manager_json::ReadResult<ManagerSessionLaunch> read_manager_session_launch_content(
+    manager_json::Value& value);
 // The member "session".
 manager_json::WriteResult json_write_manager_session_ref(manager_json::JsonWriter& writer,
                                                          const ManagerSessionRef& session);

@@ -12,8 +12,8 @@ constexpr FieldDef<ManagerSettings> kSettingsFields[] = {
     field<&ManagerSettings::agent>("agent"),
 };
 constexpr std::string_view kSettingsText = "struct ManagerSettings with 3 elements";
-constexpr RecordDef<ManagerSettings> kSettingsDef{kSettingsText, kSettingsText, kSettingsText, UnknownKeys::skip,
-                                                  kSettingsFields};
+constexpr RecordDef<ManagerSettings> kSettingsDef{kSettingsText, kSettingsText, kSettingsText,
+                                                  UnknownKeys::skip, kSettingsFields};
 
 constexpr FieldDef<ManagerProject> kProjectFields[] = {field<&ManagerProject::agent>("agent")};
 constexpr std::string_view kProjectText = "struct ManagerProject with 1 element";
@@ -30,7 +30,9 @@ namespace velbrin::manager {
 
 using namespace manager_json;
 
-ReadResult<ManagerSettings> read_manager_settings(TextReader& reader) { return Json<ManagerSettings>::read(reader); }
+ReadResult<ManagerSettings> read_manager_settings(TextReader& reader) {
+  return Json<ManagerSettings>::read(reader);
+}
 ReadResult<ManagerSettings> read_manager_settings_content(Value& value) {
   return Json<ManagerSettings>::read_content(value);
 }
@@ -41,7 +43,8 @@ ReadResult<ManagerProjectMap> read_manager_project_map_content(Value& value) {
   return Json<ManagerProjectMap>::read_content(value);
 }
 
-ReadResult<std::optional<ManagerProjectMap>> read_manager_project_map_element(TextReader& reader, bool& first) {
+ReadResult<std::optional<ManagerProjectMap>> read_manager_project_map_element(TextReader& reader,
+                                                                              bool& first) {
   auto more = reader.has_next_element(first);
   if (!more) return fail(std::move(more.error()));
   if (!*more) return std::optional<ManagerProjectMap>();

@@ -43,23 +43,21 @@ constexpr FieldDef<mk::RunReceiptNotification> kNotificationFields[] = {
 };
 constexpr RecordDef<mk::RunReceiptNotification> kNotificationDef{
     "struct variant MessageKind::RunReceiptNotification",
-    "struct variant MessageKind::RunReceiptNotification with 2 elements", expect::kStructVariant, UnknownKeys::skip,
-    kNotificationFields};
+    "struct variant MessageKind::RunReceiptNotification with 2 elements", expect::kStructVariant,
+    UnknownKeys::skip, kNotificationFields};
 constexpr FieldDef<mk::CancellationReply> kReplyFields[] = {
     field<&mk::CancellationReply::request>("request"),
     field<&mk::CancellationReply::outcome>("outcome"),
 };
-constexpr RecordDef<mk::CancellationReply> kReplyDef{"struct variant MessageKind::CancellationReply",
-                                                     "struct variant MessageKind::CancellationReply with 2 elements",
-                                                     expect::kStructVariant, UnknownKeys::skip, kReplyFields};
+constexpr RecordDef<mk::CancellationReply> kReplyDef{
+    "struct variant MessageKind::CancellationReply",
+    "struct variant MessageKind::CancellationReply with 2 elements", expect::kStructVariant,
+    UnknownKeys::skip, kReplyFields};
 
 constexpr VariantDef<MessageKind> kKindVariants[] = {
-    unit_variant<MessageKind, mk::Question>(),
-    struct_variant<MessageKind, mk::Answer>(),
-    struct_variant<MessageKind, mk::FollowUp>(),
-    struct_variant<MessageKind, mk::RunReceiptNotification>(),
-    unit_variant<MessageKind, mk::CancelRequest>(),
-    struct_variant<MessageKind, mk::CancellationReply>(),
+    unit_variant<MessageKind, mk::Question>(),      struct_variant<MessageKind, mk::Answer>(),
+    struct_variant<MessageKind, mk::FollowUp>(),    struct_variant<MessageKind, mk::RunReceiptNotification>(),
+    unit_variant<MessageKind, mk::CancelRequest>(), struct_variant<MessageKind, mk::CancellationReply>(),
 };
 constexpr EnumDef<MessageKind> kKindDef{manager::kMessageKindNames, kKindVariants};
 }  // namespace
@@ -71,19 +69,23 @@ VELBRIN_JSON_RECORD_CODEC(mk::FollowUp, kFollowUpDef)
 VELBRIN_JSON_RECORD_CODEC(mk::RunReceiptNotification, kNotificationDef)
 VELBRIN_JSON_RECORD_CODEC(mk::CancellationReply, kReplyDef)
 
-#define VELBRIN_UNIT_ENUM_CODEC(Type, names)                                                                   \
-  ReadResult<Type> Json<Type>::read(TextReader& reader) { return UnitEnumJson<Type>::read(reader, names); }   \
-  ReadResult<Type> Json<Type>::read_content(Value& value) {                                                   \
-    return UnitEnumJson<Type>::read_content(value, names);                                                    \
-  }                                                                                                           \
-  WriteResult Json<Type>::write(JsonWriter& writer, const Type& v) { return UnitEnumJson<Type>::write(writer, v, names); }
+#define VELBRIN_UNIT_ENUM_CODEC(Type, names)                                                                \
+  ReadResult<Type> Json<Type>::read(TextReader& reader) { return UnitEnumJson<Type>::read(reader, names); } \
+  ReadResult<Type> Json<Type>::read_content(Value& value) {                                                 \
+    return UnitEnumJson<Type>::read_content(value, names);                                                  \
+  }                                                                                                         \
+  WriteResult Json<Type>::write(JsonWriter& writer, const Type& v) {                                        \
+    return UnitEnumJson<Type>::write(writer, v, names);                                                     \
+  }
 
 VELBRIN_UNIT_ENUM_CODEC(ReceiptKind, manager::kReceiptKindNames)
 VELBRIN_UNIT_ENUM_CODEC(CancellationOutcome, manager::kCancellationOutcomeNames)
 VELBRIN_UNIT_ENUM_CODEC(MessageDirection, manager::kMessageDirectionNames)
 VELBRIN_UNIT_ENUM_CODEC(DeliveryState, manager::kDeliveryStateNames)
 
-ReadResult<MessageKind> Json<MessageKind>::read(TextReader& reader) { return read_external_enum(reader, kKindDef); }
+ReadResult<MessageKind> Json<MessageKind>::read(TextReader& reader) {
+  return read_external_enum(reader, kKindDef);
+}
 ReadResult<MessageKind> Json<MessageKind>::read_content(Value& value) {
   return read_external_enum_content(value, kKindDef);
 }
@@ -94,7 +96,9 @@ WriteResult Json<MessageKind>::write(JsonWriter& writer, const MessageKind& kind
     std::string_view name;
     WriteResult operator()(const mk::Question&) const { return writer.string(name); }
     WriteResult operator()(const mk::CancelRequest&) const { return writer.string(name); }
-    WriteResult operator()(const mk::Answer& v) const { return write_struct_variant(writer, name, v, kAnswerDef); }
+    WriteResult operator()(const mk::Answer& v) const {
+      return write_struct_variant(writer, name, v, kAnswerDef);
+    }
     WriteResult operator()(const mk::FollowUp& v) const {
       return write_struct_variant(writer, name, v, kFollowUpDef);
     }
@@ -124,7 +128,8 @@ constexpr NativePayloadKeys kNativePayloadKeys[] = {
     {"question", kQuestionKeys, "struct variant NativeMessagePayload::Question with 2 elements"},
     {"answer", kAnswerKeys, "struct variant NativeMessagePayload::Answer with 3 elements"},
     {"follow_up", kFollowUpKeys, "struct variant NativeMessagePayload::FollowUp with 3 elements"},
-    {"cancellation_reply", kReplyKeys, "struct variant NativeMessagePayload::CancellationReply with 4 elements"},
+    {"cancellation_reply", kReplyKeys,
+     "struct variant NativeMessagePayload::CancellationReply with 4 elements"},
     {"received", kMessageKeys, "struct variant NativeMessagePayload::Received with 1 element"},
     {"processed", kMessageKeys, "struct variant NativeMessagePayload::Processed with 1 element"},
 };
@@ -132,7 +137,8 @@ constexpr NativePayloadKeys kNativePayloadKeys[] = {
 
 std::span<const NativePayloadKeys> native_payload_key_table() { return kNativePayloadKeys; }
 
-ReadResult<std::size_t> native_payload_field_from_str(const NativePayloadKeys& variant, std::string_view key) {
+ReadResult<std::size_t> native_payload_field_from_str(const NativePayloadKeys& variant,
+                                                      std::string_view key) {
   for (std::size_t i = 0; i < variant.keys.size(); ++i) {
     if (variant.keys[i] == key) return i;
   }
@@ -150,7 +156,9 @@ ReadResult<MessageAttribution> read_message_attribution_content(Value& value) {
   return Json<MessageAttribution>::read_content(value);
 }
 ReadResult<MessageRef> read_message_ref(TextReader& reader) { return Json<MessageRef>::read(reader); }
-ReadResult<MessageRef> read_message_ref_content(Value& value) { return Json<MessageRef>::read_content(value); }
+ReadResult<MessageRef> read_message_ref_content(Value& value) {
+  return Json<MessageRef>::read_content(value);
+}
 ReadResult<std::vector<MessageRef>> read_message_ref_list(TextReader& reader) {
   return Json<std::vector<MessageRef>>::read(reader);
 }
@@ -168,12 +176,16 @@ WriteResult json_write_message_ref(JsonWriter& writer, const MessageRef& ref) {
 }
 
 ReadResult<MessageKind> read_message_kind(TextReader& reader) { return Json<MessageKind>::read(reader); }
-ReadResult<MessageKind> read_message_kind_content(Value& value) { return Json<MessageKind>::read_content(value); }
+ReadResult<MessageKind> read_message_kind_content(Value& value) {
+  return Json<MessageKind>::read_content(value);
+}
 ReadResult<std::size_t> message_kind_variant_from_str(std::string_view name) {
   return match_variant(name, kMessageKindNames);
 }
 ReadResult<ReceiptKind> read_receipt_kind(TextReader& reader) { return Json<ReceiptKind>::read(reader); }
-ReadResult<ReceiptKind> read_receipt_kind_content(Value& value) { return Json<ReceiptKind>::read_content(value); }
+ReadResult<ReceiptKind> read_receipt_kind_content(Value& value) {
+  return Json<ReceiptKind>::read_content(value);
+}
 ReadResult<CancellationOutcome> read_cancellation_outcome(TextReader& reader) {
   return Json<CancellationOutcome>::read(reader);
 }
@@ -197,7 +209,9 @@ ReadResult<MessageDirection> read_message_direction(TextReader& reader) {
 ReadResult<MessageDirection> read_message_direction_content(Value& value) {
   return Json<MessageDirection>::read_content(value);
 }
-ReadResult<DeliveryState> read_delivery_state(TextReader& reader) { return Json<DeliveryState>::read(reader); }
+ReadResult<DeliveryState> read_delivery_state(TextReader& reader) {
+  return Json<DeliveryState>::read(reader);
+}
 ReadResult<DeliveryState> read_delivery_state_content(Value& value) {
   return Json<DeliveryState>::read_content(value);
 }

@@ -123,7 +123,8 @@ manager_json::ReadResult<ReceiptKind> read_receipt_kind_content(manager_json::Va
 manager_json::ReadResult<CancellationOutcome> read_cancellation_outcome(manager_json::TextReader& reader);
 manager_json::ReadResult<CancellationOutcome> read_cancellation_outcome_content(manager_json::Value& value);
 // As in a published native message: the one-member form may also hold an empty object.
-manager_json::ReadResult<CancellationOutcome> read_cancellation_outcome_tagged_content(manager_json::Value& value);
+manager_json::ReadResult<CancellationOutcome> read_cancellation_outcome_tagged_content(
+    manager_json::Value& value);
 manager_json::ReadResult<MessageDirection> read_message_direction(manager_json::TextReader& reader);
 manager_json::ReadResult<MessageDirection> read_message_direction_content(manager_json::Value& value);
 manager_json::ReadResult<DeliveryState> read_delivery_state(manager_json::TextReader& reader);

@@ -7,17 +7,20 @@ using manager::NativeCommandEvent;
 
 namespace {
 constexpr FieldDef<nc::ChildSpawned> kChildFields[] = {field<&nc::ChildSpawned::pid>("pid")};
-constexpr RecordDef<nc::ChildSpawned> kChildDef{"struct variant NativeCommandEvent::ChildSpawned",
-                                                "struct variant NativeCommandEvent::ChildSpawned with 1 element",
-                                                expect::kStructVariant, UnknownKeys::reject, kChildFields};
+constexpr RecordDef<nc::ChildSpawned> kChildDef{
+    "struct variant NativeCommandEvent::ChildSpawned",
+    "struct variant NativeCommandEvent::ChildSpawned with 1 element", expect::kStructVariant,
+    UnknownKeys::reject, kChildFields};
 constexpr FieldDef<nc::Uncertain> kUncertainFields[] = {field<&nc::Uncertain::reason>("reason")};
-constexpr RecordDef<nc::Uncertain> kUncertainDef{"struct variant NativeCommandEvent::Uncertain",
-                                                 "struct variant NativeCommandEvent::Uncertain with 1 element",
-                                                 expect::kStructVariant, UnknownKeys::reject, kUncertainFields};
+constexpr RecordDef<nc::Uncertain> kUncertainDef{
+    "struct variant NativeCommandEvent::Uncertain",
+    "struct variant NativeCommandEvent::Uncertain with 1 element", expect::kStructVariant,
+    UnknownKeys::reject, kUncertainFields};
 constexpr FieldDef<nc::SessionBound> kBoundFields[] = {field<&nc::SessionBound::session_id>("session_id")};
-constexpr RecordDef<nc::SessionBound> kBoundDef{"struct variant NativeCommandEvent::SessionBound",
-                                                "struct variant NativeCommandEvent::SessionBound with 1 element",
-                                                expect::kStructVariant, UnknownKeys::reject, kBoundFields};
+constexpr RecordDef<nc::SessionBound> kBoundDef{
+    "struct variant NativeCommandEvent::SessionBound",
+    "struct variant NativeCommandEvent::SessionBound with 1 element", expect::kStructVariant,
+    UnknownKeys::reject, kBoundFields};
 constexpr FieldDef<nc::Result> kResultFields[] = {field<&nc::Result::report>("report"),
                                                   field<&nc::Result::is_error>("is_error")};
 constexpr RecordDef<nc::Result> kResultDef{"struct variant NativeCommandEvent::Result",
@@ -49,13 +52,20 @@ constexpr InternalVariantDef<NativeCommandEvent> kVariants[] = {
 
 template <class R>
 const RecordDef<R>* members_of() {
-  if constexpr (std::is_same_v<R, nc::ChildSpawned>) return &kChildDef;
-  else if constexpr (std::is_same_v<R, nc::Uncertain>) return &kUncertainDef;
-  else if constexpr (std::is_same_v<R, nc::SessionBound>) return &kBoundDef;
-  else if constexpr (std::is_same_v<R, nc::Result>) return &kResultDef;
-  else if constexpr (std::is_same_v<R, nc::Failed>) return &kFailedDef;
-  else if constexpr (std::is_same_v<R, nc::Exited>) return &kExitedDef;
-  else return nullptr;
+  if constexpr (std::is_same_v<R, nc::ChildSpawned>)
+    return &kChildDef;
+  else if constexpr (std::is_same_v<R, nc::Uncertain>)
+    return &kUncertainDef;
+  else if constexpr (std::is_same_v<R, nc::SessionBound>)
+    return &kBoundDef;
+  else if constexpr (std::is_same_v<R, nc::Result>)
+    return &kResultDef;
+  else if constexpr (std::is_same_v<R, nc::Failed>)
+    return &kFailedDef;
+  else if constexpr (std::is_same_v<R, nc::Exited>)
+    return &kExitedDef;
+  else
+    return nullptr;
 }
 }  // namespace
 

@@ -54,7 +54,8 @@ struct Exited {
 using NativeCommandEvent =
     std::variant<native_command::BeginLaunchPrompt, native_command::ChildSpawned, native_command::BeginWrite,
                  native_command::Written, native_command::Uncertain, native_command::SessionBound,
-                 native_command::Started, native_command::Result, native_command::Failed, native_command::Exited>;
+                 native_command::Started, native_command::Result, native_command::Failed,
+                 native_command::Exited>;
 
 inline constexpr std::string_view kNativeCommandEventTags[] = {
     "begin_launch_prompt", "child_spawned", "begin_write", "written", "uncertain",

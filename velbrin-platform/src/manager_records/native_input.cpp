@@ -17,26 +17,29 @@ constexpr RecordDef<ControlStamp> kStampDef{"struct ControlStamp", "struct Contr
                                             "struct ControlStamp", UnknownKeys::skip, kStampFields};
 
 template <class R>
-constexpr RecordDef<R> body_def(std::string_view type, std::string_view length, std::span<const FieldDef<R>> fields) {
+constexpr RecordDef<R> body_def(std::string_view type, std::string_view length,
+                                std::span<const FieldDef<R>> fields) {
   return RecordDef<R>{type, length, expect::kStructVariant, UnknownKeys::skip, fields};
 }
 
 constexpr FieldDef<ni::Begin> kBeginFields[] = {field<&ni::Begin::control>("control"),
                                                 field<&ni::Begin::readiness_evidence>("readiness_evidence")};
-constexpr auto kBeginDef = body_def<ni::Begin>("struct variant NativeInputEvent::Begin",
-                                               "struct variant NativeInputEvent::Begin with 2 elements", kBeginFields);
+constexpr auto kBeginDef =
+    body_def<ni::Begin>("struct variant NativeInputEvent::Begin",
+                        "struct variant NativeInputEvent::Begin with 2 elements", kBeginFields);
 constexpr FieldDef<ni::Written> kWrittenFields[] = {field<&ni::Written::control>("control")};
-constexpr auto kWrittenDef = body_def<ni::Written>(
-    "struct variant NativeInputEvent::Written", "struct variant NativeInputEvent::Written with 1 element", kWrittenFields);
+constexpr auto kWrittenDef =
+    body_def<ni::Written>("struct variant NativeInputEvent::Written",
+                          "struct variant NativeInputEvent::Written with 1 element", kWrittenFields);
 constexpr FieldDef<ni::Consumed> kConsumedFields[] = {field<&ni::Consumed::control>("control"),
                                                       field<&ni::Consumed::evidence>("evidence")};
 constexpr auto kConsumedDef =
     body_def<ni::Consumed>("struct variant NativeInputEvent::Consumed",
                            "struct variant NativeInputEvent::Consumed with 2 elements", kConsumedFields);
 constexpr FieldDef<ni::BeginSubmit> kBeginSubmitFields[] = {field<&ni::BeginSubmit::control>("control")};
-constexpr auto kBeginSubmitDef =
-    body_def<ni::BeginSubmit>("struct variant NativeInputEvent::BeginSubmit",
-                              "struct variant NativeInputEvent::BeginSubmit with 1 element", kBeginSubmitFields);
+constexpr auto kBeginSubmitDef = body_def<ni::BeginSubmit>(
+    "struct variant NativeInputEvent::BeginSubmit",
+    "struct variant NativeInputEvent::BeginSubmit with 1 element", kBeginSubmitFields);
 constexpr FieldDef<ni::Submitted> kSubmittedFields[] = {field<&ni::Submitted::control>("control")};
 constexpr auto kSubmittedDef =
     body_def<ni::Submitted>("struct variant NativeInputEvent::Submitted",
@@ -47,21 +50,22 @@ constexpr auto kUncertainDef =
                             "struct variant NativeInputEvent::Uncertain with 1 element", kUncertainFields);
 
 constexpr VariantDef<NativeInputEvent> kInputVariants[] = {
-    struct_variant<NativeInputEvent, ni::Begin>(),       struct_variant<NativeInputEvent, ni::Written>(),
-    struct_variant<NativeInputEvent, ni::Consumed>(),    struct_variant<NativeInputEvent, ni::BeginSubmit>(),
-    struct_variant<NativeInputEvent, ni::Submitted>(),   struct_variant<NativeInputEvent, ni::Uncertain>(),
+    struct_variant<NativeInputEvent, ni::Begin>(),     struct_variant<NativeInputEvent, ni::Written>(),
+    struct_variant<NativeInputEvent, ni::Consumed>(),  struct_variant<NativeInputEvent, ni::BeginSubmit>(),
+    struct_variant<NativeInputEvent, ni::Submitted>(), struct_variant<NativeInputEvent, ni::Uncertain>(),
 };
 constexpr EnumDef<NativeInputEvent> kInputDef{manager::kNativeInputEventNames, kInputVariants};
 
 constexpr FieldDef<ct::PromptSubmitted> kPromptFields[] = {field<&ct::PromptSubmitted::control>("control"),
                                                            field<&ct::PromptSubmitted::prompt>("prompt")};
-constexpr auto kPromptDef =
-    body_def<ct::PromptSubmitted>("struct variant ClaudeTurnEvent::PromptSubmitted",
-                                  "struct variant ClaudeTurnEvent::PromptSubmitted with 2 elements", kPromptFields);
+constexpr auto kPromptDef = body_def<ct::PromptSubmitted>(
+    "struct variant ClaudeTurnEvent::PromptSubmitted",
+    "struct variant ClaudeTurnEvent::PromptSubmitted with 2 elements", kPromptFields);
 constexpr FieldDef<ct::StopHook> kStopFields[] = {field<&ct::StopHook::control>("control"),
                                                   field<&ct::StopHook::stop_hook_active>("stop_hook_active")};
-constexpr auto kStopDef = body_def<ct::StopHook>("struct variant ClaudeTurnEvent::StopHook",
-                                                 "struct variant ClaudeTurnEvent::StopHook with 2 elements", kStopFields);
+constexpr auto kStopDef =
+    body_def<ct::StopHook>("struct variant ClaudeTurnEvent::StopHook",
+                           "struct variant ClaudeTurnEvent::StopHook with 2 elements", kStopFields);
 
 constexpr VariantDef<ClaudeTurnEvent> kTurnVariants[] = {
     struct_variant<ClaudeTurnEvent, ct::PromptSubmitted>(),
@@ -119,7 +123,9 @@ namespace velbrin::manager {
 using namespace manager_json;
 
 ReadResult<ControlStamp> read_control_stamp(TextReader& reader) { return Json<ControlStamp>::read(reader); }
-ReadResult<ControlStamp> read_control_stamp_content(Value& value) { return Json<ControlStamp>::read_content(value); }
+ReadResult<ControlStamp> read_control_stamp_content(Value& value) {
+  return Json<ControlStamp>::read_content(value);
+}
 WriteResult json_write_control_stamp(JsonWriter& writer, const ControlStamp& stamp) {
   if (auto r = writer.key("control"); !r) return r;
   return Json<ControlStamp>::write(writer, stamp);
@@ -141,7 +147,9 @@ WriteResult json_write_native_input_event(JsonWriter& writer, const NativeInputE
   return Json<NativeInputEvent>::write(writer, event);
 }
 
-ReadResult<ClaudeTurnEvent> read_claude_turn_event(TextReader& reader) { return Json<ClaudeTurnEvent>::read(reader); }
+ReadResult<ClaudeTurnEvent> read_claude_turn_event(TextReader& reader) {
+  return Json<ClaudeTurnEvent>::read(reader);
+}
 ReadResult<ClaudeTurnEvent> read_claude_turn_event_content(Value& value) {
   return Json<ClaudeTurnEvent>::read_content(value);
 }

@@ -48,8 +48,8 @@ struct Uncertain {
 
 // One step of delivering input into a run's native session.
 using NativeInputEvent =
-    std::variant<native_input::Begin, native_input::Written, native_input::Consumed, native_input::BeginSubmit,
-                 native_input::Submitted, native_input::Uncertain>;
+    std::variant<native_input::Begin, native_input::Written, native_input::Consumed,
+                 native_input::BeginSubmit, native_input::Submitted, native_input::Uncertain>;
 inline constexpr std::string_view kNativeInputEventNames[] = {"Begin",       "Written",   "Consumed",
                                                               "BeginSubmit", "Submitted", "Uncertain"};
 
@@ -91,7 +91,8 @@ namespace velbrin::manager {
 manager_json::ReadResult<ControlStamp> read_control_stamp(manager_json::TextReader& reader);
 manager_json::ReadResult<ControlStamp> read_control_stamp_content(manager_json::Value& value);
 // The member "control".
-manager_json::WriteResult json_write_control_stamp(manager_json::JsonWriter& writer, const ControlStamp& stamp);
+manager_json::WriteResult json_write_control_stamp(manager_json::JsonWriter& writer,
+                                                   const ControlStamp& stamp);
 
 manager_json::ReadResult<NativeInputEvent> read_native_input_event(manager_json::TextReader& reader);
 manager_json::ReadResult<NativeInputEvent> read_native_input_event_content(manager_json::Value& value);

@@ -10,7 +10,8 @@ constexpr FieldDef<rp::Result> kResultFields[] = {field<&rp::Result::report>("re
 constexpr RecordDef<rp::Result> kResultDef{"struct variant ReceiptPayload::Result",
                                            "struct variant ReceiptPayload::Result with 1 element",
                                            expect::kStructVariant, UnknownKeys::reject, kResultFields};
-constexpr InternalTagDef kTagDef{"kind", "internally tagged enum ReceiptPayload", manager::kReceiptPayloadTags};
+constexpr InternalTagDef kTagDef{"kind", "internally tagged enum ReceiptPayload",
+                                 manager::kReceiptPayloadTags};
 constexpr InternalVariantDef<ReceiptPayload> kVariants[] = {
     internal_unit_variant<ReceiptPayload, rp::Started>(),
     internal_struct_variant<ReceiptPayload, rp::Result>(),
@@ -38,7 +39,9 @@ namespace velbrin::manager {
 
 using namespace manager_json;
 
-ReadResult<ReceiptPayload> read_receipt_payload(TextReader& reader) { return Json<ReceiptPayload>::read(reader); }
+ReadResult<ReceiptPayload> read_receipt_payload(TextReader& reader) {
+  return Json<ReceiptPayload>::read(reader);
+}
 ReadResult<ReceiptPayload> read_receipt_payload_content(Value& value) {
   return Json<ReceiptPayload>::read_content(value);
 }

@@ -35,8 +35,8 @@ namespace velbrin::manager {
 manager_json::ReadResult<ReceiptPayload> read_receipt_payload(manager_json::TextReader& reader);
 manager_json::ReadResult<ReceiptPayload> read_receipt_payload_content(manager_json::Value& value);
 // Inside an array: none at its end, else the next element read as a payload.
-manager_json::ReadResult<std::optional<ReceiptPayload>> read_receipt_payload_element(manager_json::TextReader& reader,
-                                                                                     bool& first);
+manager_json::ReadResult<std::optional<ReceiptPayload>> read_receipt_payload_element(
+    manager_json::TextReader& reader, bool& first);
 manager_json::ReadResult<receipt_payload::Result> read_receipt_result_content(manager_json::Value& rest);
 // The member "payload".
 manager_json::WriteResult json_write_receipt_payload_field(manager_json::JsonWriter& writer,

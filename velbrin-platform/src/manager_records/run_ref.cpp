@@ -30,7 +30,9 @@ ReadResult<std::optional<RunRef>> read_optional_run_ref(TextReader& reader) {
   return Json<std::optional<RunRef>>::read(reader);
 }
 
-WriteResult json_write_run_ref(os::LimitedBuffer& buffer, const RunRef& run) { return write_capped(buffer, run); }
+WriteResult json_write_run_ref(os::LimitedBuffer& buffer, const RunRef& run) {
+  return write_capped(buffer, run);
+}
 
 WriteResult json_write_run_field(JsonWriter& writer, const RunRef& run) {
   if (auto r = writer.key("run"); !r) return r;

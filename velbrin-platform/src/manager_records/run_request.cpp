@@ -13,8 +13,8 @@ constexpr FieldDef<RunRequest> kFields[] = {
     field<&RunRequest::session>("session"),
     field<&RunRequest::input>("input"),
 };
-constexpr RecordDef<RunRequest> kDef{"struct RunRequest", "struct RunRequest with 6 elements", "struct RunRequest",
-                                     UnknownKeys::skip, kFields};
+constexpr RecordDef<RunRequest> kDef{"struct RunRequest", "struct RunRequest with 6 elements",
+                                     "struct RunRequest", UnknownKeys::skip, kFields};
 }  // namespace
 
 VELBRIN_JSON_RECORD_CODEC(RunRequest, kDef)
@@ -26,7 +26,9 @@ namespace velbrin::manager {
 using namespace manager_json;
 
 ReadResult<RunRequest> read_run_request(TextReader& reader) { return Json<RunRequest>::read(reader); }
-ReadResult<RunRequest> read_run_request_content(Value& value) { return Json<RunRequest>::read_content(value); }
+ReadResult<RunRequest> read_run_request_content(Value& value) {
+  return Json<RunRequest>::read_content(value);
+}
 WriteResult write_run_request(JsonWriter& writer, const RunRequest& request) {
   return Json<RunRequest>::write(writer, request);
 }

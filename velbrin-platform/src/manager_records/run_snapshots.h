@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "manager_records/agent_kind.h"
 #include "manager_json/json_record.h"
+#include "manager_records/agent_kind.h"
 
 namespace velbrin::manager {
 

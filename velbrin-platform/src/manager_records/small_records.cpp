@@ -52,8 +52,8 @@ std::optional<std::size_t> revise_task_dependencies_member(std::string_view key)
 
 bool is_native_message_id_text(std::string_view text) {
   for (const char c : text) {
-    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '.' || c == ':' || c == '_';
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                         c == '-' || c == '.' || c == ':' || c == '_';
     if (!allowed) return false;
   }
   return true;
@@ -63,7 +63,8 @@ int context_source_rank(std::string_view root) {
   while (!root.empty() && root.back() == '/') root.remove_suffix(1);
   const auto slash = root.rfind('/');
   const std::string_view last = slash == std::string_view::npos ? root : root.substr(slash + 1);
-  static constexpr std::array<std::string_view, 4> kRanked = {"AGENTS.md", "CLAUDE.md", "MEMORY.md", "README.md"};
+  static constexpr std::array<std::string_view, 4> kRanked = {"AGENTS.md", "CLAUDE.md", "MEMORY.md",
+                                                              "README.md"};
   for (std::size_t i = 0; i < kRanked.size(); ++i) {
     if (equals_ignoring_ascii_case(last, kRanked[i])) return static_cast<int>(i);
   }

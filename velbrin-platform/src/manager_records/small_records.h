@@ -9,7 +9,16 @@
 namespace velbrin::manager {
 
 // The state of a scheduled input delivery.
-enum class ScheduledInputState { Scheduled, WaitingForAgent, Sending, Sent, Cancelled, NeedsAttention, Paused, Skipped };
+enum class ScheduledInputState {
+  Scheduled,
+  WaitingForAgent,
+  Sending,
+  Sent,
+  Cancelled,
+  NeedsAttention,
+  Paused,
+  Skipped
+};
 inline constexpr std::string_view kScheduledInputStateNames[] = {
     "Scheduled", "WaitingForAgent", "Sending", "Sent", "Cancelled", "NeedsAttention", "Paused", "Skipped"};
 

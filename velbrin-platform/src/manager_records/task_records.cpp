@@ -12,8 +12,8 @@ constexpr FieldDef<TaskSpec> kSpecFields[] = {
     field<&TaskSpec::scope>("scope"),
     field<&TaskSpec::acceptance>("acceptance"),
 };
-constexpr RecordDef<TaskSpec> kSpecDef{"struct TaskSpec", "struct TaskSpec with 3 elements", "struct TaskSpec",
-                                       UnknownKeys::skip, kSpecFields};
+constexpr RecordDef<TaskSpec> kSpecDef{"struct TaskSpec", "struct TaskSpec with 3 elements",
+                                       "struct TaskSpec", UnknownKeys::skip, kSpecFields};
 
 constexpr FieldDef<AcceptedTaskRevision> kAcceptedFields[] = {
     field<&AcceptedTaskRevision::task_id>("task_id"),
@@ -40,8 +40,8 @@ ReadResult<TaskDependency> Json<TaskDependency>::read_content(Value& value) {
   return read_external_enum_content(value, kDependencyDef);
 }
 WriteResult Json<TaskDependency>::write(JsonWriter& writer, const TaskDependency& dependency) {
-  return write_struct_variant(writer, manager::kTaskDependencyNames[0], std::get<AcceptedTaskRevision>(dependency),
-                              kAcceptedDef);
+  return write_struct_variant(writer, manager::kTaskDependencyNames[0],
+                              std::get<AcceptedTaskRevision>(dependency), kAcceptedDef);
 }
 
 }  // namespace velbrin::manager_json
@@ -65,13 +65,15 @@ ReadResult<std::vector<TaskDependency>> read_task_dependency_list_content(Value&
   return Json<std::vector<TaskDependency>>::read_content(value);
 }
 
-WriteResult json_limited_write_dependency(os::LimitedBuffer& read_view_buffer, const TaskDependency& dependency) {
+WriteResult json_limited_write_dependency(os::LimitedBuffer& read_view_buffer,
+                                          const TaskDependency& dependency) {
   CappedSink sink(read_view_buffer, kReadViewLimit);
   JsonWriter writer(sink);
   return Json<TaskDependency>::write(writer, dependency);
 }
 
-WriteResult json_write_task_dependencies(JsonWriter& writer, const std::vector<TaskDependency>& dependencies) {
+WriteResult json_write_task_dependencies(JsonWriter& writer,
+                                         const std::vector<TaskDependency>& dependencies) {
   if (auto r = writer.key("dependencies"); !r) return r;
   return Json<std::vector<TaskDependency>>::write(writer, dependencies);
 }

@@ -46,7 +46,8 @@ manager_json::ReadResult<TaskSpec> read_task_spec_content(manager_json::Value& v
 manager_json::WriteResult json_write_task_spec(manager_json::JsonWriter& writer, std::string_view key,
                                                const TaskSpec& spec);
 
-manager_json::ReadResult<std::vector<TaskDependency>> read_task_dependency_list(manager_json::TextReader& reader);
+manager_json::ReadResult<std::vector<TaskDependency>> read_task_dependency_list(
+    manager_json::TextReader& reader);
 manager_json::ReadResult<std::vector<TaskDependency>> read_task_dependency_list_content(
     manager_json::Value& value);
 // The member "dependencies".

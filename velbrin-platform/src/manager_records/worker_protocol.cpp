@@ -18,8 +18,8 @@ constexpr FieldDef<WorkerReceiptProtocol> kProtocolFields[] = {
     field<&WorkerReceiptProtocol::user_input>("user_input"),
 };
 constexpr RecordDef<WorkerReceiptProtocol> kProtocolDef{
-    "struct WorkerReceiptProtocol", "struct WorkerReceiptProtocol with 7 elements", "struct WorkerReceiptProtocol",
-    UnknownKeys::reject, kProtocolFields};
+    "struct WorkerReceiptProtocol", "struct WorkerReceiptProtocol with 7 elements",
+    "struct WorkerReceiptProtocol", UnknownKeys::reject, kProtocolFields};
 
 constexpr FieldDef<ReceiptLocationIntent> kIntentFields[] = {
     field<&ReceiptLocationIntent::manager_record_path>("manager_record_path"),
@@ -27,8 +27,8 @@ constexpr FieldDef<ReceiptLocationIntent> kIntentFields[] = {
     field<&ReceiptLocationIntent::leaf_name>("leaf_name"),
 };
 constexpr RecordDef<ReceiptLocationIntent> kIntentDef{
-    "struct ReceiptLocationIntent", "struct ReceiptLocationIntent with 3 elements", "struct ReceiptLocationIntent",
-    UnknownKeys::reject, kIntentFields};
+    "struct ReceiptLocationIntent", "struct ReceiptLocationIntent with 3 elements",
+    "struct ReceiptLocationIntent", UnknownKeys::reject, kIntentFields};
 }  // namespace
 
 VELBRIN_JSON_RECORD_CODEC(WorkerReceiptProtocol, kProtocolDef)

@@ -39,14 +39,18 @@ VELBRIN_JSON_CODEC(manager::ReceiptLocationIntent);
 
 namespace velbrin::manager {
 
-manager_json::ReadResult<WorkerReceiptProtocol> read_worker_receipt_protocol(manager_json::TextReader& reader);
-manager_json::ReadResult<WorkerReceiptProtocol> read_worker_receipt_protocol_content(manager_json::Value& value);
+manager_json::ReadResult<WorkerReceiptProtocol> read_worker_receipt_protocol(
+    manager_json::TextReader& reader);
+manager_json::ReadResult<WorkerReceiptProtocol> read_worker_receipt_protocol_content(
+    manager_json::Value& value);
 // The member "protocol".
 manager_json::WriteResult json_write_worker_receipt_protocol(manager_json::JsonWriter& writer,
                                                              const WorkerReceiptProtocol& protocol);
 
-manager_json::ReadResult<ReceiptLocationIntent> read_receipt_location_intent(manager_json::TextReader& reader);
-manager_json::ReadResult<ReceiptLocationIntent> read_receipt_location_intent_content(manager_json::Value& value);
+manager_json::ReadResult<ReceiptLocationIntent> read_receipt_location_intent(
+    manager_json::TextReader& reader);
+manager_json::ReadResult<ReceiptLocationIntent> read_receipt_location_intent_content(
+    manager_json::Value& value);
 // The member "intent".
 manager_json::WriteResult json_write_receipt_location_intent(manager_json::JsonWriter& writer,
                                                              const ReceiptLocationIntent& intent);
