@@ -137,6 +137,17 @@ TEST(ManagerRecordsRoundTrip, ProjectMapIsWrittenInKeyOrder) {
   EXPECT_FALSE(repeated->at("p").agent);
 }
 
+// Paths are bytes on Linux and compare component by component, with no case or drive-letter
+// folding: a doubled separator is the same path, another case is not.
+TEST(ManagerRecordsRoundTrip, PathsCompareByComponents) {
+  CreationReceipt a = samples::creation_receipt();
+  CreationReceipt b = a;
+  b.resolved_workspace = "/home//u/ws";
+  EXPECT_EQ(a, b);
+  b.resolved_workspace = "/home/U/ws";
+  EXPECT_NE(a, b);
+}
+
 TEST(ManagerRecordsRoundTrip, IndentedRunRefReadsBackEqual) {
   std::string out;
   manager_json::StringSink sink(out);
