@@ -37,7 +37,6 @@ class TextReader {
   // Skips white space (space, tab, line feed, carriage return) and returns the next byte.
   std::optional<char> peek_non_ws();
   void eat() { ++index_; }
-  std::size_t offset() const { return index_; }
 
   JsonError error(std::string_view message) const;       // positioned at the current offset
   JsonError peek_error(std::string_view message) const;  // positioned at the next byte
