@@ -1,0 +1,289 @@
+#include "manager_records/ledger_records.h"
+
+namespace velbrin::manager_json {
+
+namespace ch = manager::change;
+namespace me = manager::message_event;
+using manager::Change;
+using manager::DecisionRequest;
+using manager::LedgerSnapshot;
+using manager::MessageDraft;
+using manager::MessageEvent;
+
+namespace {
+
+// The content of a variant that carries one unnamed value.
+template <class W, class Inner, Inner W::*Member>
+struct NewtypeJson {
+  static ReadResult<W> read(TextReader& reader) {
+    auto inner = Json<Inner>::read(reader);
+    if (!inner) return fail(std::move(inner.error()));
+    W wrapped;
+    wrapped.*Member = std::move(*inner);
+    return wrapped;
+  }
+  static ReadResult<W> read_content(Value& value) {
+    auto inner = Json<Inner>::read_content(value);
+    if (!inner) return fail(std::move(inner.error()));
+    W wrapped;
+    wrapped.*Member = std::move(*inner);
+    return wrapped;
+  }
+  static WriteResult write(JsonWriter& writer, const W& wrapped) {
+    return Json<Inner>::write(writer, wrapped.*Member);
+  }
+};
+
+template <class R>
+constexpr RecordDef<R> change_def(std::string_view type, std::string_view length,
+                                  std::span<const FieldDef<R>> fields) {
+  return RecordDef<R>{type, length, expect::kStructVariant, UnknownKeys::skip, fields};
+}
+
+constexpr FieldDef<MessageDraft> kDraftFields[] = {
+    field<&MessageDraft::id>("id"),
+    field<&MessageDraft::attribution>("attribution"),
+    field<&MessageDraft::direction>("direction"),
+    field<&MessageDraft::kind>("kind"),
+    field<&MessageDraft::body>("body"),
+};
+constexpr RecordDef<MessageDraft> kDraftDef{"struct MessageDraft", "struct MessageDraft with 5 elements",
+                                            "struct MessageDraft", UnknownKeys::skip, kDraftFields};
+
+constexpr FieldDef<me::ResolveInbox> kResolveFields[] = {field<&me::ResolveInbox::messages>("messages")};
+constexpr auto kResolveDef =
+    change_def<me::ResolveInbox>("struct variant MessageEvent::ResolveInbox",
+                                 "struct variant MessageEvent::ResolveInbox with 1 element", kResolveFields);
+
+constexpr VariantDef<MessageEvent> kEventVariants[] = {
+    newtype_variant<MessageEvent, me::Append>(),
+    newtype_variant<MessageEvent, me::AcknowledgeReceipt>(),
+    newtype_variant<MessageEvent, me::AcknowledgeProcessing>(),
+    struct_variant<MessageEvent, me::ResolveInbox>(),
+};
+constexpr EnumDef<MessageEvent> kEventDef{manager::kMessageEventNames, kEventVariants};
+
+#define VELBRIN_CHANGE_DEF(Name, count_text, ...)                 \
+  constexpr FieldDef<ch::Name> k##Name##Fields[] = {__VA_ARGS__}; \
+  constexpr auto k##Name##Def =                                   \
+      change_def<ch::Name>("struct variant Change::" #Name,       \
+                           "struct variant Change::" #Name " with " count_text, k##Name##Fields);
+
+VELBRIN_CHANGE_DEF(PrepareCommandRun, "2 elements", field<&ch::PrepareCommandRun::request>("request"),
+                   field<&ch::PrepareCommandRun::protocol>("protocol"))
+VELBRIN_CHANGE_DEF(NativeCommand, "2 elements", field<&ch::NativeCommand::run>("run"),
+                   field<&ch::NativeCommand::event>("event"))
+VELBRIN_CHANGE_DEF(BeginManagerSession, "1 element", field<&ch::BeginManagerSession::launch>("launch"))
+VELBRIN_CHANGE_DEF(RecordManagerSessionChild, "2 elements",
+                   field<&ch::RecordManagerSessionChild::session>("session"),
+                   field<&ch::RecordManagerSessionChild::pid>("pid"))
+VELBRIN_CHANGE_DEF(ObserveManagerSessionBinding, "2 elements",
+                   field<&ch::ObserveManagerSessionBinding::session>("session"),
+                   field<&ch::ObserveManagerSessionBinding::pid>("pid"))
+VELBRIN_CHANGE_DEF(ObserveManagerSessionExit, "2 elements",
+                   field<&ch::ObserveManagerSessionExit::session>("session"),
+                   field<&ch::ObserveManagerSessionExit::pid>("pid"))
+VELBRIN_CHANGE_DEF(CreateGoal, "3 elements", field<&ch::CreateGoal::id>("id"),
+                   field<&ch::CreateGoal::objective>("objective"),
+                   field<&ch::CreateGoal::acceptance>("acceptance"))
+VELBRIN_CHANGE_DEF(CreateTask, "4 elements", field<&ch::CreateTask::id>("id"),
+                   field<&ch::CreateTask::goal_id>("goal_id"),
+                   field<&ch::CreateTask::project_id>("project_id"), field<&ch::CreateTask::spec>("spec"))
+VELBRIN_CHANGE_DEF(ReviseTask, "2 elements", field<&ch::ReviseTask::id>("id"),
+                   field<&ch::ReviseTask::spec>("spec"))
+VELBRIN_CHANGE_DEF(ReviseTaskDependencies, "3 elements",
+                   field<&ch::ReviseTaskDependencies::task_id>("task_id"),
+                   field<&ch::ReviseTaskDependencies::expected_task_revision>("expected_task_revision"),
+                   field<&ch::ReviseTaskDependencies::dependencies>("dependencies"))
+VELBRIN_CHANGE_DEF(PrepareReceiptAwareLocalRun, "2 elements",
+                   field<&ch::PrepareReceiptAwareLocalRun::request>("request"),
+                   field<&ch::PrepareReceiptAwareLocalRun::protocol>("protocol"))
+VELBRIN_CHANGE_DEF(RetireUnattemptedRun, "1 element", field<&ch::RetireUnattemptedRun::run>("run"))
+VELBRIN_CHANGE_DEF(BindLocalDirectory, "2 elements", field<&ch::BindLocalDirectory::run>("run"),
+                   field<&ch::BindLocalDirectory::identity>("identity"))
+VELBRIN_CHANGE_DEF(RegisterReceiptLocation, "2 elements", field<&ch::RegisterReceiptLocation::run>("run"),
+                   field<&ch::RegisterReceiptLocation::intent>("intent"))
+VELBRIN_CHANGE_DEF(ConfirmReceiptLocation, "2 elements", field<&ch::ConfirmReceiptLocation::run>("run"),
+                   field<&ch::ConfirmReceiptLocation::directory>("directory"))
+VELBRIN_CHANGE_DEF(BeginNativeLaunch, "1 element", field<&ch::BeginNativeLaunch::run>("run"))
+VELBRIN_CHANGE_DEF(RecordDelivery, "2 elements", field<&ch::RecordDelivery::run_id>("run_id"),
+                   field<&ch::RecordDelivery::delivery>("delivery"))
+VELBRIN_CHANGE_DEF(NativeInput, "2 elements", field<&ch::NativeInput::run>("run"),
+                   field<&ch::NativeInput::event>("event"))
+VELBRIN_CHANGE_DEF(ObserveClaudeTurn, "2 elements", field<&ch::ObserveClaudeTurn::run>("run"),
+                   field<&ch::ObserveClaudeTurn::event>("event"))
+VELBRIN_CHANGE_DEF(Started, "1 element", field<&ch::Started::run>("run"))
+VELBRIN_CHANGE_DEF(Report, "2 elements", field<&ch::Report::run>("run"), field<&ch::Report::report>("report"))
+VELBRIN_CHANGE_DEF(ConfirmStopped, "2 elements", field<&ch::ConfirmStopped::run>("run"),
+                   field<&ch::ConfirmStopped::evidence>("evidence"))
+VELBRIN_CHANGE_DEF(AcceptTask, "4 elements", field<&ch::AcceptTask::task_id>("task_id"),
+                   field<&ch::AcceptTask::run_id>("run_id"),
+                   field<&ch::AcceptTask::task_revision>("task_revision"),
+                   field<&ch::AcceptTask::evidence>("evidence"))
+
+#undef VELBRIN_CHANGE_DEF
+
+constexpr VariantDef<Change> kChangeVariants[] = {
+    struct_variant<Change, ch::PrepareCommandRun>(),
+    struct_variant<Change, ch::NativeCommand>(),
+    struct_variant<Change, ch::BeginManagerSession>(),
+    struct_variant<Change, ch::RecordManagerSessionChild>(),
+    struct_variant<Change, ch::ObserveManagerSessionBinding>(),
+    struct_variant<Change, ch::ObserveManagerSessionExit>(),
+    struct_variant<Change, ch::CreateGoal>(),
+    struct_variant<Change, ch::CreateTask>(),
+    struct_variant<Change, ch::ReviseTask>(),
+    struct_variant<Change, ch::ReviseTaskDependencies>(),
+    newtype_variant<Change, ch::PrepareRun>(),
+    newtype_variant<Change, ch::PrepareOwnedLocalRun>(),
+    struct_variant<Change, ch::PrepareReceiptAwareLocalRun>(),
+    struct_variant<Change, ch::RetireUnattemptedRun>(),
+    struct_variant<Change, ch::BindLocalDirectory>(),
+    struct_variant<Change, ch::RegisterReceiptLocation>(),
+    struct_variant<Change, ch::ConfirmReceiptLocation>(),
+    struct_variant<Change, ch::BeginNativeLaunch>(),
+    struct_variant<Change, ch::RecordDelivery>(),
+    struct_variant<Change, ch::NativeInput>(),
+    struct_variant<Change, ch::ObserveClaudeTurn>(),
+    newtype_variant<Change, ch::Message>(),
+    struct_variant<Change, ch::Started>(),
+    struct_variant<Change, ch::Report>(),
+    struct_variant<Change, ch::ConfirmStopped>(),
+    struct_variant<Change, ch::AcceptTask>(),
+};
+constexpr EnumDef<Change> kChangeDef{manager::kChangeNames, kChangeVariants};
+
+constexpr FieldDef<DecisionRequest> kDecisionFields[] = {
+    field<&DecisionRequest::source_event>("source_event"),
+    field<&DecisionRequest::operation_id>("operation_id"),
+    field<&DecisionRequest::expected_revision>("expected_revision"),
+    field<&DecisionRequest::rationale>("rationale"),
+    field<&DecisionRequest::changes>("changes"),
+};
+constexpr RecordDef<DecisionRequest> kDecisionDef{
+    "struct DecisionRequest", "struct DecisionRequest with 5 elements", "struct DecisionRequest",
+    UnknownKeys::skip, kDecisionFields};
+
+constexpr FieldDef<LedgerSnapshot> kSnapshotFields[] = {
+    field<&LedgerSnapshot::version>("version"),
+    field<&LedgerSnapshot::decisions>("decisions"),
+};
+constexpr RecordDef<LedgerSnapshot> kSnapshotDef{
+    "struct LedgerSnapshot", "struct LedgerSnapshot with 2 elements", "struct LedgerSnapshot",
+    UnknownKeys::reject, kSnapshotFields};
+
+// Writes {"<name>":<content>} for one variant of an externally tagged enumeration.
+template <class E>
+WriteResult write_tagged(JsonWriter& writer, std::span<const std::string_view> names, const E& value) {
+  return std::visit(
+      [&](const auto& variant) -> WriteResult {
+        using V = std::decay_t<decltype(variant)>;
+        if (auto r = writer.begin_object(); !r) return r;
+        if (auto r = writer.key(names[value.index()]); !r) return r;
+        if (auto r = Json<V>::write(writer, variant); !r) return r;
+        return writer.end_object();
+      },
+      value);
+}
+
+}  // namespace
+
+VELBRIN_JSON_RECORD_CODEC(MessageDraft, kDraftDef)
+VELBRIN_JSON_RECORD_CODEC(me::ResolveInbox, kResolveDef)
+
+#define VELBRIN_NEWTYPE_CODEC(Type, Inner, member)                   \
+  ReadResult<Type> Json<Type>::read(TextReader& reader) {            \
+    return NewtypeJson<Type, Inner, member>::read(reader);           \
+  }                                                                  \
+  ReadResult<Type> Json<Type>::read_content(Value& value) {          \
+    return NewtypeJson<Type, Inner, member>::read_content(value);    \
+  }                                                                  \
+  WriteResult Json<Type>::write(JsonWriter& writer, const Type& v) { \
+    return NewtypeJson<Type, Inner, member>::write(writer, v);       \
+  }
+
+VELBRIN_NEWTYPE_CODEC(me::Append, MessageDraft, &me::Append::draft)
+VELBRIN_NEWTYPE_CODEC(me::AcknowledgeReceipt, manager::MessageRef, &me::AcknowledgeReceipt::message)
+VELBRIN_NEWTYPE_CODEC(me::AcknowledgeProcessing, manager::MessageRef, &me::AcknowledgeProcessing::message)
+VELBRIN_NEWTYPE_CODEC(ch::PrepareRun, manager::RunRequest, &ch::PrepareRun::request)
+VELBRIN_NEWTYPE_CODEC(ch::PrepareOwnedLocalRun, manager::RunRequest, &ch::PrepareOwnedLocalRun::request)
+VELBRIN_NEWTYPE_CODEC(ch::Message, MessageEvent, &ch::Message::event)
+
+#undef VELBRIN_NEWTYPE_CODEC
+
+VELBRIN_JSON_RECORD_CODEC(ch::PrepareCommandRun, kPrepareCommandRunDef)
+VELBRIN_JSON_RECORD_CODEC(ch::NativeCommand, kNativeCommandDef)
+VELBRIN_JSON_RECORD_CODEC(ch::BeginManagerSession, kBeginManagerSessionDef)
+VELBRIN_JSON_RECORD_CODEC(ch::RecordManagerSessionChild, kRecordManagerSessionChildDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ObserveManagerSessionBinding, kObserveManagerSessionBindingDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ObserveManagerSessionExit, kObserveManagerSessionExitDef)
+VELBRIN_JSON_RECORD_CODEC(ch::CreateGoal, kCreateGoalDef)
+VELBRIN_JSON_RECORD_CODEC(ch::CreateTask, kCreateTaskDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ReviseTask, kReviseTaskDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ReviseTaskDependencies, kReviseTaskDependenciesDef)
+VELBRIN_JSON_RECORD_CODEC(ch::PrepareReceiptAwareLocalRun, kPrepareReceiptAwareLocalRunDef)
+VELBRIN_JSON_RECORD_CODEC(ch::RetireUnattemptedRun, kRetireUnattemptedRunDef)
+VELBRIN_JSON_RECORD_CODEC(ch::BindLocalDirectory, kBindLocalDirectoryDef)
+VELBRIN_JSON_RECORD_CODEC(ch::RegisterReceiptLocation, kRegisterReceiptLocationDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ConfirmReceiptLocation, kConfirmReceiptLocationDef)
+VELBRIN_JSON_RECORD_CODEC(ch::BeginNativeLaunch, kBeginNativeLaunchDef)
+VELBRIN_JSON_RECORD_CODEC(ch::RecordDelivery, kRecordDeliveryDef)
+VELBRIN_JSON_RECORD_CODEC(ch::NativeInput, kNativeInputDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ObserveClaudeTurn, kObserveClaudeTurnDef)
+VELBRIN_JSON_RECORD_CODEC(ch::Started, kStartedDef)
+VELBRIN_JSON_RECORD_CODEC(ch::Report, kReportDef)
+VELBRIN_JSON_RECORD_CODEC(ch::ConfirmStopped, kConfirmStoppedDef)
+VELBRIN_JSON_RECORD_CODEC(ch::AcceptTask, kAcceptTaskDef)
+VELBRIN_JSON_RECORD_CODEC(DecisionRequest, kDecisionDef)
+VELBRIN_JSON_RECORD_CODEC(LedgerSnapshot, kSnapshotDef)
+
+ReadResult<MessageEvent> Json<MessageEvent>::read(TextReader& reader) {
+  return read_external_enum(reader, kEventDef);
+}
+ReadResult<MessageEvent> Json<MessageEvent>::read_content(Value& value) {
+  return read_external_enum_content(value, kEventDef);
+}
+WriteResult Json<MessageEvent>::write(JsonWriter& writer, const MessageEvent& event) {
+  return write_tagged(writer, manager::kMessageEventNames, event);
+}
+
+ReadResult<Change> Json<Change>::read(TextReader& reader) { return read_external_enum(reader, kChangeDef); }
+ReadResult<Change> Json<Change>::read_content(Value& value) {
+  return read_external_enum_content(value, kChangeDef);
+}
+WriteResult Json<Change>::write(JsonWriter& writer, const Change& change) {
+  return write_tagged(writer, manager::kChangeNames, change);
+}
+
+}  // namespace velbrin::manager_json
+
+namespace velbrin::manager {
+
+using namespace manager_json;
+
+ReadResult<Change> read_change(TextReader& reader) {
+  auto index = read_external_name(reader, kChangeNames);
+  if (!index) return fail(std::move(index.error()));
+  return read_variant_data(reader, kChangeVariants[*index]);
+}
+
+ReadResult<Change> read_change_content(std::string_view name, Value* value) {
+  auto index = match_variant(name, kChangeNames);
+  if (!index) return fail(std::move(index.error()));
+  const VariantDef<Change>& variant = kChangeVariants[*index];
+  if (!value) return fail(unit_variant_error(variant.shape == VariantShape::newtype));
+  return variant.read_content(*value);
+}
+
+ReadResult<std::vector<Change>> read_change_list(TextReader& reader) {
+  return Json<std::vector<Change>>::read(reader);
+}
+ReadResult<std::vector<Change>> read_change_list_content(Value& value) {
+  return Json<std::vector<Change>>::read_content(value);
+}
+
+WriteResult write_change(JsonWriter& writer, const Change& change) {
+  return Json<Change>::write(writer, change);
+}
+
+}  // namespace velbrin::manager

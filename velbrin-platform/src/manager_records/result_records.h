@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velbrin::manager {
+
+namespace plan_operation {
+struct CreateGoal {
+  std::string goal_id;
+  friend bool operator==(const CreateGoal&, const CreateGoal&) = default;
+};
+struct CreateTask {
+  std::string task_id;
+  std::uint64_t task_revision = 0;
+  friend bool operator==(const CreateTask&, const CreateTask&) = default;
+};
+struct ReviseTask {
+  std::string task_id;
+  std::uint64_t task_revision = 0;
+  friend bool operator==(const ReviseTask&, const ReviseTask&) = default;
+};
+struct ReviseTaskDependencies {
+  std::string task_id;
+  std::uint64_t task_revision = 0;
+  friend bool operator==(const ReviseTaskDependencies&, const ReviseTaskDependencies&) = default;
+};
+}  // namespace plan_operation
+
+// The outcome of one plan operation; tagged by "kind".
+using PlanOperationResult = std::variant<plan_operation::CreateGoal, plan_operation::CreateTask,
+                                         plan_operation::ReviseTask, plan_operation::ReviseTaskDependencies>;
+
+// The saved outcome of a plan.
+struct PlanRecord {
+  std::uint32_t version = 0;
+  std::string planning_id;
+  std::uint64_t configuration_revision = 0;
+  std::vector<PlanOperationResult> operations;
+};
+
+// The saved outcome of a resolution.
+struct ResolveRecord {
+  std::uint32_t version = 0;
+  std::string processing_id;
+  std::uint64_t configuration_revision = 0;
+};
+
+// The contents of orchestrator-session-host.json.
+struct SessionHostDescriptor {
+  std::uint32_t version = 0;
+  std::uint32_t pid = 0;
+  std::uint16_t port = 0;
+  std::string token;
+};
+
+// Each returns the record's compact JSON, with no trailing line break.
+std::string write_plan_record(const PlanRecord& record);
+std::string write_resolve_record(const ResolveRecord& record);
+std::string write_session_host_descriptor(const SessionHostDescriptor& descriptor);
+
+}  // namespace velbrin::manager
