@@ -78,6 +78,62 @@ std::string encode_utf8(std::u32string_view text) {
   return out;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
+std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// The character at byte `pos` and its byte length; ill-formed bytes count one each.
+std::pair<char32_t, std::size_t> char_at(std::string_view text, std::size_t pos) {
+  const std::size_t len = std::min(sequence_length(static_cast<unsigned char>(text[pos])), text.size() - pos);
+  const std::u32string decoded = decode_utf8(text.substr(pos, len));
+  if (decoded.size() == 1) return {decoded[0], len};
+  return {U'\uFFFD', 1};
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto [ch, len] = char_at(text, start);
+    if (!is_white_space(ch)) break;
+    start += len;
+  }
+  std::size_t end = text.size();
+  while (end > start) {
+    std::size_t lead = end - 1;
+    while (lead > start && end - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    const auto [ch, len] = char_at(text, lead);
+    if (lead + len != end || !is_white_space(ch)) break;
+    end = lead;
+  }
+  return text.substr(start, end - start);
+}
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t pos = 0;
+  std::size_t word_start = std::string_view::npos;
+  while (pos < text.size()) {
+    const auto [ch, len] = char_at(text, pos);
+    if (is_white_space(ch)) {
+      if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, pos - word_start));
+      word_start = std::string_view::npos;
+    } else if (word_start == std::string_view::npos) {
+      word_start = pos;
+    }
+    pos += len;
+  }
+  if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
+  return words;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

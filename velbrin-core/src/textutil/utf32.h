@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velbrin::textutil {
 
@@ -25,6 +26,12 @@ constexpr bool is_white_space(char32_t c) {
 
 constexpr bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 constexpr bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Removes White_Space characters from both ends of UTF-8 text.
+std::string_view trim_white_space(std::string_view text);
+
+// The words of UTF-8 text between runs of White_Space characters.
+std::vector<std::string_view> split_white_space(std::string_view text);
 
 // Lower-cases ASCII letters only; every other byte is kept.
 std::string ascii_lower(std::string_view text);
