@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "vt/cell_fill.h"
 #include "vt/char_width.h"
 
 namespace velbrin::vt {
@@ -14,17 +15,6 @@ constexpr std::array<std::uint32_t, 32> kDecSpecialGraphics{
     0x0020, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
     0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
     0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
-
-void fill_cells(Cell* cells, std::size_t count, const Cell& value) {
-  if (count == 0) return;
-  cells[0] = value;
-  std::size_t filled = 1;
-  while (filled < count) {
-    const std::size_t step = std::min(filled, count - filled);
-    std::memcpy(cells + filled, cells, step * sizeof(Cell));
-    filled += step;
-  }
-}
 
 Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, 0}; }
 
@@ -168,12 +158,13 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     const std::size_t room = grid.cols - start;
     std::size_t count = 0;
     auto row = grid.row_cells(grid.row);
-    Cell cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
-    while (count < room && i + count < text.size()) {
-      const std::uint32_t ch = text[i + count];
-      if (ch < 0x20 || ch >= limit) break;
-      cell.ch = ch;
-      row[start + count] = cell;
+    const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
+    const std::size_t available = std::min(room, text.size() - i);
+    Cell* out = row.data() + start;
+    const std::uint32_t* in = text.data() + i;
+    while (count < available && in[count] >= 0x20 && in[count] < limit) {
+      std::memcpy(out + count, &pen_cell, sizeof(Cell));
+      out[count].ch = in[count];
       ++count;
     }
     fix_pair_edge(row, start);

@@ -6,6 +6,7 @@
 // CAN and SUB abandon the sequence in progress. Nothing is allocated while parsing except the text
 // handed to each OSC dispatch.
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -92,7 +93,7 @@ class VtParser : public VtParserState {
     const std::uint8_t* const end = p + bytes.size();
     while (p < end) {
       if (state == ParserState::Ground && utf8_pending == 0) {
-        while (p < end && *p >= 0x20 && *p < 0x7F) push_print(*p++);
+        p = take_printable_ascii(p, end);
         if (p == end) break;
       }
       step(*p++);
@@ -116,6 +117,21 @@ class VtParser : public VtParserState {
   static constexpr std::size_t kBatch = 256;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
+
+  // Queues the run of printable ASCII starting at `p`; returns where it ends.
+  const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* run_end = p;
+    while (run_end < end && *run_end >= 0x20 && *run_end < 0x7F) ++run_end;
+    while (p < run_end) {
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(run_end - p), kBatch - batch_len_);
+      std::uint32_t* out = batch_.data() + batch_len_;
+      for (std::size_t i = 0; i < n; ++i) out[i] = p[i];
+      batch_len_ += n;
+      p += n;
+      if (batch_len_ == kBatch) flush_prints();
+    }
+    return run_end;
+  }
 
   void push_print(std::uint32_t ch) {
     batch_[batch_len_++] = ch;

@@ -1,5 +1,7 @@
 #include "vt/screen.h"
 
+#include "vt/cell_fill.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -30,15 +32,6 @@ std::uint64_t trim_history(Queue& rows, Flags& flags, std::uint64_t limit) {
   }
   while (flags.size() > limit) flags.pop_front();
   return dropped;
-}
-
-// True when a block of cells is byte-identical to copies of `fill` (a sufficient test for
-// equality; used to skip long blank tails quickly).
-bool block_equals_fill(const Cell* cells, std::size_t count, const Cell& fill) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (std::memcmp(&cells[i], &fill, sizeof(Cell)) != 0) return false;
-  }
-  return true;
 }
 
 bool is_white_space(char32_t c) {
@@ -110,10 +103,8 @@ ScrollbackRow compress_row(std::span<const Cell> row) {
   out.width = row.size();
   if (row.empty()) return out;
   out.fill = row.back();
-  std::size_t end = row.size() - 1;  // cells [0, end) may differ; the final cell always matches
-  constexpr std::size_t kBlock = 16;
-  while (end >= kBlock && block_equals_fill(row.data() + end - kBlock, kBlock, out.fill)) end -= kBlock;
-  while (end > 0 && row[end - 1] == out.fill) --end;
+  // The final cell always matches; cells before the trailing run are kept.
+  const std::size_t end = trim_trailing(row.data(), row.size() - 1, out.fill);
   out.cells.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(end));
   return out;
 }
