@@ -1,0 +1,312 @@
+#include "vt/reflow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "vt/cell_fill.h"
+
+namespace velbrin::vt {
+namespace {
+
+constexpr Cell kDefaultBlank = blank_cell();
+
+[[noreturn]] void out_of_bounds() {
+  std::fputs("Out of bounds access\n", stderr);
+  std::abort();
+}
+
+void require_flags_for_every_row(const TerminalScreen& screen) {
+  if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
+}
+
+// Appends a history row's cells to a line. A row that ends its line may leave out its trailing
+// default blanks: they are trimmed from the line anyway.
+void append_history_row(std::vector<Cell>& line, const ScrollbackRow& row, bool ends_line) {
+  const std::size_t stored = std::min<std::size_t>(row.cells.size(), row.width);
+  line.insert(line.end(), row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(stored));
+  if (ends_line && row.fill == kDefaultBlank) return;
+  line.resize(line.size() + (row.width - stored), row.fill);
+}
+
+// The history row of `cells` padded with default blanks to `width`, in compress_row's form.
+ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width) {
+  if (cells.size() >= width) return compress_row(cells.first(width));
+  ScrollbackRow row;
+  row.width = width;
+  row.fill = kDefaultBlank;
+  row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(trim_trailing(
+                                                      cells.data(), cells.size(), kDefaultBlank)));
+  return row;
+}
+
+// Output rows of a re-wrap, compressed, with their flags.
+struct WrappedRows {
+  std::vector<ScrollbackRow> rows;
+  std::vector<bool> wrapped;
+};
+
+struct CursorPlace {
+  std::size_t row = 0;
+  std::uint16_t col = 0;
+};
+
+// Splits one trimmed line into rows of `width` cells. When `cursor` is given (an offset into
+// the line), returns where it lands.
+std::optional<CursorPlace> split_line(std::span<const Cell> line, std::uint16_t width, WrappedRows& out,
+                                      std::optional<std::size_t> cursor) {
+  std::optional<CursorPlace> place;
+  if (line.empty()) {
+    out.rows.push_back(padded_row({}, width));
+    out.wrapped.push_back(false);
+    if (cursor) place = CursorPlace{out.rows.size() - 1, 0};
+    return place;
+  }
+  std::vector<Cell> row;
+  row.reserve(width);
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t start = i;
+    row.clear();
+    while (row.size() < width && i < line.size()) {
+      const Cell& cell = line[i];
+      if (cell.width == 2) {
+        if (row.size() + 2 > width) {
+          if (!row.empty()) break;
+          // A one-column row cannot hold a wide character: it stays as one narrow cell.
+          Cell narrow = cell;
+          narrow.width = 1;
+          row.push_back(narrow);
+          ++i;
+          while (i < line.size() && line[i].width == 0) ++i;
+          continue;
+        }
+        row.push_back(cell);
+        ++i;
+        while (i < line.size() && line[i].width == 0 && row.size() < width) row.push_back(line[i++]);
+      } else {
+        row.push_back(cell);
+        ++i;
+      }
+    }
+    out.rows.push_back(padded_row(row, width));
+    out.wrapped.push_back(i < line.size());
+    if (cursor && !place && start <= *cursor &&
+        (*cursor < i || (i == line.size() && *cursor == line.size()))) {
+      place = CursorPlace{out.rows.size() - 1,
+                          static_cast<std::uint16_t>(std::min<std::size_t>(*cursor - start, width - 1))};
+    }
+  }
+  return place;
+}
+
+std::size_t trimmed_length(std::span<const Cell> line, std::size_t keep) {
+  return std::max(std::min(keep, line.size()), trim_trailing(line.data(), line.size(), kDefaultBlank));
+}
+
+// Stores rows as the primary history, dropping the oldest past the limit.
+template <class RowIt>
+void store_history(TerminalScreen& screen, RowIt first, RowIt last, const std::vector<bool>& flags,
+                   std::size_t flag_offset) {
+  for (RowIt it = first; it != last; ++it) {
+    screen.primary_scrollback.push_back(std::move(*it));
+    screen.primary_scrollback_wrapped.push_back(flags[flag_offset + static_cast<std::size_t>(it - first)]);
+  }
+  std::uint64_t dropped = 0;
+  while (screen.primary_scrollback.size() > screen.scrollback_limit) {
+    screen.primary_scrollback.pop_front();
+    screen.primary_scrollback_wrapped.pop_front();
+    ++dropped;
+  }
+  screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
+}
+
+// Feeds the history rows, oldest first, to `on_row(row, flag)`, emptying the history as it goes.
+template <class OnRow>
+void drain_history(TerminalScreen& screen, OnRow&& on_row) {
+  require_flags_for_every_row(screen);
+  while (!screen.primary_scrollback.empty()) {
+    on_row(screen.primary_scrollback.front(), static_cast<bool>(screen.primary_scrollback_wrapped.front()));
+    screen.primary_scrollback.pop_front();
+    screen.primary_scrollback_wrapped.pop_front();
+  }
+  screen.primary_scrollback_wrapped.clear();
+}
+
+// History-only regime: re-wraps the history alone.
+void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
+  WrappedRows out;
+  std::vector<Cell> line;
+  bool newest_flag = false;
+  drain_history(screen, [&](const ScrollbackRow& row, bool flag) {
+    append_history_row(line, row, !flag);
+    newest_flag = flag;
+    if (flag) return;
+    split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
+    line.clear();
+  });
+  if (newest_flag)
+    split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
+  if (newest_flag && !out.rows.empty()) out.wrapped.back() = true;
+  store_history(screen, out.rows.begin(), out.rows.end(), out.wrapped, 0);
+}
+
+// Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
+// rebuilt at the new size.
+void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t height) {
+  ScreenGrid& grid = screen.primary;
+  WrappedRows out;
+  std::vector<Cell> line;
+  std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
+  std::optional<CursorPlace> cursor;
+
+  const auto finish_line = [&] {
+    const std::size_t keep = cursor_offset.value_or(0);
+    const auto place =
+        split_line(std::span<const Cell>(line).first(trimmed_length(line, keep)), width, out, cursor_offset);
+    if (cursor_offset) cursor = place;
+    cursor_offset.reset();
+    line.clear();
+  };
+
+  drain_history(screen, [&](const ScrollbackRow& row, bool flag) {
+    append_history_row(line, row, !flag);
+    if (!flag) finish_line();
+  });
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    if (r == grid.row) cursor_offset = line.size() + grid.col;
+    const auto cells = grid.row_cells(r);
+    line.insert(line.end(), cells.begin(), cells.end());
+    const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
+    if (!flag || r + 1 == grid.rows) finish_line();
+  }
+  if (!line.empty()) finish_line();  // the history's last line continued into an empty grid
+
+  const std::size_t total = out.rows.size();
+  const std::size_t cursor_row = cursor ? cursor->row : (total == 0 ? 0 : total - 1);
+  const std::size_t to_history = total > height ? std::min(cursor_row, total - height) : 0;
+  store_history(screen, out.rows.begin(), out.rows.begin() + static_cast<std::ptrdiff_t>(to_history),
+                out.wrapped, 0);
+
+  ScreenGrid rebuilt = new_screen_grid(width, height);
+  rebuilt.saved = grid.saved;
+  rebuilt.pen = grid.pen;
+  rebuilt.line_drawing = grid.line_drawing;
+  for (std::size_t r = 0; r < height && to_history + r < total; ++r) {
+    const std::vector<Cell> cells = expand_row(out.rows[to_history + r]);
+    std::copy_n(cells.begin(), std::min<std::size_t>(cells.size(), width),
+                rebuilt.row_cells(static_cast<std::uint16_t>(r)).begin());
+    rebuilt.wrapped[r] = out.wrapped[to_history + r] ? 1 : 0;
+  }
+  if (height > 0) {
+    rebuilt.row = static_cast<std::uint16_t>(std::min<std::size_t>(height - 1, cursor_row - to_history));
+  }
+  rebuilt.col = cursor ? cursor->col : 0;
+  grid = std::move(rebuilt);
+}
+
+std::uint32_t cap_u32(std::size_t value) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(value, UINT32_MAX));
+}
+
+// A row beyond the flag queue counts as ending its line.
+bool row_flag(const std::deque<bool>& flags, std::size_t row) { return row < flags.size() && flags[row]; }
+
+std::uint64_t row_width(const TerminalScreen& screen, std::size_t row) {
+  return std::max<std::uint64_t>(screen.primary_scrollback[row].width, 1);
+}
+
+}  // namespace
+
+void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, std::uint16_t rows) {
+  ScreenGrid resized = new_screen_grid(cols, rows);
+  const std::uint16_t copy_rows = std::min(grid.rows, rows);
+  const std::size_t copy_cols = std::min<std::size_t>({cols, old_cols, grid.cols});
+  for (std::uint16_t r = 0; r < copy_rows; ++r) {
+    const auto from = grid.row_cells(r);
+    std::copy_n(from.begin(), copy_cols, resized.row_cells(r).begin());
+    resized.wrapped[r] = r < grid.wrapped.size() ? grid.wrapped[r] : 0;
+  }
+  resized.saved = grid.saved;
+  resized.pen = grid.pen;
+  resized.line_drawing = grid.line_drawing;
+  resized.row = grid.row >= rows ? static_cast<std::uint16_t>(rows == 0 ? 0 : rows - 1) : grid.row;
+  resized.col = grid.col >= cols ? static_cast<std::uint16_t>(cols == 0 ? 0 : cols - 1) : grid.col;
+  grid = std::move(resized);
+}
+
+void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  const bool changed = cols != screen.cols || rows != screen.rows;
+  const std::uint16_t old_cols = screen.cols;
+  bool primary_rebuilt = false;
+  if (cols != screen.cols && cols != 0 && screen.cols != 0) {
+    if (screen.keep_screen_on_resize) {
+      if (!screen.primary_scrollback.empty()) rewrap_history(screen, cols);
+    } else {
+      rewrap_primary(screen, cols, rows);
+      primary_rebuilt = true;
+    }
+  }
+  if (!primary_rebuilt) resize_grid(screen.primary, old_cols, cols, rows);
+  resize_grid(screen.alternate, old_cols, cols, rows);
+  repair_wide_pairs(screen.primary, cols, rows);
+  repair_wide_pairs(screen.alternate, cols, rows);
+  screen.cols = cols;
+  screen.rows = rows;
+  if (changed) reset_scroll_log(screen);
+  screen.tab_stops = default_tab_stops(cols);
+  record_change(screen);
+}
+
+HistoryView resize_screen_keeping_view(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows,
+                                       HistoryView view) {
+  if (view.scroll_offset == 0 || !screen.keep_screen_on_resize || screen.alternate_active ||
+      cols == screen.cols || screen.primary_scrollback.empty()) {
+    reflow_screen(screen, cols, rows);
+    const std::uint32_t length = cap_u32(screen.alternate_active ? screen.alternate_scrollback.size()
+                                                                 : screen.primary_scrollback.size());
+    if (view.scroll_offset <= length) return view;
+    return {0, length};
+  }
+
+  const std::size_t length = screen.primary_scrollback.size();
+  const auto& flags = screen.primary_scrollback_wrapped;
+  const std::size_t top = view.scroll_offset > length ? 0 : length - view.scroll_offset;
+  std::size_t line_start = top;
+  while (line_start > 0 && row_flag(flags, line_start - 1)) --line_start;
+  std::uint64_t offset = 0;
+  for (std::size_t r = line_start; r < top; ++r)
+    offset = saturating_add(offset, screen.primary_scrollback[r].width);
+  offset = saturating_add(offset, std::min<std::uint64_t>(view.anchor_column, row_width(screen, top) - 1));
+  std::size_t lines_after = 0;
+  for (std::size_t r = line_start; r + 1 < length; ++r) {
+    if (!row_flag(flags, r)) ++lines_after;
+  }
+
+  reflow_screen(screen, cols, rows);
+
+  const std::size_t new_length = screen.primary_scrollback.size();
+  std::vector<std::size_t> line_starts;
+  if (new_length > 0) line_starts.push_back(0);
+  for (std::size_t r = 0; r + 1 < new_length; ++r) {
+    if (!row_flag(screen.primary_scrollback_wrapped, r)) line_starts.push_back(r + 1);
+  }
+  if (line_starts.size() <= lines_after) return {0, cap_u32(new_length)};
+
+  const std::size_t line = line_starts.size() - 1 - lines_after;
+  const std::size_t first = line_starts[line];
+  const std::size_t end = line + 1 < line_starts.size() ? line_starts[line + 1] : new_length;
+  if (first >= end) return {0, cap_u32(new_length - first)};
+  std::uint64_t before = 0;
+  std::size_t t = first;
+  for (; t + 1 < end; ++t) {
+    const std::uint64_t w = row_width(screen, t);
+    if (before + w > offset) break;
+    before += w;
+  }
+  return {std::min(row_width(screen, t) - 1, offset - before), cap_u32(new_length - t)};
+}
+
+}  // namespace velbrin::vt
