@@ -63,11 +63,18 @@ void bench_reflow() {
   }
   report("reflow 200x60 + 10000 history, 200->80->200", milliseconds_since(start), kOperations);
 
-  const auto one_way = Clock::now();
+  double narrowing = 0;
+  double widening = 0;
   for (int i = 0; i < kOperations; ++i) {
-    vt::reflow_screen(screen, i % 2 == 0 ? 80 : kColumns, kRows);
+    const auto narrow_start = Clock::now();
+    vt::reflow_screen(screen, 80, kRows);
+    narrowing += milliseconds_since(narrow_start);
+    const auto wide_start = Clock::now();
+    vt::reflow_screen(screen, kColumns, kRows);
+    widening += milliseconds_since(wide_start);
   }
-  report("reflow 200x60 + 10000 history, one width change", milliseconds_since(one_way), kOperations);
+  report("reflow 200x60 + 10000 history, 200->80", narrowing, kOperations);
+  report("reflow 200x60 + 10000 history, 80->200", widening, kOperations);
 }
 
 // Every link of every row, the way the pane's underlining finds them: each token is scanned once

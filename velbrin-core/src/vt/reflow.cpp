@@ -22,23 +22,51 @@ void require_flags_for_every_row(const TerminalScreen& screen) {
   if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
 }
 
+// Cell vectors of drained history rows, reused for the new rows so that a reflow does not go
+// through the allocator once per row.
+class RowPool {
+ public:
+  void give(std::vector<Cell>&& cells) {
+    cells.clear();
+    if (cells.capacity() != 0) spare_.push_back(std::move(cells));
+  }
+  std::vector<Cell> take() {
+    if (spare_.empty()) return {};
+    std::vector<Cell> cells = std::move(spare_.back());
+    spare_.pop_back();
+    return cells;
+  }
+
+ private:
+  std::vector<std::vector<Cell>> spare_;
+};
+
 // Appends a history row's cells to a line. A row that ends its line may leave out its trailing
 // default blanks: they are trimmed from the line anyway.
 void append_history_row(std::vector<Cell>& line, const ScrollbackRow& row, bool ends_line) {
   const std::size_t stored = std::min<std::size_t>(row.cells.size(), row.width);
   line.insert(line.end(), row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(stored));
   if (ends_line && row.fill == kDefaultBlank) return;
-  line.resize(line.size() + (row.width - stored), row.fill);
+  const std::size_t old_size = line.size();
+  line.resize(old_size + (row.width - stored));
+  fill_cells(line.data() + old_size, row.width - stored, row.fill);
 }
 
 // The history row of `cells` padded with default blanks to `width`, in compress_row's form.
-ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width) {
-  if (cells.size() >= width) return compress_row(cells.first(width));
+ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool) {
   ScrollbackRow row;
   row.width = width;
-  row.fill = kDefaultBlank;
-  row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(trim_trailing(
-                                                      cells.data(), cells.size(), kDefaultBlank)));
+  std::size_t keep = 0;
+  if (cells.size() >= width) {
+    cells = cells.first(width);
+    row.fill = cells.back();
+    keep = width == 0 ? 0 : trim_trailing(cells.data(), width - 1, row.fill);
+  } else {
+    row.fill = kDefaultBlank;
+    keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
+  }
+  row.cells = pool.take();
+  row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(keep));
   return row;
 }
 
@@ -46,6 +74,7 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width) {
 struct WrappedRows {
   std::vector<ScrollbackRow> rows;
   std::vector<bool> wrapped;
+  RowPool pool;
 };
 
 struct CursorPlace {
@@ -53,45 +82,47 @@ struct CursorPlace {
   std::uint16_t col = 0;
 };
 
+// The end of the output row that starts at `start`: as many cells as fit `width` columns, a wide
+// character that would cross the edge left for the next row.
+std::size_t row_end(std::span<const Cell> line, std::size_t start, std::uint16_t width) {
+  std::size_t i = start;
+  while (i - start < width && i < line.size()) {
+    if (line[i].width == 2) {
+      if (i - start + 2 > width) break;
+      ++i;
+      while (i < line.size() && line[i].width == 0 && i - start < width) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return i;
+}
+
 // Splits one trimmed line into rows of `width` cells. When `cursor` is given (an offset into
 // the line), returns where it lands.
 std::optional<CursorPlace> split_line(std::span<const Cell> line, std::uint16_t width, WrappedRows& out,
                                       std::optional<std::size_t> cursor) {
   std::optional<CursorPlace> place;
   if (line.empty()) {
-    out.rows.push_back(padded_row({}, width));
+    out.rows.push_back(padded_row({}, width, out.pool));
     out.wrapped.push_back(false);
     if (cursor) place = CursorPlace{out.rows.size() - 1, 0};
     return place;
   }
-  std::vector<Cell> row;
-  row.reserve(width);
   std::size_t i = 0;
   while (i < line.size()) {
     const std::size_t start = i;
-    row.clear();
-    while (row.size() < width && i < line.size()) {
-      const Cell& cell = line[i];
-      if (cell.width == 2) {
-        if (row.size() + 2 > width) {
-          if (!row.empty()) break;
-          // A one-column row cannot hold a wide character: it stays as one narrow cell.
-          Cell narrow = cell;
-          narrow.width = 1;
-          row.push_back(narrow);
-          ++i;
-          while (i < line.size() && line[i].width == 0) ++i;
-          continue;
-        }
-        row.push_back(cell);
-        ++i;
-        while (i < line.size() && line[i].width == 0 && row.size() < width) row.push_back(line[i++]);
-      } else {
-        row.push_back(cell);
-        ++i;
-      }
+    if (line[i].width == 2 && width < 2) {
+      // A one-column row cannot hold a wide character: it stays as one narrow cell.
+      Cell narrow = line[i];
+      narrow.width = 1;
+      ++i;
+      while (i < line.size() && line[i].width == 0) ++i;
+      out.rows.push_back(padded_row(std::span<const Cell>(&narrow, 1), width, out.pool));
+    } else {
+      i = row_end(line, start, width);
+      out.rows.push_back(padded_row(line.subspan(start, i - start), width, out.pool));
     }
-    out.rows.push_back(padded_row(row, width));
     out.wrapped.push_back(i < line.size());
     if (cursor && !place && start <= *cursor &&
         (*cursor < i || (i == line.size() && *cursor == line.size()))) {
@@ -104,6 +135,15 @@ std::optional<CursorPlace> split_line(std::span<const Cell> line, std::uint16_t 
 
 std::size_t trimmed_length(std::span<const Cell> line, std::size_t keep) {
   return std::max(std::min(keep, line.size()), trim_trailing(line.data(), line.size(), kDefaultBlank));
+}
+
+// A history row that is a whole line by itself is split straight from its stored cells.
+bool split_lone_row(const ScrollbackRow& row, bool flag, const std::vector<Cell>& line, std::uint16_t width,
+                    WrappedRows& out) {
+  if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
+  const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
+  split_line(cells.first(trimmed_length(cells, 0)), width, out, std::nullopt);
+  return true;
 }
 
 // Stores rows as the primary history, dropping the oldest past the limit.
@@ -125,10 +165,11 @@ void store_history(TerminalScreen& screen, RowIt first, RowIt last, const std::v
 
 // Feeds the history rows, oldest first, to `on_row(row, flag)`, emptying the history as it goes.
 template <class OnRow>
-void drain_history(TerminalScreen& screen, OnRow&& on_row) {
+void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
   require_flags_for_every_row(screen);
   while (!screen.primary_scrollback.empty()) {
     on_row(screen.primary_scrollback.front(), static_cast<bool>(screen.primary_scrollback_wrapped.front()));
+    pool.give(std::move(screen.primary_scrollback.front().cells));
     screen.primary_scrollback.pop_front();
     screen.primary_scrollback_wrapped.pop_front();
   }
@@ -140,9 +181,10 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   WrappedRows out;
   std::vector<Cell> line;
   bool newest_flag = false;
-  drain_history(screen, [&](const ScrollbackRow& row, bool flag) {
-    append_history_row(line, row, !flag);
+  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
     newest_flag = flag;
+    if (split_lone_row(row, flag, line, width, out)) return;
+    append_history_row(line, row, !flag);
     if (flag) return;
     split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
     line.clear();
@@ -171,7 +213,8 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
     line.clear();
   };
 
-  drain_history(screen, [&](const ScrollbackRow& row, bool flag) {
+  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+    if (split_lone_row(row, flag, line, width, out)) return;
     append_history_row(line, row, !flag);
     if (!flag) finish_line();
   });
