@@ -242,14 +242,37 @@ TEST(Reflow, HistoryOnlyRegimeKeepsTheContinuationFlag) {
 }
 
 TEST(Reflow, HistoryIsTrimmedToItsLimit) {
-  Harness h(20, 2);
-  set_scrollback_limit(h.screen(), 3);
-  for (int i = 0; i < 4; ++i) h.feed(letters(20) + "\r\n");
-  const std::uint64_t discarded = h.screen().scrollback_discarded_total;
-  reflow_screen(h.screen(), 10, 2);
-  EXPECT_EQ(h.screen().primary_scrollback.size(), 3u);
-  EXPECT_GT(h.screen().scrollback_discarded_total, discarded);
-  expect_sound(h.screen());
+  // The same output with a roomy history is the reference: a limited history must hold its newest
+  // rows and count every other one as discarded.
+  const auto fill = [](Harness& h, bool keep_screen, std::uint64_t limit) {
+    h.screen().keep_screen_on_resize = keep_screen;
+    set_scrollback_limit(h.screen(), limit);
+    for (int i = 0; i < 9; ++i) h.feed(letters(static_cast<std::size_t>(10 + i * 4)) + "\r\n");
+  };
+  for (const bool keep_screen : {false, true}) {
+    for (const std::size_t extra : {0u, 2u, 5u, 11u}) {
+      Harness reference(20, 4);
+      fill(reference, keep_screen, 1000);
+      const std::size_t before = reference.screen().primary_scrollback.size();
+      Harness limited(20, 4);
+      fill(limited, keep_screen, before + extra);
+      ASSERT_EQ(limited.screen().scrollback_discarded_total, 0u);
+      reflow_screen(reference.screen(), 7, 3);
+      reflow_screen(limited.screen(), 7, 3);
+      expect_sound(limited.screen());
+      const auto& full = reference.screen().primary_scrollback;
+      const auto& kept = limited.screen().primary_scrollback;
+      ASSERT_GT(full.size(), before + extra);
+      ASSERT_EQ(kept.size(), before + extra);
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i], full[full.size() - kept.size() + i]);
+        EXPECT_EQ(limited.screen().primary_scrollback_wrapped[i],
+                  reference.screen().primary_scrollback_wrapped[full.size() - kept.size() + i]);
+      }
+      EXPECT_EQ(limited.screen().scrollback_discarded_total, full.size() - kept.size());
+      EXPECT_EQ(limited.screen_text(), reference.screen_text());
+    }
+  }
 }
 
 TEST(Reflow, RoundTripKeepsTextAndCursor) {

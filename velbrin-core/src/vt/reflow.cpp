@@ -75,6 +75,13 @@ struct WrappedRows {
   std::vector<ScrollbackRow> rows;
   std::vector<bool> wrapped;
   RowPool pool;
+  // Rows before this index are known to fall off the history: their storage went back to the
+  // pool as soon as that was certain.
+  std::size_t released = 0;
+
+  void release_before(std::size_t index) {
+    for (; released < index && released < rows.size(); ++released) pool.give(std::move(rows[released].cells));
+  }
 };
 
 struct CursorPlace {
@@ -146,21 +153,29 @@ bool split_lone_row(const ScrollbackRow& row, bool flag, const std::vector<Cell>
   return true;
 }
 
-// Stores rows as the primary history, dropping the oldest past the limit.
-template <class RowIt>
-void store_history(TerminalScreen& screen, RowIt first, RowIt last, const std::vector<bool>& flags,
-                   std::size_t flag_offset) {
-  for (RowIt it = first; it != last; ++it) {
-    screen.primary_scrollback.push_back(std::move(*it));
-    screen.primary_scrollback_wrapped.push_back(flags[flag_offset + static_cast<std::size_t>(it - first)]);
+// Stores rows [0, end) as the primary history (which the re-wrap emptied), keeping the newest
+// `scrollback_limit` and counting the others as discarded.
+void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
+  const std::size_t first =
+      std::max(out.released, end > screen.scrollback_limit ? end - screen.scrollback_limit : 0);
+  for (std::size_t i = first; i < end; ++i) {
+    screen.primary_scrollback.push_back(std::move(out.rows[i]));
+    screen.primary_scrollback_wrapped.push_back(out.wrapped[i]);
   }
-  std::uint64_t dropped = 0;
+  std::uint64_t dropped = first;
   while (screen.primary_scrollback.size() > screen.scrollback_limit) {
     screen.primary_scrollback.pop_front();
     screen.primary_scrollback_wrapped.pop_front();
     ++dropped;
   }
   screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
+}
+
+// Releases the rows that are certain to fall off the history: `slack` bounds how far the rows
+// that will stay on screen can reach back before the rows emitted so far.
+void release_overflow(const TerminalScreen& screen, WrappedRows& out, std::size_t slack) {
+  const std::uint64_t keep = saturating_add(screen.scrollback_limit, slack);
+  if (out.rows.size() > keep) out.release_before(out.rows.size() - keep);
 }
 
 // Feeds the history rows, oldest first, to `on_row(row, flag)`, emptying the history as it goes.
@@ -183,16 +198,18 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   bool newest_flag = false;
   drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
     newest_flag = flag;
-    if (split_lone_row(row, flag, line, width, out)) return;
-    append_history_row(line, row, !flag);
-    if (flag) return;
-    split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
-    line.clear();
+    if (!split_lone_row(row, flag, line, width, out)) {
+      append_history_row(line, row, !flag);
+      if (flag) return;
+      split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
+      line.clear();
+    }
+    release_overflow(screen, out, 0);
   });
   if (newest_flag)
     split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
   if (newest_flag && !out.rows.empty()) out.wrapped.back() = true;
-  store_history(screen, out.rows.begin(), out.rows.end(), out.wrapped, 0);
+  store_history(screen, out, out.rows.size());
 }
 
 // Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
@@ -213,10 +230,24 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
     line.clear();
   };
 
+  // Every line that starts in the grid adds at least one row after the history's rows, so the
+  // rows that stay on screen begin at most `slack` rows before the end of the history's lines.
+  std::size_t grid_lines = 0;
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    const bool continues =
+        r == 0 ? !screen.primary_scrollback_wrapped.empty() && screen.primary_scrollback_wrapped.back()
+               : static_cast<std::size_t>(r - 1) < grid.wrapped.size() && grid.wrapped[r - 1] != 0;
+    if (!continues) ++grid_lines;
+  }
+  const std::size_t slack = height > grid_lines ? height - grid_lines : 0;
+
   drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
-    if (split_lone_row(row, flag, line, width, out)) return;
-    append_history_row(line, row, !flag);
-    if (!flag) finish_line();
+    if (!split_lone_row(row, flag, line, width, out)) {
+      append_history_row(line, row, !flag);
+      if (flag) return;
+      finish_line();
+    }
+    release_overflow(screen, out, slack);
   });
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     if (r == grid.row) cursor_offset = line.size() + grid.col;
@@ -230,8 +261,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   const std::size_t total = out.rows.size();
   const std::size_t cursor_row = cursor ? cursor->row : (total == 0 ? 0 : total - 1);
   const std::size_t to_history = total > height ? std::min(cursor_row, total - height) : 0;
-  store_history(screen, out.rows.begin(), out.rows.begin() + static_cast<std::ptrdiff_t>(to_history),
-                out.wrapped, 0);
+  store_history(screen, out, to_history);
 
   ScreenGrid rebuilt = new_screen_grid(width, height);
   rebuilt.saved = grid.saved;
