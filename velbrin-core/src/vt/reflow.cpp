@@ -79,6 +79,14 @@ struct WrappedRows {
   // pool as soon as that was certain.
   std::size_t released = 0;
 
+  // Room for the rows of `source_rows` rows of `old_width` cells at `width`, so that the list
+  // is not regrown (and its pages faulted in again) while the re-wrap runs.
+  void reserve_for(std::size_t source_rows, std::size_t old_width, std::size_t width) {
+    const std::size_t per_row = width == 0 ? 1 : std::max<std::size_t>(1, (old_width + width - 1) / width);
+    rows.reserve(source_rows * per_row + 1);
+    wrapped.reserve(source_rows * per_row + 1);
+  }
+
   void release_before(std::size_t index) {
     for (; released < index && released < rows.size(); ++released) pool.give(std::move(rows[released].cells));
   }
@@ -194,6 +202,7 @@ void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
 // History-only regime: re-wraps the history alone.
 void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   WrappedRows out;
+  out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
   std::vector<Cell> line;
   bool newest_flag = false;
   drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
@@ -217,6 +226,7 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
 void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t height) {
   ScreenGrid& grid = screen.primary;
   WrappedRows out;
+  out.reserve_for(screen.primary_scrollback.size() + grid.rows, screen.cols, width);
   std::vector<Cell> line;
   std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
   std::optional<CursorPlace> cursor;
