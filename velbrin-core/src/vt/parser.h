@@ -60,7 +60,8 @@ std::string lossy_utf8(std::span<const std::uint8_t> bytes);
 
 // The callback set a parser drives.
 template <class C>
-concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte, std::span<const std::uint16_t> params,
+concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte,
+                               std::span<const std::uint16_t> params,
                                std::span<const std::uint8_t> intermediates, std::string_view text, bool bel) {
   c.print(ch);
   c.execute(byte);
@@ -72,7 +73,9 @@ concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte, std::sp
 // Callback sets may also take a run of printable characters at once; the parser then hands over
 // text in runs (never across another callback), with the same result as printing one by one.
 template <class C>
-concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) { c.print_run(run); };
+concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
+  c.print_run(run);
+};
 
 template <VtCallbacks Callbacks>
 class VtParser : public VtParserState {
@@ -149,7 +152,9 @@ class VtParser : public VtParserState {
   }
 
   std::span<const std::uint16_t> param_span() const { return {params.data(), param_count}; }
-  std::span<const std::uint8_t> intermediate_span() const { return {intermediates.data(), intermediate_count}; }
+  std::span<const std::uint8_t> intermediate_span() const {
+    return {intermediates.data(), intermediate_count};
+  }
 
   void execute(std::uint8_t byte) {
     flush_prints();
