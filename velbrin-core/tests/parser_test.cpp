@@ -132,3 +132,27 @@ TEST(VtParser, LossyUtf8ReplacesEachBrokenSequence) {
 
 }  // namespace
 }  // namespace velbrin::vt
+
+namespace velbrin::vt {
+namespace {
+
+TEST(VtParser, OutOfRangeRestoredStateIsClamped) {
+  std::string log;
+  VtParser<Recorder> parser(Recorder{&log});
+  parser.state = ParserState::CsiParam;
+  parser.param_count = 200;
+  parser.intermediate_count = 9;
+  parser.param_value = 1'000'000;
+  parser.param_has_digits = true;
+  parser.utf8_pending = 7;
+  parser.advance(std::string_view("m"));
+  EXPECT_EQ(log, "[CSI m 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 '" + std::string(2, '\0') + "']");
+  log.clear();
+  parser.state = ParserState::OscString;
+  parser.osc_len = 60000;
+  parser.advance(std::string_view("\x07"));
+  EXPECT_EQ(log.size(), 4096u + 10u);  // "[OSC " + 4096 zero bytes + " BEL]"
+}
+
+}  // namespace
+}  // namespace velbrin::vt

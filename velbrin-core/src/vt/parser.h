@@ -92,6 +92,7 @@ class VtParser : public VtParserState {
   }
 
   void advance(std::span<const std::uint8_t> bytes) {
+    keep_state_in_bounds();
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
     while (p < end) {
@@ -149,6 +150,15 @@ class VtParser : public VtParserState {
       for (std::size_t i = 0; i < batch_len_; ++i) callbacks.print(batch_[i]);
     }
     batch_len_ = 0;
+  }
+
+  // A state restored from a snapshot comes from outside: never index past the buffers.
+  void keep_state_in_bounds() {
+    param_count = std::min<std::uint8_t>(param_count, kMaxParams);
+    intermediate_count = std::min<std::uint8_t>(intermediate_count, kMaxIntermediates);
+    osc_len = std::min<std::uint16_t>(osc_len, kMaxOscBytes);
+    param_value = std::min(param_value, kMaxParamValue);
+    if (utf8_pending > 3) reset_utf8();
   }
 
   std::span<const std::uint16_t> param_span() const { return {params.data(), param_count}; }
