@@ -132,8 +132,8 @@ int main() {
   for (const auto& workload : bench::build_workloads(target)) {
     const double ours = best_rate(workload, run_ours);
     const double theirs = best_rate(workload, run_vterm);
-    std::printf("%-24s velbrin %8.1f MB/s   libvterm %8.1f MB/s   ratio %5.2fx\n", workload.name.c_str(), ours,
-                theirs, ours / theirs);
+    std::printf("%-24s velbrin %8.1f MB/s   libvterm %8.1f MB/s   ratio %5.2fx\n", workload.name.c_str(),
+                ours, theirs, ours / theirs);
   }
   report_history_memory("source text lines", bench::source_text_lines(4u << 20));
   report_history_memory("full-width lines", prefill_bytes());

@@ -39,15 +39,24 @@ std::string repeat_to(const std::string& unit, std::size_t target) {
 
 std::string sgr_heavy(std::size_t target) {
   std::mt19937 random(7);
-  const char* words[] = {"error:", "warning:", "src/main.cpp", "note:", "42", "expected", "token", "->", "return"};
+  const char* words[] = {"error:",   "warning:", "src/main.cpp", "note:", "42",
+                         "expected", "token",    "->",           "return"};
   std::string out;
   while (out.size() < target) {
     for (int w = 0; w < 10; ++w) {
       switch (random() % 4) {
-        case 0: out += fmt::format("\x1b[1;{}m", 31 + random() % 7); break;
-        case 1: out += fmt::format("\x1b[38;5;{}m", random() % 256); break;
-        case 2: out += fmt::format("\x1b[38;2;{};{};{}m", random() % 256, random() % 256, random() % 256); break;
-        default: out += fmt::format("\x1b[{};4m", 90 + random() % 8); break;
+        case 0:
+          out += fmt::format("\x1b[1;{}m", 31 + random() % 7);
+          break;
+        case 1:
+          out += fmt::format("\x1b[38;5;{}m", random() % 256);
+          break;
+        case 2:
+          out += fmt::format("\x1b[38;2;{};{};{}m", random() % 256, random() % 256, random() % 256);
+          break;
+        default:
+          out += fmt::format("\x1b[{};4m", 90 + random() % 8);
+          break;
       }
       out += words[random() % 9];
       out += "\x1b[0m ";
@@ -59,7 +68,8 @@ std::string sgr_heavy(std::size_t target) {
 
 std::string cjk_and_emoji(std::size_t target) {
   const std::string line =
-      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト 🙂🚀🎉 混合 text "
+      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト 🙂🚀🎉 混合 "
+      "text "
       "宽字符与表情符号 👍🏽 最后一行\r\n";
   return repeat_to(line, target);
 }
@@ -72,9 +82,11 @@ std::string tui_redraws(std::size_t target) {
     out += "\x1b[?2026h\x1b[H";
     for (int row = 1; row <= kRows; ++row) {
       out += fmt::format("\x1b[{};1H", row);
-      out += fmt::format("\x1b[48;5;{}m\x1b[38;5;{}m", (row + frame) % 24 + 232, (row * 7 + frame) % 216 + 16);
-      std::string text = fmt::format("{:>4} | process-{:04} | cpu {:>3}% | mem {:>6} KiB | ", row, row * 37 + frame,
-                                     (row * 13 + frame) % 100, (row * 977 + frame * 31) % 999999);
+      out +=
+          fmt::format("\x1b[48;5;{}m\x1b[38;5;{}m", (row + frame) % 24 + 232, (row * 7 + frame) % 216 + 16);
+      std::string text =
+          fmt::format("{:>4} | process-{:04} | cpu {:>3}% | mem {:>6} KiB | ", row, row * 37 + frame,
+                      (row * 13 + frame) % 100, (row * 977 + frame * 31) % 999999);
       text.resize(kColumns - 2, ' ');
       out += text;
       out += "\x1b[0m\x1b[K";

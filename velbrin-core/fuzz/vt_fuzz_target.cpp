@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::lock_guard lock(shared->mutex);
     if (shared->broken) std::abort();
     if ((header & 0xC0) == 0xC0) set_scrollback_limit(shared->screen, header & 0x07);
-    if ((header & 0xC0) == 0x80) set_keep_alternate_scrollback(shared->screen, !shared->screen.keep_alternate_scrollback);
+    if ((header & 0xC0) == 0x80)
+      set_keep_alternate_scrollback(shared->screen, !shared->screen.keep_alternate_scrollback);
     require_sound(shared->screen);
   }
   return 0;

@@ -32,47 +32,58 @@ TEST_P(ControlTable, MovesTheCursorAndReplies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, ControlTable,
-    ::testing::Values(
-        ControlCase{"cursor_report", "\x1b[4;11H\x1b[6n", 3, 10, "\x1b[4;11R"},
-        ControlCase{"cursor_report_is_absolute_in_origin_mode", "\x1b[3;10r\x1b[?6h\x1b[2;11H\x1b[6n", 3, 10,
-                    "\x1b[4;11R"},
-        ControlCase{"private_dsr", "\x1b[2;2H\x1b[?6n", 1, 1, "\x1b[2;2R"},
-        ControlCase{"status_ok", "\x1b[5n", 0, 0, "\x1b[0n"},
-        ControlCase{"window_size", "\x1b[18t", 0, 0, "\x1b[8;24;80t"},
-        ControlCase{"other_window_reports_ignored", "\x1b[14t\x1b[19t", 0, 0, ""},
-        ControlCase{"primary_attributes", "\x1b[c\x1b[0c", 0, 0, "\x1b[?6c\x1b[?6c"},
-        ControlCase{"secondary_attributes", "\x1b[>c", 0, 0, "\x1b[>0;0;0c"},
-        ControlCase{"tertiary_attributes_ignored", "\x1b[=c", 0, 0, ""},
-        ControlCase{"mode_query_and_xtversion_ignored", "\x1b[?2026$p\x1b[>0q", 0, 0, ""},
-        ControlCase{"cud_stops_at_last_row", "\x1b[21;1H\x1b[5B", 23, 0, ""},
-        ControlCase{"cud_huge_count", "\x1b[6;1H\x1b[65535B", 23, 0, ""},
-        ControlCase{"cuu_ignores_region", "\x1b[6;20r\x1b[8;1H\x1b[10A", 0, 0, ""},
-        ControlCase{"cuf_and_cub", "\x1b[5C\x1b[2D\x1b[999C", 0, 79, ""},
-        ControlCase{"cnl_and_cpl", "\x1b[5;5H\x1b[2E\x1b[1F", 5, 0, ""},
-        ControlCase{"cha_and_hpa", "\x1b[3;3H\x1b[10G\x1b[0G\x1b[7`", 2, 6, ""},
-        ControlCase{"vpa", "\x1b[1;9H\x1b[12d", 11, 8, ""},
-        ControlCase{"cup_one_parameter", "\x1b[5;5H\x1b[7H", 6, 0, ""},
-        ControlCase{"cup_zero_is_one", "\x1b[5;5H\x1b[0;0H", 0, 0, ""},
-        ControlCase{"cup_clamps", "\x1b[99;200H", 23, 79, ""},
-        ControlCase{"decstbm_homes_cursor", "\x1b[5;5H\x1b[2;3r", 0, 0, ""},
-        ControlCase{"decstbm_invalid_ignored", "\x1b[5;5H\x1b[3;3r\x1b[1;25r", 4, 4, ""},
-        ControlCase{"origin_cup_offsets", "\x1b[6;11r\x1b[?6h\x1b[1;1H", 5, 0, ""},
-        ControlCase{"origin_cup_clamps_to_region", "\x1b[6;11r\x1b[?6h\x1b[99H", 10, 0, ""},
-        ControlCase{"origin_reset_homes", "\x1b[6;11r\x1b[?6h\x1b[3;3H\x1b[?6l", 0, 0, ""},
-        ControlCase{"tabs", "\tA\t", 0, 16, ""},
-        ControlCase{"tab_at_end_goes_to_last_column", "\x1b[1;75H\t", 0, 79, ""},
-        ControlCase{"cht_and_cbt", "\x1b[3I\x1b[2Z", 0, 8, ""},
-        ControlCase{"cbt_stops_at_zero", "\x1b[1;5H\x1b[9Z", 0, 0, ""},
-        ControlCase{"set_and_clear_tab_stops", "\x1b[1;4H\x1bH\x1b[1;1H\t\x1b[g\x1b[1;1H\t", 0, 8, ""},
-        ControlCase{"clear_all_tab_stops", "\x1b[3g\t", 0, 79, ""},
-        ControlCase{"backspace_and_return", "abc\b\b\bX\b\b\rY", 0, 1, ""},
-        ControlCase{"line_feed_keeps_column", "abc\n\x0b\x0c", 3, 3, ""},
-        ControlCase{"save_and_restore", "\x1b[5;6H\x1b" "7\x1b[1;1H\x1b" "8", 4, 5, ""},
-        ControlCase{"esc_hash_eight_restores", "\x1b[5;6H\x1b" "7\x1b[1;1H\x1b#8", 4, 5, ""},
-        ControlCase{"sco_save_restore", "\x1b[7;8H\x1b[s\x1b[H\x1b[u", 6, 7, ""},
-        ControlCase{"mode_1048", "\x1b[9;9H\x1b[?1048h\x1b[H\x1b[?1048l", 8, 8, ""},
-        ControlCase{"reverse_index_moves_up", "\x1b[3;1H\x1bM", 1, 0, ""},
-        ControlCase{"ignored_esc_finals", "\x1b[3;3H\x1b" "D\x1b" "E\x1b=", 2, 2, ""}),
+    ::testing::Values(ControlCase{"cursor_report", "\x1b[4;11H\x1b[6n", 3, 10, "\x1b[4;11R"},
+                      ControlCase{"cursor_report_is_absolute_in_origin_mode",
+                                  "\x1b[3;10r\x1b[?6h\x1b[2;11H\x1b[6n", 3, 10, "\x1b[4;11R"},
+                      ControlCase{"private_dsr", "\x1b[2;2H\x1b[?6n", 1, 1, "\x1b[2;2R"},
+                      ControlCase{"status_ok", "\x1b[5n", 0, 0, "\x1b[0n"},
+                      ControlCase{"window_size", "\x1b[18t", 0, 0, "\x1b[8;24;80t"},
+                      ControlCase{"other_window_reports_ignored", "\x1b[14t\x1b[19t", 0, 0, ""},
+                      ControlCase{"primary_attributes", "\x1b[c\x1b[0c", 0, 0, "\x1b[?6c\x1b[?6c"},
+                      ControlCase{"secondary_attributes", "\x1b[>c", 0, 0, "\x1b[>0;0;0c"},
+                      ControlCase{"tertiary_attributes_ignored", "\x1b[=c", 0, 0, ""},
+                      ControlCase{"mode_query_and_xtversion_ignored", "\x1b[?2026$p\x1b[>0q", 0, 0, ""},
+                      ControlCase{"cud_stops_at_last_row", "\x1b[21;1H\x1b[5B", 23, 0, ""},
+                      ControlCase{"cud_huge_count", "\x1b[6;1H\x1b[65535B", 23, 0, ""},
+                      ControlCase{"cuu_ignores_region", "\x1b[6;20r\x1b[8;1H\x1b[10A", 0, 0, ""},
+                      ControlCase{"cuf_and_cub", "\x1b[5C\x1b[2D\x1b[999C", 0, 79, ""},
+                      ControlCase{"cnl_and_cpl", "\x1b[5;5H\x1b[2E\x1b[1F", 5, 0, ""},
+                      ControlCase{"cha_and_hpa", "\x1b[3;3H\x1b[10G\x1b[0G\x1b[7`", 2, 6, ""},
+                      ControlCase{"vpa", "\x1b[1;9H\x1b[12d", 11, 8, ""},
+                      ControlCase{"cup_one_parameter", "\x1b[5;5H\x1b[7H", 6, 0, ""},
+                      ControlCase{"cup_zero_is_one", "\x1b[5;5H\x1b[0;0H", 0, 0, ""},
+                      ControlCase{"cup_clamps", "\x1b[99;200H", 23, 79, ""},
+                      ControlCase{"decstbm_homes_cursor", "\x1b[5;5H\x1b[2;3r", 0, 0, ""},
+                      ControlCase{"decstbm_invalid_ignored", "\x1b[5;5H\x1b[3;3r\x1b[1;25r", 4, 4, ""},
+                      ControlCase{"origin_cup_offsets", "\x1b[6;11r\x1b[?6h\x1b[1;1H", 5, 0, ""},
+                      ControlCase{"origin_cup_clamps_to_region", "\x1b[6;11r\x1b[?6h\x1b[99H", 10, 0, ""},
+                      ControlCase{"origin_reset_homes", "\x1b[6;11r\x1b[?6h\x1b[3;3H\x1b[?6l", 0, 0, ""},
+                      ControlCase{"tabs", "\tA\t", 0, 16, ""},
+                      ControlCase{"tab_at_end_goes_to_last_column", "\x1b[1;75H\t", 0, 79, ""},
+                      ControlCase{"cht_and_cbt", "\x1b[3I\x1b[2Z", 0, 8, ""},
+                      ControlCase{"cbt_stops_at_zero", "\x1b[1;5H\x1b[9Z", 0, 0, ""},
+                      ControlCase{"set_and_clear_tab_stops", "\x1b[1;4H\x1bH\x1b[1;1H\t\x1b[g\x1b[1;1H\t", 0,
+                                  8, ""},
+                      ControlCase{"clear_all_tab_stops", "\x1b[3g\t", 0, 79, ""},
+                      ControlCase{"backspace_and_return", "abc\b\b\bX\b\b\rY", 0, 1, ""},
+                      ControlCase{"line_feed_keeps_column", "abc\n\x0b\x0c", 3, 3, ""},
+                      ControlCase{"save_and_restore",
+                                  "\x1b[5;6H\x1b"
+                                  "7\x1b[1;1H\x1b"
+                                  "8",
+                                  4, 5, ""},
+                      ControlCase{"esc_hash_eight_restores",
+                                  "\x1b[5;6H\x1b"
+                                  "7\x1b[1;1H\x1b#8",
+                                  4, 5, ""},
+                      ControlCase{"sco_save_restore", "\x1b[7;8H\x1b[s\x1b[H\x1b[u", 6, 7, ""},
+                      ControlCase{"mode_1048", "\x1b[9;9H\x1b[?1048h\x1b[H\x1b[?1048l", 8, 8, ""},
+                      ControlCase{"reverse_index_moves_up", "\x1b[3;1H\x1bM", 1, 0, ""},
+                      ControlCase{"ignored_esc_finals",
+                                  "\x1b[3;3H\x1b"
+                                  "D\x1b"
+                                  "E\x1b=",
+                                  2, 2, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ControlFunctions, SgrSetsThePen) {
@@ -164,7 +175,7 @@ TEST(ControlFunctions, ChangeAccountingFollowsTheVisibleCursor) {
   h.feed("\x1b[?25h");
   EXPECT_EQ(changes(), 3u);
   h.feed("\x1b[5 q");
-  EXPECT_EQ(changes(), 4u);  // a style change of a visible cursor
+  EXPECT_EQ(changes(), 4u);            // a style change of a visible cursor
   h.feed("\x1b[3;3r\x1b[3J\x1b[99X");  // invalid region: nothing; CSI 3 J: nothing; ECH: a change
   EXPECT_EQ(changes(), 5u);
   h.feed("\x1b(0\x1b)0");
@@ -204,9 +215,13 @@ TEST(ControlFunctions, EraseInDisplayAndLine) {
   };
   const std::string fill = "abcde\r\nfghij\r\nklmno\x1b[2;3H";
   const std::vector<Case> cases = {
-      {fill + "\x1b[J", "abcde|fg|"},   {fill + "\x1b[1J", "|   ij|klmno"}, {fill + "\x1b[2J", "||"},
-      {fill + "\x1b[3J", "abcde|fghij|klmno"}, {fill + "\x1b[K", "abcde|fg|klmno"},
-      {fill + "\x1b[1K", "abcde|   ij|klmno"}, {fill + "\x1b[2K", "abcde||klmno"},
+      {fill + "\x1b[J", "abcde|fg|"},
+      {fill + "\x1b[1J", "|   ij|klmno"},
+      {fill + "\x1b[2J", "||"},
+      {fill + "\x1b[3J", "abcde|fghij|klmno"},
+      {fill + "\x1b[K", "abcde|fg|klmno"},
+      {fill + "\x1b[1K", "abcde|   ij|klmno"},
+      {fill + "\x1b[2K", "abcde||klmno"},
       {fill + "\x1b[5K", "abcde|fghij|klmno"},
   };
   for (const auto& c : cases) {
@@ -252,7 +267,9 @@ TEST(ControlFunctions, FullResetKeepsPaletteCountersAndSizes) {
   const auto pushed = h.screen().primary_scrollback.size();
   ASSERT_GT(h.screen().scrollback_pushed_total, 0u);
   const auto seq = h.screen().scroll_seq;
-  h.feed("\x1b" "c");
+  h.feed(
+      "\x1b"
+      "c");
   const TerminalScreen& s = h.screen();
   EXPECT_FALSE(s.alternate_active);
   EXPECT_TRUE(s.title.empty());

@@ -45,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"erase_chars", 8, 2, "abcdef\x1b[1;2H\x1b[3X", "a   ef|", 0, 1},
         EditCase{"insert_lines", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;2H\x1b[L", "a||b|c", 1, 0},
         EditCase{"delete_lines", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;2H\x1b[2M", "a|d||", 1, 0},
-        EditCase{"lines_outside_region_ignored", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[4;2H\x1b[M", "a|b|c|d", 3, 1},
-        EditCase{"delete_lines_within_region", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[2;1H\x1b[M", "a|c||d", 1, 0},
+        EditCase{"lines_outside_region_ignored", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[4;2H\x1b[M", "a|b|c|d",
+                 3, 1},
+        EditCase{"delete_lines_within_region", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[2;1H\x1b[M", "a|c||d", 1,
+                 0},
         EditCase{"scroll_up_region", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[S", "a|c||d", 0, 0},
         EditCase{"scroll_down_region", 3, 4, "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[T", "a||b|d", 0, 0},
         EditCase{"reverse_index_scrolls_at_top", 3, 3, "a\r\nb\x1b[1;1H\x1bM", "|a|b", 0, 0},
@@ -58,8 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"wide_char_pair", 6, 2, kWide + "x", kWide + "x|", 0, 3},
         EditCase{"wide_char_wraps_at_last_column", 4, 2, "abc" + kWide, "abc|" + kWide, 1, 2},
         EditCase{"wide_char_no_autowrap_narrowed", 4, 2, "\x1b[?7labc" + kWide, "abc" + kWide + "|", 0, 3},
-        EditCase{"combining_mark_dropped", 6, 1, "e\xCC\x81" "f", "ef", 0, 2},
-        EditCase{"zero_width_space_dropped", 6, 1, "a\xE2\x80\x8B" "b\xEF\xBB\xBF", "ab", 0, 2},
+        EditCase{"combining_mark_dropped", 6, 1,
+                 "e\xCC\x81"
+                 "f",
+                 "ef", 0, 2},
+        EditCase{"zero_width_space_dropped", 6, 1,
+                 "a\xE2\x80\x8B"
+                 "b\xEF\xBB\xBF",
+                 "ab", 0, 2},
         EditCase{"line_drawing", 6, 1, "\x1b(0lqqk_~\x1b(B", "\u250C\u2500\u2500\u2510 \u00B7", 0, 5},
         EditCase{"overwriting_left_half_blanks_right", 6, 1, kWide + "\x1b[1;1Hx", "x", 0, 1},
         EditCase{"overwriting_right_half_blanks_left", 6, 1, kWide + "\x1b[1;2Hx", " x", 0, 2},
@@ -96,7 +104,9 @@ TEST(ScreenEditing, WideCharAtLastColumnMarksTheRowWrapped) {
 
 TEST(ScreenEditing, PrintedCellsCarryTheLinkAndPen) {
   Harness h(10, 2);
-  h.feed("\x1b]8;;http://a\x07\x1b[1;32mab\x1b]8;;\x07" "c");
+  h.feed(
+      "\x1b]8;;http://a\x07\x1b[1;32mab\x1b]8;;\x07"
+      "c");
   EXPECT_EQ(h.grid().at(0, 0).link, 1u);
   EXPECT_EQ(h.grid().at(0, 1).fg, Color::indexed(2));
   EXPECT_EQ(h.grid().at(0, 1).attrs, attrs::BOLD);

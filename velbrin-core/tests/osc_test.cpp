@@ -26,24 +26,25 @@ TEST_P(OscReplies, AnswersQueries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, OscReplies,
-    ::testing::Values(
-        ReplyCase{"palette_index", "4;1;?", {"\x1b]4;1;rgb:cdcd/3131/3131\x1b\\"}},
-        ReplyCase{"palette_cube", "4;196;?", {"\x1b]4;196;rgb:ffff/0000/0000\x1b\\"}},
-        ReplyCase{"palette_grey", "4;244;?", {"\x1b]4;244;rgb:8080/8080/8080\x1b\\"}},
-        ReplyCase{"palette_out_of_range", "4;300;?", {}},
-        ReplyCase{"palette_two_queries", "4;1;?;2;?",
-                  {"\x1b]4;1;rgb:cdcd/3131/3131\x1b\\", "\x1b]4;2;rgb:0d0d/bcbc/7979\x1b\\"}},
-        ReplyCase{"palette_set_ignored", "4;1;#ff0000", {}},
-        ReplyCase{"palette_set_then_query", "4;1;#ff0000;3;?", {"\x1b]4;3;rgb:e5e5/e5e5/1010\x1b\\"}},
-        ReplyCase{"palette_bad_index_stops", "4;x;?;1;?", {}},
-        ReplyCase{"foreground", "10;?", {"\x1b]10;rgb:dcdc/dcdc/dcdc\x1b\\"}},
-        ReplyCase{"background", "11;?", {"\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"}},
-        ReplyCase{"cursor_colour", "12;?", {"\x1b]12;rgb:dcdc/dcdc/dcdc\x1b\\"}},
-        ReplyCase{"background_set_ignored", "11;#000000", {}},
-        ReplyCase{"clipboard_query_reveals_nothing", "52;c;?", {"\x1b]52;;\x1b\\"}},
-        ReplyCase{"plus_sign_number", "+11;?", {"\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"}},
-        ReplyCase{"negative_number_ignored", "-11;?", {}},
-        ReplyCase{"unknown_number_ignored", "7;file:///tmp", {}}),
+    ::testing::Values(ReplyCase{"palette_index", "4;1;?", {"\x1b]4;1;rgb:cdcd/3131/3131\x1b\\"}},
+                      ReplyCase{"palette_cube", "4;196;?", {"\x1b]4;196;rgb:ffff/0000/0000\x1b\\"}},
+                      ReplyCase{"palette_grey", "4;244;?", {"\x1b]4;244;rgb:8080/8080/8080\x1b\\"}},
+                      ReplyCase{"palette_out_of_range", "4;300;?", {}},
+                      ReplyCase{"palette_two_queries",
+                                "4;1;?;2;?",
+                                {"\x1b]4;1;rgb:cdcd/3131/3131\x1b\\", "\x1b]4;2;rgb:0d0d/bcbc/7979\x1b\\"}},
+                      ReplyCase{"palette_set_ignored", "4;1;#ff0000", {}},
+                      ReplyCase{
+                          "palette_set_then_query", "4;1;#ff0000;3;?", {"\x1b]4;3;rgb:e5e5/e5e5/1010\x1b\\"}},
+                      ReplyCase{"palette_bad_index_stops", "4;x;?;1;?", {}},
+                      ReplyCase{"foreground", "10;?", {"\x1b]10;rgb:dcdc/dcdc/dcdc\x1b\\"}},
+                      ReplyCase{"background", "11;?", {"\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"}},
+                      ReplyCase{"cursor_colour", "12;?", {"\x1b]12;rgb:dcdc/dcdc/dcdc\x1b\\"}},
+                      ReplyCase{"background_set_ignored", "11;#000000", {}},
+                      ReplyCase{"clipboard_query_reveals_nothing", "52;c;?", {"\x1b]52;;\x1b\\"}},
+                      ReplyCase{"plus_sign_number", "+11;?", {"\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"}},
+                      ReplyCase{"negative_number_ignored", "-11;?", {}},
+                      ReplyCase{"unknown_number_ignored", "7;file:///tmp", {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(OscCommands, QueryEndingWithStGetsTheSameReply) {
@@ -54,8 +55,8 @@ TEST(OscCommands, QueryEndingWithStGetsTheSameReply) {
 
 TEST(OscCommands, TitleForms) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"\x1b]0;hello\x07", "hello"}, {"\x1b]2;a;b\x07", "a;b"}, {"\x1b]1;icon\x07", "icon"},
-      {"\x1b]0;x\x07\x1b]2;\x07", ""}, {"\x1b]0\x07", ""},     {"\x1b]x;hello\x07", ""},
+      {"\x1b]0;hello\x07", "hello"},   {"\x1b]2;a;b\x07", "a;b"}, {"\x1b]1;icon\x07", "icon"},
+      {"\x1b]0;x\x07\x1b]2;\x07", ""}, {"\x1b]0\x07", ""},        {"\x1b]x;hello\x07", ""},
   };
   for (const auto& [input, title] : cases) {
     Harness h;
@@ -66,7 +67,9 @@ TEST(OscCommands, TitleForms) {
 
 TEST(OscCommands, HyperlinksWithAndWithoutIds) {
   Harness h;
-  h.feed("\x1b]8;;http://a\x07" "t\x1b]8;;\x07");
+  h.feed(
+      "\x1b]8;;http://a\x07"
+      "t\x1b]8;;\x07");
   EXPECT_EQ(h.grid().at(0, 0).link, 1u);
   EXPECT_EQ(h.screen().current_link, 0u);
   h.feed("\x1b]8;;http://a\x07");

@@ -47,7 +47,7 @@ TEST(FeedTerminalOutput, AttentionFollowsTheBusyMarkers) {
   EXPECT_EQ(f.feed("esc to interrupt").attention, 0);  // not filled by the attention scan yet
   f.terminal.attention.busy = false;
   f.terminal.attention.agent_kind = 0;
-  EXPECT_EQ(f.feed("\r").attention, 2);  // the marker is on screen: busy changed
+  EXPECT_EQ(f.feed("\r").attention, 2);          // the marker is on screen: busy changed
   EXPECT_EQ(f.feed("\x1b[2;1Hx").attention, 0);  // no flag changed
   EXPECT_EQ(f.feed("\x1b[1;1H\x1b[2K").attention, 2);
   f.terminal.attention.agent_kind = 2;
@@ -59,7 +59,10 @@ TEST(FeedTerminalOutput, AgentKindOneWithATitleReportsNothing) {
   f.terminal.busy_marker_check = first_row_busy;
   f.terminal.attention.busy = false;
   f.terminal.attention.agent_kind = 1;
-  EXPECT_EQ(f.feed("\x1b]0;working\x07" "esc to interrupt").attention, 0);
+  EXPECT_EQ(f.feed("\x1b]0;working\x07"
+                   "esc to interrupt")
+                .attention,
+            0);
   EXPECT_EQ(f.terminal.attention.busy, true);  // the flags are still stored
   EXPECT_EQ(f.feed("\x1b]0; \x07\x1b[2K").attention, 1);
 }

@@ -11,7 +11,10 @@ namespace {
 // Writes every callback as a short line so that tests compare one text.
 struct Recorder {
   std::string* log;
-  void print(std::uint32_t ch) { *log += ch < 0x80 && ch >= 0x20 ? fmt::format("{:c}", static_cast<char>(ch)) : fmt::format("<U+{:04X}>", ch); }
+  void print(std::uint32_t ch) {
+    *log +=
+        ch < 0x80 && ch >= 0x20 ? fmt::format("{:c}", static_cast<char>(ch)) : fmt::format("<U+{:04X}>", ch);
+  }
   void execute(std::uint8_t byte) { *log += fmt::format("[x{:02X}]", byte); }
   void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
                     std::span<const std::uint8_t> intermediates) {
@@ -22,7 +25,9 @@ struct Recorder {
     *log += fmt::format("[ESC {} '{}']", static_cast<char>(final_byte),
                         std::string(intermediates.begin(), intermediates.end()));
   }
-  void osc_dispatch(std::string_view text, bool bel) { *log += fmt::format("[OSC {} {}]", text, bel ? "BEL" : "ST"); }
+  void osc_dispatch(std::string_view text, bool bel) {
+    *log += fmt::format("[OSC {} {}]", text, bel ? "BEL" : "ST");
+  }
 };
 
 std::string parse(std::string_view bytes) {
@@ -54,17 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"seventeen_params", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17m",
                   "[CSI m 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16 '']"},
         ParseCase{"marker_after_param_ignored", "\x1b[1;?5hX", "X"},
-        ParseCase{"bel_inside_csi", "\x1b[1\x07" "A", "[x07][CSI A 1 '']"},
+        ParseCase{"bel_inside_csi",
+                  "\x1b[1\x07"
+                  "A",
+                  "[x07][CSI A 1 '']"},
         ParseCase{"bel_after_bare_escape_dropped", "\x1b\x07X", "X"},
         ParseCase{"can_abandons_osc", "\x1b]0;ti\x18tle", "tle"},
         ParseCase{"esc_other_drops_osc_and_byte", "\x1b]0;a\x1bxy", "y"},
         ParseCase{"long_osc_dropped_then_next_works", kLongOsc + "\x1b]2;ok\x1b\\", "[OSC 2;ok ST]"},
         ParseCase{"euro", "\xE2\x82\xAC", "<U+20AC>"},
-        ParseCase{"truncated_then_letter", "\xE2\x82" "A", "<U+FFFD>A"},
+        ParseCase{"truncated_then_letter",
+                  "\xE2\x82"
+                  "A",
+                  "<U+FFFD>A"},
         ParseCase{"lone_continuation", "\x80", "<U+FFFD>"},
         ParseCase{"surrogate", "\xED\xA0\x80", "<U+FFFD>"},
         ParseCase{"overlong_nul_printed", "\xC0\x80", "<U+0000>"},
-        ParseCase{"invalid_lead", "\xF8" "a", "<U+FFFD>a"},
+        ParseCase{"invalid_lead",
+                  "\xF8"
+                  "a",
+                  "<U+FFFD>a"},
         ParseCase{"control_breaks_sequence", "\xE2\x82\r", "<U+FFFD>[x0D]"},
         ParseCase{"empty_csi", "\x1b[m", "[CSI m  '']"},
         ParseCase{"semicolon_only", "\x1b[;m", "[CSI m 0,0 '']"},
@@ -75,14 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"esc_hash_eight", "\x1b#8", "[ESC 8 '#']"},
         ParseCase{"dcs_not_recognised", "\x1bPq", "[ESC P '']q"},
         ParseCase{"osc_bel", "\x1b]0;hi\x07", "[OSC 0;hi BEL]"},
-        ParseCase{"osc_lossy", "\x1b]0;a\xFF" "b\x07", "[OSC 0;a\xEF\xBF\xBD" "b BEL]"},
-        ParseCase{"csi_ignore_until_final", "\x1b[1\x80" "2;3mZ", "Z"},
+        ParseCase{"osc_lossy",
+                  "\x1b]0;a\xFF"
+                  "b\x07",
+                  "[OSC 0;a\xEF\xBF\xBD"
+                  "b BEL]"},
+        ParseCase{"csi_ignore_until_final",
+                  "\x1b[1\x80"
+                  "2;3mZ",
+                  "Z"},
         ParseCase{"esc_interrupts_utf8_without_reset", "\xE2\x82\x1b[m\xAC", "[CSI m  '']<U+20AC>"},
         ParseCase{"sub_resets_decoder", "\xE2\x1a\x82", "<U+FFFD>"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(VtParser, ParserStateSurvivesChunkBoundaries) {
-  const std::string input = "a\x1b[38;5;1mb\xE2\x82\xAC\x1b]0;t\x07" "c";
+  const std::string input =
+      "a\x1b[38;5;1mb\xE2\x82\xAC\x1b]0;t\x07"
+      "c";
   const std::string whole = parse(input);
   std::string log;
   VtParser<Recorder> parser(Recorder{&log});
@@ -105,6 +128,30 @@ TEST(VtParser, LossyUtf8ReplacesEachBrokenSequence) {
   const std::string bytes = "ok\xC3(\xE2\x82\xF0\x9F\x99\x82";
   EXPECT_EQ(lossy_utf8(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())),
             "ok\xEF\xBF\xBD(\xEF\xBF\xBD\xF0\x9F\x99\x82");
+}
+
+}  // namespace
+}  // namespace velbrin::vt
+
+namespace velbrin::vt {
+namespace {
+
+TEST(VtParser, OutOfRangeRestoredStateIsClamped) {
+  std::string log;
+  VtParser<Recorder> parser(Recorder{&log});
+  parser.state = ParserState::CsiParam;
+  parser.param_count = 200;
+  parser.intermediate_count = 9;
+  parser.param_value = 1'000'000;
+  parser.param_has_digits = true;
+  parser.utf8_pending = 7;
+  parser.advance(std::string_view("m"));
+  EXPECT_EQ(log, "[CSI m 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 '" + std::string(2, '\0') + "']");
+  log.clear();
+  parser.state = ParserState::OscString;
+  parser.osc_len = 60000;
+  parser.advance(std::string_view("\x07"));
+  EXPECT_EQ(log.size(), 4096u + 10u);  // "[OSC " + 4096 zero bytes + " BEL]"
 }
 
 }  // namespace

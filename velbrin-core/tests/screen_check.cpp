@@ -23,8 +23,10 @@ void check_grid(const TerminalScreen& screen, const ScreenGrid& grid, std::strin
   }
   if (order.size() != grid.rows) fail("row map size");
   if (grid.cols == 0 || grid.rows == 0) return;
-  if (grid.row >= grid.rows || grid.col >= grid.cols) fail(fmt::format("cursor {},{} outside", grid.row, grid.col));
-  if (grid.top > grid.bottom || grid.bottom >= grid.rows) fail(fmt::format("region {}-{}", grid.top, grid.bottom));
+  if (grid.row >= grid.rows || grid.col >= grid.cols)
+    fail(fmt::format("cursor {},{} outside", grid.row, grid.col));
+  if (grid.top > grid.bottom || grid.bottom >= grid.rows)
+    fail(fmt::format("region {}-{}", grid.top, grid.bottom));
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     const auto row = grid.row_cells(r);
     for (std::size_t c = 0; c < row.size(); ++c) {
@@ -37,7 +39,8 @@ void check_grid(const TerminalScreen& screen, const ScreenGrid& grid, std::strin
                           row[c + 1].attrs == cell.attrs;
         if (!pair) fail(fmt::format("wide cell without its right half at {},{}", r, c));
       }
-      if (cell.width == 0 && (c == 0 || row[c - 1].width != 2)) fail(fmt::format("orphan right half at {},{}", r, c));
+      if (cell.width == 0 && (c == 0 || row[c - 1].width != 2))
+        fail(fmt::format("orphan right half at {},{}", r, c));
     }
   }
 }
@@ -60,16 +63,19 @@ std::vector<std::string> screen_invariant_violations(const TerminalScreen& scree
   check_grid(screen, screen.alternate, "alternate", out);
   if (screen.tab_stops.size() != screen.cols) out.push_back("tab stop count");
   check_history(screen, screen.primary_scrollback, screen.primary_scrollback_wrapped, "primary history", out);
-  check_history(screen, screen.alternate_scrollback, screen.alternate_scrollback_wrapped, "alternate history", out);
+  check_history(screen, screen.alternate_scrollback, screen.alternate_scrollback_wrapped, "alternate history",
+                out);
   if (!screen.keep_alternate_scrollback && !screen.alternate_scrollback.empty()) {
     out.push_back("alternate history kept while switched off");
   }
-  if (!screen.alternate_active && !screen.alternate_scrollback.empty()) out.push_back("alternate history off screen");
+  if (!screen.alternate_active && !screen.alternate_scrollback.empty())
+    out.push_back("alternate history off screen");
   if (screen.scroll_log.size() > kMaxScrollLog) out.push_back("scroll log over its bound");
   if (screen.hyperlinks.size() > kMaxHyperlinks) out.push_back("hyperlink table over its bound");
   if (screen.current_link > screen.hyperlinks.size()) out.push_back("current link dangles");
   if (screen.prompt_marks.size() > kMaxPromptMarks) out.push_back("prompt marks over their bound");
-  if (screen.scroll_resync_seq > screen.scroll_seq) out.push_back("resync sequence ahead of the scroll sequence");
+  if (screen.scroll_resync_seq > screen.scroll_seq)
+    out.push_back("resync sequence ahead of the scroll sequence");
   return out;
 }
 

@@ -30,7 +30,8 @@ namespace velbrin::vt {
 namespace {
 
 TEST(TerminalScreen, TabStopsEveryEightColumns) {
-  EXPECT_EQ(new_terminal_screen(9, 1).tab_stops, (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
+  EXPECT_EQ(new_terminal_screen(9, 1).tab_stops,
+            (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
   const auto eight = new_terminal_screen(8, 1).tab_stops;
   EXPECT_EQ(std::count(eight.begin(), eight.end(), true), 0);
   const auto stops = new_terminal_screen(80, 24).tab_stops;
@@ -137,8 +138,8 @@ TEST(WidePairRepair, BreaksInvalidPairsAndClampsTheSavedCursor) {
   grid.saved = SavedCursor{5, 9, {}, false, true};
   auto row = grid.row_cells(0);
   row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2};
-  row[1] = Cell{0, 0, {}, {}, 0, 0};  // a valid pair
-  row[2] = Cell{'x', 0, {}, {}, 0, 0};  // a right half without its left
+  row[1] = Cell{0, 0, {}, {}, 0, 0};       // a valid pair
+  row[2] = Cell{'x', 0, {}, {}, 0, 0};     // a right half without its left
   row[3] = Cell{0x4E2D, 0, {}, {}, 0, 2};  // a left half at the row's end
   auto second = grid.row_cells(1);
   second[0] = Cell{0, 0, Color::indexed(3), {}, 0, 1};

@@ -54,8 +54,8 @@ std::string Harness::screen_text() const {
 }
 
 std::string Harness::history_text(std::size_t index) const {
-  const auto& history =
-      shared->screen.alternate_active ? shared->screen.alternate_scrollback : shared->screen.primary_scrollback;
+  const auto& history = shared->screen.alternate_active ? shared->screen.alternate_scrollback
+                                                        : shared->screen.primary_scrollback;
   return trim_right(cells_text(expand_row(history.at(index))));
 }
 

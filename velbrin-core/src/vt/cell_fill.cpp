@@ -26,7 +26,8 @@ struct Scratch {
 // A block of copies of `value`: the shared default-blank block, or one built in `scratch`.
 const Cell* pattern_for(const Cell& value, Scratch& scratch) {
   if (std::memcmp(&value, kDefaultBlankBlock.data(), sizeof(Cell)) == 0) return kDefaultBlankBlock.data();
-  for (std::size_t i = 0; i < kBlock; ++i) std::memcpy(scratch.bytes + i * sizeof(Cell), &value, sizeof(Cell));
+  for (std::size_t i = 0; i < kBlock; ++i)
+    std::memcpy(scratch.bytes + i * sizeof(Cell), &value, sizeof(Cell));
   return reinterpret_cast<const Cell*>(scratch.bytes);
 }
 

@@ -89,42 +89,77 @@ Outcome device_status(TerminalScreen& screen, std::span<const std::uint16_t> par
 void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
   ScreenGrid& grid = screen.active_grid();
   switch (mode) {
-    case 1: screen.app_cursor_keys = on; break;
+    case 1:
+      screen.app_cursor_keys = on;
+      break;
     case 6:
       screen.origin_mode = on;
       grid.col = 0;
       grid.row = on ? grid.top : 0;
       grid.pending_wrap = false;
       break;
-    case 7: screen.autowrap = on; break;
-    case 9: screen.mouse_x10 = on; break;
-    case 25: screen.cursor_visible = on; break;
-    case 47:
-      if (on) enter_alternate_screen(screen, false, false);
-      else leave_alternate_screen(screen, false, false);
+    case 7:
+      screen.autowrap = on;
       break;
-    case 1000: screen.mouse_normal = on; break;
-    case 1002: screen.mouse_button_event = on; break;
-    case 1003: screen.mouse_any_event = on; break;
-    case 1004: screen.focus_events = on; break;
-    case 1006: screen.mouse_sgr = on; break;
-    case 1007: screen.alternate_scroll = on; break;
+    case 9:
+      screen.mouse_x10 = on;
+      break;
+    case 25:
+      screen.cursor_visible = on;
+      break;
+    case 47:
+      if (on)
+        enter_alternate_screen(screen, false, false);
+      else
+        leave_alternate_screen(screen, false, false);
+      break;
+    case 1000:
+      screen.mouse_normal = on;
+      break;
+    case 1002:
+      screen.mouse_button_event = on;
+      break;
+    case 1003:
+      screen.mouse_any_event = on;
+      break;
+    case 1004:
+      screen.focus_events = on;
+      break;
+    case 1006:
+      screen.mouse_sgr = on;
+      break;
+    case 1007:
+      screen.alternate_scroll = on;
+      break;
     case 1047:
-      if (on) enter_alternate_screen(screen, false, false);
-      else leave_alternate_screen(screen, true, false);
+      if (on)
+        enter_alternate_screen(screen, false, false);
+      else
+        leave_alternate_screen(screen, true, false);
       break;
     case 1048:
-      if (on) save_cursor(grid);
-      else restore_cursor(grid);
+      if (on)
+        save_cursor(grid);
+      else
+        restore_cursor(grid);
       break;
     case 1049:
-      if (on) enter_alternate_screen(screen, true, true);
-      else leave_alternate_screen(screen, true, true);
+      if (on)
+        enter_alternate_screen(screen, true, true);
+      else
+        leave_alternate_screen(screen, true, true);
       break;
-    case 2004: screen.bracketed_paste = on; break;
-    case 2026: screen.synchronized_output = on; break;
-    case 9001: screen.win32_input_mode = on; break;
-    default: break;
+    case 2004:
+      screen.bracketed_paste = on;
+      break;
+    case 2026:
+      screen.synchronized_output = on;
+      break;
+    case 9001:
+      screen.win32_input_mode = on;
+      break;
+    default:
+      break;
   }
 }
 
@@ -155,20 +190,34 @@ Outcome erase_display(TerminalScreen& screen, const ScreenGrid& grid, std::uint1
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
   switch (mode) {
-    case 0: erase_cells(screen, cursor, total); return Outcome::Changed;
-    case 1: erase_cells(screen, 0, cursor + 1); return Outcome::Changed;
-    case 2: erase_cells(screen, 0, total); return Outcome::Changed;
-    default: return Outcome::Nothing;
+    case 0:
+      erase_cells(screen, cursor, total);
+      return Outcome::Changed;
+    case 1:
+      erase_cells(screen, 0, cursor + 1);
+      return Outcome::Changed;
+    case 2:
+      erase_cells(screen, 0, total);
+      return Outcome::Changed;
+    default:
+      return Outcome::Nothing;
   }
 }
 
 Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode) {
   const std::size_t start = static_cast<std::size_t>(grid.row) * grid.cols;
   switch (mode) {
-    case 0: erase_cells(screen, start + grid.col, grid.cols - grid.col); return Outcome::Changed;
-    case 1: erase_cells(screen, start, grid.col + 1u); return Outcome::Changed;
-    case 2: erase_cells(screen, start, grid.cols); return Outcome::Changed;
-    default: return Outcome::Nothing;
+    case 0:
+      erase_cells(screen, start + grid.col, grid.cols - grid.col);
+      return Outcome::Changed;
+    case 1:
+      erase_cells(screen, start, grid.col + 1u);
+      return Outcome::Changed;
+    case 2:
+      erase_cells(screen, start, grid.cols);
+      return Outcome::Changed;
+    default:
+      return Outcome::Nothing;
   }
 }
 
@@ -177,31 +226,59 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
   const std::uint16_t count = count_of(params);
   const std::uint16_t first = params.empty() ? 0 : params[0];
   switch (final_byte) {
-    case '@': insert_chars(screen, count); return Outcome::Changed;
-    case 'A': case 'F':
+    case '@':
+      insert_chars(screen, count);
+      return Outcome::Changed;
+    case 'A':
+    case 'F':
       grid.row = grid.row > count ? static_cast<std::uint16_t>(grid.row - count) : 0;
       if (final_byte == 'F') grid.col = 0;
       break;
-    case 'B': case 'E':
+    case 'B':
+    case 'E':
       grid.row = clamp_to(std::uint32_t{grid.row} + count, 0, last_row(grid));
       if (final_byte == 'E') grid.col = 0;
       break;
-    case 'C': grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid)); break;
-    case 'D': grid.col = grid.col > count ? static_cast<std::uint16_t>(grid.col - count) : 0; break;
-    case 'G': case '`': grid.col = clamp_to(position_of(params, 0), 0, last_col(grid)); break;
-    case 'H': case 'f': cursor_position(screen, grid, params); break;
+    case 'C':
+      grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid));
+      break;
+    case 'D':
+      grid.col = grid.col > count ? static_cast<std::uint16_t>(grid.col - count) : 0;
+      break;
+    case 'G':
+    case '`':
+      grid.col = clamp_to(position_of(params, 0), 0, last_col(grid));
+      break;
+    case 'H':
+    case 'f':
+      cursor_position(screen, grid, params);
+      break;
     case 'I':
       if (grid.cols == 0) return Outcome::Nothing;
       for (std::uint16_t i = 0; i < count; ++i) grid.col = next_tab_stop(screen, grid);
       break;
-    case 'J': return erase_display(screen, grid, first);
-    case 'K': return erase_line(screen, grid, first);
-    case 'L': insert_lines(screen, count); return Outcome::Changed;
-    case 'M': delete_lines(screen, count); return Outcome::Changed;
-    case 'P': delete_chars(screen, count); return Outcome::Changed;
-    case 'S': scroll_region_up(screen, grid.top, grid.bottom, count); return Outcome::Changed;
-    case 'T': scroll_region_down(screen, grid.top, grid.bottom, count); return Outcome::Changed;
-    case 'X': erase_chars(screen, count); return Outcome::Changed;
+    case 'J':
+      return erase_display(screen, grid, first);
+    case 'K':
+      return erase_line(screen, grid, first);
+    case 'L':
+      insert_lines(screen, count);
+      return Outcome::Changed;
+    case 'M':
+      delete_lines(screen, count);
+      return Outcome::Changed;
+    case 'P':
+      delete_chars(screen, count);
+      return Outcome::Changed;
+    case 'S':
+      scroll_region_up(screen, grid.top, grid.bottom, count);
+      return Outcome::Changed;
+    case 'T':
+      scroll_region_down(screen, grid.top, grid.bottom, count);
+      return Outcome::Changed;
+    case 'X':
+      erase_chars(screen, count);
+      return Outcome::Changed;
     case 'Z':
       if (grid.cols == 0) return Outcome::Nothing;
       for (std::uint16_t i = 0; i < count && grid.col > 0; ++i) grid.col = previous_tab_stop(screen, grid);
@@ -210,21 +287,34 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       if (screen.last_printed == 0) return Outcome::Nothing;
       for (std::uint16_t i = 0; i < count; ++i) screen_print(screen, screen.last_printed);
       return Outcome::Changed;
-    case 'c': send_reply(screen, "\x1b[?6c"); return Outcome::CursorDependent;
-    case 'd': grid.row = clamp_to(position_of(params, 0), 0, last_row(grid)); break;
+    case 'c':
+      send_reply(screen, "\x1b[?6c");
+      return Outcome::CursorDependent;
+    case 'd':
+      grid.row = clamp_to(position_of(params, 0), 0, last_row(grid));
+      break;
     case 'g':
       if (first == 0 && grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = false;
       if (first == 3) std::fill(screen.tab_stops.begin(), screen.tab_stops.end(), false);
       return Outcome::CursorDependent;
-    case 'm': apply_sgr(grid.pen, params); return Outcome::CursorDependent;
-    case 'n': return device_status(screen, params);
-    case 'r': return set_scroll_region(screen, grid, params);
-    case 's': save_cursor(grid); return Outcome::CursorDependent;
+    case 'm':
+      apply_sgr(grid.pen, params);
+      return Outcome::CursorDependent;
+    case 'n':
+      return device_status(screen, params);
+    case 'r':
+      return set_scroll_region(screen, grid, params);
+    case 's':
+      save_cursor(grid);
+      return Outcome::CursorDependent;
     case 't':
       if (first == 18) send_reply(screen, fmt::format("\x1b[8;{};{}t", screen.rows, screen.cols));
       return Outcome::CursorDependent;
-    case 'u': restore_cursor(grid); return Outcome::CursorDependent;
-    default: return Outcome::Nothing;
+    case 'u':
+      restore_cursor(grid);
+      return Outcome::CursorDependent;
+    default:
+      return Outcome::Nothing;
   }
   // Every case that breaks out of the switch is a cursor motion.
   grid.pending_wrap = false;
@@ -232,7 +322,8 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
 }
 
 Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
-                               std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates) {
+                               std::span<const std::uint16_t> params,
+                               std::span<const std::uint8_t> intermediates) {
   const std::uint8_t lead = intermediates[0];
   if (lead == '?' && (final_byte == 'h' || final_byte == 'l')) {
     for (const std::uint16_t mode : params) set_private_mode(screen, mode, final_byte == 'h');
@@ -280,31 +371,76 @@ void apply_sgr(Pen& pen, std::span<const std::uint16_t> params) {
   for (std::size_t i = 0; i < params.size(); ++i) {
     const std::uint16_t p = params[i];
     switch (p) {
-      case 0: pen = Pen{}; break;
-      case 1: pen.attrs |= attrs::BOLD; break;
-      case 2: pen.attrs |= attrs::DIM; break;
-      case 3: pen.attrs |= attrs::ITALIC; break;
-      case 4: pen.attrs |= attrs::UNDERLINE; break;
-      case 5: case 6: pen.attrs |= attrs::BLINK; break;
-      case 7: pen.attrs |= attrs::INVERSE; break;
-      case 8: pen.attrs |= attrs::HIDDEN; break;
-      case 9: pen.attrs |= attrs::STRIKETHROUGH; break;
-      case 22: pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM)); break;
-      case 23: pen.attrs &= static_cast<CellAttrs>(~attrs::ITALIC); break;
-      case 24: pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE); break;
-      case 25: pen.attrs &= static_cast<CellAttrs>(~attrs::BLINK); break;
-      case 27: pen.attrs &= static_cast<CellAttrs>(~attrs::INVERSE); break;
-      case 28: pen.attrs &= static_cast<CellAttrs>(~attrs::HIDDEN); break;
-      case 29: pen.attrs &= static_cast<CellAttrs>(~attrs::STRIKETHROUGH); break;
-      case 38: i += extended_color(params.subspan(i + 1), pen.fg); break;
-      case 39: pen.fg = Color{}; break;
-      case 48: i += extended_color(params.subspan(i + 1), pen.bg); break;
-      case 49: pen.bg = Color{}; break;
+      case 0:
+        pen = Pen{};
+        break;
+      case 1:
+        pen.attrs |= attrs::BOLD;
+        break;
+      case 2:
+        pen.attrs |= attrs::DIM;
+        break;
+      case 3:
+        pen.attrs |= attrs::ITALIC;
+        break;
+      case 4:
+        pen.attrs |= attrs::UNDERLINE;
+        break;
+      case 5:
+      case 6:
+        pen.attrs |= attrs::BLINK;
+        break;
+      case 7:
+        pen.attrs |= attrs::INVERSE;
+        break;
+      case 8:
+        pen.attrs |= attrs::HIDDEN;
+        break;
+      case 9:
+        pen.attrs |= attrs::STRIKETHROUGH;
+        break;
+      case 22:
+        pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM));
+        break;
+      case 23:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::ITALIC);
+        break;
+      case 24:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
+        break;
+      case 25:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::BLINK);
+        break;
+      case 27:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::INVERSE);
+        break;
+      case 28:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::HIDDEN);
+        break;
+      case 29:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::STRIKETHROUGH);
+        break;
+      case 38:
+        i += extended_color(params.subspan(i + 1), pen.fg);
+        break;
+      case 39:
+        pen.fg = Color{};
+        break;
+      case 48:
+        i += extended_color(params.subspan(i + 1), pen.bg);
+        break;
+      case 49:
+        pen.bg = Color{};
+        break;
       default:
-        if (p >= 30 && p <= 37) pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 30));
-        else if (p >= 40 && p <= 47) pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 40));
-        else if (p >= 90 && p <= 97) pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 90 + 8));
-        else if (p >= 100 && p <= 107) pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 100 + 8));
+        if (p >= 30 && p <= 37)
+          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 30));
+        else if (p >= 40 && p <= 47)
+          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 40));
+        else if (p >= 90 && p <= 97)
+          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 90 + 8));
+        else if (p >= 100 && p <= 107)
+          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 100 + 8));
         break;
     }
   }
@@ -325,7 +461,9 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       grid.pending_wrap = false;
       grid.col = next_tab_stop(screen, grid);
       break;
-    case 0x0A: case 0x0B: case 0x0C:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
       grid.pending_wrap = false;
       line_feed(screen);
       break;
@@ -378,8 +516,12 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
   }
   account(screen, [&] {
     switch (final_byte) {
-      case '7': save_cursor(grid); return Outcome::CursorDependent;
-      case '8': restore_cursor(grid); return Outcome::CursorDependent;
+      case '7':
+        save_cursor(grid);
+        return Outcome::CursorDependent;
+      case '8':
+        restore_cursor(grid);
+        return Outcome::CursorDependent;
       case 'H':
         if (grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = true;
         return Outcome::CursorDependent;
@@ -390,14 +532,17 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
         }
         if (grid.row > 0) --grid.row;
         return Outcome::CursorDependent;
-      case 'c': full_reset(screen); return Outcome::Changed;
-      default: return Outcome::Nothing;
+      case 'c':
+        full_reset(screen);
+        return Outcome::Changed;
+      default:
+        return Outcome::Nothing;
     }
   });
 }
 
-void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
-                         std::span<const std::uint8_t> intermediates) {
+void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates) {
   account(screen, [&] {
     return intermediates.empty() ? csi_plain(screen, final_byte, params)
                                  : csi_with_intermediates(screen, final_byte, params, intermediates);

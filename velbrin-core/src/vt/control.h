@@ -15,8 +15,8 @@ namespace velbrin::vt {
 void screen_execute(TerminalScreen& screen, std::uint8_t byte);
 void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint8_t> intermediates);
-void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
-                         std::span<const std::uint8_t> intermediates);
+void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates);
 
 // ESC c: everything but the size, palette, colours, callbacks, counters and history settings
 // back to the initial state.

@@ -68,7 +68,8 @@ void clear_grid(ScreenGrid& grid) {
 
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
   auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
-  auto& flags = screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
+  auto& flags =
+      screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
   for (std::uint16_t i = 0; i < count; ++i) {
     history.push_back(compress_row(grid.row_cells(i)));
@@ -129,7 +130,8 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   }
   if (grid.col == 0) grid.wrapped[grid.row] = 0;
   auto row = grid.row_cells(grid.row);
-  row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
+  row[grid.col] =
+      Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
   if (width == 2) row[grid.col + 1u] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
   fix_pair_edge(row, grid.col);
   fix_pair_edge(row, grid.col + width);
@@ -251,23 +253,28 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
-  if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback)) push_history(screen, grid, n);
+  if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
+    push_history(screen, grid, n);
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
   std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + top + n, grid.row_map.begin() + bottom + 1);
   std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + top + n, grid.wrapped.begin() + bottom + 1);
   const Cell blank = blank_cell(grid.pen);
-  for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r) blank_row(grid, static_cast<std::uint16_t>(r), blank);
+  for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
+    blank_row(grid, static_cast<std::uint16_t>(r), blank);
   record_scroll_event(screen, -static_cast<std::int32_t>(n), top, bottom);
 }
 
-void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count) {
+void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom,
+                        std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid) || bottom < top || bottom >= grid.rows) return;
   const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
-  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + bottom + 1 - n, grid.row_map.begin() + bottom + 1);
-  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + bottom + 1 - n, grid.wrapped.begin() + bottom + 1);
+  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + bottom + 1 - n,
+              grid.row_map.begin() + bottom + 1);
+  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + bottom + 1 - n,
+              grid.wrapped.begin() + bottom + 1);
   const Cell blank = blank_cell(grid.pen);
   for (std::uint32_t r = top; r < top + n; ++r) blank_row(grid, static_cast<std::uint16_t>(r), blank);
   record_scroll_event(screen, static_cast<std::int32_t>(n), top, bottom);

@@ -34,8 +34,8 @@ std::optional<std::int32_t> parse_exit_code(std::string_view text) {
 }
 
 std::string color_reply(std::string_view prefix, Rgb color) {
-  return fmt::format("\x1b]{};rgb:{:02x}{:02x}/{:02x}{:02x}/{:02x}{:02x}\x1b\\", prefix, color.r, color.r, color.g,
-                     color.g, color.b, color.b);
+  return fmt::format("\x1b]{};rgb:{:02x}{:02x}/{:02x}{:02x}/{:02x}{:02x}\x1b\\", prefix, color.r, color.r,
+                     color.g, color.g, color.b, color.b);
 }
 
 void palette_queries(TerminalScreen& screen, std::string_view arg) {
@@ -51,7 +51,8 @@ void palette_queries(TerminalScreen& screen, std::string_view arg) {
     ++pos;
     const std::size_t spec_end = std::min(arg.find(';', pos), arg.size());
     if (arg.substr(pos, spec_end - pos) == "?") {
-      send_reply(screen, color_reply(fmt::format("4;{}", index), indexed_color(screen, static_cast<std::uint8_t>(index))));
+      send_reply(screen, color_reply(fmt::format("4;{}", index),
+                                     indexed_color(screen, static_cast<std::uint8_t>(index))));
     }
     if (spec_end >= arg.size()) return;
     pos = spec_end + 1;
@@ -119,11 +120,20 @@ void prompt_mark(TerminalScreen& screen, std::string_view arg) {
   if (arg.empty()) return;
   PromptMark mark;
   switch (arg[0]) {
-    case 'A': mark.kind = PromptMarkKind::PromptStart; break;
-    case 'B': mark.kind = PromptMarkKind::CommandStart; break;
-    case 'C': mark.kind = PromptMarkKind::OutputStart; break;
-    case 'D': mark.kind = PromptMarkKind::CommandFinished; break;
-    default: return;
+    case 'A':
+      mark.kind = PromptMarkKind::PromptStart;
+      break;
+    case 'B':
+      mark.kind = PromptMarkKind::CommandStart;
+      break;
+    case 'C':
+      mark.kind = PromptMarkKind::OutputStart;
+      break;
+    case 'D':
+      mark.kind = PromptMarkKind::CommandFinished;
+      break;
+    default:
+      return;
   }
   if (mark.kind == PromptMarkKind::CommandFinished && arg.size() > 1 && arg[1] == ';') {
     const std::string_view rest = arg.substr(2);
@@ -133,7 +143,8 @@ void prompt_mark(TerminalScreen& screen, std::string_view arg) {
   mark.row = grid.row;
   mark.col = grid.col;
   auto& marks = screen.prompt_marks;
-  if (marks.size() >= kMaxPromptMarks) marks.erase(marks.begin(), marks.begin() + (marks.size() - kMaxPromptMarks + 1));
+  if (marks.size() >= kMaxPromptMarks)
+    marks.erase(marks.begin(), marks.begin() + (marks.size() - kMaxPromptMarks + 1));
   marks.push_back(mark);
 }
 
@@ -157,13 +168,20 @@ std::optional<std::string> decode_osc52_base64(std::string_view data) {
   int bit_count = 0;
   for (const char c : data) {
     int value;
-    if (c >= 'A' && c <= 'Z') value = c - 'A';
-    else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') value = c - '0' + 52;
-    else if (c == '+') value = 62;
-    else if (c == '/') value = 63;
-    else if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '=') continue;
-    else return std::nullopt;
+    if (c >= 'A' && c <= 'Z')
+      value = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      value = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      value = c - '0' + 52;
+    else if (c == '+')
+      value = 62;
+    else if (c == '/')
+      value = 63;
+    else if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '=')
+      continue;
+    else
+      return std::nullopt;
     bits = (bits << 6) | static_cast<std::uint32_t>(value);
     bit_count += 6;
     if (bit_count >= 8) {
@@ -182,9 +200,17 @@ void screen_osc_dispatch(TerminalScreen& screen, std::string_view text, bool bel
   if (!number) return;
   const std::string_view arg = text.substr(split + 1);
   switch (*number) {
-    case 0: case 1: case 2: set_title(screen, arg); break;
-    case 4: palette_queries(screen, arg); break;
-    case 8: hyperlink(screen, arg); break;
+    case 0:
+    case 1:
+    case 2:
+      set_title(screen, arg);
+      break;
+    case 4:
+      palette_queries(screen, arg);
+      break;
+    case 8:
+      hyperlink(screen, arg);
+      break;
     case 10:
       if (arg.find('?') != std::string_view::npos) send_reply(screen, color_reply("10", screen.default_fg));
       break;
@@ -194,9 +220,14 @@ void screen_osc_dispatch(TerminalScreen& screen, std::string_view text, bool bel
     case 12:
       if (arg.find('?') != std::string_view::npos) send_reply(screen, color_reply("12", screen.cursor_color));
       break;
-    case 52: clipboard(screen, arg); break;
-    case 133: prompt_mark(screen, arg); break;
-    default: break;
+    case 52:
+      clipboard(screen, arg);
+      break;
+    case 133:
+      prompt_mark(screen, arg);
+      break;
+    default:
+      break;
   }
 }
 

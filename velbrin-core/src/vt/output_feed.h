@@ -40,13 +40,14 @@ struct Terminal {
   AttentionRecord attention;  // guarded by attention_mutex
   BusyMarkerCheck busy_marker_check = nullptr;
 
-  explicit Terminal(std::shared_ptr<LockedScreen> shared) : screen(shared), parser(SharedScreen(std::move(shared))) {}
+  explicit Terminal(std::shared_ptr<LockedScreen> shared)
+      : screen(shared), parser(SharedScreen(std::move(shared))) {}
 };
 
 struct OutputChange {
   bool screen_changed = false;
   bool title_changed = false;
-  bool synchronized = false;  // mode 2026 on after the chunk
+  bool synchronized = false;   // mode 2026 on after the chunk
   std::uint8_t attention = 0;  // 0 nothing; 1 immediate redraw; 2 paced redraw
 
   // Bit 0 screen changed, bit 8 title changed, bit 16 synchronized, top byte attention.

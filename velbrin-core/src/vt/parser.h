@@ -60,7 +60,8 @@ std::string lossy_utf8(std::span<const std::uint8_t> bytes);
 
 // The callback set a parser drives.
 template <class C>
-concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte, std::span<const std::uint16_t> params,
+concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte,
+                               std::span<const std::uint16_t> params,
                                std::span<const std::uint8_t> intermediates, std::string_view text, bool bel) {
   c.print(ch);
   c.execute(byte);
@@ -72,7 +73,9 @@ concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte, std::sp
 // Callback sets may also take a run of printable characters at once; the parser then hands over
 // text in runs (never across another callback), with the same result as printing one by one.
 template <class C>
-concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) { c.print_run(run); };
+concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
+  c.print_run(run);
+};
 
 template <VtCallbacks Callbacks>
 class VtParser : public VtParserState {
@@ -89,6 +92,7 @@ class VtParser : public VtParserState {
   }
 
   void advance(std::span<const std::uint8_t> bytes) {
+    keep_state_in_bounds();
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
     while (p < end) {
@@ -148,8 +152,19 @@ class VtParser : public VtParserState {
     batch_len_ = 0;
   }
 
+  // A state restored from a snapshot comes from outside: never index past the buffers.
+  void keep_state_in_bounds() {
+    param_count = std::min<std::uint8_t>(param_count, kMaxParams);
+    intermediate_count = std::min<std::uint8_t>(intermediate_count, kMaxIntermediates);
+    osc_len = std::min<std::uint16_t>(osc_len, kMaxOscBytes);
+    param_value = std::min(param_value, kMaxParamValue);
+    if (utf8_pending > 3) reset_utf8();
+  }
+
   std::span<const std::uint16_t> param_span() const { return {params.data(), param_count}; }
-  std::span<const std::uint8_t> intermediate_span() const { return {intermediates.data(), intermediate_count}; }
+  std::span<const std::uint8_t> intermediate_span() const {
+    return {intermediates.data(), intermediate_count};
+  }
 
   void execute(std::uint8_t byte) {
     flush_prints();

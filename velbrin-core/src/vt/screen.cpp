@@ -42,8 +42,16 @@ bool is_white_space(char32_t c) {
 
 bool is_spinner_glyph(char32_t c) {
   switch (c) {
-    case 0x2807: case 0x280B: case 0x280F: case 0x2819: case 0x2826:
-    case 0x2827: case 0x2834: case 0x2838: case 0x2839: case 0x283C:
+    case 0x2807:
+    case 0x280B:
+    case 0x280F:
+    case 0x2819:
+    case 0x2826:
+    case 0x2827:
+    case 0x2834:
+    case 0x2838:
+    case 0x2839:
+    case 0x283C:
       return true;
     default:
       return c >= 0x2731 && c <= 0x273D;
@@ -145,7 +153,8 @@ ScrollLogSnapshot scroll_log_snapshot(const TerminalScreen& screen) {
   return {{screen.scroll_log.begin(), screen.scroll_log.end()}, screen.scroll_seq, screen.scroll_resync_seq};
 }
 
-void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16_t top, std::uint16_t bottom) {
+void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16_t top,
+                         std::uint16_t bottom) {
   screen.scroll_seq = saturating_add(screen.scroll_seq, 1);
   const auto bottom_exclusive = static_cast<std::uint16_t>(bottom == UINT16_MAX ? UINT16_MAX : bottom + 1);
   screen.scroll_log.push_back({screen.scroll_seq, delta, top, bottom_exclusive, screen.alternate_active});

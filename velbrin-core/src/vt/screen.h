@@ -77,8 +77,8 @@ struct Cell {
   std::uint8_t reserved = 0;  // always 0: keeps the cell free of indeterminate padding
 
   friend constexpr bool operator==(const Cell& a, const Cell& b) {
-    return a.ch == b.ch && a.link == b.link && a.width == b.width && a.attrs == b.attrs &&
-           a.fg == b.fg && a.bg == b.bg;
+    return a.ch == b.ch && a.link == b.link && a.width == b.width && a.attrs == b.attrs && a.fg == b.fg &&
+           a.bg == b.bg;
   }
 };
 static_assert(sizeof(Cell) == 20);
@@ -102,9 +102,9 @@ struct SavedCursor {
 struct ScreenGrid {
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
-  std::vector<Cell> cells;               // storage, rows × cols
-  std::vector<std::uint16_t> row_map;    // logical row -> storage row
-  std::vector<std::uint8_t> wrapped;     // per logical row: text continues on the next row
+  std::vector<Cell> cells;             // storage, rows × cols
+  std::vector<std::uint16_t> row_map;  // logical row -> storage row
+  std::vector<std::uint8_t> wrapped;   // per logical row: text continues on the next row
   SavedCursor saved;
   Pen pen;
   std::uint16_t row = 0;
@@ -148,7 +148,12 @@ struct ScrollEvent {
   friend constexpr bool operator==(const ScrollEvent&, const ScrollEvent&) = default;
 };
 
-enum class PromptMarkKind : std::uint8_t { PromptStart = 0, CommandStart = 1, OutputStart = 2, CommandFinished = 3 };
+enum class PromptMarkKind : std::uint8_t {
+  PromptStart = 0,
+  CommandStart = 1,
+  OutputStart = 2,
+  CommandFinished = 3
+};
 
 struct PromptMark {
   std::optional<std::int32_t> exit_code;
@@ -242,10 +247,22 @@ struct TerminalScreen {
 };
 
 inline constexpr std::array<Rgb, 16> kDefaultPalette{{
-    {0x1E, 0x1E, 0x1E}, {0xCD, 0x31, 0x31}, {0x0D, 0xBC, 0x79}, {0xE5, 0xE5, 0x10},
-    {0x24, 0x72, 0xC8}, {0xBC, 0x3F, 0xBC}, {0x11, 0xA8, 0xCD}, {0xE5, 0xE5, 0xE5},
-    {0x66, 0x66, 0x66}, {0xF1, 0x4C, 0x4C}, {0x23, 0xD1, 0x8B}, {0xF5, 0xF5, 0x43},
-    {0x3B, 0x8E, 0xEA}, {0xD6, 0x70, 0xD6}, {0x29, 0xB8, 0xDB}, {0xE5, 0xE5, 0xE5},
+    {0x1E, 0x1E, 0x1E},
+    {0xCD, 0x31, 0x31},
+    {0x0D, 0xBC, 0x79},
+    {0xE5, 0xE5, 0x10},
+    {0x24, 0x72, 0xC8},
+    {0xBC, 0x3F, 0xBC},
+    {0x11, 0xA8, 0xCD},
+    {0xE5, 0xE5, 0xE5},
+    {0x66, 0x66, 0x66},
+    {0xF1, 0x4C, 0x4C},
+    {0x23, 0xD1, 0x8B},
+    {0xF5, 0xF5, 0x43},
+    {0x3B, 0x8E, 0xEA},
+    {0xD6, 0x70, 0xD6},
+    {0x29, 0xB8, 0xDB},
+    {0xE5, 0xE5, 0xE5},
 }};
 inline constexpr Rgb kDefaultForeground{0xDC, 0xDC, 0xDC};
 inline constexpr Rgb kDefaultBackground{0x1E, 0x1E, 0x1E};

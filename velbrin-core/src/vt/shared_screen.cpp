@@ -61,7 +61,9 @@ void run_with_replies(LockedScreen& target, Handler&& handler) {
   }
 }
 
-bool may_reply(std::uint8_t final_byte) { return final_byte == 'c' || final_byte == 'n' || final_byte == 't'; }
+bool may_reply(std::uint8_t final_byte) {
+  return final_byte == 'c' || final_byte == 'n' || final_byte == 't';
+}
 
 }  // namespace
 
@@ -89,7 +91,9 @@ void SharedScreen::execute(std::uint8_t byte) {
 
 void SharedScreen::csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
                                 std::span<const std::uint8_t> intermediates) {
-  auto handler = [&](TerminalScreen& screen) { screen_csi_dispatch(screen, final_byte, params, intermediates); };
+  auto handler = [&](TerminalScreen& screen) {
+    screen_csi_dispatch(screen, final_byte, params, intermediates);
+  };
   if (may_reply(final_byte)) {
     run_with_replies(*target_, handler);
   } else {
@@ -98,11 +102,13 @@ void SharedScreen::csi_dispatch(std::uint8_t final_byte, std::span<const std::ui
 }
 
 void SharedScreen::esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates) {
-  run_locked(*target_, [&](TerminalScreen& screen) { screen_esc_dispatch(screen, final_byte, intermediates); });
+  run_locked(*target_,
+             [&](TerminalScreen& screen) { screen_esc_dispatch(screen, final_byte, intermediates); });
 }
 
 void SharedScreen::osc_dispatch(std::string_view text, bool bel_terminated) {
-  run_with_replies(*target_, [&](TerminalScreen& screen) { screen_osc_dispatch(screen, text, bel_terminated); });
+  run_with_replies(*target_,
+                   [&](TerminalScreen& screen) { screen_osc_dispatch(screen, text, bel_terminated); });
 }
 
 }  // namespace velbrin::vt
