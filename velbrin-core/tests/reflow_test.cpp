@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,53 @@ TEST(ReflowView, AnchorTrimmedAwayGoesToTheTop) {
   const HistoryView view = resize_screen_keeping_view(h.screen(), 20, 3, {3, length});  // the oldest row
   EXPECT_EQ(h.screen().primary_scrollback.size(), 12u);
   EXPECT_EQ(view, (HistoryView{0, 12}));
+}
+
+}  // namespace
+}  // namespace velbrin::vt
+
+namespace velbrin::vt {
+namespace {
+
+// Random child output: text, wide characters, colours, line ends, cursor moves and erases.
+std::string random_output(std::mt19937& rng, std::size_t pieces) {
+  static const std::vector<std::string> kPieces = {
+      "abc",       "hello world ", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\r\n",
+      "\n",        "\r",           "\t",           "\x1b[31m",         "\x1b[42m",
+      "\x1b[0m",   "\x1b[2K",      "\x1b[J",       "\x1b[H",           "\x1b[5;3H",
+      "\x1b[A",    "\x1b[10C",     "\x1b[?7l",     "\x1b[?7h",         " ",
+      "\x1b[2;4r", "\x1b[r",       "\x1b[L",       "\x1b[M",           "\x1b[3P",
+      "\x1b[2@",   "\x1bM",        "\x1b[S",       "\x1b[T",           "x"};
+  std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+  std::string out;
+  for (std::size_t i = 0; i < pieces; ++i) out += kPieces[pick(rng)];
+  return out;
+}
+
+TEST(ReflowProperty, RandomScreensStaySoundThroughResizes) {
+  std::mt19937 rng(20261217);
+  std::uniform_int_distribution<int> size(0, 14);
+  for (int round = 0; round < 300; ++round) {
+    Harness h(static_cast<std::uint16_t>(1 + size(rng)), static_cast<std::uint16_t>(1 + size(rng) / 2));
+    h.screen().keep_screen_on_resize = round % 3 == 0;
+    set_scrollback_limit(h.screen(), static_cast<std::uint64_t>(size(rng) * 3));
+    for (int step = 0; step < 6; ++step) {
+      h.feed(random_output(rng, 40));
+      const auto cols = static_cast<std::uint16_t>(size(rng));
+      const auto rows = static_cast<std::uint16_t>(size(rng) / 2);
+      if (step % 2 == 0) {
+        reflow_screen(h.screen(), cols, rows);
+      } else {
+        const auto offset = static_cast<std::uint32_t>(size(rng));
+        const HistoryView view = resize_screen_keeping_view(h.screen(), cols, rows,
+                                                            {static_cast<std::uint64_t>(size(rng)), offset});
+        EXPECT_LE(view.scroll_offset,
+                  std::max(h.screen().primary_scrollback.size(), h.screen().alternate_scrollback.size()));
+      }
+      expect_sound(h.screen());
+      if (HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
