@@ -16,7 +16,6 @@
 
 namespace velbrin::relay {
 
-inline constexpr std::uint16_t kShareProtocolVersion = 9;
 inline constexpr std::size_t kMaxControlMessageBytes = 65536;
 
 struct ProtocolFields {

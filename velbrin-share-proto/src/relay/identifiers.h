@@ -16,6 +16,9 @@
 
 namespace velbrin::relay {
 
+// The one relay protocol version: opening control messages, sealed frames and invites.
+inline constexpr std::uint16_t kShareProtocolVersion = 9;
+
 inline constexpr std::size_t kShareIdBytes = 16;
 inline constexpr std::size_t kShareIdChars = 22;
 inline constexpr std::size_t kShareSecretBytes = 32;
