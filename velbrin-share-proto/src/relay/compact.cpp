@@ -64,7 +64,12 @@ std::uint32_t zigzag32(std::int32_t value) {
   return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
 }
 
+char32_t encodable_scalar(char32_t ch) {
+  return (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ? char32_t{0xFFFD} : ch;
+}
+
 std::size_t utf8_char_size(char32_t ch) {
+  ch = encodable_scalar(ch);
   if (ch < 0x80) return 1;
   if (ch < 0x800) return 2;
   if (ch < 0x10000) return 3;
@@ -85,6 +90,7 @@ void CompactWriter::put_f32(float value) {
 }
 
 void CompactWriter::put_char(char32_t ch) {
+  ch = encodable_scalar(ch);
   std::uint8_t b[4];
   std::size_t n = utf8_char_size(ch);
   if (n == 1) {

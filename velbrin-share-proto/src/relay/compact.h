@@ -31,7 +31,10 @@ std::string_view compact_decode_error_name(CompactDecodeError error);
 std::size_t varint_size(std::uint64_t value);
 std::uint64_t zigzag64(std::int64_t value);
 std::uint32_t zigzag32(std::int32_t value);
-// Bytes of the UTF-8 form of a scalar value (1 to 4).
+// A value that is not a Unicode scalar (a surrogate or past U+10FFFF) is written as U+FFFD, so
+// that a char always encodes to UTF-8 a reader accepts.
+char32_t encodable_scalar(char32_t ch);
+// Bytes of the UTF-8 form of a char as written (1 to 4).
 std::size_t utf8_char_size(char32_t ch);
 
 class CompactWriter {
