@@ -160,9 +160,34 @@ std::optional<std::string> normalise_special_host(const boost::urls::url_view& u
   return host;
 }
 
+// The input clean-up of the URL Standard before parsing: leading and trailing C0 controls and
+// spaces are dropped, tabs and line breaks removed, and bytes that a URL cannot hold literally
+// are percent-encoded (as the Standard does in paths, queries and fragments; in a host they
+// make the address invalid).
+std::string prepare_input(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c <= 0x20 || c >= 0x7F || std::string_view("\"<>`{}|^").find(ch) != std::string_view::npos) {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::optional<ParsedUrl> parse_absolute_url(std::string_view text) {
+std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
+  const std::string text = prepare_input(raw);
   auto parsed = boost::urls::parse_uri(boost::core::string_view(text.data(), text.size()));
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& u = *parsed;
