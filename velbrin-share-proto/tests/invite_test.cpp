@@ -167,6 +167,22 @@ TEST(Invite, BrokerAddressPolicy) {
   EXPECT_EQ(parse_broker_url("wss://[0:0:0:0:0:0:0:1]:443", false)->text, "wss://[::1]/");
 }
 
+TEST(Invite, InputCleanUpAndDegenerateUrls) {
+  // Pasted invites often carry surrounding blanks or a line break.
+  const std::string text = invite_text(good_query(), good_fragment());
+  EXPECT_FALSE(parse_error("  " + text + "\n"));
+  EXPECT_FALSE(parse_error(text.substr(0, 20) + "\n" + text.substr(20)));
+  // A scheme followed by one delimiter: an URL without a host, or no URL at all.
+  EXPECT_EQ(parse_error("velbrin:?")->kind, Kind::NotJoinAction);
+  EXPECT_EQ(parse_error("velbrin:#")->kind, Kind::NotJoinAction);
+  EXPECT_EQ(parse_error("AAnAr:?")->kind, Kind::UnsupportedScheme);
+  EXPECT_EQ(parse_error("a:[")->kind, Kind::NotVelbrinUrl);
+  EXPECT_EQ(parse_error("vve:\xa9")->kind, Kind::UnsupportedScheme);
+  EXPECT_EQ(parse_broker_url("ws:?", true).error().kind, Kind::InvalidBrokerUrl);
+  EXPECT_EQ(parse_broker_url("wss://relay.example.com/p\xc3\xa4th", false)->text,
+            "wss://relay.example.com/p%C3%A4th");
+}
+
 TEST(Invite, LabelLimitWhenBuilding) {
   auto broker = *parse_broker_url("wss://relay.example.com/", false);
   EXPECT_TRUE(new_invite(broker, id_of(1), secret_of<ShareToken>(2), secret_of<RoomKey>(3),

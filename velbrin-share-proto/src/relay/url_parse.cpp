@@ -184,10 +184,25 @@ std::string prepare_input(std::string_view text) {
   return out;
 }
 
+bool is_path_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._~!$&'()*+,;=:@/%").find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
-  const std::string text = prepare_input(raw);
+  std::string text = prepare_input(raw);
+  // Boost.URL 1.81 asserts on "scheme:" followed by exactly one character that cannot start a
+  // path ("a:?", "a:#", "a:["). Those texts are an empty path with an empty query or fragment,
+  // or not a URL at all; parse the scheme alone and add the empty part here.
+  std::optional<char> lone_delimiter;
+  if (const std::size_t colon = text.find(':'); colon != std::string::npos && text.size() == colon + 2 &&
+                                                  !is_path_char(text.back())) {
+    if (text.back() != '?' && text.back() != '#') return std::nullopt;
+    lone_delimiter = text.back();
+    text.pop_back();
+  }
   auto parsed = boost::urls::parse_uri(boost::core::string_view(text.data(), text.size()));
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& u = *parsed;
@@ -219,6 +234,8 @@ std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
   if (special && out.path.empty()) out.path = "/";
   if (u.has_query()) out.query = std::string(std::string_view(u.encoded_query()));
   if (u.has_fragment()) out.fragment = std::string(std::string_view(u.encoded_fragment()));
+  if (lone_delimiter == '?') out.query = std::string();
+  if (lone_delimiter == '#') out.fragment = std::string();
 
   std::string& s = out.serialized;
   s = out.scheme + ":";
