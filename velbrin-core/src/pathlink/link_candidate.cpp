@@ -279,7 +279,7 @@ std::optional<std::u32string> token_between(std::u32string_view chars, std::size
 bool is_link_separator(char32_t c) { return is_white_space(c) || is_boundary_punctuation(c); }
 
 bool u32_is_drive_shape(std::u32string_view text) {
-  return text.size() >= 3 && text[0] < 0x80 && is_ascii_letter(text[0]) && text[1] == U':' &&
+  return text.size() >= 3 && is_ascii_letter(text[0]) && text[1] == U':' &&
          (text[2] == U'/' || text[2] == U'\\');
 }
 

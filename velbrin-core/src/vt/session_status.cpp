@@ -1,7 +1,5 @@
 #include "vt/session_status.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "textutil/utf32.h"
