@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -41,15 +43,54 @@ class RowPool {
   std::vector<std::vector<Cell>> spare_;
 };
 
+// The cells of one logical line while it is put together. Cells are copied as bytes (they are
+// implicit-lifetime aggregates), which a vector of cells would do one member at a time.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer() { std::free(cells_); }
+
+  std::span<const Cell> cells() const { return {cells_, size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+  void append(std::span<const Cell> cells) {
+    Cell* to = grow(cells.size());
+    if (!cells.empty()) std::memcpy(static_cast<void*>(to), cells.data(), cells.size() * sizeof(Cell));
+  }
+  void append_fill(std::size_t count, const Cell& value) { fill_cells(grow(count), count, value); }
+
+ private:
+  Cell* grow(std::size_t count) {
+    if (size_ + count > capacity_) {
+      const std::size_t capacity = std::max({size_ + count, capacity_ * 2, std::size_t{256}});
+      void* storage = std::malloc(capacity * sizeof(Cell));
+      if (storage == nullptr) throw std::bad_alloc();
+      if (size_ != 0) std::memcpy(storage, static_cast<const void*>(cells_), size_ * sizeof(Cell));
+      std::free(cells_);
+      cells_ = static_cast<Cell*>(storage);
+      capacity_ = capacity;
+    }
+    Cell* at = cells_ + size_;
+    size_ += count;
+    return at;
+  }
+
+  Cell* cells_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Appends a history row's cells to a line. A row that ends its line may leave out its trailing
 // default blanks: they are trimmed from the line anyway.
-void append_history_row(std::vector<Cell>& line, const ScrollbackRow& row, bool ends_line) {
+void append_history_row(LineBuffer& line, const ScrollbackRow& row, bool ends_line) {
   const std::size_t stored = std::min<std::size_t>(row.cells.size(), row.width);
-  line.insert(line.end(), row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(stored));
+  line.append(std::span<const Cell>(row.cells.data(), stored));
   if (ends_line && row.fill == kDefaultBlank) return;
-  const std::size_t old_size = line.size();
-  line.resize(old_size + (row.width - stored));
-  fill_cells(line.data() + old_size, row.width - stored, row.fill);
+  line.append_fill(row.width - stored, row.fill);
 }
 
 // The history row of `cells` padded with default blanks to `width`, in compress_row's form.
@@ -153,7 +194,7 @@ std::size_t trimmed_length(std::span<const Cell> line, std::size_t keep) {
 }
 
 // A history row that is a whole line by itself is split straight from its stored cells.
-bool split_lone_row(const ScrollbackRow& row, bool flag, const std::vector<Cell>& line, std::uint16_t width,
+bool split_lone_row(const ScrollbackRow& row, bool flag, const LineBuffer& line, std::uint16_t width,
                     WrappedRows& out) {
   if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
@@ -203,20 +244,19 @@ void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
 void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   WrappedRows out;
   out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
-  std::vector<Cell> line;
+  LineBuffer line;
   bool newest_flag = false;
   drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
     newest_flag = flag;
     if (!split_lone_row(row, flag, line, width, out)) {
       append_history_row(line, row, !flag);
       if (flag) return;
-      split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
+      split_line(line.cells().first(trimmed_length(line.cells(), 0)), width, out, std::nullopt);
       line.clear();
     }
     release_overflow(screen, out, 0);
   });
-  if (newest_flag)
-    split_line(std::span<const Cell>(line).first(trimmed_length(line, 0)), width, out, std::nullopt);
+  if (newest_flag) split_line(line.cells().first(trimmed_length(line.cells(), 0)), width, out, std::nullopt);
   if (newest_flag && !out.rows.empty()) out.wrapped.back() = true;
   store_history(screen, out, out.rows.size());
 }
@@ -227,14 +267,14 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   ScreenGrid& grid = screen.primary;
   WrappedRows out;
   out.reserve_for(screen.primary_scrollback.size() + grid.rows, screen.cols, width);
-  std::vector<Cell> line;
+  LineBuffer line;
   std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
   std::optional<CursorPlace> cursor;
 
   const auto finish_line = [&] {
     const std::size_t keep = cursor_offset.value_or(0);
     const auto place =
-        split_line(std::span<const Cell>(line).first(trimmed_length(line, keep)), width, out, cursor_offset);
+        split_line(line.cells().first(trimmed_length(line.cells(), keep)), width, out, cursor_offset);
     if (cursor_offset) cursor = place;
     cursor_offset.reset();
     line.clear();
@@ -262,7 +302,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     if (r == grid.row) cursor_offset = line.size() + grid.col;
     const auto cells = grid.row_cells(r);
-    line.insert(line.end(), cells.begin(), cells.end());
+    line.append(cells);
     const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
     if (!flag || r + 1 == grid.rows) finish_line();
   }
