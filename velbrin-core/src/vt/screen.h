@@ -205,7 +205,9 @@ struct TerminalScreen {
   std::uint64_t render_identity = 0;
   std::uint64_t change_counter = 1;
   std::uint64_t title_counter = 0;
-  // Called with the screen locked: they must neither lock the same screen nor block.
+  // Installed by the owner. The clipboard and bell callbacks run with the screen locked (through
+  // SharedScreen, replies run just after it is unlocked). None may block: a reply to a child
+  // that is not reading its input must be queued, never written with a blocking write.
   ReplyCallback reply_callback;
   ClipboardCallback clipboard_callback;
   BellCallback bell_callback;
