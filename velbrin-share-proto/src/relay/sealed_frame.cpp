@@ -167,7 +167,7 @@ expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const s
   ReadArchive archive(reader);
   archive(envelope.route);
   envelope.nonce = reader.fixed<kSealNonceBytes>();
-  const Bytes ciphertext = reader.bytes();
+  const std::span<const std::uint8_t> ciphertext = reader.byte_span();
   if (!reader.ok()) return fail(SealedFrameError::of(*reader.error()));
   if (!reader.at_end()) return fail(SealedFrameError::of(Kind::TrailingData));
   envelope.ciphertext.assign(ciphertext.begin(), ciphertext.end());
