@@ -179,6 +179,7 @@ TEST(Invite, InputCleanUpAndDegenerateUrls) {
   EXPECT_EQ(parse_error("a:[")->kind, Kind::NotVelbrinUrl);
   EXPECT_EQ(parse_error("vve:\xa9")->kind, Kind::UnsupportedScheme);
   EXPECT_EQ(parse_broker_url("ws:?", true).error().kind, Kind::InvalidBrokerUrl);
+  EXPECT_EQ(parse_broker_url("wss://relay.example.:port", false).error().kind, Kind::InvalidBrokerUrl);
   EXPECT_EQ(parse_broker_url("wss://relay.example.com/p\xc3\xa4th", false)->text,
             "wss://relay.example.com/p%C3%A4th");
 }

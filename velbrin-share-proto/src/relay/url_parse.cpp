@@ -231,6 +231,9 @@ std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
     return std::nullopt;
   }
   out.path = std::string(std::string_view(u.encoded_path()));
+  // Boost.URL 1.81 also takes "//host:x" as an empty port followed by the path "x"; after an
+  // authority a path must be empty or start with "/".
+  if (out.has_authority && !out.path.empty() && out.path.front() != '/') return std::nullopt;
   if (special && out.path.empty()) out.path = "/";
   if (u.has_query()) out.query = std::string(std::string_view(u.encoded_query()));
   if (u.has_fragment()) out.fragment = std::string(std::string_view(u.encoded_fragment()));
