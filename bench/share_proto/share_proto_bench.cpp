@@ -15,8 +15,8 @@ const ShareId kJoiner = *generate_share_id();
 
 // Seal, encode, decode and open one payload per iteration (the whole path of one frame).
 template <class Payload, class Metadata>
-void seal_open_loop(benchmark::State& state, const SenderRole& sender, const SenderRole& endpoint, Payload payload,
-                    Metadata metadata, std::size_t data_bytes) {
+void seal_open_loop(benchmark::State& state, const SenderRole& sender, const SenderRole& endpoint,
+                    Payload payload, Metadata metadata, std::size_t data_bytes) {
   RouteSequenceMap map;
   std::uint64_t sequence = 0;
   for (auto _ : state) {
@@ -97,8 +97,9 @@ TerminalSnapshot sample_snapshot() {
   s.terminal_seq = 10000;
   s.cols = cols;
   s.rows = rows;
-  static const char* kWords[] = {"src/", "main.rs", "cargo", "build", "warning:", "unused", "variable", "-->",
-                                 "error[E0308]:", "mismatched", "types", "$", "git", "status", "modified:"};
+  static const char* kWords[] = {
+      "src/",          "main.rs",    "cargo", "build", "warning:", "unused", "variable", "-->",
+      "error[E0308]:", "mismatched", "types", "$",     "git",      "status", "modified:"};
   std::uint32_t seed = 1;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   auto line = [&](std::size_t n) {
@@ -106,8 +107,9 @@ TerminalSnapshot sample_snapshot() {
     std::size_t c = 0;
     while (c < n && c < cols) {
       const char* word = kWords[(next() >> 8) % 15];
-      const Color fg = (next() >> 9) % 4 == 0 ? Color(PaletteColor{static_cast<std::uint8_t>((next() >> 5) % 16)})
-                                               : Color(DefaultColor{});
+      const Color fg = (next() >> 9) % 4 == 0
+                           ? Color(PaletteColor{static_cast<std::uint8_t>((next() >> 5) % 16)})
+                           : Color(DefaultColor{});
       for (const char* p = word; *p && c < cols; ++p, ++c) {
         cells[c].ch = static_cast<unsigned char>(*p);
         cells[c].fg = fg;
