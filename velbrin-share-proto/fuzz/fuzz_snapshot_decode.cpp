@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const std::uint64_t decoded_len = (std::uint64_t{data[0]} << 16) | (std::uint64_t{data[1]} << 8) | data[2];
   const auto compressed = std::span(data + 3, size - 3);
-  const SnapshotDescriptor descriptor{kSnapshotCodecVersion, compressed.size(), decoded_len, sha256(compressed)};
+  const SnapshotDescriptor descriptor{kSnapshotCodecVersion, compressed.size(), decoded_len,
+                                      sha256(compressed)};
   auto snapshot = decode_terminal_snapshot(compressed, descriptor);
   if (snapshot) {
     auto encoded = encode_terminal_snapshot(*snapshot);
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!accept_snapshot_chunk(*assembly, i, snapshot_chunk(compressed, i))) std::abort();
   }
   auto buffer = take_snapshot_buffer(*assembly);
-  if (!buffer || !std::equal(buffer->begin(), buffer->end(), compressed.begin(), compressed.end())) std::abort();
+  if (!buffer || !std::equal(buffer->begin(), buffer->end(), compressed.begin(), compressed.end()))
+    std::abort();
   return 0;
 }

@@ -96,10 +96,12 @@ TEST(SnapshotCodec, StreamAndRecordTrailers) {
 
   auto cut = zlib_compress(record);
   cut.resize(cut.size() - 6);
-  EXPECT_EQ(decode_terminal_snapshot(cut, describe(cut, record.size())).error().kind, Kind::DecompressionFailed);
+  EXPECT_EQ(decode_terminal_snapshot(cut, describe(cut, record.size())).error().kind,
+            Kind::DecompressionFailed);
 
   std::vector<std::uint8_t> garbage(100, 0xAB);
-  EXPECT_EQ(decode_terminal_snapshot(garbage, describe(garbage, 100)).error().kind, Kind::DecompressionFailed);
+  EXPECT_EQ(decode_terminal_snapshot(garbage, describe(garbage, 100)).error().kind,
+            Kind::DecompressionFailed);
 
   std::vector<std::uint8_t> junk_record(50, 0xFF);
   auto junk = zlib_compress(junk_record);
@@ -150,16 +152,19 @@ TEST(SnapshotCodec, ChunkingAndReassembly) {
   auto assembly = begin_snapshot_assembly(d);
   ASSERT_TRUE(assembly);
   EXPECT_EQ(assembly->chunk_count, 4u);
-  EXPECT_EQ(accept_snapshot_chunk(*assembly, 1, snapshot_chunk(compressed, 1)).error().kind, Kind::ChunkOutOfOrder);
+  EXPECT_EQ(accept_snapshot_chunk(*assembly, 1, snapshot_chunk(compressed, 1)).error().kind,
+            Kind::ChunkOutOfOrder);
   EXPECT_EQ(accept_snapshot_chunk(*assembly, 0, snapshot_chunk(compressed, 0).first(65535)).error().kind,
             Kind::InvalidChunkSize);
   ASSERT_TRUE(accept_snapshot_chunk(*assembly, 0, snapshot_chunk(compressed, 0)));
-  EXPECT_EQ(accept_snapshot_chunk(*assembly, 0, snapshot_chunk(compressed, 0)).error().kind, Kind::ChunkOutOfOrder);
+  EXPECT_EQ(accept_snapshot_chunk(*assembly, 0, snapshot_chunk(compressed, 0)).error().kind,
+            Kind::ChunkOutOfOrder);
   ASSERT_TRUE(accept_snapshot_chunk(*assembly, 1, snapshot_chunk(compressed, 1)));
   ASSERT_TRUE(accept_snapshot_chunk(*assembly, 2, snapshot_chunk(compressed, 2)));
   EXPECT_EQ(accept_snapshot_chunk(*assembly, 3, {}).error().kind, Kind::InvalidChunkSize);
   ASSERT_TRUE(accept_snapshot_chunk(*assembly, 3, snapshot_chunk(compressed, 3)));
-  EXPECT_EQ(accept_snapshot_chunk(*assembly, 4, std::vector<std::uint8_t>(1)).error().kind, Kind::InvalidChunkCount);
+  EXPECT_EQ(accept_snapshot_chunk(*assembly, 4, std::vector<std::uint8_t>(1)).error().kind,
+            Kind::InvalidChunkCount);
   auto buffer = take_snapshot_buffer(*assembly);
   ASSERT_TRUE(buffer);
   EXPECT_EQ(*buffer, compressed);
@@ -169,7 +174,8 @@ TEST(SnapshotCodec, IncompleteAssemblyIsZeroed) {
   std::vector<std::uint8_t> compressed(65536 * 4, 0x5A);
   auto assembly = begin_snapshot_assembly(SnapshotDescriptor{2, compressed.size(), 10, {}});
   ASSERT_TRUE(assembly);
-  for (std::uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(accept_snapshot_chunk(*assembly, i, snapshot_chunk(compressed, i)));
+  for (std::uint32_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(accept_snapshot_chunk(*assembly, i, snapshot_chunk(compressed, i)));
   const std::uint8_t* data = assembly->buffer.data();
   EXPECT_EQ(take_snapshot_buffer(*assembly).error().kind, Kind::IncompleteChunks);
   // The buffer keeps its allocation after the failure; every received byte is zero now.

@@ -7,8 +7,8 @@
 #include <vector>
 
 // Boost.URL is compiled into this library from this one file.
-#include <boost/url/src.hpp>
 #include <boost/url/parse.hpp>
+#include <boost/url/src.hpp>
 #include <boost/url/url_view.hpp>
 
 namespace velbrin::relay::url {
@@ -76,7 +76,8 @@ bool ends_in_number(std::string_view host) {
   }
   const std::string_view last = parts.back();
   if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
-  return ipv4_number(last).has_value() && last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X');
+  return ipv4_number(last).has_value() && last.size() >= 2 && last[0] == '0' &&
+         (last[1] == 'x' || last[1] == 'X');
 }
 
 // WHATWG IPv4 parsing of a host that ends in a number; none when it is not a valid address.
@@ -151,7 +152,8 @@ std::optional<std::string> normalise_special_host(const boost::urls::url_view& u
   if (decoded.empty()) return std::nullopt;
   for (unsigned char c : decoded) {
     // Forbidden domain code points and non-ASCII (no IDNA processing here).
-    if (c <= 0x20 || c >= 0x7F || std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (c <= 0x20 || c >= 0x7F ||
+        std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos) {
       return std::nullopt;
     }
   }
@@ -197,8 +199,8 @@ std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
   // path ("a:?", "a:#", "a:["). Those texts are an empty path with an empty query or fragment,
   // or not a URL at all; parse the scheme alone and add the empty part here.
   std::optional<char> lone_delimiter;
-  if (const std::size_t colon = text.find(':'); colon != std::string::npos && text.size() == colon + 2 &&
-                                                  !is_path_char(text.back())) {
+  if (const std::size_t colon = text.find(':');
+      colon != std::string::npos && text.size() == colon + 2 && !is_path_char(text.back())) {
     if (text.back() != '?' && text.back() != '#') return std::nullopt;
     lone_delimiter = text.back();
     text.pop_back();
@@ -231,6 +233,9 @@ std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
     return std::nullopt;
   }
   out.path = std::string(std::string_view(u.encoded_path()));
+  // Boost.URL 1.81 also takes "//host:x" as an empty port followed by the path "x"; after an
+  // authority a path must be empty or start with "/".
+  if (out.has_authority && !out.path.empty() && out.path.front() != '/') return std::nullopt;
   if (special && out.path.empty()) out.path = "/";
   if (u.has_query()) out.query = std::string(std::string_view(u.encoded_query()));
   if (u.has_fragment()) out.fragment = std::string(std::string_view(u.encoded_fragment()));
