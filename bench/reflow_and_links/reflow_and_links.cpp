@@ -1,0 +1,129 @@
+// Time per operation of the two screen passes that run under the screen lock on user actions:
+// a width change of a 200 x 60 screen with a full 10,000-row history (200 -> 80 -> 200 columns),
+// and finding every link of a full 200 x 60 screen as the pane does when it underlines rows.
+// Both must stay far below one 16 ms frame.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pathlink/link_candidate.h"
+#include "pathlink/link_span.h"
+#include "textutil/utf32.h"
+#include "vt/parser.h"
+#include "vt/reflow.h"
+#include "vt/shared_screen.h"
+
+namespace {
+
+using namespace velbrin;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint16_t kColumns = 200;
+constexpr std::uint16_t kRows = 60;
+constexpr std::size_t kHistoryRows = 10000;
+
+double milliseconds_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void report(const char* name, double total_ms, int operations) {
+  const double per_op = total_ms / operations;
+  std::printf("%-44s %9.3f ms/op %10.1f ops/s\n", name, per_op, 1000.0 / per_op);
+}
+
+// Output of a busy session: lines of varied length (some wrap across two or three rows), with
+// colours, wide characters and paths.
+std::string session_output(std::size_t lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string line = "\x1b[32m" + std::to_string(i) + "\x1b[0m src/module_" + std::to_string(i % 97) +
+                       "/file.rs:" + std::to_string(i % 500) + " \xE4\xB8\xAD\xE6\x96\x87 ";
+    const std::size_t target = 40 + (i * 37) % 420;
+    while (line.size() < target) line += "word https://example.com/x (docs/README.md) ";
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+void bench_reflow() {
+  auto shared = vt::make_locked_screen(kColumns, kRows);
+  vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
+  std::size_t lines = 0;
+  while (shared->screen.primary_scrollback.size() < kHistoryRows) {
+    parser.advance(session_output(2000));
+    lines += 2000;
+  }
+  vt::TerminalScreen& screen = shared->screen;
+  constexpr int kOperations = 10;
+  const auto start = Clock::now();
+  for (int i = 0; i < kOperations; ++i) {
+    vt::reflow_screen(screen, 80, kRows);
+    vt::reflow_screen(screen, kColumns, kRows);
+  }
+  report("reflow 200x60 + 10000 history, 200->80->200", milliseconds_since(start), kOperations);
+
+  double narrowing = 0;
+  double widening = 0;
+  for (int i = 0; i < kOperations; ++i) {
+    const auto narrow_start = Clock::now();
+    vt::reflow_screen(screen, 80, kRows);
+    narrowing += milliseconds_since(narrow_start);
+    const auto wide_start = Clock::now();
+    vt::reflow_screen(screen, kColumns, kRows);
+    widening += milliseconds_since(wide_start);
+  }
+  report("reflow 200x60 + 10000 history, 200->80", narrowing, kOperations);
+  report("reflow 200x60 + 10000 history, 80->200", widening, kOperations);
+}
+
+// Every link of every row, the way the pane's underlining finds them: each token is scanned once
+// and its candidate placed as a column span.
+std::size_t scan_screen(const vt::TerminalScreen& screen) {
+  std::size_t spans_found = 0;
+  std::vector<pathlink::LinkSpan> spans;
+  for (std::uint16_t r = 0; r < screen.rows; ++r) {
+    const auto cells = screen.primary.row_cells(r);
+    const pathlink::CellText text = pathlink::line_text_at_cell(cells, 0);
+    std::vector<pathlink::ColumnRange> map;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c].width != 0) map.push_back({c, c + cells[c].width});
+    }
+    const std::vector<bool> covered(cells.size(), false);
+    const std::u32string chars = textutil::decode_utf8(text.text);
+    spans.clear();
+    std::size_t i = 0;
+    while (i < chars.size()) {
+      while (i < chars.size() && pathlink::is_link_separator(chars[i])) ++i;
+      if (i == chars.size()) break;
+      const std::size_t start = i;
+      while (i < chars.size() && !pathlink::is_link_separator(chars[i])) ++i;
+      const auto candidate = pathlink::scan_line_for_links(text.text, start, false);
+      if (!candidate || !pathlink::worth_underlining(*candidate)) continue;
+      const std::string token = textutil::encode_utf8(std::u32string_view(chars).substr(start, i - start));
+      pathlink::locate_link_span(spans, covered, *candidate, token, start, map, cells.size());
+    }
+    spans_found += spans.size();
+  }
+  return spans_found;
+}
+
+void bench_link_scan() {
+  auto shared = vt::make_locked_screen(kColumns, kRows);
+  vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
+  parser.advance(session_output(200));
+  constexpr int kOperations = 50;
+  std::size_t spans = 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < kOperations; ++i) spans += scan_screen(shared->screen);
+  report("link scan of a full 200x60 screen", milliseconds_since(start), kOperations);
+  std::printf("%-44s %9zu spans/screen\n", "  links found", spans / kOperations);
+}
+
+}  // namespace
+
+int main() {
+  bench_reflow();
+  bench_link_scan();
+  return 0;
+}

@@ -1,0 +1,141 @@
+// Parser + screen throughput on recorded-style byte streams, side by side with libvterm fed the
+// same bytes in the same 4096-byte chunks, and the memory of a full 10,000-row history.
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include <vterm.h>
+
+#include "vt/output_feed.h"
+#include "workloads.h"
+
+namespace {
+
+using namespace velbrin;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kHistoryRows = 10000;
+constexpr int kRepeats = 3;
+
+template <class Feed>
+void feed_in_chunks(const std::string& bytes, Feed&& feed) {
+  for (std::size_t pos = 0; pos < bytes.size(); pos += kChunk) {
+    feed(std::string_view(bytes).substr(pos, kChunk));
+  }
+}
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Enough full-width lines to fill a 10,000-row history.
+const std::string& prefill_bytes() {
+  static const std::string bytes = [] {
+    std::string out;
+    for (std::size_t i = 0; i < kHistoryRows + bench::kRows; ++i) {
+      std::string line = "history line " + std::to_string(i) + " ";
+      line.resize(bench::kColumns - 1, '-');
+      out += line + "\r\n";
+    }
+    return out;
+  }();
+  return bytes;
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double run_ours(const bench::Workload& workload) {
+  auto shared = vt::make_locked_screen(bench::kColumns, bench::kRows);
+  shared->screen.reply_callback = [](std::string_view) {};
+  vt::Terminal terminal(shared);
+  auto feed = [&](std::string_view chunk) { vt::feed_terminal_output(terminal, as_bytes(chunk)); };
+  if (workload.prefill_history) feed_in_chunks(prefill_bytes(), feed);
+  const auto start = Clock::now();
+  feed_in_chunks(workload.bytes, feed);
+  return seconds_since(start);
+}
+
+// libvterm keeps no history of its own: store pushed rows (trailing blanks trimmed) the way a
+// host program has to, bounded like ours.
+struct VtermHistory {
+  std::deque<std::vector<VTermScreenCell>> rows;
+};
+
+int vterm_push_line(int cols, const VTermScreenCell* cells, void* user) {
+  auto* history = static_cast<VtermHistory*>(user);
+  int used = cols;
+  while (used > 0 && cells[used - 1].chars[0] == 0) --used;
+  history->rows.emplace_back(cells, cells + used);
+  if (history->rows.size() > kHistoryRows) history->rows.pop_front();
+  return 1;
+}
+
+void vterm_discard_output(const char*, std::size_t, void*) {}
+
+double run_vterm(const bench::Workload& workload) {
+  VtermHistory history;
+  VTerm* vt = vterm_new(bench::kRows, bench::kColumns);
+  vterm_set_utf8(vt, 1);
+  vterm_output_set_callback(vt, vterm_discard_output, nullptr);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  VTermScreenCallbacks callbacks{};
+  callbacks.sb_pushline = vterm_push_line;
+  vterm_screen_set_callbacks(screen, &callbacks, &history);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+  auto feed = [&](std::string_view chunk) { vterm_input_write(vt, chunk.data(), chunk.size()); };
+  if (workload.prefill_history) feed_in_chunks(prefill_bytes(), feed);
+  const auto start = Clock::now();
+  feed_in_chunks(workload.bytes, feed);
+  const double elapsed = seconds_since(start);
+  vterm_free(vt);
+  return elapsed;
+}
+
+template <class Run>
+double best_rate(const bench::Workload& workload, Run&& run) {
+  double best = 1e30;
+  for (int i = 0; i < kRepeats; ++i) best = std::min(best, run(workload));
+  return static_cast<double>(workload.bytes.size()) / best / 1e6;
+}
+
+// Heap held by a history of 10,000 rows built from the given lines.
+void report_history_memory(const char* label, const std::string& lines) {
+  auto shared = vt::make_locked_screen(bench::kColumns, bench::kRows);
+  vt::Terminal terminal(shared);
+  const std::size_t before = mallinfo2().uordblks;
+  std::size_t pos = 0;
+  while (shared->screen.primary_scrollback.size() < kHistoryRows && pos < lines.size()) {
+    vt::feed_terminal_output(terminal, as_bytes(std::string_view(lines).substr(pos, kChunk)));
+    pos += kChunk;
+  }
+  const std::size_t after = mallinfo2().uordblks;
+  const double mib = static_cast<double>(after - before) / (1024.0 * 1024.0);
+  std::printf("memory: 10,000 history rows of 120 columns, %s: %.2f MiB (%zu bytes per row)\n", label, mib,
+              (after - before) / std::max<std::size_t>(1, shared->screen.primary_scrollback.size()));
+}
+
+}  // namespace
+
+int main() {
+  const std::size_t target = 16u << 20;
+  std::printf("parser + screen throughput, %dx%d screen, %zu-byte chunks, best of %d\n", bench::kColumns,
+              bench::kRows, kChunk, kRepeats);
+  for (const auto& workload : bench::build_workloads(target)) {
+    const double ours = best_rate(workload, run_ours);
+    const double theirs = best_rate(workload, run_vterm);
+    std::printf("%-24s velbrin %8.1f MB/s   libvterm %8.1f MB/s   ratio %5.2fx\n", workload.name.c_str(),
+                ours, theirs, ours / theirs);
+  }
+  report_history_memory("source text lines", bench::source_text_lines(4u << 20));
+  report_history_memory("full-width lines", prefill_bytes());
+  return 0;
+}

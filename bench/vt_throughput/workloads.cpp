@@ -1,0 +1,128 @@
+#include "workloads.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <fmt/format.h>
+
+namespace velbrin::bench {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every C++ file of the repository, with line feeds sent as CR LF (the tty's output translation).
+std::string source_corpus() {
+  std::string text;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(VELBRIN_SOURCE_DIR)) {
+    const auto path = entry.path().string();
+    if (path.find("/build") != std::string::npos || path.find("/.git") != std::string::npos) continue;
+    if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+    for (const char c : read_file(entry.path())) {
+      if (c == '\n') text += '\r';
+      if (c == '\n' || (c >= 0x20 && c < 0x7F)) text += c;
+    }
+  }
+  return text;
+}
+
+std::string repeat_to(const std::string& unit, std::size_t target) {
+  std::string out;
+  out.reserve(target + unit.size());
+  while (out.size() < target) out += unit;
+  return out;
+}
+
+std::string sgr_heavy(std::size_t target) {
+  std::mt19937 random(7);
+  const char* words[] = {"error:",   "warning:", "src/main.cpp", "note:", "42",
+                         "expected", "token",    "->",           "return"};
+  std::string out;
+  while (out.size() < target) {
+    for (int w = 0; w < 10; ++w) {
+      switch (random() % 4) {
+        case 0:
+          out += fmt::format("\x1b[1;{}m", 31 + random() % 7);
+          break;
+        case 1:
+          out += fmt::format("\x1b[38;5;{}m", random() % 256);
+          break;
+        case 2:
+          out += fmt::format("\x1b[38;2;{};{};{}m", random() % 256, random() % 256, random() % 256);
+          break;
+        default:
+          out += fmt::format("\x1b[{};4m", 90 + random() % 8);
+          break;
+      }
+      out += words[random() % 9];
+      out += "\x1b[0m ";
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string cjk_and_emoji(std::size_t target) {
+  const std::string line =
+      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト 🙂🚀🎉 混合 "
+      "text "
+      "宽字符与表情符号 👍🏽 最后一行\r\n";
+  return repeat_to(line, target);
+}
+
+// A text interface redrawing its whole window each frame: absolute moves, colours, box lines.
+std::string tui_redraws(std::size_t target) {
+  std::string out;
+  int frame = 0;
+  while (out.size() < target) {
+    out += "\x1b[?2026h\x1b[H";
+    for (int row = 1; row <= kRows; ++row) {
+      out += fmt::format("\x1b[{};1H", row);
+      out +=
+          fmt::format("\x1b[48;5;{}m\x1b[38;5;{}m", (row + frame) % 24 + 232, (row * 7 + frame) % 216 + 16);
+      std::string text =
+          fmt::format("{:>4} | process-{:04} | cpu {:>3}% | mem {:>6} KiB | ", row, row * 37 + frame,
+                      (row * 13 + frame) % 100, (row * 977 + frame * 31) % 999999);
+      text.resize(kColumns - 2, ' ');
+      out += text;
+      out += "\x1b[0m\x1b[K";
+    }
+    out += "\x1b[?2026l";
+    ++frame;
+  }
+  return out;
+}
+
+// Full-width lines that scroll through a history already at its limit.
+std::string scrolling_lines(std::size_t target) {
+  std::string out;
+  int n = 0;
+  while (out.size() < target) {
+    std::string line = fmt::format("{:08} ", n++);
+    while (line.size() < kColumns) line += "scrolling text ";
+    line.resize(kColumns - 1);
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string source_text_lines(std::size_t target_bytes) { return repeat_to(source_corpus(), target_bytes); }
+
+std::vector<Workload> build_workloads(std::size_t target_bytes) {
+  return {
+      {"plain ASCII source", source_text_lines(target_bytes)},
+      {"SGR-heavy colour", sgr_heavy(target_bytes)},
+      {"CJK and emoji", cjk_and_emoji(target_bytes)},
+      {"full-screen TUI redraw", tui_redraws(target_bytes)},
+      {"scrolling, 10k history", scrolling_lines(target_bytes), true},
+  };
+}
+
+}  // namespace velbrin::bench

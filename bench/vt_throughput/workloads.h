@@ -1,0 +1,24 @@
+#pragma once
+
+// Byte streams that stand for recorded terminal output, built the same way on every run.
+
+#include <string>
+#include <vector>
+
+namespace velbrin::bench {
+
+struct Workload {
+  std::string name;
+  std::string bytes;
+  bool prefill_history = false;  // start with a full 10,000-row history
+};
+
+inline constexpr int kColumns = 120;
+inline constexpr int kRows = 40;
+
+std::vector<Workload> build_workloads(std::size_t target_bytes);
+
+// Lines of real source text (this repository's own files), as a terminal receives them.
+std::string source_text_lines(std::size_t target_bytes);
+
+}  // namespace velbrin::bench

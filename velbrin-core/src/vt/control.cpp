@@ -1,0 +1,552 @@
+#include "vt/control.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "vt/edit.h"
+
+namespace velbrin::vt {
+namespace {
+
+// How a handled sequence is accounted for.
+enum class Outcome : std::uint8_t {
+  Nothing,          // ignored or an early exit: no change recorded
+  Changed,          // always a visible change
+  CursorDependent,  // a change only when the visible cursor or the active screen moved
+};
+
+struct VisibleCursor {
+  bool shown = false;
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
+  CursorStyle style = CursorStyle::BlinkingBlock;
+  friend bool operator==(const VisibleCursor&, const VisibleCursor&) = default;
+};
+
+VisibleCursor visible_cursor(const TerminalScreen& screen) {
+  if (!screen.cursor_visible || screen.synchronized_output) return {};
+  const ScreenGrid& grid = screen.active_grid();
+  return {true, grid.row, grid.col, screen.cursor_style};
+}
+
+// Runs a sequence handler and records the change its outcome calls for.
+template <class Handler>
+void account(TerminalScreen& screen, Handler&& handler) {
+  const VisibleCursor cursor_before = visible_cursor(screen);
+  const bool alternate_before = screen.alternate_active;
+  const Outcome outcome = handler();
+  if (outcome == Outcome::Changed ||
+      (outcome == Outcome::CursorDependent &&
+       (alternate_before != screen.alternate_active || cursor_before != visible_cursor(screen)))) {
+    record_change(screen);
+  }
+}
+
+std::uint16_t count_of(std::span<const std::uint16_t> params) {
+  return params.empty() || params[0] == 0 ? 1 : params[0];
+}
+
+// A 1-based position parameter as a 0-based value (0 or missing gives 0).
+std::uint32_t position_of(std::span<const std::uint16_t> params, std::size_t index) {
+  return index < params.size() && params[index] > 0 ? params[index] - 1u : 0u;
+}
+
+std::uint16_t last_row(const ScreenGrid& grid) { return grid.rows == 0 ? 0 : grid.rows - 1; }
+std::uint16_t last_col(const ScreenGrid& grid) { return grid.cols == 0 ? 0 : grid.cols - 1; }
+
+std::uint16_t clamp_to(std::uint32_t value, std::uint16_t low, std::uint16_t high) {
+  return static_cast<std::uint16_t>(std::clamp<std::uint32_t>(value, low, std::max(low, high)));
+}
+
+std::uint16_t next_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
+  const std::size_t cols = std::min<std::size_t>(grid.cols, screen.tab_stops.size());
+  for (std::size_t c = grid.col + 1u; c < cols; ++c) {
+    if (screen.tab_stops[c]) return static_cast<std::uint16_t>(c);
+  }
+  return last_col(grid);
+}
+
+std::uint16_t previous_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
+  for (std::size_t c = std::min<std::size_t>(grid.col, screen.tab_stops.size()); c > 0; --c) {
+    if (screen.tab_stops[c - 1]) return static_cast<std::uint16_t>(c - 1);
+  }
+  return 0;
+}
+
+void cursor_position_report(TerminalScreen& screen) {
+  const ScreenGrid& grid = screen.active_grid();
+  send_reply(screen, fmt::format("\x1b[{};{}R", grid.row + 1u, grid.col + 1u));
+}
+
+Outcome device_status(TerminalScreen& screen, std::span<const std::uint16_t> params) {
+  const std::uint16_t which = params.empty() ? 0 : params[0];
+  if (which == 5) send_reply(screen, "\x1b[0n");
+  if (which == 6) cursor_position_report(screen);
+  return Outcome::CursorDependent;
+}
+
+void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
+  ScreenGrid& grid = screen.active_grid();
+  switch (mode) {
+    case 1:
+      screen.app_cursor_keys = on;
+      break;
+    case 6:
+      screen.origin_mode = on;
+      grid.col = 0;
+      grid.row = on ? grid.top : 0;
+      grid.pending_wrap = false;
+      break;
+    case 7:
+      screen.autowrap = on;
+      break;
+    case 9:
+      screen.mouse_x10 = on;
+      break;
+    case 25:
+      screen.cursor_visible = on;
+      break;
+    case 47:
+      if (on)
+        enter_alternate_screen(screen, false, false);
+      else
+        leave_alternate_screen(screen, false, false);
+      break;
+    case 1000:
+      screen.mouse_normal = on;
+      break;
+    case 1002:
+      screen.mouse_button_event = on;
+      break;
+    case 1003:
+      screen.mouse_any_event = on;
+      break;
+    case 1004:
+      screen.focus_events = on;
+      break;
+    case 1006:
+      screen.mouse_sgr = on;
+      break;
+    case 1007:
+      screen.alternate_scroll = on;
+      break;
+    case 1047:
+      if (on)
+        enter_alternate_screen(screen, false, false);
+      else
+        leave_alternate_screen(screen, true, false);
+      break;
+    case 1048:
+      if (on)
+        save_cursor(grid);
+      else
+        restore_cursor(grid);
+      break;
+    case 1049:
+      if (on)
+        enter_alternate_screen(screen, true, true);
+      else
+        leave_alternate_screen(screen, true, true);
+      break;
+    case 2004:
+      screen.bracketed_paste = on;
+      break;
+    case 2026:
+      screen.synchronized_output = on;
+      break;
+    case 9001:
+      screen.win32_input_mode = on;
+      break;
+    default:
+      break;
+  }
+}
+
+void cursor_position(TerminalScreen& screen, ScreenGrid& grid, std::span<const std::uint16_t> params) {
+  std::uint32_t row = position_of(params, 0);
+  if (screen.origin_mode) {
+    row = std::min<std::uint32_t>(row + grid.top, UINT16_MAX);
+    grid.row = clamp_to(row, grid.top, grid.bottom);
+  } else {
+    grid.row = clamp_to(row, 0, last_row(grid));
+  }
+  grid.col = clamp_to(position_of(params, 1), 0, last_col(grid));
+}
+
+Outcome set_scroll_region(TerminalScreen& screen, ScreenGrid& grid, std::span<const std::uint16_t> params) {
+  const std::uint32_t top = params.empty() || params[0] == 0 ? 1u : params[0];
+  const std::uint32_t bottom = params.size() > 1 && params[1] != 0 ? params[1] : grid.rows;
+  if (!(top < bottom && bottom <= grid.rows)) return Outcome::Nothing;
+  grid.top = static_cast<std::uint16_t>(top - 1);
+  grid.bottom = static_cast<std::uint16_t>(bottom - 1);
+  grid.row = screen.origin_mode ? grid.top : 0;
+  grid.col = 0;
+  grid.pending_wrap = false;
+  return Outcome::CursorDependent;
+}
+
+Outcome erase_display(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode) {
+  const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
+  const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
+  switch (mode) {
+    case 0:
+      erase_cells(screen, cursor, total);
+      return Outcome::Changed;
+    case 1:
+      erase_cells(screen, 0, cursor + 1);
+      return Outcome::Changed;
+    case 2:
+      erase_cells(screen, 0, total);
+      return Outcome::Changed;
+    default:
+      return Outcome::Nothing;
+  }
+}
+
+Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode) {
+  const std::size_t start = static_cast<std::size_t>(grid.row) * grid.cols;
+  switch (mode) {
+    case 0:
+      erase_cells(screen, start + grid.col, grid.cols - grid.col);
+      return Outcome::Changed;
+    case 1:
+      erase_cells(screen, start, grid.col + 1u);
+      return Outcome::Changed;
+    case 2:
+      erase_cells(screen, start, grid.cols);
+      return Outcome::Changed;
+    default:
+      return Outcome::Nothing;
+  }
+}
+
+Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params) {
+  ScreenGrid& grid = screen.active_grid();
+  const std::uint16_t count = count_of(params);
+  const std::uint16_t first = params.empty() ? 0 : params[0];
+  switch (final_byte) {
+    case '@':
+      insert_chars(screen, count);
+      return Outcome::Changed;
+    case 'A':
+    case 'F':
+      grid.row = grid.row > count ? static_cast<std::uint16_t>(grid.row - count) : 0;
+      if (final_byte == 'F') grid.col = 0;
+      break;
+    case 'B':
+    case 'E':
+      grid.row = clamp_to(std::uint32_t{grid.row} + count, 0, last_row(grid));
+      if (final_byte == 'E') grid.col = 0;
+      break;
+    case 'C':
+      grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid));
+      break;
+    case 'D':
+      grid.col = grid.col > count ? static_cast<std::uint16_t>(grid.col - count) : 0;
+      break;
+    case 'G':
+    case '`':
+      grid.col = clamp_to(position_of(params, 0), 0, last_col(grid));
+      break;
+    case 'H':
+    case 'f':
+      cursor_position(screen, grid, params);
+      break;
+    case 'I':
+      if (grid.cols == 0) return Outcome::Nothing;
+      for (std::uint16_t i = 0; i < count; ++i) grid.col = next_tab_stop(screen, grid);
+      break;
+    case 'J':
+      return erase_display(screen, grid, first);
+    case 'K':
+      return erase_line(screen, grid, first);
+    case 'L':
+      insert_lines(screen, count);
+      return Outcome::Changed;
+    case 'M':
+      delete_lines(screen, count);
+      return Outcome::Changed;
+    case 'P':
+      delete_chars(screen, count);
+      return Outcome::Changed;
+    case 'S':
+      scroll_region_up(screen, grid.top, grid.bottom, count);
+      return Outcome::Changed;
+    case 'T':
+      scroll_region_down(screen, grid.top, grid.bottom, count);
+      return Outcome::Changed;
+    case 'X':
+      erase_chars(screen, count);
+      return Outcome::Changed;
+    case 'Z':
+      if (grid.cols == 0) return Outcome::Nothing;
+      for (std::uint16_t i = 0; i < count && grid.col > 0; ++i) grid.col = previous_tab_stop(screen, grid);
+      break;
+    case 'b':
+      if (screen.last_printed == 0) return Outcome::Nothing;
+      for (std::uint16_t i = 0; i < count; ++i) screen_print(screen, screen.last_printed);
+      return Outcome::Changed;
+    case 'c':
+      send_reply(screen, "\x1b[?6c");
+      return Outcome::CursorDependent;
+    case 'd':
+      grid.row = clamp_to(position_of(params, 0), 0, last_row(grid));
+      break;
+    case 'g':
+      if (first == 0 && grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = false;
+      if (first == 3) std::fill(screen.tab_stops.begin(), screen.tab_stops.end(), false);
+      return Outcome::CursorDependent;
+    case 'm':
+      apply_sgr(grid.pen, params);
+      return Outcome::CursorDependent;
+    case 'n':
+      return device_status(screen, params);
+    case 'r':
+      return set_scroll_region(screen, grid, params);
+    case 's':
+      save_cursor(grid);
+      return Outcome::CursorDependent;
+    case 't':
+      if (first == 18) send_reply(screen, fmt::format("\x1b[8;{};{}t", screen.rows, screen.cols));
+      return Outcome::CursorDependent;
+    case 'u':
+      restore_cursor(grid);
+      return Outcome::CursorDependent;
+    default:
+      return Outcome::Nothing;
+  }
+  // Every case that breaks out of the switch is a cursor motion.
+  grid.pending_wrap = false;
+  return Outcome::CursorDependent;
+}
+
+Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
+                               std::span<const std::uint16_t> params,
+                               std::span<const std::uint8_t> intermediates) {
+  const std::uint8_t lead = intermediates[0];
+  if (lead == '?' && (final_byte == 'h' || final_byte == 'l')) {
+    for (const std::uint16_t mode : params) set_private_mode(screen, mode, final_byte == 'h');
+    return Outcome::CursorDependent;
+  }
+  if (lead == '?' && final_byte == 'n') return device_status(screen, params);
+  if (lead == '>' && final_byte == 'c') {
+    send_reply(screen, "\x1b[>0;0;0c");
+    return Outcome::CursorDependent;
+  }
+  if (lead == ' ' && intermediates.size() == 1 && final_byte == 'q') {
+    const std::uint16_t style = params.empty() ? 0 : params[0];
+    if (style <= 6) screen.cursor_style = static_cast<CursorStyle>(style == 0 ? 0 : style - 1);
+    return Outcome::CursorDependent;
+  }
+  return Outcome::Nothing;
+}
+
+// Extended colour after 38/48: returns how many parameters after it were consumed (0 when the
+// form is incomplete or unknown, and then the 38/48 itself is ignored).
+std::size_t extended_color(std::span<const std::uint16_t> rest, Color& out) {
+  if (rest.size() >= 2 && rest[0] == 5) {
+    out = Color::indexed(static_cast<std::uint8_t>(rest[1] % 256));
+    return 2;
+  }
+  if (rest.size() >= 4 && rest[0] == 2) {
+    out = Color::rgb(static_cast<std::uint8_t>(rest[1] % 256), static_cast<std::uint8_t>(rest[2] % 256),
+                     static_cast<std::uint8_t>(rest[3] % 256));
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void send_reply(TerminalScreen& screen, std::string_view bytes) {
+  if (screen.reply_callback) screen.reply_callback(bytes);
+}
+
+void apply_sgr(Pen& pen, std::span<const std::uint16_t> params) {
+  if (params.empty()) {
+    pen = Pen{};
+    return;
+  }
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::uint16_t p = params[i];
+    switch (p) {
+      case 0:
+        pen = Pen{};
+        break;
+      case 1:
+        pen.attrs |= attrs::BOLD;
+        break;
+      case 2:
+        pen.attrs |= attrs::DIM;
+        break;
+      case 3:
+        pen.attrs |= attrs::ITALIC;
+        break;
+      case 4:
+        pen.attrs |= attrs::UNDERLINE;
+        break;
+      case 5:
+      case 6:
+        pen.attrs |= attrs::BLINK;
+        break;
+      case 7:
+        pen.attrs |= attrs::INVERSE;
+        break;
+      case 8:
+        pen.attrs |= attrs::HIDDEN;
+        break;
+      case 9:
+        pen.attrs |= attrs::STRIKETHROUGH;
+        break;
+      case 22:
+        pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM));
+        break;
+      case 23:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::ITALIC);
+        break;
+      case 24:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
+        break;
+      case 25:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::BLINK);
+        break;
+      case 27:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::INVERSE);
+        break;
+      case 28:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::HIDDEN);
+        break;
+      case 29:
+        pen.attrs &= static_cast<CellAttrs>(~attrs::STRIKETHROUGH);
+        break;
+      case 38:
+        i += extended_color(params.subspan(i + 1), pen.fg);
+        break;
+      case 39:
+        pen.fg = Color{};
+        break;
+      case 48:
+        i += extended_color(params.subspan(i + 1), pen.bg);
+        break;
+      case 49:
+        pen.bg = Color{};
+        break;
+      default:
+        if (p >= 30 && p <= 37)
+          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 30));
+        else if (p >= 40 && p <= 47)
+          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 40));
+        else if (p >= 90 && p <= 97)
+          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 90 + 8));
+        else if (p >= 100 && p <= 107)
+          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 100 + 8));
+        break;
+    }
+  }
+}
+
+void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
+  ScreenGrid& grid = screen.active_grid();
+  switch (byte) {
+    case 0x07:
+      if (screen.bell_callback) screen.bell_callback();
+      return;
+    case 0x08:
+      grid.pending_wrap = false;
+      if (grid.col > 0) --grid.col;
+      break;
+    case 0x09:
+      if (grid.cols == 0) return;
+      grid.pending_wrap = false;
+      grid.col = next_tab_stop(screen, grid);
+      break;
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+      grid.pending_wrap = false;
+      line_feed(screen);
+      break;
+    case 0x0D:
+      grid.pending_wrap = false;
+      grid.col = 0;
+      break;
+    default:
+      return;
+  }
+  record_change(screen);
+}
+
+void full_reset(TerminalScreen& screen) {
+  screen.primary = new_screen_grid(screen.cols, screen.rows);
+  screen.alternate = new_screen_grid(screen.cols, screen.rows);
+  screen.alternate_active = false;
+  screen.cursor_visible = true;
+  set_title(screen, "");
+  screen.app_cursor_keys = false;
+  screen.origin_mode = false;
+  screen.autowrap = true;
+  screen.alternate_scroll = true;
+  screen.mouse_x10 = screen.mouse_normal = screen.mouse_button_event = screen.mouse_any_event = false;
+  screen.focus_events = false;
+  screen.mouse_sgr = false;
+  screen.bracketed_paste = false;
+  screen.synchronized_output = false;
+  screen.win32_input_mode = false;
+  screen.cursor_style = CursorStyle::BlinkingBar;
+  screen.last_printed = 0;
+  screen.hyperlinks.clear();
+  screen.current_link = 0;
+  screen.prompt_marks.clear();
+  screen.primary_scrollback.clear();
+  screen.primary_scrollback_wrapped.clear();
+  screen.alternate_scrollback.clear();
+  screen.alternate_scrollback_wrapped.clear();
+  screen.tab_stops = default_tab_stops(screen.cols);
+  reset_scroll_log(screen);
+}
+
+void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+                         std::span<const std::uint8_t> intermediates) {
+  ScreenGrid& grid = screen.active_grid();
+  if (!intermediates.empty() && intermediates[0] == ')') return;
+  if (!intermediates.empty() && intermediates[0] == '(') {
+    grid.line_drawing = final_byte == '0';
+    return;
+  }
+  account(screen, [&] {
+    switch (final_byte) {
+      case '7':
+        save_cursor(grid);
+        return Outcome::CursorDependent;
+      case '8':
+        restore_cursor(grid);
+        return Outcome::CursorDependent;
+      case 'H':
+        if (grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = true;
+        return Outcome::CursorDependent;
+      case 'M':
+        if (grid.rows > 0 && grid.row == grid.top) {
+          scroll_region_down(screen, grid.top, grid.bottom, 1);
+          return Outcome::Changed;
+        }
+        if (grid.row > 0) --grid.row;
+        return Outcome::CursorDependent;
+      case 'c':
+        full_reset(screen);
+        return Outcome::Changed;
+      default:
+        return Outcome::Nothing;
+    }
+  });
+}
+
+void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates) {
+  account(screen, [&] {
+    return intermediates.empty() ? csi_plain(screen, final_byte, params)
+                                 : csi_with_intermediates(screen, final_byte, params, intermediates);
+  });
+}
+
+}  // namespace velbrin::vt

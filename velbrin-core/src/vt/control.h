@@ -1,0 +1,31 @@
+#pragma once
+
+// What the screen does for each C0 control, ESC and CSI sequence the parser delivers: cursor
+// motion, tab stops, scroll region, private modes, rendition, cursor style, save and restore,
+// full reset, and device replies through the screen's reply callback. Anything not handled is
+// ignored without effect. Each handler records a visible change itself when there was one.
+
+#include <cstdint>
+#include <span>
+
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+
+void screen_execute(TerminalScreen& screen, std::uint8_t byte);
+void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+                         std::span<const std::uint8_t> intermediates);
+void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates);
+
+// ESC c: everything but the size, palette, colours, callbacks, counters and history settings
+// back to the initial state.
+void full_reset(TerminalScreen& screen);
+
+// Applies SGR parameters to a pen.
+void apply_sgr(Pen& pen, std::span<const std::uint16_t> params);
+
+// Sends one reply to the child through the reply callback (dropped when none is installed).
+void send_reply(TerminalScreen& screen, std::string_view bytes);
+
+}  // namespace velbrin::vt

@@ -1,0 +1,330 @@
+#include "vt/edit.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "vt/cell_fill.h"
+#include "vt/char_width.h"
+
+namespace velbrin::vt {
+namespace {
+
+// DEC Special Graphics for 0x5F-0x7E.
+constexpr std::array<std::uint32_t, 32> kDecSpecialGraphics{
+    0x0020, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
+    0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
+    0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
+
+Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, 0}; }
+
+// Keeps wide pairs whole across the boundary between columns c - 1 and c: a right half without
+// its left half, or a left half without its right half, becomes a blank in its own colours.
+void fix_pair_edge(std::span<Cell> row, std::size_t c) {
+  if (c < row.size() && row[c].width == 0 && (c == 0 || row[c - 1].width != 2)) row[c] = orphan_blank(row[c]);
+  if (c > 0 && c <= row.size() && row[c - 1].width == 2 && (c == row.size() || row[c].width != 0)) {
+    row[c - 1] = orphan_blank(row[c - 1]);
+  }
+}
+
+// Blanks columns [from, to) of a row with `value`, keeping pairs and the wrap flag consistent.
+void blank_span(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
+  auto row = grid.row_cells(r);
+  fill_cells(row.data() + from, to - from, value);
+  fix_pair_edge(row, from);
+  fix_pair_edge(row, to);
+  if (to == grid.cols) grid.wrapped[r] = 0;
+}
+
+void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
+  fill_cells(grid.row_cells(r).data(), grid.cols, value);
+  grid.wrapped[r] = 0;
+}
+
+bool is_empty(const ScreenGrid& grid) { return grid.cols == 0 || grid.rows == 0; }
+
+void advance_cursor(TerminalScreen& screen, ScreenGrid& grid, std::size_t width) {
+  if (grid.col + width < grid.cols) {
+    grid.col = static_cast<std::uint16_t>(grid.col + width);
+  } else {
+    grid.col = static_cast<std::uint16_t>(grid.cols - 1);
+    if (screen.autowrap) grid.pending_wrap = true;
+  }
+}
+
+void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
+  grid.wrapped[grid.row] = 1;
+  grid.col = 0;
+  line_feed(screen);
+}
+
+void clear_grid(ScreenGrid& grid) {
+  fill_cells(grid.cells.data(), grid.cells.size(), blank_cell());
+  std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
+  grid.row = 0;
+  grid.col = 0;
+  grid.pending_wrap = false;
+}
+
+void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
+  auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
+  auto& flags =
+      screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
+  screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    history.push_back(compress_row(grid.row_cells(i)));
+    flags.push_back(grid.wrapped[i] != 0);
+  }
+  std::uint64_t dropped = 0;
+  while (history.size() > screen.scrollback_limit) {
+    history.pop_front();
+    ++dropped;
+  }
+  while (flags.size() > screen.scrollback_limit) flags.pop_front();
+  screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
+}
+
+void move_prompt_marks_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
+  auto& marks = screen.prompt_marks;
+  std::erase_if(marks, [&](const PromptMark& m) { return m.row >= top && m.row < top + n; });
+  for (auto& mark : marks) {
+    if (mark.row >= top + n && mark.row <= bottom) mark.row = static_cast<std::uint16_t>(mark.row - n);
+  }
+}
+
+}  // namespace
+
+void line_feed(TerminalScreen& screen) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  if (grid.row == grid.bottom) {
+    scroll_region_up(screen, grid.top, grid.bottom, 1);
+  } else if (grid.row + 1 < grid.rows) {
+    ++grid.row;
+  }
+}
+
+void screen_print(TerminalScreen& screen, std::uint32_t ch) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  if (grid.line_drawing && ch >= 0x5F && ch <= 0x7E) ch = kDecSpecialGraphics[ch - 0x5F];
+  if (is_zero_width(ch)) return;
+  std::size_t width = static_cast<std::size_t>(char_width(ch));
+  const Pen& pen = grid.pen;
+  if (grid.pending_wrap) {
+    grid.pending_wrap = false;
+    wrap_to_next_line(screen, grid);
+  }
+  if (width == 2 && grid.col + 1u >= grid.cols) {
+    if (!screen.autowrap) {
+      auto row = grid.row_cells(grid.row);
+      row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, 0};
+      fix_pair_edge(row, grid.col);
+      fix_pair_edge(row, grid.col + 1u);
+      return;
+    }
+    blank_span(grid, grid.row, grid.col, grid.col + 1u, blank_cell(pen));
+    wrap_to_next_line(screen, grid);
+    // A one-column screen can never hold the pair.
+    if (grid.cols < 2) width = 1;
+  }
+  if (grid.col == 0) grid.wrapped[grid.row] = 0;
+  auto row = grid.row_cells(grid.row);
+  row[grid.col] =
+      Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
+  if (width == 2) row[grid.col + 1u] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
+  fix_pair_edge(row, grid.col);
+  fix_pair_edge(row, grid.col + width);
+  screen.last_printed = ch;
+  advance_cursor(screen, grid, width);
+}
+
+void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::uint32_t first = text[i];
+    const std::uint32_t limit = grid.line_drawing ? 0x5F : 0x7F;
+    if (first < 0x20 || first >= limit) {
+      screen_print(screen, first);
+      ++i;
+      continue;
+    }
+    if (grid.pending_wrap) {
+      grid.pending_wrap = false;
+      wrap_to_next_line(screen, grid);
+    }
+    if (grid.col == 0) grid.wrapped[grid.row] = 0;
+    const std::size_t start = grid.col;
+    const std::size_t room = grid.cols - start;
+    std::size_t count = 0;
+    auto row = grid.row_cells(grid.row);
+    const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
+    const std::size_t available = std::min(room, text.size() - i);
+    Cell* out = row.data() + start;
+    const std::uint32_t* in = text.data() + i;
+    while (count < available && in[count] >= 0x20 && in[count] < limit) {
+      std::memcpy(out + count, &pen_cell, sizeof(Cell));
+      out[count].ch = in[count];
+      ++count;
+    }
+    fix_pair_edge(row, start);
+    fix_pair_edge(row, start + count);
+    screen.last_printed = text[i + count - 1];
+    advance_cursor(screen, grid, count);
+    i += count;
+  }
+}
+
+void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
+  if (start >= total) return;
+  const std::size_t end = start + std::min(count, total - start);
+  const Cell blank = blank_cell(grid.pen);
+  for (std::size_t index = start; index < end;) {
+    const auto r = static_cast<std::uint16_t>(index / grid.cols);
+    const std::size_t from = index % grid.cols;
+    const std::size_t to = std::min<std::size_t>(grid.cols, from + (end - index));
+    blank_span(grid, r, from, to, blank);
+    index += to - from;
+  }
+}
+
+void erase_chars(TerminalScreen& screen, std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || grid.col >= grid.cols) return;
+  const std::size_t n = std::min<std::size_t>(count, grid.cols - grid.col);
+  if (n == 0) return;
+  blank_span(grid, grid.row, grid.col, grid.col + n, blank_cell(grid.pen));
+  grid.pending_wrap = false;
+}
+
+void insert_chars(TerminalScreen& screen, std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || grid.col >= grid.cols) return;
+  const std::size_t c = grid.col;
+  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
+  if (n == 0) return;
+  auto row = grid.row_cells(grid.row);
+  std::move_backward(row.begin() + c, row.end() - n, row.end());
+  fill_cells(row.data() + c, n, blank_cell(grid.pen));
+  fix_pair_edge(row, c);
+  fix_pair_edge(row, c + n);
+  fix_pair_edge(row, grid.cols);
+  grid.pending_wrap = false;
+}
+
+void delete_chars(TerminalScreen& screen, std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || grid.col >= grid.cols) return;
+  const std::size_t c = grid.col;
+  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
+  if (n == 0) return;
+  auto row = grid.row_cells(grid.row);
+  std::move(row.begin() + c + n, row.end(), row.begin() + c);
+  fill_cells(row.data() + grid.cols - n, n, blank_cell(grid.pen));
+  fix_pair_edge(row, c);
+  fix_pair_edge(row, grid.cols - n);
+  grid.pending_wrap = false;
+}
+
+void insert_lines(TerminalScreen& screen, std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || grid.row < grid.top || grid.row > grid.bottom) return;
+  scroll_region_down(screen, grid.row, grid.bottom, count);
+  grid.col = 0;
+  grid.pending_wrap = false;
+}
+
+void delete_lines(TerminalScreen& screen, std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || grid.row < grid.top || grid.row > grid.bottom) return;
+  scroll_region_up(screen, grid.row, grid.bottom, count);
+  grid.col = 0;
+  grid.pending_wrap = false;
+}
+
+void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || bottom < top || bottom >= grid.rows) return;
+  const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
+  const std::uint16_t n = std::min(count, height);
+  if (n == 0) return;
+  if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
+    push_history(screen, grid, n);
+  if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
+  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + top + n, grid.row_map.begin() + bottom + 1);
+  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + top + n, grid.wrapped.begin() + bottom + 1);
+  const Cell blank = blank_cell(grid.pen);
+  for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
+    blank_row(grid, static_cast<std::uint16_t>(r), blank);
+  record_scroll_event(screen, -static_cast<std::int32_t>(n), top, bottom);
+}
+
+void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom,
+                        std::uint16_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid) || bottom < top || bottom >= grid.rows) return;
+  const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
+  const std::uint16_t n = std::min(count, height);
+  if (n == 0) return;
+  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + bottom + 1 - n,
+              grid.row_map.begin() + bottom + 1);
+  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + bottom + 1 - n,
+              grid.wrapped.begin() + bottom + 1);
+  const Cell blank = blank_cell(grid.pen);
+  for (std::uint32_t r = top; r < top + n; ++r) blank_row(grid, static_cast<std::uint16_t>(r), blank);
+  record_scroll_event(screen, static_cast<std::int32_t>(n), top, bottom);
+}
+
+void save_cursor(ScreenGrid& grid) {
+  grid.saved = SavedCursor{grid.row, grid.col, grid.pen, grid.line_drawing, grid.pending_wrap};
+}
+
+void restore_cursor(ScreenGrid& grid) {
+  grid.row = grid.saved.row;
+  grid.col = grid.saved.col;
+  grid.pen = grid.saved.pen;
+  grid.line_drawing = grid.saved.line_drawing;
+  grid.pending_wrap = grid.saved.pending_wrap;
+  if (is_empty(grid)) {
+    grid.row = 0;
+    grid.col = 0;
+    return;
+  }
+  grid.col = std::min<std::uint16_t>(grid.col, grid.cols - 1);
+  grid.row = std::min<std::uint16_t>(grid.row, grid.rows - 1);
+  grid.bottom = std::min<std::uint16_t>(grid.bottom, grid.rows - 1);
+  grid.top = std::min(grid.top, grid.bottom);
+}
+
+void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
+  if (screen.alternate_active) return;
+  if (save) save_cursor(screen.primary);
+  ScreenGrid& alt = screen.alternate;
+  if (clear) {
+    clear_grid(alt);
+    alt.pen = Pen{};
+  }
+  alt.top = 0;
+  alt.bottom = alt.rows == 0 ? 0 : static_cast<std::uint16_t>(alt.rows - 1);
+  screen.alternate_scrollback.clear();
+  screen.alternate_scrollback_wrapped.clear();
+  screen.alternate_active = true;
+  reset_scroll_log(screen);
+}
+
+void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore) {
+  if (!screen.alternate_active) return;
+  if (clear) clear_grid(screen.alternate);
+  screen.alternate_scrollback.clear();
+  screen.alternate_scrollback_wrapped.clear();
+  screen.alternate_active = false;
+  reset_scroll_log(screen);
+  if (restore) restore_cursor(screen.primary);
+}
+
+}  // namespace velbrin::vt

@@ -1,0 +1,40 @@
+#pragma once
+
+// Cell-changing operations of the screen: printing, erasing, inserting and deleting cells and
+// lines, scrolling a region (which feeds the history) and switching screens. All act on the
+// active grid and do nothing on a screen with 0 columns or 0 rows. They never record a change
+// themselves; the control handlers and the parser callbacks do.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+
+void screen_print(TerminalScreen& screen, std::uint32_t ch);
+// Prints each character in order; the same result as screen_print per character, with plain
+// ASCII written a row segment at a time.
+void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text);
+
+// Line feed: scrolls at the region's bottom, else moves down unless on the last row.
+void line_feed(TerminalScreen& screen);
+
+// Blanks (with the pen) cells [start, start + count) of the logical flat array
+// (index = row × cols + col).
+void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count);
+void erase_chars(TerminalScreen& screen, std::uint16_t count);
+void insert_chars(TerminalScreen& screen, std::uint16_t count);
+void delete_chars(TerminalScreen& screen, std::uint16_t count);
+void insert_lines(TerminalScreen& screen, std::uint16_t count);
+void delete_lines(TerminalScreen& screen, std::uint16_t count);
+void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count);
+void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count);
+void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save_cursor);
+void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore);
+// Restores the grid's saved cursor and clamps it (and the region) to the grid.
+void restore_cursor(ScreenGrid& grid);
+void save_cursor(ScreenGrid& grid);
+
+}  // namespace velbrin::vt

@@ -1,0 +1,54 @@
+#include "vt/output_feed.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace velbrin::vt {
+namespace {
+
+bool is_blank_text(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// Refreshes the busy flags after a chunk; returns the attention level to report.
+std::uint8_t check_attention(Terminal& terminal, const TerminalScreen& screen) {
+  std::lock_guard lock(terminal.attention_mutex);
+  AttentionRecord& record = terminal.attention;
+  if (!record.busy.has_value() || terminal.busy_marker_check == nullptr) return 0;
+  const BusyMarkers markers = terminal.busy_marker_check(record.agent_kind, screen);
+  const bool changed = *record.busy != markers.busy || record.status_busy != markers.status_busy;
+  record.busy = markers.busy;
+  record.status_busy = markers.status_busy;
+  if (record.agent_kind == 1 && !is_blank_text(screen.title)) return 0;
+  if (!changed) return 0;
+  return record.agent_kind == 0 ? 2 : 1;
+}
+
+}  // namespace
+
+OutputChange feed_terminal_output(Terminal& terminal, std::span<const std::uint8_t> bytes) {
+  std::lock_guard parser_lock(terminal.parser_mutex);
+  LockedScreen& shared = *terminal.screen;
+  std::uint64_t change_before = 0;
+  std::uint64_t title_before = 0;
+  bool synchronized_before = false;
+  {
+    std::lock_guard lock(shared.mutex);
+    change_before = shared.screen.change_counter;
+    title_before = shared.screen.title_counter;
+    synchronized_before = shared.screen.synchronized_output;
+  }
+  terminal.parser.advance(bytes);
+  std::lock_guard lock(shared.mutex);
+  const TerminalScreen& screen = shared.screen;
+  OutputChange change;
+  change.screen_changed = screen.change_counter != change_before;
+  change.title_changed = screen.title_counter != title_before;
+  change.synchronized = screen.synchronized_output;
+  if (!screen.synchronized_output && (change.screen_changed || synchronized_before)) {
+    change.attention = check_attention(terminal, screen);
+  }
+  return change;
+}
+
+}  // namespace velbrin::vt

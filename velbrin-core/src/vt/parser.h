@@ -1,0 +1,382 @@
+#pragma once
+
+// The VT parser: a byte-at-a-time state machine with fixed-size state that turns a child's output
+// into print / execute / CSI / ESC / OSC callbacks. Any input is accepted: malformed UTF-8 prints
+// U+FFFD, extra parameters and intermediates are dropped, over-long OSC strings are discarded,
+// CAN and SUB abandon the sequence in progress. Nothing is allocated while parsing except the text
+// handed to each OSC dispatch.
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace velbrin::vt {
+
+enum class ParserState : std::uint8_t {
+  Ground = 0,
+  Escape = 1,
+  EscapeIntermediate = 2,
+  CsiEntry = 3,
+  CsiParam = 4,
+  CsiIntermediate = 5,
+  CsiIgnore = 6,
+  OscString = 7,
+  OscEscape = 8,
+};
+
+inline constexpr std::size_t kMaxParams = 16;
+inline constexpr std::size_t kMaxIntermediates = 2;
+inline constexpr std::size_t kMaxOscBytes = 4096;
+inline constexpr std::uint32_t kMaxParamValue = 65535;
+inline constexpr std::uint32_t kReplacementChar = 0xFFFD;
+
+// The complete parser state, kept apart from the callbacks so that a snapshot can copy it and a
+// restored parser continues a sequence cut in the middle.
+struct VtParserState {
+  ParserState state = ParserState::Ground;
+  std::array<std::uint16_t, kMaxParams> params{};
+  std::uint8_t param_count = 0;
+  std::uint32_t param_value = 0;  // never above 65535
+  bool param_has_digits = false;
+  std::array<std::uint8_t, kMaxIntermediates> intermediates{};  // private markers too
+  std::uint8_t intermediate_count = 0;
+  std::array<std::uint8_t, kMaxOscBytes> osc_buffer{};
+  std::uint16_t osc_len = 0;
+  bool osc_overflow = false;
+  std::uint8_t utf8_pending = 0;  // continuation bytes still expected
+  std::uint32_t utf8_value = 0;
+
+  friend bool operator==(const VtParserState&, const VtParserState&) = default;
+};
+
+// Converts bytes to UTF-8 text, each invalid sequence replaced by U+FFFD.
+std::string lossy_utf8(std::span<const std::uint8_t> bytes);
+
+// The callback set a parser drives.
+template <class C>
+concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte,
+                               std::span<const std::uint16_t> params,
+                               std::span<const std::uint8_t> intermediates, std::string_view text, bool bel) {
+  c.print(ch);
+  c.execute(byte);
+  c.csi_dispatch(byte, params, intermediates);
+  c.esc_dispatch(byte, intermediates);
+  c.osc_dispatch(text, bel);
+};
+
+// Callback sets may also take a run of printable characters at once; the parser then hands over
+// text in runs (never across another callback), with the same result as printing one by one.
+template <class C>
+concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
+  c.print_run(run);
+};
+
+template <VtCallbacks Callbacks>
+class VtParser : public VtParserState {
+ public:
+  Callbacks callbacks;
+
+  explicit VtParser(Callbacks cbs = {}) : callbacks(std::move(cbs)) {}
+
+  VtParserState& parser_state() { return *this; }
+  const VtParserState& parser_state() const { return *this; }
+
+  void advance(std::string_view bytes) {
+    advance(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+
+  void advance(std::span<const std::uint8_t> bytes) {
+    keep_state_in_bounds();
+    const std::uint8_t* p = bytes.data();
+    const std::uint8_t* const end = p + bytes.size();
+    while (p < end) {
+      if (state == ParserState::Ground && utf8_pending == 0) {
+        p = take_printable_ascii(p, end);
+        if (p == end) break;
+      }
+      step(*p++);
+    }
+    flush_prints();
+  }
+
+  // The OSC terminator step: dispatches unless the string overflowed, then back to Ground.
+  void parser_osc_end(bool bel) {
+    if (!osc_overflow) {
+      flush_prints();
+      const std::string text = lossy_utf8(std::span(osc_buffer.data(), osc_len));
+      callbacks.osc_dispatch(text, bel);
+    }
+    osc_len = 0;
+    osc_overflow = false;
+    state = ParserState::Ground;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 256;
+  std::array<std::uint32_t, kBatch> batch_{};
+  std::size_t batch_len_ = 0;
+
+  // Queues the run of printable ASCII starting at `p`; returns where it ends.
+  const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* run_end = p;
+    while (run_end < end && *run_end >= 0x20 && *run_end < 0x7F) ++run_end;
+    while (p < run_end) {
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(run_end - p), kBatch - batch_len_);
+      std::uint32_t* out = batch_.data() + batch_len_;
+      for (std::size_t i = 0; i < n; ++i) out[i] = p[i];
+      batch_len_ += n;
+      p += n;
+      if (batch_len_ == kBatch) flush_prints();
+    }
+    return run_end;
+  }
+
+  void push_print(std::uint32_t ch) {
+    batch_[batch_len_++] = ch;
+    if (batch_len_ == kBatch) flush_prints();
+  }
+
+  void flush_prints() {
+    if (batch_len_ == 0) return;
+    if constexpr (VtRunCallbacks<Callbacks>) {
+      callbacks.print_run(std::span<const std::uint32_t>(batch_.data(), batch_len_));
+    } else {
+      for (std::size_t i = 0; i < batch_len_; ++i) callbacks.print(batch_[i]);
+    }
+    batch_len_ = 0;
+  }
+
+  // A state restored from a snapshot comes from outside: never index past the buffers.
+  void keep_state_in_bounds() {
+    param_count = std::min<std::uint8_t>(param_count, kMaxParams);
+    intermediate_count = std::min<std::uint8_t>(intermediate_count, kMaxIntermediates);
+    osc_len = std::min<std::uint16_t>(osc_len, kMaxOscBytes);
+    param_value = std::min(param_value, kMaxParamValue);
+    if (utf8_pending > 3) reset_utf8();
+  }
+
+  std::span<const std::uint16_t> param_span() const { return {params.data(), param_count}; }
+  std::span<const std::uint8_t> intermediate_span() const {
+    return {intermediates.data(), intermediate_count};
+  }
+
+  void execute(std::uint8_t byte) {
+    flush_prints();
+    callbacks.execute(byte);
+  }
+  void csi_dispatch(std::uint8_t final_byte) {
+    flush_prints();
+    callbacks.csi_dispatch(final_byte, param_span(), intermediate_span());
+  }
+  void esc_dispatch(std::uint8_t final_byte) {
+    flush_prints();
+    callbacks.esc_dispatch(final_byte, intermediate_span());
+  }
+
+  void collect(std::uint8_t byte) {
+    if (intermediate_count < kMaxIntermediates) intermediates[intermediate_count++] = byte;
+  }
+  void append_param(std::uint16_t value) {
+    if (param_count < kMaxParams) params[param_count++] = value;
+  }
+  void finish_param() {
+    if (param_count > 0 || param_has_digits) append_param(static_cast<std::uint16_t>(param_value));
+    param_value = 0;
+    param_has_digits = false;
+  }
+  void clear_sequence() {
+    param_value = 0;
+    param_has_digits = false;
+    param_count = 0;
+    intermediate_count = 0;
+  }
+  void reset_utf8() {
+    utf8_pending = 0;
+    utf8_value = 0;
+  }
+  // A non-continuation byte ends a pending sequence with one replacement character.
+  void break_utf8() {
+    if (utf8_pending != 0) {
+      push_print(kReplacementChar);
+      reset_utf8();
+    }
+  }
+
+  void ground_utf8(std::uint8_t byte) {
+    if (byte <= 0xBF) {
+      if (utf8_pending == 0) {
+        push_print(kReplacementChar);
+        return;
+      }
+      utf8_value = (utf8_value << 6) | (byte & 0x3Fu);
+      if (--utf8_pending == 0) {
+        const std::uint32_t value = utf8_value;
+        utf8_value = 0;
+        const bool scalar = value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF);
+        push_print(scalar ? value : kReplacementChar);
+      }
+      return;
+    }
+    break_utf8();
+    if (byte <= 0xDF) {
+      utf8_value = byte & 0x1Fu;
+      utf8_pending = 1;
+    } else if (byte <= 0xEF) {
+      utf8_value = byte & 0x0Fu;
+      utf8_pending = 2;
+    } else if (byte <= 0xF7) {
+      utf8_value = byte & 0x07u;
+      utf8_pending = 3;
+    } else {
+      push_print(kReplacementChar);
+    }
+  }
+
+  void step(std::uint8_t byte) {
+    if (byte == 0x18 || byte == 0x1A) {
+      clear_sequence();
+      osc_len = 0;
+      osc_overflow = false;
+      reset_utf8();
+      state = ParserState::Ground;
+      return;
+    }
+    if (byte == 0x1B && state != ParserState::OscString && state != ParserState::OscEscape) {
+      clear_sequence();
+      state = ParserState::Escape;
+      return;
+    }
+    switch (state) {
+      case ParserState::Ground:
+        if (byte < 0x20 || byte == 0x7F) {
+          break_utf8();
+          execute(byte);
+        } else if (byte < 0x7F) {
+          break_utf8();
+          push_print(byte);
+        } else {
+          ground_utf8(byte);
+        }
+        return;
+      case ParserState::Escape:
+        if (byte == '[') {
+          clear_sequence();
+          state = ParserState::CsiEntry;
+        } else if (byte == ']') {
+          osc_len = 0;
+          osc_overflow = false;
+          state = ParserState::OscString;
+        } else if (byte >= 0x20 && byte <= 0x2F) {
+          collect(byte);
+          state = ParserState::EscapeIntermediate;
+        } else if (byte >= 0x30 && byte <= 0x7E) {
+          state = ParserState::Ground;
+          esc_dispatch(byte);
+        } else {
+          state = ParserState::Ground;
+        }
+        return;
+      case ParserState::EscapeIntermediate:
+        if (byte >= 0x20 && byte <= 0x2F) {
+          collect(byte);
+        } else if (byte >= 0x30 && byte <= 0x7E) {
+          state = ParserState::Ground;
+          esc_dispatch(byte);
+        } else {
+          state = ParserState::Ground;
+        }
+        return;
+      case ParserState::CsiEntry:
+        if (byte >= '0' && byte <= '9') {
+          param_value = byte - '0';
+          param_has_digits = true;
+          state = ParserState::CsiParam;
+        } else if (byte == ':' || byte == ';') {
+          append_param(0);
+          state = ParserState::CsiParam;
+        } else if (byte >= '<' && byte <= '?') {
+          collect(byte);
+          state = ParserState::CsiParam;
+        } else if (byte >= 0x20 && byte <= 0x2F) {
+          collect(byte);
+          state = ParserState::CsiIntermediate;
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+          finish_param();
+          state = ParserState::Ground;
+          csi_dispatch(byte);
+        } else if (byte < 0x20) {
+          execute(byte);
+        } else {
+          state = ParserState::CsiIgnore;
+        }
+        return;
+      case ParserState::CsiParam:
+        if (byte >= '0' && byte <= '9') {
+          param_value = std::min<std::uint32_t>(param_value * 10 + (byte - '0'), kMaxParamValue);
+          param_has_digits = true;
+        } else if (byte == ':' || byte == ';') {
+          append_param(param_has_digits ? static_cast<std::uint16_t>(param_value) : 0);
+          param_value = 0;
+          param_has_digits = false;
+        } else if (byte >= 0x20 && byte <= 0x2F) {
+          finish_param();
+          collect(byte);
+          state = ParserState::CsiIntermediate;
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+          finish_param();
+          state = ParserState::Ground;
+          csi_dispatch(byte);
+        } else if (byte < 0x20) {
+          execute(byte);
+        } else {
+          state = ParserState::CsiIgnore;
+        }
+        return;
+      case ParserState::CsiIntermediate:
+        if (byte >= 0x20 && byte <= 0x2F) {
+          collect(byte);
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+          state = ParserState::Ground;
+          csi_dispatch(byte);
+        } else if (byte < 0x20) {
+          execute(byte);
+        } else {
+          state = ParserState::CsiIgnore;
+        }
+        return;
+      case ParserState::CsiIgnore:
+        if (byte >= 0x40 && byte <= 0x7E) state = ParserState::Ground;
+        return;
+      case ParserState::OscString:
+        if (byte == 0x07) {
+          parser_osc_end(true);
+        } else if (byte == 0x1B) {
+          state = ParserState::OscEscape;
+        } else if (osc_len < kMaxOscBytes) {
+          osc_buffer[osc_len++] = byte;
+        } else {
+          osc_overflow = true;
+        }
+        return;
+      case ParserState::OscEscape:
+        if (byte == '\\') {
+          parser_osc_end(false);
+        } else {
+          osc_len = 0;
+          osc_overflow = false;
+          state = ParserState::Ground;
+        }
+        return;
+    }
+    // A restored state outside the enumeration starts over.
+    state = ParserState::Ground;
+  }
+};
+
+}  // namespace velbrin::vt

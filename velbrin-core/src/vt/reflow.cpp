@@ -1,0 +1,435 @@
+#include "vt/reflow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "vt/cell_fill.h"
+
+namespace velbrin::vt {
+namespace {
+
+constexpr Cell kDefaultBlank = blank_cell();
+
+[[noreturn]] void out_of_bounds() {
+  std::fputs("Out of bounds access\n", stderr);
+  std::abort();
+}
+
+void require_flags_for_every_row(const TerminalScreen& screen) {
+  if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
+}
+
+// Cell vectors of drained history rows, reused for the new rows so that a reflow does not go
+// through the allocator once per row.
+class RowPool {
+ public:
+  void give(std::vector<Cell>&& cells) {
+    cells.clear();
+    if (cells.capacity() != 0) spare_.push_back(std::move(cells));
+  }
+  std::vector<Cell> take() {
+    if (spare_.empty()) return {};
+    std::vector<Cell> cells = std::move(spare_.back());
+    spare_.pop_back();
+    return cells;
+  }
+
+ private:
+  std::vector<std::vector<Cell>> spare_;
+};
+
+// The cells of one logical line while it is put together. Cells are copied as bytes (they are
+// implicit-lifetime aggregates), which a vector of cells would do one member at a time.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer() { std::free(cells_); }
+
+  std::span<const Cell> cells() const { return {cells_, size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+  void append(std::span<const Cell> cells) {
+    Cell* to = grow(cells.size());
+    if (!cells.empty()) std::memcpy(static_cast<void*>(to), cells.data(), cells.size() * sizeof(Cell));
+  }
+  void append_fill(std::size_t count, const Cell& value) { fill_cells(grow(count), count, value); }
+
+ private:
+  Cell* grow(std::size_t count) {
+    if (size_ + count > capacity_) {
+      const std::size_t capacity = std::max({size_ + count, capacity_ * 2, std::size_t{256}});
+      void* storage = std::malloc(capacity * sizeof(Cell));
+      if (storage == nullptr) throw std::bad_alloc();
+      if (size_ != 0) std::memcpy(storage, static_cast<const void*>(cells_), size_ * sizeof(Cell));
+      std::free(cells_);
+      cells_ = static_cast<Cell*>(storage);
+      capacity_ = capacity;
+    }
+    Cell* at = cells_ + size_;
+    size_ += count;
+    return at;
+  }
+
+  Cell* cells_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Appends a history row's cells to a line. A row that ends its line may leave out its trailing
+// default blanks: they are trimmed from the line anyway.
+void append_history_row(LineBuffer& line, const ScrollbackRow& row, bool ends_line) {
+  const std::size_t stored = std::min<std::size_t>(row.cells.size(), row.width);
+  line.append(std::span<const Cell>(row.cells.data(), stored));
+  if (ends_line && row.fill == kDefaultBlank) return;
+  line.append_fill(row.width - stored, row.fill);
+}
+
+// The history row of `cells` padded with default blanks to `width`, in compress_row's form.
+ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool) {
+  ScrollbackRow row;
+  row.width = width;
+  std::size_t keep = 0;
+  if (cells.size() >= width) {
+    cells = cells.first(width);
+    row.fill = cells.back();
+    keep = width == 0 ? 0 : trim_trailing(cells.data(), width - 1, row.fill);
+  } else {
+    row.fill = kDefaultBlank;
+    keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
+  }
+  row.cells = pool.take();
+  row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(keep));
+  return row;
+}
+
+// Output rows of a re-wrap, compressed, with their flags.
+struct WrappedRows {
+  std::vector<ScrollbackRow> rows;
+  std::vector<bool> wrapped;
+  RowPool pool;
+  // Rows before this index are known to fall off the history: their storage went back to the
+  // pool as soon as that was certain.
+  std::size_t released = 0;
+
+  // Room for the rows of `source_rows` rows of `old_width` cells at `width`, so that the list
+  // is not regrown (and its pages faulted in again) while the re-wrap runs.
+  void reserve_for(std::size_t source_rows, std::size_t old_width, std::size_t width) {
+    const std::size_t per_row = width == 0 ? 1 : std::max<std::size_t>(1, (old_width + width - 1) / width);
+    rows.reserve(source_rows * per_row + 1);
+    wrapped.reserve(source_rows * per_row + 1);
+  }
+
+  void release_before(std::size_t index) {
+    for (; released < index && released < rows.size(); ++released) pool.give(std::move(rows[released].cells));
+  }
+};
+
+struct CursorPlace {
+  std::size_t row = 0;
+  std::uint16_t col = 0;
+};
+
+// The end of the output row that starts at `start`: as many cells as fit `width` columns, a wide
+// character that would cross the edge left for the next row.
+std::size_t row_end(std::span<const Cell> line, std::size_t start, std::uint16_t width) {
+  std::size_t i = start;
+  while (i - start < width && i < line.size()) {
+    if (line[i].width == 2) {
+      if (i - start + 2 > width) break;
+      ++i;
+      while (i < line.size() && line[i].width == 0 && i - start < width) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return i;
+}
+
+// Splits one trimmed line into rows of `width` cells. When `cursor` is given (an offset into
+// the line), returns where it lands.
+std::optional<CursorPlace> split_line(std::span<const Cell> line, std::uint16_t width, WrappedRows& out,
+                                      std::optional<std::size_t> cursor) {
+  std::optional<CursorPlace> place;
+  if (line.empty()) {
+    out.rows.push_back(padded_row({}, width, out.pool));
+    out.wrapped.push_back(false);
+    if (cursor) place = CursorPlace{out.rows.size() - 1, 0};
+    return place;
+  }
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t start = i;
+    if (line[i].width == 2 && width < 2) {
+      // A one-column row cannot hold a wide character: it stays as one narrow cell.
+      Cell narrow = line[i];
+      narrow.width = 1;
+      ++i;
+      while (i < line.size() && line[i].width == 0) ++i;
+      out.rows.push_back(padded_row(std::span<const Cell>(&narrow, 1), width, out.pool));
+    } else {
+      i = row_end(line, start, width);
+      out.rows.push_back(padded_row(line.subspan(start, i - start), width, out.pool));
+    }
+    out.wrapped.push_back(i < line.size());
+    if (cursor && !place && start <= *cursor &&
+        (*cursor < i || (i == line.size() && *cursor == line.size()))) {
+      place = CursorPlace{out.rows.size() - 1,
+                          static_cast<std::uint16_t>(std::min<std::size_t>(*cursor - start, width - 1))};
+    }
+  }
+  return place;
+}
+
+std::size_t trimmed_length(std::span<const Cell> line, std::size_t keep) {
+  return std::max(std::min(keep, line.size()), trim_trailing(line.data(), line.size(), kDefaultBlank));
+}
+
+// A history row that is a whole line by itself is split straight from its stored cells.
+bool split_lone_row(const ScrollbackRow& row, bool flag, const LineBuffer& line, std::uint16_t width,
+                    WrappedRows& out) {
+  if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
+  const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
+  split_line(cells.first(trimmed_length(cells, 0)), width, out, std::nullopt);
+  return true;
+}
+
+// Stores rows [0, end) as the primary history (which the re-wrap emptied), keeping the newest
+// `scrollback_limit` and counting the others as discarded.
+void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
+  const std::size_t first =
+      std::max(out.released, end > screen.scrollback_limit ? end - screen.scrollback_limit : 0);
+  for (std::size_t i = first; i < end; ++i) {
+    screen.primary_scrollback.push_back(std::move(out.rows[i]));
+    screen.primary_scrollback_wrapped.push_back(out.wrapped[i]);
+  }
+  std::uint64_t dropped = first;
+  while (screen.primary_scrollback.size() > screen.scrollback_limit) {
+    screen.primary_scrollback.pop_front();
+    screen.primary_scrollback_wrapped.pop_front();
+    ++dropped;
+  }
+  screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
+}
+
+// Releases the rows that are certain to fall off the history: `slack` bounds how far the rows
+// that will stay on screen can reach back before the rows emitted so far.
+void release_overflow(const TerminalScreen& screen, WrappedRows& out, std::size_t slack) {
+  const std::uint64_t keep = saturating_add(screen.scrollback_limit, slack);
+  if (out.rows.size() > keep) out.release_before(out.rows.size() - keep);
+}
+
+// Feeds the history rows, oldest first, to `on_row(row, flag)`, emptying the history as it goes.
+template <class OnRow>
+void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
+  require_flags_for_every_row(screen);
+  while (!screen.primary_scrollback.empty()) {
+    on_row(screen.primary_scrollback.front(), static_cast<bool>(screen.primary_scrollback_wrapped.front()));
+    pool.give(std::move(screen.primary_scrollback.front().cells));
+    screen.primary_scrollback.pop_front();
+    screen.primary_scrollback_wrapped.pop_front();
+  }
+  screen.primary_scrollback_wrapped.clear();
+}
+
+// History-only regime: re-wraps the history alone.
+void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
+  WrappedRows out;
+  out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
+  LineBuffer line;
+  bool newest_flag = false;
+  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+    newest_flag = flag;
+    if (!split_lone_row(row, flag, line, width, out)) {
+      append_history_row(line, row, !flag);
+      if (flag) return;
+      split_line(line.cells().first(trimmed_length(line.cells(), 0)), width, out, std::nullopt);
+      line.clear();
+    }
+    release_overflow(screen, out, 0);
+  });
+  if (newest_flag) split_line(line.cells().first(trimmed_length(line.cells(), 0)), width, out, std::nullopt);
+  if (newest_flag && !out.rows.empty()) out.wrapped.back() = true;
+  store_history(screen, out, out.rows.size());
+}
+
+// Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
+// rebuilt at the new size.
+void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t height) {
+  ScreenGrid& grid = screen.primary;
+  WrappedRows out;
+  out.reserve_for(screen.primary_scrollback.size() + grid.rows, screen.cols, width);
+  LineBuffer line;
+  std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
+  std::optional<CursorPlace> cursor;
+
+  const auto finish_line = [&] {
+    const std::size_t keep = cursor_offset.value_or(0);
+    const auto place =
+        split_line(line.cells().first(trimmed_length(line.cells(), keep)), width, out, cursor_offset);
+    if (cursor_offset) cursor = place;
+    cursor_offset.reset();
+    line.clear();
+  };
+
+  // Every line that starts in the grid adds at least one row after the history's rows, so the
+  // rows that stay on screen begin at most `slack` rows before the end of the history's lines.
+  std::size_t grid_lines = 0;
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    const bool continues =
+        r == 0 ? !screen.primary_scrollback_wrapped.empty() && screen.primary_scrollback_wrapped.back()
+               : static_cast<std::size_t>(r - 1) < grid.wrapped.size() && grid.wrapped[r - 1] != 0;
+    if (!continues) ++grid_lines;
+  }
+  const std::size_t slack = height > grid_lines ? height - grid_lines : 0;
+
+  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+    if (!split_lone_row(row, flag, line, width, out)) {
+      append_history_row(line, row, !flag);
+      if (flag) return;
+      finish_line();
+    }
+    release_overflow(screen, out, slack);
+  });
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    if (r == grid.row) cursor_offset = line.size() + grid.col;
+    const auto cells = grid.row_cells(r);
+    line.append(cells);
+    const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
+    if (!flag || r + 1 == grid.rows) finish_line();
+  }
+  if (!line.empty()) finish_line();  // the history's last line continued into an empty grid
+
+  const std::size_t total = out.rows.size();
+  const std::size_t cursor_row = cursor ? cursor->row : (total == 0 ? 0 : total - 1);
+  const std::size_t to_history = total > height ? std::min(cursor_row, total - height) : 0;
+  store_history(screen, out, to_history);
+
+  ScreenGrid rebuilt = new_screen_grid(width, height);
+  rebuilt.saved = grid.saved;
+  rebuilt.pen = grid.pen;
+  rebuilt.line_drawing = grid.line_drawing;
+  for (std::size_t r = 0; r < height && to_history + r < total; ++r) {
+    const std::vector<Cell> cells = expand_row(out.rows[to_history + r]);
+    std::copy_n(cells.begin(), std::min<std::size_t>(cells.size(), width),
+                rebuilt.row_cells(static_cast<std::uint16_t>(r)).begin());
+    rebuilt.wrapped[r] = out.wrapped[to_history + r] ? 1 : 0;
+  }
+  if (height > 0) {
+    rebuilt.row = static_cast<std::uint16_t>(std::min<std::size_t>(height - 1, cursor_row - to_history));
+  }
+  rebuilt.col = cursor ? cursor->col : 0;
+  grid = std::move(rebuilt);
+}
+
+std::uint32_t cap_u32(std::size_t value) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(value, UINT32_MAX));
+}
+
+// A row beyond the flag queue counts as ending its line.
+bool row_flag(const std::deque<bool>& flags, std::size_t row) { return row < flags.size() && flags[row]; }
+
+std::uint64_t row_width(const TerminalScreen& screen, std::size_t row) {
+  return std::max<std::uint64_t>(screen.primary_scrollback[row].width, 1);
+}
+
+}  // namespace
+
+void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, std::uint16_t rows) {
+  ScreenGrid resized = new_screen_grid(cols, rows);
+  const std::uint16_t copy_rows = std::min(grid.rows, rows);
+  const std::size_t copy_cols = std::min<std::size_t>({cols, old_cols, grid.cols});
+  for (std::uint16_t r = 0; r < copy_rows; ++r) {
+    const auto from = grid.row_cells(r);
+    std::copy_n(from.begin(), copy_cols, resized.row_cells(r).begin());
+    resized.wrapped[r] = r < grid.wrapped.size() ? grid.wrapped[r] : 0;
+  }
+  resized.saved = grid.saved;
+  resized.pen = grid.pen;
+  resized.line_drawing = grid.line_drawing;
+  resized.row = grid.row >= rows ? static_cast<std::uint16_t>(rows == 0 ? 0 : rows - 1) : grid.row;
+  resized.col = grid.col >= cols ? static_cast<std::uint16_t>(cols == 0 ? 0 : cols - 1) : grid.col;
+  grid = std::move(resized);
+}
+
+void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  const bool changed = cols != screen.cols || rows != screen.rows;
+  const std::uint16_t old_cols = screen.cols;
+  bool primary_rebuilt = false;
+  if (cols != screen.cols && cols != 0 && screen.cols != 0) {
+    if (screen.keep_screen_on_resize) {
+      if (!screen.primary_scrollback.empty()) rewrap_history(screen, cols);
+    } else {
+      rewrap_primary(screen, cols, rows);
+      primary_rebuilt = true;
+    }
+  }
+  if (!primary_rebuilt) resize_grid(screen.primary, old_cols, cols, rows);
+  resize_grid(screen.alternate, old_cols, cols, rows);
+  repair_wide_pairs(screen.primary, cols, rows);
+  repair_wide_pairs(screen.alternate, cols, rows);
+  screen.cols = cols;
+  screen.rows = rows;
+  if (changed) reset_scroll_log(screen);
+  screen.tab_stops = default_tab_stops(cols);
+  record_change(screen);
+}
+
+HistoryView resize_screen_keeping_view(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows,
+                                       HistoryView view) {
+  if (view.scroll_offset == 0 || !screen.keep_screen_on_resize || screen.alternate_active ||
+      cols == screen.cols || screen.primary_scrollback.empty()) {
+    reflow_screen(screen, cols, rows);
+    const std::uint32_t length = cap_u32(screen.alternate_active ? screen.alternate_scrollback.size()
+                                                                 : screen.primary_scrollback.size());
+    if (view.scroll_offset <= length) return view;
+    return {0, length};
+  }
+
+  const std::size_t length = screen.primary_scrollback.size();
+  const auto& flags = screen.primary_scrollback_wrapped;
+  const std::size_t top = view.scroll_offset > length ? 0 : length - view.scroll_offset;
+  std::size_t line_start = top;
+  while (line_start > 0 && row_flag(flags, line_start - 1)) --line_start;
+  std::uint64_t offset = 0;
+  for (std::size_t r = line_start; r < top; ++r)
+    offset = saturating_add(offset, screen.primary_scrollback[r].width);
+  offset = saturating_add(offset, std::min<std::uint64_t>(view.anchor_column, row_width(screen, top) - 1));
+  std::size_t lines_after = 0;
+  for (std::size_t r = line_start; r + 1 < length; ++r) {
+    if (!row_flag(flags, r)) ++lines_after;
+  }
+
+  reflow_screen(screen, cols, rows);
+
+  const std::size_t new_length = screen.primary_scrollback.size();
+  std::vector<std::size_t> line_starts;
+  if (new_length > 0) line_starts.push_back(0);
+  for (std::size_t r = 0; r + 1 < new_length; ++r) {
+    if (!row_flag(screen.primary_scrollback_wrapped, r)) line_starts.push_back(r + 1);
+  }
+  if (line_starts.size() <= lines_after) return {0, cap_u32(new_length)};
+
+  const std::size_t line = line_starts.size() - 1 - lines_after;
+  const std::size_t first = line_starts[line];
+  const std::size_t end = line + 1 < line_starts.size() ? line_starts[line + 1] : new_length;
+  if (first >= end) return {0, cap_u32(new_length - first)};
+  std::uint64_t before = 0;
+  std::size_t t = first;
+  for (; t + 1 < end; ++t) {
+    const std::uint64_t w = row_width(screen, t);
+    if (before + w > offset) break;
+    before += w;
+  }
+  return {std::min(row_width(screen, t) - 1, offset - before), cap_u32(new_length - t)};
+}
+
+}  // namespace velbrin::vt

@@ -1,0 +1,313 @@
+#pragma once
+
+// The terminal screen model: everything a child program can see of its terminal (two grids,
+// cursor, modes, tab stops, palette, title, hyperlinks, prompt marks, histories), plus the
+// scroll log and change counters that the pane and renderer read. The parser drives it through
+// the handlers in vt/control.h, vt/osc.h and vt/edit.h.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velbrin::vt {
+
+enum class ColorKind : std::uint8_t { Default = 0, Indexed = 1, Rgb = 2 };
+
+// A terminal colour: kind plus three value bytes (Indexed uses the first, Rgb all three).
+struct Color {
+  ColorKind kind = ColorKind::Default;
+  std::array<std::uint8_t, 3> value{};
+
+  static constexpr Color indexed(std::uint8_t index) { return {ColorKind::Indexed, {index, 0, 0}}; }
+  static constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return {ColorKind::Rgb, {r, g, b}};
+  }
+
+  // Bytes the kind does not use never take part.
+  friend constexpr bool operator==(const Color& a, const Color& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+      case ColorKind::Indexed:
+        return a.value[0] == b.value[0];
+      case ColorKind::Rgb:
+        return a.value == b.value;
+      default:
+        return true;
+    }
+  }
+};
+
+// Rendition bits (only the low eight are used).
+using CellAttrs = std::uint16_t;
+namespace attrs {
+inline constexpr CellAttrs BOLD = 0x01;
+inline constexpr CellAttrs UNDERLINE = 0x02;
+inline constexpr CellAttrs INVERSE = 0x04;
+inline constexpr CellAttrs ITALIC = 0x08;
+inline constexpr CellAttrs BLINK = 0x10;
+inline constexpr CellAttrs STRIKETHROUGH = 0x20;
+inline constexpr CellAttrs DIM = 0x40;
+inline constexpr CellAttrs HIDDEN = 0x80;
+}  // namespace attrs
+
+// The rendition applied to newly written cells.
+struct Pen {
+  Color fg;
+  Color bg;
+  CellAttrs attrs = 0;
+  friend constexpr bool operator==(const Pen&, const Pen&) = default;
+};
+
+// One grid position. `width` is 1 for an ordinary cell, 2 for the left cell of a wide character
+// and 0 for its right cell (which has `ch` 0 and `link` 0).
+struct Cell {
+  std::uint32_t ch = U' ';
+  std::uint32_t link = 0;  // 0 = none, n = hyperlinks[n - 1]
+  Color fg;
+  Color bg;
+  CellAttrs attrs = 0;
+  std::uint8_t width = 1;
+  std::uint8_t reserved = 0;  // always 0: keeps the cell free of indeterminate padding
+
+  friend constexpr bool operator==(const Cell& a, const Cell& b) {
+    return a.ch == b.ch && a.link == b.link && a.width == b.width && a.attrs == b.attrs && a.fg == b.fg &&
+           a.bg == b.bg;
+  }
+};
+static_assert(sizeof(Cell) == 20);
+
+// A blank (space) cell in the given pen's colours and attributes.
+constexpr Cell blank_cell(const Pen& pen = {}) { return Cell{U' ', 0, pen.fg, pen.bg, pen.attrs, 1, 0}; }
+
+// What DECSC, CSI s and mode 1048 save.
+struct SavedCursor {
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
+  Pen pen;
+  bool line_drawing = false;
+  bool pending_wrap = false;
+  friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
+};
+
+// One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
+// scrolling a region rotates row indexes instead of moving cells; always reach cells through
+// `row_cells` / `at`.
+struct ScreenGrid {
+  std::uint16_t cols = 0;
+  std::uint16_t rows = 0;
+  std::vector<Cell> cells;             // storage, rows × cols
+  std::vector<std::uint16_t> row_map;  // logical row -> storage row
+  std::vector<std::uint8_t> wrapped;   // per logical row: text continues on the next row
+  SavedCursor saved;
+  Pen pen;
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
+  std::uint16_t top = 0;     // scroll region, inclusive
+  std::uint16_t bottom = 0;  // scroll region, inclusive
+  bool pending_wrap = false;
+  bool line_drawing = false;  // G0 is DEC Special Graphics
+
+  std::span<Cell> row_cells(std::uint16_t r) {
+    return {cells.data() + static_cast<std::size_t>(row_map[r]) * cols, cols};
+  }
+  std::span<const Cell> row_cells(std::uint16_t r) const {
+    return {cells.data() + static_cast<std::size_t>(row_map[r]) * cols, cols};
+  }
+  Cell& at(std::uint16_t r, std::uint16_t c) { return row_cells(r)[c]; }
+  const Cell& at(std::uint16_t r, std::uint16_t c) const { return row_cells(r)[c]; }
+};
+
+// A grid of cols × rows default blanks, cursor home, region the full height.
+ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows);
+
+// A history row stored compactly: `cells` up to the last cell that differs from `fill`; the
+// positions after them, up to `width` - 1, hold `fill`.
+struct ScrollbackRow {
+  std::vector<Cell> cells;
+  std::uint64_t width = 0;
+  Cell fill;
+  friend bool operator==(const ScrollbackRow&, const ScrollbackRow&) = default;
+};
+
+ScrollbackRow compress_row(std::span<const Cell> row);
+std::vector<Cell> expand_row(const ScrollbackRow& row);
+
+struct ScrollEvent {
+  std::uint64_t seq = 0;
+  std::int32_t delta = 0;  // -n: n rows scrolled up, +n: scrolled down
+  std::uint16_t top = 0;
+  std::uint16_t bottom_exclusive = 0;
+  bool alternate = false;
+  friend constexpr bool operator==(const ScrollEvent&, const ScrollEvent&) = default;
+};
+
+enum class PromptMarkKind : std::uint8_t {
+  PromptStart = 0,
+  CommandStart = 1,
+  OutputStart = 2,
+  CommandFinished = 3
+};
+
+struct PromptMark {
+  std::optional<std::int32_t> exit_code;
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
+  PromptMarkKind kind = PromptMarkKind::PromptStart;
+  friend constexpr bool operator==(const PromptMark&, const PromptMark&) = default;
+};
+
+enum class CursorStyle : std::uint8_t {
+  BlinkingBlock = 0,
+  SteadyBlock = 1,
+  BlinkingUnderline = 2,
+  SteadyUnderline = 3,
+  BlinkingBar = 4,
+  SteadyBar = 5,
+};
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr std::size_t kMaxHyperlinks = 4096;
+inline constexpr std::size_t kMaxScrollLog = 64;
+// Marks never scroll out on the alternate screen; the oldest are dropped past this many.
+inline constexpr std::size_t kMaxPromptMarks = 8192;
+inline constexpr std::uint64_t kDefaultScrollbackLimit = 10000;
+
+using ReplyCallback = std::function<void(std::string_view bytes)>;
+using ClipboardCallback = std::function<void(std::string_view text)>;
+using BellCallback = std::function<void()>;
+
+struct TerminalScreen {
+  ScreenGrid primary;
+  ScreenGrid alternate;
+  std::string title;          // exactly as last set
+  std::string display_title;  // normalize_title(title); its changes move title_counter
+  std::vector<bool> tab_stops;
+  std::vector<std::string> hyperlinks;  // URI, or id + 0x01 + URI
+  std::deque<ScrollbackRow> primary_scrollback;
+  std::deque<ScrollbackRow> alternate_scrollback;
+  std::deque<bool> primary_scrollback_wrapped;
+  std::deque<bool> alternate_scrollback_wrapped;
+  std::deque<ScrollEvent> scroll_log;
+  std::vector<PromptMark> prompt_marks;
+  std::uint64_t render_identity = 0;
+  std::uint64_t change_counter = 1;
+  std::uint64_t title_counter = 0;
+  // Installed by the owner. The clipboard and bell callbacks run with the screen locked (through
+  // SharedScreen, replies run just after it is unlocked). None may block: a reply to a child
+  // that is not reading its input must be queued, never written with a blocking write.
+  ReplyCallback reply_callback;
+  ClipboardCallback clipboard_callback;
+  BellCallback bell_callback;
+  std::uint64_t scrollback_limit = kDefaultScrollbackLimit;
+  std::uint64_t scrollback_discarded_total = 0;
+  std::uint64_t scrollback_pushed_total = 0;
+  std::uint64_t scroll_seq = 0;
+  std::uint64_t scroll_resync_seq = 0;
+  std::uint32_t last_printed = 0;
+  std::uint16_t cols = 0;
+  std::uint16_t rows = 0;
+  std::uint32_t current_link = 0;
+  bool alternate_active = false;
+  bool cursor_visible = true;
+  bool app_cursor_keys = false;
+  bool origin_mode = false;
+  bool autowrap = true;
+  bool alternate_scroll = true;
+  bool mouse_x10 = false;
+  bool mouse_normal = false;
+  bool mouse_button_event = false;
+  bool mouse_any_event = false;
+  bool focus_events = false;
+  bool mouse_sgr = false;
+  bool bracketed_paste = false;
+  bool synchronized_output = false;
+  bool win32_input_mode = false;
+  bool dirty = true;
+  bool keep_alternate_scrollback = true;
+  bool keep_screen_on_resize = false;
+  CursorStyle cursor_style = CursorStyle::BlinkingBar;
+  std::array<Rgb, 16> palette{};
+  Rgb default_fg;
+  Rgb default_bg;
+  Rgb cursor_color;
+
+  ScreenGrid& active_grid() { return alternate_active ? alternate : primary; }
+  const ScreenGrid& active_grid() const { return alternate_active ? alternate : primary; }
+};
+
+inline constexpr std::array<Rgb, 16> kDefaultPalette{{
+    {0x1E, 0x1E, 0x1E},
+    {0xCD, 0x31, 0x31},
+    {0x0D, 0xBC, 0x79},
+    {0xE5, 0xE5, 0x10},
+    {0x24, 0x72, 0xC8},
+    {0xBC, 0x3F, 0xBC},
+    {0x11, 0xA8, 0xCD},
+    {0xE5, 0xE5, 0xE5},
+    {0x66, 0x66, 0x66},
+    {0xF1, 0x4C, 0x4C},
+    {0x23, 0xD1, 0x8B},
+    {0xF5, 0xF5, 0x43},
+    {0x3B, 0x8E, 0xEA},
+    {0xD6, 0x70, 0xD6},
+    {0x29, 0xB8, 0xDB},
+    {0xE5, 0xE5, 0xE5},
+}};
+inline constexpr Rgb kDefaultForeground{0xDC, 0xDC, 0xDC};
+inline constexpr Rgb kDefaultBackground{0x1E, 0x1E, 0x1E};
+inline constexpr Rgb kDefaultCursorColor{0xDC, 0xDC, 0xDC};
+
+TerminalScreen new_terminal_screen(std::uint16_t cols, std::uint16_t rows);
+
+// Tab stops at every multiple of 8 from 8 below `cols`.
+std::vector<bool> default_tab_stops(std::uint16_t cols);
+
+// Trims both histories to the new limit; returns the new discarded total.
+std::uint64_t set_scrollback_limit(TerminalScreen& screen, std::uint64_t limit);
+void set_keep_alternate_scrollback(TerminalScreen& screen, bool keep);
+void set_title(TerminalScreen& screen, std::string_view title);
+
+struct ScrollLogSnapshot {
+  std::vector<ScrollEvent> events;  // oldest first
+  std::uint64_t scroll_seq = 0;
+  std::uint64_t scroll_resync_seq = 0;
+};
+ScrollLogSnapshot scroll_log_snapshot(const TerminalScreen& screen);
+
+// Appends a scroll event, keeping the newest kMaxScrollLog.
+void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16_t top, std::uint16_t bottom);
+// Empties the scroll log so that every consumer redraws in full.
+void reset_scroll_log(TerminalScreen& screen);
+
+// Sets `dirty` and moves `change_counter` by `count`.
+inline void record_change(TerminalScreen& screen, std::uint64_t count = 1) {
+  screen.dirty = true;
+  screen.change_counter += count;
+}
+
+// After a resize: clamps the saved cursor and turns broken wide pairs into ordinary cells.
+void repair_wide_pairs(ScreenGrid& grid, std::uint16_t cols, std::uint16_t rows);
+
+// The title the interface shows for a title set by the child (spinner frames and the blinking
+// attention marker collapse to one form).
+std::string normalize_title(std::string_view title);
+
+// Adds to a counter that must not wrap.
+inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+}  // namespace velbrin::vt

@@ -1,0 +1,242 @@
+#include "vt/screen_snapshot.h"
+
+#include <algorithm>
+
+namespace velbrin::vt {
+namespace {
+
+relay::Color to_relay(const Color& color) {
+  switch (color.kind) {
+    case ColorKind::Indexed:
+      return relay::PaletteColor{color.value[0]};
+    case ColorKind::Rgb:
+      return relay::RgbColor{color.value[0], color.value[1], color.value[2]};
+    default:
+      return relay::DefaultColor{};
+  }
+}
+
+Color from_relay(const relay::Color& color) {
+  if (const auto* palette = std::get_if<relay::PaletteColor>(&color)) return Color::indexed(palette->index);
+  if (const auto* rgb = std::get_if<relay::RgbColor>(&color))
+    return Color::rgb(rgb->red, rgb->green, rgb->blue);
+  return Color{};
+}
+
+relay::Cell to_relay(const Cell& cell) {
+  return {static_cast<char32_t>(cell.ch),
+          cell.attrs,
+          to_relay(cell.fg),
+          to_relay(cell.bg),
+          cell.link,
+          cell.width};
+}
+
+Cell from_relay(const relay::Cell& cell) {
+  return Cell{static_cast<std::uint32_t>(cell.ch),
+              cell.hyperlink,
+              from_relay(cell.fg),
+              from_relay(cell.bg),
+              cell.attrs,
+              cell.width,
+              0};
+}
+
+relay::Pen to_relay(const Pen& pen) { return {pen.attrs, to_relay(pen.fg), to_relay(pen.bg)}; }
+Pen from_relay(const relay::Pen& pen) { return {from_relay(pen.fg), from_relay(pen.bg), pen.attrs}; }
+
+relay::ScreenGrid to_relay(const ScreenGrid& grid) {
+  relay::ScreenGrid out;
+  out.cells.reserve(grid.cells.size());
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    for (const Cell& cell : grid.row_cells(r)) out.cells.push_back(to_relay(cell));
+  }
+  out.wrapped.assign(grid.rows, false);
+  for (std::size_t r = 0; r < std::min<std::size_t>(grid.rows, grid.wrapped.size()); ++r) {
+    out.wrapped[r] = grid.wrapped[r] != 0;
+  }
+  out.cursor_row = grid.row;
+  out.cursor_col = grid.col;
+  out.pending_wrap = grid.pending_wrap;
+  out.pen = to_relay(grid.pen);
+  out.saved = {grid.saved.row, grid.saved.col, to_relay(grid.saved.pen), grid.saved.pending_wrap,
+               static_cast<std::uint8_t>(grid.saved.line_drawing ? 1 : 0)};
+  out.scroll_top = grid.top;
+  out.scroll_bottom = grid.bottom;
+  out.charset = grid.line_drawing ? 1 : 0;
+  return out;
+}
+
+// A validated grid record: exactly cols × rows cells and rows flags.
+ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::uint16_t rows) {
+  ScreenGrid out = new_screen_grid(cols, rows);
+  for (std::uint16_t r = 0; r < rows; ++r) {
+    auto cells = out.row_cells(r);
+    for (std::uint16_t c = 0; c < cols; ++c)
+      cells[c] = from_relay(grid.cells[static_cast<std::size_t>(r) * cols + c]);
+    out.wrapped[r] = grid.wrapped[r] ? 1 : 0;
+  }
+  out.row = grid.cursor_row;
+  out.col = grid.cursor_col;
+  out.pending_wrap = grid.pending_wrap;
+  out.pen = from_relay(grid.pen);
+  out.saved = SavedCursor{grid.saved.row, grid.saved.col, from_relay(grid.saved.pen), grid.saved.charset == 1,
+                          grid.saved.pending_wrap};
+  out.top = grid.scroll_top;
+  out.bottom = grid.scroll_bottom;
+  out.line_drawing = grid.charset == 1;
+  return out;
+}
+
+// The newest rows of a history at the screen's width. A row kept at another width (from a resize
+// that did not re-wrap) is cut or padded so that the snapshot holds full rows.
+relay::SnapshotScrollback export_history(const std::deque<ScrollbackRow>& rows, const std::deque<bool>& flags,
+                                         std::uint16_t cols) {
+  relay::SnapshotScrollback out;
+  const std::size_t first = rows.size() > kSnapshotHistoryRows ? rows.size() - kSnapshotHistoryRows : 0;
+  out.lines.reserve(rows.size() - first);
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    std::vector<Cell> cells = expand_row(rows[i]);
+    if (cells.size() != cols) {
+      cells.resize(cols, blank_cell());
+      if (cols > 0 && cells.back().width == 2) cells.back() = blank_cell();
+    }
+    std::vector<relay::Cell> line;
+    line.reserve(cells.size());
+    for (const Cell& cell : cells) line.push_back(to_relay(cell));
+    out.lines.push_back(std::move(line));
+    out.wrapped.push_back(i < flags.size() && flags[i]);
+  }
+  return out;
+}
+
+void import_history(const relay::SnapshotScrollback& history, std::deque<ScrollbackRow>& rows,
+                    std::deque<bool>& flags) {
+  std::vector<Cell> cells;
+  for (std::size_t i = 0; i < history.lines.size(); ++i) {
+    cells.clear();
+    for (const relay::Cell& cell : history.lines[i]) cells.push_back(from_relay(cell));
+    rows.push_back(compress_row(cells));
+    flags.push_back(history.wrapped[i]);
+  }
+}
+
+relay::PromptMarkKind to_relay(PromptMarkKind kind) {
+  switch (kind) {
+    case PromptMarkKind::CommandStart:
+      return relay::PromptMarkKind::InputStart;
+    case PromptMarkKind::OutputStart:
+      return relay::PromptMarkKind::OutputStart;
+    case PromptMarkKind::CommandFinished:
+      return relay::PromptMarkKind::CommandFinished;
+    default:
+      return relay::PromptMarkKind::PromptStart;
+  }
+}
+
+PromptMarkKind from_relay(relay::PromptMarkKind kind) {
+  switch (kind) {
+    case relay::PromptMarkKind::InputStart:
+      return PromptMarkKind::CommandStart;
+    case relay::PromptMarkKind::OutputStart:
+      return PromptMarkKind::OutputStart;
+    case relay::PromptMarkKind::CommandFinished:
+      return PromptMarkKind::CommandFinished;
+    default:
+      return PromptMarkKind::PromptStart;
+  }
+}
+
+}  // namespace
+
+expected<relay::SnapshotScreen, relay::SnapshotValidationError> export_screen_snapshot(
+    const TerminalScreen& screen) {
+  relay::SnapshotScreen out;
+  out.primary = to_relay(screen.primary);
+  out.alternate = to_relay(screen.alternate);
+  out.active_screen = screen.alternate_active ? relay::ActiveScreen::Alternate : relay::ActiveScreen::Primary;
+  out.primary_scrollback =
+      export_history(screen.primary_scrollback, screen.primary_scrollback_wrapped, screen.cols);
+  out.alternate_scrollback =
+      export_history(screen.alternate_scrollback, screen.alternate_scrollback_wrapped, screen.cols);
+  out.scrollback_limit = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(screen.scrollback_limit, relay::kMaxSnapshotScrollbackLimit));
+  out.modes = {screen.app_cursor_keys,    screen.origin_mode,     screen.autowrap,
+               screen.alternate_scroll,   screen.mouse_x10,       screen.mouse_normal,
+               screen.mouse_button_event, screen.mouse_any_event, screen.focus_events,
+               screen.mouse_sgr,          screen.bracketed_paste, screen.synchronized_output,
+               screen.win32_input_mode};
+  out.cursor_visible = screen.cursor_visible;
+  out.cursor_style = static_cast<relay::CursorStyle>(screen.cursor_style);
+  out.title = screen.title;
+  out.last_char = static_cast<char32_t>(screen.last_printed);
+  out.tab_stops = screen.tab_stops;
+  out.current_hyperlink = screen.current_link;
+  out.hyperlinks = screen.hyperlinks;
+  for (const PromptMark& mark : screen.prompt_marks) {
+    if (mark.row < screen.rows && mark.col < screen.cols) {
+      out.prompt_marks.push_back({to_relay(mark.kind), mark.row, mark.col, mark.exit_code});
+    }
+  }
+  if (out.prompt_marks.size() > relay::kMaxSnapshotPromptMarks) {
+    out.prompt_marks.erase(
+        out.prompt_marks.begin(),
+        out.prompt_marks.end() - static_cast<std::ptrdiff_t>(relay::kMaxSnapshotPromptMarks));
+  }
+  out.keep_alternate_scrollback = screen.keep_alternate_scrollback;
+  // The record says whether a width change re-wraps the grids, the opposite of keeping the screen.
+  out.reflow_on_resize = !screen.keep_screen_on_resize;
+
+  if (auto checked = relay::validate_snapshot_grid(out, screen.cols, screen.rows); !checked) {
+    return fail(checked.error());
+  }
+  return out;
+}
+
+expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
+    std::uint16_t cols, std::uint16_t rows, relay::SnapshotScreen snapshot) {
+  if (auto checked = relay::validate_snapshot_grid(snapshot, cols, rows); !checked)
+    return fail(checked.error());
+
+  TerminalScreen screen = new_terminal_screen(cols, rows);
+  screen.primary = from_relay(snapshot.primary, cols, rows);
+  screen.alternate = from_relay(snapshot.alternate, cols, rows);
+  screen.alternate_active = snapshot.active_screen == relay::ActiveScreen::Alternate;
+  screen.keep_alternate_scrollback = snapshot.keep_alternate_scrollback;
+  screen.keep_screen_on_resize = !snapshot.reflow_on_resize;
+  import_history(snapshot.primary_scrollback, screen.primary_scrollback, screen.primary_scrollback_wrapped);
+  // The screen keeps an alternate history only while the alternate screen is shown and kept.
+  if (screen.alternate_active && screen.keep_alternate_scrollback) {
+    import_history(snapshot.alternate_scrollback, screen.alternate_scrollback,
+                   screen.alternate_scrollback_wrapped);
+  }
+  screen.scrollback_limit = snapshot.scrollback_limit;
+  screen.display_title = normalize_title(snapshot.title);
+  screen.title = std::move(snapshot.title);
+  screen.tab_stops = std::move(snapshot.tab_stops);
+  screen.hyperlinks = std::move(snapshot.hyperlinks);
+  for (const relay::PromptMark& mark : snapshot.prompt_marks) {
+    screen.prompt_marks.push_back({mark.exit_code, mark.row, mark.col, from_relay(mark.kind)});
+  }
+  screen.last_printed = static_cast<std::uint32_t>(snapshot.last_char);
+  screen.current_link = snapshot.current_hyperlink;
+  const relay::TerminalModes& modes = snapshot.modes;
+  screen.app_cursor_keys = modes.application_cursor_keys;
+  screen.origin_mode = modes.origin_mode;
+  screen.autowrap = modes.autowrap;
+  screen.alternate_scroll = modes.alternate_scroll;
+  screen.mouse_x10 = modes.mouse_x10;
+  screen.mouse_normal = modes.mouse_normal;
+  screen.mouse_button_event = modes.mouse_button_event;
+  screen.mouse_any_event = modes.mouse_any_event;
+  screen.focus_events = modes.focus_events;
+  screen.mouse_sgr = modes.mouse_sgr;
+  screen.bracketed_paste = modes.bracketed_paste;
+  screen.synchronized_output = modes.synchronized_output;
+  screen.win32_input_mode = modes.win32_input_mode;
+  screen.cursor_visible = snapshot.cursor_visible;
+  screen.cursor_style = static_cast<CursorStyle>(snapshot.cursor_style);
+  return screen;
+}
+
+}  // namespace velbrin::vt

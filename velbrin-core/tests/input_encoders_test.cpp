@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vt/input_encoders.h"
+
+namespace velbrin::vt {
+namespace {
+
+using input::CharacterKey;
+using input::KeyLocation;
+using input::Modifiers;
+using input::NamedKey;
+using input::UnidentifiedKey;
+
+constexpr Modifiers kNone{};
+constexpr Modifiers kShift{.shift = true};
+constexpr Modifiers kCtrl{.ctrl = true};
+constexpr Modifiers kAlt{.alt = true};
+constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
+constexpr Modifiers kCtrlAlt{.ctrl = true, .alt = true};
+constexpr Modifiers kSuper{.super = true};
+constexpr Modifiers kAll{.shift = true, .ctrl = true, .alt = true, .super = true};
+
+struct KeyCase {
+  input::LogicalKey key;
+  Modifiers modifiers;
+  std::optional<std::string> text;
+  bool application_cursor;
+  KeyLocation location;
+  std::optional<std::string> expected;
+};
+
+TEST(KeyEncoder, EncodesEveryKeyClass) {
+  const std::vector<KeyCase> cases = {
+      // cursor family: normal, application and modified forms
+      {NamedKey::ArrowUp, kNone, {}, false, KeyLocation::Standard, "\x1b[A"},
+      {NamedKey::ArrowUp, kNone, {}, true, KeyLocation::Standard, "\x1bOA"},
+      {NamedKey::ArrowDown, kNone, {}, false, KeyLocation::Standard, "\x1b[B"},
+      {NamedKey::ArrowRight, kNone, {}, true, KeyLocation::Standard, "\x1bOC"},
+      {NamedKey::ArrowLeft, kNone, {}, false, KeyLocation::Standard, "\x1b[D"},
+      {NamedKey::Home, kNone, {}, false, KeyLocation::Standard, "\x1b[H"},
+      {NamedKey::Home, kNone, {}, true, KeyLocation::Standard, "\x1bOH"},
+      {NamedKey::End, kNone, {}, false, KeyLocation::Standard, "\x1b[F"},
+      {NamedKey::ArrowUp, kCtrlShift, {}, false, KeyLocation::Standard, "\x1b[1;6A"},
+      {NamedKey::ArrowUp, kCtrlShift, {}, true, KeyLocation::Standard, "\x1b[1;6A"},
+      {NamedKey::End, kAlt, {}, true, KeyLocation::Standard, "\x1b[1;3F"},
+      // tilde family
+      {NamedKey::Insert, kNone, {}, true, KeyLocation::Standard, "\x1b[2~"},
+      {NamedKey::Delete, kNone, {}, false, KeyLocation::Standard, "\x1b[3~"},
+      {NamedKey::PageUp, kNone, {}, false, KeyLocation::Standard, "\x1b[5~"},
+      {NamedKey::PageDown, kShift, {}, false, KeyLocation::Standard, "\x1b[6;2~"},
+      {NamedKey::Delete, kCtrl, {}, false, KeyLocation::Standard, "\x1b[3;5~"},
+      // function keys
+      {NamedKey::F1, kNone, {}, false, KeyLocation::Standard, "\x1bOP"},
+      {NamedKey::F2, kNone, {}, true, KeyLocation::Standard, "\x1bOQ"},
+      {NamedKey::F3, kNone, {}, false, KeyLocation::Standard, "\x1bOR"},
+      {NamedKey::F4, kShift, {}, false, KeyLocation::Standard, "\x1b[1;2S"},
+      {NamedKey::F5, kNone, {}, false, KeyLocation::Standard, "\x1b[15~"},
+      {NamedKey::F6, kNone, {}, false, KeyLocation::Standard, "\x1b[17~"},
+      {NamedKey::F7, kNone, {}, false, KeyLocation::Standard, "\x1b[18~"},
+      {NamedKey::F8, kNone, {}, false, KeyLocation::Standard, "\x1b[19~"},
+      {NamedKey::F9, kNone, {}, false, KeyLocation::Standard, "\x1b[20~"},
+      {NamedKey::F10, kNone, {}, false, KeyLocation::Standard, "\x1b[21~"},
+      {NamedKey::F11, kNone, {}, false, KeyLocation::Standard, "\x1b[23~"},
+      {NamedKey::F12, kNone, {}, false, KeyLocation::Standard, "\x1b[24~"},
+      {NamedKey::F5, kSuper, {}, false, KeyLocation::Standard, "\x1b[15;9~"},
+      {NamedKey::F12, kAll, {}, false, KeyLocation::Standard, "\x1b[24;16~"},
+      // keys that ignore modifiers, and their special cases
+      {NamedKey::Enter, kAlt, "\r", false, KeyLocation::Standard, "\r"},
+      {NamedKey::Enter, kAll, {}, false, KeyLocation::Standard, "\r"},
+      {NamedKey::Tab, kNone, "\t", false, KeyLocation::Standard, "\t"},
+      {NamedKey::Tab, kAlt, {}, false, KeyLocation::Standard, "\t"},
+      {NamedKey::Tab, kShift, {}, false, KeyLocation::Standard, "\x1b[Z"},
+      {NamedKey::Tab, kCtrlShift, {}, false, KeyLocation::Standard, "\x1b[Z"},
+      {NamedKey::Tab, Modifiers{.shift = true, .alt = true}, {}, false, KeyLocation::Standard, "\x1b[Z"},
+      {NamedKey::Backspace, kNone, {}, false, KeyLocation::Standard, "\x7f"},
+      {NamedKey::Backspace, kAlt, {}, false, KeyLocation::Standard, "\x1b\x7f"},
+      {NamedKey::Backspace, kCtrlAlt, {}, false, KeyLocation::Standard, "\x1b\x7f"},
+      {NamedKey::Backspace, kCtrl, {}, false, KeyLocation::Standard, "\x7f"},
+      {NamedKey::Escape, kAll, {}, false, KeyLocation::Standard, "\x1b"},
+      // named keys without a table entry fall back to their text
+      {NamedKey::Space, kNone, " ", false, KeyLocation::Standard, " "},
+      {NamedKey::Space, kAlt, " ", false, KeyLocation::Standard, " "},
+      {NamedKey::Shift, kShift, {}, false, KeyLocation::Left, std::nullopt},
+      {NamedKey::Other, kNone, "", false, KeyLocation::Standard, ""},
+      // character keys
+      {CharacterKey{"a"}, kNone, "a", false, KeyLocation::Standard, "a"},
+      {CharacterKey{"a"}, kAlt, "a", false, KeyLocation::Standard,
+       "\x1b"
+       "a"},
+      {CharacterKey{"A"}, Modifiers{.shift = true, .alt = true}, "A", false, KeyLocation::Standard,
+       "\x1b"
+       "A"},
+      {CharacterKey{"a"},
+       Modifiers{.alt = true, .super = true},
+       {},
+       false,
+       KeyLocation::Standard,
+       "\x1b"
+       "a"},
+      {CharacterKey{"c"}, kCtrl, "\x03", false, KeyLocation::Standard, "\x03"},
+      {CharacterKey{"c"}, kCtrlAlt, "\x03", false, KeyLocation::Standard, "\x03"},
+      {CharacterKey{"é"}, kNone, "é", false, KeyLocation::Standard, "é"},
+      {CharacterKey{"x"}, kNone, std::nullopt, false, KeyLocation::Standard, std::nullopt},
+      {UnidentifiedKey{}, kNone, "ü", false, KeyLocation::Standard, "ü"},
+      {UnidentifiedKey{}, kNone, std::nullopt, false, KeyLocation::Standard, std::nullopt},
+      // numeric keypad
+      {CharacterKey{"7"}, kAlt, "7", false, KeyLocation::Numpad, "7"},
+      {NamedKey::ArrowUp, kNone, "8", false, KeyLocation::Numpad, "8"},
+      {NamedKey::ArrowUp, kNone, std::nullopt, true, KeyLocation::Numpad, "\x1bOA"},
+      {NamedKey::Enter, kNone, "", false, KeyLocation::Numpad, "\r"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const KeyCase& c = cases[i];
+    EXPECT_EQ(encode_key_for_terminal(c.key, c.modifiers, c.text, c.application_cursor, c.location),
+              c.expected)
+        << "case " << i;
+  }
+}
+
+TEST(KeyEncoder, ModifierParameterCoversEveryCombination) {
+  for (int bits = 0; bits < 16; ++bits) {
+    const Modifiers m{
+        .shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0, .super = (bits & 8) != 0};
+    EXPECT_EQ(modifier_parameter(m), static_cast<std::uint32_t>(bits + 1));
+    const std::string expected_arrow = bits == 0 ? "\x1b[C" : "\x1b[1;" + std::to_string(bits + 1) + "C";
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::ArrowRight, m, {}, false, KeyLocation::Standard),
+              expected_arrow);
+    const std::string expected_page = bits == 0 ? "\x1b[5~" : "\x1b[5;" + std::to_string(bits + 1) + "~";
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::PageUp, m, {}, true, KeyLocation::Standard), expected_page);
+    const std::string expected_f1 = bits == 0 ? "\x1bOP" : "\x1b[1;" + std::to_string(bits + 1) + "P";
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::F1, m, {}, false, KeyLocation::Standard), expected_f1);
+  }
+}
+
+TEST(KeyEncoder, SubEncodersWriteTheirFamilies) {
+  EXPECT_EQ(encode_cursor_key('A', 1, false), "\x1b[A");
+  EXPECT_EQ(encode_cursor_key('A', 1, true), "\x1bOA");
+  EXPECT_EQ(encode_cursor_key('D', 3, true), "\x1b[1;3D");
+  EXPECT_EQ(encode_ss3_function_key('S', 1), "\x1bOS");
+  EXPECT_EQ(encode_ss3_function_key('S', 16), "\x1b[1;16S");
+  EXPECT_EQ(encode_tilde_key(24, 1), "\x1b[24~");
+  EXPECT_EQ(encode_tilde_key(24, 16), "\x1b[24;16~");
+}
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+struct MouseCase {
+  MouseInput input;
+  MouseModes modes;
+  std::optional<std::string> expected;
+};
+
+TEST(MouseEncoder, EncodesEveryModeAndButton) {
+  const MouseModes none{};
+  const MouseModes x10{.mouse_x10 = true};
+  const MouseModes normal{.mouse_normal = true};
+  const MouseModes normal_sgr{.mouse_normal = true, .mouse_sgr = true};
+  const MouseModes button_event{.mouse_button_event = true};
+  const MouseModes any_sgr{.mouse_any_event = true, .mouse_sgr = true};
+  const MouseModes x10_button{.mouse_x10 = true, .mouse_button_event = true};
+  using B = MouseButton;
+  using A = MouseAction;
+  const std::vector<MouseCase> cases = {
+      {{0, 0, B::Left, A::Press}, none, std::nullopt},
+      // X10 alone: presses of the three buttons only, no modifiers
+      {{4, 9, B::Left, A::Press, true, true, true}, x10, bytes({27, '[', 'M', 32, 42, 37})},
+      {{0, 0, B::Right, A::Press}, x10, bytes({27, '[', 'M', 34, 33, 33})},
+      {{0, 0, B::Left, A::Release}, x10, std::nullopt},
+      {{0, 0, B::WheelUp, A::Press}, x10, std::nullopt},
+      {{0, 0, B::Left, A::Motion}, x10, std::nullopt},
+      // normal tracking, classic form
+      {{5, 300, B::Left, A::Press}, normal, bytes({27, '[', 'M', 32, 255, 38})},
+      {{0, 0, B::Right, A::Release}, normal, bytes({27, '[', 'M', 35, 33, 33})},
+      {{0, 0, B::Right, A::Release, true, true, false},
+       normal,
+       bytes({27, '[', 'M', 32 + 3 + 4 + 16, 33, 33})},
+      {{1, 2, B::Middle, A::Press, false, false, true}, normal, bytes({27, '[', 'M', 32 + 1 + 8, 35, 34})},
+      {{1, 2, B::WheelDown, A::Press}, normal, bytes({27, '[', 'M', 32 + 65, 35, 34})},
+      {{1, 2, B::WheelUp, A::Release}, normal, std::nullopt},
+      {{1, 2, B::Left, A::Motion}, normal, std::nullopt},
+      {{1, 2, B::None, A::Press}, normal, std::nullopt},
+      {{65535, 65535, B::Left, A::Press}, normal, bytes({27, '[', 'M', 32, 255, 255})},
+      // SGR form
+      {{0, 0, B::Right, A::Release}, normal_sgr, "\x1b[<2;1;1m"},
+      {{9, 19, B::WheelUp, A::Press}, normal_sgr, "\x1b[<64;20;10M"},
+      {{9, 19, B::Left, A::Press, true, true, true}, normal_sgr, "\x1b[<28;20;10M"},
+      {{299, 999, B::Left, A::Press}, normal_sgr, "\x1b[<0;1000;300M"},
+      // motion reporting
+      {{2, 3, B::Left, A::Motion}, button_event, bytes({27, '[', 'M', 32 + 32, 36, 35})},
+      {{2, 3, B::None, A::Motion}, any_sgr, "\x1b[<35;4;3M"},
+      {{2, 3, B::Left, A::Motion}, x10_button, bytes({27, '[', 'M', 32 + 32, 36, 35})},
+      {{2, 3, B::Left, A::Release}, x10_button, bytes({27, '[', 'M', 35, 36, 35})},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(encode_mouse_report(cases[i].input, cases[i].modes), cases[i].expected) << "case " << i;
+  }
+}
+
+TEST(PasteEncoder, NormalisesLineEndsAndTabs) {
+  EXPECT_EQ(normalize_paste_text("a\r\nb\rc\td", false), "a\nbc\td");
+  EXPECT_EQ(normalize_paste_text("a\r\nb\rc\td", true), "a\nbc    d");
+  EXPECT_EQ(normalize_paste_text("日本\t語", true), "日本    語");
+}
+
+TEST(PasteEncoder, ChoosesTheFormByMode) {
+  EXPECT_EQ(encode_paste_for_terminal("a\r\nb\tc", true, false, true), "\x1b[200~a\nb    c\x1b[201~");
+  EXPECT_EQ(encode_paste_for_terminal("a\r\nb\tc", false, false, false), "a\nb\tc");
+  EXPECT_EQ(encode_paste_for_terminal("", true, false, false), "\x1b[200~\x1b[201~");
+  EXPECT_EQ(encode_paste_for_terminal("", true, true, false), "");
+  EXPECT_EQ(encode_paste_for_terminal("a\r\n", true, true, false),
+            "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_\x1b[13;28;13;1;0;1_\x1b[13;28;13;0;0;1_");
+}
+
+TEST(PasteEncoder, Win32RecordsForTypedText) {
+  EXPECT_EQ(encode_text_as_win32_input("a\n", true),
+            "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_\x1b[13;28;13;1;0;1_\x1b[13;28;13;0;0;1_");
+  EXPECT_EQ(encode_text_as_win32_input("a\r\n", false), "a\r\n");
+  EXPECT_EQ(encode_text_as_win32_input("\r\t", true),
+            "\x1b[0;0;13;1;0;1_\x1b[0;0;13;0;0;1_\x1b[0;0;9;1;0;1_\x1b[0;0;9;0;0;1_");
+  EXPECT_EQ(encode_text_as_win32_input("é", true), "\x1b[0;0;233;1;0;1_\x1b[0;0;233;0;0;1_");
+  EXPECT_EQ(encode_text_as_win32_input("\U0001F600", true), "\x1b[0;0;55357;1;0;1_\x1b[0;0;56832;1;0;1_");
+}
+
+TEST(PasteEncoder, AppendsOneRecord) {
+  std::string out = "x";
+  append_win32_input_record(out, 65535, 28, 65535, true);
+  append_win32_input_record(out, 0, 0, 0, false);
+  EXPECT_EQ(out, "x\x1b[65535;28;65535;1;0;1_\x1b[0;0;0;0;0;1_");
+}
+
+}  // namespace
+}  // namespace velbrin::vt

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "vt/parser.h"
+#include "vt/shared_screen.h"
+#include "vt_harness.h"
+
+namespace velbrin::vt {
+namespace {
+
+// The shared-screen callbacks without the run entry point: the parser then prints one character
+// at a time, the reference for the batched path.
+struct OneByOne {
+  SharedScreen inner;
+  void print(std::uint32_t ch) { inner.print(ch); }
+  void execute(std::uint8_t byte) { inner.execute(byte); }
+  void csi_dispatch(std::uint8_t f, std::span<const std::uint16_t> p, std::span<const std::uint8_t> i) {
+    inner.csi_dispatch(f, p, i);
+  }
+  void esc_dispatch(std::uint8_t f, std::span<const std::uint8_t> i) { inner.esc_dispatch(f, i); }
+  void osc_dispatch(std::string_view text, bool bel) { inner.osc_dispatch(text, bel); }
+};
+static_assert(!VtRunCallbacks<OneByOne>);
+
+std::vector<std::vector<Cell>> all_rows(const ScreenGrid& grid) {
+  std::vector<std::vector<Cell>> rows;
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    const auto row = grid.row_cells(r);
+    rows.emplace_back(row.begin(), row.end());
+  }
+  return rows;
+}
+
+void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
+  for (const bool alternate : {false, true}) {
+    const ScreenGrid& ga = alternate ? a.alternate : a.primary;
+    const ScreenGrid& gb = alternate ? b.alternate : b.primary;
+    EXPECT_EQ(all_rows(ga), all_rows(gb));
+    EXPECT_EQ(ga.wrapped, gb.wrapped);
+    EXPECT_EQ(ga.row, gb.row);
+    EXPECT_EQ(ga.col, gb.col);
+    EXPECT_EQ(ga.pending_wrap, gb.pending_wrap);
+  }
+  EXPECT_EQ(a.primary_scrollback, b.primary_scrollback);
+  EXPECT_EQ(a.primary_scrollback_wrapped, b.primary_scrollback_wrapped);
+  EXPECT_EQ(a.last_printed, b.last_printed);
+  EXPECT_EQ(a.change_counter, b.change_counter);
+  EXPECT_EQ(a.scroll_log, b.scroll_log);
+}
+
+TEST(PrintRuns, BatchedPrintingMatchesOneCharacterAtATime) {
+  const std::vector<std::string> pieces = {"plain words ", "\r\n",
+                                           "\x1b[31m",     "\x1b[?7l",
+                                           "\x1b[?7h",     "\x1b(0lqk\x1b(B",
+                                           "\xE4\xB8\xAD", "\xF0\x9F\x99\x82",
+                                           "e\xCC\x81",    "\x1b[5D",
+                                           "\x1b[2;5H",    "\x1b]8;;u\x07",
+                                           "\x1b]8;;\x07", "\t",
+                                           "\x1b[3@",      "\x1b[2P",
+                                           "_~`",          std::string(37, 'x'),
+                                           "\x1b[?1049h",  "\x1b[?1049l",
+                                           "\x1b[3b",      "\xE2\x82",
+                                           "\x1b[44m"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    const std::uint16_t cols = static_cast<std::uint16_t>(1 + random() % 13);
+    const std::uint16_t rows = static_cast<std::uint16_t>(1 + random() % 6);
+    std::string input;
+    for (int i = 0; i < 300; ++i) input += pieces[random() % pieces.size()];
+
+    auto batched = make_locked_screen(cols, rows);
+    VtParser<SharedScreen> fast(SharedScreen{batched});
+    fast.advance(input);
+    auto single = make_locked_screen(cols, rows);
+    VtParser<OneByOne> slow(OneByOne{SharedScreen{single}});
+    slow.advance(input);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " size " << cols << "x" << rows);
+    expect_same_screen(batched->screen, single->screen);
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::vt

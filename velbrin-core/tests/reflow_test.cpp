@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "screen_check.h"
+#include "vt/reflow.h"
+#include "vt_harness.h"
+
+namespace velbrin::vt {
+namespace {
+
+using testing::Harness;
+
+// The screen's text as logical lines (history, then the primary grid), rows joined through their
+// wrap flags, wide right halves skipped, trailing spaces of each line removed.
+std::vector<std::string> logical_lines(const TerminalScreen& screen) {
+  std::vector<std::string> lines;
+  std::string current;
+  bool open = false;
+  const auto add_row = [&](std::span<const Cell> cells, bool wrapped) {
+    for (const Cell& cell : cells) {
+      if (cell.width != 0) current += testing::encode_utf8(cell.ch == 0 ? U'?' : cell.ch);
+    }
+    open = wrapped;
+    if (!wrapped) {
+      while (!current.empty() && current.back() == ' ') current.pop_back();
+      lines.push_back(current);
+      current.clear();
+    }
+  };
+  for (std::size_t i = 0; i < screen.primary_scrollback.size(); ++i) {
+    add_row(expand_row(screen.primary_scrollback[i]), screen.primary_scrollback_wrapped[i]);
+  }
+  for (std::uint16_t r = 0; r < screen.primary.rows; ++r)
+    add_row(screen.primary.row_cells(r), screen.primary.wrapped[r]);
+  if (open) add_row({}, false);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Every row of the history and then of the primary grid, as (text, wrapped) with the text's
+// trailing spaces removed.
+std::vector<std::pair<std::string, bool>> all_rows(const TerminalScreen& screen) {
+  std::vector<std::pair<std::string, bool>> rows;
+  const auto add = [&](std::span<const Cell> cells, bool wrapped) {
+    std::string text;
+    for (const Cell& cell : cells) {
+      if (cell.width != 0) text += testing::encode_utf8(cell.ch == 0 ? U'?' : cell.ch);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    rows.emplace_back(std::move(text), wrapped);
+  };
+  for (std::size_t i = 0; i < screen.primary_scrollback.size(); ++i) {
+    add(expand_row(screen.primary_scrollback[i]), screen.primary_scrollback_wrapped[i]);
+  }
+  for (std::uint16_t r = 0; r < screen.primary.rows; ++r)
+    add(screen.primary.row_cells(r), screen.primary.wrapped[r]);
+  return rows;
+}
+
+using Row = std::pair<std::string, bool>;
+
+void expect_sound(const TerminalScreen& screen) {
+  const auto violations = screen_invariant_violations(screen);
+  EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
+  EXPECT_EQ(screen.primary_scrollback.size(), screen.primary_scrollback_wrapped.size());
+}
+
+std::string letters(std::size_t n, char first = 'a') {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(first + i % 26));
+  return out;
+}
+
+TEST(Reflow, ShrinkSplitsATypedCommandAndKeepsTheCursorAfterIt) {
+  Harness h(80, 24);
+  h.feed("$ " + letters(60));
+  reflow_screen(h.screen(), 40, 24);
+  const TerminalScreen& s = h.screen();
+  // 25 rows now: the line's first row goes to the history, the cursor's row stays on screen.
+  const auto rows = all_rows(s);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0], Row("$ " + letters(38), true));
+  EXPECT_EQ(rows[1], Row(letters(60).substr(38), false));
+  EXPECT_EQ(s.primary_scrollback.size(), 1u);
+  EXPECT_EQ(s.primary.row, 0);
+  EXPECT_EQ(s.primary.col, 22);
+  expect_sound(s);
+}
+
+TEST(Reflow, GrowJoinsOnlyWrappedRows) {
+  Harness h(40, 6);
+  h.feed(letters(50) + "\r\nshort\r\nrow");
+  ASSERT_EQ(h.screen().primary.wrapped[0], 1);
+  reflow_screen(h.screen(), 80, 6);
+  EXPECT_EQ(h.screen_text(), letters(50) + "|short|row|||");
+  EXPECT_EQ(h.screen().primary.wrapped[0], 0);
+  EXPECT_EQ(h.screen().primary.row, 2);
+  EXPECT_EQ(h.screen().primary.col, 3);
+  expect_sound(h.screen());
+}
+
+TEST(Reflow, ColouredBlanksAreContent) {
+  Harness h(20, 8);
+  h.feed("ab\x1b[41m     \x1b[0m\r\n");
+  reflow_screen(h.screen(), 4, 8);
+  const auto rows = all_rows(h.screen());
+  EXPECT_EQ(rows[0], Row("ab", true));  // the red blanks are content
+  EXPECT_EQ(rows[1], Row("", false));
+  const ScreenGrid& g = h.screen().primary;
+  // Nine rows for eight: the first row went to the history.
+  EXPECT_EQ(h.screen().primary_scrollback.size(), 1u);
+  EXPECT_EQ(g.at(0, 2).bg, Color::indexed(1));
+  EXPECT_EQ(g.at(0, 3), blank_cell());
+  EXPECT_EQ(g.row, 1);
+  EXPECT_EQ(g.at(1, 0), blank_cell());
+}
+
+TEST(Reflow, WideCharacterMovesToTheNextRow) {
+  Harness h(10, 8);
+  h.feed(
+      "abcd\xE4\xB8\xAD"
+      "e");  // the wide character sits in columns 4-5
+  reflow_screen(h.screen(), 5, 8);
+  const ScreenGrid& g = h.screen().primary;
+  const auto rows = all_rows(h.screen());
+  EXPECT_EQ(rows[0], Row("abcd", true));
+  EXPECT_EQ(rows[1], Row("\xE4\xB8\xAD"
+                         "e",
+                         false));
+  ASSERT_EQ(h.screen().primary_scrollback.size(), 1u);
+  EXPECT_EQ(expand_row(h.screen().primary_scrollback[0])[4], blank_cell());
+  EXPECT_EQ(g.at(0, 0).width, 2);
+  EXPECT_EQ(g.at(0, 1).width, 0);
+  EXPECT_EQ(g.row, 0);
+  EXPECT_EQ(g.col, 3);
+  expect_sound(h.screen());
+}
+
+TEST(Reflow, WidthOneConsumesEveryCell) {
+  Harness h(6, 3);
+  h.feed(
+      "\xE4\xB8\xAD"
+      "a\xE4\xB8\xAD"
+      "b");
+  h.feed(
+      "\r\n"
+      "\xE4\xB8\xAD");
+  const std::vector<std::string> before = logical_lines(h.screen());
+  reflow_screen(h.screen(), 1, 3);
+  expect_sound(h.screen());
+  const std::vector<std::string> narrow = logical_lines(h.screen());
+  ASSERT_EQ(narrow.size(), 2u);
+  EXPECT_EQ(narrow[0], before[0]);
+  EXPECT_EQ(narrow[1], before[1]);
+  for (const ScrollbackRow& row : h.screen().primary_scrollback) EXPECT_EQ(row.width, 1u);
+  reflow_screen(h.screen(), 6, 3);
+  expect_sound(h.screen());
+  EXPECT_EQ(logical_lines(h.screen())[0], before[0]);
+}
+
+TEST(Reflow, ShrinkingHeightAtANewWidthKeepsTheCursorOnScreen) {
+  Harness h(30, 24);
+  h.feed("one\r\ntwo\r\nthree");  // cursor on row 2
+  reflow_screen(h.screen(), 20, 10);
+  const TerminalScreen& s = h.screen();
+  // 24 rows for 10: n = min(2, 14) rows go to the history, the cursor's row tops the grid.
+  EXPECT_EQ(s.primary.row, 0);
+  EXPECT_EQ(s.primary.col, 5);
+  ASSERT_EQ(s.primary_scrollback.size(), 2u);
+  EXPECT_EQ(h.history_text(1), "two");
+  EXPECT_EQ(h.screen_text().substr(0, 6), "three|");
+
+  Harness full(30, 24);
+  for (int i = 0; i < 24; ++i) full.feed((i ? "\r\n" : "") + std::string("line ") + std::to_string(i));
+  full.feed("\x1b[3;1H");  // cursor to row 2
+  reflow_screen(full.screen(), 20, 10);
+  EXPECT_EQ(full.screen().primary.row, 0);
+  EXPECT_EQ(full.history_text(0), "line 0");
+  EXPECT_EQ(full.history_text(1), "line 1");
+  EXPECT_EQ(full.row_text(0).substr(0, 6), "line 2");
+  EXPECT_EQ(full.row_text(9).substr(0, 7), "line 11");  // rows past the new height are dropped
+  expect_sound(full.screen());
+}
+
+TEST(Reflow, HeightOnlyChangeNeverRewraps) {
+  Harness h(20, 24);
+  for (int i = 0; i < 21; ++i) h.feed((i ? "\r\n" : "") + std::string("row ") + std::to_string(i));
+  h.feed(letters(25));  // row 20 wraps into row 21
+  h.feed("\x1b[21;1H");
+  reflow_screen(h.screen(), 20, 10);
+  EXPECT_EQ(h.screen().primary.row, 9);
+  EXPECT_EQ(h.row_text(9).substr(0, 5), "row 9");
+  EXPECT_TRUE(h.screen().primary_scrollback.empty());
+  expect_sound(h.screen());
+}
+
+TEST(Reflow, Bookkeeping) {
+  Harness h(20, 5);
+  h.feed("\x1b[3g\x1bH\x1b[5G\x1bH");  // custom tab stops
+  h.feed("\x1b]8;;https://x\x1b\\link\x1b]8;;\x1b\\\x1b]133;A\x07");
+  const auto marks = h.screen().prompt_marks;
+  const auto links = h.screen().hyperlinks;
+  ASSERT_FALSE(marks.empty());
+  const std::uint64_t counter = h.screen().change_counter;
+  const std::uint64_t seq = h.screen().scroll_seq;
+  reflow_screen(h.screen(), 20, 5);  // same size
+  EXPECT_EQ(h.screen().scroll_seq, seq);
+  EXPECT_EQ(h.screen().change_counter, counter + 1);
+  EXPECT_EQ(h.screen().tab_stops, default_tab_stops(20));
+  h.screen().dirty = false;
+  reflow_screen(h.screen(), 12, 5);
+  EXPECT_EQ(h.screen().scroll_seq, seq + 1);
+  EXPECT_EQ(h.screen().scroll_resync_seq, seq + 1);
+  EXPECT_TRUE(h.screen().scroll_log.empty());
+  EXPECT_TRUE(h.screen().dirty);
+  EXPECT_EQ(h.screen().change_counter, counter + 2);
+  EXPECT_EQ(h.screen().tab_stops, default_tab_stops(12));
+  EXPECT_EQ(h.screen().prompt_marks, marks);
+  EXPECT_EQ(h.screen().hyperlinks, links);
+}
+
+TEST(Reflow, HistoryOnlyRegimeKeepsTheContinuationFlag) {
+  Harness h(80, 3);
+  h.screen().keep_screen_on_resize = true;
+  h.feed("first\r\n" + letters(100) + "\r\nx\r\ny");  // the long line's head scrolls into history
+  ASSERT_EQ(h.screen().primary_scrollback.size(), 2u);
+  ASSERT_TRUE(h.screen().primary_scrollback_wrapped[1]);
+  h.feed("\x1b[3;70H");
+  reflow_screen(h.screen(), 40, 3);
+  const TerminalScreen& s = h.screen();
+  ASSERT_EQ(s.primary_scrollback.size(), 3u);  // "first", then 80 cells in two rows
+  EXPECT_EQ(h.history_text(1), letters(40));
+  EXPECT_EQ(h.history_text(2), letters(80).substr(40));
+  EXPECT_EQ(std::vector<bool>(s.primary_scrollback_wrapped.begin(), s.primary_scrollback_wrapped.end()),
+            (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(h.screen_text(), letters(100).substr(80) + "|x|y");  // grid rows are cut, not re-wrapped
+  EXPECT_EQ(s.primary.col, 39);
+  EXPECT_EQ(s.primary.row, 2);
+  expect_sound(s);
+}
+
+TEST(Reflow, HistoryIsTrimmedToItsLimit) {
+  // The same output with a roomy history is the reference: a limited history must hold its newest
+  // rows and count every other one as discarded.
+  const auto fill = [](Harness& h, bool keep_screen, std::uint64_t limit) {
+    h.screen().keep_screen_on_resize = keep_screen;
+    set_scrollback_limit(h.screen(), limit);
+    for (int i = 0; i < 9; ++i) h.feed(letters(static_cast<std::size_t>(10 + i * 4)) + "\r\n");
+  };
+  for (const bool keep_screen : {false, true}) {
+    for (const std::size_t extra : {0u, 2u, 5u, 11u}) {
+      Harness reference(20, 4);
+      fill(reference, keep_screen, 1000);
+      const std::size_t before = reference.screen().primary_scrollback.size();
+      Harness limited(20, 4);
+      fill(limited, keep_screen, before + extra);
+      ASSERT_EQ(limited.screen().scrollback_discarded_total, 0u);
+      reflow_screen(reference.screen(), 7, 3);
+      reflow_screen(limited.screen(), 7, 3);
+      expect_sound(limited.screen());
+      const auto& full = reference.screen().primary_scrollback;
+      const auto& kept = limited.screen().primary_scrollback;
+      ASSERT_GT(full.size(), before + extra);
+      ASSERT_EQ(kept.size(), before + extra);
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i], full[full.size() - kept.size() + i]);
+        EXPECT_EQ(limited.screen().primary_scrollback_wrapped[i],
+                  reference.screen().primary_scrollback_wrapped[full.size() - kept.size() + i]);
+      }
+      EXPECT_EQ(limited.screen().scrollback_discarded_total, full.size() - kept.size());
+      EXPECT_EQ(limited.screen_text(), reference.screen_text());
+    }
+  }
+}
+
+TEST(Reflow, RoundTripKeepsTextAndCursor) {
+  Harness h(80, 24);
+  for (int i = 0; i < 60; ++i) {
+    h.feed("line " + std::to_string(i) + " " + letters(static_cast<std::size_t>(i * 7 % 150)) + "\r\n");
+  }
+  h.feed("\xE4\xB8\xAD\xE6\x96\x87 wide " + letters(90) + " tail");
+  const std::vector<std::string> before = logical_lines(h.screen());
+  const std::uint16_t row = h.screen().primary.row;
+  const std::uint16_t col = h.screen().primary.col;
+  reflow_screen(h.screen(), 40, 24);
+  expect_sound(h.screen());
+  EXPECT_EQ(logical_lines(h.screen()), before);
+  reflow_screen(h.screen(), 80, 24);
+  expect_sound(h.screen());
+  EXPECT_EQ(logical_lines(h.screen()), before);
+  EXPECT_EQ(h.screen().primary.row, row);
+  EXPECT_EQ(h.screen().primary.col, col);
+}
+
+// The logical lines without spaces: a wide character that does not fit the end of a row leaves a
+// padding blank there, which a later re-wrap keeps as content.
+std::vector<std::string> visible_characters(const TerminalScreen& screen) {
+  std::vector<std::string> lines = logical_lines(screen);
+  for (std::string& line : lines) std::erase(line, ' ');
+  return lines;
+}
+
+TEST(Reflow, EveryWidthKeepsTheTextAndTheInvariants) {
+  for (const bool keep_screen : {false, true}) {
+    for (std::uint16_t width = 1; width <= 17; ++width) {
+      Harness h(12, 6);
+      h.screen().keep_screen_on_resize = keep_screen;
+      for (int i = 0; i < 9; ++i) {
+        h.feed(letters(static_cast<std::size_t>(i * 5)) + "\xE4\xB8\xAD\x1b[42m x\x1b[0m" +
+               std::to_string(i) + "\r\n");
+      }
+      const std::vector<std::string> before = visible_characters(h.screen());
+      for (const std::uint16_t w : {width, std::uint16_t{12}}) {
+        reflow_screen(h.screen(), w, 6);
+        expect_sound(h.screen());
+        if (!keep_screen) {
+          EXPECT_EQ(visible_characters(h.screen()), before) << "width " << width;
+        }
+      }
+    }
+  }
+}
+
+TEST(ReflowView, NotScrolledOrPlainTerminalsKeepTheView) {
+  Harness h(20, 3);
+  for (int i = 0; i < 10; ++i) h.feed(letters(5) + "\r\n");
+  EXPECT_EQ(resize_screen_keeping_view(h.screen(), 10, 3, {4, 0}), (HistoryView{4, 0}));
+  const std::size_t length = h.screen().primary_scrollback.size();
+  EXPECT_EQ(resize_screen_keeping_view(h.screen(), 20, 3, {4, 1000}),
+            (HistoryView{0, static_cast<std::uint32_t>(h.screen().primary_scrollback.size())}));
+  EXPECT_GE(h.screen().primary_scrollback.size(), length);
+}
+
+TEST(ReflowView, RoundTripKeepsTheTopLine) {
+  Harness h(80, 5);
+  h.screen().keep_screen_on_resize = true;
+  for (int i = 0; i < 30; ++i) h.feed("entry " + std::to_string(i) + " " + letters(120) + "\r\n");
+  const TerminalScreen& s = h.screen();
+  // The view's top row is the second row of entry 20's line, column 10 within it.
+  const std::size_t top_row = 2 * 20 + 1;
+  const HistoryView start{10, static_cast<std::uint32_t>(s.primary_scrollback.size() - top_row)};
+  const std::string anchored = h.history_text(top_row).substr(10, 5);
+
+  const HistoryView narrow = resize_screen_keeping_view(h.screen(), 40, 5, start);
+  const std::size_t narrow_top = s.primary_scrollback.size() - narrow.scroll_offset;
+  EXPECT_EQ(h.history_text(narrow_top).substr(narrow.anchor_column, 5), anchored);
+  expect_sound(s);
+
+  const HistoryView back = resize_screen_keeping_view(h.screen(), 80, 5, narrow);
+  EXPECT_EQ(back, start);
+  expect_sound(s);
+}
+
+TEST(ReflowView, AnchorTrimmedAwayGoesToTheTop) {
+  Harness h(40, 3);
+  h.screen().keep_screen_on_resize = true;
+  for (int i = 0; i < 12; ++i) h.feed(letters(40) + "\r\n");  // full rows: each line is one row
+  set_scrollback_limit(h.screen(), 12);
+  const std::uint32_t length = static_cast<std::uint32_t>(h.screen().primary_scrollback.size());
+  const HistoryView view = resize_screen_keeping_view(h.screen(), 20, 3, {3, length});  // the oldest row
+  EXPECT_EQ(h.screen().primary_scrollback.size(), 12u);
+  EXPECT_EQ(view, (HistoryView{0, 12}));
+}
+
+}  // namespace
+}  // namespace velbrin::vt
+
+namespace velbrin::vt {
+namespace {
+
+// Random child output: text, wide characters, colours, line ends, cursor moves and erases.
+std::string random_output(std::mt19937& rng, std::size_t pieces) {
+  static const std::vector<std::string> kPieces = {
+      "abc",       "hello world ", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\r\n",
+      "\n",        "\r",           "\t",           "\x1b[31m",         "\x1b[42m",
+      "\x1b[0m",   "\x1b[2K",      "\x1b[J",       "\x1b[H",           "\x1b[5;3H",
+      "\x1b[A",    "\x1b[10C",     "\x1b[?7l",     "\x1b[?7h",         " ",
+      "\x1b[2;4r", "\x1b[r",       "\x1b[L",       "\x1b[M",           "\x1b[3P",
+      "\x1b[2@",   "\x1bM",        "\x1b[S",       "\x1b[T",           "x"};
+  std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+  std::string out;
+  for (std::size_t i = 0; i < pieces; ++i) out += kPieces[pick(rng)];
+  return out;
+}
+
+TEST(ReflowProperty, RandomScreensStaySoundThroughResizes) {
+  std::mt19937 rng(20261217);
+  std::uniform_int_distribution<int> size(0, 14);
+  for (int round = 0; round < 300; ++round) {
+    Harness h(static_cast<std::uint16_t>(1 + size(rng)), static_cast<std::uint16_t>(1 + size(rng) / 2));
+    h.screen().keep_screen_on_resize = round % 3 == 0;
+    set_scrollback_limit(h.screen(), static_cast<std::uint64_t>(size(rng) * 3));
+    for (int step = 0; step < 6; ++step) {
+      h.feed(random_output(rng, 40));
+      const auto cols = static_cast<std::uint16_t>(size(rng));
+      const auto rows = static_cast<std::uint16_t>(size(rng) / 2);
+      if (step % 2 == 0) {
+        reflow_screen(h.screen(), cols, rows);
+      } else {
+        const auto offset = static_cast<std::uint32_t>(size(rng));
+        const HistoryView view = resize_screen_keeping_view(h.screen(), cols, rows,
+                                                            {static_cast<std::uint64_t>(size(rng)), offset});
+        EXPECT_LE(view.scroll_offset,
+                  std::max(h.screen().primary_scrollback.size(), h.screen().alternate_scrollback.size()));
+      }
+      expect_sound(h.screen());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::vt

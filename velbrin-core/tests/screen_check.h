@@ -1,0 +1,16 @@
+#pragma once
+
+// Structural checks of a screen: what every operation must keep true, whatever the child wrote.
+// Shared by the tests and the fuzz target.
+
+#include <string>
+#include <vector>
+
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+
+// Every broken invariant, as one line of text each; empty when the screen is sound.
+std::vector<std::string> screen_invariant_violations(const TerminalScreen& screen);
+
+}  // namespace velbrin::vt

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "screen_check.h"
+#include "vt/char_width.h"
+#include "vt/screen.h"
+
+#include <algorithm>
+
+namespace velbrin::vt {
+namespace {
+
+TEST(TerminalScreen, NewScreenStartsInTheInitialState) {
+  const TerminalScreen screen = new_terminal_screen(80, 24);
+  EXPECT_EQ(screen.change_counter, 1u);
+  EXPECT_EQ(screen.title_counter, 0u);
+  EXPECT_TRUE(screen.cursor_visible);
+  EXPECT_TRUE(screen.autowrap);
+  EXPECT_TRUE(screen.alternate_scroll);
+  EXPECT_TRUE(screen.keep_alternate_scrollback);
+  EXPECT_EQ(screen.cursor_style, CursorStyle::BlinkingBar);
+  EXPECT_EQ(screen.primary.bottom, 23);
+  EXPECT_EQ(screen.palette[1], (Rgb{0xCD, 0x31, 0x31}));
+  EXPECT_TRUE(screen_invariant_violations(screen).empty());
+}
+
+}  // namespace
+}  // namespace velbrin::vt
+
+namespace velbrin::vt {
+namespace {
+
+TEST(TerminalScreen, TabStopsEveryEightColumns) {
+  EXPECT_EQ(new_terminal_screen(9, 1).tab_stops,
+            (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
+  const auto eight = new_terminal_screen(8, 1).tab_stops;
+  EXPECT_EQ(std::count(eight.begin(), eight.end(), true), 0);
+  const auto stops = new_terminal_screen(80, 24).tab_stops;
+  EXPECT_EQ(std::count(stops.begin(), stops.end(), true), 9);
+  EXPECT_TRUE(stops[72]);
+  EXPECT_FALSE(stops[0]);
+}
+
+TEST(TerminalScreen, RenderIdentitiesAreDistinct) {
+  EXPECT_NE(new_terminal_screen(1, 1).render_identity, new_terminal_screen(1, 1).render_identity);
+}
+
+TEST(TerminalScreen, ZeroSizedScreenIsAccepted) {
+  const TerminalScreen screen = new_terminal_screen(0, 0);
+  EXPECT_TRUE(screen.primary.cells.empty());
+  EXPECT_EQ(screen.primary.bottom, 0);
+}
+
+TEST(ScrollbackRows, CompressKeepsCellsBeforeTheTrailingRun) {
+  std::vector<Cell> blanks(80, blank_cell());
+  const ScrollbackRow empty = compress_row(blanks);
+  EXPECT_TRUE(empty.cells.empty());
+  EXPECT_EQ(empty.width, 80u);
+  EXPECT_EQ(expand_row(empty), blanks);
+
+  const Pen red{{}, Color::indexed(1), 0};
+  std::vector<Cell> row(80, blank_cell(red));
+  row[0].ch = 'a';
+  row[1].ch = 'b';
+  row[2].ch = 'c';
+  const ScrollbackRow kept = compress_row(row);
+  EXPECT_EQ(kept.cells.size(), 3u);
+  EXPECT_EQ(kept.fill, blank_cell(red));
+  EXPECT_EQ(kept.cells.capacity(), 3u);
+  EXPECT_EQ(expand_row(kept), row);
+
+  std::vector<Cell> last(100, blank_cell());
+  last[99].ch = 'c';
+  last[10].ch = 'x';
+  const ScrollbackRow ends = compress_row(last);
+  EXPECT_EQ(ends.cells.size(), 99u);
+  EXPECT_EQ(ends.fill.ch, static_cast<std::uint32_t>('c'));
+  EXPECT_EQ(expand_row(ends), last);
+}
+
+TEST(ScrollbackRows, UnusedColourBytesDoNotCount) {
+  std::vector<Cell> row(70, blank_cell());
+  row[5].fg = Color{ColorKind::Default, {9, 9, 9}};
+  EXPECT_TRUE(compress_row(row).cells.empty());
+}
+
+TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {
+  TerminalScreen screen = new_terminal_screen(10, 2);
+  for (int i = 0; i < 500; ++i) {
+    screen.primary_scrollback.push_back(ScrollbackRow{{}, 10, Cell{static_cast<std::uint32_t>(i)}});
+    screen.primary_scrollback_wrapped.push_back(false);
+  }
+  EXPECT_EQ(set_scrollback_limit(screen, 100), 400u);
+  EXPECT_EQ(screen.primary_scrollback.size(), 100u);
+  EXPECT_EQ(screen.primary_scrollback_wrapped.size(), 100u);
+  EXPECT_EQ(screen.primary_scrollback.front().fill.ch, 400u);
+}
+
+TEST(TerminalScreen, TurningAlternateHistoryOffEmptiesIt) {
+  TerminalScreen screen = new_terminal_screen(10, 2);
+  screen.alternate_scrollback.resize(30);
+  screen.alternate_scrollback_wrapped.resize(30);
+  set_keep_alternate_scrollback(screen, false);
+  EXPECT_TRUE(screen.alternate_scrollback.empty());
+  EXPECT_TRUE(screen.alternate_scrollback_wrapped.empty());
+  EXPECT_EQ(screen.scrollback_discarded_total, 30u);
+}
+
+TEST(TerminalScreen, TitleCounterMovesOnlyWithTheDisplayTitle) {
+  TerminalScreen screen = new_terminal_screen(10, 2);
+  set_title(screen, "a");
+  set_title(screen, "a");
+  EXPECT_EQ(screen.title_counter, 1u);
+  set_title(screen, "\u2819 Building");
+  set_title(screen, "\u2826 Building");
+  EXPECT_EQ(screen.title_counter, 2u);
+  EXPECT_EQ(screen.title, "\u2826 Building");
+  EXPECT_EQ(screen.display_title, "\u280B Building");
+}
+
+TEST(TitleNormaliser, CollapsesSpinnersAndTheAttentionMarker) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\u2819 Building", "\u280B Building"},
+      {"  \u2733 Thinking", "  \u280B Thinking"},
+      {"Task \u2819", "Task \u2819"},
+      {"[ . ] Action Required: approve", "[ ! ] Action Required: approve"},
+      {" \t[ . ] Action Required", " \t[ ! ] Action Required"},
+      {"[ . ] Action", "[ . ] Action"},
+      {"\u2819 [ . ] Action Required", "\u280B [ . ] Action Required"},
+      {"\u3000\u283C x", "\u3000\u280B x"},
+      {"", ""},
+      {"   ", "   "},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(normalize_title(in), out) << in;
+}
+
+TEST(WidePairRepair, BreaksInvalidPairsAndClampsTheSavedCursor) {
+  ScreenGrid grid = new_screen_grid(4, 2);
+  grid.saved = SavedCursor{5, 9, {}, false, true};
+  auto row = grid.row_cells(0);
+  row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2};
+  row[1] = Cell{0, 0, {}, {}, 0, 0};       // a valid pair
+  row[2] = Cell{'x', 0, {}, {}, 0, 0};     // a right half without its left
+  row[3] = Cell{0x4E2D, 0, {}, {}, 0, 2};  // a left half at the row's end
+  auto second = grid.row_cells(1);
+  second[0] = Cell{0, 0, Color::indexed(3), {}, 0, 1};
+  second[1] = Cell{'y', 0, {}, {}, 0, 7};
+  repair_wide_pairs(grid, 4, 2);
+  EXPECT_EQ(grid.at(0, 0).width, 2);
+  EXPECT_EQ(grid.at(0, 2), blank_cell());
+  EXPECT_EQ(grid.at(0, 3).width, 1);
+  EXPECT_EQ(grid.at(0, 3).ch, 0x4E2Du);
+  EXPECT_EQ(grid.at(1, 0), blank_cell());
+  EXPECT_EQ(grid.at(1, 1).width, 1);
+  EXPECT_EQ(grid.saved.row, 1);
+  EXPECT_EQ(grid.saved.col, 3);
+  EXPECT_FALSE(grid.saved.pending_wrap);
+}
+
+TEST(CharWidth, FixedRanges) {
+  EXPECT_EQ(char_width('a'), 1);
+  EXPECT_EQ(char_width(0x4E2D), 2);
+  EXPECT_EQ(char_width(0xAC00), 2);
+  EXPECT_EQ(char_width(0x1F600), 2);
+  EXPECT_EQ(char_width(0x1F700), 1);
+  EXPECT_EQ(char_width(0x303F), 1);
+  EXPECT_EQ(char_width(0x3040), 1);
+  EXPECT_EQ(char_width(0x20000), 2);
+  EXPECT_TRUE(is_zero_width(0x0301));
+  EXPECT_TRUE(is_zero_width(0xFE0F));
+  EXPECT_FALSE(is_zero_width(0x200A));
+}
+
+}  // namespace
+}  // namespace velbrin::vt

@@ -1,0 +1,62 @@
+#include "vt_harness.h"
+
+namespace velbrin::vt::testing {
+namespace {
+
+std::string cells_text(std::span<const Cell> cells) {
+  std::string out;
+  for (const Cell& cell : cells) {
+    if (cell.width == 0) continue;
+    out += cell.ch == 0 ? std::string("?") : encode_utf8(cell.ch);
+  }
+  return out;
+}
+
+std::string trim_right(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string encode_utf8(std::uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+  return out;
+}
+
+std::string Harness::row_text(std::uint16_t row) const {
+  return cells_text(shared->screen.active_grid().row_cells(row));
+}
+
+std::string Harness::screen_text() const {
+  std::string out;
+  const ScreenGrid& g = shared->screen.active_grid();
+  for (std::uint16_t r = 0; r < g.rows; ++r) {
+    if (r > 0) out += '|';
+    out += trim_right(row_text(r));
+  }
+  return out;
+}
+
+std::string Harness::history_text(std::size_t index) const {
+  const auto& history = shared->screen.alternate_active ? shared->screen.alternate_scrollback
+                                                        : shared->screen.primary_scrollback;
+  return trim_right(cells_text(expand_row(history.at(index))));
+}
+
+}  // namespace velbrin::vt::testing
