@@ -126,7 +126,8 @@ using CatalogError =
     std::variant<catalog_error::Toml, catalog_error::UnsupportedVersion, catalog_error::EmptyId,
                  catalog_error::EmptyField, catalog_error::DuplicateHostId, catalog_error::DuplicateProjectId,
                  catalog_error::InvalidHostConnection, catalog_error::InvalidProjectTarget,
-                 catalog_error::DanglingHost, catalog_error::DuplicateLocation, catalog_error::OptionLikeValue>;
+                 catalog_error::DanglingHost, catalog_error::DuplicateLocation,
+                 catalog_error::OptionLikeValue>;
 
 std::string catalog_error_text(const CatalogError& error);
 

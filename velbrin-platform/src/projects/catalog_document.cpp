@@ -106,7 +106,8 @@ expected<void, std::string> migrate_catalog_document(TomlDocument& document, con
   const KeyPath array{"project"};
   for (std::size_t k = *count; k-- > 0;) {
     const TableRef table{array, k};
-    if (k >= document.table_count(array)) return fail(std::string("legacy project disappeared during migration"));
+    if (k >= document.table_count(array))
+      return fail(std::string("legacy project disappeared during migration"));
     const std::string id = numbered_id("project-v1-", k + 1);
     auto found = std::find_if(catalog.projects.begin(), catalog.projects.end(),
                               [&](const CatalogProject& p) { return p.id == id; });
@@ -121,13 +122,15 @@ expected<void, std::string> migrate_catalog_document(TomlDocument& document, con
     }
   }
   document.remove({"ssh_host"});
-  for (const auto& host : catalog.ssh_hosts) write_host_table(document, document.append_table({"ssh_host"}), host);
+  for (const auto& host : catalog.ssh_hosts)
+    write_host_table(document, document.append_table({"ssh_host"}), host);
   return {};
 }
 
 expected<void, std::string> write_catalog_document(TomlDocument& document, const ProjectCatalog& catalog) {
   document.set({"version"}, TomlValue{static_cast<std::int64_t>(catalog.version)});
-  if (auto hosts = sync_tables(document, "ssh_host", catalog.ssh_hosts, write_host_table); !hosts) return hosts;
+  if (auto hosts = sync_tables(document, "ssh_host", catalog.ssh_hosts, write_host_table); !hosts)
+    return hosts;
   return sync_tables(document, "project", catalog.projects, write_project_table);
 }
 

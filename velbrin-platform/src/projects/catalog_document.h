@@ -14,7 +14,8 @@
 namespace velbrin::projects {
 
 // Makes the document say exactly what the catalog says.
-expected<void, std::string> write_catalog_document(toml_edit::TomlDocument& document, const ProjectCatalog& catalog);
+expected<void, std::string> write_catalog_document(toml_edit::TomlDocument& document,
+                                                   const ProjectCatalog& catalog);
 
 // Rewrites the project tables of a version 1 document (read as `catalog`) into version 2 form
 // and replaces its host tables.
@@ -23,9 +24,11 @@ expected<void, std::string> migrate_catalog_document(toml_edit::TomlDocument& do
 
 // The number of tables in the root array of tables under `key` (none when the key is missing);
 // fails when the key holds anything else.
-expected<std::size_t, std::string> catalog_table_array(const toml_edit::TomlDocument& document, std::string_view key);
+expected<std::size_t, std::string> catalog_table_array(const toml_edit::TomlDocument& document,
+                                                       std::string_view key);
 
-void write_host_table(toml_edit::TomlDocument& document, const toml_edit::TableRef& table, const CatalogHost& host);
+void write_host_table(toml_edit::TomlDocument& document, const toml_edit::TableRef& table,
+                      const CatalogHost& host);
 void write_project_table(toml_edit::TomlDocument& document, const toml_edit::TableRef& table,
                          const CatalogProject& project);
 

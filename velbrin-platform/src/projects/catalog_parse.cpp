@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
-#include <map>
 #include <toml++/toml.h>
+#include <map>
 #include <tuple>
 #include <unordered_set>
 
@@ -53,7 +53,7 @@ TomlResult<std::string> required_string(const toml::table& table, std::string_vi
 }
 
 TomlResult<std::optional<std::int64_t>> optional_integer(const toml::table& table, std::string_view key,
-                                                          std::int64_t max, std::string_view type_name) {
+                                                         std::int64_t max, std::string_view type_name) {
   const toml::node* node = table.get(key);
   if (!node) return std::nullopt;
   auto i = node->as_integer();
@@ -73,7 +73,7 @@ TomlResult<std::optional<std::uint16_t>> optional_port(const toml::table& table)
 
 // The tables of a root array ("ssh_host", "project"); absent means none.
 TomlResult<std::vector<const toml::table*>> root_tables(const toml::table& root, std::string_view key,
-                                                         std::string_view record) {
+                                                        std::string_view record) {
   std::vector<const toml::table*> tables;
   const toml::node* node = root.get(key);
   if (!node) return tables;
@@ -129,7 +129,8 @@ expected<CatalogProject, CatalogError> read_v2_project(const toml::table& table)
 
   // The key a target needs must hold a non-blank text; a key it does not use must be missing.
   auto usable = [](const std::optional<std::string>& s) { return s && !is_blank(*s); };
-  if (*target == "local" && !*distro && !*host_id) return CatalogProject{catalog_target::Local{}, *id, *name, *path};
+  if (*target == "local" && !*distro && !*host_id)
+    return CatalogProject{catalog_target::Local{}, *id, *name, *path};
   if (*target == "wsl" && usable(*distro) && !*host_id) {
     return CatalogProject{catalog_target::Wsl{**distro}, *id, *name, *path};
   }
@@ -196,7 +197,8 @@ TomlResult<V1Project> read_v1_project(const toml::table& table) {
     project.user = std::move(*user);
     project.port = *port;
   } else if (project.target != "local") {
-    return fail(at(table, fmt::format("unknown variant `{}`, expected one of `local`, `wsl`, `ssh`", project.target)));
+    return fail(at(
+        table, fmt::format("unknown variant `{}`, expected one of `local`, `wsl`, `ssh`", project.target)));
   }
   return project;
 }
@@ -226,8 +228,9 @@ expected<ProjectCatalog, CatalogError> read_v1(const toml::table& root) {
       auto found = hosts.find(key);
       if (found == hosts.end()) {
         std::string id = numbered_id("host-v1-", hosts.size() + 1);
-        SshConnection connection = is_blank(v1.user) ? SshConnection(connection::Alias{v1.host, v1.port})
-                                                     : SshConnection(connection::Direct{v1.host, v1.user, v1.port});
+        SshConnection connection = is_blank(v1.user)
+                                       ? SshConnection(connection::Alias{v1.host, v1.port})
+                                       : SshConnection(connection::Direct{v1.host, v1.user, v1.port});
         catalog.ssh_hosts.push_back(CatalogHost{id, v1.host, std::move(connection)});
         found = hosts.emplace(key, id).first;
       }
@@ -235,7 +238,8 @@ expected<ProjectCatalog, CatalogError> read_v1(const toml::table& root) {
     }
     CatalogProject project{std::move(target), numbered_id("project-v1-", project_counter), std::move(v1.name),
                            std::move(v1.path)};
-    if (locations.insert(project_location_key(project)).second) catalog.projects.push_back(std::move(project));
+    if (locations.insert(project_location_key(project)).second)
+      catalog.projects.push_back(std::move(project));
   }
   return catalog;
 }

@@ -49,7 +49,8 @@ bool valid_port(const std::optional<std::uint16_t>& port) { return !port || *por
 
 expected<void, CatalogError> check_connection(const CatalogHost& host) {
   if (const auto* alias = std::get_if<connection::Alias>(&host.connection)) {
-    if (is_blank(alias->ssh_alias) || !valid_port(alias->port)) return fail(ce::InvalidHostConnection{host.id});
+    if (is_blank(alias->ssh_alias) || !valid_port(alias->port))
+      return fail(ce::InvalidHostConnection{host.id});
     if (option_like(alias->ssh_alias)) return fail(ce::OptionLikeValue{"SSH alias", host.id});
     return {};
   }
@@ -116,8 +117,8 @@ std::string project_location_key(const CatalogProject& project) {
       [&](const auto& t) -> std::string {
         using T = std::decay_t<decltype(t)>;
         if constexpr (std::is_same_v<T, catalog_target::Local>) {
-          return "local|" +
-                 (has_windows_shape(project.path) ? normalize_windows_path(project.path) : normalize_posix_path(project.path));
+          return "local|" + (has_windows_shape(project.path) ? normalize_windows_path(project.path)
+                                                             : normalize_posix_path(project.path));
         } else if constexpr (std::is_same_v<T, catalog_target::Wsl>) {
           return "wsl|" + t.distro + "|" + normalize_posix_path(project.path);
         } else {
@@ -127,7 +128,9 @@ std::string project_location_key(const CatalogProject& project) {
       project.target);
 }
 
-std::string numbered_id(std::string_view prefix, std::uint64_t n) { return fmt::format("{}{:04}", prefix, n); }
+std::string numbered_id(std::string_view prefix, std::uint64_t n) {
+  return fmt::format("{}{:04}", prefix, n);
+}
 
 expected<void, CatalogError> validate_catalog(const ProjectCatalog& catalog) {
   if (catalog.version != 2) return fail(ce::UnsupportedVersion{catalog.version});
@@ -145,10 +148,12 @@ expected<void, CatalogError> validate_catalog(const ProjectCatalog& catalog) {
     if (is_blank(project.name)) return fail(ce::EmptyField{"project name"});
     if (is_blank(project.path)) return fail(ce::EmptyField{"project path"});
     if (!project_ids.insert(project.id).second) return fail(ce::DuplicateProjectId{project.id});
-    if (const auto* ssh = std::get_if<catalog_target::Ssh>(&project.target); ssh && !host_ids.contains(ssh->host_id)) {
+    if (const auto* ssh = std::get_if<catalog_target::Ssh>(&project.target);
+        ssh && !host_ids.contains(ssh->host_id)) {
       return fail(ce::DanglingHost{project.id, ssh->host_id});
     }
-    if (const auto* wsl = std::get_if<catalog_target::Wsl>(&project.target); wsl && option_like(wsl->distro)) {
+    if (const auto* wsl = std::get_if<catalog_target::Wsl>(&project.target);
+        wsl && option_like(wsl->distro)) {
       return fail(ce::OptionLikeValue{"WSL distribution", project.id});
     }
     auto [place, inserted] = locations.try_emplace(project_location_key(project), project.id);

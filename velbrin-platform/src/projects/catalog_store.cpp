@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fmt/format.h>
+#include <cerrno>
 
 #include "os/atomic_write.h"
 #include "os/file_write.h"
@@ -23,10 +23,14 @@ std::string catalog_store_error_text(const CatalogStoreError& error) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, se::Catalog>) return catalog_error_text(e.error);
         if constexpr (std::is_same_v<E, se::IoFailed>) return "Could not write projects.toml: " + e.message;
-        if constexpr (std::is_same_v<E, se::BackupFailed>) return "Could not back up projects.toml: " + e.message;
-        if constexpr (std::is_same_v<E, se::Malformed>) return "Existing projects.toml is malformed: " + e.message;
-        if constexpr (std::is_same_v<E, se::ChangedOnDisk>) return "projects.toml changed on disk; reload before saving";
-        if constexpr (std::is_same_v<E, se::NoLongerExists>) return e.kind + " '" + e.id + "' no longer exists";
+        if constexpr (std::is_same_v<E, se::BackupFailed>)
+          return "Could not back up projects.toml: " + e.message;
+        if constexpr (std::is_same_v<E, se::Malformed>)
+          return "Existing projects.toml is malformed: " + e.message;
+        if constexpr (std::is_same_v<E, se::ChangedOnDisk>)
+          return "projects.toml changed on disk; reload before saving";
+        if constexpr (std::is_same_v<E, se::NoLongerExists>)
+          return e.kind + " '" + e.id + "' no longer exists";
         if constexpr (std::is_same_v<E, se::AlreadyExists>) return e.kind + " '" + e.id + "' already exists";
         if constexpr (std::is_same_v<E, se::HostInUse>) {
           return fmt::format("SSH host '{}' still contains {} project(s); confirm cascade removal", e.host_id,
@@ -115,7 +119,8 @@ expected<void, CatalogStoreError> apply_change(ProjectCatalog& catalog, CatalogE
           *found = std::move(e.host);
         } else if constexpr (std::is_same_v<E, ed::RemoveHost>) {
           if (find_id(hosts, e.id) == hosts.end()) return fail(se::NoLongerExists{e.id, "SSH host"});
-          auto count = static_cast<std::uint64_t>(std::count_if(projects.begin(), projects.end(), uses_host(e.id)));
+          auto count =
+              static_cast<std::uint64_t>(std::count_if(projects.begin(), projects.end(), uses_host(e.id)));
           if (count != 0 && !e.cascade) return fail(se::HostInUse{e.id, count});
           std::erase_if(hosts, [&](const CatalogHost& h) { return h.id == e.id; });
           if (e.cascade) std::erase_if(projects, uses_host(e.id));
@@ -175,7 +180,8 @@ expected<void, CatalogStoreError> backup_v1_catalog(const fs::path& path, std::s
     if (S_ISREG(info.st_mode)) return {};
     return fail(se::BackupFailed{backup.string() + " exists but is not a file"});
   }
-  if (::lstat(backup.c_str(), &info) == 0) return fail(se::BackupFailed{backup.string() + " exists but is not a file"});
+  if (::lstat(backup.c_str(), &info) == 0)
+    return fail(se::BackupFailed{backup.string() + " exists but is not a file"});
   const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return fail(se::BackupFailed{io_error_from_errno(errno).message});
   auto written = os::write_all_file(fd, content);
@@ -188,7 +194,8 @@ expected<void, CatalogStoreError> backup_v1_catalog(const fs::path& path, std::s
   return {};
 }
 
-expected<SavedCatalog, CatalogStoreError> save_project_catalog(const fs::path& path, const LoadedCatalog& loaded,
+expected<SavedCatalog, CatalogStoreError> save_project_catalog(const fs::path& path,
+                                                               const LoadedCatalog& loaded,
                                                                CatalogEdit edit) {
   auto bytes = read_catalog_bytes(path);
   if (!bytes) return fail(bytes.error());
@@ -211,7 +218,8 @@ expected<SavedCatalog, CatalogStoreError> save_project_catalog(const fs::path& p
   if (auto applied = apply_catalog_edit(*working, std::move(edit)); !applied) return fail(applied.error());
   working->source = CatalogSource::Version2;
   if (auto valid = validate_catalog(*working); !valid) return fail(se::Catalog{valid.error()});
-  if (auto written = write_catalog_document(document, *working); !written) return fail(se::Malformed{written.error()});
+  if (auto written = write_catalog_document(document, *working); !written)
+    return fail(se::Malformed{written.error()});
 
   const std::string text = document.render();
   auto read_back = parse_project_catalog(text);

@@ -52,8 +52,9 @@ struct Batch {
 }  // namespace catalog_edit
 
 struct CatalogEdit {
-  std::variant<catalog_edit::AddHost, catalog_edit::UpdateHost, catalog_edit::RemoveHost, catalog_edit::AddProject,
-               catalog_edit::UpdateProject, catalog_edit::RemoveProject, catalog_edit::Batch>
+  std::variant<catalog_edit::AddHost, catalog_edit::UpdateHost, catalog_edit::RemoveHost,
+               catalog_edit::AddProject, catalog_edit::UpdateProject, catalog_edit::RemoveProject,
+               catalog_edit::Batch>
       change;
 };
 
@@ -95,9 +96,9 @@ struct HostInUse {
 }  // namespace store_error
 
 using CatalogStoreError =
-    std::variant<store_error::Catalog, store_error::IoFailed, store_error::BackupFailed, store_error::Malformed,
-                 store_error::ChangedOnDisk, store_error::NoLongerExists, store_error::AlreadyExists,
-                 store_error::HostInUse>;
+    std::variant<store_error::Catalog, store_error::IoFailed, store_error::BackupFailed,
+                 store_error::Malformed, store_error::ChangedOnDisk, store_error::NoLongerExists,
+                 store_error::AlreadyExists, store_error::HostInUse>;
 
 std::string catalog_store_error_text(const CatalogStoreError& error);
 
@@ -115,7 +116,8 @@ expected<void, CatalogStoreError> apply_catalog_edit(ProjectCatalog& catalog, Ca
 expected<std::string, CatalogStoreError> read_catalog_bytes(const std::filesystem::path& path);
 
 // Writes the first backup of a version 1 file; an existing backup file is kept.
-expected<void, CatalogStoreError> backup_v1_catalog(const std::filesystem::path& path, std::string_view content);
+expected<void, CatalogStoreError> backup_v1_catalog(const std::filesystem::path& path,
+                                                    std::string_view content);
 
 // Rust-style decoder text for bytes that are not UTF-8, absent when they are.
 std::optional<std::string> utf8_error_text(std::string_view bytes);

@@ -9,7 +9,9 @@ JsonResult<ProjectTarget> read_project_target(const JsonNode& node) {
   static const RecordShape shape{{"target", "distro", "host", "user", "port"}};
   auto record = Record::read(node, shape, "internally tagged enum ProjectTarget");
   if (!record) return fail(record.error());
-  auto tag = record->get("target", [](const JsonNode& n) { return read_variant_name(n, {"local", "wsl", "ssh"}); });
+  auto tag = record->get("target", [](const JsonNode& n) {
+    return read_variant_name(n, {"local", "wsl", "ssh"});
+  });
   if (!tag) return fail(tag.error());
   switch (*tag) {
     case 0:

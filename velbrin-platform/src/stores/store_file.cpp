@@ -15,11 +15,13 @@ namespace fs = std::filesystem;
 fs::path store_file_in(const fs::path& folder, std::string_view what, std::string_view file_name) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(), error.message());
+  if (error)
+    log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(), error.message());
   return folder / file_name;
 }
 
-std::optional<fs::path> data_store_path(const AppPaths& paths, std::string_view what, std::string_view file_name) {
+std::optional<fs::path> data_store_path(const AppPaths& paths, std::string_view what,
+                                        std::string_view file_name) {
   if (!paths.data_dir) return std::nullopt;
   return store_file_in(*paths.data_dir, what, file_name);
 }
@@ -83,7 +85,8 @@ namespace {
 // the file itself is moved there.
 expected<void, IoError> keep_damaged(const fs::path& path) {
   const fs::path copy = damaged_copy_path(path);
-  if (::unlink(copy.c_str()) != 0 && errno != ENOENT) return fail(io_error_from_errno(errno, "remove " + copy.string()));
+  if (::unlink(copy.c_str()) != 0 && errno != ENOENT)
+    return fail(io_error_from_errno(errno, "remove " + copy.string()));
   if (::link(path.c_str(), copy.c_str()) != 0 && ::rename(path.c_str(), copy.c_str()) != 0) {
     return fail(io_error_from_errno(errno, "keep " + path.string() + " as " + copy.string()));
   }

@@ -34,7 +34,8 @@ expected<std::optional<std::string>, IoError> read_text_file(const std::filesyst
 
 // Reads a store for loading: absent when the path or the file is absent, or when reading fails
 // (logged as "<what> load failed at <path>: <error>").
-std::optional<std::string> load_store_text(const std::optional<std::filesystem::path>& path, std::string_view what);
+std::optional<std::string> load_store_text(const std::optional<std::filesystem::path>& path,
+                                           std::string_view what);
 
 // Where a store file that does not load is kept before a save replaces it.
 std::filesystem::path damaged_copy_path(const std::filesystem::path& path);

@@ -27,7 +27,9 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     if (value >= 0) return add(JsonNode{static_cast<std::uint64_t>(value)});
     return add(JsonNode{static_cast<std::int64_t>(value)});
   }
-  bool number_unsigned(number_unsigned_t value) override { return add(JsonNode{static_cast<std::uint64_t>(value)}); }
+  bool number_unsigned(number_unsigned_t value) override {
+    return add(JsonNode{static_cast<std::uint64_t>(value)});
+  }
   bool number_float(number_float_t value, const string_t&) override { return add(JsonNode{value}); }
   bool string(string_t& value) override { return add(JsonNode{std::move(value)}); }
   bool binary(binary_t&) override { return false; }
@@ -160,7 +162,8 @@ JsonResult<std::uint16_t> read_u16(const JsonNode& node) {
   return fail(invalid_type(node, "u16"));
 }
 
-JsonResult<std::size_t> read_variant_name(const JsonNode& node, std::initializer_list<std::string_view> names) {
+JsonResult<std::size_t> read_variant_name(const JsonNode& node,
+                                          std::initializer_list<std::string_view> names) {
   const auto* text = node.text();
   if (!text) return fail(invalid_type(node, "a string"));
   std::size_t index = 0;
@@ -179,7 +182,8 @@ JsonResult<Record> Record::read(const JsonNode& node, const RecordShape& shape, 
       if (known == shape.fields.end()) {
         if (!shape.deny_unknown) continue;
         std::string expected;
-        for (auto field : shape.fields) expected += fmt::format("{}`{}`", expected.empty() ? "" : ", ", field);
+        for (auto field : shape.fields)
+          expected += fmt::format("{}`{}`", expected.empty() ? "" : ", ", field);
         return fail(fmt::format("unknown field `{}`, expected one of {}", key, expected));
       }
       if (record.find(key)) return fail(fmt::format("duplicate field `{}`", key));

@@ -51,7 +51,8 @@ JsonResult<std::int64_t> read_i64(const JsonNode& node);
 JsonResult<std::uint64_t> read_u64(const JsonNode& node);
 JsonResult<std::uint16_t> read_u16(const JsonNode& node);
 // One of `names`, compared exactly; returns its index.
-JsonResult<std::size_t> read_variant_name(const JsonNode& node, std::initializer_list<std::string_view> names);
+JsonResult<std::size_t> read_variant_name(const JsonNode& node,
+                                          std::initializer_list<std::string_view> names);
 JsonError unknown_variant(std::string_view found, std::initializer_list<std::string_view> names);
 
 // How a record may be written.
