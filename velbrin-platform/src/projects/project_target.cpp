@@ -17,18 +17,17 @@ JsonResult<ProjectTarget> read_project_target(const JsonNode& node) {
     case 0:
       return target::Local{};
     case 1: {
-      auto distro = record->get("distro", read_string);
-      if (!distro) return fail(distro.error());
-      return target::Wsl{std::move(*distro)};
+      Fields f(*record);
+      target::Wsl wsl{f.required("distro", read_string)};
+      if (f.error()) return fail(*f.error());
+      return wsl;
     }
     default: {
-      auto host = record->get("host", read_string);
-      if (!host) return fail(host.error());
-      auto user = record->get("user", read_string);
-      if (!user) return fail(user.error());
-      auto port = record->get_optional("port", read_u16);
-      if (!port) return fail(port.error());
-      return target::Ssh{std::move(*host), std::move(*user), *port};
+      Fields f(*record);
+      target::Ssh ssh{f.required("host", read_string), f.required("user", read_string),
+                      f.optional("port", read_u16)};
+      if (f.error()) return fail(*f.error());
+      return ssh;
     }
   }
 }

@@ -15,6 +15,9 @@
 
 namespace velbrin::stores {
 
+// Creates the folder with its parents; a failure logs "failed to create <what> dir <folder>: <error>".
+void create_store_folder(const std::filesystem::path& folder, std::string_view what);
+
 // `folder` joined with `file_name`, after creating the folder with its parents. A failed
 // creation logs "failed to create <what> dir <folder>: <error>" and the path is still given.
 std::filesystem::path store_file_in(const std::filesystem::path& folder, std::string_view what,

@@ -93,4 +93,40 @@ class Record {
   std::vector<std::pair<std::string_view, const JsonNode*>> found_;
 };
 
+// Reads the fields of one record in order and keeps the first error, so that a record can be
+// built in one braced initialiser (evaluated left to right) and checked once.
+class Fields {
+ public:
+  explicit Fields(const Record& record) : record_(record) {}
+
+  template <class Read>
+  auto required(std::string_view field, Read read) {
+    using T = typename decltype(read(std::declval<const JsonNode&>()))::value_type;
+    if (error_) return T{};
+    auto value = record_.get(field, read);
+    if (!value) {
+      error_ = value.error();
+      return T{};
+    }
+    return std::move(*value);
+  }
+  template <class Read>
+  auto optional(std::string_view field, Read read) {
+    using T = typename decltype(read(std::declval<const JsonNode&>()))::value_type;
+    if (error_) return std::optional<T>();
+    auto value = record_.get_optional(field, read);
+    if (!value) {
+      error_ = value.error();
+      return std::optional<T>();
+    }
+    return std::move(*value);
+  }
+  // The first error, if any.
+  const std::optional<JsonError>& error() const { return error_; }
+
+ private:
+  const Record& record_;
+  std::optional<JsonError> error_;
+};
+
 }  // namespace velbrin::strict_json
