@@ -12,11 +12,16 @@
 namespace velbrin::stores {
 namespace fs = std::filesystem;
 
-fs::path store_file_in(const fs::path& folder, std::string_view what, std::string_view file_name) {
+void create_store_folder(const fs::path& folder, std::string_view what) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error)
+  if (error) {
     log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(), error.message());
+  }
+}
+
+fs::path store_file_in(const fs::path& folder, std::string_view what, std::string_view file_name) {
+  create_store_folder(folder, what);
   return folder / file_name;
 }
 
