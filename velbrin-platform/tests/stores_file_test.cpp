@@ -11,7 +11,9 @@ using test::read_file;
 using test::write_file;
 namespace fs = std::filesystem;
 
-bool loads_digits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
+bool loads_digits(std::string_view text) {
+  return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 TEST(StoreFile, DamagedFileIsKeptAsideOnce) {
   testing_support::TempFolder temp;
@@ -27,7 +29,8 @@ TEST(StoreFile, DamagedFileIsKeptAsideOnce) {
   const std::string logged = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(path), "3");
   EXPECT_EQ(read_file(damaged_copy_path(path)), "hand edited, broken");
-  EXPECT_EQ(logged, "[velbrin-platform] kept unreadable " + path.string() + " as " + damaged_copy_path(path).string() + "\n");
+  EXPECT_EQ(logged, "[velbrin-platform] kept unreadable " + path.string() + " as " +
+                        damaged_copy_path(path).string() + "\n");
 
   // A newer damaged file replaces the older copy; text that is not UTF-8 counts as damaged.
   write_file(path, "\xFF\xFE");
@@ -55,7 +58,8 @@ TEST(StoreFile, ReadsAndFolders) {
   ::testing::internal::CaptureStderr();
   store_file_in(temp.path() / "plain" / "sub", "recent-store", "f");
   EXPECT_TRUE(::testing::internal::GetCapturedStderr().starts_with(
-      "[velbrin-platform] failed to create recent-store dir " + (temp.path() / "plain" / "sub").string() + ": "));
+      "[velbrin-platform] failed to create recent-store dir " + (temp.path() / "plain" / "sub").string() +
+      ": "));
 }
 
 }  // namespace

@@ -46,9 +46,11 @@ TEST(LaunchConfig, ReaderRules) {
   auto later = parse_launch_config(R"({"defaults":{"k":"1","k":"2"}})");
   ASSERT_TRUE(later);
   EXPECT_EQ(later->defaults.at("k"), "2");
-  auto plan = parse_launch_config(R"({"presets":[{"id":"a","name":"n","tool":"opencode","permission":{"Claude":"Plan"}}]})");
+  auto plan = parse_launch_config(
+      R"({"presets":[{"id":"a","name":"n","tool":"opencode","permission":{"Claude":"Plan"}}]})");
   ASSERT_TRUE(plan);
-  EXPECT_EQ(plan->presets[0].permission, LaunchPermission(launch_permission::Claude{ClaudePermissionMode::Plan}));
+  EXPECT_EQ(plan->presets[0].permission,
+            LaunchPermission(launch_permission::Claude{ClaudePermissionMode::Plan}));
 
   EXPECT_EQ(parse_launch_config(R"({"presets":[{"id":"a","name":"n","tool":"aider"}]})").error(),
             "unknown agent: aider");
@@ -89,7 +91,8 @@ TEST(LaunchConfig, StoreOperations) {
   EXPECT_EQ(file.presets[1], renamed);
   set_launch_default(store, "loc|local|/w|codex", "b");
   set_launch_default(store, "loc|local|/w|codex", "a");
-  EXPECT_EQ(load_launch_config(store).defaults, (std::map<std::string, std::string>{{"loc|local|/w|codex", "a"}}));
+  EXPECT_EQ(load_launch_config(store).defaults,
+            (std::map<std::string, std::string>{{"loc|local|/w|codex", "a"}}));
 
   // A damaged file reads as empty; the next change keeps it aside before writing.
   write_file(*store.path, R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
@@ -98,7 +101,8 @@ TEST(LaunchConfig, StoreOperations) {
   set_launch_default(store, "k", "v");
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(*store.path), "{\n  \"presets\": [],\n  \"defaults\": {\n    \"k\": \"v\"\n  }\n}");
-  EXPECT_EQ(read_file(damaged_copy_path(*store.path)), R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
+  EXPECT_EQ(read_file(damaged_copy_path(*store.path)),
+            R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
 
   LaunchConfigStore nowhere;
   set_launch_default(nowhere, "k", "v");
@@ -115,9 +119,10 @@ TEST(LaunchConfig, MigratesLegacyDefaults) {
                    {"proj-id|k|claude", "mine"}};
   save_launch_config(store, file);
   using projects::CatalogProjectEntry;
-  const std::vector<CatalogProjectEntry> index = {
-      {"s", "Site", "/s", projects::target::Local{}},  {"t1", "Twin", "/a", projects::target::Local{}},
-      {"t2", "Twin", "/b", projects::target::Local{}}, {"k", "Kept", "/k", projects::target::Local{}}};
+  const std::vector<CatalogProjectEntry> index = {{"s", "Site", "/s", projects::target::Local{}},
+                                                  {"t1", "Twin", "/a", projects::target::Local{}},
+                                                  {"t2", "Twin", "/b", projects::target::Local{}},
+                                                  {"k", "Kept", "/k", projects::target::Local{}}};
   migrate_launch_defaults(store, index);
   auto migrated = load_launch_config(store).defaults;
   EXPECT_EQ(migrated.at("proj-id|s|codex"), "p1");

@@ -14,7 +14,9 @@ using test::write_file;
 namespace fs = std::filesystem;
 namespace target = projects::target;
 
-RecentLiveShare room(std::string id, std::int64_t at) { return RecentLiveShare{id, "T", "claude", "/p", "host", "broker", at}; }
+RecentLiveShare room(std::string id, std::int64_t at) {
+  return RecentLiveShare{id, "T", "claude", "/p", "host", "broker", at};
+}
 
 TEST(RecentLiveShares, RecordReportsDroppedRooms) {
   testing_support::TempFolder temp;
@@ -23,8 +25,10 @@ TEST(RecentLiveShares, RecordReportsDroppedRooms) {
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->empty());
   EXPECT_EQ(read_file(*path),
-            "[\n  {\n    \"room_id\": \"r0\",\n    \"title\": \"T\",\n    \"tool\": \"claude\",\n    \"project_path\": "
-            "\"/p\",\n    \"host_label\": \"host\",\n    \"broker_host\": \"broker\",\n    \"connected_at_ms\": 0\n  }\n]");
+            "[\n  {\n    \"room_id\": \"r0\",\n    \"title\": \"T\",\n    \"tool\": \"claude\",\n    "
+            "\"project_path\": "
+            "\"/p\",\n    \"host_label\": \"host\",\n    \"broker_host\": \"broker\",\n    "
+            "\"connected_at_ms\": 0\n  }\n]");
   for (int i = 1; i < 8; ++i) record_recent_live_share(path, room("r" + std::to_string(i), i));
   EXPECT_EQ(*record_recent_live_share(path, room("r1", 50)), std::vector<std::string>{});
   EXPECT_EQ(*record_recent_live_share(path, room("R1", -1)), std::vector<std::string>{"R1"});
@@ -44,12 +48,14 @@ TEST(RecentLiveShares, RecordReportsDroppedRooms) {
   EXPECT_EQ(load_recent_live_shares(path), std::vector<RecentLiveShare>{room("y", 3)});
 
   for (const char* text : {"{}", R"([{"room_id":"a","title":null,"tool":"","project_path":"","host_label":"",
-      "broker_host":"","connected_at_ms":1}])", "", R"([["a","b","c","d","e","f"]])"}) {
+      "broker_host":"","connected_at_ms":1}])",
+                           "", R"([["a","b","c","d","e","f"]])"}) {
     write_file(*path, text);
     EXPECT_TRUE(load_recent_live_shares(path).empty()) << text;
   }
   write_file(*path, R"([["a","b","c","d","e","f",-3]])");
-  EXPECT_EQ(load_recent_live_shares(path), (std::vector<RecentLiveShare>{{"a", "b", "c", "d", "e", "f", -3}}));
+  EXPECT_EQ(load_recent_live_shares(path),
+            (std::vector<RecentLiveShare>{{"a", "b", "c", "d", "e", "f", -3}}));
 
   EXPECT_FALSE(record_recent_live_share(std::nullopt, room("r", 1)));
   EXPECT_TRUE(forget_recent_live_share(std::nullopt, "r"));
@@ -57,7 +63,8 @@ TEST(RecentLiveShares, RecordReportsDroppedRooms) {
   fs::create_directory(*path);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(record_recent_live_share(path, room("r", 1)));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("recent-live-shares save failed: "), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("recent-live-shares save failed: "),
+            std::string::npos);
 }
 
 HiddenCommonPrompt hidden(std::string key, std::int64_t at, std::string project = "/p") {
@@ -81,9 +88,10 @@ TEST(HiddenPrompts, HideDedupesAndCaps) {
   EXPECT_EQ(list[0], hidden("run tests", 5));
   hide_common_prompt(path, hidden("x", 0));
   save_hidden_list(path, {hidden("one", 9)});
-  EXPECT_EQ(read_file(*path),
-            "[\n  {\n    \"scope\": {\n      \"tool\": \"claude\",\n      \"target\": \"local\",\n      "
-            "\"project_path\": \"/p\"\n    },\n    \"prompt_key\": \"one\",\n    \"hidden_at_ms\": 9\n  }\n]");
+  EXPECT_EQ(
+      read_file(*path),
+      "[\n  {\n    \"scope\": {\n      \"tool\": \"claude\",\n      \"target\": \"local\",\n      "
+      "\"project_path\": \"/p\"\n    },\n    \"prompt_key\": \"one\",\n    \"hidden_at_ms\": 9\n  }\n]");
 
   // 600 entries in scrambled order load as the 512 newest.
   std::vector<HiddenCommonPrompt> many;
@@ -113,7 +121,8 @@ TEST(HiddenPrompts, HideDedupesAndCaps) {
   }
 }
 
-RecentLocation location(projects::ProjectTarget t, std::string path, std::int64_t ts, std::string agent = "claude") {
+RecentLocation location(projects::ProjectTarget t, std::string path, std::int64_t ts,
+                        std::string agent = "claude") {
   return RecentLocation{std::move(t), std::move(path), std::move(agent), ts};
 }
 
@@ -130,7 +139,8 @@ TEST(RecentLocations, RecordForgetAndTargets) {
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], location(target::Ssh{"h", "u", std::nullopt}, "/srv", 3, "opencode"));
 
-  for (int i = 0; i < 12; ++i) record_recent_location(path, location(target::Wsl{"D"}, "/" + std::to_string(i), 10 + i));
+  for (int i = 0; i < 12; ++i)
+    record_recent_location(path, location(target::Wsl{"D"}, "/" + std::to_string(i), 10 + i));
   list = load_recent_locations(path);
   ASSERT_EQ(list.size(), kRecentLocationCap);
   EXPECT_EQ(list.back().path, "/2");
@@ -143,8 +153,10 @@ TEST(RecentLocations, RecordForgetAndTargets) {
   forget_recent_location(path, target::Wsl{"D"}, "/5");
   EXPECT_EQ(load_recent_locations(path).size(), 9u);
 
-  write_file(*path, R"([{"ts_ms":1,"agent":"a","path":"/x","target":{"user":"u","host":"h","target":"ssh"}}])");
-  EXPECT_EQ(load_recent_locations(path), std::vector{location(target::Ssh{"h", "u", std::nullopt}, "/x", 1, "a")});
+  write_file(*path,
+             R"([{"ts_ms":1,"agent":"a","path":"/x","target":{"user":"u","host":"h","target":"ssh"}}])");
+  EXPECT_EQ(load_recent_locations(path),
+            std::vector{location(target::Ssh{"h", "u", std::nullopt}, "/x", 1, "a")});
   const char* damaged[] = {
       R"([{"ts_ms":1,"path":"/x","target":{"target":"local"}}])",
       R"([{"ts_ms":1,"agent":"a","path":"/x","target":{"target":"Local"}}])",

@@ -15,7 +15,8 @@ using test::read_file;
 using test::write_file;
 namespace fs = std::filesystem;
 
-RecentLaunch launch(std::string session, std::int64_t ts, std::optional<std::string> project_id = std::nullopt) {
+RecentLaunch launch(std::string session, std::int64_t ts,
+                    std::optional<std::string> project_id = std::nullopt) {
   RecentLaunch e;
   e.project_id = std::move(project_id);
   e.project_name = "Site";

@@ -126,7 +126,8 @@ TEST(ScheduledInputs, StoreWritesAndKeepsDamagedFiles) {
   testing_support::TempFolder temp;
   std::optional<fs::path> path = temp.path() / "scheduled_inputs.json";
   EXPECT_TRUE(load_scheduled_inputs(path).empty());
-  EXPECT_EQ(write_scheduled_inputs_json(std::nullopt, {}).error().message, "Scheduled-input storage is unavailable");
+  EXPECT_EQ(write_scheduled_inputs_json(std::nullopt, {}).error().message,
+            "Scheduled-input storage is unavailable");
   ASSERT_TRUE(write_scheduled_inputs_json(path, {record("b", 2), record("a", 1)}));
   auto loaded = load_scheduled_inputs(path);
   ASSERT_EQ(loaded.size(), 2u);

@@ -95,7 +95,8 @@ TEST(SessionState, TextForm) {
   EXPECT_EQ(render_session_state({"abc", "/home/me"}), "id=abc\ncwd=/home/me\n");
   EXPECT_EQ(render_session_state({"", "/x"}), "cwd=/x\n");
   EXPECT_EQ(render_session_state({}), "");
-  EXPECT_EQ(parse_session_state("cwd=/a=b\r\nid=1\nid=2\n id=3\nID=4\nnoise\ncwd=  /x"), (SessionState{"2", "  /x"}));
+  EXPECT_EQ(parse_session_state("cwd=/a=b\r\nid=1\nid=2\n id=3\nID=4\nnoise\ncwd=  /x"),
+            (SessionState{"2", "  /x"}));
   EXPECT_EQ(parse_session_state("cwd=/a=b\r\n"), (SessionState{"", "/a=b"}));
 }
 
@@ -121,7 +122,8 @@ TEST(SessionState, FilesPerKey) {
   fs::create_directory(*folder / "dir.txt");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(load_session_state(folder, "dir"), SessionState{});
-  EXPECT_TRUE(::testing::internal::GetCapturedStderr().starts_with("[velbrin-platform] session load failed for dir at "));
+  EXPECT_TRUE(::testing::internal::GetCapturedStderr().starts_with(
+      "[velbrin-platform] session load failed for dir at "));
 }
 
 }  // namespace

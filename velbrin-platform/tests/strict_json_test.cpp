@@ -51,7 +51,8 @@ TEST(StrictJson, RecordMembers) {
   EXPECT_EQ(record->get("b", read_string).value(), "t");
 
   const RecordShape strict{{"a", "b"}, true};
-  EXPECT_EQ(Record::read(*unknown_skipped, strict, "struct T").error(), "unknown field `x`, expected one of `a`, `b`");
+  EXPECT_EQ(Record::read(*unknown_skipped, strict, "struct T").error(),
+            "unknown field `x`, expected one of `a`, `b`");
 
   auto as_array = parse(R"(["one"])");
   auto from_array = Record::read(*as_array, shape, "struct T");
@@ -59,7 +60,8 @@ TEST(StrictJson, RecordMembers) {
   EXPECT_EQ(from_array->get("a", read_string).value(), "one");
   EXPECT_EQ(from_array->find("b"), nullptr);
   auto too_long = parse(R"([1, 2, 3])");
-  EXPECT_EQ(Record::read(*too_long, shape, "struct T").error(), "invalid length 3, expected 1 to 2 elements in struct T");
+  EXPECT_EQ(Record::read(*too_long, shape, "struct T").error(),
+            "invalid length 3, expected 1 to 2 elements in struct T");
   EXPECT_FALSE(Record::read(*too_long, strict, "struct T"));
 }
 
