@@ -1,0 +1,77 @@
+#pragma once
+
+// Launch presets and the preset last chosen per launch location, in launch_config.json of the
+// configuration folder.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "projects/project_groups.h"
+#include "strict_json/strict_json.h"
+
+namespace velbrin::stores {
+
+enum class AgentKind { Claude, Codex, OpenCode };
+// "claude", "codex", "opencode".
+std::string_view agent_word(AgentKind kind);
+
+enum class ClaudePermissionMode { Default, AcceptEdits, Plan, Auto, BypassPermissions };
+enum class CodexSandboxMode { ReadOnly, WorkspaceWrite, DangerFullAccess };
+
+namespace launch_permission {
+struct Claude {
+  ClaudePermissionMode mode = ClaudePermissionMode::Default;
+  friend bool operator==(const Claude&, const Claude&) = default;
+};
+struct CodexSandbox {
+  CodexSandboxMode mode = CodexSandboxMode::ReadOnly;
+  friend bool operator==(const CodexSandbox&, const CodexSandbox&) = default;
+};
+}  // namespace launch_permission
+using LaunchPermission = std::variant<launch_permission::Claude, launch_permission::CodexSandbox>;
+
+enum class LaunchEffort { Minimal, Low, Medium, High };
+
+struct LaunchPreset {
+  std::string id;
+  std::string name;
+  AgentKind tool = AgentKind::Claude;
+  std::optional<std::string> model;
+  std::optional<LaunchPermission> permission;
+  std::optional<LaunchEffort> effort;
+  std::optional<std::string> provider_id;
+  std::vector<std::pair<std::string, std::string>> env;
+  friend bool operator==(const LaunchPreset&, const LaunchPreset&) = default;
+};
+
+struct LaunchConfigFile {
+  std::vector<LaunchPreset> presets;
+  std::map<std::string, std::string> defaults;  // launch-location key to preset id
+  friend bool operator==(const LaunchConfigFile&, const LaunchConfigFile&) = default;
+};
+
+struct LaunchConfigStore {
+  std::optional<std::filesystem::path> path;
+};
+
+strict_json::JsonResult<LaunchConfigFile> parse_launch_config(std::string_view text);
+// The pretty form; absent when a text is not UTF-8 (logged).
+std::optional<std::string> render_launch_config(const LaunchConfigFile& file);
+
+LaunchConfigStore launch_config_path();
+LaunchConfigFile load_launch_config(const LaunchConfigStore& store);
+void save_launch_config(const LaunchConfigStore& store, const LaunchConfigFile& file);
+void set_launch_default(const LaunchConfigStore& store, const std::string& key, const std::string& value);
+// Replaces every preset with the same id and appends the given one at the end.
+void save_launch_preset(const LaunchConfigStore& store, const LaunchPreset& preset);
+// Copies "proj|<name>|<agent>" defaults to "proj-id|<id>|<agent>" for uniquely named projects.
+void migrate_launch_defaults(const LaunchConfigStore& store,
+                             const std::vector<projects::CatalogProjectEntry>& index);
+
+}  // namespace velbrin::stores

@@ -1,0 +1,46 @@
+#pragma once
+
+// The last agent sessions run in catalog projects (recent_sessions.json, at most 12, newest
+// first).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "projects/catalog.h"
+#include "strict_json/strict_json.h"
+
+namespace velbrin::stores {
+
+struct RecentLaunch {
+  std::optional<std::string> project_id;
+  std::string project_name;
+  std::string agent;
+  std::string session_id;
+  std::string title;
+  std::int64_t ts_ms = 0;
+  std::optional<std::string> name;
+  std::optional<std::string> ai_title;
+  std::optional<std::string> task;
+  std::optional<std::uint64_t> context_used;
+  std::optional<std::uint64_t> context_limit;
+  friend bool operator==(const RecentLaunch&, const RecentLaunch&) = default;
+};
+
+inline constexpr std::size_t kRecentLaunchCap = 12;
+
+strict_json::JsonResult<std::vector<RecentLaunch>> parse_recent_launches(std::string_view text);
+std::optional<std::string> render_recent_launches(const std::vector<RecentLaunch>& entries);
+
+std::optional<std::filesystem::path> recent_store_path();
+std::vector<RecentLaunch> load_recent_launches(const std::optional<std::filesystem::path>& path);
+void save_recent_launches(const std::optional<std::filesystem::path>& path,
+                          const std::vector<RecentLaunch>& entries);
+void add_recent_launch(const std::optional<std::filesystem::path>& path, const RecentLaunch& entry);
+void reset_recent_launch_titles(const std::optional<std::filesystem::path>& path);
+void backfill_recent_launch_project_ids(const std::optional<std::filesystem::path>& path,
+                                        const std::vector<projects::CatalogProject>& projects);
+
+}  // namespace velbrin::stores

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "stores/launch_config.h"
+#include "stores/store_file.h"
+#include "stores_test_support.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::stores {
+namespace {
+
+using test::read_file;
+using test::write_file;
+namespace fs = std::filesystem;
+
+LaunchPreset preset(std::string id, AgentKind tool = AgentKind::Claude) {
+  LaunchPreset p;
+  p.id = std::move(id);
+  p.name = "Preset";
+  p.tool = tool;
+  return p;
+}
+
+TEST(LaunchConfig, ExactFileAndRoundTrip) {
+  LaunchConfigFile file;
+  LaunchPreset careful = preset("p-1");
+  careful.name = "Careful";
+  careful.model = "opus";
+  careful.permission = launch_permission::Claude{ClaudePermissionMode::AcceptEdits};
+  careful.effort = LaunchEffort::High;
+  careful.env = {{"A", "1"}};
+  LaunchPreset sandbox = preset("p-2", AgentKind::Codex);
+  sandbox.name = "Sandbox";
+  sandbox.permission = launch_permission::CodexSandbox{CodexSandboxMode::ReadOnly};
+  sandbox.provider_id = "prov";
+  file.presets = {careful, sandbox};
+  file.defaults["proj-id|x|claude"] = "p-1";
+  EXPECT_EQ(render_launch_config(file), test::fixture("launch_config.two.json"));
+  EXPECT_EQ(parse_launch_config(test::fixture("launch_config.two.json")), file);
+  EXPECT_EQ(render_launch_config({}), "{\n  \"presets\": [],\n  \"defaults\": {}\n}");
+}
+
+TEST(LaunchConfig, ReaderRules) {
+  auto bare = parse_launch_config(R"({"presets":[{"id":"a","name":"Preset","tool":"claude"}],"other":1})");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->presets[0], preset("a"));
+  auto later = parse_launch_config(R"({"defaults":{"k":"1","k":"2"}})");
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->defaults.at("k"), "2");
+  auto plan = parse_launch_config(
+      R"({"presets":[{"id":"a","name":"n","tool":"opencode","permission":{"Claude":"Plan"}}]})");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->presets[0].permission,
+            LaunchPermission(launch_permission::Claude{ClaudePermissionMode::Plan}));
+
+  EXPECT_EQ(parse_launch_config(R"({"presets":[{"id":"a","name":"n","tool":"aider"}]})").error(),
+            "unknown agent: aider");
+  const char* refused[] = {
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","permission":"Claude"}]})",
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","permission":{"Claude":"plan"}}]})",
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","permission":{"Other":"Plan"}}]})",
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","effort":"Extreme"}]})",
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","env":null}]})",
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","env":[["A"]]}]})",
+      R"({"presets":[{"id":"a","name":"n","tool":"claude","env":[["A",1]]}]})",
+      R"({"presets":[{"id":"a","id":"b","name":"n","tool":"claude"}]})",
+      R"({"presets":[{"name":"n","tool":"claude"}]})",
+      R"({"presets":null})",
+      R"({"defaults":{"k":1}})",
+      R"({} {})",
+      "\xEF\xBB\xBF{}",
+      "[]",
+  };
+  for (const char* text : refused) EXPECT_FALSE(parse_launch_config(text)) << text;
+}
+
+TEST(LaunchConfig, StoreOperations) {
+  testing_support::TempFolder temp;
+  LaunchConfigStore store{temp.path() / "launch_config.json"};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load_launch_config(store), LaunchConfigFile{});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  save_launch_preset(store, preset("a"));
+  save_launch_preset(store, preset("b"));
+  LaunchPreset renamed = preset("a");
+  renamed.name = "Renamed";
+  save_launch_preset(store, renamed);
+  auto file = load_launch_config(store);
+  ASSERT_EQ(file.presets.size(), 2u);
+  EXPECT_EQ(file.presets[0].id, "b");
+  EXPECT_EQ(file.presets[1], renamed);
+  set_launch_default(store, "loc|local|/w|codex", "b");
+  set_launch_default(store, "loc|local|/w|codex", "a");
+  EXPECT_EQ(load_launch_config(store).defaults,
+            (std::map<std::string, std::string>{{"loc|local|/w|codex", "a"}}));
+
+  // A damaged file reads as empty; the next change keeps it aside before writing.
+  write_file(*store.path, R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
+  EXPECT_TRUE(load_launch_config(store).presets.empty());
+  ::testing::internal::CaptureStderr();
+  set_launch_default(store, "k", "v");
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file(*store.path), "{\n  \"presets\": [],\n  \"defaults\": {\n    \"k\": \"v\"\n  }\n}");
+  EXPECT_EQ(read_file(damaged_copy_path(*store.path)),
+            R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
+
+  LaunchConfigStore nowhere;
+  set_launch_default(nowhere, "k", "v");
+  EXPECT_TRUE(load_launch_config(nowhere).defaults.empty());
+}
+
+TEST(LaunchConfig, MigratesLegacyDefaults) {
+  testing_support::TempFolder temp;
+  LaunchConfigStore store{temp.path() / "launch_config.json"};
+  LaunchConfigFile file;
+  file.defaults = {{"proj|Site|codex", "p1"},
+                   {"proj|Twin|claude", "p2"},
+                   {"proj|Kept|claude", "old"},
+                   {"proj-id|k|claude", "mine"}};
+  save_launch_config(store, file);
+  using projects::CatalogProjectEntry;
+  const std::vector<CatalogProjectEntry> index = {{"s", "Site", "/s", projects::target::Local{}},
+                                                  {"t1", "Twin", "/a", projects::target::Local{}},
+                                                  {"t2", "Twin", "/b", projects::target::Local{}},
+                                                  {"k", "Kept", "/k", projects::target::Local{}}};
+  migrate_launch_defaults(store, index);
+  auto migrated = load_launch_config(store).defaults;
+  EXPECT_EQ(migrated.at("proj-id|s|codex"), "p1");
+  EXPECT_EQ(migrated.at("proj|Site|codex"), "p1");
+  EXPECT_EQ(migrated.at("proj-id|k|claude"), "mine");
+  EXPECT_FALSE(migrated.contains("proj-id|t1|claude"));
+  EXPECT_EQ(migrated.size(), 5u);
+
+  const auto stamp = fs::last_write_time(*store.path);
+  const std::string before = read_file(*store.path);
+  migrate_launch_defaults(store, index);
+  EXPECT_EQ(read_file(*store.path), before);
+  EXPECT_EQ(fs::last_write_time(*store.path), stamp);
+}
+
+}  // namespace
+}  // namespace velbrin::stores

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "stores/scheduled_inputs_store.h"
+#include "stores/store_file.h"
+#include "stores_test_support.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::stores {
+namespace {
+
+using test::read_file;
+using test::write_file;
+namespace fs = std::filesystem;
+using State = ScheduledInputState;
+
+ScheduledInput record(std::string id, std::int64_t due, State state = State::Scheduled) {
+  ScheduledInput r;
+  r.id = std::move(id);
+  r.session_idx = 3;
+  r.session_token = "tok";
+  r.tool = "claude";
+  r.target_label = "Local";
+  r.text = "continue";
+  r.submit = true;
+  r.due_at_ms = due;
+  r.created_at_ms = 900;
+  r.state = state;
+  return r;
+}
+
+ScheduledInput full() {
+  ScheduledInput r = record("s2", -1, State::WaitingForAgent);
+  r.session_idx = 4;
+  r.tool = "codex";
+  r.target_label = "box";
+  r.project = ScheduledProject{std::nullopt, "Site", "/srv/site", projects::target::Ssh{"box", "me", 2222}};
+  r.session_id = "sess";
+  r.text = "status";
+  r.submit = false;
+  r.wait_for_ready = true;
+  r.ready_deadline_ms = 5;
+  r.created_at_ms = 1;
+  r.sent_at_ms = 7;
+  r.last_error = "busy";
+  r.repeat = RepeatSchedule{60000, 0, 120000, 1, 2};
+  r.repeat_origin = "s0";
+  r.skipped_rounds = 9;
+  return r;
+}
+
+TEST(ScheduledInputs, FileForm) {
+  ScheduledInput bare = record("s1", 1000);
+  EXPECT_EQ(render_scheduled_inputs({bare}), test::fixture("scheduled_inputs.bare.json"));
+  EXPECT_EQ(render_scheduled_inputs({full()}), test::fixture("scheduled_inputs.full.json"));
+  EXPECT_EQ(parse_scheduled_inputs(test::fixture("scheduled_inputs.full.json")), std::vector{full()});
+  EXPECT_EQ(render_scheduled_inputs({}), "[]");
+
+  auto without_rounds = parse_scheduled_inputs(
+      R"([{"id":"a","session_idx":1,"session_token":"t","tool":"c","target_label":"l","text":"x","submit":true,
+           "wait_for_ready":false,"due_at_ms":1,"created_at_ms":1,"state":"Paused","extra":[1]}])");
+  ASSERT_TRUE(without_rounds);
+  EXPECT_EQ((*without_rounds)[0].skipped_rounds, 0u);
+  EXPECT_EQ((*without_rounds)[0].state, State::Paused);
+  const char* refused[] = {
+      "{}",
+      "[] x",
+      R"([{"id":"a","session_idx":1,"session_token":"t","tool":"c","target_label":"l","text":"x","submit":true,
+           "wait_for_ready":false,"due_at_ms":1,"created_at_ms":1,"state":"Done"}])",
+      R"([{"id":"a","session_idx":1,"session_token":"t","tool":"c","target_label":"l","text":"x","submit":true,
+           "wait_for_ready":false,"due_at_ms":1,"created_at_ms":1}])",
+      R"([{"id":"a","id":"b","session_idx":1,"session_token":"t","tool":"c","target_label":"l","text":"x",
+           "submit":true,"wait_for_ready":false,"due_at_ms":1,"created_at_ms":1,"state":"Sent"}])",
+      R"([{"id":"a","session_idx":-1,"session_token":"t","tool":"c","target_label":"l","text":"x","submit":true,
+           "wait_for_ready":false,"due_at_ms":1,"created_at_ms":1,"state":"Sent"}])",
+  };
+  for (const char* text : refused) EXPECT_FALSE(parse_scheduled_inputs(text)) << text;
+}
+
+TEST(ScheduledInputs, OrderAndHistoryCaps) {
+  std::vector<ScheduledInput> finished;
+  for (int i = 0; i < 130; ++i) finished.push_back(record("f" + std::to_string(i), 1000 - i, State::Sent));
+  order_and_cap_scheduled_inputs(finished);
+  ASSERT_EQ(finished.size(), 128u);
+  EXPECT_EQ(finished.front().due_at_ms, 871);
+  EXPECT_EQ(finished.back().due_at_ms, 998);
+
+  std::vector<ScheduledInput> mixed;
+  for (int i = 0; i < 50; ++i) mixed.push_back(record("done" + std::to_string(i), i, State::Cancelled));
+  for (int i = 0; i < 100; ++i) mixed.push_back(record("live" + std::to_string(i), 500 - i));
+  ScheduledInput repeating = record("rep", 5, State::Sent);
+  repeating.repeat = RepeatSchedule{1000, 0, 0, 0, 0};
+  ScheduledInput cancelled_plan = repeating;
+  cancelled_plan.id = "cancelled-plan";
+  cancelled_plan.state = State::Cancelled;
+  mixed.push_back(repeating);
+  mixed.push_back(cancelled_plan);
+  order_and_cap_scheduled_inputs(mixed);
+  // 101 active records (the repeating Sent plan among them), then 27 finished ones.
+  ASSERT_EQ(mixed.size(), 128u);
+  EXPECT_EQ(mixed[0].id, "rep");
+  EXPECT_EQ(mixed[1].due_at_ms, 401);
+  EXPECT_EQ(mixed[100].due_at_ms, 500);
+  EXPECT_EQ(mixed[101].id, "done0");
+  EXPECT_EQ(mixed[106].id, "done5");
+  EXPECT_EQ(mixed[107].id, "cancelled-plan");
+  EXPECT_EQ(mixed.back().id, "done25");
+
+  std::vector<ScheduledInput> rounds;
+  for (int i = 0; i < 260; ++i) {
+    ScheduledInput round = record("r" + std::to_string(i), 10, i % 2 ? State::Skipped : State::Sent);
+    round.repeat_origin = "plan";
+    round.created_at_ms = 1000 - i;
+    rounds.push_back(round);
+  }
+  ScheduledInput paused = record("paused", 10, State::Paused);
+  paused.repeat_origin = "plan";
+  rounds.push_back(paused);
+  order_and_cap_scheduled_inputs(rounds);
+  ASSERT_EQ(rounds.size(), 257u);
+  EXPECT_EQ(rounds[0].id, "paused");
+  for (const auto& r : rounds) EXPECT_TRUE(r.id != "r259" && r.id != "r256") << r.id;
+}
+
+TEST(ScheduledInputs, StoreWritesAndKeepsDamagedFiles) {
+  testing_support::TempFolder temp;
+  std::optional<fs::path> path = temp.path() / "scheduled_inputs.json";
+  EXPECT_TRUE(load_scheduled_inputs(path).empty());
+  EXPECT_EQ(write_scheduled_inputs_json(std::nullopt, {}).error().message,
+            "Scheduled-input storage is unavailable");
+  ASSERT_TRUE(write_scheduled_inputs_json(path, {record("b", 2), record("a", 1)}));
+  auto loaded = load_scheduled_inputs(path);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0].id, "a");
+
+  write_file(*path, "  [ ]  ");
+  EXPECT_TRUE(load_scheduled_inputs(path).empty());
+  write_file(*path, "[{\"id\": 1}]");
+  EXPECT_TRUE(load_scheduled_inputs(path).empty());
+  ::testing::internal::CaptureStderr();
+  save_scheduled_inputs(path, {record("c", 3)});
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file(damaged_copy_path(*path)), "[{\"id\": 1}]");
+  EXPECT_EQ(load_scheduled_inputs(path).size(), 1u);
+
+  // A failing write reports its error and leaves the previous file as it was.
+  const std::string before = read_file(*path);
+  fs::permissions(temp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool can_write_anyway = ::access(temp.path().c_str(), W_OK) == 0;  // running as root
+  auto refused = write_scheduled_inputs_json(path, {});
+  fs::permissions(temp.path(), fs::perms::owner_all);
+  if (!can_write_anyway) {
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(read_file(*path), before);
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::stores
