@@ -1,7 +1,8 @@
 // Feeds arbitrary child output to a terminal (parser + shared screen) and checks the screen's
 // invariants after every chunk. The first bytes choose the screen size (0 and 1 included), the
 // history limit and the alternate-history flag; the rest is fed in chunks whose sizes come from
-// the input, changing the limits between chunks.
+// the input, changing the limits or repairing the grids as a resize would between chunks (grid
+// resizes themselves belong to reflow).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((header & 0xC0) == 0xC0) set_scrollback_limit(shared->screen, header & 0x07);
     if ((header & 0xC0) == 0x80)
       set_keep_alternate_scrollback(shared->screen, !shared->screen.keep_alternate_scrollback);
+    if ((header & 0xC0) == 0x40) {
+      // What a resize does after reflow: repair both grids in place.
+      repair_wide_pairs(shared->screen.primary, cols, rows);
+      repair_wide_pairs(shared->screen.alternate, cols, rows);
+    }
     require_sound(shared->screen);
   }
   return 0;

@@ -59,7 +59,8 @@ std::size_t trim_trailing(const Cell* cells, std::size_t count, const Cell& valu
     }
   }
   // Byte-different cells may still be equal (unused colour bytes take no part).
-  while (end > 0 && cells[end - 1] == value) --end;
+  while (end > 0 && (std::memcmp(&cells[end - 1], &value, sizeof(Cell)) == 0 || cells[end - 1] == value))
+    --end;
   return end;
 }
 

@@ -27,7 +27,7 @@ std::shared_ptr<LockedScreen> make_locked_screen(std::uint16_t cols, std::uint16
 
 class SharedScreen {
  public:
-  explicit SharedScreen(std::shared_ptr<LockedScreen> target = {}) : target_(std::move(target)) {}
+  explicit SharedScreen(std::shared_ptr<LockedScreen> target) : target_(std::move(target)) {}
 
   // Each printed character records one change, whether or not it was stored.
   void print(std::uint32_t ch);
