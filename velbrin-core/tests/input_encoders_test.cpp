@@ -20,8 +20,8 @@ constexpr Modifiers kCtrl{.ctrl = true};
 constexpr Modifiers kAlt{.alt = true};
 constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
 constexpr Modifiers kCtrlAlt{.ctrl = true, .alt = true};
-constexpr Modifiers kSuper{.super = true};
-constexpr Modifiers kAll{.shift = true, .ctrl = true, .alt = true, .super = true};
+constexpr Modifiers kSuper{.logo = true};
+constexpr Modifiers kAll{.shift = true, .ctrl = true, .alt = true, .logo = true};
 
 struct KeyCase {
   input::LogicalKey key;
@@ -35,82 +35,82 @@ struct KeyCase {
 TEST(KeyEncoder, EncodesEveryKeyClass) {
   const std::vector<KeyCase> cases = {
       // cursor family: normal, application and modified forms
-      {NamedKey::ArrowUp, kNone, {}, false, KeyLocation::Standard, "\x1b[A"},
-      {NamedKey::ArrowUp, kNone, {}, true, KeyLocation::Standard, "\x1bOA"},
-      {NamedKey::ArrowDown, kNone, {}, false, KeyLocation::Standard, "\x1b[B"},
-      {NamedKey::ArrowRight, kNone, {}, true, KeyLocation::Standard, "\x1bOC"},
-      {NamedKey::ArrowLeft, kNone, {}, false, KeyLocation::Standard, "\x1b[D"},
-      {NamedKey::Home, kNone, {}, false, KeyLocation::Standard, "\x1b[H"},
-      {NamedKey::Home, kNone, {}, true, KeyLocation::Standard, "\x1bOH"},
-      {NamedKey::End, kNone, {}, false, KeyLocation::Standard, "\x1b[F"},
-      {NamedKey::ArrowUp, kCtrlShift, {}, false, KeyLocation::Standard, "\x1b[1;6A"},
-      {NamedKey::ArrowUp, kCtrlShift, {}, true, KeyLocation::Standard, "\x1b[1;6A"},
-      {NamedKey::End, kAlt, {}, true, KeyLocation::Standard, "\x1b[1;3F"},
+      {NamedKey::up, kNone, {}, false, KeyLocation::standard, "\x1b[A"},
+      {NamedKey::up, kNone, {}, true, KeyLocation::standard, "\x1bOA"},
+      {NamedKey::down, kNone, {}, false, KeyLocation::standard, "\x1b[B"},
+      {NamedKey::right, kNone, {}, true, KeyLocation::standard, "\x1bOC"},
+      {NamedKey::left, kNone, {}, false, KeyLocation::standard, "\x1b[D"},
+      {NamedKey::home, kNone, {}, false, KeyLocation::standard, "\x1b[H"},
+      {NamedKey::home, kNone, {}, true, KeyLocation::standard, "\x1bOH"},
+      {NamedKey::end, kNone, {}, false, KeyLocation::standard, "\x1b[F"},
+      {NamedKey::up, kCtrlShift, {}, false, KeyLocation::standard, "\x1b[1;6A"},
+      {NamedKey::up, kCtrlShift, {}, true, KeyLocation::standard, "\x1b[1;6A"},
+      {NamedKey::end, kAlt, {}, true, KeyLocation::standard, "\x1b[1;3F"},
       // tilde family
-      {NamedKey::Insert, kNone, {}, true, KeyLocation::Standard, "\x1b[2~"},
-      {NamedKey::Delete, kNone, {}, false, KeyLocation::Standard, "\x1b[3~"},
-      {NamedKey::PageUp, kNone, {}, false, KeyLocation::Standard, "\x1b[5~"},
-      {NamedKey::PageDown, kShift, {}, false, KeyLocation::Standard, "\x1b[6;2~"},
-      {NamedKey::Delete, kCtrl, {}, false, KeyLocation::Standard, "\x1b[3;5~"},
+      {NamedKey::insert, kNone, {}, true, KeyLocation::standard, "\x1b[2~"},
+      {NamedKey::delete_key, kNone, {}, false, KeyLocation::standard, "\x1b[3~"},
+      {NamedKey::page_up, kNone, {}, false, KeyLocation::standard, "\x1b[5~"},
+      {NamedKey::page_down, kShift, {}, false, KeyLocation::standard, "\x1b[6;2~"},
+      {NamedKey::delete_key, kCtrl, {}, false, KeyLocation::standard, "\x1b[3;5~"},
       // function keys
-      {NamedKey::F1, kNone, {}, false, KeyLocation::Standard, "\x1bOP"},
-      {NamedKey::F2, kNone, {}, true, KeyLocation::Standard, "\x1bOQ"},
-      {NamedKey::F3, kNone, {}, false, KeyLocation::Standard, "\x1bOR"},
-      {NamedKey::F4, kShift, {}, false, KeyLocation::Standard, "\x1b[1;2S"},
-      {NamedKey::F5, kNone, {}, false, KeyLocation::Standard, "\x1b[15~"},
-      {NamedKey::F6, kNone, {}, false, KeyLocation::Standard, "\x1b[17~"},
-      {NamedKey::F7, kNone, {}, false, KeyLocation::Standard, "\x1b[18~"},
-      {NamedKey::F8, kNone, {}, false, KeyLocation::Standard, "\x1b[19~"},
-      {NamedKey::F9, kNone, {}, false, KeyLocation::Standard, "\x1b[20~"},
-      {NamedKey::F10, kNone, {}, false, KeyLocation::Standard, "\x1b[21~"},
-      {NamedKey::F11, kNone, {}, false, KeyLocation::Standard, "\x1b[23~"},
-      {NamedKey::F12, kNone, {}, false, KeyLocation::Standard, "\x1b[24~"},
-      {NamedKey::F5, kSuper, {}, false, KeyLocation::Standard, "\x1b[15;9~"},
-      {NamedKey::F12, kAll, {}, false, KeyLocation::Standard, "\x1b[24;16~"},
+      {NamedKey::f1, kNone, {}, false, KeyLocation::standard, "\x1bOP"},
+      {NamedKey::f2, kNone, {}, true, KeyLocation::standard, "\x1bOQ"},
+      {NamedKey::f3, kNone, {}, false, KeyLocation::standard, "\x1bOR"},
+      {NamedKey::f4, kShift, {}, false, KeyLocation::standard, "\x1b[1;2S"},
+      {NamedKey::f5, kNone, {}, false, KeyLocation::standard, "\x1b[15~"},
+      {NamedKey::f6, kNone, {}, false, KeyLocation::standard, "\x1b[17~"},
+      {NamedKey::f7, kNone, {}, false, KeyLocation::standard, "\x1b[18~"},
+      {NamedKey::f8, kNone, {}, false, KeyLocation::standard, "\x1b[19~"},
+      {NamedKey::f9, kNone, {}, false, KeyLocation::standard, "\x1b[20~"},
+      {NamedKey::f10, kNone, {}, false, KeyLocation::standard, "\x1b[21~"},
+      {NamedKey::f11, kNone, {}, false, KeyLocation::standard, "\x1b[23~"},
+      {NamedKey::f12, kNone, {}, false, KeyLocation::standard, "\x1b[24~"},
+      {NamedKey::f5, kSuper, {}, false, KeyLocation::standard, "\x1b[15;9~"},
+      {NamedKey::f12, kAll, {}, false, KeyLocation::standard, "\x1b[24;16~"},
       // keys that ignore modifiers, and their special cases
-      {NamedKey::Enter, kAlt, "\r", false, KeyLocation::Standard, "\r"},
-      {NamedKey::Enter, kAll, {}, false, KeyLocation::Standard, "\r"},
-      {NamedKey::Tab, kNone, "\t", false, KeyLocation::Standard, "\t"},
-      {NamedKey::Tab, kAlt, {}, false, KeyLocation::Standard, "\t"},
-      {NamedKey::Tab, kShift, {}, false, KeyLocation::Standard, "\x1b[Z"},
-      {NamedKey::Tab, kCtrlShift, {}, false, KeyLocation::Standard, "\x1b[Z"},
-      {NamedKey::Tab, Modifiers{.shift = true, .alt = true}, {}, false, KeyLocation::Standard, "\x1b[Z"},
-      {NamedKey::Backspace, kNone, {}, false, KeyLocation::Standard, "\x7f"},
-      {NamedKey::Backspace, kAlt, {}, false, KeyLocation::Standard, "\x1b\x7f"},
-      {NamedKey::Backspace, kCtrlAlt, {}, false, KeyLocation::Standard, "\x1b\x7f"},
-      {NamedKey::Backspace, kCtrl, {}, false, KeyLocation::Standard, "\x7f"},
-      {NamedKey::Escape, kAll, {}, false, KeyLocation::Standard, "\x1b"},
+      {NamedKey::enter, kAlt, "\r", false, KeyLocation::standard, "\r"},
+      {NamedKey::enter, kAll, {}, false, KeyLocation::standard, "\r"},
+      {NamedKey::tab, kNone, "\t", false, KeyLocation::standard, "\t"},
+      {NamedKey::tab, kAlt, {}, false, KeyLocation::standard, "\t"},
+      {NamedKey::tab, kShift, {}, false, KeyLocation::standard, "\x1b[Z"},
+      {NamedKey::tab, kCtrlShift, {}, false, KeyLocation::standard, "\x1b[Z"},
+      {NamedKey::tab, Modifiers{.shift = true, .alt = true}, {}, false, KeyLocation::standard, "\x1b[Z"},
+      {NamedKey::backspace, kNone, {}, false, KeyLocation::standard, "\x7f"},
+      {NamedKey::backspace, kAlt, {}, false, KeyLocation::standard, "\x1b\x7f"},
+      {NamedKey::backspace, kCtrlAlt, {}, false, KeyLocation::standard, "\x1b\x7f"},
+      {NamedKey::backspace, kCtrl, {}, false, KeyLocation::standard, "\x7f"},
+      {NamedKey::escape, kAll, {}, false, KeyLocation::standard, "\x1b"},
       // named keys without a table entry fall back to their text
-      {NamedKey::Space, kNone, " ", false, KeyLocation::Standard, " "},
-      {NamedKey::Space, kAlt, " ", false, KeyLocation::Standard, " "},
-      {NamedKey::Shift, kShift, {}, false, KeyLocation::Left, std::nullopt},
-      {NamedKey::Other, kNone, "", false, KeyLocation::Standard, ""},
+      {NamedKey::space, kNone, " ", false, KeyLocation::standard, " "},
+      {NamedKey::space, kAlt, " ", false, KeyLocation::standard, " "},
+      {NamedKey::shift, kShift, {}, false, KeyLocation::left, std::nullopt},
+      {NamedKey::other, kNone, "", false, KeyLocation::standard, ""},
       // character keys
-      {CharacterKey{"a"}, kNone, "a", false, KeyLocation::Standard, "a"},
-      {CharacterKey{"a"}, kAlt, "a", false, KeyLocation::Standard,
+      {CharacterKey{"a"}, kNone, "a", false, KeyLocation::standard, "a"},
+      {CharacterKey{"a"}, kAlt, "a", false, KeyLocation::standard,
        "\x1b"
        "a"},
-      {CharacterKey{"A"}, Modifiers{.shift = true, .alt = true}, "A", false, KeyLocation::Standard,
+      {CharacterKey{"A"}, Modifiers{.shift = true, .alt = true}, "A", false, KeyLocation::standard,
        "\x1b"
        "A"},
       {CharacterKey{"a"},
-       Modifiers{.alt = true, .super = true},
+       Modifiers{.alt = true, .logo = true},
        {},
        false,
-       KeyLocation::Standard,
+       KeyLocation::standard,
        "\x1b"
        "a"},
-      {CharacterKey{"c"}, kCtrl, "\x03", false, KeyLocation::Standard, "\x03"},
-      {CharacterKey{"c"}, kCtrlAlt, "\x03", false, KeyLocation::Standard, "\x03"},
-      {CharacterKey{"é"}, kNone, "é", false, KeyLocation::Standard, "é"},
-      {CharacterKey{"x"}, kNone, std::nullopt, false, KeyLocation::Standard, std::nullopt},
-      {UnidentifiedKey{}, kNone, "ü", false, KeyLocation::Standard, "ü"},
-      {UnidentifiedKey{}, kNone, std::nullopt, false, KeyLocation::Standard, std::nullopt},
+      {CharacterKey{"c"}, kCtrl, "\x03", false, KeyLocation::standard, "\x03"},
+      {CharacterKey{"c"}, kCtrlAlt, "\x03", false, KeyLocation::standard, "\x03"},
+      {CharacterKey{"é"}, kNone, "é", false, KeyLocation::standard, "é"},
+      {CharacterKey{"x"}, kNone, std::nullopt, false, KeyLocation::standard, std::nullopt},
+      {UnidentifiedKey{}, kNone, "ü", false, KeyLocation::standard, "ü"},
+      {UnidentifiedKey{}, kNone, std::nullopt, false, KeyLocation::standard, std::nullopt},
       // numeric keypad
-      {CharacterKey{"7"}, kAlt, "7", false, KeyLocation::Numpad, "7"},
-      {NamedKey::ArrowUp, kNone, "8", false, KeyLocation::Numpad, "8"},
-      {NamedKey::ArrowUp, kNone, std::nullopt, true, KeyLocation::Numpad, "\x1bOA"},
-      {NamedKey::Enter, kNone, "", false, KeyLocation::Numpad, "\r"},
+      {CharacterKey{"7"}, kAlt, "7", false, KeyLocation::numpad, "7"},
+      {NamedKey::up, kNone, "8", false, KeyLocation::numpad, "8"},
+      {NamedKey::up, kNone, std::nullopt, true, KeyLocation::numpad, "\x1bOA"},
+      {NamedKey::enter, kNone, "", false, KeyLocation::numpad, "\r"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const KeyCase& c = cases[i];
@@ -123,15 +123,15 @@ TEST(KeyEncoder, EncodesEveryKeyClass) {
 TEST(KeyEncoder, ModifierParameterCoversEveryCombination) {
   for (int bits = 0; bits < 16; ++bits) {
     const Modifiers m{
-        .shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0, .super = (bits & 8) != 0};
+        .shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0, .logo = (bits & 8) != 0};
     EXPECT_EQ(modifier_parameter(m), static_cast<std::uint32_t>(bits + 1));
     const std::string expected_arrow = bits == 0 ? "\x1b[C" : "\x1b[1;" + std::to_string(bits + 1) + "C";
-    EXPECT_EQ(encode_key_for_terminal(NamedKey::ArrowRight, m, {}, false, KeyLocation::Standard),
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::right, m, {}, false, KeyLocation::standard),
               expected_arrow);
     const std::string expected_page = bits == 0 ? "\x1b[5~" : "\x1b[5;" + std::to_string(bits + 1) + "~";
-    EXPECT_EQ(encode_key_for_terminal(NamedKey::PageUp, m, {}, true, KeyLocation::Standard), expected_page);
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::page_up, m, {}, true, KeyLocation::standard), expected_page);
     const std::string expected_f1 = bits == 0 ? "\x1bOP" : "\x1b[1;" + std::to_string(bits + 1) + "P";
-    EXPECT_EQ(encode_key_for_terminal(NamedKey::F1, m, {}, false, KeyLocation::Standard), expected_f1);
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::f1, m, {}, false, KeyLocation::standard), expected_f1);
   }
 }
 

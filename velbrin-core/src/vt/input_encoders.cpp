@@ -16,57 +16,57 @@ constexpr char kEsc = '\x1b';
 std::optional<std::string> encode_named_key(NamedKey key, const input::Modifiers& modifiers, std::uint32_t m,
                                             bool application_cursor) {
   switch (key) {
-    case NamedKey::ArrowUp:
+    case NamedKey::up:
       return encode_cursor_key('A', m, application_cursor);
-    case NamedKey::ArrowDown:
+    case NamedKey::down:
       return encode_cursor_key('B', m, application_cursor);
-    case NamedKey::ArrowRight:
+    case NamedKey::right:
       return encode_cursor_key('C', m, application_cursor);
-    case NamedKey::ArrowLeft:
+    case NamedKey::left:
       return encode_cursor_key('D', m, application_cursor);
-    case NamedKey::Home:
+    case NamedKey::home:
       return encode_cursor_key('H', m, application_cursor);
-    case NamedKey::End:
+    case NamedKey::end:
       return encode_cursor_key('F', m, application_cursor);
-    case NamedKey::Insert:
+    case NamedKey::insert:
       return encode_tilde_key(2, m);
-    case NamedKey::Delete:
+    case NamedKey::delete_key:
       return encode_tilde_key(3, m);
-    case NamedKey::PageUp:
+    case NamedKey::page_up:
       return encode_tilde_key(5, m);
-    case NamedKey::PageDown:
+    case NamedKey::page_down:
       return encode_tilde_key(6, m);
-    case NamedKey::F1:
+    case NamedKey::f1:
       return encode_ss3_function_key('P', m);
-    case NamedKey::F2:
+    case NamedKey::f2:
       return encode_ss3_function_key('Q', m);
-    case NamedKey::F3:
+    case NamedKey::f3:
       return encode_ss3_function_key('R', m);
-    case NamedKey::F4:
+    case NamedKey::f4:
       return encode_ss3_function_key('S', m);
-    case NamedKey::F5:
+    case NamedKey::f5:
       return encode_tilde_key(15, m);
-    case NamedKey::F6:
+    case NamedKey::f6:
       return encode_tilde_key(17, m);
-    case NamedKey::F7:
+    case NamedKey::f7:
       return encode_tilde_key(18, m);
-    case NamedKey::F8:
+    case NamedKey::f8:
       return encode_tilde_key(19, m);
-    case NamedKey::F9:
+    case NamedKey::f9:
       return encode_tilde_key(20, m);
-    case NamedKey::F10:
+    case NamedKey::f10:
       return encode_tilde_key(21, m);
-    case NamedKey::F11:
+    case NamedKey::f11:
       return encode_tilde_key(23, m);
-    case NamedKey::F12:
+    case NamedKey::f12:
       return encode_tilde_key(24, m);
-    case NamedKey::Enter:
+    case NamedKey::enter:
       return std::string("\r");
-    case NamedKey::Tab:
+    case NamedKey::tab:
       return modifiers.shift ? std::string("\x1b[Z") : std::string("\t");
-    case NamedKey::Backspace:
+    case NamedKey::backspace:
       return modifiers.alt ? std::string("\x1b\x7f") : std::string("\x7f");
-    case NamedKey::Escape:
+    case NamedKey::escape:
       return std::string(1, kEsc);
     default:
       return std::nullopt;  // no table entry: handled as text
@@ -77,7 +77,7 @@ std::optional<std::string> encode_named_key(NamedKey key, const input::Modifiers
 
 std::uint32_t modifier_parameter(const input::Modifiers& modifiers) {
   return 1 + (modifiers.shift ? 1 : 0) + (modifiers.alt ? 2 : 0) + (modifiers.ctrl ? 4 : 0) +
-         (modifiers.super ? 8 : 0);
+         (modifiers.logo ? 8 : 0);
 }
 
 std::string encode_cursor_key(char letter, std::uint32_t m, bool application_cursor) {
@@ -99,7 +99,7 @@ std::optional<std::string> encode_key_for_terminal(const input::LogicalKey& key,
                                                    const input::Modifiers& modifiers,
                                                    const std::optional<std::string>& text,
                                                    bool application_cursor, input::KeyLocation location) {
-  if (location == input::KeyLocation::Numpad && text && !text->empty()) return *text;
+  if (location == input::KeyLocation::numpad && text && !text->empty()) return *text;
   if (const auto* named = std::get_if<NamedKey>(&key)) {
     if (auto bytes = encode_named_key(*named, modifiers, modifier_parameter(modifiers), application_cursor)) {
       return bytes;

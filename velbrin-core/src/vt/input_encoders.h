@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/key_model.h"
+#include "input/key_event.h"
 
 namespace velbrin::vt {
 
