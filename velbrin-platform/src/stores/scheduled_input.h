@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "manager_records/small_records.h"
 #include "projects/project_target.h"
 #include "strict_json/strict_json.h"
 
 namespace velbrin::stores {
 
-enum class ScheduledInputState {
-  Scheduled,
-  WaitingForAgent,
-  Sending,
-  Sent,
-  Cancelled,
-  NeedsAttention,
-  Paused,
-  Skipped
-};
+using ScheduledInputState = manager::ScheduledInputState;
 
 struct RepeatSchedule {
   std::int64_t interval_ms = 0;

@@ -15,9 +15,7 @@ namespace {
 constexpr std::string_view kWhat = "scheduled-input";
 
 std::string_view state_name(ScheduledInputState state) {
-  static constexpr std::string_view names[] = {"Scheduled", "WaitingForAgent", "Sending", "Sent",
-                                               "Cancelled", "NeedsAttention",  "Paused",  "Skipped"};
-  return names[static_cast<std::size_t>(state)];
+  return manager::kScheduledInputStateNames[static_cast<std::size_t>(state)];
 }
 
 ordered_json optional_time(const std::optional<std::int64_t>& value) {

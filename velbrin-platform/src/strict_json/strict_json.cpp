@@ -96,7 +96,7 @@ std::string describe(const JsonNode& node) {
       node.value);
 }
 
-std::string backquoted_list(std::initializer_list<std::string_view> names) {
+std::string backquoted_list(std::span<const std::string_view> names) {
   std::string out;
   for (auto name : names) {
     if (!out.empty()) out += ", ";
@@ -120,7 +120,7 @@ JsonError invalid_type(const JsonNode& found, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", describe(found), expected);
 }
 
-JsonError unknown_variant(std::string_view found, std::initializer_list<std::string_view> names) {
+JsonError unknown_variant(std::string_view found, std::span<const std::string_view> names) {
   return fmt::format("unknown variant `{}`, expected one of {}", found, backquoted_list(names));
 }
 
@@ -162,8 +162,7 @@ JsonResult<std::uint16_t> read_u16(const JsonNode& node) {
   return fail(invalid_type(node, "u16"));
 }
 
-JsonResult<std::size_t> read_variant_name(const JsonNode& node,
-                                          std::initializer_list<std::string_view> names) {
+JsonResult<std::size_t> read_variant_name(const JsonNode& node, std::span<const std::string_view> names) {
   const auto* text = node.text();
   if (!text) return fail(invalid_type(node, "a string"));
   std::size_t index = 0;

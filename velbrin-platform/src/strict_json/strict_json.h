@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,9 +52,15 @@ JsonResult<std::int64_t> read_i64(const JsonNode& node);
 JsonResult<std::uint64_t> read_u64(const JsonNode& node);
 JsonResult<std::uint16_t> read_u16(const JsonNode& node);
 // One of `names`, compared exactly; returns its index.
-JsonResult<std::size_t> read_variant_name(const JsonNode& node,
-                                          std::initializer_list<std::string_view> names);
-JsonError unknown_variant(std::string_view found, std::initializer_list<std::string_view> names);
+JsonResult<std::size_t> read_variant_name(const JsonNode& node, std::span<const std::string_view> names);
+inline JsonResult<std::size_t> read_variant_name(const JsonNode& node,
+                                                 std::initializer_list<std::string_view> names) {
+  return read_variant_name(node, std::span(names.begin(), names.size()));
+}
+JsonError unknown_variant(std::string_view found, std::span<const std::string_view> names);
+inline JsonError unknown_variant(std::string_view found, std::initializer_list<std::string_view> names) {
+  return unknown_variant(found, std::span(names.begin(), names.size()));
+}
 
 // How a record may be written.
 struct RecordShape {
