@@ -5,6 +5,9 @@
 
 namespace velbrin {
 
+// Appends one scalar value as UTF-8 (surrogates and values past U+10FFFF as U+FFFD).
+void append_utf8(std::string& out, char32_t ch);
+
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace velbrin::textutil {
 
 // Decodes UTF-8; each ill-formed sequence becomes one U+FFFD.
 std::u32string decode_utf8(std::string_view text);
 
-// Appends one scalar value as UTF-8 (surrogates and values past U+10FFFF as U+FFFD).
-void append_utf8(std::string& out, char32_t ch);
+using velbrin::append_utf8;
 
 std::string encode_utf8(std::u32string_view text);
 
