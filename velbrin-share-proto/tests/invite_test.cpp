@@ -127,6 +127,8 @@ TEST(Invite, ReadingSteps) {
   }
   EXPECT_FALSE(parse_error("VELBRIN://join/?" + q + "&label=" + testing::repeated(128, 'l', "#") + f));
   EXPECT_FALSE(parse_error("velbrin://join?" + q + "&label=#" + f));
+  // An empty user name and password, or an empty port, are no user name, password or port.
+  EXPECT_FALSE(parse_error("velbrin://:@join:?" + q + "#" + f));
   EXPECT_EQ(parse_error(invite_text("sid=" + kSid + "&token=" + kTok, f))->text(),
             "invite is missing required field broker");
 }
