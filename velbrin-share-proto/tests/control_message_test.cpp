@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 #include "relay/bridge_room_error.h"
 
 namespace velbrin::relay {
@@ -151,7 +153,7 @@ TEST(ControlMessage, ReaderRefusals) {
       {R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[{"client_id":")" + kSid +
            R"(","phase":"idle"}]})",
        "unknown variant `idle`"},
-      {R"({"type":"host_close","sid":")" + std::string(21, 'A') + R"(B"})",
+      {R"({"type":"host_close","sid":")" + testing::repeated(21, 'A', "B") + R"("})",
        "identifier is not valid base64url"},
       {R"({"type":"host_close","sid":")" + kTok + R"("})", "identifier has an invalid length"},
       {R"(["probe",9,")" + kSid + R"("])", "struct JoinFields with 3 elements"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 namespace velbrin::relay {
 namespace {
 
@@ -123,8 +125,10 @@ TEST(Invite, ReadingSteps) {
     EXPECT_EQ(e->kind, c.kind) << c.text << " -> " << e->text();
     EXPECT_EQ(e->field, c.field) << c.text;
   }
-  EXPECT_FALSE(parse_error("VELBRIN://join/?" + q + "&label=" + std::string(128, 'l') + "#" + f));
+  EXPECT_FALSE(parse_error("VELBRIN://join/?" + q + "&label=" + testing::repeated(128, 'l', "#") + f));
   EXPECT_FALSE(parse_error("velbrin://join?" + q + "&label=#" + f));
+  // An empty user name and password, or an empty port, are no user name, password or port.
+  EXPECT_FALSE(parse_error("velbrin://:@join:?" + q + "#" + f));
   EXPECT_EQ(parse_error(invite_text("sid=" + kSid + "&token=" + kTok, f))->text(),
             "invite is missing required field broker");
 }

@@ -1,6 +1,8 @@
 // Payloads written byte by byte from the wire layout, read and written back.
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 #include "relay/sealed_payload.h"
 
 namespace velbrin::relay {
@@ -8,7 +10,7 @@ namespace {
 
 using B = std::vector<std::uint8_t>;
 
-const std::string kId = std::string(21, 'A') + "Q";  // bytes 0 x 15, then 0x40
+const std::string kId = testing::repeated(21, 'A', "Q");  // bytes 0 x 15, then 0x40
 
 B cat(std::initializer_list<B> parts) {
   B out;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 #include "relay/sealed_route.h"
 
 namespace velbrin::relay {
@@ -175,7 +177,7 @@ TEST(SealedPayload, DecodeRefusals) {
   auto bad_link = fetch;
   bad_link.insert(bad_link.end(), {6, 1, 'a'});
   std::vector<std::uint8_t> bad_id = {13, 22};
-  const std::string noncanonical = std::string(21, 'A') + "B";
+  const std::string noncanonical = testing::repeated(21, 'A', "B");
   bad_id.insert(bad_id.end(), noncanonical.begin(), noncanonical.end());
   bad_id.insert(bad_id.end(), {1, 1, 'a'});
   std::vector<std::uint8_t> bad_attachment = {8, 22};

@@ -237,7 +237,8 @@ expected<Invite, InviteError> parse_invite(std::string_view text, bool allow_loo
   if (parsed->scheme != "velbrin") return fail(error(Kind::UnsupportedScheme));
   if (!parsed->host || *parsed->host != "join") return fail(error(Kind::NotJoinAction));
   if (!parsed->path.empty() && parsed->path != "/") return fail(error(Kind::NotJoinAction));
-  if (!parsed->username.empty() || parsed->password || parsed->port) return fail(error(Kind::NotVelbrinUrl));
+  const bool has_password = parsed->password && !parsed->password->empty();
+  if (!parsed->username.empty() || has_password || parsed->port) return fail(error(Kind::NotVelbrinUrl));
 
   std::optional<WipedString> broker_text, sid_text, token_text, label_text;
   for (auto& pair : form_pairs(parsed->query.value_or(""))) {

@@ -119,7 +119,7 @@ expected<std::vector<std::uint8_t>, SealCryptoError> xchacha20_poly1305_encrypt(
 expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(
     const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce,
     std::span<const std::uint8_t> aad, std::span<const std::uint8_t> ciphertext) {
-  if (ciphertext.size() < kSealTagBytes) return fail(SealCryptoError::AuthenticationFailed);
+  if (!crypto_ready() || ciphertext.size() < kSealTagBytes) return fail(SealCryptoError::AuthenticationFailed);
   Bytes plaintext(ciphertext.size() - kSealTagBytes);
   unsigned long long written = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), &written, nullptr, ciphertext.data(),
