@@ -202,9 +202,8 @@ ManagerResult<> apply_configuration_change(WorkspaceSnapshot& record, std::uint6
         return fail(ManagerError(manager_error::UnlinkedProject{unlink.project_id}));
     }
   }
-  const std::optional<NativeLaunchBudget> settled = budget ? budget : NativeLaunchBudget{};
-  const std::optional<NativeLaunchBudget> current =
-      record.native_launch_budget ? record.native_launch_budget : NativeLaunchBudget{};
+  const NativeLaunchBudget settled = budget.value_or(NativeLaunchBudget{});
+  const NativeLaunchBudget current = record.native_launch_budget.value_or(NativeLaunchBudget{});
   if (settled == current && settings == record.settings && projects == record.projects) return {};
   if (record.revision == std::numeric_limits<std::uint64_t>::max())
     return manager_invalid("Manager configuration revision overflow");
