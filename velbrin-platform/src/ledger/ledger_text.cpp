@@ -41,23 +41,6 @@ bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
-std::vector<std::string_view> split_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t pos = 0, word_start = std::string_view::npos;
-  while (pos < text.size()) {
-    auto [c, len] = decode_at(text, pos);
-    if (is_white_space(c)) {
-      if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, pos - word_start));
-      word_start = std::string_view::npos;
-    } else if (word_start == std::string_view::npos) {
-      word_start = pos;
-    }
-    pos += len;
-  }
-  if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
-  return words;
-}
-
 // One parsed Windows path: its prefix, whether it has a root, and its components.
 struct WindowsPath {
   enum class PrefixKind { none, disk, unc, verbatim_disk, verbatim_unc, verbatim, device };
@@ -129,6 +112,23 @@ WindowsPath parse_windows_path(std::string_view p) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t pos = 0, word_start = std::string_view::npos;
+  while (pos < text.size()) {
+    auto [c, len] = decode_at(text, pos);
+    if (is_white_space(c)) {
+      if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, pos - word_start));
+      word_start = std::string_view::npos;
+    } else if (word_start == std::string_view::npos) {
+      word_start = pos;
+    }
+    pos += len;
+  }
+  if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
+  return words;
+}
 
 std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
@@ -224,24 +224,10 @@ bool is_manager_id(std::string_view text) {
   });
 }
 
-std::string collapse_whitespace(std::string_view text) {
-  std::string out;
-  for (std::string_view word : split_words(text)) {
-    if (!out.empty()) out.push_back(' ');
-    out.append(word);
-  }
-  return out;
-}
-
-std::string preview_text(std::string_view text, std::size_t n) {
-  const std::string joined = collapse_whitespace(text);
-  std::size_t pos = 0, count = 0;
-  while (pos < joined.size() && count < n) {
-    pos += decode_at(joined, pos).second;
-    ++count;
-  }
-  if (pos >= joined.size()) return joined;
-  return joined.substr(0, pos) + "\u2026";
+std::size_t after_characters(std::string_view text, std::size_t n) {
+  std::size_t pos = 0;
+  for (std::size_t count = 0; pos < text.size() && count < n; ++count) pos += decode_at(text, pos).second;
+  return pos;
 }
 
 }  // namespace velbrin::manager

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velbrin::manager {
 
@@ -35,9 +36,10 @@ bool contains_nul(std::string_view text);
 // A Manager ID: 9 to 128 bytes of a-z, 0-9, "_" and "-", starting with "manager-".
 bool is_manager_id(std::string_view text);
 
-// The text's words joined by single spaces.
-std::string collapse_whitespace(std::string_view text);
-// The one-line preview of at most n characters, followed by "…" when it was cut.
-std::string preview_text(std::string_view text, std::size_t n);
+// The position after the first `n` characters (Unicode scalar values) of UTF-8 text, or the
+// text's size when it has fewer.
+std::size_t after_characters(std::string_view text, std::size_t n);
+// The words of a text, split at runs of Unicode White_Space.
+std::vector<std::string_view> split_words(std::string_view text);
 
 }  // namespace velbrin::manager
