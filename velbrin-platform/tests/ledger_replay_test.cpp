@@ -102,6 +102,28 @@ TEST(LedgerReplay, EmptyLedgerIsStoredAtFormatOne) {
   EXPECT_TRUE(ledger_state_equals(*state, ManagerLedgerState{}));
 }
 
+TEST(LedgerReplay, WriterStopsAtTheRecordCap) {
+  LedgerDriver ledger;
+  record_journal(ledger);
+  const std::string full = written_ledger(ledger.state);
+  for (std::uint64_t cap : {std::uint64_t{10}, full.size() + 9}) {
+    os::LimitedBuffer buffer{{}, cap, false};
+    manager_json::CappedSink sink(buffer);
+    manager_json::JsonWriter writer(sink);
+    ASSERT_TRUE(writer.begin_object());
+    auto written = write_ledger_member(writer, ledger.state);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, "ledger serialization limit");
+    EXPECT_TRUE(buffer.overflowed);
+  }
+  os::LimitedBuffer exact{{}, full.size() + 10, false};
+  manager_json::CappedSink sink(exact);
+  manager_json::JsonWriter writer(sink);
+  ASSERT_TRUE(writer.begin_object());
+  EXPECT_TRUE(write_ledger_member(writer, ledger.state));
+  EXPECT_EQ(exact.content, "{\"ledger\":" + full);
+}
+
 TEST(LedgerReplay, RefusedStoredLedgers) {
   const struct {
     const char* json;
