@@ -42,8 +42,9 @@ LedgerResult<> validate(const TaskMap& tasks, bool all, Ids ids, First first_rev
     }
     return {};
   };
-  for (const std::string& id : ids(tasks)) {
-    if (auto ok = read_task(id, tasks.find(id)->second); !ok) return ok;
+  // Nodes keep views of the map's own keys.
+  for (const auto* entry : ids(tasks)) {
+    if (auto ok = read_task(entry->first, entry->second); !ok) return ok;
   }
   std::vector<Node> ready;
   for (const auto& [node, count] : dependents)
@@ -69,10 +70,10 @@ LedgerResult<> validate(const TaskMap& tasks, bool all, Ids ids, First first_rev
 
 LedgerResult<> validate_task_dependency_graph(const TaskMap& tasks) {
   auto all_ids = [](const TaskMap& map) {
-    std::vector<std::string> ids;
-    ids.reserve(map.size());
-    for (const auto& [id, task] : map) ids.push_back(id);
-    return ids;
+    std::vector<const TaskMap::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map) entries.push_back(&entry);
+    return entries;
   };
   return validate(tasks, true, all_ids, [](std::string_view) { return std::uint64_t{1}; });
 }
@@ -80,10 +81,12 @@ LedgerResult<> validate_task_dependency_graph(const TaskMap& tasks) {
 LedgerResult<> validate_new_task_revisions(
     const TaskMap& tasks, const std::map<std::string, std::uint64_t, std::less<>>& first_new) {
   if (first_new.empty()) return {};
-  auto new_ids = [&first_new](const TaskMap&) {
-    std::vector<std::string> ids;
-    for (const auto& [id, from] : first_new) ids.push_back(id);
-    return ids;
+  auto new_ids = [&first_new](const TaskMap& map) {
+    std::vector<const TaskMap::value_type*> entries;
+    for (const auto& [id, from] : first_new) {
+      if (auto it = map.find(id); it != map.end()) entries.push_back(&*it);
+    }
+    return entries;
   };
   return validate(tasks, false, new_ids, [&first_new](std::string_view id) {
     auto it = first_new.find(id);
