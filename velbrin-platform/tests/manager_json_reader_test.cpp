@@ -121,7 +121,7 @@ TEST(ManagerJsonReader, StringEscapesDecode) {
   EXPECT_EQ(outcome(read_text<RunRef>("{\"run_id\":\"a\x01\"}")),
             "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 13");
   EXPECT_EQ(outcome(read_text<RunRef>("{\"run_id\":\"\xff\"}")),
-            "invalid unicode code point at line 1 column 13");
+            "invalid unicode code point at line 1 column 12");
   EXPECT_EQ(outcome(read_text<RunRef>(R"({"run_id":"\q"})")), "invalid escape at line 1 column 13");
 }
 

@@ -176,23 +176,30 @@ ReadResult<void> TextReader::append_escape(std::string& out) {
   return {};
 }
 
-ReadResult<std::string> TextReader::parse_string() {
+ReadResult<void> TextReader::scan_string(std::string* out) {
   ++index_;  // the opening quote
-  std::string out;
+  std::string scratch;
   std::size_t run_start = index_;
+  // Escapes are ASCII, so no UTF-8 sequence spans one: checking each raw run checks the text.
+  const auto close_run = [&]() -> bool {
+    const std::string_view run = text_.substr(run_start, index_ - run_start);
+    if (!is_valid_utf8(run)) return false;
+    if (out) out->append(run);
+    return true;
+  };
   while (true) {
     if (index_ >= text_.size()) return fail(error(syntax::kEofString));
     const auto c = static_cast<unsigned char>(text_[index_]);
     if (c == '"') {
-      out.append(text_.substr(run_start, index_ - run_start));
+      if (!close_run()) return fail(error(syntax::kInvalidCodePoint));
       ++index_;
-      if (!is_valid_utf8(out)) return fail(error(syntax::kInvalidCodePoint));
-      return out;
+      return {};
     }
     if (c == '\\') {
-      out.append(text_.substr(run_start, index_ - run_start));
+      if (!close_run()) return fail(error(syntax::kInvalidCodePoint));
       ++index_;
-      if (auto escaped = append_escape(out); !escaped) return fail(escaped.error());
+      scratch.clear();
+      if (auto escaped = append_escape(out ? *out : scratch); !escaped) return escaped;
       run_start = index_;
       continue;
     }
@@ -202,6 +209,12 @@ ReadResult<std::string> TextReader::parse_string() {
     }
     ++index_;
   }
+}
+
+ReadResult<std::string> TextReader::parse_string() {
+  std::string out;
+  if (auto scanned = scan_string(&out); !scanned) return fail(std::move(scanned.error()));
+  return out;
 }
 
 ReadResult<void> TextReader::parse_literal_rest(std::string_view rest) {
@@ -370,7 +383,7 @@ ReadResult<void> TextReader::skip_key_and_colon() {
   const auto c = peek_non_ws();
   if (!c) return fail(peek_error(syntax::kEofObject));
   if (*c != '"') return fail(peek_error(syntax::kKeyMustBeString));
-  if (auto key = parse_string(); !key) return fail(key.error());
+  if (auto key = scan_string(nullptr); !key) return key;
   return object_colon();
 }
 
@@ -395,7 +408,7 @@ ReadResult<void> TextReader::skip_value() {
         if (auto r = parse_literal_rest("alse"); !r) return r;
         break;
       case '"':
-        if (auto s = parse_string(); !s) return fail(s.error());
+        if (auto s = scan_string(nullptr); !s) return s;
         break;
       case '[':
       case '{': {

@@ -75,6 +75,8 @@ class TextReader {
     return text_[index_];
   }
   JsonError at(std::string_view message, std::size_t index) const;
+  // Reads a string after its opening quote; the decoded text goes to `out` unless it is null.
+  ReadResult<void> scan_string(std::string* out);
   ReadResult<std::uint32_t> parse_hex4();
   ReadResult<void> append_escape(std::string& out);
   ReadResult<double> parse_float_tail(bool positive, std::size_t start);
