@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "ledger/ledger_error.h"
 #include "small_readers/error_texts.h"
 #include "small_readers/json_picks.h"
 
@@ -9,6 +10,7 @@ namespace velbrin::small_readers {
 namespace {
 
 TEST(SmallReaders, ErrorTexts) {
+  using namespace manager;
   EXPECT_EQ(ledger_error_text(ledger_error::StaleRevision{0, std::numeric_limits<std::uint64_t>::max()}),
             "ledger revision 18446744073709551615 does not match expected 0");
   EXPECT_EQ(ledger_error_text(ledger_error::StaleRevision{7, 9}),
