@@ -10,7 +10,8 @@ namespace {
 
 using testing_screen::ScreenFixture;
 
-PaneSelection linear(std::uint32_t line_a, std::uint16_t column_a, std::uint32_t line_b, std::uint16_t column_b) {
+PaneSelection linear(std::uint32_t line_a, std::uint16_t column_a, std::uint32_t line_b,
+                     std::uint16_t column_b) {
   return {SelectionShape::linear, SelectionMode::cell, {line_a, column_a}, {line_b, column_b}};
 }
 
@@ -26,8 +27,10 @@ TEST(SelectionText, LinearSelectionsJoinWrappedRowsOnThePrimaryScreen) {
   const Case cases[] = {
       {"trailing blanks dropped", "abc", linear(0, 0, 0, 13), false, false, "abc"},
       {"wrapped command joins", "0123456789abcde", linear(0, 0, 1, 5), false, false, "0123456789abcde"},
-      {"alternate screen keeps rows", "0123456789abcde", linear(0, 0, 1, 5), false, true, "0123456789\nabcde"},
-      {"blanks before a wrap become one space", "hello     world", linear(0, 0, 1, 5), false, false, "hello world"},
+      {"alternate screen keeps rows", "0123456789abcde", linear(0, 0, 1, 5), false, true,
+       "0123456789\nabcde"},
+      {"blanks before a wrap become one space", "hello     world", linear(0, 0, 1, 5), false, false,
+       "hello world"},
       {"rows apart across logical lines", "one\r\ntwo", linear(0, 0, 1, 3), true, false, "one\ntwo"},
       {"rows apart inside one logical line", "0123456789abcde", linear(0, 0, 1, 5), true, false,
        "0123456789abcde"},
