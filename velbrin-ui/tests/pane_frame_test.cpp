@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pane_state/pane_widget_model.h"
 #include "screen_fixture.h"
+#include "theme/builtin_themes.h"
 
 namespace velbrin::pane_state {
 namespace {
@@ -74,6 +76,31 @@ TEST(PaneFrame, AnchoredCursorIgnoresTheParkingPlaceAndEchoShowsAsComposition) {
   EXPECT_EQ(view.preedit->text, "ab");
   fixture.feed("x");
   EXPECT_FALSE(prepare_pane_frame(state, *fixture.shared, false, now).preedit) << "the screen changed";
+}
+
+}  // namespace
+}  // namespace velbrin::pane_state
+
+
+namespace velbrin::pane_state {
+namespace {
+
+TEST(PaneWidgetModel, BuiltWithTheScreensIdentityAndNothingAttached) {
+  auto first = vt::make_locked_screen(10, 2);
+  auto second = vt::make_locked_screen(10, 2);
+  const auto theme = theme::builtin_theme(theme::BuiltinTheme::nord);
+  auto state = std::make_shared<PaneViewState>();
+  const TerminalPaneModel a = terminal_pane_widget(first, nullptr, 8.5f, 17.0f, theme, state);
+  const TerminalPaneModel b = terminal_pane_widget(second, nullptr, 8.5f, 17.0f, theme, state);
+  EXPECT_NE(a.screen_id, b.screen_id) << "process-unique";
+  EXPECT_EQ(a.screen_id, first->screen.render_identity);
+  EXPECT_EQ(a.theme, theme);
+  EXPECT_EQ(a.right_inset, 0.0f);
+  EXPECT_EQ(a.native_surface_scale, 1.0f);
+  EXPECT_EQ(a.native_surface_size, (std::array<std::uint32_t, 2>{0, 0}));
+  EXPECT_FALSE(a.native_frame_requested);
+  EXPECT_FALSE(a.link_context.has_value());
+  EXPECT_EQ(a.view_state, state);
 }
 
 }  // namespace
