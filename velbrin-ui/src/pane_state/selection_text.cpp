@@ -6,23 +6,35 @@
 namespace velbrin::pane_state {
 namespace {
 
-void append_utf8(std::string& out, std::uint32_t ch) {
+// Writes the character's UTF-8 form (a replacement character for what is not one); returns
+// the byte count, at most four.
+std::size_t encode_utf8(std::uint32_t ch, char* out) {
   if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) ch = 0xFFFD;
   if (ch < 0x80) {
-    out.push_back(static_cast<char>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else if (ch < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    out[0] = static_cast<char>(ch);
+    return 1;
   }
+  if (ch < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (ch >> 6));
+    out[1] = static_cast<char>(0x80 | (ch & 0x3F));
+    return 2;
+  }
+  if (ch < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (ch >> 12));
+    out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (ch >> 18));
+  out[1] = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (ch & 0x3F));
+  return 4;
+}
+
+void append_utf8(std::string& out, std::uint32_t ch) {
+  char encoded[4];
+  out.append(encoded, encode_utf8(ch, encoded));
 }
 
 // Drops trailing spaces and tabs; true when any were dropped.
@@ -184,24 +196,67 @@ std::optional<PromptLineSelection> selection_in_prompt_line(const vt::TerminalSc
   return PromptLineSelection{*selected, *to_cursor};
 }
 
+namespace {
+
+// Appends one row's characters and widths to a search line, writing into space made for the
+// whole row at once (at most four bytes and one width per cell). Returns the row's width.
+class SearchRowWriter {
+ public:
+  SearchRowWriter(SearchLine& line, std::size_t cells)
+      : line_(line), text_size_(line.text.size()), width_count_(line.widths.size()) {
+    line_.text.resize(text_size_ + cells * 4);
+    line_.widths.resize(width_count_ + cells);
+  }
+  ~SearchRowWriter() {
+    line_.text.resize(text_size_);
+    line_.widths.resize(width_count_);
+  }
+
+  void add(const vt::Cell& cell) {
+    if (cell.width == 0) return;
+    text_size_ += encode_utf8(cell.ch == 0 ? U' ' : cell.ch, line_.text.data() + text_size_);
+    const std::uint8_t cell_width = cell.width == 2 ? 2 : 1;
+    line_.widths[width_count_++] = cell_width;
+    width_ = std::min<std::uint32_t>(width_ + cell_width, 65535);
+  }
+  std::uint16_t width() const { return static_cast<std::uint16_t>(width_); }
+
+ private:
+  SearchLine& line_;
+  std::size_t text_size_;
+  std::size_t width_count_;
+  std::uint32_t width_ = 0;
+};
+
+}  // namespace
+
 std::vector<SearchLine> build_search_lines(const vt::TerminalScreen& screen) {
-  const std::uint64_t total = active_scrollback_length(screen) + screen.active_grid().rows;
+  const auto& history = active_scrollback(screen);
+  const vt::ScreenGrid& grid = screen.active_grid();
+  const std::uint64_t total = history.size() + grid.rows;
   std::vector<SearchLine> lines;
-  std::vector<vt::Cell> scratch;
+  lines.reserve(static_cast<std::size_t>(total));
   SearchLine current;
   bool open = false;
   for (std::uint64_t line = 0; line < total; ++line) {
-    const auto cells = row_cells_at(screen, line, scratch);
-    std::uint32_t width = 0;
-    for (const vt::Cell& cell : cells) {
-      if (cell.width == 0) continue;
-      append_utf8(current.text, cell.ch == 0 ? U' ' : cell.ch);
-      const std::uint8_t cell_width = cell.width == 2 ? 2 : 1;
-      current.widths.push_back(cell_width);
-      width = std::min<std::uint32_t>(width + cell_width, 65535);
+    std::uint16_t width = 0;
+    if (line < history.size()) {
+      // History rows are read in place: their stored cells, then the fill up to the width.
+      const vt::ScrollbackRow& row = history[line];
+      const std::size_t row_width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, 65535));
+      const std::size_t stored = std::min(row.cells.size(), row_width);
+      SearchRowWriter writer(current, row_width);
+      for (std::size_t column = 0; column < stored; ++column) writer.add(row.cells[column]);
+      for (std::size_t column = stored; column < row_width; ++column) writer.add(row.fill);
+      width = writer.width();
+    } else {
+      const auto cells = grid.row_cells(static_cast<std::uint16_t>(line - history.size()));
+      SearchRowWriter writer(current, cells.size());
+      for (const vt::Cell& cell : cells) writer.add(cell);
+      width = writer.width();
     }
     current.row_lines.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(line, 0xFFFFFFFFu)));
-    current.row_widths.push_back(static_cast<std::uint16_t>(width));
+    current.row_widths.push_back(width);
     open = true;
     if (!row_wrapped_at(screen, line)) {
       lines.push_back(std::move(current));
