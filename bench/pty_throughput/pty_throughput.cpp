@@ -146,7 +146,8 @@ void parse_only_case(std::uint64_t megabytes) {
 void session_case(std::uint64_t megabytes, const DrainResult& raw) {
   PtySpawnRequest request = self_request({"--generate", std::to_string(megabytes)});
   velbrin::session::PtyCommand command{.program = request.program, .args = request.args};
-  velbrin::redraw::RedrawSignal signal;
+  // The process-wide signal: the reader thread may still be reporting the exit when this returns.
+  velbrin::redraw::RedrawSignal& signal = velbrin::redraw::redraw_signal();
   auto stream = signal.subscribe();
   const auto start = Clock::now();
   auto spawn = velbrin::session::spawn_terminal_session(command, "bench", 200, 50);

@@ -43,6 +43,13 @@ RunningSession start(const PtyCommand& command, redraw::RedrawSignal& signal,
   return session;
 }
 
+// Reader threads and exit watches may still be finishing when a test returns, so the signal
+// they report to lives as long as the process.
+redraw::RedrawSignal& long_lived_signal() {
+  static auto* signal = new redraw::RedrawSignal;
+  return *signal;
+}
+
 PtyCommand shell(std::string script) { return {.program = "/bin/sh", .args = {"-c", std::move(script)}}; }
 
 bool screen_shows(const Terminal& terminal, std::string_view text) {
@@ -62,7 +69,7 @@ bool eventually(Condition condition) {
 }
 
 TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   auto stream = signal.subscribe();
   RunningSession session = start(shell("printf 'hello from the child'; exit 3"), signal);
   EXPECT_EQ(session.spawn.label, "test");
@@ -78,7 +85,7 @@ TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
 }
 
 TEST(TerminalSession, ExitNoticeIsShownWhenTheOutputEnds) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   const auto notice = ssh_connection_closed_message("build\x1b[2J-host", "  ");
   RunningSession session = start(shell("exit 0"), signal, notice);
   ASSERT_TRUE(eventually([&] { return session.exited->load(); }));
@@ -87,7 +94,7 @@ TEST(TerminalSession, ExitNoticeIsShownWhenTheOutputEnds) {
 }
 
 TEST(TerminalSession, TypedInputAndBracketedPasteReachTheChild) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   RunningSession session = start(shell("stty -echo; echo ready; exec cat"), signal);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
   session.spawn.writer->write("typed line\r");
@@ -100,7 +107,7 @@ TEST(TerminalSession, TypedInputAndBracketedPasteReachTheChild) {
 }
 
 TEST(TerminalSession, CursorPositionQueryIsAnsweredWithoutBlockingTheReader) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   // The child asks where the cursor is and waits for the six-byte reply before printing it.
   RunningSession session =
       start(shell("stty -icanon -echo min 1; printf 'Q\\033[6n'; reply=$(dd bs=1 count=6 2>/dev/null); "
@@ -111,7 +118,7 @@ TEST(TerminalSession, CursorPositionQueryIsAnsweredWithoutBlockingTheReader) {
 }
 
 TEST(TerminalSession, ResizeReachesTheChildAndReflowsTheScreen) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   RunningSession session =
       start(shell("trap 'stty size; exit 0' WINCH; echo ready; while :; do sleep 0.02; done"), signal);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
@@ -126,7 +133,7 @@ TEST(TerminalSession, ResizeReachesTheChildAndReflowsTheScreen) {
 }
 
 TEST(TerminalSession, ChildIgnoringHangUpIsKilledAfterTheGrace) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   RunningSession session = start(shell("trap '' HUP; echo ready; while :; do sleep 0.05; done"), signal);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
   ASSERT_TRUE(watch_session_exit(session.spawn.handle, session.exited, signal));
@@ -136,7 +143,7 @@ TEST(TerminalSession, ChildIgnoringHangUpIsKilledAfterTheGrace) {
 }
 
 TEST(TerminalSession, BellMarksTheSession) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   RunningSession session = start(shell("printf 'ding\\a'; sleep 0.2"), signal);
   EXPECT_TRUE(eventually([&] { return session.bell->load(); }));
 }
@@ -157,7 +164,6 @@ TEST(TerminalSession, DefaultShellTellsTheAppearance) {
   EXPECT_EQ(default_shell_command(theme::ThemeAppearance::dark).env.at("COLORFGBG"), "15;0");
   EXPECT_EQ(default_shell_command(theme::ThemeAppearance::light).env.at("COLORFGBG"), "0;15");
   EXPECT_FALSE(default_shell_command(std::nullopt).env.contains("COLORFGBG"));
-  redraw::RedrawSignal signal;
   auto spawn = create_terminal_checked(80, 24, std::nullopt);
   ASSERT_TRUE(spawn) << spawn.error();
   EXPECT_EQ(spawn->label, "shell");
@@ -222,7 +228,7 @@ namespace velbrin::session {
 namespace {
 
 TEST(TerminalSession, ChildThatNeverReadsItsRepliesCannotStallTheOutput) {
-  redraw::RedrawSignal signal;
+  redraw::RedrawSignal& signal = long_lived_signal();
   // 20,000 cursor queries whose replies far exceed what the terminal's input holds.
   RunningSession session = start(
       shell("stty -icanon -echo; i=0; while [ $i -lt 200 ]; do "
