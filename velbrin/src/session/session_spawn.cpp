@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/log.h"
+#include "base/utf8.h"
 
 namespace velbrin::session {
 
@@ -36,7 +37,7 @@ expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& co
   if (!cwd) {
     std::error_code error;
     const auto current = std::filesystem::current_path(error);
-    if (!error) cwd = current.string();
+    if (!error) cwd = utf8_lossy(current.string());
   }
   return TerminalSpawn{.label = label,
                        .cwd = std::move(cwd),
