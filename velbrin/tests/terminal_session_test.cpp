@@ -241,3 +241,60 @@ TEST(TerminalSession, ChildThatNeverReadsItsRepliesCannotStallTheOutput) {
 
 }  // namespace
 }  // namespace velbrin::session
+
+namespace velbrin::session {
+namespace {
+
+// Reports the remote process identifier once it has seen "pid=<n>".
+class MarkerScanner final : public AgentSessionScanner {
+ public:
+  ScanReport scan_remote_pid_marker(std::string_view bytes) override {
+    seen_ += bytes;
+    ScanReport report;
+    if (const auto at = seen_.find("pid=4242"); at != std::string::npos) report.remote_pid = 4242;
+    return report;
+  }
+
+ private:
+  std::string seen_;
+};
+
+TEST(TerminalSession, ScannerChangeRedrawsTheStateOfAHiddenPane) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  auto stream = signal.subscribe();
+  auto spawn = spawn_terminal_session(shell("sleep 0.2; printf 'pid=4242'; sleep 2"), "agent", 80, 24);
+  ASSERT_TRUE(spawn) << spawn.error();
+  auto terminal = new_terminal(spawn->screen);
+  terminal->visible = false;  // its content alone asks for nothing
+  auto scanner = std::make_shared<ScannerState>();
+  scanner->scanner = std::make_unique<MarkerScanner>();
+  auto exited = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(start_session_reader(spawn->handle, {.terminal = terminal,
+                                                   .scanner = scanner,
+                                                   .writer = spawn->writer,
+                                                   .exited = exited,
+                                                   .bell = std::make_shared<std::atomic<bool>>(false),
+                                                   .exit_notice = std::nullopt,
+                                                   .signal = &signal}));
+  EXPECT_EQ(stream.next_for(1500ms), redraw::REDRAW_STATE);
+  EXPECT_FALSE(exited->load()) << "the redraw came from the scanner, not from the exit";
+  {
+    std::lock_guard lock(scanner->lock);
+    EXPECT_EQ(scanner->last_remote_pid, 4242u);
+  }
+  spawn->handle.terminate(500ms);
+  EXPECT_TRUE(eventually([&] { return exited->load(); }));
+}
+
+TEST(TerminalSession, CaptureTimestampHasHundredths) {
+  using namespace std::chrono;
+  const auto stamp =
+      local_timestamp_hundredths(system_clock::time_point(seconds(1'700'000'000) + milliseconds(999)));
+  ASSERT_EQ(stamp.size(), 22u) << stamp;
+  EXPECT_EQ(stamp.substr(19), ".99");
+  EXPECT_EQ(stamp[4], '-');
+  EXPECT_EQ(stamp[13], ':');
+}
+
+}  // namespace
+}  // namespace velbrin::session
