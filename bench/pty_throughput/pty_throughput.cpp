@@ -143,7 +143,7 @@ void parse_only_case(std::uint64_t megabytes) {
 }
 
 // The whole output road: spawn, reader thread, parser and screen, redraw decisions.
-void session_case(std::uint64_t megabytes, const DrainResult& raw) {
+double session_case(std::uint64_t megabytes, std::uint64_t delivered_bytes) {
   PtySpawnRequest request = self_request({"--generate", std::to_string(megabytes)});
   velbrin::session::PtyCommand command{.program = request.program, .args = request.args};
   // The process-wide signal: the reader thread may still be reporting the exit when this returns.
@@ -170,9 +170,9 @@ void session_case(std::uint64_t megabytes, const DrainResult& raw) {
   while (!exited->load()) stream.next_for(std::chrono::milliseconds(20));
   const std::chrono::duration<double> elapsed = Clock::now() - start;
   spawn->handle.wait();
-  const double rate = static_cast<double>(raw.bytes) / 1e6 / elapsed.count();
-  fmt::print("pty_session_parse_into_screen: {:.1f} MB/s ({:.3f} s; raw drain {:.1f} MB/s; ratio {:.0f}%)\n",
-             rate, elapsed.count(), raw.rate, 100.0 * rate / raw.rate);
+  const double rate = static_cast<double>(delivered_bytes) / 1e6 / elapsed.count();
+  fmt::print("pty_session_round: {:.1f} MB/s ({:.3f} s)\n", rate, elapsed.count());
+  return rate;
 }
 
 void wait_readable(int fd) {
@@ -229,10 +229,21 @@ int main(int argc, char** argv) {
     if (option == "--generate") return generate(std::strtoull(argv[index + 1], nullptr, 10) * 1000 * 1000);
     if (option == "--megabytes") megabytes = std::strtoull(argv[index + 1], nullptr, 10);
   }
-  const DrainResult raw = drain_case("pty_raw_drain_4k", megabytes, 4096);
+  // The machine may be shared: the raw drain and the session alternate, and the best of each is
+  // compared, so that a busy moment does not decide the ratio.
+  constexpr int kRounds = 3;
+  DrainResult raw;
+  double session = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const DrainResult drained = drain_case("pty_raw_drain_4k", megabytes, 4096);
+    if (drained.rate > raw.rate) raw = drained;
+    session = std::max(session, session_case(megabytes, drained.bytes));
+  }
   drain_case("pty_raw_drain_64k", megabytes, 64 * 1024);
   parse_only_case(megabytes);
-  session_case(megabytes, raw);
+  fmt::print(
+      "pty_session_parse_into_screen: {:.1f} MB/s (best of {}; raw drain {:.1f} MB/s; ratio {:.0f}%)\n",
+      session, kRounds, raw.rate, 100.0 * session / raw.rate);
   latency_case(2000);
   return 0;
 }
