@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 #include "pane_state/find_search.h"
+#include "pane_state/selection_text.h"
+#include "vt/parser.h"
+#include "vt/shared_screen.h"
 
 namespace {
 
@@ -53,9 +56,31 @@ FindState query(std::string text, bool case_sensitive, bool regular_expression) 
   return find;
 }
 
+// The find bar rebuilds the lines from the cells on every search: a 120 x 40 screen whose history
+// holds 50,000 lines, turned into search lines.
+void measure_line_building() {
+  auto shared = velbrin::vt::make_locked_screen(120, 40);
+  velbrin::vt::set_scrollback_limit(shared->screen, 50'000);
+  velbrin::vt::VtParser<velbrin::vt::SharedScreen> parser{velbrin::vt::SharedScreen(shared)};
+  for (std::size_t index = 0; index < 50'040; ++index) {
+    parser.advance(
+        fmt::format("{:6} [build] Compiling velbrin-platform/src/os/pty_process.cpp (step {} of 977)\r\n",
+                    index, index % 977));
+  }
+  constexpr int kRounds = 5;
+  std::size_t count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < kRounds; ++round) count = build_search_lines(shared->screen).size();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double per_build = elapsed.count() / kRounds;
+  fmt::print("find_search_build_lines: {:.0f} lines/s ({:.2f} ms per build of {} lines)\n",
+             static_cast<double>(count) / per_build, per_build * 1000, count);
+}
+
 }  // namespace
 
 int main() {
+  measure_line_building();
   const auto lines = history(50'000);
   measure("plain_case_sensitive", lines, query("Variable", true, false));
   measure("plain_ignore_case", lines, query("variable", false, false));

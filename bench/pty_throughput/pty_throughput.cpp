@@ -5,8 +5,10 @@
 // A child (this program run with --generate) writes N MB of mixed terminal text into its
 // pseudo-terminal; the parent drains the master without parsing, once with the session reader's
 // 4096-byte reads and once with 64 KiB reads, and prints MB/s for each: the ceiling that parsing
-// into the screen is measured against. Then a raw-mode cat echoes single keystrokes back and the
-// round trip is printed in microseconds.
+// into the screen is measured against. Then the same child runs as a terminal session whose
+// reader thread parses everything into the screen, printed with its ratio to the 4 KiB drain.
+// Last, a raw-mode cat echoes single keystrokes back and the round trip is printed in
+// microseconds.
 
 #include <poll.h>
 #include <unistd.h>
@@ -22,6 +24,10 @@
 #include <fmt/format.h>
 
 #include "os/pty_process.h"
+#include "redraw/redraw_signal.h"
+#include "session/session_reader.h"
+#include "session/session_spawn.h"
+#include "session/terminal.h"
 
 namespace {
 
@@ -88,7 +94,12 @@ PtySpawnRequest self_request(std::vector<std::string> args) {
   return request;
 }
 
-void drain_case(std::string_view name, std::uint64_t megabytes, std::size_t read_size) {
+struct DrainResult {
+  double rate = 0;
+  std::uint64_t bytes = 0;  // as the terminal delivers them (line feeds become CR LF)
+};
+
+DrainResult drain_case(std::string_view name, std::uint64_t megabytes, std::size_t read_size) {
   auto child = spawn_pty_child(self_request({"--generate", std::to_string(megabytes)}));
   if (!child) {
     fmt::print(stderr, "cannot start the generator: {}\n", child.error().message);
@@ -105,8 +116,63 @@ void drain_case(std::string_view name, std::uint64_t megabytes, std::size_t read
   }
   const std::chrono::duration<double> elapsed = Clock::now() - start;
   child->wait();
-  fmt::print("{}: {:.1f} MB/s ({} bytes read in {:.3f} s, {}-byte reads)\n", name,
-             static_cast<double>(total) / 1e6 / elapsed.count(), total, elapsed.count(), read_size);
+  const double rate = static_cast<double>(total) / 1e6 / elapsed.count();
+  fmt::print("{}: {:.1f} MB/s ({} bytes read in {:.3f} s, {}-byte reads)\n", name, rate, total,
+             elapsed.count(), read_size);
+  return {rate, total};
+}
+
+// The parser and screen alone on the same text, in the reader's chunk size: what the output
+// road costs beside the pseudo-terminal itself.
+void parse_only_case(std::uint64_t megabytes) {
+  const std::string block = mixed_text_block();
+  auto terminal = velbrin::session::new_terminal(velbrin::vt::make_locked_screen(200, 50));
+  const std::uint64_t bytes = megabytes * 1000 * 1000;
+  std::uint64_t done = 0;
+  const auto start = Clock::now();
+  while (done < bytes) {
+    for (std::size_t offset = 0; offset < block.size() && done < bytes; offset += 4096) {
+      const std::string_view chunk = std::string_view(block).substr(offset, 4096);
+      velbrin::session::process_terminal_output(*terminal, chunk);
+      done += chunk.size();
+    }
+  }
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  fmt::print("pty_parse_only_in_memory: {:.1f} MB/s ({} bytes in {:.3f} s, 4096-byte chunks)\n",
+             static_cast<double>(done) / 1e6 / elapsed.count(), done, elapsed.count());
+}
+
+// The whole output road: spawn, reader thread, parser and screen, redraw decisions.
+double session_case(std::uint64_t megabytes, std::uint64_t delivered_bytes) {
+  PtySpawnRequest request = self_request({"--generate", std::to_string(megabytes)});
+  velbrin::session::PtyCommand command{.program = request.program, .args = request.args};
+  // The process-wide signal: the reader thread may still be reporting the exit when this returns.
+  velbrin::redraw::RedrawSignal& signal = velbrin::redraw::redraw_signal();
+  auto stream = signal.subscribe();
+  const auto start = Clock::now();
+  auto spawn = velbrin::session::spawn_terminal_session(command, "bench", 200, 50);
+  if (!spawn) {
+    fmt::print(stderr, "cannot start the generator session: {}\n", spawn.error());
+    std::exit(1);
+  }
+  auto terminal = velbrin::session::new_terminal(spawn->screen);
+  auto exited = std::make_shared<std::atomic<bool>>(false);
+  auto started = velbrin::session::start_session_reader(spawn->handle,
+                                                        {.terminal = terminal,
+                                                         .scanner = nullptr,
+                                                         .writer = spawn->writer,
+                                                         .exited = exited,
+                                                         .bell = std::make_shared<std::atomic<bool>>(false),
+                                                         .exit_notice = std::nullopt,
+                                                         .signal = &signal});
+  if (!started) std::exit(1);
+  // The interface side takes wake-ups as they come, as the application would.
+  while (!exited->load()) stream.next_for(std::chrono::milliseconds(20));
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  spawn->handle.wait();
+  const double rate = static_cast<double>(delivered_bytes) / 1e6 / elapsed.count();
+  fmt::print("pty_session_round: {:.1f} MB/s ({:.3f} s)\n", rate, elapsed.count());
+  return rate;
 }
 
 void wait_readable(int fd) {
@@ -163,8 +229,21 @@ int main(int argc, char** argv) {
     if (option == "--generate") return generate(std::strtoull(argv[index + 1], nullptr, 10) * 1000 * 1000);
     if (option == "--megabytes") megabytes = std::strtoull(argv[index + 1], nullptr, 10);
   }
-  drain_case("pty_raw_drain_4k", megabytes, 4096);
+  // The machine may be shared: the raw drain and the session alternate, and the best of each is
+  // compared, so that a busy moment does not decide the ratio.
+  constexpr int kRounds = 3;
+  DrainResult raw;
+  double session = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const DrainResult drained = drain_case("pty_raw_drain_4k", megabytes, 4096);
+    if (drained.rate > raw.rate) raw = drained;
+    session = std::max(session, session_case(megabytes, drained.bytes));
+  }
   drain_case("pty_raw_drain_64k", megabytes, 64 * 1024);
+  parse_only_case(megabytes);
+  fmt::print(
+      "pty_session_parse_into_screen: {:.1f} MB/s (best of {}; raw drain {:.1f} MB/s; ratio {:.0f}%)\n",
+      session, kRounds, raw.rate, 100.0 * session / raw.rate);
   latency_case(2000);
   return 0;
 }

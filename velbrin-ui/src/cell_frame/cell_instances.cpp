@@ -1,0 +1,348 @@
+#include "cell_frame/cell_instances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "theme/terminal_colors.h"
+#include "vt/char_width.h"
+
+namespace velbrin::cell_frame {
+namespace {
+
+using theme::ThemeSlot;
+
+constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
+
+Rgba rgba(const theme::ThemeColor& color) { return {color.r, color.g, color.b, color.a}; }
+
+std::int32_t clamp_i32(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+std::uint32_t clamp_u32(std::uint64_t value) { return static_cast<std::uint32_t>(std::min(value, kU32Max)); }
+
+float linear_channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+float luminance(const Rgba& c) {
+  return 0.2126f * linear_channel(c[0]) + 0.7152f * linear_channel(c[1]) + 0.0722f * linear_channel(c[2]);
+}
+
+bool low_contrast(const Rgba& fg, const Rgba& bg) {
+  const float a = luminance(fg);
+  const float b = luminance(bg);
+  return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f) < 1.5f;
+}
+
+bool in_selection(const pane_state::PaneSelection& selection, std::uint32_t line, std::uint16_t column) {
+  const auto start = selection.start();
+  const auto end = selection.end();
+  if (line < start.line || line > end.line) return false;
+  if (selection.shape == pane_state::SelectionShape::rectangular) {
+    const auto left = std::min(selection.anchor.column, selection.head.column);
+    const auto right = std::max(selection.anchor.column, selection.head.column);
+    return column >= left && column <= right;
+  }
+  if (selection.shape != pane_state::SelectionShape::linear) return false;
+  if (line == start.line && column < start.column) return false;
+  if (line == end.line && column >= end.column) return false;
+  return true;
+}
+
+Quad make_quad(std::int64_t x, std::int64_t y, std::uint64_t width, std::uint64_t height, const Rgba& color,
+               std::uint32_t flags, cell::ShadingType kind) {
+  Quad quad;
+  quad.position = {clamp_i32(x), clamp_i32(y)};
+  quad.size = {clamp_u32(width), clamp_u32(height)};
+  quad.color = color;
+  quad.flags_kind = {flags, kind};
+  return quad;
+}
+
+std::uint8_t style_of(const vt::Cell& cell) {
+  return static_cast<std::uint8_t>(((cell.attrs & vt::attrs::BOLD) != 0 ? 1 : 0) |
+                                   ((cell.attrs & vt::attrs::ITALIC) != 0 ? 2 : 0));
+}
+
+// Decodes one character of UTF-8 at `index` (advancing it); an ill-formed byte counts as one.
+char32_t next_character(std::string_view text, std::size_t& index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (index + length > text.size()) length = 1;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k)
+    value = (value << 6) | (static_cast<unsigned char>(text[index + k]) & 0x3F);
+  index += length;
+  return value;
+}
+
+std::uint32_t display_width(char32_t ch) {
+  if (vt::is_zero_width(ch)) return 0;
+  return static_cast<std::uint32_t>(vt::char_width(ch));
+}
+
+class FrameBuilder {
+ public:
+  FrameBuilder(const CellFrameInput& input, const GlyphLookup& lookup)
+      : in_(input),
+        lookup_(lookup),
+        theme_(input.theme),
+        bg_base_(rgba(theme_.color(ThemeSlot::bg_base))),
+        columns_(input.screen.cols),
+        rows_(input.screen.rows) {
+    glyphs_.reserve(static_cast<std::size_t>(rows_) * columns_ / 2);
+  }
+
+  std::vector<Quad> build() {
+    const vt::TerminalScreen& screen = in_.screen;
+    const auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
+    const std::uint64_t scrollback = std::min<std::uint64_t>(history.size(), kU32Max);
+    std::vector<vt::Cell> scratch;
+    for (std::uint16_t r = 0; r < rows_; ++r) {
+      const std::uint64_t absolute = std::min<std::uint64_t>(scrollback + r, kU32Max);
+      const auto line =
+          static_cast<std::uint32_t>(absolute > in_.scroll_offset ? absolute - in_.scroll_offset : 0);
+      std::span<const vt::Cell> cells;
+      if (r < in_.scroll_offset) {
+        scratch.assign(columns_, vt::blank_cell());
+        if (line < scrollback) {
+          const vt::ScrollbackRow& row = history[line];
+          const std::size_t width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, columns_));
+          for (std::size_t c = 0; c < width; ++c) scratch[c] = c < row.cells.size() ? row.cells[c] : row.fill;
+        }
+        cells = scratch;
+      } else {
+        const vt::ScreenGrid& grid = screen.active_grid();
+        const auto grid_row = static_cast<std::uint16_t>(r - in_.scroll_offset);
+        if (grid_row < grid.rows) cells = grid.row_cells(grid_row);
+      }
+      build_row(r, line, cells);
+    }
+    add_link_underlines();
+    add_cursor();
+    add_preedit();
+
+    std::vector<Quad> quads;
+    quads.reserve(backgrounds_.size() + glyphs_.size() + overlays_.size());
+    quads.insert(quads.end(), backgrounds_.begin(), backgrounds_.end());
+    quads.insert(quads.end(), glyphs_.begin(), glyphs_.end());
+    quads.insert(quads.end(), overlays_.begin(), overlays_.end());
+    shift_hidden_rows(quads);
+    return quads;
+  }
+
+ private:
+  struct Run {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    Rgba color{};
+  };
+
+  std::int64_t x_of(std::uint32_t column) const { return std::int64_t{column} * in_.cell_width; }
+  std::int64_t y_of(std::uint32_t row) const { return std::int64_t{row} * in_.cell_height; }
+
+  void emit_run(std::uint16_t row, std::optional<Run>& run) {
+    if (!run) return;
+    backgrounds_.push_back(make_quad(x_of(run->start), y_of(row),
+                                     std::uint64_t{run->end - run->start} * in_.cell_width, in_.cell_height,
+                                     run->color, 0, cell::SHADING_BACKGROUND));
+    run.reset();
+  }
+
+  void add_glyph(std::vector<Quad>& list, char32_t ch, std::uint8_t cells, std::uint8_t style,
+                 std::uint32_t column, std::uint32_t row, const Rgba& color, std::uint32_t flags) {
+    const auto placement = lookup_(ch, cells, style);
+    if (!placement) return;
+    Quad quad = make_quad(x_of(column) + placement->left, y_of(row) + placement->top, placement->width,
+                          placement->height, color, flags, cell::SHADING_GLYPH);
+    quad.texcoord = {placement->atlas_x, placement->atlas_y};
+    list.push_back(quad);
+  }
+
+  void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells) {
+    std::optional<Run> run;
+    const std::size_t count = std::min<std::size_t>(cells.size(), columns_);
+    for (std::size_t c = 0; c < count; ++c) {
+      const vt::Cell& cell = cells[c];
+      if (cell.width == 0) continue;
+      const std::uint32_t w = cell.width == 2 ? 2 : 1;
+      Rgba fg = resolve_terminal_color(theme_, cell.fg, true);
+      Rgba bg = resolve_terminal_color(theme_, cell.bg, false);
+      const bool inverse = (cell.attrs & vt::attrs::INVERSE) != 0;
+      const bool hidden = (cell.attrs & vt::attrs::HIDDEN) != 0;
+      if (inverse) std::swap(fg, bg);
+      if (hidden) fg = bg;
+      const bool boosted_foreground = cell.fg.kind == vt::ColorKind::Rgb ||
+                                      (cell.fg.kind == vt::ColorKind::Indexed && cell.fg.value[0] >= 16);
+      if (cell.bg.kind == vt::ColorKind::Default && boosted_foreground && !inverse && !hidden &&
+          low_contrast(fg, bg)) {
+        fg = rgba(theme_.color(ThemeSlot::text_primary));
+      }
+      if ((cell.attrs & vt::attrs::DIM) != 0) {
+        for (int k = 0; k < 3; ++k) fg[k] = 0.55f * fg[k] + 0.45f * bg[k];
+      }
+      const auto column = static_cast<std::uint16_t>(c);
+      if (in_.selection != nullptr && in_selection(*in_.selection, line, column)) {
+        bg = rgba(theme_.color(ThemeSlot::selection));
+        fg = rgba(theme_.color(ThemeSlot::text_on_selection));
+      } else if (in_.find != nullptr) {
+        for (const pane_state::MatchSpan& span : in_.find->matches) {
+          if (span.start_line == line && span.start_column <= column && column < span.end_column) {
+            const bool current = in_.has_current_match && span.match_id == in_.current_match_id;
+            bg = rgba(theme_.color(current ? ThemeSlot::search_match_current : ThemeSlot::search_match));
+            break;
+          }
+        }
+      }
+      if (bg == bg_base_) {
+        emit_run(r, run);
+      } else if (run && run->end == c && run->color == bg) {
+        run->end = std::min<std::uint32_t>(static_cast<std::uint32_t>(c) + w, 65535);
+      } else {
+        emit_run(r, run);
+        run = Run{static_cast<std::uint32_t>(c),
+                  std::min<std::uint32_t>(static_cast<std::uint32_t>(c) + w, 65535), bg};
+      }
+      if (cell.ch != 0 && cell.ch != U' ') {
+        add_glyph(glyphs_, cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
+                  static_cast<std::uint32_t>(c), r, fg, 0);
+      }
+    }
+    emit_run(r, run);
+  }
+
+  void add_link_underlines() {
+    for (const LinkSpan& span : in_.link_spans) {
+      const std::uint16_t end = std::min(span.end_column, columns_);
+      if (span.start_column >= end || span.row >= rows_) continue;
+      overlays_.push_back(make_quad(
+          x_of(span.start_column), y_of(span.row),
+          std::uint64_t{static_cast<std::uint32_t>(end - span.start_column)} * in_.cell_width,
+          in_.cell_height, rgba(theme_.color(ThemeSlot::text_muted)), 0, cell::SHADING_LINK_UNDERLINE));
+    }
+  }
+
+  void add_cursor() {
+    const vt::TerminalScreen& screen = in_.screen;
+    const vt::ScreenGrid& grid = screen.active_grid();
+    if (!in_.cursor_shown || in_.cursor_row >= rows_ || in_.cursor_column >= columns_ ||
+        in_.cursor_style == CursorStyleChoice::none || in_.scroll_offset != 0 || !screen.cursor_visible ||
+        screen.synchronized_output || grid.row >= grid.rows || grid.col >= grid.cols ||
+        in_.preedit != nullptr || in_.cursor_row >= grid.rows || in_.cursor_column >= grid.cols) {
+      return;
+    }
+    std::uint32_t shape = cell::FLAG_CURSOR_BAR;
+    if (in_.cursor_style == CursorStyleChoice::follow_application) {
+      switch (screen.cursor_style) {
+        case vt::CursorStyle::BlinkingBlock:
+        case vt::CursorStyle::SteadyBlock:
+          shape = cell::FLAG_CURSOR_BLOCK;
+          break;
+        case vt::CursorStyle::BlinkingUnderline:
+        case vt::CursorStyle::SteadyUnderline:
+          shape = cell::FLAG_CURSOR_UNDER;
+          break;
+        default:
+          break;
+      }
+    }
+    const Rgba accent = rgba(theme_.color(ThemeSlot::accent));
+    if (shape == cell::FLAG_CURSOR_BLOCK) {
+      const vt::Cell& cell = grid.at(in_.cursor_row, in_.cursor_column);
+      const std::uint32_t w = cell.width == 0 ? 1 : cell.width;
+      backgrounds_.push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row),
+                                       std::uint64_t{w} * in_.cell_width, in_.cell_height, accent, 0,
+                                       cell::SHADING_BACKGROUND));
+      if (cell.ch != 0 && cell.ch != U' ') {
+        add_glyph(glyphs_, cell.ch, static_cast<std::uint8_t>(w), style_of(cell), in_.cursor_column,
+                  in_.cursor_row, bg_base_, 0);
+      }
+      return;
+    }
+    overlays_.push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row), in_.cell_width,
+                                  in_.cell_height, accent, shape, cell::SHADING_CURSOR));
+  }
+
+  void add_preedit() {
+    if (in_.preedit == nullptr || in_.scroll_offset != 0 || in_.preedit->anchor_row >= rows_) return;
+    const pane_state::ImePreedit& preedit = *in_.preedit;
+    struct Placed {
+      char32_t ch;
+      std::uint32_t column;
+      std::uint32_t width;
+    };
+    std::vector<Placed> placed;
+    std::uint32_t column = preedit.anchor_column;
+    std::uint32_t caret_column = preedit.anchor_column;
+    for (std::size_t index = 0; index < preedit.text.size();) {
+      const std::size_t begins_at = index;
+      const char32_t ch = next_character(preedit.text, index);
+      const std::uint32_t width = display_width(ch);
+      const std::uint32_t next = std::min<std::uint32_t>(column + width, 65535);
+      if (next > columns_) break;
+      placed.push_back({ch, column, width});
+      if (begins_at < preedit.caret) caret_column = next;
+      column = next;
+    }
+    const Rgba base = bg_base_;
+    const Rgba accent = rgba(theme_.color(ThemeSlot::accent));
+    const Rgba text = rgba(theme_.color(ThemeSlot::text_primary));
+    const Rgba shade{0.8f * base[0] + 0.2f * accent[0], 0.8f * base[1] + 0.2f * accent[1],
+                     0.8f * base[2] + 0.2f * accent[2], 1.0f};
+    const std::uint32_t row = preedit.anchor_row;
+    for (const Placed& p : placed) {
+      overlays_.push_back(make_quad(x_of(p.column), y_of(row),
+                                    std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height,
+                                    shade, 0, cell::SHADING_BACKGROUND));
+      if (p.ch != 0 && p.ch != U' ') {
+        add_glyph(overlays_, p.ch, p.width == 2 ? 2 : 1, 0, p.column, row, text, cell::FLAG_PREEDIT);
+      }
+    }
+    for (const Placed& p : placed) {
+      overlays_.push_back(make_quad(x_of(p.column), y_of(row),
+                                    std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height,
+                                    text, cell::FLAG_PREEDIT, cell::SHADING_UNDERLINE));
+    }
+    if (caret_column < columns_) {
+      overlays_.push_back(make_quad(x_of(caret_column), y_of(row), in_.cell_width, in_.cell_height, accent,
+                                    cell::FLAG_PREEDIT | cell::FLAG_CURSOR_BAR, cell::SHADING_CURSOR));
+    }
+  }
+
+  void shift_hidden_rows(std::vector<Quad>& quads) const {
+    const std::int64_t shift = std::min<std::int64_t>(std::int64_t{in_.rows_hidden_above} * in_.cell_height,
+                                                      std::numeric_limits<std::int32_t>::max());
+    if (shift == 0) return;
+    for (Quad& quad : quads) quad.position[1] = clamp_i32(std::int64_t{quad.position[1]} - shift);
+  }
+
+  const CellFrameInput& in_;
+  const GlyphLookup& lookup_;
+  const theme::ThemeTokens& theme_;
+  const Rgba bg_base_;
+  const std::uint16_t columns_;
+  const std::uint16_t rows_;
+  std::vector<Quad> backgrounds_;
+  std::vector<Quad> glyphs_;
+  std::vector<Quad> overlays_;
+};
+
+}  // namespace
+
+Rgba resolve_terminal_color(const theme::ThemeTokens& theme, const vt::Color& color, bool foreground) {
+  switch (color.kind) {
+    case vt::ColorKind::Indexed:
+      return rgba(theme::terminal_indexed_color(theme, color.value[0]));
+    case vt::ColorKind::Rgb:
+      return rgba(theme::terminal_rgb_color(color.value[0], color.value[1], color.value[2]));
+    default:
+      return rgba(theme::terminal_default_color(theme, foreground));
+  }
+}
+
+std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup) {
+  return FrameBuilder(input, lookup).build();
+}
+
+}  // namespace velbrin::cell_frame

@@ -1,0 +1,104 @@
+#include "cell_frame/glyph_lookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "synth/synthetic.h"
+
+namespace velbrin::cell_frame {
+namespace {
+
+std::uint32_t pixel_count(float value) {
+  if (!std::isfinite(value)) return 1;
+  return static_cast<std::uint32_t>(std::clamp(std::round(value), 1.0f, 65535.0f));
+}
+
+std::uint16_t size_key_of(float font_size) {
+  if (!(font_size > 0)) return 0;
+  return static_cast<std::uint16_t>(std::min(font_size, 65535.0f));
+}
+
+std::int32_t rounded_ascent(float ascent) {
+  if (!std::isfinite(ascent)) return 0;
+  const double rounded = std::round(static_cast<double>(ascent));
+  if (rounded > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (rounded < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::uint64_t pack_offsets(std::int32_t left, std::int32_t top) {
+  return std::uint64_t{static_cast<std::uint32_t>(left)} |
+         (std::uint64_t{static_cast<std::uint32_t>(top)} << 32);
+}
+
+GlyphPlacement placement_of(const atlas::AtlasEntry& entry) {
+  return {entry.rect.x,
+          entry.rect.y,
+          entry.rect.width,
+          entry.rect.height,
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.placement)),
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.placement >> 32))};
+}
+
+}  // namespace
+
+FrameGlyphLookup::FrameGlyphLookup(raster::GlyphResolver& font_metrics, atlas::GlyphAtlas& atlas,
+                                   float font_size, float cell_width, float cell_height)
+    : font_metrics_(font_metrics),
+      atlas_(atlas),
+      font_size_(font_size),
+      size_key_(size_key_of(font_size)),
+      cell_width_(pixel_count(cell_width)),
+      cell_height_(pixel_count(cell_height)) {}
+
+std::optional<GlyphPlacement> FrameGlyphLookup::store(const atlas::GlyphKey& key, std::uint16_t width,
+                                                      std::uint16_t height, std::int32_t left,
+                                                      std::int32_t top,
+                                                      std::span<const std::uint8_t> pixels) {
+  auto entry = atlas_.insert_glyph(key, width, height, pack_offsets(left, top), pixels);
+  if (!entry) {
+    if (entry.error() == atlas::AtlasError::Full) atlas_full_ = true;
+    return std::nullopt;
+  }
+  return placement_of(*entry);
+}
+
+std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t cells, std::uint8_t style) {
+  if (cells == 0) cells = 1;
+  const atlas::GlyphKey synthesized{static_cast<std::uint16_t>(ch & 0xFFFF), atlas::kSynthesizedFont,
+                                    size_key_, cells};
+  if (auto hit = atlas_.lookup(synthesized)) return placement_of(*hit);
+
+  const std::uint32_t width = cell_width_ * cells;
+  const auto shape = ch == U'\\' && font_metrics_.ms_gothic()
+                         ? synth::synthesize_backslash(width, cell_height_)
+                         : synth::synthesize_glyph(ch, width, cell_height_);
+  if (shape) {
+    if (width > 65535) return std::nullopt;
+    return store(synthesized, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(cell_height_), 0,
+                 0, *shape);
+  }
+
+  const auto font_style = static_cast<fonts::FontStyle>(style & 3);
+  const raster::ResolvedGlyph resolved = font_metrics_.resolve_glyph_font(ch, font_style);
+  if (!resolved.found) return std::nullopt;
+  const atlas::GlyphKey font_key{resolved.glyph_index,
+                                 static_cast<std::uint16_t>((style & 3) * 256 + resolved.font_slot),
+                                 size_key_, cells};
+  if (auto hit = atlas_.lookup(font_key)) return placement_of(*hit);
+
+  // Fallback faces have no styled variants: their glyphs are drawn in the regular style.
+  const fonts::FontStyle raster_style = resolved.font_slot == 0 ? font_style : fonts::FontStyle::Regular;
+  const auto image = font_metrics_.rasterizer().rasterize_index_cells(
+      resolved.glyph_index, resolved.font_slot, raster_style, font_size_, cells);
+  if (!image) return std::nullopt;
+  const std::int32_t top = rounded_ascent(font_metrics_.metrics().ascent) - image->top;
+  return store(font_key, image->width, image->height, image->left, top, image->pixels);
+}
+
+GlyphLookup FrameGlyphLookup::as_function() {
+  return [this](char32_t ch, std::uint8_t cells, std::uint8_t style) { return lookup(ch, cells, style); };
+}
+
+}  // namespace velbrin::cell_frame

@@ -1,0 +1,42 @@
+#pragma once
+
+// Finding the characters of a frame in the glyph atlas, adding them on first use: box and block
+// shapes are drawn from geometry, everything else comes from the font chain. A full atlas is
+// reported through a flag so that the caller can grow it and build the frame again.
+
+#include <cstdint>
+#include <optional>
+
+#include "atlas/glyph_atlas.h"
+#include "cell_frame/cell_instances.h"
+#include "raster/rasterizer.h"
+
+namespace velbrin::cell_frame {
+
+// One frame's lookup. The caller holds the font and atlas locks for the whole build.
+class FrameGlyphLookup {
+ public:
+  // Sizes in pixels: the font size gives the cache's size key, the cell size the drawn shapes.
+  FrameGlyphLookup(raster::GlyphResolver& font_metrics, atlas::GlyphAtlas& atlas, float font_size,
+                   float cell_width, float cell_height);
+
+  std::optional<GlyphPlacement> lookup(char32_t ch, std::uint8_t cells, std::uint8_t style);
+  // A glyph did not fit: grow the atlas and build the frame again.
+  bool atlas_full() const { return atlas_full_; }
+  GlyphLookup as_function();
+
+ private:
+  std::optional<GlyphPlacement> store(const atlas::GlyphKey& key, std::uint16_t width, std::uint16_t height,
+                                      std::int32_t left, std::int32_t top,
+                                      std::span<const std::uint8_t> pixels);
+
+  raster::GlyphResolver& font_metrics_;
+  atlas::GlyphAtlas& atlas_;
+  float font_size_;
+  std::uint16_t size_key_;
+  std::uint32_t cell_width_;
+  std::uint32_t cell_height_;
+  bool atlas_full_ = false;
+};
+
+}  // namespace velbrin::cell_frame

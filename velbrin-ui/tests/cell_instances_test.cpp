@@ -1,0 +1,270 @@
+#include "cell_frame/cell_instances.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "screen_fixture.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::cell_frame {
+namespace {
+
+using cell::FLAG_CURSOR_BAR;
+using cell::FLAG_CURSOR_UNDER;
+using cell::FLAG_PREEDIT;
+using testing_screen::ScreenFixture;
+using theme::ThemeSlot;
+
+constexpr std::uint32_t kCellWidth = 10;
+constexpr std::uint32_t kCellHeight = 20;
+
+Rgba color_of(const theme::ThemeTokens& theme, ThemeSlot slot) {
+  const auto& c = theme.color(slot);
+  return {c.r, c.g, c.b, c.a};
+}
+
+struct LookupCall {
+  char32_t ch;
+  std::uint8_t cells;
+  std::uint8_t style;
+};
+
+// A lookup that places every glyph at a fixed offset and records what it was asked.
+struct RecordingLookup {
+  std::vector<LookupCall> calls;
+  GlyphLookup function() {
+    return [this](char32_t ch, std::uint8_t cells, std::uint8_t style) -> std::optional<GlyphPlacement> {
+      calls.push_back({ch, cells, style});
+      if (ch == U'?') return std::nullopt;  // a character no face has
+      return GlyphPlacement{static_cast<std::uint16_t>(ch & 0xFF), cells, 6, 12, 1, -2};
+    };
+  }
+};
+
+struct Frame {
+  theme::ThemeTokens theme = theme::builtin_theme(theme::BuiltinTheme::dark_plus);
+  ScreenFixture fixture;
+  RecordingLookup lookup;
+  std::vector<Quad> quads;
+
+  Frame(std::uint16_t columns, std::uint16_t rows, std::string_view output) : fixture(columns, rows) {
+    fixture.feed(output);
+  }
+  CellFrameInput input() {
+    return {.screen = fixture.screen(), .theme = theme, .cell_width = kCellWidth, .cell_height = kCellHeight};
+  }
+  std::vector<Quad> of_kind(cell::ShadingType kind) const {
+    std::vector<Quad> matching;
+    std::copy_if(quads.begin(), quads.end(), std::back_inserter(matching),
+                 [kind](const Quad& quad) { return quad.flags_kind[1] == kind; });
+    return matching;
+  }
+  void build(const CellFrameInput& in) { quads = build_cell_instances(in, lookup.function()); }
+};
+
+TEST(CellInstances, BlankScreenWithoutCursorIsEmpty) {
+  Frame frame(20, 5, "");
+  frame.build(frame.input());
+  EXPECT_TRUE(frame.quads.empty());
+  EXPECT_TRUE(frame.lookup.calls.empty());
+}
+
+TEST(CellInstances, BackgroundRunsGlyphsAndOrder) {
+  struct Case {
+    const char* name;
+    const char* output;
+    std::size_t backgrounds;
+    std::uint32_t first_width;  // of the first background quad, in pixels
+    std::size_t glyphs;
+  };
+  const Case cases[] = {
+      {"one run of three cells", "\x1b[41mabc", 1, 3 * kCellWidth, 3},
+      {"colour change splits the run", "\x1b[41mab\x1b[42mc", 2, 2 * kCellWidth, 3},
+      {"default background draws nothing", "abc", 0, 0, 3},
+      {"spaces take no lookup", "\x1b[41ma b", 1, 3 * kCellWidth, 2},
+      {"wide character covers two columns", "\x1b[41m\u4E2D", 1, 2 * kCellWidth, 1},
+      {"a character no face has keeps its background", "\x1b[44m?", 1, kCellWidth, 0},
+  };
+  for (const Case& c : cases) {
+    Frame frame(20, 3, c.output);
+    frame.build(frame.input());
+    const auto backgrounds = frame.of_kind(cell::SHADING_BACKGROUND);
+    ASSERT_EQ(backgrounds.size(), c.backgrounds) << c.name;
+    if (c.backgrounds > 0) EXPECT_EQ(backgrounds[0].size[0], c.first_width) << c.name;
+    EXPECT_EQ(frame.of_kind(cell::SHADING_GLYPH).size(), c.glyphs) << c.name;
+    EXPECT_TRUE(
+        std::is_partitioned(frame.quads.begin(), frame.quads.end(),
+                            [](const Quad& q) { return q.flags_kind[1] == cell::SHADING_BACKGROUND; }))
+        << c.name << ": backgrounds come first";
+  }
+}
+
+TEST(CellInstances, GlyphPlacementStyleAndWideLookup) {
+  Frame frame(20, 3, "\r\n\x1b[1;3mB\x1b[0m\u4E2D");
+  frame.build(frame.input());
+  ASSERT_EQ(frame.lookup.calls.size(), 2u);
+  EXPECT_EQ(frame.lookup.calls[0].style, 3) << "bold and italic";
+  EXPECT_EQ(frame.lookup.calls[1].cells, 2) << "the wide character's right half is never visited";
+  const Quad glyph = frame.of_kind(cell::SHADING_GLYPH)[1];
+  EXPECT_EQ(glyph.position, (std::array<std::int32_t, 2>{1 * 10 + 1, 20 - 2}));
+  EXPECT_EQ(glyph.size, (std::array<std::uint32_t, 2>{6, 12}));
+  EXPECT_EQ(glyph.texcoord, (std::array<std::uint32_t, 2>{0x2D, 2}));
+  EXPECT_EQ(glyph.color, color_of(frame.theme, ThemeSlot::text_primary));
+}
+
+TEST(CellInstances, ForegroundRules) {
+  struct Case {
+    const char* name;
+    const char* output;
+    bool expect_text_primary;
+  };
+  // dark_plus's background is #1E1E1E: an RGB foreground of #1F1F1F has almost no contrast.
+  const Case cases[] = {
+      {"low contrast on the default background", "\x1b[38;2;31;31;31mx", true},
+      {"low contrast on an explicit background", "\x1b[38;2;31;31;31;48;2;30;30;30mx", false},
+      {"low contrast with inverse", "\x1b[7;38;2;31;31;31mx", false},
+      {"good contrast", "\x1b[38;2;255;0;0mx", false},
+  };
+  for (const Case& c : cases) {
+    Frame frame(10, 2, c.output);
+    frame.build(frame.input());
+    const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
+    ASSERT_EQ(glyphs.size(), 1u) << c.name;
+    EXPECT_EQ(glyphs[0].color == color_of(frame.theme, ThemeSlot::text_primary), c.expect_text_primary)
+        << c.name;
+  }
+  Frame faint(10, 2, "\x1b[2;38;2;255;255;255mx");
+  faint.build(faint.input());
+  const Rgba bg = color_of(faint.theme, ThemeSlot::bg_base);
+  EXPECT_FLOAT_EQ(faint.quads[0].color[0], 0.55f + 0.45f * bg[0]);
+  EXPECT_FLOAT_EQ(faint.quads[0].color[3], 1.0f);
+}
+
+TEST(CellInstances, SelectionAndFindHighlights) {
+  Frame frame(10, 3, "0123456789abcdefghij");
+  using pane_state::SelectionShape;
+  pane_state::PaneSelection empty{SelectionShape::linear, pane_state::SelectionMode::cell, {0, 3}, {0, 3}};
+  CellFrameInput in = frame.input();
+  in.selection = &empty;
+  frame.build(in);
+  EXPECT_TRUE(frame.of_kind(cell::SHADING_BACKGROUND).empty()) << "a linear selection of no cells";
+  pane_state::PaneSelection box = empty;
+  box.shape = SelectionShape::rectangular;
+  in.selection = &box;
+  frame.build(in);
+  ASSERT_EQ(frame.of_kind(cell::SHADING_BACKGROUND).size(), 1u) << "a rectangle of one cell";
+  EXPECT_EQ(frame.of_kind(cell::SHADING_BACKGROUND)[0].color, color_of(frame.theme, ThemeSlot::selection));
+  EXPECT_EQ(frame.of_kind(cell::SHADING_GLYPH)[3].color, color_of(frame.theme, ThemeSlot::text_on_selection));
+
+  pane_state::FindState find;
+  find.matches = {{0, 8, 0, 10, 4}, {1, 0, 1, 2, 4}, {1, 5, 1, 6, 5}};
+  CellFrameInput searched = frame.input();
+  searched.find = &find;
+  searched.has_current_match = true;
+  searched.current_match_id = 4;
+  frame.build(searched);
+  const auto backgrounds = frame.of_kind(cell::SHADING_BACKGROUND);
+  ASSERT_EQ(backgrounds.size(), 3u);
+  EXPECT_EQ(backgrounds[0].color, color_of(frame.theme, ThemeSlot::search_match_current));
+  EXPECT_EQ(backgrounds[1].color, color_of(frame.theme, ThemeSlot::search_match_current))
+      << "the wrapped part";
+  EXPECT_EQ(backgrounds[2].color, color_of(frame.theme, ThemeSlot::search_match));
+}
+
+TEST(CellInstances, CursorShapesAndWhenItIsHidden) {
+  struct Case {
+    const char* name;
+    const char* output;
+    CursorStyleChoice style;
+    std::uint32_t scroll_offset;
+    cell::ShadingType kind;  // SHADING_GLYPH here means "no cursor"
+    std::uint32_t flags;
+  };
+  const Case cases[] = {
+      {"application bar", "ab", CursorStyleChoice::follow_application, 0, cell::SHADING_CURSOR,
+       FLAG_CURSOR_BAR},
+      {"underline", "\x1b[4 qab", CursorStyleChoice::follow_application, 0, cell::SHADING_CURSOR,
+       FLAG_CURSOR_UNDER},
+      {"bar forced over a block", "\x1b[2 qab", CursorStyleChoice::bar, 0, cell::SHADING_CURSOR,
+       FLAG_CURSOR_BAR},
+      {"block", "\x1b[2 qab", CursorStyleChoice::follow_application, 0, cell::SHADING_BACKGROUND, 0},
+      {"no cursor", "ab", CursorStyleChoice::none, 0, cell::SHADING_GLYPH, 0},
+      {"application hid it", "\x1b[?25lab", CursorStyleChoice::follow_application, 0, cell::SHADING_GLYPH, 0},
+      {"synchronized output", "\x1b[?2026hab", CursorStyleChoice::follow_application, 0, cell::SHADING_GLYPH,
+       0},
+      {"scrolled back", "ab\r\n\r\n\r\n", CursorStyleChoice::follow_application, 1, cell::SHADING_GLYPH, 0},
+  };
+  for (const Case& c : cases) {
+    Frame frame(10, 3, c.output);
+    CellFrameInput in = frame.input();
+    in.cursor_shown = true;
+    in.cursor_row = frame.fixture.screen().active_grid().row;
+    in.cursor_column = frame.fixture.screen().active_grid().col;
+    in.cursor_style = c.style;
+    in.scroll_offset = c.scroll_offset;
+    frame.build(in);
+    const Rgba accent = color_of(frame.theme, ThemeSlot::accent);
+    const auto cursor = std::find_if(frame.quads.begin(), frame.quads.end(),
+                                     [&](const Quad& quad) { return quad.color == accent; });
+    if (c.kind == cell::SHADING_GLYPH) {
+      EXPECT_EQ(cursor, frame.quads.end()) << c.name;
+      continue;
+    }
+    ASSERT_NE(cursor, frame.quads.end()) << c.name;
+    EXPECT_EQ(cursor->flags_kind, (std::array<std::uint32_t, 2>{c.flags, c.kind})) << c.name;
+    EXPECT_EQ(cursor->position, (std::array<std::int32_t, 2>{20, 0})) << c.name;
+  }
+  Frame block(10, 3, "\x1b[2 qab\x1b[D");
+  CellFrameInput in = block.input();
+  in.cursor_shown = true;
+  in.cursor_column = 1;
+  block.build(in);
+  const auto glyphs = block.of_kind(cell::SHADING_GLYPH);
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs.back().color, color_of(block.theme, ThemeSlot::bg_base))
+      << "the glyph under a block cursor";
+}
+
+TEST(CellInstances, PreeditIsCutAtTheLastColumnAndHidesTheCursor) {
+  Frame frame(6, 2, "");
+  pane_state::ImePreedit preedit{.text = "\u4E2D\u6587ab", .caret = 6, .anchor_row = 1, .anchor_column = 1};
+  CellFrameInput in = frame.input();
+  in.preedit = &preedit;
+  in.cursor_shown = true;
+  frame.build(in);
+  // 中 at 1-2, 文 at 3-4, a at 5; b would pass the sixth column.
+  const auto underlines = frame.of_kind(cell::SHADING_UNDERLINE);
+  ASSERT_EQ(underlines.size(), 3u);
+  EXPECT_EQ(underlines[2].position, (std::array<std::int32_t, 2>{50, 20}));
+  EXPECT_EQ(underlines[2].flags_kind[0], FLAG_PREEDIT);
+  const auto carets = frame.of_kind(cell::SHADING_CURSOR);
+  ASSERT_EQ(carets.size(), 1u) << "the caret, not the terminal cursor";
+  EXPECT_EQ(carets[0].flags_kind[0], FLAG_PREEDIT | FLAG_CURSOR_BAR);
+  EXPECT_EQ(carets[0].position[0], 50) << "after the two wide characters";
+
+  preedit.caret = preedit.text.size();
+  frame.build(in);
+  EXPECT_TRUE(frame.of_kind(cell::SHADING_CURSOR).empty()) << "a caret at the column count is not drawn";
+  in.scroll_offset = 0;
+  preedit.anchor_row = 2;
+  frame.build(in);
+  EXPECT_TRUE(frame.of_kind(cell::SHADING_UNDERLINE).empty()) << "anchor below the rows";
+}
+
+TEST(CellInstances, LinkUnderlinesAndHiddenRows) {
+  Frame frame(10, 3, "\x1b[41mx");
+  const LinkSpan links[] = {{1, 2, 40}, {3, 0, 2}, {0, 5, 5}};
+  CellFrameInput in = frame.input();
+  in.link_spans = links;
+  in.rows_hidden_above = 2;
+  frame.build(in);
+  const auto underlines = frame.of_kind(cell::SHADING_LINK_UNDERLINE);
+  ASSERT_EQ(underlines.size(), 1u) << "clipped to the columns; rows past the grid and empty spans dropped";
+  EXPECT_EQ(underlines[0].size[0], 8 * kCellWidth);
+  EXPECT_EQ(underlines[0].position[1], 20 - 40);
+  EXPECT_EQ(frame.quads.front().position[1], -40) << "every quad moves up by the hidden rows";
+}
+
+}  // namespace
+}  // namespace velbrin::cell_frame

@@ -1,0 +1,125 @@
+#include "cell_frame/glyph_lookup.h"
+
+#include <gtest/gtest.h>
+
+namespace velbrin::cell_frame {
+namespace {
+
+struct RasterCall {
+  std::uint16_t glyph;
+  std::uint16_t slot;
+  fonts::FontStyle style;
+  std::uint8_t cells;
+};
+
+// Two faces: the primary has ASCII letters and the full block, the fallback has CJK ideographs.
+class FakeRasterizer final : public raster::GlyphRasterizer {
+ public:
+  explicit FakeRasterizer(std::vector<RasterCall>& calls) : calls_(calls) {}
+
+  raster::GlyphIndexResult glyph_index(char32_t c, std::uint16_t slot, fonts::FontStyle) override {
+    const bool primary = (c >= U'A' && c <= U'z') || c == U'\u2588';
+    const bool fallback = c >= 0x4E00 && c <= 0x9FFF;
+    if ((slot == 0 && primary) || (slot == 1 && fallback))
+      return {true, static_cast<std::uint16_t>(c % 1000)};
+    return {};
+  }
+  std::optional<raster::RasterizedGlyph> rasterize_index_cells(std::uint16_t glyph, std::uint16_t slot,
+                                                               fonts::FontStyle style, float,
+                                                               std::uint8_t cells) override {
+    calls_.push_back({glyph, slot, style, cells});
+    raster::RasterizedGlyph image;
+    image.width = static_cast<std::uint16_t>(5 * cells);
+    image.height = 9;
+    image.pixels.assign(std::size_t{image.width} * image.height * 4, 0x80);
+    image.left = 1;
+    image.top = 11;
+    return image;
+  }
+  raster::CellMetrics cell_metrics(float) override { return {8.0f, 16.0f, 12.6f}; }
+
+  std::optional<raster::RasterizedGlyph> rasterize_index(std::uint16_t, std::uint16_t, float) override {
+    return {};
+  }
+  std::optional<raster::RasterizedGlyph> rasterize_index_alias(std::uint16_t, std::uint16_t, float) override {
+    return {};
+  }
+  std::optional<std::pair<std::uint16_t, raster::RasterizedGlyph>> rasterize_char(char32_t, std::uint16_t,
+                                                                                  float) override {
+    return {};
+  }
+  std::optional<raster::RasterizedGlyph> rasterize_index_styled(std::uint16_t, std::uint16_t,
+                                                                fonts::FontStyle, float) override {
+    return {};
+  }
+  std::optional<std::pair<std::uint16_t, raster::RasterizedGlyph>> rasterize_char_styled(char32_t,
+                                                                                         std::uint16_t,
+                                                                                         fonts::FontStyle,
+                                                                                         float) override {
+    return {};
+  }
+
+ private:
+  std::vector<RasterCall>& calls_;
+};
+
+struct Fixture {
+  std::vector<RasterCall> calls;
+  raster::GlyphResolver resolver{std::make_unique<FakeRasterizer>(calls), 2, 16.7f, false};
+  atlas::GlyphAtlas atlas = *atlas::GlyphAtlas::create(256, 256);
+};
+
+TEST(GlyphLookup, FontGlyphsAreRasterizedOncePerKey) {
+  Fixture f;
+  FrameGlyphLookup lookup(f.resolver, f.atlas, 16.7f, 8.0f, 16.0f);
+  const auto first = lookup.lookup(U'A', 1, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->left, 1);
+  EXPECT_EQ(first->top, 13 - 11) << "rounded ascent minus the image's top bearing";
+  EXPECT_EQ(lookup.lookup(U'A', 1, 0), first);
+  EXPECT_EQ(f.calls.size(), 1u) << "the second lookup is a hit";
+  const auto wide = lookup.lookup(U'A', 2, 0);
+  ASSERT_TRUE(wide);
+  EXPECT_NE(wide, first) << "one cell and two cells are different entries";
+  EXPECT_EQ(wide->width, 10);
+  EXPECT_TRUE(f.atlas.lookup({static_cast<std::uint16_t>(U'A' % 1000), 0, 16, 1}).has_value())
+      << "the size key is the truncated font size";
+  EXPECT_FALSE(lookup.atlas_full());
+}
+
+TEST(GlyphLookup, FallbackFaceGlyphsAreDrawnWithoutTheStyle) {
+  Fixture f;
+  FrameGlyphLookup lookup(f.resolver, f.atlas, 16.0f, 8.0f, 16.0f);
+  ASSERT_TRUE(lookup.lookup(U'B', 1, 1));
+  ASSERT_TRUE(lookup.lookup(U'\u4E2D', 2, 1));
+  ASSERT_EQ(f.calls.size(), 2u);
+  EXPECT_EQ(f.calls[0].style, fonts::FontStyle::Bold);
+  EXPECT_EQ(f.calls[1].slot, 1);
+  EXPECT_EQ(f.calls[1].style, fonts::FontStyle::Regular);
+  EXPECT_TRUE(f.atlas.lookup({static_cast<std::uint16_t>(0x4E2D % 1000), 1 * 256 + 1, 16, 2}).has_value());
+}
+
+TEST(GlyphLookup, BlockElementsAreSynthesizedAndMissingGlyphsGiveNothing) {
+  Fixture f;
+  FrameGlyphLookup lookup(f.resolver, f.atlas, 16.0f, 8.0f, 16.0f);
+  const auto box = lookup.lookup(U'\u2588', 1, 0);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->width, 8);
+  EXPECT_EQ(box->height, 16);
+  EXPECT_EQ(box->left, 0);
+  EXPECT_TRUE(f.calls.empty()) << "never reaches the font, although it has the glyph";
+  EXPECT_FALSE(lookup.lookup(U'\u0E01', 1, 0)) << "no face has it";
+  EXPECT_FALSE(lookup.atlas_full());
+}
+
+TEST(GlyphLookup, FullAtlasIsReported) {
+  Fixture f;
+  f.atlas = *atlas::GlyphAtlas::create(16, 16);
+  FrameGlyphLookup lookup(f.resolver, f.atlas, 16.0f, 8.0f, 16.0f);
+  ASSERT_TRUE(lookup.lookup(U'\u2588', 2, 0)) << "exactly fills the atlas";
+  EXPECT_FALSE(lookup.lookup(U'A', 1, 0));
+  EXPECT_TRUE(lookup.atlas_full());
+}
+
+}  // namespace
+}  // namespace velbrin::cell_frame

@@ -1,0 +1,88 @@
+#pragma once
+
+// The per-session reader thread: the child's output goes through the terminal into the screen,
+// the agent-session scanner looks at the same bytes, and each chunk asks for its redraw.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "os/pty_process.h"
+#include "redraw/redraw_signal.h"
+#include "session/reply_queue.h"
+#include "session/session_writer.h"
+#include "session/terminal.h"
+
+namespace velbrin::session {
+
+inline constexpr std::size_t kReaderBufferSize = 4096;
+inline constexpr std::size_t kReaderStackSize = 2 * 1024 * 1024;
+
+struct CapturedAgentSession {
+  std::string session_id;
+  std::string cwd;
+};
+
+// What the agent-session scanner saw in one chunk.
+struct ScanReport {
+  std::optional<std::uint32_t> remote_pid;  // absent: unknown (or the scanner is disabled)
+  std::optional<CapturedAgentSession> captured;
+};
+
+// The marker scanner of agent launches; it keeps its own state between chunks.
+class AgentSessionScanner {
+ public:
+  virtual ~AgentSessionScanner() = default;
+  virtual ScanReport scan_remote_pid_marker(std::string_view bytes) = 0;
+};
+
+struct ScannerState {
+  std::mutex lock;
+  std::unique_ptr<AgentSessionScanner> scanner;  // none: nothing is scanned
+  std::optional<std::uint32_t> last_remote_pid;
+};
+
+// Everything the reader thread owns.
+struct ReaderContext {
+  std::optional<std::string> exit_notice;
+  os::PtyReader reader;
+  std::shared_ptr<Terminal> terminal;
+  std::shared_ptr<std::atomic<bool>> exited;
+  std::shared_ptr<ScannerState> scanner;
+  redraw::RedrawSignal* signal = &redraw::redraw_signal();
+};
+
+struct SessionReaderParts {
+  std::shared_ptr<Terminal> terminal;
+  std::shared_ptr<ScannerState> scanner;
+  std::shared_ptr<SessionWriter> writer;
+  std::shared_ptr<std::atomic<bool>> exited;
+  std::shared_ptr<std::atomic<bool>> bell;
+  std::optional<std::string> exit_notice;
+  redraw::RedrawSignal* signal = &redraw::redraw_signal();
+};
+
+// Installs the screen's reply and bell callbacks and starts the reader thread; once per session.
+// Fails with the reason when the output cannot be read or the thread cannot start (the session
+// is then marked exited).
+expected<void, std::string> start_session_reader(const os::ChildProcessHandle& handle,
+                                                 SessionReaderParts parts);
+
+// The pane's exit watch: marks the session exited and redraws its state once the child ends,
+// whichever of this and the reader's end of stream comes first.
+expected<void, std::string> watch_session_exit(os::ChildProcessHandle& handle,
+                                               std::shared_ptr<std::atomic<bool>> exited,
+                                               redraw::RedrawSignal& signal = redraw::redraw_signal());
+
+// The reader thread's body: reads until the output ends, then marks the session exited.
+void session_reader_loop(ReaderContext context);
+
+// "YYYY-MM-DD HH:MM:SS.cc" in local time.
+std::string local_timestamp_hundredths(std::chrono::system_clock::time_point now);
+
+}  // namespace velbrin::session

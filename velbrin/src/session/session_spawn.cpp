@@ -1,0 +1,57 @@
+#include "session/session_spawn.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "base/log.h"
+#include "base/utf8.h"
+
+namespace velbrin::session {
+
+PtyCommand default_shell_command(std::optional<theme::ThemeAppearance> appearance) {
+  PtyCommand command;
+  const char* shell = std::getenv("SHELL");
+  command.program = shell != nullptr && shell[0] == '/' ? shell : "/bin/sh";
+  if (appearance) {
+    command.env.emplace("COLORFGBG", *appearance == theme::ThemeAppearance::light ? "0;15" : "15;0");
+  }
+  return command;
+}
+
+expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& command,
+                                                            const std::string& label, std::uint16_t columns,
+                                                            std::uint16_t rows, AppPathsCell& paths) {
+  if (paths.ensure().is_isolated()) return fail(std::string(kIsolatedTerminalError));
+  // A grid always keeps at least one cell.
+  columns = std::max<std::uint16_t>(columns, 1);
+  rows = std::max<std::uint16_t>(rows, 1);
+  auto child = spawn_command_child(command, columns, rows);
+  if (!child) return fail(std::move(child.error()));
+  log::write_line(log::kApp, "spawn OK (" + label + ")");
+  auto writer = child->take_writer();
+  if (!writer) return fail(std::string("PTY spawn failed: the session's input was already taken"));
+
+  std::optional<std::string> cwd = command.cwd;
+  if (!cwd) {
+    std::error_code error;
+    const auto current = std::filesystem::current_path(error);
+    if (!error) cwd = utf8_lossy(current.string());
+  }
+  return TerminalSpawn{.label = label,
+                       .cwd = std::move(cwd),
+                       .writer = std::make_shared<SessionWriter>(std::move(*writer)),
+                       .handle = std::move(*child),
+                       .screen = vt::make_locked_screen(columns, rows),
+                       .program = command.program};
+}
+
+expected<TerminalSpawn, std::string> create_terminal_checked(std::uint16_t columns, std::uint16_t rows,
+                                                             std::optional<theme::ThemeAppearance> appearance,
+                                                             AppPathsCell& paths) {
+  if (paths.ensure().is_isolated()) return fail(std::string(kIsolatedTerminalError));
+  return spawn_terminal_session(default_shell_command(appearance), "shell", columns, rows, paths);
+}
+
+}  // namespace velbrin::session

@@ -1,0 +1,48 @@
+#pragma once
+
+// Starting a terminal session: the child on its pseudo-terminal, its input writer and a new
+// screen of the requested size. Refused in the isolated GUI.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_paths/app_paths.h"
+#include "base/expected.h"
+#include "os/pty_process.h"
+#include "session/pty_command.h"
+#include "session/session_writer.h"
+#include "theme/tokens.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::session {
+
+inline constexpr std::string_view kIsolatedTerminalError =
+    "Terminal creation is disabled in isolated GUI mode.";
+
+struct TerminalSpawn {
+  std::string label;               // "shell" for a plain terminal
+  std::optional<std::string> cwd;  // the command's folder, else this process's folder
+  std::shared_ptr<SessionWriter> writer;
+  os::ChildProcessHandle handle;
+  std::shared_ptr<vt::LockedScreen> screen;
+  std::string program;
+};
+
+// The user's shell ($SHELL when it names an absolute path, else /bin/sh), with COLORFGBG telling
+// programs whether the interface is light or dark.
+PtyCommand default_shell_command(std::optional<theme::ThemeAppearance> appearance);
+
+// Starts `command` after logging it; "spawn OK (<label>)" follows a successful start.
+expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& command,
+                                                            const std::string& label, std::uint16_t columns,
+                                                            std::uint16_t rows,
+                                                            AppPathsCell& paths = process_app_paths_cell());
+
+// A plain terminal running the default shell.
+expected<TerminalSpawn, std::string> create_terminal_checked(std::uint16_t columns, std::uint16_t rows,
+                                                             std::optional<theme::ThemeAppearance> appearance,
+                                                             AppPathsCell& paths = process_app_paths_cell());
+
+}  // namespace velbrin::session

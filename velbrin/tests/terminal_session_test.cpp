@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "session/session_reader.h"
+#include "session/session_spawn.h"
+#include "session/ssh_exit_notice.h"
+#include "session/terminal.h"
+#include "testing/temp_folder.h"
+#include "vt/input_encoders.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::session {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A running session as the application holds it: the spawn, its terminal and reader flags.
+struct RunningSession {
+  TerminalSpawn spawn;
+  std::shared_ptr<Terminal> terminal;
+  std::shared_ptr<std::atomic<bool>> exited = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> bell = std::make_shared<std::atomic<bool>>(false);
+};
+
+RunningSession start(const PtyCommand& command, redraw::RedrawSignal& signal,
+                     std::optional<std::string> exit_notice = std::nullopt, std::uint16_t columns = 80,
+                     std::uint16_t rows = 24) {
+  auto spawn = spawn_terminal_session(command, "test", columns, rows);
+  EXPECT_TRUE(spawn) << spawn.error();
+  RunningSession session{.spawn = std::move(*spawn), .terminal = nullptr};
+  session.terminal = new_terminal(session.spawn.screen);
+  auto started = start_session_reader(session.spawn.handle, {.terminal = session.terminal,
+                                                             .scanner = nullptr,
+                                                             .writer = session.spawn.writer,
+                                                             .exited = session.exited,
+                                                             .bell = session.bell,
+                                                             .exit_notice = std::move(exit_notice),
+                                                             .signal = &signal});
+  EXPECT_TRUE(started) << started.error();
+  return session;
+}
+
+// Reader threads and exit watches may still be finishing when a test returns, so the signal
+// they report to lives as long as the process.
+redraw::RedrawSignal& long_lived_signal() {
+  static auto* signal = new redraw::RedrawSignal;
+  return *signal;
+}
+
+PtyCommand shell(std::string script) { return {.program = "/bin/sh", .args = {"-c", std::move(script)}}; }
+
+bool screen_shows(const Terminal& terminal, std::string_view text) {
+  std::lock_guard lock(terminal.screen()->mutex);
+  return vt::screen_contains_text(terminal.screen()->screen, text);
+}
+
+// Waits up to five seconds for the condition.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  auto stream = signal.subscribe();
+  RunningSession session = start(shell("printf 'hello from the child'; exit 3"), signal);
+  EXPECT_EQ(session.spawn.label, "test");
+  EXPECT_EQ(session.spawn.program, "/bin/sh");
+  ASSERT_TRUE(session.spawn.cwd.has_value()) << "the process's own folder";
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+  EXPECT_TRUE(screen_shows(*session.terminal, "hello from the child"));
+  EXPECT_EQ(session.spawn.handle.wait().exit_code, 3);
+  std::optional<redraw::RedrawReasons> reasons;
+  while (auto next = stream.next_for(100ms)) reasons = reasons.value_or(0) | *next;
+  ASSERT_TRUE(reasons.has_value());
+  EXPECT_NE(*reasons & redraw::REDRAW_STATE, 0) << "the exit redraws the pane's state";
+}
+
+TEST(TerminalSession, ExitNoticeIsShownWhenTheOutputEnds) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  const auto notice = ssh_connection_closed_message("build\x1b[2J-host", "  ");
+  RunningSession session = start(shell("exit 0"), signal, notice);
+  ASSERT_TRUE(eventually([&] { return session.exited->load(); }));
+  EXPECT_TRUE(screen_shows(*session.terminal, "SSH connection to build[2J-host closed."))
+      << "control characters of the catalog values are not interpreted";
+}
+
+TEST(TerminalSession, TypedInputAndBracketedPasteReachTheChild) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  RunningSession session = start(shell("stty -echo; echo ready; exec cat"), signal);
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
+  session.spawn.writer->write("typed line\r");
+  EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "typed line"); }));
+  session.spawn.writer->write(vt::encode_paste_for_terminal("pasted text\n", true, false, false));
+  // cat echoes the bracketed paste's markers back; the screen swallows them as mode sequences.
+  EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "pasted text"); }));
+  session.spawn.handle.terminate(500ms);
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
+TEST(TerminalSession, CursorPositionQueryIsAnsweredWithoutBlockingTheReader) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  // The child asks where the cursor is and waits for the six-byte reply before printing it.
+  RunningSession session =
+      start(shell("stty -icanon -echo min 1; printf 'Q\\033[6n'; reply=$(dd bs=1 count=6 2>/dev/null); "
+                  "printf '\\ngot:%s:end' \"$(printf %s \"$reply\" | tr '\\033' E)\"; exit 7"),
+            signal);
+  EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "got:E[1;2R:end"); }));
+  EXPECT_EQ(session.spawn.handle.wait().exit_code, 7);
+}
+
+TEST(TerminalSession, ResizeReachesTheChildAndReflowsTheScreen) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  RunningSession session =
+      start(shell("trap 'stty size; exit 0' WINCH; echo ready; while :; do sleep 0.02; done"), signal);
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
+  EXPECT_FALSE(resize_terminal_with_reflow(*session.terminal, 80, 24)) << "already this size";
+  EXPECT_TRUE(resize_terminal_with_reflow(*session.terminal, 100, 30));
+  ASSERT_TRUE(session.spawn.handle.resize({100, 30}));
+  EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "30 100"); }));
+  EXPECT_EQ(session.spawn.handle.wait().exit_code, 0);
+  std::lock_guard lock(session.terminal->screen()->mutex);
+  EXPECT_EQ(session.terminal->screen()->screen.cols, 100);
+  EXPECT_EQ(session.terminal->screen()->screen.rows, 30);
+}
+
+TEST(TerminalSession, ChildIgnoringHangUpIsKilledAfterTheGrace) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  RunningSession session = start(shell("trap '' HUP; echo ready; while :; do sleep 0.05; done"), signal);
+  ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
+  ASSERT_TRUE(watch_session_exit(session.spawn.handle, session.exited, signal));
+  const auto status = session.spawn.handle.terminate(200ms);
+  EXPECT_EQ(status.signal, SIGKILL);
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
+TEST(TerminalSession, BellMarksTheSession) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  RunningSession session = start(shell("printf 'ding\\a'; sleep 0.2"), signal);
+  EXPECT_TRUE(eventually([&] { return session.bell->load(); }));
+}
+
+TEST(TerminalSession, IsolatedModeStartsNothing) {
+  testing_support::TempFolder folder;
+  AppPathsCell cell([] { return AppPaths{}; });
+  ASSERT_TRUE(cell.select_isolated_root((folder.path() / "root").string()));
+  auto spawned = spawn_terminal_session(shell("touch started"), "shell", 80, 24, cell);
+  ASSERT_FALSE(spawned);
+  EXPECT_EQ(spawned.error(), "Terminal creation is disabled in isolated GUI mode.");
+  auto created = create_terminal_checked(80, 24, theme::ThemeAppearance::dark, cell);
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error(), kIsolatedTerminalError);
+}
+
+TEST(TerminalSession, DefaultShellTellsTheAppearance) {
+  EXPECT_EQ(default_shell_command(theme::ThemeAppearance::dark).env.at("COLORFGBG"), "15;0");
+  EXPECT_EQ(default_shell_command(theme::ThemeAppearance::light).env.at("COLORFGBG"), "0;15");
+  EXPECT_FALSE(default_shell_command(std::nullopt).env.contains("COLORFGBG"));
+  auto spawn = create_terminal_checked(80, 24, std::nullopt);
+  ASSERT_TRUE(spawn) << spawn.error();
+  EXPECT_EQ(spawn->label, "shell");
+  spawn->handle.terminate(500ms);
+}
+
+TEST(TerminalOutput, SharedOutputIsNumberedFromTheAttach) {
+  auto terminal = new_terminal(vt::make_locked_screen(80, 24));
+  auto queue = make_host_relay_queue(2);
+  auto generation = attach_host_relay(*terminal, queue.sender);
+  ASSERT_TRUE(generation);
+  EXPECT_FALSE(attach_host_relay(*terminal, queue.sender)) << "already shared";
+  for (const char* chunk : {"one", "two", "three"}) {
+    EXPECT_NE(process_terminal_output(*terminal, chunk) & kContentChanged, 0u);
+  }
+  auto first = queue.receiver.receive_for(0ms);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(std::get<TerminalOutputMessage>(*first), (TerminalOutputMessage{"one", 1}));
+  {
+    std::lock_guard lock(terminal->relay_lock);
+    ASSERT_TRUE(terminal->relay.stop.has_value()) << "the third chunk found the queue full";
+    EXPECT_EQ(terminal->relay.stop->message, kQueueFullText);
+    EXPECT_EQ(terminal->relay.sequence, 3u);
+  }
+  detach_host_relay(*terminal, *generation);
+  std::lock_guard lock(terminal->relay_lock);
+  EXPECT_FALSE(terminal->relay.active);
+}
+
+TEST(TerminalOutput, UnsharedOutputDecidesItsRedraw) {
+  auto terminal = new_terminal(vt::make_locked_screen(80, 24));
+  const auto bytes = [](std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  EXPECT_EQ(process_terminal_output_unshared(*terminal, bytes("text")), RedrawClass::paced_content);
+  EXPECT_EQ(process_terminal_output_unshared(*terminal, bytes("\x1b]0;title\x07")),
+            RedrawClass::immediate_state);
+  terminal->visible = false;
+  EXPECT_EQ(process_terminal_output_unshared(*terminal, bytes("more")), RedrawClass::none);
+  int calls = 0;
+  terminal->frame_listener.set(std::make_shared<const FrameListener>([&] {
+    ++calls;
+    return true;
+  }));
+  EXPECT_TRUE(notify_frame_listener(*terminal));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(TerminalOutput, FedOutputAlwaysAsksForContent) {
+  redraw::RedrawSignal signal;
+  auto stream = signal.subscribe();
+  auto terminal = new_terminal(vt::make_locked_screen(20, 5));
+  feed_output_and_redraw(*terminal, "agent output", signal);
+  EXPECT_TRUE(screen_shows(*terminal, "agent output"));
+  EXPECT_EQ(stream.next_for(1s), redraw::REDRAW_CONTENT);
+}
+
+}  // namespace
+}  // namespace velbrin::session
+
+namespace velbrin::session {
+namespace {
+
+TEST(TerminalSession, ChildThatNeverReadsItsRepliesCannotStallTheOutput) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  // 20,000 cursor queries whose replies far exceed what the terminal's input holds.
+  RunningSession session = start(
+      shell("stty -icanon -echo; i=0; while [ $i -lt 200 ]; do "
+            "printf '\\033[6n\\033[6n\\033[6n\\033[6n\\033[6n\\033[6n\\033[6n\\033[6n\\033[6n\\033[6n%.0s' "
+            "1 2 3 4 5 6 7 8 9 10; i=$((i+1)); done; echo all-queries-written; sleep 0.2"),
+      signal);
+  EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "all-queries-written"); }));
+  EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
+}
+
+}  // namespace
+}  // namespace velbrin::session
+
+namespace velbrin::session {
+namespace {
+
+// Reports the remote process identifier once it has seen "pid=<n>".
+class MarkerScanner final : public AgentSessionScanner {
+ public:
+  ScanReport scan_remote_pid_marker(std::string_view bytes) override {
+    seen_ += bytes;
+    ScanReport report;
+    if (const auto at = seen_.find("pid=4242"); at != std::string::npos) report.remote_pid = 4242;
+    return report;
+  }
+
+ private:
+  std::string seen_;
+};
+
+TEST(TerminalSession, ScannerChangeRedrawsTheStateOfAHiddenPane) {
+  redraw::RedrawSignal& signal = long_lived_signal();
+  auto stream = signal.subscribe();
+  auto spawn = spawn_terminal_session(shell("sleep 0.2; printf 'pid=4242'; sleep 2"), "agent", 80, 24);
+  ASSERT_TRUE(spawn) << spawn.error();
+  auto terminal = new_terminal(spawn->screen);
+  terminal->visible = false;  // its content alone asks for nothing
+  auto scanner = std::make_shared<ScannerState>();
+  scanner->scanner = std::make_unique<MarkerScanner>();
+  auto exited = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(start_session_reader(spawn->handle, {.terminal = terminal,
+                                                   .scanner = scanner,
+                                                   .writer = spawn->writer,
+                                                   .exited = exited,
+                                                   .bell = std::make_shared<std::atomic<bool>>(false),
+                                                   .exit_notice = std::nullopt,
+                                                   .signal = &signal}));
+  EXPECT_EQ(stream.next_for(1500ms), redraw::REDRAW_STATE);
+  EXPECT_FALSE(exited->load()) << "the redraw came from the scanner, not from the exit";
+  {
+    std::lock_guard lock(scanner->lock);
+    EXPECT_EQ(scanner->last_remote_pid, 4242u);
+  }
+  spawn->handle.terminate(500ms);
+  EXPECT_TRUE(eventually([&] { return exited->load(); }));
+}
+
+TEST(TerminalSession, CaptureTimestampHasHundredths) {
+  using namespace std::chrono;
+  const auto stamp =
+      local_timestamp_hundredths(system_clock::time_point(seconds(1'700'000'000) + milliseconds(999)));
+  ASSERT_EQ(stamp.size(), 22u) << stamp;
+  EXPECT_EQ(stamp.substr(19), ".99");
+  EXPECT_EQ(stamp[4], '-');
+  EXPECT_EQ(stamp[13], ':');
+}
+
+}  // namespace
+}  // namespace velbrin::session
