@@ -231,6 +231,12 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   }
 
   void write_close() {
+    // After our Close the peer's answer is awaited only briefly: the connection is ending anyway.
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = std::min<Duration>(write_timeout_, std::chrono::seconds(1));
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    ws_.set_option(timeouts);
     begin_write();
     ws_.async_close(websocket::close_reason{}, [self = shared_from_this()](beast::error_code) {
       self->end_write();
