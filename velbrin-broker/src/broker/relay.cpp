@@ -151,28 +151,37 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
   for (const auto& aborted : plan.aborted) notify_transfer_aborted(shared, aborted);
   std::vector<std::uint64_t> closed;
   handle_disconnects(shared, plan, closed);
-  for (auto& d : plan.deliveries) {
-    if (std::find(closed.begin(), closed.end(), d.target) != closed.end()) continue;
-    bool queued = false;
+  // Offers never wait, so a run of them shares one hold of the `outbound` lock; a refused offer
+  // is resolved outside it before the run goes on.
+  auto& deliveries = plan.deliveries;
+  std::size_t next = 0;
+  while (next < deliveries.size()) {
+    std::optional<std::size_t> refused;
     {
       std::lock_guard lock(shared.outbound_mutex);
-      auto it = shared.outbound.find(d.target);
-      if (it != shared.outbound.end()) {
-        queued = d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id)
-                          : it->second.enqueue_frame(d.frame, d.lane);
+      for (; next < deliveries.size(); ++next) {
+        Delivery& d = deliveries[next];
+        if (std::find(closed.begin(), closed.end(), d.target) != closed.end()) continue;
+        auto it = shared.outbound.find(d.target);
+        const bool queued = it != shared.outbound.end() &&
+                            (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id)
+                                      : it->second.enqueue_frame(d.frame, d.lane));
+        if (!queued) {
+          refused = next++;
+          break;
+        }
+        if (!d.marker) {
+          const std::uint64_t length = d.frame->bytes.size();
+          shared.counters.add_relayed(d.direction, length);
+          d.traffic->add(d.direction, length);
+        }
       }
     }
+    if (!refused) break;
+    Delivery& d = deliveries[*refused];
     if (d.marker) {
-      if (!queued) {
-        closed.push_back(d.target);
-        disconnect_connection(shared, d.target, Code::SlowConsumer, CloseReason::RelayBackpressure);
-      }
-      continue;
-    }
-    const std::uint64_t length = d.frame->bytes.size();
-    if (queued) {
-      shared.counters.add_relayed(d.direction, length);
-      d.traffic->add(d.direction, length);
+      closed.push_back(d.target);
+      disconnect_connection(shared, d.target, Code::SlowConsumer, CloseReason::RelayBackpressure);
       continue;
     }
     d.frame.reset();

@@ -143,7 +143,7 @@ expected<tcp::acceptor, BrokerServeError> metrics_acceptor(asio::io_context& ioc
 
 unsigned worker_count() {
   const unsigned hardware = std::thread::hardware_concurrency();
-  return std::clamp(hardware, 2u, 8u);
+  return std::clamp(hardware / 4, 2u, 4u);
 }
 
 }  // namespace

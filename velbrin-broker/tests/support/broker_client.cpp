@@ -89,6 +89,7 @@ std::unique_ptr<WsClient> WsClient::connect(std::uint16_t port, const Options& o
   if (options.receive_buffer > 0) socket.set_option(asio::socket_base::receive_buffer_size(options.receive_buffer), ec);
   socket.connect(loopback(port), ec);
   if (ec) return nullptr;
+  socket.set_option(tcp::no_delay(true), ec);
   impl->ws.set_option(websocket::stream_base::decorator([headers = options.headers](websocket::request_type& req) {
     for (const auto& [name, value] : headers) req.set(name, value);
   }));
@@ -163,6 +164,27 @@ WsMessage WsClient::read(std::chrono::milliseconds timeout) {
   } else {
     message.kind = WsMessage::Kind::Binary;
     message.bytes.assign(bytes, bytes + data.size());
+  }
+  return message;
+}
+
+WsMessage WsClient::read_blocking() {
+  WsMessage message;
+  if (impl_->broken) return message;
+  impl_->buffer.clear();
+  beast::error_code ec;
+  impl_->ws.read(impl_->buffer, ec);
+  if (ec) {
+    message.kind = ec == websocket::error::closed ? WsMessage::Kind::Closed : WsMessage::Kind::Failed;
+    return message;
+  }
+  message.kind = impl_->ws.got_text() ? WsMessage::Kind::Text : WsMessage::Kind::Binary;
+  const auto data = impl_->buffer.cdata();
+  if (message.kind == WsMessage::Kind::Binary) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data.data());
+    message.bytes.assign(bytes, bytes + data.size());
+  } else {
+    message.text.assign(static_cast<const char*>(data.data()), data.size());
   }
   return message;
 }

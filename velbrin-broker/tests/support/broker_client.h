@@ -63,6 +63,8 @@ class WsClient {
   bool send_ping(const std::string& payload);
   // Waits up to the time-out for the next message.
   WsMessage read(std::chrono::milliseconds timeout = 15s);
+  // Blocks without a time-out for the next message (benchmarks: no per-read timer).
+  WsMessage read_blocking();
   // The next binary message; control messages before it are skipped.
   WsMessage read_frame(std::chrono::milliseconds timeout = 15s);
   // The next message as a control message; fails the test when it is anything else.
