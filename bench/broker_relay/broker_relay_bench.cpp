@@ -64,7 +64,10 @@ void fan_out(std::size_t frame_bytes, std::size_t frames, std::size_t window) {
   bootstrap_joiners(room, joiners, host_seq);
 
   // A sample frame tells how much ciphertext gives the wanted frame size.
-  const auto overhead = sealed_frame(room.sid, relay::HostRole{}, 1'000'000'000, route::TerminalOutput{1'000'000'000, 1}, 16).size() - 16;
+  const auto overhead =
+      sealed_frame(room.sid, relay::HostRole{}, 1'000'000'000, route::TerminalOutput{1'000'000'000, 1}, 16)
+          .size() -
+      16;
   const std::size_t ciphertext = frame_bytes - overhead;
   std::vector<std::atomic<std::uint64_t>> received(kJoiners);
   std::atomic<bool> failed{false};
@@ -96,22 +99,23 @@ void fan_out(std::size_t frame_bytes, std::size_t frames, std::size_t window) {
   for (std::size_t n = 0; n < frames && !failed; ++n) {
     // Stay within the joiners' queues: never more than `window` frames ahead of the slowest.
     while (n >= window && slowest() + window <= n && !failed) std::this_thread::yield();
-    const auto frame = sealed_frame(room.sid, relay::HostRole{}, 1'000'000 + n, route::TerminalOutput{++terminal, 1},
-                                    ciphertext);
+    const auto frame = sealed_frame(room.sid, relay::HostRole{}, 1'000'000 + n,
+                                    route::TerminalOutput{++terminal, 1}, ciphertext);
     bytes_sent += frame.size();
     if (!room.host->send_binary(frame)) failed = true;
   }
   for (auto& reader : readers) reader.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (failed) {
-    std::printf("broker fan-out %zu B x %d joiners: FAILED (a joiner was cut off or the host refused)\n", frame_bytes,
-                kJoiners);
+    std::printf("broker fan-out %zu B x %d joiners: FAILED (a joiner was cut off or the host refused)\n",
+                frame_bytes, kJoiners);
     return;
   }
   const double delivered = static_cast<double>(frames) * kJoiners;
   const double frame_size = static_cast<double>(bytes_sent) / static_cast<double>(frames);
   std::printf(
-      "broker fan-out %zu B frames to %d joiners: %.0f frames/s in, %.0f frames/s delivered, %.1f MB/s delivered "
+      "broker fan-out %zu B frames to %d joiners: %.0f frames/s in, %.0f frames/s delivered, %.1f MB/s "
+      "delivered "
       "(%zu frames, %.2f s)\n",
       frame_bytes, kJoiners, static_cast<double>(frames) / seconds, delivered / seconds,
       delivered * frame_size / seconds / 1e6, frames, seconds);
@@ -128,7 +132,8 @@ std::uint64_t rss_kib(pid_t pid) {
 }
 
 std::string forwarded(std::uint32_t n) {
-  return "10." + std::to_string((n >> 16) & 0xFF) + "." + std::to_string((n >> 8) & 0xFF) + "." + std::to_string(n & 0xFF);
+  return "10." + std::to_string((n >> 16) & 0xFF) + "." + std::to_string((n >> 8) & 0xFF) + "." +
+         std::to_string(n & 0xFF);
 }
 
 void idle_memory() {
@@ -162,13 +167,15 @@ void idle_memory() {
   int rooms = 0;
   const auto started = Clock::now();
   for (int r = 0; r < 1024; ++r) {
-    auto host = WsClient::connect(port, WsClient::Options{{{"X-Forwarded-For", forwarded(next_source++)}}, 0});
+    auto host =
+        WsClient::connect(port, WsClient::Options{{{"X-Forwarded-For", forwarded(next_source++)}}, 0});
     if (!host) break;
     host->send_control(control::HostOpen{});
     auto ok = host->expect<control::HostOpenOk>();
     ++rooms;
     for (int j = 0; j < 3; ++j) {
-      auto joiner = WsClient::connect(port, WsClient::Options{{{"X-Forwarded-For", forwarded(next_source++)}}, 0});
+      auto joiner =
+          WsClient::connect(port, WsClient::Options{{{"X-Forwarded-For", forwarded(next_source++)}}, 0});
       if (!joiner) break;
       relay::JoinFields fields;
       fields.sid = ok.sid;
@@ -181,11 +188,12 @@ void idle_memory() {
   }
   const double setup = std::chrono::duration<double>(Clock::now() - started).count();
   const std::uint64_t loaded = rss_kib(child);
-  std::printf("broker idle memory: %d rooms, %zu connections: resident %.1f MiB (empty broker %.1f MiB, %.1f KiB per "
-              "connection; set-up %.2f s)\n",
-              rooms, clients.size(), static_cast<double>(loaded) / 1024.0, static_cast<double>(baseline) / 1024.0,
-              clients.empty() ? 0.0 : static_cast<double>(loaded - baseline) / static_cast<double>(clients.size()),
-              setup);
+  std::printf(
+      "broker idle memory: %d rooms, %zu connections: resident %.1f MiB (empty broker %.1f MiB, %.1f KiB per "
+      "connection; set-up %.2f s)\n",
+      rooms, clients.size(), static_cast<double>(loaded) / 1024.0, static_cast<double>(baseline) / 1024.0,
+      clients.empty() ? 0.0 : static_cast<double>(loaded - baseline) / static_cast<double>(clients.size()),
+      setup);
   std::fflush(stdout);
   clients.clear();
   kill(child, SIGKILL);

@@ -59,7 +59,8 @@ TEST(BrokerLimits, UnauthenticatedConnectionTimesOut) {
   EXPECT_EQ(error_code(idle->read_control()), ControlErrorCode::AuthenticationFailed);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
   EXPECT_EQ(idle->read().kind, WsMessage::Kind::Closed);
-  EXPECT_EQ(metric_value(broker.metrics_port(), "broker_protocol_error_total{code=\"authentication_failed\"}"), 1u);
+  EXPECT_EQ(
+      metric_value(broker.metrics_port(), "broker_protocol_error_total{code=\"authentication_failed\"}"), 1u);
   // A host that authenticated in time is never timed out.
   auto room = open_room(broker.port());
   EXPECT_EQ(room.host->read(1500ms).kind, WsMessage::Kind::Failed);
@@ -100,8 +101,8 @@ TEST(BrokerLimits, StalledTransferIsAborted) {
   relay::ShareId snapshot_id;
   room.host->send_binary(sealed_frame(room.sid, relay::HostRole{}, ++host_seq,
                                       route::SnapshotHeader{snapshot_id, joiner->client_id, 0, 2, 1}));
-  room.host->send_binary(
-      sealed_frame(room.sid, relay::HostRole{}, ++host_seq, route::SnapshotChunk{snapshot_id, joiner->client_id, 0, 1}));
+  room.host->send_binary(sealed_frame(room.sid, relay::HostRole{}, ++host_seq,
+                                      route::SnapshotChunk{snapshot_id, joiner->client_id, 0, 1}));
   room.host->send_binary(sealed_frame(room.sid, relay::HostRole{}, ++host_seq,
                                       route::SnapshotComplete{snapshot_id, joiner->client_id, 1}));
   for (int i = 0; i < 3; ++i) ASSERT_EQ(joiner->ws->read_frame().kind, WsMessage::Kind::Binary);
@@ -176,7 +177,8 @@ TEST(BrokerLimits, DroppingTheStopSourceStopsTheBroker) {
   config.public_ws_url = "ws://" + listener->address().to_text() + "/ws";
   auto stop = make_broker_stop();
   std::optional<expected<void, BrokerServeError>> result;
-  std::thread runner([&, token = stop.second] { result = serve_broker(std::move(*listener), config, token); });
+  std::thread runner(
+      [&, token = stop.second] { result = serve_broker(std::move(*listener), config, token); });
   { BrokerStopSource dropped = std::move(stop.first); }
   runner.join();
   ASSERT_TRUE(result);

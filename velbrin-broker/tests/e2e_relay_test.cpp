@@ -26,12 +26,13 @@ void bootstrap(OpenedRoom& room, JoinedClient& joiner, std::uint64_t snapshot_se
                std::uint64_t& joiner_seq) {
   relay::ShareId snapshot_id;
   snapshot_id.bytes.fill(0x51);
+  room.host->send_binary(
+      sealed_frame(room.sid, HostRole{}, ++host_seq,
+                   route::SnapshotHeader{snapshot_id, joiner.client_id, snapshot_seq, 2, 10}));
   room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
-                                      route::SnapshotHeader{snapshot_id, joiner.client_id, snapshot_seq, 2, 10}));
-  room.host->send_binary(
-      sealed_frame(room.sid, HostRole{}, ++host_seq, route::SnapshotChunk{snapshot_id, joiner.client_id, 0, 10}));
-  room.host->send_binary(
-      sealed_frame(room.sid, HostRole{}, ++host_seq, route::SnapshotComplete{snapshot_id, joiner.client_id, 1}));
+                                      route::SnapshotChunk{snapshot_id, joiner.client_id, 0, 10}));
+  room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
+                                      route::SnapshotComplete{snapshot_id, joiner.client_id, 1}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(joiner.ws->read_frame().kind, WsMessage::Kind::Binary);
   joiner.ws->send_binary(sealed_frame(room.sid, JoinerRole{joiner.client_id}, ++joiner_seq,
                                       route::SnapshotAck{snapshot_id, snapshot_seq}));
@@ -67,7 +68,8 @@ TEST(BrokerRelay, BootstrapHoldsAndReleasesTheTerminalStream) {
   std::uint64_t terminal = 0;
   auto output = [&] {
     ++terminal;
-    room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq, route::TerminalOutput{terminal, 5}));
+    room.host->send_binary(
+        sealed_frame(room.sid, HostRole{}, ++host_seq, route::TerminalOutput{terminal, 5}));
   };
   output();  // before anyone joined
   auto joiner = join_room(broker.port(), room);
@@ -92,10 +94,12 @@ TEST(BrokerRelay, BootstrapHoldsAndReleasesTheTerminalStream) {
   joiner->ws->send_binary(
       sealed_frame(room.sid, JoinerRole{joiner->client_id}, ++joiner_seq, route::TerminalInput{3}));
   EXPECT_EQ(route_of(room.host->read_frame()).kind, relay::SealedPayloadKind::TerminalInput);
-  EXPECT_GE(metric_value(broker.metrics_port(), "broker_frames_relayed_total{direction=\"joiner_to_host\"}"), 2u);
+  EXPECT_GE(metric_value(broker.metrics_port(), "broker_frames_relayed_total{direction=\"joiner_to_host\"}"),
+            2u);
 
   // A stale route sequence ends the sender's connection.
-  joiner->ws->send_binary(sealed_frame(room.sid, JoinerRole{joiner->client_id}, joiner_seq, route::TerminalInput{3}));
+  joiner->ws->send_binary(
+      sealed_frame(room.sid, JoinerRole{joiner->client_id}, joiner_seq, route::TerminalInput{3}));
   EXPECT_EQ(joiner->ws->expect<control::Error>().code, ControlErrorCode::InvalidSequence);
 }
 
@@ -109,7 +113,8 @@ TEST(BrokerRelay, InputDisabledAndBadSnapshots) {
   std::uint64_t joiner_seq = 0;
   bootstrap(room, *joiner, 0, host_seq, joiner_seq);
   await_ack_and_active(*room.host);
-  joiner->ws->send_binary(sealed_frame(room.sid, JoinerRole{joiner->client_id}, ++joiner_seq, route::TerminalInput{3}));
+  joiner->ws->send_binary(
+      sealed_frame(room.sid, JoinerRole{joiner->client_id}, ++joiner_seq, route::TerminalInput{3}));
   EXPECT_EQ(joiner->ws->expect<control::Error>().code, ControlErrorCode::InputDisabled);
 
   // A snapshot header below the joiner's first sequence fails that joiner's bootstrap only.
@@ -118,12 +123,13 @@ TEST(BrokerRelay, InputDisabledAndBadSnapshots) {
   room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq, route::TerminalOutput{1, 5}));
   EXPECT_EQ(route_of(joiner->ws->read_frame()).kind, relay::SealedPayloadKind::TerminalOutput);
   relay::ShareId snapshot_id;
-  room.host->send_binary(
-      sealed_frame(room.sid, HostRole{}, ++host_seq, route::SnapshotHeader{snapshot_id, second->client_id, 5, 2, 10}));
+  room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
+                                      route::SnapshotHeader{snapshot_id, second->client_id, 5, 2, 10}));
   EXPECT_EQ(room.host->expect<control::Error>().code, ControlErrorCode::SnapshotInvalid);
   EXPECT_EQ(second->ws->expect<control::Error>().code, ControlErrorCode::SnapshotInvalid);
   EXPECT_TRUE(events.wait_for({"\"event\":\"bootstrap_failed\"", "\"reason\":\"invalid\""}));
-  EXPECT_TRUE(wait_for_metric(broker.metrics_port(), "broker_protocol_error_total{code=\"snapshot_invalid\"}", 2));
+  EXPECT_TRUE(
+      wait_for_metric(broker.metrics_port(), "broker_protocol_error_total{code=\"snapshot_invalid\"}", 2));
 }
 
 TEST(BrokerRelay, AttachmentWithCreditCompletes) {
@@ -140,21 +146,22 @@ TEST(BrokerRelay, AttachmentWithCreditCompletes) {
   relay::ShareId transfer_id;
   transfer_id.bytes.fill(0x77);
   const std::uint64_t size = 65537;
-  joiner->ws->send_binary(sealed_frame(room.sid, me, ++joiner_seq, route::AttachmentOffer{transfer_id, size}));
+  joiner->ws->send_binary(
+      sealed_frame(room.sid, me, ++joiner_seq, route::AttachmentOffer{transfer_id, size}));
   auto offer = route_of(room.host->read_frame());
   EXPECT_EQ(offer.kind, relay::SealedPayloadKind::AttachmentOffer);
   // The host grants two chunks, the joiner sends them, the host closes the window, then results.
-  room.host->send_binary(
-      sealed_frame(room.sid, HostRole{}, ++host_seq, route::TransferCredit{transfer_id, joiner->client_id, 0, 2}));
+  room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
+                                      route::TransferCredit{transfer_id, joiner->client_id, 0, 2}));
   EXPECT_EQ(route_of(joiner->ws->read_frame()).kind, relay::SealedPayloadKind::TransferCredit);
-  joiner->ws->send_binary(
-      sealed_frame(room.sid, me, ++joiner_seq, route::TransferChunk{transfer_id, joiner->client_id, 0, 65536}, 256));
-  joiner->ws->send_binary(
-      sealed_frame(room.sid, me, ++joiner_seq, route::TransferChunk{transfer_id, joiner->client_id, 1, 1}, 256));
+  joiner->ws->send_binary(sealed_frame(room.sid, me, ++joiner_seq,
+                                       route::TransferChunk{transfer_id, joiner->client_id, 0, 65536}, 256));
+  joiner->ws->send_binary(sealed_frame(room.sid, me, ++joiner_seq,
+                                       route::TransferChunk{transfer_id, joiner->client_id, 1, 1}, 256));
   EXPECT_EQ(route_of(room.host->read_frame()).kind, relay::SealedPayloadKind::TransferChunk);
   EXPECT_EQ(route_of(room.host->read_frame()).kind, relay::SealedPayloadKind::TransferChunk);
-  room.host->send_binary(
-      sealed_frame(room.sid, HostRole{}, ++host_seq, route::TransferCredit{transfer_id, joiner->client_id, 2, 0}));
+  room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
+                                      route::TransferCredit{transfer_id, joiner->client_id, 2, 0}));
   joiner->ws->read_frame();
   joiner->ws->send_binary(
       sealed_frame(room.sid, me, ++joiner_seq, route::TransferFinish{transfer_id, joiner->client_id}));
@@ -169,10 +176,11 @@ TEST(BrokerRelay, AttachmentWithCreditCompletes) {
   // A second attachment: a credit beyond the configured window aborts it.
   relay::ShareId second_id;
   second_id.bytes.fill(0x78);
-  joiner->ws->send_binary(sealed_frame(room.sid, me, ++joiner_seq, route::AttachmentOffer{second_id, 20 * 65536}));
+  joiner->ws->send_binary(
+      sealed_frame(room.sid, me, ++joiner_seq, route::AttachmentOffer{second_id, 20 * 65536}));
   room.host->read_frame();
-  room.host->send_binary(
-      sealed_frame(room.sid, HostRole{}, ++host_seq, route::TransferCredit{second_id, joiner->client_id, 0, 9}));
+  room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
+                                      route::TransferCredit{second_id, joiner->client_id, 0, 9}));
   EXPECT_EQ(room.host->expect<control::Error>().code, ControlErrorCode::AttachmentWindowExceeded);
   auto aborted = joiner->ws->expect<control::AttachmentAborted>();
   EXPECT_EQ(aborted.reason, relay::AttachmentAbortReason::WindowExceeded);
@@ -203,20 +211,26 @@ TEST(BrokerRelay, SlowJoinerIsCutOffOthersKeepReceiving) {
   ASSERT_TRUE(std::holds_alternative<control::JoinOk>(slow.ws->read_control()));
   // The slow joiner stops reading; session metadata of 64 KiB goes to both.
   std::uint64_t host_seq = 0;
-  const auto frame_of = [&] { return sealed_frame(room.sid, HostRole{}, ++host_seq, route::SessionMetadata{}, 65000); };
+  const auto frame_of = [&] {
+    return sealed_frame(room.sid, HostRole{}, ++host_seq, route::SessionMetadata{}, 65000);
+  };
   bool cut_off = false;
   for (int i = 0; i < 400 && !cut_off; ++i) {
     ASSERT_TRUE(room.host->send_binary(frame_of()));
     EXPECT_EQ(fast->ws->read_frame().kind, WsMessage::Kind::Binary);
-    cut_off = metric_value(broker.metrics_port(), "broker_backpressure_action_total{action=\"disconnect\",conn_role=\"joiner\"}") > 0;
+    cut_off =
+        metric_value(broker.metrics_port(),
+                     "broker_backpressure_action_total{action=\"disconnect\",conn_role=\"joiner\"}") > 0;
   }
   EXPECT_TRUE(cut_off);
-  EXPECT_TRUE(events.wait_for({"\"event\":\"backpressure_action\"", "\"action\":\"disconnect\"", "\"conn_role\":\"joiner\""}));
+  EXPECT_TRUE(events.wait_for(
+      {"\"event\":\"backpressure_action\"", "\"action\":\"disconnect\"", "\"conn_role\":\"joiner\""}));
   // The fast joiner still gets frames, and the relay budget drains back to zero.
   ASSERT_TRUE(room.host->send_binary(frame_of()));
   EXPECT_EQ(fast->ws->read_frame().kind, WsMessage::Kind::Binary);
   const auto until = std::chrono::steady_clock::now() + 15s;
-  while (metric_value(broker.metrics_port(), "broker_buffered_relay_bytes") != 0 && std::chrono::steady_clock::now() < until) {
+  while (metric_value(broker.metrics_port(), "broker_buffered_relay_bytes") != 0 &&
+         std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(metric_value(broker.metrics_port(), "broker_buffered_relay_bytes"), 0u);
@@ -239,11 +253,15 @@ TEST(BrokerRelay, ExhaustedRelayBudgetClosesTheHostRoom) {
   std::uint64_t host_seq = 0;
   bool closed = false;
   for (int i = 0; i < 400 && !closed; ++i) {
-    if (!room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq, route::SessionMetadata{}, 65000))) break;
-    closed = metric_value(broker.metrics_port(), "broker_room_close_total{reason=\"relay_backpressure\"}") > 0;
+    if (!room.host->send_binary(
+            sealed_frame(room.sid, HostRole{}, ++host_seq, route::SessionMetadata{}, 65000)))
+      break;
+    closed =
+        metric_value(broker.metrics_port(), "broker_room_close_total{reason=\"relay_backpressure\"}") > 0;
   }
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(events.wait_for({"\"event\":\"backpressure_action\"", "\"action\":\"close_room\"", "\"conn_role\":\"host\""}));
+  EXPECT_TRUE(events.wait_for(
+      {"\"event\":\"backpressure_action\"", "\"action\":\"close_room\"", "\"conn_role\":\"host\""}));
   EXPECT_EQ(room.host->expect<control::Closed>().reason, relay::CloseReason::RelayBackpressure);
 }
 

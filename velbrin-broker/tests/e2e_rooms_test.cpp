@@ -95,7 +95,8 @@ TEST(BrokerRooms, ViolationsEndTheConnection) {
       {"{}", ControlErrorCode::InvalidMessage},
       {R"({"type":"ping"}{"type":"ping"})", ControlErrorCode::InvalidMessage},
       {std::string(65537, ' '), ControlErrorCode::InvalidMessage},
-      {R"({"type":"host_open","protocol_version":8,"allow_input":false})", ControlErrorCode::ProtocolMismatch},
+      {R"({"type":"host_open","protocol_version":8,"allow_input":false})",
+       ControlErrorCode::ProtocolMismatch},
       {R"({"type":"error","code":"internal_error"})", ControlErrorCode::InvalidRole},
   };
   for (const auto& c : cases) {
@@ -105,7 +106,8 @@ TEST(BrokerRooms, ViolationsEndTheConnection) {
     EXPECT_EQ(error_code(client->read_control()), c.code) << c.text.substr(0, 40);
     EXPECT_EQ(client->read().kind, WsMessage::Kind::Closed);
   }
-  EXPECT_TRUE(events.wait_for({"\"event\":\"protocol_violation_disconnect\"", "\"code\":\"invalid_message\""}));
+  EXPECT_TRUE(
+      events.wait_for({"\"event\":\"protocol_violation_disconnect\"", "\"code\":\"invalid_message\""}));
   EXPECT_EQ(metric_value(broker.metrics_port(), "broker_protocol_error_total{code=\"invalid_message\"}"), 3u);
   EXPECT_EQ(metric_value(broker.metrics_port(), "broker_host_open_total"), 0u);
 }
@@ -144,7 +146,8 @@ TEST(BrokerRooms, ResumeDisplacesAnAttachedHost) {
   std::size_t disconnected = lines.size();
   std::size_t resumed = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find("\"event\":\"host_disconnected\"") != std::string::npos) disconnected = std::min(disconnected, i);
+    if (lines[i].find("\"event\":\"host_disconnected\"") != std::string::npos)
+      disconnected = std::min(disconnected, i);
     if (lines[i].find("\"event\":\"host_resumed\"") != std::string::npos) resumed = std::min(resumed, i);
   }
   EXPECT_LT(disconnected, resumed);
@@ -218,16 +221,20 @@ TEST(BrokerHttp, HealthRoutingAndHandshakeRefusals) {
   const std::string upgrade_head =
       "Host: x\r\nConnection: keep-alive, Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Key: "
       "dGhlIHNhbXBsZSBub25jZQ==\r\n";
-  auto h2c = http_request(broker.port(), "GET /ws HTTP/1.1\r\nHost: x\r\nConnection: upgrade\r\nUpgrade: websocket, "
-                                         "h2c\r\nSec-WebSocket-Key: a\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  auto h2c = http_request(broker.port(),
+                          "GET /ws HTTP/1.1\r\nHost: x\r\nConnection: upgrade\r\nUpgrade: websocket, "
+                          "h2c\r\nSec-WebSocket-Key: a\r\nSec-WebSocket-Version: 13\r\n\r\n");
   EXPECT_EQ(h2c.status, 400);
   EXPECT_EQ(h2c.body, "`Upgrade` header did not include 'websocket'");
-  auto version8 = http_request(broker.port(), "GET /ws HTTP/1.1\r\n" + upgrade_head + "Sec-WebSocket-Version: 8\r\n\r\n");
+  auto version8 =
+      http_request(broker.port(), "GET /ws HTTP/1.1\r\n" + upgrade_head + "Sec-WebSocket-Version: 8\r\n\r\n");
   EXPECT_EQ(version8.status, 400);
-  auto http10 = http_request(broker.port(), "GET /ws HTTP/1.0\r\n" + upgrade_head + "Sec-WebSocket-Version: 13\r\n\r\n");
+  auto http10 = http_request(broker.port(),
+                             "GET /ws HTTP/1.0\r\n" + upgrade_head + "Sec-WebSocket-Version: 13\r\n\r\n");
   EXPECT_EQ(http10.status, 426);
-  auto accepted = http_request(broker.port(), "GET /ws HTTP/1.1\r\n" + upgrade_head +
-                                                  "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: a, b\r\n\r\n");
+  auto accepted =
+      http_request(broker.port(), "GET /ws HTTP/1.1\r\n" + upgrade_head +
+                                      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: a, b\r\n\r\n");
   EXPECT_EQ(accepted.status, 101);
   EXPECT_EQ(accepted.header("Sec-WebSocket-Accept"), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
   EXPECT_EQ(accepted.header("Sec-WebSocket-Protocol"), "");

@@ -50,7 +50,8 @@ bool apply_snapshot_frame(Joiner& joiner, const relay::RouteMetadata& metadata) 
   }
   const auto& complete = std::get<relay::route::SnapshotComplete>(metadata);
   if (joiner.snapshot_phase != SnapshotPhase::Receiving || complete.snapshot_id != joiner.snapshot_id ||
-      complete.chunk_count != joiner.snapshot_next_chunk || joiner.snapshot_received != joiner.snapshot_size) {
+      complete.chunk_count != joiner.snapshot_next_chunk ||
+      joiner.snapshot_received != joiner.snapshot_size) {
     return false;
   }
   joiner.snapshot_phase = SnapshotPhase::Complete;
@@ -72,7 +73,8 @@ ShareId snapshot_client(const relay::RouteMetadata& metadata) {
 RelayDecision relay_terminal_frame(const RelayContext& ctx) {
   Room& room = ctx.room;
   const std::uint64_t seq = terminal_seq_of(ctx.route.metadata);
-  if (room.last_terminal_seq == kU64Max || seq != room.last_terminal_seq + 1) return reject(Code::InvalidSequence);
+  if (room.last_terminal_seq == kU64Max || seq != room.last_terminal_seq + 1)
+    return reject(Code::InvalidSequence);
   // Caught-up joiners always agree with the room; check them all before changing any joiner.
   for (const auto& [client_id, joiner] : room.joiners) {
     const std::uint64_t* last = nullptr;
@@ -140,7 +142,8 @@ RelayDecision accept_snapshot_ack(const RelayContext& ctx, const ShareId& sender
   }
   Buffering held = std::move(*buffering);
   joiner.bootstrap = Failed{};
-  if (ack.terminal_seq < held.first_seq || ack.terminal_seq > held.last_seq) return reject(Code::SnapshotInvalid);
+  if (ack.terminal_seq < held.first_seq || ack.terminal_seq > held.last_seq)
+    return reject(Code::SnapshotInvalid);
   RelayPlan plan;
   Delivery to_host = copy_to_host(ctx, OnFull::CloseRoom);
   plan.deliveries.push_back(std::move(to_host));

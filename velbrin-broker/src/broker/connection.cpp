@@ -19,7 +19,8 @@ enum class After : std::uint8_t { NextTurn, NextTurnIfWritten, CloseThenEnd, End
 
 class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
  public:
-  BrokerConnection(WebSocket ws, std::shared_ptr<BrokerShared> shared, IpAddress source, ConnectionPermit permit)
+  BrokerConnection(WebSocket ws, std::shared_ptr<BrokerShared> shared, IpAddress source,
+                   ConnectionPermit permit)
       : ws_(std::move(ws)),
         shared_(std::move(shared)),
         source_(source),
@@ -135,7 +136,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     }
     if (close) return handle_close_signal(std::move(*close));
     if (control) {
-      const After after = control->action == ControlAction::Send ? After::NextTurnIfWritten : After::CloseThenEnd;
+      const After after =
+          control->action == ControlAction::Send ? After::NextTurnIfWritten : After::CloseThenEnd;
       return write_control(control->message, after);
     }
     if (queue_ended) return finish();
@@ -149,7 +151,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   }
 
   void handle_close_signal(CloseSignal signal) {
-    if (auto* with = std::get_if<CloseWithMessage>(&signal)) return write_control(with->message, After::CloseThenEnd);
+    if (auto* with = std::get_if<CloseWithMessage>(&signal))
+      return write_control(with->message, After::CloseThenEnd);
     if (std::holds_alternative<CloseWithoutMessage>(signal)) return write_close();
     pump();
   }
@@ -197,12 +200,13 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     write_text_ = std::move(*text);
     ws_.text(true);
     begin_write();
-    ws_.async_write(asio::buffer(write_text_), [self = shared_from_this(), after](beast::error_code ec, std::size_t) {
-      self->end_write();
-      if (after == After::CloseThenEnd) return self->write_close();
-      if (ec) return self->finish();
-      self->pump();
-    });
+    ws_.async_write(asio::buffer(write_text_),
+                    [self = shared_from_this(), after](beast::error_code ec, std::size_t) {
+                      self->end_write();
+                      if (after == After::CloseThenEnd) return self->write_close();
+                      if (ec) return self->finish();
+                      self->pump();
+                    });
   }
 
   void write_data(DataItem item) {
@@ -211,7 +215,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
       std::optional<PresenceBroadcast> broadcast;
       {
         std::lock_guard lock(shared_->state_mutex);
-        broadcast = activate_joiner(shared_->state, conn_id_, item.marker.sid, item.marker.client_id, Clock::now());
+        broadcast =
+            activate_joiner(shared_->state, conn_id_, item.marker.sid, item.marker.client_id, Clock::now());
       }
       if (!broadcast) return finish();
       shared_->counters.add_bootstrap(BootstrapResult::Success);
@@ -222,12 +227,13 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     current_ = std::move(item);
     ws_.binary(true);
     begin_write();
-    ws_.async_write(asio::buffer(current_->frame->bytes), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->end_write();
-      self->current_.reset();  // gives the permits and the reservation share back
-      if (ec) return self->finish();
-      self->pump();
-    });
+    ws_.async_write(asio::buffer(current_->frame->bytes),
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                      self->end_write();
+                      self->current_.reset();  // gives the permits and the reservation share back
+                      if (ec) return self->finish();
+                      self->pump();
+                    });
   }
 
   void write_close() {
@@ -337,7 +343,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
 
 void run_broker_connection(WebSocket socket, std::shared_ptr<BrokerShared> shared, IpAddress source,
                            ConnectionPermit permit) {
-  std::make_shared<BrokerConnection>(std::move(socket), std::move(shared), source, std::move(permit))->start();
+  std::make_shared<BrokerConnection>(std::move(socket), std::move(shared), source, std::move(permit))
+      ->start();
 }
 
 }  // namespace velbrin::broker

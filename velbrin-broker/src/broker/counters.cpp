@@ -7,7 +7,8 @@ namespace velbrin::broker {
 using relay::ControlErrorCode;
 
 std::string_view action_text(BackpressureAction action) {
-  static constexpr std::string_view kTexts[] = {"disconnect", "reject_source", "close_room", "abort_attachment"};
+  static constexpr std::string_view kTexts[] = {"disconnect", "reject_source", "close_room",
+                                                "abort_attachment"};
   return kTexts[static_cast<std::size_t>(action)];
 }
 
@@ -17,7 +18,7 @@ std::string_view role_text(RoleIndex role) {
 }
 
 std::string_view bootstrap_result_text(BootstrapResult result) {
-  static constexpr std::string_view kTexts[] = {"success",        "timeout",      "too_large",
+  static constexpr std::string_view kTexts[] = {"success",         "timeout",      "too_large",
                                                 "buffer_overflow", "incompatible", "invalid"};
   return kTexts[static_cast<std::size_t>(result)];
 }
@@ -48,18 +49,28 @@ std::optional<BootstrapResult> bootstrap_failure_of(ControlErrorCode code) {
 void BrokerCounters::add_backpressure(BackpressureAction action, RoleIndex role) {
   bump(backpressure[static_cast<std::size_t>(action) * 4 + static_cast<std::size_t>(role)]);
 }
-void BrokerCounters::add_bootstrap(BootstrapResult result) { bump(bootstrap[static_cast<std::size_t>(result)]); }
+void BrokerCounters::add_bootstrap(BootstrapResult result) {
+  bump(bootstrap[static_cast<std::size_t>(result)]);
+}
 void BrokerCounters::add_relayed(Direction direction, std::uint64_t bytes) {
   bump(frames_relayed[static_cast<std::size_t>(direction)]);
   bump(bytes_relayed[static_cast<std::size_t>(direction)], bytes);
 }
-void BrokerCounters::add_rate_limit_hit(RateScope scope) { bump(rate_limit_hits[static_cast<std::size_t>(scope)]); }
-void BrokerCounters::add_join_reject(ControlErrorCode code) { bump(join_reject[static_cast<std::size_t>(code)]); }
-void BrokerCounters::add_room_close(relay::CloseReason reason) { bump(room_close[static_cast<std::size_t>(reason)]); }
+void BrokerCounters::add_rate_limit_hit(RateScope scope) {
+  bump(rate_limit_hits[static_cast<std::size_t>(scope)]);
+}
+void BrokerCounters::add_join_reject(ControlErrorCode code) {
+  bump(join_reject[static_cast<std::size_t>(code)]);
+}
+void BrokerCounters::add_room_close(relay::CloseReason reason) {
+  bump(room_close[static_cast<std::size_t>(reason)]);
+}
 void BrokerCounters::add_attachment_abort(relay::AttachmentAbortReason reason) {
   bump(attachment_abort[static_cast<std::size_t>(reason)]);
 }
-void BrokerCounters::add_protocol_error(ControlErrorCode code) { bump(protocol_error[static_cast<std::size_t>(code)]); }
+void BrokerCounters::add_protocol_error(ControlErrorCode code) {
+  bump(protocol_error[static_cast<std::size_t>(code)]);
+}
 
 std::uint64_t RelayBudget::free_bytes() const {
   const auto in_use = used.load(std::memory_order_acquire);

@@ -18,7 +18,14 @@ namespace velbrin::broker {
 enum class BackpressureAction : std::uint8_t { Disconnect, RejectSource, CloseRoom, AbortAttachment };
 // Text index of a connection's role: host 0, joiner 1, unauthenticated 2, unknown 3.
 enum class RoleIndex : std::uint8_t { Host, Joiner, Unauthenticated, Unknown };
-enum class BootstrapResult : std::uint8_t { Success, Timeout, TooLarge, BufferOverflow, Incompatible, Invalid };
+enum class BootstrapResult : std::uint8_t {
+  Success,
+  Timeout,
+  TooLarge,
+  BufferOverflow,
+  Incompatible,
+  Invalid
+};
 enum class Direction : std::uint8_t { HostToJoiner, JoinerToHost };
 enum class RateScope : std::uint8_t { HostOpen, Join };
 

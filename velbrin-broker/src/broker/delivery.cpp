@@ -67,7 +67,8 @@ std::vector<ControlDelivery> outcome_deliveries(DepartureOutcome outcome) {
     viewer_left.sid = left->sid;
     viewer_left.client_id = left->client_id;
     out.push_back(send(viewer_left, left->host_conn_id));
-    for (auto target : left->recipients) out.push_back(send(presence_message(left->sid, left->presence), target));
+    for (auto target : left->recipients)
+      out.push_back(send(presence_message(left->sid, left->presence), target));
   } else if (auto* suspended = std::get_if<HostSuspended>(&outcome)) {
     for (auto target : suspended->removed_joiners) {
       out.push_back(send_then_close(closed_message(suspended->sid, CloseReason::HostDisconnected), target));
@@ -81,13 +82,15 @@ std::vector<ControlDelivery> outcome_deliveries(DepartureOutcome outcome) {
 std::vector<ControlDelivery> closed_room_deliveries(const ClosedRoom& room) {
   std::vector<ControlDelivery> out;
   out.push_back(send_then_close(closed_message(room.sid, room.reason), room.host_conn_id));
-  for (auto target : room.joiner_conn_ids) out.push_back(send_then_close(closed_message(room.sid, room.reason), target));
+  for (auto target : room.joiner_conn_ids)
+    out.push_back(send_then_close(closed_message(room.sid, room.reason), target));
   return out;
 }
 
 std::vector<ControlDelivery> presence_deliveries(const PresenceBroadcast& broadcast) {
   std::vector<ControlDelivery> out;
-  for (auto target : broadcast.recipients) out.push_back(send(presence_message(broadcast.sid, broadcast.presence), target));
+  for (auto target : broadcast.recipients)
+    out.push_back(send(presence_message(broadcast.sid, broadcast.presence), target));
   return out;
 }
 
@@ -95,7 +98,8 @@ std::vector<ControlDelivery> displacement_deliveries(const ShareId& sid, std::ui
                                                      const std::vector<std::uint64_t>& removed_joiners) {
   std::vector<ControlDelivery> out;
   out.push_back(send_then_close(closed_message(sid, CloseReason::HostDisconnected), old_host));
-  for (auto target : removed_joiners) out.push_back(send_then_close(closed_message(sid, CloseReason::HostDisconnected), target));
+  for (auto target : removed_joiners)
+    out.push_back(send_then_close(closed_message(sid, CloseReason::HostDisconnected), target));
   return out;
 }
 
@@ -116,7 +120,8 @@ void send_control_batch(BrokerShared& shared, std::vector<ControlDelivery> deliv
     {
       std::lock_guard lock(shared.outbound_mutex);
       if (auto it = shared.outbound.find(target); it != shared.outbound.end()) {
-        queued = it->second.offer_control(ControlItem{deliveries[i].action, std::move(deliveries[i].message)});
+        queued =
+            it->second.offer_control(ControlItem{deliveries[i].action, std::move(deliveries[i].message)});
       }
     }
     if (queued) continue;
@@ -183,11 +188,13 @@ void publish_room_closed(BrokerShared& shared, const ClosedRoom& room) {
   send_control_batch(shared, closed_room_deliveries(room));
 }
 
-void disconnect_connection(BrokerShared& shared, std::uint64_t conn_id, ControlErrorCode code, CloseReason reason) {
+void disconnect_connection(BrokerShared& shared, std::uint64_t conn_id, ControlErrorCode code,
+                           CloseReason reason) {
   if (auto handle = take_handle(shared, conn_id)) {
     handle->offer_control(ControlItem{ControlAction::SendThenClose, error_message(code)});
   }
-  auto outcome = with_state(shared, [&](BrokerState& state) { return remove_connection(state, conn_id, reason, Clock::now()); });
+  auto outcome = with_state(
+      shared, [&](BrokerState& state) { return remove_connection(state, conn_id, reason, Clock::now()); });
   publish_departure(shared, std::move(outcome));
 }
 
@@ -251,7 +258,8 @@ HandlerOutcome handle_join(BrokerShared& shared, std::uint64_t conn_id, const Sh
   joined.sid = sid;
   joined.client_id = *client_id;
   list.push_back(send(std::move(joined), result->host_conn_id));
-  for (auto target : result->recipients) list.push_back(send(presence_message(sid, result->presence), target));
+  for (auto target : result->recipients)
+    list.push_back(send(presence_message(sid, result->presence), target));
   send_control_batch(shared, std::move(list));
   return HandlerOutcome::authenticated();
 }

@@ -34,7 +34,8 @@ void record_protocol_error(BrokerShared& shared, std::uint64_t conn_id, ControlE
 void notify_transfer_aborted(BrokerShared& shared, const AbortedTransfer& aborted);
 void publish_departure(BrokerShared& shared, DepartureOutcome outcome);
 void publish_room_closed(BrokerShared& shared, const ClosedRoom& room);
-void disconnect_connection(BrokerShared& shared, std::uint64_t conn_id, ControlErrorCode code, CloseReason reason);
+void disconnect_connection(BrokerShared& shared, std::uint64_t conn_id, ControlErrorCode code,
+                           CloseReason reason);
 void refund_failed_join(BrokerShared& shared, const IpAddress& source);
 
 enum class HandlerOutcomeKind : std::uint8_t { Continue, Authenticated, Violation };

@@ -77,7 +77,8 @@ HandlerOutcome handle_resume(BrokerShared& shared, std::uint64_t conn_id, const 
                              const relay::HostResumeFields& fields) {
   if (!check_open_rate(shared, source)) return rate_refusal(shared, conn_id, RateScope::HostOpen);
   auto result = with_state(shared, [&](BrokerState& state) {
-    return resume_room(state, conn_id, fields.sid, fields.resume_token.bytes(), fields.last_terminal_seq, Clock::now());
+    return resume_room(state, conn_id, fields.sid, fields.resume_token.bytes(), fields.last_terminal_seq,
+                       Clock::now());
   });
   if (!result) return HandlerOutcome::violation(result.error());
   if (result->displacement) {
@@ -201,13 +202,15 @@ HandlerOutcome handle_control_message(BrokerShared& shared, std::uint64_t conn_i
       message);
 }
 
-DispatchResult dispatch_text(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source, std::string_view text) {
+DispatchResult dispatch_text(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source,
+                             std::string_view text) {
   auto message = relay::parse_control_message(text);
   if (!message) return verdict_of(shared, conn_id, HandlerOutcome::violation(Code::InvalidMessage));
   return verdict_of(shared, conn_id, handle_control_message(shared, conn_id, source, std::move(*message)));
 }
 
-DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id, std::vector<std::uint8_t> payload) {
+DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id,
+                               std::vector<std::uint8_t> payload) {
   return verdict_of(shared, conn_id, relay_sealed_frame(shared, conn_id, std::move(payload)));
 }
 

@@ -20,8 +20,10 @@ struct DispatchResult {
   std::optional<ControlErrorCode> violation;
 };
 
-DispatchResult dispatch_text(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source, std::string_view text);
-DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id, std::vector<std::uint8_t> payload);
+DispatchResult dispatch_text(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source,
+                             std::string_view text);
+DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id,
+                               std::vector<std::uint8_t> payload);
 // A WebSocket Ping or Pong refreshes the connection's room.
 void refresh_connection(BrokerShared& shared, std::uint64_t conn_id);
 HandlerOutcome handle_control_message(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source,

@@ -31,10 +31,11 @@ class Line {
     return *this;
   }
   Line& traffic(const TrafficSnapshot& t) {
-    fmt::format_to(std::back_inserter(text_),
-                   ",\"traffic\":{{\"host_to_joiner\":{{\"frames\":{},\"bytes\":{}}},\"joiner_to_host\":{{\"frames\":{},"
-                   "\"bytes\":{}}}}}",
-                   t.host_to_joiner_frames, t.host_to_joiner_bytes, t.joiner_to_host_frames, t.joiner_to_host_bytes);
+    fmt::format_to(
+        std::back_inserter(text_),
+        ",\"traffic\":{{\"host_to_joiner\":{{\"frames\":{},\"bytes\":{}}},\"joiner_to_host\":{{\"frames\":{},"
+        "\"bytes\":{}}}}}",
+        t.host_to_joiner_frames, t.host_to_joiner_bytes, t.joiner_to_host_frames, t.joiner_to_host_bytes);
     return *this;
   }
   std::string finish() {
@@ -59,7 +60,10 @@ std::string build(const event::BootstrapCompleted& e, Line line) {
   return line.id("sid", e.sid).id("client_id", e.client_id).finish();
 }
 std::string build(const event::BootstrapFailed& e, Line line) {
-  return line.id("sid", e.sid).id("client_id", e.client_id).text("reason", bootstrap_result_text(e.reason)).finish();
+  return line.id("sid", e.sid)
+      .id("client_id", e.client_id)
+      .text("reason", bootstrap_result_text(e.reason))
+      .finish();
 }
 std::string build(const event::InviteRotated& e, Line line) {
   return line.id("sid", e.sid).number("conn_id", e.conn_id).finish();
@@ -87,7 +91,11 @@ std::string build(const event::AttachmentAborted& e, Line line) {
       .finish();
 }
 std::string build(const event::AttachmentOffered& e, Line line) {
-  return line.id("sid", e.sid).id("client_id", e.client_id).id("transfer_id", e.transfer_id).number("bytes", e.bytes).finish();
+  return line.id("sid", e.sid)
+      .id("client_id", e.client_id)
+      .id("transfer_id", e.transfer_id)
+      .number("bytes", e.bytes)
+      .finish();
 }
 std::string build(const event::AttachmentCompleted& e, Line line) {
   return line.id("sid", e.sid)
@@ -111,9 +119,10 @@ std::string build(const event::ProtocolViolationDisconnect& e, Line line) {
 }
 
 constexpr std::string_view kEventNames[] = {
-    "host_room_opened", "join_accepted",      "join_rejected",        "bootstrap_completed",
-    "bootstrap_failed", "invite_rotated",     "host_disconnected",    "host_resumed",
-    "room_closed",      "attachment_aborted", "attachment_offered",   "attachment_completed",
+    "host_room_opened",     "join_accepted",       "join_rejected",
+    "bootstrap_completed",  "bootstrap_failed",    "invite_rotated",
+    "host_disconnected",    "host_resumed",        "room_closed",
+    "attachment_aborted",   "attachment_offered",  "attachment_completed",
     "rate_limit_triggered", "backpressure_action", "protocol_violation_disconnect"};
 static_assert(std::size(kEventNames) == std::variant_size_v<BrokerEvent>);
 
@@ -137,7 +146,8 @@ void write_line(std::string_view line) {
 }  // namespace
 
 std::string format_broker_event(const BrokerEvent& event, std::uint64_t timestamp_ms) {
-  return std::visit([&](const auto& e) { return build(e, Line(timestamp_ms, kEventNames[event.index()])); }, event);
+  return std::visit([&](const auto& e) { return build(e, Line(timestamp_ms, kEventNames[event.index()])); },
+                    event);
 }
 
 void write_broker_event(const BrokerEvent& event) {
@@ -153,11 +163,13 @@ void write_broker_event(const BrokerEvent& event) {
 
 void log_aborted_transfer(BrokerCounters& counters, const AbortedTransfer& a) {
   counters.add_attachment_abort(a.reason);
-  write_broker_event(event::AttachmentAborted{a.sid, a.client_id, a.transfer_id, a.reason, a.bytes, duration_ms(a.duration)});
+  write_broker_event(event::AttachmentAborted{a.sid, a.client_id, a.transfer_id, a.reason, a.bytes,
+                                              duration_ms(a.duration)});
 }
 
 void log_room_closed(BrokerCounters& counters, const ClosedRoom& room) {
-  if (room.reason == CloseReason::HostDisconnected) write_broker_event(event::HostDisconnected{room.sid, room.host_conn_id});
+  if (room.reason == CloseReason::HostDisconnected)
+    write_broker_event(event::HostDisconnected{room.sid, room.host_conn_id});
   counters.add_room_close(room.reason);
   write_broker_event(event::RoomClosedEvent{room.sid, room.reason, duration_ms(room.duration), room.traffic});
   for (const auto& aborted : room.aborted) log_aborted_transfer(counters, aborted);
@@ -182,7 +194,8 @@ void log_attachment_progress(BrokerCounters& counters, const std::vector<Offered
   }
   for (const auto& c : completed) {
     bump(counters.attachment_completed);
-    write_broker_event(event::AttachmentCompleted{c.sid, c.client_id, c.transfer_id, c.bytes, duration_ms(c.duration)});
+    write_broker_event(
+        event::AttachmentCompleted{c.sid, c.client_id, c.transfer_id, c.bytes, duration_ms(c.duration)});
   }
 }
 

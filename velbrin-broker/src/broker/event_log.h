@@ -91,12 +91,11 @@ struct ProtocolViolationDisconnect {
 };
 }  // namespace event
 
-using BrokerEvent =
-    std::variant<event::HostRoomOpened, event::JoinAcceptedEvent, event::JoinRejected, event::BootstrapCompleted,
-                 event::BootstrapFailed, event::InviteRotated, event::HostDisconnected, event::HostResumed,
-                 event::RoomClosedEvent, event::AttachmentAborted, event::AttachmentOffered,
-                 event::AttachmentCompleted, event::RateLimitTriggered, event::BackpressureActionEvent,
-                 event::ProtocolViolationDisconnect>;
+using BrokerEvent = std::variant<
+    event::HostRoomOpened, event::JoinAcceptedEvent, event::JoinRejected, event::BootstrapCompleted,
+    event::BootstrapFailed, event::InviteRotated, event::HostDisconnected, event::HostResumed,
+    event::RoomClosedEvent, event::AttachmentAborted, event::AttachmentOffered, event::AttachmentCompleted,
+    event::RateLimitTriggered, event::BackpressureActionEvent, event::ProtocolViolationDisconnect>;
 
 // The line for an event at a wall-clock timestamp, without its line feed.
 std::string format_broker_event(const BrokerEvent& event, std::uint64_t timestamp_ms);

@@ -24,8 +24,10 @@ bool key_less(const JoinerKey& a, const JoinerKey& b) {
 }  // namespace
 
 SweepThresholds SweepThresholds::from_config(const BrokerConfig& c) {
-  return {std::chrono::seconds(c.room_idle_timeout_seconds), std::chrono::seconds(c.host_reconnect_grace_seconds),
-          std::chrono::seconds(c.bootstrap_timeout_seconds), std::chrono::seconds(c.attachment_idle_timeout_seconds)};
+  return {std::chrono::seconds(c.room_idle_timeout_seconds),
+          std::chrono::seconds(c.host_reconnect_grace_seconds),
+          std::chrono::seconds(c.bootstrap_timeout_seconds),
+          std::chrono::seconds(c.attachment_idle_timeout_seconds)};
 }
 
 SweepResult sweep_broker_state(BrokerState& state, Instant now, const SweepThresholds& t) {
@@ -47,7 +49,8 @@ SweepResult sweep_broker_state(BrokerState& state, Instant now, const SweepThres
     }
   }
   for (const auto& sid : idle) {
-    if (auto closed = close_room(state, sid, CloseReason::IdleTimeout, now)) result.closed_rooms.push_back(std::move(*closed));
+    if (auto closed = close_room(state, sid, CloseReason::IdleTimeout, now))
+      result.closed_rooms.push_back(std::move(*closed));
   }
 
   std::vector<JoinerKey> stalled_bootstraps;
@@ -67,7 +70,11 @@ SweepResult sweep_broker_state(BrokerState& state, Instant now, const SweepThres
     room->second.joiners.erase(joiner);
     room->second.last_activity = now;
     state.connections.erase(key.conn_id);
-    JoinerLeft left{std::nullopt, key.sid, key.client_id, room_recipients(room->second), room_presence(room->second),
+    JoinerLeft left{std::nullopt,
+                    key.sid,
+                    key.client_id,
+                    room_recipients(room->second),
+                    room_presence(room->second),
                     room->second.host_conn_id};
     result.bootstrap_timeouts.push_back({std::move(left), key.conn_id});
   }
@@ -99,7 +106,8 @@ void publish_sweep(BrokerShared& shared, SweepResult result) {
   }
   for (auto& timeout : result.bootstrap_timeouts) {
     shared.counters.add_bootstrap(BootstrapResult::Timeout);
-    write_broker_event(event::BootstrapFailed{timeout.left.sid, timeout.left.client_id, BootstrapResult::Timeout});
+    write_broker_event(
+        event::BootstrapFailed{timeout.left.sid, timeout.left.client_id, BootstrapResult::Timeout});
     shared.counters.add_protocol_error(Code::BootstrapTimeout);
     std::optional<ConnHandle> handle;
     {
@@ -107,7 +115,8 @@ void publish_sweep(BrokerShared& shared, SweepResult result) {
       auto node = shared.outbound.extract(timeout.conn_id);
       if (!node.empty()) handle = std::move(node.mapped());
     }
-    if (handle) handle->offer_control(ControlItem{ControlAction::SendThenClose, error_message(Code::BootstrapTimeout)});
+    if (handle)
+      handle->offer_control(ControlItem{ControlAction::SendThenClose, error_message(Code::BootstrapTimeout)});
     handle.reset();
     send_control_batch(shared, outcome_deliveries(std::move(timeout.left)));
   }

@@ -30,7 +30,9 @@ struct SweepResult {
   std::vector<BootstrapTimeout> bootstrap_timeouts;
   std::vector<AbortedTransfer> stalled_transfers;
 
-  bool empty() const { return closed_rooms.empty() && bootstrap_timeouts.empty() && stalled_transfers.empty(); }
+  bool empty() const {
+    return closed_rooms.empty() && bootstrap_timeouts.empty() && stalled_transfers.empty();
+  }
 };
 
 SweepResult sweep_broker_state(BrokerState& state, Instant now, const SweepThresholds& thresholds);

@@ -24,7 +24,8 @@ constexpr std::uint64_t kMaxRequestBody = 65536;
 
 std::string lower_ascii(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -43,7 +44,8 @@ Response empty_response(const Request& req, http::status status) {
   return res;
 }
 
-Response text_response(const Request& req, http::status status, std::string_view body, std::string_view content_type) {
+Response text_response(const Request& req, http::status status, std::string_view body,
+                       std::string_view content_type) {
   Response res{status, req.version()};
   res.keep_alive(req.keep_alive());
   res.set(http::field::content_type, content_type);
@@ -54,9 +56,11 @@ Response text_response(const Request& req, http::status status, std::string_view
 
 // The first failing opening-handshake check, as status and body.
 std::optional<std::pair<http::status, std::string_view>> handshake_refusal(const Request& req) {
-  if (req.method() != http::verb::get) return std::pair{http::status::method_not_allowed, "Request method must be `GET`"};
+  if (req.method() != http::verb::get)
+    return std::pair{http::status::method_not_allowed, "Request method must be `GET`"};
   const auto connection = first_header(req, http::field::connection);
-  if (!connection || !is_valid_utf8(*connection) || lower_ascii(*connection).find("upgrade") == std::string::npos) {
+  if (!connection || !is_valid_utf8(*connection) ||
+      lower_ascii(*connection).find("upgrade") == std::string::npos) {
     return std::pair{http::status::bad_request, "Connection header did not include 'upgrade'"};
   }
   const auto upgrade = first_header(req, http::field::upgrade);
@@ -133,11 +137,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_.emplace();
     parser_->body_limit(kMaxRequestBody);
     stream_.expires_after(kRequestTimeout);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->idle_ = false;
-      if (ec) return;
-      self->handle(self->parser_->release());
-    });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       self->idle_ = false;
+                       if (ec) return;
+                       self->handle(self->parser_->release());
+                     });
   }
 
   void handle(Request req) {
@@ -159,7 +164,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       res = empty_response(req, down ? http::status::service_unavailable : http::status::no_content);
       if (!down) res->erase(http::field::content_length);
     } else if (path == "/metrics") {
-      res = text_response(req, http::status::ok, metrics_body(*shared), "text/plain; version=0.0.4; charset=utf-8");
+      res = text_response(req, http::status::ok, metrics_body(*shared),
+                          "text/plain; version=0.0.4; charset=utf-8");
     } else {
       auto body = traffic_body(*shared);
       if (body) {
@@ -181,7 +187,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     beast::error_code ec;
     const auto peer = stream_.socket().remote_endpoint(ec);
     if (ec) return;
-    const IpAddress source = resolve_source_ip(ip_from_asio(peer.address()), req, shared->config.trust_forwarded_for);
+    const IpAddress source =
+        resolve_source_ip(ip_from_asio(peer.address()), req, shared->config.trust_forwarded_for);
     if (!shared->try_take_slot()) return write(empty_response(req, http::status::too_many_requests));
     stream_.expires_never();
     start_upgrade(stream_.release_socket(), std::move(req), shared, source, ConnectionPermit(shared));
@@ -192,14 +199,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (stopping) res.keep_alive(false);
     auto response = std::make_shared<Response>(std::move(res));
     stream_.expires_after(kRequestTimeout);
-    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
-      if (ec || !response->keep_alive()) {
-        beast::error_code ignored;
-        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        return;
-      }
-      self->read();
-    });
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+                        if (ec || !response->keep_alive()) {
+                          beast::error_code ignored;
+                          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                          return;
+                        }
+                        self->read();
+                      });
   }
 
   beast::tcp_stream stream_;
@@ -250,24 +258,25 @@ void HttpServer::start() {
 
 void HttpServer::accept() {
   accepting_ = true;
-  acceptor_.async_accept(asio::make_strand(ioc_), asio::bind_executor(strand_, [self = shared_from_this()](
-                                                                                  beast::error_code ec, tcp::socket socket) {
-    self->accepting_ = false;
-    if (self->stopping_) return self->maybe_end();
-    if (ec) {
-      // Transient accept failures (descriptor limits, aborted handshakes): try again shortly.
-      self->retry_timer_.expires_after(std::chrono::milliseconds(50));
-      self->retry_timer_.async_wait([self](beast::error_code) {
+  acceptor_.async_accept(
+      asio::make_strand(ioc_),
+      asio::bind_executor(strand_, [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+        self->accepting_ = false;
         if (self->stopping_) return self->maybe_end();
+        if (ec) {
+          // Transient accept failures (descriptor limits, aborted handshakes): try again shortly.
+          self->retry_timer_.expires_after(std::chrono::milliseconds(50));
+          self->retry_timer_.async_wait([self](beast::error_code) {
+            if (self->stopping_) return self->maybe_end();
+            self->accept();
+          });
+          return;
+        }
+        auto session = std::make_shared<HttpSession>(std::move(socket), self);
+        self->track(session);
+        session->start();
         self->accept();
-      });
-      return;
-    }
-    auto session = std::make_shared<HttpSession>(std::move(socket), self);
-    self->track(session);
-    session->start();
-    self->accept();
-  }));
+      }));
 }
 
 void HttpServer::track(const std::shared_ptr<HttpSession>& session) {

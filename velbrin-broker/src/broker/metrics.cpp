@@ -19,8 +19,10 @@ void labelled(std::string& out, std::string_view name, std::string_view label, s
 
 void traffic_object(std::string& out, const TrafficSnapshot& t) {
   fmt::format_to(std::back_inserter(out),
-                 "{{\"host_to_joiner\":{{\"frames\":{},\"bytes\":{}}},\"joiner_to_host\":{{\"frames\":{},\"bytes\":{}}}}}",
-                 t.host_to_joiner_frames, t.host_to_joiner_bytes, t.joiner_to_host_frames, t.joiner_to_host_bytes);
+                 "{{\"host_to_joiner\":{{\"frames\":{},\"bytes\":{}}},\"joiner_to_host\":{{\"frames\":{},"
+                 "\"bytes\":{}}}}}",
+                 t.host_to_joiner_frames, t.host_to_joiner_bytes, t.joiner_to_host_frames,
+                 t.joiner_to_host_bytes);
 }
 
 struct SessionEntry {
@@ -54,7 +56,8 @@ std::string render_metrics(const BrokerCounters& c, const BrokerGauges& g) {
              load(c.bootstrap[i]));
   }
   for (std::uint32_t i = 0; i < relay::kCloseReasonCount; ++i) {
-    labelled(out, "broker_room_close_total", "reason", relay::wire_name(static_cast<CloseReason>(i)), load(c.room_close[i]));
+    labelled(out, "broker_room_close_total", "reason", relay::wire_name(static_cast<CloseReason>(i)),
+             load(c.room_close[i]));
   }
   typed(out, "broker_invite_rotate_total", "counter", load(c.invite_rotate));
   for (std::size_t d = 0; d < 2; ++d) {
@@ -64,8 +67,8 @@ std::string render_metrics(const BrokerCounters& c, const BrokerGauges& g) {
   }
   typed(out, "broker_attachment_offer_total", "counter", load(c.attachment_offer));
   for (std::uint32_t i = 0; i < relay::kAttachmentAbortReasonCount; ++i) {
-    labelled(out, "broker_attachment_abort_total", "reason", relay::wire_name(static_cast<AttachmentAbortReason>(i)),
-             load(c.attachment_abort[i]));
+    labelled(out, "broker_attachment_abort_total", "reason",
+             relay::wire_name(static_cast<AttachmentAbortReason>(i)), load(c.attachment_abort[i]));
   }
   labelled(out, "broker_attachment_result_total", "ok", "true", 0);
   labelled(out, "broker_attachment_result_total", "ok", "false", 0);
@@ -78,7 +81,8 @@ std::string render_metrics(const BrokerCounters& c, const BrokerGauges& g) {
   }
   for (std::size_t a = 0; a < 4; ++a) {
     for (std::size_t r = 0; r < 4; ++r) {
-      fmt::format_to(std::back_inserter(out), "broker_backpressure_action_total{{action=\"{}\",conn_role=\"{}\"}} {}\n",
+      fmt::format_to(std::back_inserter(out),
+                     "broker_backpressure_action_total{{action=\"{}\",conn_role=\"{}\"}} {}\n",
                      action_text(static_cast<BackpressureAction>(a)), role_text(static_cast<RoleIndex>(r)),
                      load(c.backpressure[a * 4 + r]));
     }
@@ -94,7 +98,8 @@ std::string metrics_body(BrokerShared& shared) {
     gauges.rooms_open = shared.state.rooms.size();
     for (const auto& [sid, room] : shared.state.rooms) {
       gauges.joiners_connected += room.joiners.size();
-      for (const auto& [client_id, joiner] : room.joiners) gauges.attachment_inflight += joiner.transfer ? 1 : 0;
+      for (const auto& [client_id, joiner] : room.joiners)
+        gauges.attachment_inflight += joiner.transfer ? 1 : 0;
     }
     gauges.buffered_relay_bytes = shared.relay_budget->used.load(std::memory_order_acquire);
   }
@@ -111,23 +116,26 @@ std::optional<std::string> traffic_body(BrokerShared& shared) {
       sessions.push_back({sid, elapsed_since(room.opened_at, now), room.host_suspended_since.has_value(),
                           room.joiners.size(), room.traffic->snapshot()});
     }
-    std::sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return share_id_less(a.sid, b.sid); });
+    std::sort(sessions.begin(), sessions.end(),
+              [](const auto& a, const auto& b) { return share_id_less(a.sid, b.sid); });
   }
   try {
     const auto& c = shared.counters;
     std::string out;
-    fmt::format_to(std::back_inserter(out),
-                   "{{\"schema_version\":1,\"accounting\":\"successfully_queued_sealed_websocket_binary_payload_bytes\","
-                   "\"process_uptime_ms\":{},\"totals\":",
-                   duration_ms(elapsed_since(shared.started_at, now)));
+    fmt::format_to(
+        std::back_inserter(out),
+        "{{\"schema_version\":1,\"accounting\":\"successfully_queued_sealed_websocket_binary_payload_bytes\","
+        "\"process_uptime_ms\":{},\"totals\":",
+        duration_ms(elapsed_since(shared.started_at, now)));
     traffic_object(out, {load(c.frames_relayed[0]), load(c.bytes_relayed[0]), load(c.frames_relayed[1]),
                          load(c.bytes_relayed[1])});
     out += ",\"active_sessions\":[";
     for (std::size_t i = 0; i < sessions.size(); ++i) {
       const auto& s = sessions[i];
-      fmt::format_to(std::back_inserter(out),
-                     "{}{{\"sid\":\"{}\",\"duration_ms\":{},\"host_suspended\":{},\"joiners_connected\":{},\"traffic\":",
-                     i == 0 ? "" : ",", s.sid.to_text(), duration_ms(s.duration), s.host_suspended, s.joiners);
+      fmt::format_to(
+          std::back_inserter(out),
+          "{}{{\"sid\":\"{}\",\"duration_ms\":{},\"host_suspended\":{},\"joiners_connected\":{},\"traffic\":",
+          i == 0 ? "" : ",", s.sid.to_text(), duration_ms(s.duration), s.host_suspended, s.joiners);
       traffic_object(out, s.traffic);
       out.push_back('}');
     }

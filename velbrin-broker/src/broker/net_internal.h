@@ -38,8 +38,8 @@ class HttpSession;
 // One HTTP server: an accept loop and its sessions, stopped gracefully on request.
 class HttpServer : public std::enable_shared_from_this<HttpServer> {
  public:
-  HttpServer(asio::io_context& ioc, tcp::acceptor acceptor, std::shared_ptr<BrokerShared> shared, RouterKind kind,
-             std::function<void()> on_end);
+  HttpServer(asio::io_context& ioc, tcp::acceptor acceptor, std::shared_ptr<BrokerShared> shared,
+             RouterKind kind, std::function<void()> on_end);
   void start();
   void stop();
 

@@ -75,7 +75,8 @@ bool ConnHandle::enqueue_frame(const FramePtr& frame, Lane lane) const {
   {
     std::lock_guard lock(queues_->mutex);
     auto& queue = lane == Lane::Frame ? queues_->frames : queues_->transfers;
-    const auto capacity = lane == Lane::Frame ? queues_->frame_lane_capacity : queues_->transfer_lane_capacity;
+    const auto capacity =
+        lane == Lane::Frame ? queues_->frame_lane_capacity : queues_->transfer_lane_capacity;
     if (queues_->receiver_gone || queues_->free_frame_permits == 0 || queues_->free_byte_permits < length ||
         queue.size() >= capacity) {
       return false;

@@ -67,7 +67,8 @@ SourceRateState SourceRateState::from_config(const BrokerConfig& config) {
 }
 
 void expire_source_state(SourceRateState& state, Instant now) {
-  std::erase_if(state.sources, [&](const auto& item) { return at_least_old(item.second.last_seen, now, state.ttl); });
+  std::erase_if(state.sources,
+                [&](const auto& item) { return at_least_old(item.second.last_seen, now, state.ttl); });
 }
 
 SourceRateEntry* source_entry(SourceRateState& state, const IpAddress& source, Instant now) {

@@ -80,8 +80,8 @@ bool handle_full(BrokerShared& shared, const Delivery& d, std::vector<std::uint6
       auto taken = with_state(shared, [&](BrokerState& state) -> std::optional<AbortedTransfer> {
         auto room = state.rooms.find(d.sid);
         if (room == state.rooms.end()) return std::nullopt;
-        return take_joiner_transfer(room->second, d.client_id, true, d.transfer_id, d.full_reason, d.full_code,
-                                    d.origin, Clock::now());
+        return take_joiner_transfer(room->second, d.client_id, true, d.transfer_id, d.full_reason,
+                                    d.full_code, d.origin, Clock::now());
       });
       if (!taken) {
         send_error(shared, d.origin, d.full_code);
@@ -96,8 +96,8 @@ bool handle_full(BrokerShared& shared, const Delivery& d, std::vector<std::uint6
 }
 
 void budget_exhausted(BrokerShared& shared, std::uint64_t conn_id, const relay::SealedRoute& route) {
-  auto taken =
-      with_state(shared, [&](BrokerState& state) { return abort_host_transfer(state, conn_id, route, Clock::now()); });
+  auto taken = with_state(
+      shared, [&](BrokerState& state) { return abort_host_transfer(state, conn_id, route, Clock::now()); });
   if (taken) {
     record_backpressure(shared, conn_id, BackpressureAction::AbortAttachment);
     send_error(shared, taken->error_recipient, Code::SlowConsumer);
@@ -130,7 +130,8 @@ void budget_exhausted(BrokerShared& shared, std::uint64_t conn_id, const relay::
     }
     return t;
   });
-  if (target.role == RoleIndex::Host || (target.role == RoleIndex::Joiner && target.kind == RoomKind::AgentBridge)) {
+  if (target.role == RoleIndex::Host ||
+      (target.role == RoleIndex::Joiner && target.kind == RoomKind::AgentBridge)) {
     record_backpressure(shared, conn_id, BackpressureAction::CloseRoom);
     close_room_of_host(shared, target.host, target.sid);
   } else if (target.role == RoleIndex::Joiner) {
@@ -145,7 +146,8 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
   log_attachment_progress(shared.counters, plan.offered, plan.completed);
   if (!plan.replies.empty()) {
     std::vector<ControlDelivery> replies;
-    for (const auto& [target, code] : plan.replies) replies.push_back({ControlAction::Send, error_message(code), target});
+    for (const auto& [target, code] : plan.replies)
+      replies.push_back({ControlAction::Send, error_message(code), target});
     send_control_batch(shared, std::move(replies));
   }
   for (const auto& aborted : plan.aborted) notify_transfer_aborted(shared, aborted);
@@ -163,9 +165,9 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
         Delivery& d = deliveries[next];
         if (std::find(closed.begin(), closed.end(), d.target) != closed.end()) continue;
         auto it = shared.outbound.find(d.target);
-        const bool queued = it != shared.outbound.end() &&
-                            (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id)
-                                      : it->second.enqueue_frame(d.frame, d.lane));
+        const bool queued =
+            it != shared.outbound.end() && (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id)
+                                                     : it->second.enqueue_frame(d.frame, d.lane));
         if (!queued) {
           refused = next++;
           break;
@@ -189,7 +191,8 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
   }
 }
 
-HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id, std::vector<std::uint8_t> payload) {
+HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id,
+                                  std::vector<std::uint8_t> payload) {
   std::lock_guard gate(shared.relay_gate);
   auto envelope = relay::decode_sealed_frame(payload);
   if (!envelope) {

@@ -10,7 +10,8 @@
 
 namespace velbrin::broker {
 
-HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id, std::vector<std::uint8_t> payload);
+HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id,
+                                  std::vector<std::uint8_t> payload);
 void carry_out_plan(BrokerShared& shared, RelayPlan plan);
 
 }  // namespace velbrin::broker

@@ -73,7 +73,9 @@ struct RelayContext {
   Instant now;
 };
 
-inline RelayDecision reject(ControlErrorCode code, bool fatal = true) { return fail(RelayRejection{code, fatal}); }
+inline RelayDecision reject(ControlErrorCode code, bool fatal = true) {
+  return fail(RelayRejection{code, fatal});
+}
 
 // A frame copy to a joiner: direction host_to_joiner, frame lane, on_full "disconnect".
 Delivery copy_to_joiner(const RelayContext& ctx, std::uint64_t target);
@@ -83,8 +85,8 @@ Delivery copy_to_host(const RelayContext& ctx, OnFull on_full);
 // The sealed frame error's control code.
 ControlErrorCode relay_error_code(const relay::SealedFrameError& error);
 
-RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id, const relay::SealedEnvelope& envelope,
-                                const FramePtr& frame, Instant now);
+RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
+                                const relay::SealedEnvelope& envelope, const FramePtr& frame, Instant now);
 
 // Kind handlers of the joiner bootstrap.
 RelayDecision relay_terminal_frame(const RelayContext& ctx);

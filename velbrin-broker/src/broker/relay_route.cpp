@@ -6,7 +6,9 @@ namespace {
 using K = relay::SealedPayloadKind;
 using Code = ControlErrorCode;
 
-bool bridge_kind(K kind) { return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(K::BridgeCapabilities); }
+bool bridge_kind(K kind) {
+  return static_cast<std::uint8_t>(kind) >= static_cast<std::uint8_t>(K::BridgeCapabilities);
+}
 
 Joiner* active_joiner(Room& room, const ShareId& client_id, Code& refusal) {
   auto it = room.joiners.find(client_id);
@@ -23,7 +25,8 @@ Joiner* active_joiner(Room& room, const ShareId& client_id, Code& refusal) {
 
 RelayDecision relay_session_metadata(const RelayContext& ctx) {
   RelayPlan plan;
-  for (const auto& [client_id, joiner] : ctx.room.joiners) plan.deliveries.push_back(copy_to_joiner(ctx, joiner.conn_id));
+  for (const auto& [client_id, joiner] : ctx.room.joiners)
+    plan.deliveries.push_back(copy_to_joiner(ctx, joiner.conn_id));
   return plan;
 }
 
@@ -47,8 +50,10 @@ RelayDecision relay_joiner_to_host(const RelayContext& ctx, const ShareId& sende
 
 RelayDecision relay_bridge_request(const RelayContext& ctx) {
   ShareId client_id;
-  if (const auto* m = std::get_if<relay::route::BridgeExecuteRequest>(&ctx.route.metadata)) client_id = m->client_id;
-  if (const auto* m = std::get_if<relay::route::BridgeFileRequest>(&ctx.route.metadata)) client_id = m->client_id;
+  if (const auto* m = std::get_if<relay::route::BridgeExecuteRequest>(&ctx.route.metadata))
+    client_id = m->client_id;
+  if (const auto* m = std::get_if<relay::route::BridgeFileRequest>(&ctx.route.metadata))
+    client_id = m->client_id;
   auto it = ctx.room.joiners.find(client_id);
   if (it == ctx.room.joiners.end()) return reject(Code::UnknownRoom);
   if (!it->second.is_active()) return reject(Code::InvalidRole);
@@ -102,15 +107,16 @@ ControlErrorCode relay_error_code(const relay::SealedFrameError& error) {
       return Code::UnknownRoom;
     case Kind::Payload:
       if (error.payload == relay::SealedPayloadError::AttachmentTooLarge) return Code::AttachmentTooLarge;
-      if (error.payload == relay::SealedPayloadError::InvalidAttachmentMetadata) return Code::AttachmentProtocolError;
+      if (error.payload == relay::SealedPayloadError::InvalidAttachmentMetadata)
+        return Code::AttachmentProtocolError;
       return Code::InvalidMessage;
     default:
       return Code::InvalidMessage;
   }
 }
 
-RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id, const relay::SealedEnvelope& envelope,
-                                const FramePtr& frame, Instant now) {
+RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
+                                const relay::SealedEnvelope& envelope, const FramePtr& frame, Instant now) {
   const ConnEntry* entry = find_connection(state, conn_id);
   if (entry == nullptr) return reject(Code::InvalidRole);
   ShareId sid;
@@ -130,7 +136,9 @@ RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id, const
   if (room_it == state.rooms.end()) return reject(Code::UnknownRoom);
   Room& room = room_it->second;
   const relay::SealedRoute& route = envelope.route;
-  if (auto ok = relay::check_sealed_route(room.route_sequences, sid, sender, route, envelope.ciphertext.size()); !ok) {
+  if (auto ok =
+          relay::check_sealed_route(room.route_sequences, sid, sender, route, envelope.ciphertext.size());
+      !ok) {
     return reject(relay_error_code(ok.error()));
   }
   if (bridge_kind(route.kind) != (room.kind == RoomKind::AgentBridge)) return reject(Code::InvalidRole);

@@ -14,7 +14,9 @@ bool is_unauthenticated(const BrokerState& state, std::uint64_t conn_id) {
   return entry != nullptr && std::holds_alternative<Unauthenticated>(entry->role);
 }
 
-Code token_refusal(const Room& room) { return room.invite_rotations > 0 ? Code::TokenRevoked : Code::InviteInvalid; }
+Code token_refusal(const Room& room) {
+  return room.invite_rotations > 0 ? Code::TokenRevoked : Code::InviteInvalid;
+}
 
 BootstrapState initial_bootstrap(const BrokerState& state, const Room& room) {
   if (room.kind == RoomKind::AgentBridge) return Active{0};
@@ -39,7 +41,9 @@ Digest sha256_digest(const std::array<std::uint8_t, 32>& token) {
   return digest;
 }
 
-bool digests_equal(const Digest& a, const Digest& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
+bool digests_equal(const Digest& a, const Digest& b) {
+  return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
 
 std::optional<Code> open_room(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
                               const Digest& invite_digest, const Digest& resume_digest, bool allow_input,
@@ -107,16 +111,16 @@ SuspendResult suspend_host(Room& room, Instant now) {
   auto joiners = std::exchange(room.joiners, make_share_id_map<Joiner>());
   std::vector<std::pair<ShareId, Joiner*>> sorted;
   for (auto& [client_id, joiner] : joiners) sorted.emplace_back(client_id, &joiner);
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return share_id_less(a.first, b.first); });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return share_id_less(a.first, b.first); });
   SuspendResult result;
   for (auto& [client_id, joiner] : sorted) {
     result.removed_joiners.push_back(joiner->conn_id);
     if (joiner->transfer) {
       const Transfer& t = *joiner->transfer;
-      result.aborted.push_back(AbortedTransfer{room.sid, client_id, t.transfer_id, t.bytes,
-                                               elapsed_since(t.started_at, now), t.phase, t.size, room.host_conn_id,
-                                               joiner->conn_id, AttachmentAbortReason::HostUnavailable, std::nullopt,
-                                               0});
+      result.aborted.push_back(AbortedTransfer{
+          room.sid, client_id, t.transfer_id, t.bytes, elapsed_since(t.started_at, now), t.phase, t.size,
+          room.host_conn_id, joiner->conn_id, AttachmentAbortReason::HostUnavailable, std::nullopt, 0});
     }
   }
   return result;
@@ -130,7 +134,8 @@ expected<ResumeAccepted, Code> resume_room(BrokerState& state, std::uint64_t con
   if (it == state.rooms.end()) return fail(Code::UnknownRoom);
   Room& room = it->second;
   if (room.kind != RoomKind::LiveShare) return fail(Code::InvalidRole);
-  if (!digests_equal(sha256_digest(resume_token), room.resume_digest)) return fail(Code::AuthenticationFailed);
+  if (!digests_equal(sha256_digest(resume_token), room.resume_digest))
+    return fail(Code::AuthenticationFailed);
   if (last_terminal_seq < room.last_terminal_seq) return fail(Code::InvalidSequence);
   ResumeAccepted accepted{sid, conn_id, std::nullopt};
   if (!room.host_suspended_since) {
@@ -157,14 +162,16 @@ std::optional<Code> rotate_invite(BrokerState& state, std::uint64_t conn_id, con
   auto it = host->sid == sid ? state.rooms.find(sid) : state.rooms.end();
   if (it == state.rooms.end()) return Code::UnknownRoom;
   Room& room = it->second;
-  if (digests_equal(new_digest, room.invite_digest) || room.invite_rotations == kU64Max) return Code::InternalError;
+  if (digests_equal(new_digest, room.invite_digest) || room.invite_rotations == kU64Max)
+    return Code::InternalError;
   room.invite_digest = new_digest;
   room.invite_rotations += 1;
   room.last_activity = now;
   return std::nullopt;
 }
 
-std::optional<ClosedRoom> close_room(BrokerState& state, const ShareId& sid, CloseReason reason, Instant now) {
+std::optional<ClosedRoom> close_room(BrokerState& state, const ShareId& sid, CloseReason reason,
+                                     Instant now) {
   auto it = state.rooms.find(sid);
   if (it == state.rooms.end()) return std::nullopt;
   Room room = std::move(it->second);
@@ -177,9 +184,9 @@ std::optional<ClosedRoom> close_room(BrokerState& state, const ShareId& sid, Clo
     closed.joiner_conn_ids.push_back(joiner->conn_id);
     if (joiner->transfer) {
       const Transfer& t = *joiner->transfer;
-      closed.aborted.push_back(AbortedTransfer{sid, client_id, t.transfer_id, t.bytes, elapsed_since(t.started_at, now),
-                                               t.phase, t.size, room.host_conn_id, joiner->conn_id,
-                                               AttachmentAbortReason::HostUnavailable, std::nullopt, 0});
+      closed.aborted.push_back(AbortedTransfer{
+          sid, client_id, t.transfer_id, t.bytes, elapsed_since(t.started_at, now), t.phase, t.size,
+          room.host_conn_id, joiner->conn_id, AttachmentAbortReason::HostUnavailable, std::nullopt, 0});
     }
   }
   state.connections.erase(room.host_conn_id);
@@ -200,7 +207,8 @@ expected<ClosedRoom, Code> close_host_room(BrokerState& state, std::uint64_t con
   return std::move(*closed);
 }
 
-DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, CloseReason reason, Instant now) {
+DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, CloseReason reason,
+                                   Instant now) {
   auto it = state.connections.find(conn_id);
   if (it == state.connections.end()) return NothingChanged{};
   const ConnRole role = it->second.role;
@@ -219,7 +227,8 @@ DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, Cl
     if (room->second.host_conn_id != conn_id || room->second.host_suspended_since) return NothingChanged{};
     SuspendResult suspended = suspend_host(room->second, now);
     for (auto joiner_conn : suspended.removed_joiners) state.connections.erase(joiner_conn);
-    return HostSuspended{host->sid, conn_id, std::move(suspended.removed_joiners), std::move(suspended.aborted)};
+    return HostSuspended{host->sid, conn_id, std::move(suspended.removed_joiners),
+                         std::move(suspended.aborted)};
   }
   if (const auto* joiner_role = std::get_if<JoinerOf>(&role)) {
     auto room_it = state.rooms.find(joiner_role->sid);
@@ -231,15 +240,17 @@ DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, Cl
     auto joiner = room.joiners.find(joiner_role->client_id);
     std::optional<AbortedTransfer> aborted;
     if (joiner != room.joiners.end() && joiner->second.transfer) {
-      const auto abort_reason = joiner->second.transfer->from_host ? AttachmentAbortReason::ReceiverUnavailable
-                                                                   : AttachmentAbortReason::HostUnavailable;
-      aborted = take_joiner_transfer(room, joiner_role->client_id, false, {}, abort_reason, std::nullopt, 0, now);
+      const auto abort_reason = joiner->second.transfer->from_host
+                                    ? AttachmentAbortReason::ReceiverUnavailable
+                                    : AttachmentAbortReason::HostUnavailable;
+      aborted =
+          take_joiner_transfer(room, joiner_role->client_id, false, {}, abort_reason, std::nullopt, 0, now);
     }
     if (joiner == room.joiners.end()) return NothingChanged{};
     room.joiners.erase(joiner);
     room.last_activity = now;
-    return JoinerLeft{std::move(aborted), joiner_role->sid, joiner_role->client_id, room_recipients(room),
-                      room_presence(room), room.host_conn_id};
+    return JoinerLeft{std::move(aborted),    joiner_role->sid,    joiner_role->client_id,
+                      room_recipients(room), room_presence(room), room.host_conn_id};
   }
   return NothingChanged{};
 }
@@ -249,8 +260,8 @@ std::optional<AbortedTransfer> abort_host_transfer(BrokerState& state, std::uint
   using K = relay::SealedPayloadKind;
   const ConnEntry* entry = find_connection(state, conn_id);
   const auto* host = entry ? std::get_if<HostOf>(&entry->role) : nullptr;
-  if (host == nullptr || host->sid != route.room_id || !std::holds_alternative<relay::HostRole>(route.sender) ||
-      !is_host_data_kind(route.kind)) {
+  if (host == nullptr || host->sid != route.room_id ||
+      !std::holds_alternative<relay::HostRole>(route.sender) || !is_host_data_kind(route.kind)) {
     return std::nullopt;
   }
   auto room = state.rooms.find(host->sid);
@@ -259,7 +270,10 @@ std::optional<AbortedTransfer> abort_host_transfer(BrokerState& state, std::uint
   ShareId transfer_id;
   std::visit(
       [&](const auto& m) {
-        if constexpr (requires { m.client_id; m.transfer_id; }) {
+        if constexpr (requires {
+                        m.client_id;
+                        m.transfer_id;
+                      }) {
           client_id = m.client_id;
           transfer_id = m.transfer_id;
         }
@@ -271,8 +285,9 @@ std::optional<AbortedTransfer> abort_host_transfer(BrokerState& state, std::uint
   const bool phase_fits = route.kind == K::FileFetchOffer ? t.phase == TransferPhase::AwaitingOffer
                                                           : t.phase == TransferPhase::Flowing;
   if (t.transfer_id != transfer_id || !t.from_host || !phase_fits) return std::nullopt;
-  return take_joiner_transfer(room->second, client_id, true, transfer_id, AttachmentAbortReason::ReceiverUnavailable,
-                              ControlErrorCode::SlowConsumer, room->second.host_conn_id, now);
+  return take_joiner_transfer(room->second, client_id, true, transfer_id,
+                              AttachmentAbortReason::ReceiverUnavailable, ControlErrorCode::SlowConsumer,
+                              room->second.host_conn_id, now);
 }
 
 std::vector<ClosedRoom> close_all_rooms(BrokerState& state, Instant now) {
@@ -282,7 +297,8 @@ std::vector<ClosedRoom> close_all_rooms(BrokerState& state, Instant now) {
   std::sort(sids.begin(), sids.end(), share_id_less);
   std::vector<ClosedRoom> closed;
   for (const auto& sid : sids) {
-    if (auto room = close_room(state, sid, CloseReason::BrokerShutdown, now)) closed.push_back(std::move(*room));
+    if (auto room = close_room(state, sid, CloseReason::BrokerShutdown, now))
+      closed.push_back(std::move(*room));
   }
   return closed;
 }

@@ -78,22 +78,25 @@ struct SuspendResult {
 };
 
 std::optional<ControlErrorCode> open_room(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
-                                          const Digest& invite_digest, const Digest& resume_digest, bool allow_input,
-                                          RoomKind kind, Instant now);
-expected<JoinAccepted, ControlErrorCode> join_room(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
+                                          const Digest& invite_digest, const Digest& resume_digest,
+                                          bool allow_input, RoomKind kind, Instant now);
+expected<JoinAccepted, ControlErrorCode> join_room(BrokerState& state, std::uint64_t conn_id,
+                                                   const ShareId& sid,
                                                    const std::array<std::uint8_t, 32>& token, RoomKind kind,
                                                    const ShareId& client_id, Instant now);
 expected<bool, ControlErrorCode> probe_room(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
                                             const std::array<std::uint8_t, 32>& token);
-expected<ResumeAccepted, ControlErrorCode> resume_room(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
+expected<ResumeAccepted, ControlErrorCode> resume_room(BrokerState& state, std::uint64_t conn_id,
+                                                       const ShareId& sid,
                                                        const std::array<std::uint8_t, 32>& resume_token,
                                                        std::uint64_t last_terminal_seq, Instant now);
 std::optional<ControlErrorCode> rotate_invite(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
                                               const Digest& new_digest, Instant now);
-expected<ClosedRoom, ControlErrorCode> close_host_room(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
-                                                       CloseReason reason, Instant now);
+expected<ClosedRoom, ControlErrorCode> close_host_room(BrokerState& state, std::uint64_t conn_id,
+                                                       const ShareId& sid, CloseReason reason, Instant now);
 std::optional<ClosedRoom> close_room(BrokerState& state, const ShareId& sid, CloseReason reason, Instant now);
-DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, CloseReason reason, Instant now);
+DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, CloseReason reason,
+                                   Instant now);
 SuspendResult suspend_host(Room& room, Instant now);
 std::optional<AbortedTransfer> abort_host_transfer(BrokerState& state, std::uint64_t conn_id,
                                                    const relay::SealedRoute& route, Instant now);

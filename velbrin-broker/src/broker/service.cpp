@@ -24,7 +24,10 @@ constexpr auto kTickTolerance = std::chrono::milliseconds(5);
 class RunLoop : public std::enable_shared_from_this<RunLoop> {
  public:
   RunLoop(asio::io_context& ioc, std::shared_ptr<BrokerShared> shared, std::function<void()> on_end)
-      : strand_(asio::make_strand(ioc)), timer_(strand_), shared_(std::move(shared)), on_end_(std::move(on_end)) {}
+      : strand_(asio::make_strand(ioc)),
+        timer_(strand_),
+        shared_(std::move(shared)),
+        on_end_(std::move(on_end)) {}
 
   void start() {
     asio::post(strand_, [self = shared_from_this()] {
@@ -130,7 +133,8 @@ void run_shutdown_sequence(BrokerShared& shared) {
   shared.shutdown.set();
 }
 
-expected<tcp::acceptor, BrokerServeError> metrics_acceptor(asio::io_context& ioc, const SocketAddress& address) {
+expected<tcp::acceptor, BrokerServeError> metrics_acceptor(asio::io_context& ioc,
+                                                           const SocketAddress& address) {
   auto listener = bind_broker_listener(address);
   if (!listener) return fail(BrokerServeError{listener.error(), std::nullopt});
   const bool v6 = listener->address().ip.v6;
@@ -148,7 +152,8 @@ unsigned worker_count() {
 
 }  // namespace
 
-expected<void, BrokerServeError> serve_broker(BrokerListener listener, BrokerConfig config, BrokerStopToken stop) {
+expected<void, BrokerServeError> serve_broker(BrokerListener listener, BrokerConfig config,
+                                              BrokerStopToken stop) {
   if (auto ok = validate_broker_config(config); !ok) {
     return fail(BrokerServeError{IoError{IoErrorKind::invalid_input, ok.error().text()}, ok.error()});
   }
@@ -170,14 +175,17 @@ expected<void, BrokerServeError> serve_broker(BrokerListener listener, BrokerCon
   auto shared = std::make_shared<BrokerShared>(config);
   auto progress = std::make_shared<ServeProgress>();
   progress->ioc = &ioc;
-  auto public_server = std::make_shared<HttpServer>(ioc, std::move(public_acceptor), shared, RouterKind::Public,
-                                                    [progress] { progress->mark(&ServeProgress::public_done); });
+  auto public_server =
+      std::make_shared<HttpServer>(ioc, std::move(public_acceptor), shared, RouterKind::Public,
+                                   [progress] { progress->mark(&ServeProgress::public_done); });
   std::shared_ptr<HttpServer> metrics_server;
   if (metrics) {
-    metrics_server = std::make_shared<HttpServer>(ioc, std::move(*metrics), shared, RouterKind::Metrics,
-                                                  [progress] { progress->mark(&ServeProgress::metrics_done); });
+    metrics_server =
+        std::make_shared<HttpServer>(ioc, std::move(*metrics), shared, RouterKind::Metrics,
+                                     [progress] { progress->mark(&ServeProgress::metrics_done); });
   }
-  auto run_loop = std::make_shared<RunLoop>(ioc, shared, [progress] { progress->mark(&ServeProgress::loop_done); });
+  auto run_loop =
+      std::make_shared<RunLoop>(ioc, shared, [progress] { progress->mark(&ServeProgress::loop_done); });
 
   shared->shutdown.watch([public_server, metrics_server, progress] {
     public_server->stop();
@@ -203,7 +211,8 @@ expected<void, BrokerServeError> serve_broker(BrokerListener listener, BrokerCon
 
   {
     std::unique_lock lock(progress->mutex);
-    progress->changed.wait(lock, [&] { return progress->public_done && progress->metrics_done && progress->loop_done; });
+    progress->changed.wait(
+        lock, [&] { return progress->public_done && progress->metrics_done && progress->loop_done; });
   }
   stop.clear_callback();
   // Connections end by themselves after their close signal; give them the time their last writes may take.

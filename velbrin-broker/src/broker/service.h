@@ -76,6 +76,7 @@ struct BrokerServeError {
   std::string text() const { return io.message; }
 };
 
-expected<void, BrokerServeError> serve_broker(BrokerListener listener, BrokerConfig config, BrokerStopToken stop);
+expected<void, BrokerServeError> serve_broker(BrokerListener listener, BrokerConfig config,
+                                              BrokerStopToken stop);
 
 }  // namespace velbrin::broker

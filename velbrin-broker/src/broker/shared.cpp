@@ -63,6 +63,8 @@ bool BrokerShared::try_take_slot() {
 
 void BrokerShared::return_slot() { connection_slots.fetch_add(1, std::memory_order_acq_rel); }
 
-bool BrokerShared::relay_admission_allows() const { return relay_budget->free_bytes() >= kRelayAdmissionHeadroom; }
+bool BrokerShared::relay_admission_allows() const {
+  return relay_budget->free_bytes() >= kRelayAdmissionHeadroom;
+}
 
 }  // namespace velbrin::broker

@@ -63,7 +63,8 @@ std::vector<std::pair<ShareId, const Joiner*>> sorted_joiners(const Room& room) 
   std::vector<std::pair<ShareId, const Joiner*>> list;
   list.reserve(room.joiners.size());
   for (const auto& [client_id, joiner] : room.joiners) list.emplace_back(client_id, &joiner);
-  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return share_id_less(a.first, b.first); });
+  std::sort(list.begin(), list.end(),
+            [](const auto& a, const auto& b) { return share_id_less(a.first, b.first); });
   return list;
 }
 
@@ -79,7 +80,8 @@ std::vector<ClientPresence> room_presence(const Room& room) {
   std::vector<ClientPresence> out;
   out.reserve(room.joiners.size());
   for (const auto& [client_id, joiner] : sorted_joiners(room)) {
-    out.push_back({client_id, joiner->is_active() ? relay::ClientPhase::Active : relay::ClientPhase::Bootstrapping});
+    out.push_back(
+        {client_id, joiner->is_active() ? relay::ClientPhase::Active : relay::ClientPhase::Bootstrapping});
   }
   return out;
 }
@@ -104,8 +106,8 @@ void touch_connection(BrokerState& state, std::uint64_t conn_id, Instant now) {
   }
 }
 
-std::optional<PresenceBroadcast> activate_joiner(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
-                                                 const ShareId& client_id, Instant now) {
+std::optional<PresenceBroadcast> activate_joiner(BrokerState& state, std::uint64_t conn_id,
+                                                 const ShareId& sid, const ShareId& client_id, Instant now) {
   const ConnEntry* entry = find_connection(state, conn_id);
   if (entry == nullptr) return std::nullopt;
   const auto* role = std::get_if<JoinerOf>(&entry->role);
@@ -124,8 +126,8 @@ std::optional<PresenceBroadcast> activate_joiner(BrokerState& state, std::uint64
 
 std::optional<AbortedTransfer> take_joiner_transfer(Room& room, const ShareId& client_id, bool match,
                                                     const ShareId& transfer_id, AttachmentAbortReason reason,
-                                                    std::optional<ControlErrorCode> code, std::uint64_t recipient,
-                                                    Instant now) {
+                                                    std::optional<ControlErrorCode> code,
+                                                    std::uint64_t recipient, Instant now) {
   auto it = room.joiners.find(client_id);
   if (it == room.joiners.end() || !it->second.transfer) return std::nullopt;
   Joiner& joiner = it->second;
@@ -134,9 +136,18 @@ std::optional<AbortedTransfer> take_joiner_transfer(Room& room, const ShareId& c
   joiner.transfer.reset();
   joiner.last_activity = now;
   room.last_activity = now;
-  return AbortedTransfer{room.sid,          client_id,       transfer.transfer_id, transfer.bytes,
-                         elapsed_since(transfer.started_at, now), transfer.phase, transfer.size, room.host_conn_id,
-                         joiner.conn_id,    reason,          code,                 recipient};
+  return AbortedTransfer{room.sid,
+                         client_id,
+                         transfer.transfer_id,
+                         transfer.bytes,
+                         elapsed_since(transfer.started_at, now),
+                         transfer.phase,
+                         transfer.size,
+                         room.host_conn_id,
+                         joiner.conn_id,
+                         reason,
+                         code,
+                         recipient};
 }
 
 RoleIndex lookup_role(const BrokerState& state, std::uint64_t conn_id) {

@@ -216,12 +216,12 @@ std::vector<std::pair<ShareId, const Joiner*>> sorted_joiners(const Room& room);
 std::vector<std::uint64_t> room_recipients(const Room& room);
 std::vector<ClientPresence> room_presence(const Room& room);
 void touch_connection(BrokerState& state, std::uint64_t conn_id, Instant now);
-std::optional<PresenceBroadcast> activate_joiner(BrokerState& state, std::uint64_t conn_id, const ShareId& sid,
-                                                 const ShareId& client_id, Instant now);
+std::optional<PresenceBroadcast> activate_joiner(BrokerState& state, std::uint64_t conn_id,
+                                                 const ShareId& sid, const ShareId& client_id, Instant now);
 std::optional<AbortedTransfer> take_joiner_transfer(Room& room, const ShareId& client_id, bool match,
                                                     const ShareId& transfer_id, AttachmentAbortReason reason,
-                                                    std::optional<ControlErrorCode> code, std::uint64_t recipient,
-                                                    Instant now);
+                                                    std::optional<ControlErrorCode> code,
+                                                    std::uint64_t recipient, Instant now);
 RoleIndex lookup_role(const BrokerState& state, std::uint64_t conn_id);
 // The connection's registry entry, if any.
 const ConnEntry* find_connection(const BrokerState& state, std::uint64_t conn_id);

@@ -50,7 +50,8 @@ Delivery transfer_copy(const RelayContext& ctx, const Joiner& joiner, const Tran
 
 void abort_with_error(const RelayContext& ctx, RelayPlan& plan, const ShareId& client_id, bool match,
                       const ShareId& transfer_id, Reason reason, std::uint64_t recipient, Code code) {
-  if (auto taken = take_joiner_transfer(ctx.room, client_id, match, transfer_id, reason, std::nullopt, 0, ctx.now)) {
+  if (auto taken =
+          take_joiner_transfer(ctx.room, client_id, match, transfer_id, reason, std::nullopt, 0, ctx.now)) {
     plan.aborted.push_back(std::move(*taken));
   }
   plan.replies.emplace_back(recipient, code);
@@ -94,16 +95,17 @@ RelayDecision answer_file_fetch(const RelayContext& ctx) {
   const auto& offer = std::get<route::FileFetchOffer>(ctx.route.metadata);
   RelayPlan plan;
   auto it = ctx.room.joiners.find(offer.client_id);
-  if (it == ctx.room.joiners.end() || !it->second.transfer || it->second.transfer->transfer_id != offer.transfer_id ||
-      !it->second.transfer->from_host || it->second.transfer->phase != TransferPhase::AwaitingOffer) {
+  if (it == ctx.room.joiners.end() || !it->second.transfer ||
+      it->second.transfer->transfer_id != offer.transfer_id || !it->second.transfer->from_host ||
+      it->second.transfer->phase != TransferPhase::AwaitingOffer) {
     plan.replies.emplace_back(ctx.room.host_conn_id, Code::AttachmentProtocolError);
     return plan;
   }
   Joiner& joiner = it->second;
   const TransferIds ids{offer.client_id, offer.transfer_id};
   if (offer.size && *offer.size > ctx.room.attachment_max_bytes) {
-    abort_with_error(ctx, plan, offer.client_id, true, offer.transfer_id, Reason::TooLarge, ctx.room.host_conn_id,
-                     Code::AttachmentTooLarge);
+    abort_with_error(ctx, plan, offer.client_id, true, offer.transfer_id, Reason::TooLarge,
+                     ctx.room.host_conn_id, Code::AttachmentTooLarge);
     return plan;
   }
   joiner.last_activity = ctx.now;
@@ -182,8 +184,8 @@ RelayDecision relay_chunk_or_finish(const RelayContext& ctx, bool from_host_side
     return plan;
   }
   Transfer& t = *joiner.transfer;
-  const bool sender_fits = t.transfer_id == ids.transfer_id && t.from_host == from_host_side &&
-                           t.phase == TransferPhase::Flowing;
+  const bool sender_fits =
+      t.transfer_id == ids.transfer_id && t.from_host == from_host_side && t.phase == TransferPhase::Flowing;
   if (const auto* chunk = std::get_if<route::TransferChunk>(&ctx.route.metadata)) {
     if (!sender_fits || chunk->chunk_index != t.next_chunk) {
       abort_with_error(ctx, plan, ids.client_id, false, {}, Reason::InvalidChunk, recipient,
@@ -201,7 +203,8 @@ RelayDecision relay_chunk_or_finish(const RelayContext& ctx, bool from_host_side
       return plan;
     }
     if (t.bytes + chunk->byte_len > t.size || t.bytes + chunk->byte_len > kTransferHardLimit) {
-      abort_with_error(ctx, plan, ids.client_id, false, {}, Reason::TooLarge, recipient, Code::AttachmentTooLarge);
+      abort_with_error(ctx, plan, ids.client_id, false, {}, Reason::TooLarge, recipient,
+                       Code::AttachmentTooLarge);
       return plan;
     }
     t.bytes += chunk->byte_len;
@@ -235,14 +238,16 @@ RelayDecision relay_result(const RelayContext& ctx, bool from_host_side) {
     return plan;
   }
   const Transfer t = *joiner.transfer;
-  if (t.transfer_id != ids.transfer_id || t.from_host == from_host_side || t.phase != TransferPhase::Finished) {
+  if (t.transfer_id != ids.transfer_id || t.from_host == from_host_side ||
+      t.phase != TransferPhase::Finished) {
     abort_with_error(ctx, plan, ids.client_id, false, {}, Reason::InvalidMetadata, ctx.conn_id,
                      Code::AttachmentProtocolError);
     return plan;
   }
   joiner.transfer.reset();
   joiner.last_activity = ctx.now;
-  plan.completed.push_back({ctx.room.sid, ids.client_id, t.transfer_id, t.size, elapsed_since(t.started_at, ctx.now)});
+  plan.completed.push_back(
+      {ctx.room.sid, ids.client_id, t.transfer_id, t.size, elapsed_since(t.started_at, ctx.now)});
   if (from_host_side) {
     plan.deliveries.push_back(copy_to_joiner(ctx, joiner.conn_id));
   } else {

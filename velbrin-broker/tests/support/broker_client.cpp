@@ -1,13 +1,13 @@
 #include "tests/support/broker_client.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -86,13 +86,15 @@ std::unique_ptr<WsClient> WsClient::connect(std::uint16_t port, const Options& o
   auto& socket = beast::get_lowest_layer(impl->ws);
   beast::error_code ec;
   socket.open(tcp::v4(), ec);
-  if (options.receive_buffer > 0) socket.set_option(asio::socket_base::receive_buffer_size(options.receive_buffer), ec);
+  if (options.receive_buffer > 0)
+    socket.set_option(asio::socket_base::receive_buffer_size(options.receive_buffer), ec);
   socket.connect(loopback(port), ec);
   if (ec) return nullptr;
   socket.set_option(tcp::no_delay(true), ec);
-  impl->ws.set_option(websocket::stream_base::decorator([headers = options.headers](websocket::request_type& req) {
-    for (const auto& [name, value] : headers) req.set(name, value);
-  }));
+  impl->ws.set_option(
+      websocket::stream_base::decorator([headers = options.headers](websocket::request_type& req) {
+        for (const auto& [name, value] : headers) req.set(name, value);
+      }));
   impl->ws.read_message_max(1 << 20);
   impl->ws.handshake("127.0.0.1", "/ws", ec);
   if (ec) return nullptr;
@@ -192,7 +194,8 @@ WsMessage WsClient::read_blocking() {
 WsMessage WsClient::read_frame(std::chrono::milliseconds timeout) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return WsMessage{};
     auto message = read(left);
     if (message.kind != WsMessage::Kind::Text) return message;
@@ -202,7 +205,8 @@ WsMessage WsClient::read_frame(std::chrono::milliseconds timeout) {
 relay::ControlWireV1 WsClient::read_control(std::chrono::milliseconds timeout) {
   auto message = read(timeout);
   if (message.kind != WsMessage::Kind::Text) {
-    throw std::runtime_error("expected a control message, got kind " + std::to_string(static_cast<int>(message.kind)));
+    throw std::runtime_error("expected a control message, got kind " +
+                             std::to_string(static_cast<int>(message.kind)));
   }
   auto parsed = relay::parse_control_message(message.text);
   if (!parsed) throw std::runtime_error("unparsable control message: " + message.text);
@@ -236,13 +240,15 @@ HttpReply http_request(std::uint16_t port, const std::string& raw_request) {
   const auto& res = parser.get();
   HttpReply reply;
   reply.status = static_cast<int>(res.result_int());
-  for (const auto& field : res) reply.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+  for (const auto& field : res)
+    reply.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   reply.body = res.body();
   return reply;
 }
 
 HttpReply http_get(std::uint16_t port, const std::string& target, const std::string& method) {
-  return http_request(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  return http_request(port,
+                      method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 std::uint64_t metric_value(std::uint16_t metrics_port, const std::string& series) {
@@ -250,7 +256,8 @@ std::uint64_t metric_value(std::uint16_t metrics_port, const std::string& series
   std::istringstream in(body);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.size() > series.size() && line.compare(0, series.size(), series) == 0 && line[series.size()] == ' ') {
+    if (line.size() > series.size() && line.compare(0, series.size(), series) == 0 &&
+        line[series.size()] == ' ') {
       return std::stoull(line.substr(series.size() + 1));
     }
   }
@@ -271,8 +278,8 @@ std::vector<std::uint8_t> sealed_frame(const relay::ShareId& sid, const relay::S
                                        std::uint64_t sequence, const relay::RouteMetadata& metadata,
                                        std::size_t ciphertext_len) {
   relay::SealedEnvelope envelope;
-  envelope.route = relay::SealedRoute{sid, sender, static_cast<relay::SealedPayloadKind>(metadata.index()), sequence,
-                                      metadata};
+  envelope.route = relay::SealedRoute{sid, sender, static_cast<relay::SealedPayloadKind>(metadata.index()),
+                                      sequence, metadata};
   envelope.ciphertext.assign(ciphertext_len, 0xA5);
   auto bytes = relay::encode_sealed_frame(envelope);
   if (!bytes) throw std::runtime_error("cannot encode sealed frame: " + bytes.error().text());

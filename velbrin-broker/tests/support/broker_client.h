@@ -91,7 +91,8 @@ struct HttpReply {
 
 HttpReply http_request(std::uint16_t port, const std::string& raw_request);
 HttpReply http_get(std::uint16_t port, const std::string& target, const std::string& method = "GET");
-// One sample of the metrics text, e.g. `broker_rooms_open` or `broker_join_reject_total{code="rate_limited"}`.
+// One sample of the metrics text, e.g. `broker_rooms_open` or
+// `broker_join_reject_total{code="rate_limited"}`.
 std::uint64_t metric_value(std::uint16_t metrics_port, const std::string& series);
 // Polls the metric until it reaches at least the value or the time-out passes.
 bool wait_for_metric(std::uint16_t metrics_port, const std::string& series, std::uint64_t at_least,
@@ -136,11 +137,13 @@ template <class T>
 T WsClient::expect(std::chrono::milliseconds timeout) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) throw std::runtime_error("expected control message did not arrive");
     auto message = read(left);
     if (message.kind == WsMessage::Kind::Binary) continue;
-    if (message.kind != WsMessage::Kind::Text) throw std::runtime_error("connection ended before the control message");
+    if (message.kind != WsMessage::Kind::Text)
+      throw std::runtime_error("connection ended before the control message");
     auto parsed = relay::parse_control_message(message.text);
     if (!parsed) throw std::runtime_error("unparsable control message: " + message.text);
     if (auto* wanted = std::get_if<T>(&*parsed)) return *wanted;

@@ -42,7 +42,8 @@ std::vector<std::string> StderrCapture::lines() const {
   return out;
 }
 
-bool StderrCapture::wait_for(const std::vector<std::string>& fragments, std::chrono::milliseconds timeout) const {
+bool StderrCapture::wait_for(const std::vector<std::string>& fragments,
+                             std::chrono::milliseconds timeout) const {
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     for (const auto& line : lines()) {
