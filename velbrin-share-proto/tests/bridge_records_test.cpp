@@ -20,9 +20,10 @@ TEST(BridgeRecords, SafeRelativePaths) {
   for (std::string ok : {"", "src/lib", "src\\lib", "com0", "console", "a.b/c"}) {
     EXPECT_FALSE(text_of(check_execute_request(command(ok, {"ls"})))) << ok;
   }
-  for (std::string bad : {"/abs", "\\abs", "a/", "a//b", ".", "..", "a/../b", "C:", "a/b:c", "dir./x", "x ", "CON",
-                          "CON.txt", "Com1.log", "lpt9", "clock$", "a/nul"}) {
-    EXPECT_EQ(text_of(check_execute_request(command(bad, {"ls"}))), "cwd_relative must be a safe relative path")
+  for (std::string bad : {"/abs", "\\abs", "a/", "a//b", ".", "..", "a/../b", "C:", "a/b:c", "dir./x", "x ",
+                          "CON", "CON.txt", "Com1.log", "lpt9", "clock$", "a/nul"}) {
+    EXPECT_EQ(text_of(check_execute_request(command(bad, {"ls"}))),
+              "cwd_relative must be a safe relative path")
         << bad;
   }
   EXPECT_EQ(text_of(check_execute_request(command(std::string(4097, 'a'), {"ls"}))),
@@ -50,7 +51,8 @@ TEST(BridgeRecords, ArgvRules) {
 TEST(BridgeRecords, CapabilitySets) {
   BridgeCapability cap{"ws", BridgeLocation::Workspace, "label", {BridgeOperation::Execute}, 1000};
   EXPECT_FALSE(text_of(check_capability_set(BridgeCapabilitySet{1, 1, {}})));
-  EXPECT_EQ(text_of(check_capability_set(BridgeCapabilitySet{2, 1, {}})), "unsupported Agent Bridge protocol version");
+  EXPECT_EQ(text_of(check_capability_set(BridgeCapabilitySet{2, 1, {}})),
+            "unsupported Agent Bridge protocol version");
   EXPECT_EQ(text_of(check_capability_set(BridgeCapabilitySet{1, 0, {}})), "output sequence must be non-zero");
   EXPECT_EQ(text_of(check_capability_set(BridgeCapabilitySet{1, 1, std::vector<BridgeCapability>(65, cap)})),
             "capabilities exceeds its protocol limit");
@@ -66,7 +68,8 @@ TEST(BridgeRecords, CapabilitySets) {
 }
 
 TEST(BridgeRecords, OperationRequests) {
-  BridgeOperationRequest read{1, "r", "u", "c", BridgeOperation::ReadFile, ReadFileArguments{"a.txt", 131072}, 10};
+  BridgeOperationRequest read{1, "r", "u", "c", BridgeOperation::ReadFile, ReadFileArguments{"a.txt", 131072},
+                              10};
   EXPECT_FALSE(text_of(check_operation_request(read)));
   read.arguments = ReadFileArguments{"a.txt", 131073};
   EXPECT_EQ(text_of(check_operation_request(read)), "file capability size is outside its bound");
@@ -83,7 +86,8 @@ TEST(BridgeRecords, OperationRequests) {
 TEST(BridgeRecords, Events) {
   BridgeCommandEvent zero{"r", "u", BridgeEventOutput{0, OutputStream::Stdout, Bytes{1}}};
   EXPECT_EQ(text_of(check_command_event(zero)), "output sequence must be non-zero");
-  BridgeOperationEvent zero_report{"r", "u", BridgeOperation::Execute, BridgeEventOutput{0, OutputStream::Stdout, Bytes{1}}};
+  BridgeOperationEvent zero_report{"r", "u", BridgeOperation::Execute,
+                                   BridgeEventOutput{0, OutputStream::Stdout, Bytes{1}}};
   EXPECT_EQ(text_of(check_operation_event(zero_report)), "capability operation and arguments do not match");
   BridgeCompletion none;
   EXPECT_EQ(text_of(check_command_event(BridgeCommandEvent{"r", "u", none})),
@@ -99,7 +103,8 @@ TEST(BridgeRecords, Events) {
   BridgeOperationEvent mismatch{"r", "u", BridgeOperation::ReadFile,
                                 BridgeOperationResult{BridgeWriteResult{1}}};
   EXPECT_EQ(text_of(check_operation_event(mismatch)), "capability operation and arguments do not match");
-  BridgeOperationEvent failed{"r", "u", BridgeOperation::ReadFile, BridgeEventFailed{ClientExecutorErrorKind::Internal, ""}};
+  BridgeOperationEvent failed{"r", "u", BridgeOperation::ReadFile,
+                              BridgeEventFailed{ClientExecutorErrorKind::Internal, ""}};
   EXPECT_EQ(text_of(check_operation_event(failed)), "error message must not be empty");
   EXPECT_EQ(text_of(check_command_event(BridgeCommandEvent{"", "u", BridgeEventStarted{}})),
             "request_id must not be empty");

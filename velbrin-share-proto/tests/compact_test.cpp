@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 namespace velbrin::relay {
 namespace {
 
@@ -174,7 +176,7 @@ TEST(Compact, ShareIdAsText) {
   CompactReader r(w.bytes());
   EXPECT_EQ(r.share_id(), ShareId{});
   EXPECT_TRUE(r.ok());
-  std::string bad = std::string(21, 'A') + "B";
+  std::string bad = testing::repeated(21, 'A', "B");
   CompactWriter w2;
   w2.put_text(bad);
   CompactReader r2(w2.bytes());

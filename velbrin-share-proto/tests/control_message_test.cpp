@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 #include "relay/bridge_room_error.h"
 
 namespace velbrin::relay {
@@ -46,7 +48,8 @@ TEST(ControlMessage, FixedTexts) {
       {HostResume{{9, id_of(1), token_of(2), 18446744073709551615ull}},
        R"({"type":"host_resume","protocol_version":9,"sid":")" + kSid + R"(","resume_token":")" + kTok +
            R"(","last_terminal_seq":18446744073709551615})"},
-      {HostResumeOk{{id_of(1), 8}}, R"({"type":"host_resume_ok","sid":")" + kSid + R"(","attachment_credit_chunks":8})"},
+      {HostResumeOk{{id_of(1), 8}},
+       R"({"type":"host_resume_ok","sid":")" + kSid + R"(","attachment_credit_chunks":8})"},
       {HostRotateInvite{{id_of(1)}}, R"({"type":"host_rotate_invite","sid":")" + kSid + R"("})"},
       {HostRotateInviteOk{{id_of(1), token_of(2)}},
        R"({"type":"host_rotate_invite_ok","sid":")" + kSid + R"(","token":")" + kTok + R"("})"},
@@ -63,10 +66,12 @@ TEST(ControlMessage, FixedTexts) {
        R"({"type":"viewer_joined","sid":")" + kSid + R"(","client_id":")" + id_of(4).to_text() + R"("})"},
       {ViewerLeft{{id_of(1), id_of(4)}},
        R"({"type":"viewer_left","sid":")" + kSid + R"(","client_id":")" + id_of(4).to_text() + R"("})"},
-      {PresenceChanged{{id_of(1), {}}}, R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[]})"},
+      {PresenceChanged{{id_of(1), {}}},
+       R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[]})"},
       {PresenceChanged{{id_of(1), {{id_of(4), ClientPhase::Active}, {id_of(5), ClientPhase::Bootstrapping}}}},
-       R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[{"client_id":")" + id_of(4).to_text() +
-           R"(","phase":"active"},{"client_id":")" + id_of(5).to_text() + R"(","phase":"bootstrapping"}]})"},
+       R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[{"client_id":")" +
+           id_of(4).to_text() + R"(","phase":"active"},{"client_id":")" + id_of(5).to_text() +
+           R"(","phase":"bootstrapping"}]})"},
       {HostClose{{id_of(1)}}, R"({"type":"host_close","sid":")" + kSid + R"("})"},
       {Closed{{id_of(1), CloseReason::BrokerShutdown}},
        R"({"type":"closed","sid":")" + kSid + R"(","reason":"broker_shutdown"})"},
@@ -87,8 +92,8 @@ TEST(ControlMessage, ReaderAcceptsOtherLayouts) {
   const ControlWireV1 join = control::Join{{9, id_of(1), token_of(2)}};
   const std::vector<std::string> texts = {
       R"({"sid":")" + kSid + R"(","token":")" + kTok + R"(","protocol_version":9,"type":"join"})",
-      " {\n \"type\" : \"join\" , \"protocol_version\" :\t9 , \"sid\" : \"" + kSid + "\" , \"token\" : \"" + kTok +
-          "\" }\n",
+      " {\n \"type\" : \"join\" , \"protocol_version\" :\t9 , \"sid\" : \"" + kSid + "\" , \"token\" : \"" +
+          kTok + "\" }\n",
       R"({"\u0074ype":"j\u006fin","protocol_version":9,"sid":")" + kSid + R"(","token":")" + kTok + R"("})",
       R"(["join",9,")" + kSid + R"(",")" + kTok + R"("])",
   };
@@ -101,12 +106,14 @@ TEST(ControlMessage, ReaderAcceptsOtherLayouts) {
   ASSERT_TRUE(probe);
   EXPECT_EQ(probe->index(), 9u);
   EXPECT_TRUE(parse_control_message(R"(["ping"])"));
-  auto closed = parse_control_message(R"({"type":"closed","sid":")" + kSid + R"(","reason":{"host_stopped":null}})");
+  auto closed =
+      parse_control_message(R"({"type":"closed","sid":")" + kSid + R"(","reason":{"host_stopped":null}})");
   ASSERT_TRUE(closed);
   EXPECT_EQ(std::get<control::Closed>(*closed).reason, CloseReason::HostStopped);
-  EXPECT_TRUE(parse_control_message(R"({"type":"closed","sid":")" + kSid + R"(","reason":{"host_stopped":{}}})"));
-  auto presence = parse_control_message(R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[[")" +
-                                        id_of(4).to_text() + R"(","active"]]})");
+  EXPECT_TRUE(
+      parse_control_message(R"({"type":"closed","sid":")" + kSid + R"(","reason":{"host_stopped":{}}})"));
+  auto presence = parse_control_message(R"({"type":"presence_changed","sid":")" + kSid +
+                                        R"(","clients":[[")" + id_of(4).to_text() + R"(","active"]]})");
   ASSERT_TRUE(presence);
   EXPECT_EQ(std::get<control::PresenceChanged>(*presence).clients.size(), 1u);
   auto max_version = parse_control_message(R"({"type":"bridge_open","protocol_version":65535})");
@@ -146,7 +153,8 @@ TEST(ControlMessage, ReaderRefusals) {
       {R"({"type":"presence_changed","sid":")" + kSid + R"(","clients":[{"client_id":")" + kSid +
            R"(","phase":"idle"}]})",
        "unknown variant `idle`"},
-      {R"({"type":"host_close","sid":")" + std::string(21, 'A') + R"(B"})", "identifier is not valid base64url"},
+      {R"({"type":"host_close","sid":")" + testing::repeated(21, 'A', "B") + R"("})",
+       "identifier is not valid base64url"},
       {R"({"type":"host_close","sid":")" + kTok + R"("})", "identifier has an invalid length"},
       {R"(["probe",9,")" + kSid + R"("])", "struct JoinFields with 3 elements"},
       {R"(["host_close"])", "struct SessionFields with 1 element"},
@@ -211,7 +219,8 @@ TEST(ControlCodes, WireStringsAndDisplayNames) {
 }
 
 TEST(AgentBridgeRoomErrors, Texts) {
-  EXPECT_EQ(agent_bridge_room_error_text(AgentBridgeRoomError::InvalidPayload), "invalid Agent Bridge payload");
+  EXPECT_EQ(agent_bridge_room_error_text(AgentBridgeRoomError::InvalidPayload),
+            "invalid Agent Bridge payload");
   EXPECT_EQ(agent_bridge_room_error_text(AgentBridgeRoomError::CapabilityNotPermitted),
             "Client capability does not permit this request");
   EXPECT_EQ(agent_bridge_room_error_text(AgentBridgeRoomError::ForeignResult),

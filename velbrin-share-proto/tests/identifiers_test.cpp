@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 namespace velbrin::relay {
 namespace {
 
@@ -19,20 +21,20 @@ TEST(Identifiers, ReadingRuleFailures) {
     bool secret;
     IdentifierError error;
   };
-  const std::string ok22 = std::string(21, 'A') + "A";
+  const std::string ok22 = testing::repeated(21, 'A', "A");
   const std::vector<Case> cases = {
       {"", false, IdentifierError::WrongLength},
       {std::string(21, 'A'), false, IdentifierError::WrongLength},
       {std::string(23, 'A'), false, IdentifierError::WrongLength},
-      {std::string(21, 'A') + "=", false, IdentifierError::NotBase64Url},
-      {std::string(22, 'A') + "==", false, IdentifierError::WrongLength},
-      {std::string(21, 'A') + "B", false, IdentifierError::NotBase64Url},
-      {std::string(20, 'A') + "+A", false, IdentifierError::NotBase64Url},
-      {std::string(20, 'A') + "/A", false, IdentifierError::NotBase64Url},
-      {std::string(21, 'A') + " ", false, IdentifierError::NotBase64Url},
+      {testing::repeated(21, 'A', "="), false, IdentifierError::NotBase64Url},
+      {testing::repeated(22, 'A', "=="), false, IdentifierError::WrongLength},
+      {testing::repeated(21, 'A', "B"), false, IdentifierError::NotBase64Url},
+      {testing::repeated(20, 'A', "+A"), false, IdentifierError::NotBase64Url},
+      {testing::repeated(20, 'A', "/A"), false, IdentifierError::NotBase64Url},
+      {testing::repeated(21, 'A', " "), false, IdentifierError::NotBase64Url},
       {std::string(43, 'A'), false, IdentifierError::WrongLength},
       {std::string(22, 'A'), true, IdentifierError::WrongLength},
-      {std::string(42, 'A') + "B", true, IdentifierError::NotBase64Url},
+      {testing::repeated(42, 'A', "B"), true, IdentifierError::NotBase64Url},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -47,7 +49,7 @@ TEST(Identifiers, ReadingRuleFailures) {
     }
   }
   EXPECT_TRUE(parse_share_id(ok22));
-  EXPECT_TRUE(parse_share_secret(std::string(42, 'A') + "E"));
+  EXPECT_TRUE(parse_share_secret(testing::repeated(42, 'A', "E")));
 }
 
 TEST(Identifiers, OnlyCanonicalLastCharactersRead) {
@@ -55,9 +57,10 @@ TEST(Identifiers, OnlyCanonicalLastCharactersRead) {
   const std::string secret_ends = "AEIMQUYcgkosw048";
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   for (char c : alphabet) {
-    EXPECT_EQ(parse_share_id(std::string(21, 'x') + c).has_value(), id_ends.find(c) != std::string::npos)
+    EXPECT_EQ(parse_share_id(testing::repeated(21, 'x', std::string_view(&c, 1))).has_value(),
+              id_ends.find(c) != std::string::npos)
         << c;
-    EXPECT_EQ(parse_share_secret(std::string(42, 'x') + c).has_value(),
+    EXPECT_EQ(parse_share_secret(testing::repeated(42, 'x', std::string_view(&c, 1))).has_value(),
               secret_ends.find(c) != std::string::npos)
         << c;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 namespace velbrin::relay {
 namespace {
 
@@ -46,8 +48,9 @@ TEST(Invite, BuildAndParseRoundTrip) {
   SecretText text = build_invite(*invite);
   EXPECT_EQ(text.view().substr(0, 15), "velbrin://join?");
   EXPECT_NE(text.view().find("&label=pair+session+%C3%A9t%C3%A9+%26+more#v=9&rk=" + kRk), std::string::npos);
-  EXPECT_NE(text.view().find("broker=wss%3A%2F%2Frelay.example.com%2Fws%3Fx%3D1&sid=" + kSid + "&token=" + kTok),
-            std::string::npos);
+  EXPECT_NE(
+      text.view().find("broker=wss%3A%2F%2Frelay.example.com%2Fws%3Fx%3D1&sid=" + kSid + "&token=" + kTok),
+      std::string::npos);
   auto back = parse_invite(text.view(), false);
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(*back, *invite);
@@ -56,10 +59,11 @@ TEST(Invite, BuildAndParseRoundTrip) {
 TEST(Invite, ExactTextOfAnInvite) {
   auto broker = parse_broker_url("ws://127.0.0.1:8787/ws", true);
   ASSERT_TRUE(broker);
-  auto invite = new_invite(*broker, id_of(1), secret_of<ShareToken>(2), secret_of<RoomKey>(3), std::nullopt, true);
+  auto invite =
+      new_invite(*broker, id_of(1), secret_of<ShareToken>(2), secret_of<RoomKey>(3), std::nullopt, true);
   ASSERT_TRUE(invite);
-  EXPECT_EQ(build_invite(*invite).view(), "velbrin://join?broker=ws%3A%2F%2F127.0.0.1%3A8787%2Fws&sid=" + kSid +
-                                              "&token=" + kTok + "#v=9&rk=" + kRk);
+  EXPECT_EQ(build_invite(*invite).view(), "velbrin://join?broker=ws%3A%2F%2F127.0.0.1%3A8787%2Fws&sid=" +
+                                              kSid + "&token=" + kTok + "#v=9&rk=" + kRk);
 }
 
 TEST(Invite, ReadingSteps) {
@@ -104,11 +108,16 @@ TEST(Invite, ReadingSteps) {
       {invite_text("broker=" + kBroker + "&sid=" + kSid + "&token=" + kSid, f), Kind::InvalidJoinToken, {}},
       {invite_text(q, "v=9&rk=" + kSid), Kind::InvalidRoomKey, {}},
       {invite_text(q + "&label=" + std::string(129, 'l'), f), Kind::LabelTooLarge, {}},
-      {invite_text(q + "&label=" + [] {
-         std::string s;
-         for (int i = 0; i < 43; ++i) s += "%E4%B8%AD";
-         return s;
-       }(), f), Kind::LabelTooLarge, {}},
+      {invite_text(
+           q + "&label=" +
+               [] {
+                 std::string s;
+                 for (int i = 0; i < 43; ++i) s += "%E4%B8%AD";
+                 return s;
+               }(),
+           f),
+       Kind::LabelTooLarge,
+       {}},
   };
   for (const auto& c : cases) {
     auto e = parse_error(c.text);
@@ -116,8 +125,10 @@ TEST(Invite, ReadingSteps) {
     EXPECT_EQ(e->kind, c.kind) << c.text << " -> " << e->text();
     EXPECT_EQ(e->field, c.field) << c.text;
   }
-  EXPECT_FALSE(parse_error("VELBRIN://join/?" + q + "&label=" + std::string(128, 'l') + "#" + f));
+  EXPECT_FALSE(parse_error("VELBRIN://join/?" + q + "&label=" + testing::repeated(128, 'l', "#") + f));
   EXPECT_FALSE(parse_error("velbrin://join?" + q + "&label=#" + f));
+  // An empty user name and password, or an empty port, are no user name, password or port.
+  EXPECT_FALSE(parse_error("velbrin://:@join:?" + q + "#" + f));
   EXPECT_EQ(parse_error(invite_text("sid=" + kSid + "&token=" + kTok, f))->text(),
             "invite is missing required field broker");
 }
@@ -165,6 +176,23 @@ TEST(Invite, BrokerAddressPolicy) {
   }
   EXPECT_EQ(parse_broker_url("ws://127.1", true)->text, "ws://127.0.0.1/");
   EXPECT_EQ(parse_broker_url("wss://[0:0:0:0:0:0:0:1]:443", false)->text, "wss://[::1]/");
+}
+
+TEST(Invite, InputCleanUpAndDegenerateUrls) {
+  // Pasted invites often carry surrounding blanks or a line break.
+  const std::string text = invite_text(good_query(), good_fragment());
+  EXPECT_FALSE(parse_error("  " + text + "\n"));
+  EXPECT_FALSE(parse_error(text.substr(0, 20) + "\n" + text.substr(20)));
+  // A scheme followed by one delimiter: an URL without a host, or no URL at all.
+  EXPECT_EQ(parse_error("velbrin:?")->kind, Kind::NotJoinAction);
+  EXPECT_EQ(parse_error("velbrin:#")->kind, Kind::NotJoinAction);
+  EXPECT_EQ(parse_error("AAnAr:?")->kind, Kind::UnsupportedScheme);
+  EXPECT_EQ(parse_error("a:[")->kind, Kind::NotVelbrinUrl);
+  EXPECT_EQ(parse_error("vve:\xa9")->kind, Kind::UnsupportedScheme);
+  EXPECT_EQ(parse_broker_url("ws:?", true).error().kind, Kind::InvalidBrokerUrl);
+  EXPECT_EQ(parse_broker_url("wss://relay.example.:port", false).error().kind, Kind::InvalidBrokerUrl);
+  EXPECT_EQ(parse_broker_url("wss://relay.example.com/p\xc3\xa4th", false)->text,
+            "wss://relay.example.com/p%C3%A4th");
 }
 
 TEST(Invite, LabelLimitWhenBuilding) {

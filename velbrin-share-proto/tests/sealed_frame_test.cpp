@@ -144,14 +144,18 @@ TEST(SealedFrame, EnvelopeLayoutOfAHostResize) {
   const std::string padded = room + "==";
   EXPECT_EQ(decode_sealed_frame(resize_frame_bytes(24, padded, 0x00, 0x02, 0x07)).error().encoding,
             CompactDecodeError::InvalidValue);
-  EXPECT_EQ(kind_of(decode_sealed_frame(resize_frame_bytes(22, room, 0x02, 0x02, 0x07))), Kind::EnvelopeEncoding);
-  EXPECT_EQ(kind_of(decode_sealed_frame(resize_frame_bytes(22, room, 0x00, 20, 0x07))), Kind::EnvelopeEncoding);
-  EXPECT_EQ(kind_of(decode_sealed_frame(resize_frame_bytes(22, room, 0x00, 0x02, 0x00))), Kind::StaleSequence);
+  EXPECT_EQ(kind_of(decode_sealed_frame(resize_frame_bytes(22, room, 0x02, 0x02, 0x07))),
+            Kind::EnvelopeEncoding);
+  EXPECT_EQ(kind_of(decode_sealed_frame(resize_frame_bytes(22, room, 0x00, 20, 0x07))),
+            Kind::EnvelopeEncoding);
+  EXPECT_EQ(kind_of(decode_sealed_frame(resize_frame_bytes(22, room, 0x00, 0x02, 0x00))),
+            Kind::StaleSequence);
 }
 
 TEST(SealedFrame, AssociatedDataOfAHostTerminalOutput) {
   SealedEnvelope envelope;
-  envelope.route = SealedRoute{kRoom, HostRole{}, SealedPayloadKind::TerminalOutput, 7, route::TerminalOutput{42, 5}};
+  envelope.route =
+      SealedRoute{kRoom, HostRole{}, SealedPayloadKind::TerminalOutput, 7, route::TerminalOutput{42, 5}};
   envelope.ciphertext.assign(21, 0);
   auto aad = build_sealed_aad(envelope);
   ASSERT_TRUE(aad);
@@ -166,7 +170,8 @@ TEST(SealedFrame, AssociatedDataOfAHostTerminalOutput) {
             (std::vector<std::uint8_t>{7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 7}));
   EXPECT_EQ(std::vector<std::uint8_t>(aad->begin() + item5 + 25, aad->end()),
             (std::vector<std::uint8_t>{8, 0, 0, 0, 13, 0x02, 0, 0, 0, 0, 0, 0, 0, 0x2A, 0, 0, 0, 5}));
-  EXPECT_EQ(std::vector<std::uint8_t>(aad->begin(), aad->begin() + 5), (std::vector<std::uint8_t>{1, 0, 0, 0, 20}));
+  EXPECT_EQ(std::vector<std::uint8_t>(aad->begin(), aad->begin() + 5),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 20}));
   envelope.route.sender = JoinerRole{kJoinerA};
   envelope.route.kind = SealedPayloadKind::TransferCredit;
   envelope.route.metadata = route::TransferCredit{id_of(4), kJoinerA, 1, 2};
@@ -175,7 +180,8 @@ TEST(SealedFrame, AssociatedDataOfAHostTerminalOutput) {
 
 TEST(SealedFrame, OversizedEnvelopeIsRefusedByTheEncoder) {
   SealedEnvelope envelope;
-  envelope.route = SealedRoute{kRoom, HostRole{}, SealedPayloadKind::SessionMetadata, 1, route::SessionMetadata{}};
+  envelope.route =
+      SealedRoute{kRoom, HostRole{}, SealedPayloadKind::SessionMetadata, 1, route::SessionMetadata{}};
   envelope.ciphertext.assign(524280 + 16, 0);
   EXPECT_EQ(kind_of(encode_sealed_frame(envelope)), Kind::FrameTooLarge);
   envelope.ciphertext.assign(524200, 0);
@@ -204,13 +210,15 @@ TEST(SealedFrame, DeliveryToJoinersAndHost) {
                             payload::SnapshotChunk{id_of(5), 0, Bytes(3, 1)});
   ASSERT_TRUE(chunk);
   RouteSequenceMap map;
-  EXPECT_EQ(kind_of(open_sealed_envelope(kKey, kRoom, JoinerRole{kJoinerB}, map, *chunk)), Kind::NotDeliverable);
+  EXPECT_EQ(kind_of(open_sealed_envelope(kKey, kRoom, JoinerRole{kJoinerB}, map, *chunk)),
+            Kind::NotDeliverable);
   EXPECT_EQ(kind_of(open_sealed_envelope(kKey, kRoom, HostRole{}, map, *chunk)), Kind::NotDeliverable);
   EXPECT_TRUE(open_sealed_envelope(kKey, kRoom, JoinerRole{kJoinerA}, map, *chunk));
   auto input = seal_payload(kKey, kRoom, JoinerRole{kJoinerA}, 1, route::TerminalInput{2},
                             payload::TerminalInput{Bytes{'l', 's'}});
   ASSERT_TRUE(input);
-  EXPECT_EQ(kind_of(open_sealed_envelope(kKey, kRoom, JoinerRole{kJoinerB}, map, *input)), Kind::NotDeliverable);
+  EXPECT_EQ(kind_of(open_sealed_envelope(kKey, kRoom, JoinerRole{kJoinerB}, map, *input)),
+            Kind::NotDeliverable);
   EXPECT_TRUE(open_sealed_envelope(kKey, kRoom, HostRole{}, map, *input));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_helpers.h"
+
 #include "relay/sealed_route.h"
 
 namespace velbrin::relay {
@@ -59,11 +61,13 @@ TEST(SealedPayload, EveryKindRoundTrips) {
   summary.git = SessionGitFacts{"main", true, 1, 2, 3, 4, 5, 6, SessionWorktree{"wt", "repo"}};
   summary.tokens = SessionTokens{10, 20};
   summary.quota = SessionQuota{50.5f, std::nullopt, -5, 7};
-  BridgeCapabilitySet set{1, 1, {BridgeCapability{"ws", BridgeLocation::SshTarget, "label", {BridgeOperation::Execute}, 10}}};
+  BridgeCapabilitySet set{
+      1, 1, {BridgeCapability{"ws", BridgeLocation::SshTarget, "label", {BridgeOperation::Execute}, 10}}};
   BridgeExecuteCommand command{1, "req", "run", "ws", "src", {"ls", "-l"}, 1000};
   BridgeCommandEvent event{"req", "run", BridgeEventOutput{1, OutputStream::Stderr, bytes_of(3)}};
-  BridgeOperationRequest request{1, "req", "run", "ws", BridgeOperation::WriteFile,
-                                 WriteFileArguments{"a/b.txt", bytes_of(10), true}, 500};
+  BridgeOperationRequest request{
+      1,  "req", "run", "ws", BridgeOperation::WriteFile, WriteFileArguments{"a/b.txt", bytes_of(10), true},
+      500};
   BridgeOperationEvent report{"req", "run", BridgeOperation::ReadFile,
                               BridgeOperationResult{BridgeReadResult{bytes_of(4), true}}};
   const std::vector<SealedPayload> payloads = {
@@ -173,7 +177,7 @@ TEST(SealedPayload, DecodeRefusals) {
   auto bad_link = fetch;
   bad_link.insert(bad_link.end(), {6, 1, 'a'});
   std::vector<std::uint8_t> bad_id = {13, 22};
-  const std::string noncanonical = std::string(21, 'A') + "B";
+  const std::string noncanonical = testing::repeated(21, 'A', "B");
   bad_id.insert(bad_id.end(), noncanonical.begin(), noncanonical.end());
   bad_id.insert(bad_id.end(), {1, 1, 'a'});
   std::vector<std::uint8_t> bad_attachment = {8, 22};
@@ -199,7 +203,8 @@ TEST(SealedPayload, DecodeRefusals) {
   }
   std::vector<std::uint8_t> huge(kMaxSealedBytes + 1, 0);
   EXPECT_EQ(decode_sealed_plaintext(huge).error().kind, SealedPlaintextError::Kind::TooLarge);
-  EXPECT_EQ(decode_sealed_plaintext(std::vector<std::uint8_t>{7, 0}).error().text(), "sealed payload must not be empty");
+  EXPECT_EQ(decode_sealed_plaintext(std::vector<std::uint8_t>{7, 0}).error().text(),
+            "sealed payload must not be empty");
 }
 
 TEST(SealedPayload, ErrorTexts) {

@@ -30,11 +30,14 @@ std::optional<Kind> envelope_error(const SealedRoute& route, std::uint64_t ciphe
 
 TEST(SealedRoute, SequenceRuleAtTheBroker) {
   RouteSequenceMap map;
-  EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, output_route(0), 16).error().kind, Kind::StaleSequence);
+  EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, output_route(0), 16).error().kind,
+            Kind::StaleSequence);
   EXPECT_TRUE(check_sealed_route(map, kRoom, HostRole{}, output_route(1), 16));
   EXPECT_TRUE(check_sealed_route(map, kRoom, HostRole{}, output_route(5), 16));
-  EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, output_route(5), 16).error().kind, Kind::StaleSequence);
-  EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, output_route(3), 16).error().kind, Kind::StaleSequence);
+  EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, output_route(5), 16).error().kind,
+            Kind::StaleSequence);
+  EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, output_route(3), 16).error().kind,
+            Kind::StaleSequence);
   EXPECT_TRUE(check_sealed_route(map, kRoom, HostRole{}, output_route(6), 16));
   EXPECT_TRUE(check_sealed_route(map, kRoom, HostRole{}, output_route(9), 16));
   SealedRoute resize{kRoom, HostRole{}, K::TerminalResize, 1, route::TerminalResize{1}};
@@ -51,8 +54,10 @@ TEST(SealedRoute, BrokerBindingChecks) {
   RouteSequenceMap map;
   SealedRoute joiner_input{kRoom, JoinerRole{kA}, K::TerminalInput, 1, route::TerminalInput{1}};
   EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, joiner_input, 16).error().kind, Kind::SenderMismatch);
-  EXPECT_EQ(check_sealed_route(map, kRoom, JoinerRole{kB}, joiner_input, 16).error().kind, Kind::SenderMismatch);
-  EXPECT_EQ(check_sealed_route(map, id_of(9), JoinerRole{kA}, joiner_input, 16).error().kind, Kind::WrongRoom);
+  EXPECT_EQ(check_sealed_route(map, kRoom, JoinerRole{kB}, joiner_input, 16).error().kind,
+            Kind::SenderMismatch);
+  EXPECT_EQ(check_sealed_route(map, id_of(9), JoinerRole{kA}, joiner_input, 16).error().kind,
+            Kind::WrongRoom);
   SealedRoute stale_foreign = output_route(0);
   stale_foreign.room_id = id_of(9);
   EXPECT_EQ(check_sealed_route(map, kRoom, HostRole{}, stale_foreign, 16).error().kind, Kind::StaleSequence);
@@ -60,8 +65,9 @@ TEST(SealedRoute, BrokerBindingChecks) {
 }
 
 TEST(SealedRoute, EnvelopeRules) {
-  EXPECT_EQ(envelope_error(SealedRoute{kRoom, JoinerRole{kA}, K::TerminalOutput, 1, route::TerminalOutput{1, 1}}),
-            Kind::RoleNotAllowed);
+  EXPECT_EQ(
+      envelope_error(SealedRoute{kRoom, JoinerRole{kA}, K::TerminalOutput, 1, route::TerminalOutput{1, 1}}),
+      Kind::RoleNotAllowed);
   EXPECT_EQ(envelope_error(SealedRoute{kRoom, HostRole{}, K::TerminalInput, 1, route::TerminalInput{1}}),
             Kind::RoleNotAllowed);
   EXPECT_EQ(envelope_error(
@@ -69,8 +75,9 @@ TEST(SealedRoute, EnvelopeRules) {
             Kind::RoleNotAllowed);
   EXPECT_FALSE(envelope_error(
       SealedRoute{kRoom, JoinerRole{kA}, K::TransferChunk, 1, route::TransferChunk{kB, kA, 0, 1}}));
-  EXPECT_EQ(envelope_error(SealedRoute{kRoom, JoinerRole{kA}, K::TerminalInput, 1, route::TerminalOutput{1, 1}}),
-            Kind::InvalidMetadata);
+  EXPECT_EQ(
+      envelope_error(SealedRoute{kRoom, JoinerRole{kA}, K::TerminalInput, 1, route::TerminalOutput{1, 1}}),
+      Kind::InvalidMetadata);
   EXPECT_EQ(envelope_error(output_route(1), 15), Kind::InvalidMetadata);
   EXPECT_FALSE(envelope_error(output_route(1), 16));
   EXPECT_EQ(envelope_error(output_route(1), 524289), Kind::FrameTooLarge);
@@ -101,15 +108,19 @@ TEST(SealedRoute, MetadataLimits) {
     auto ok = validate_route_metadata(cases[i].first);
     EXPECT_EQ(ok ? std::nullopt : std::optional<E>(ok.error()), cases[i].second) << i;
   }
-  auto error = check_sealed_envelope(SealedRoute{kRoom, HostRole{}, K::TerminalOutput, 1, route::TerminalOutput{1, 65537}}, 16);
+  auto error = check_sealed_envelope(
+      SealedRoute{kRoom, HostRole{}, K::TerminalOutput, 1, route::TerminalOutput{1, 65537}}, 16);
   EXPECT_EQ(error.error().text(), "sealed payload exceeds its route limit");
 }
 
 TEST(SealedRoute, PayloadMustMatchItsRoute) {
-  EXPECT_EQ(check_payload_matches_route(payload::TerminalOutput{1, Bytes(100, 1)}, route::TerminalOutput{1, 99}).error(),
-            SealedPayloadError::RouteMetadataMismatch);
-  EXPECT_EQ(check_payload_matches_route(payload::TerminalOutput{1, Bytes(1, 1)}, route::TerminalResize{1}).error(),
-            SealedPayloadError::RouteKindMismatch);
+  EXPECT_EQ(
+      check_payload_matches_route(payload::TerminalOutput{1, Bytes(100, 1)}, route::TerminalOutput{1, 99})
+          .error(),
+      SealedPayloadError::RouteMetadataMismatch);
+  EXPECT_EQ(
+      check_payload_matches_route(payload::TerminalOutput{1, Bytes(1, 1)}, route::TerminalResize{1}).error(),
+      SealedPayloadError::RouteKindMismatch);
   EXPECT_TRUE(check_payload_matches_route(payload::FileFetchOffer{kB, AttachmentAbortReason::NotFound},
                                           route::FileFetchOffer{kB, kA, std::nullopt}));
   EXPECT_FALSE(check_payload_matches_route(payload::FileFetchOffer{kB, AttachmentAbortReason::NotFound},

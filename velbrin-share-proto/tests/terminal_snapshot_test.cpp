@@ -87,9 +87,7 @@ TEST(TerminalSnapshot, ValidationRules) {
       {[](auto& s) { s.screen.primary.saved.charset = 2; }, E::InvalidCharset},
       {[](auto& s) { s.screen.primary.scroll_top = s.screen.primary.scroll_bottom = 2; }, std::nullopt},
       {[](auto& s) { s.screen.primary.scroll_bottom = 4; }, E::InvalidMargins},
-      {[](auto& s) {
-         s.screen.primary_scrollback = blank_snapshot(10, 4, 1000).screen.primary_scrollback;
-       },
+      {[](auto& s) { s.screen.primary_scrollback = blank_snapshot(10, 4, 1000).screen.primary_scrollback; },
        std::nullopt},
       {[](auto& s) {
          s.screen.primary_scrollback = blank_snapshot(10, 4, 1001).screen.primary_scrollback;
@@ -127,11 +125,17 @@ TEST(TerminalSnapshot, ValidationRules) {
        },
        E::InvalidHyperlinks},
       {[](auto& s) { s.screen.hyperlinks = {std::string(4097, 'h')}; }, E::InvalidHyperlinks},
-      {[](auto& s) { s.screen.prompt_marks = {PromptMark{PromptMarkKind::CommandFinished, 3, 9, -1}}; },
+      {[](auto& s) {
+         s.screen.prompt_marks = {PromptMark{PromptMarkKind::CommandFinished, 3, 9, -1}};
+       },
        std::nullopt},
-      {[](auto& s) { s.screen.prompt_marks = {PromptMark{PromptMarkKind::PromptStart, 0, 0, 0}}; },
+      {[](auto& s) {
+         s.screen.prompt_marks = {PromptMark{PromptMarkKind::PromptStart, 0, 0, 0}};
+       },
        E::InvalidPromptMark},
-      {[](auto& s) { s.screen.prompt_marks = {PromptMark{PromptMarkKind::PromptStart, 4, 0, std::nullopt}}; },
+      {[](auto& s) {
+         s.screen.prompt_marks = {PromptMark{PromptMarkKind::PromptStart, 4, 0, std::nullopt}};
+       },
        E::InvalidPromptMark},
       {[](auto& s) {
          s.parser.state = ParserState::Escape;

@@ -29,7 +29,8 @@ Check refuse(Code code, std::string_view field = {}) { return fail(BridgeRecordE
 
 Check check_field(std::string_view text, std::size_t limit, std::string_view field) {
   if (text.empty()) return refuse(Code::Empty, field);
-  if (text.size() > limit || text.find('\0') != std::string_view::npos) return refuse(Code::ExceedsLimit, field);
+  if (text.size() > limit || text.find('\0') != std::string_view::npos)
+    return refuse(Code::ExceedsLimit, field);
   return {};
 }
 
@@ -50,7 +51,8 @@ bool reserved_device_stem(std::string_view component) {
   for (auto name : kNames) {
     if (equals_ignore_case(stem, name)) return true;
   }
-  if (stem.size() == 4 && (equals_ignore_case(stem.substr(0, 3), "COM") || equals_ignore_case(stem.substr(0, 3), "LPT"))) {
+  if (stem.size() == 4 &&
+      (equals_ignore_case(stem.substr(0, 3), "COM") || equals_ignore_case(stem.substr(0, 3), "LPT"))) {
     return stem[3] >= '1' && stem[3] <= '9';
   }
   return false;
@@ -66,7 +68,8 @@ Check check_safe_path(std::string_view path) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = path.find_first_of("/\\", start);
-    const std::string_view component = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+    const std::string_view component =
+        path.substr(start, end == std::string_view::npos ? path.npos : end - start);
     if (component.empty() || component == "." || component == ".." ||
         component.find(':') != std::string_view::npos || component.back() == ' ' || component.back() == '.' ||
         reserved_device_stem(component)) {
@@ -177,7 +180,8 @@ expected<void, BridgeRecordError> check_capability(const BridgeCapability& capab
   if (capability.operations.size() > 3) return refuse(Code::ExceedsLimit, "operations");
   for (std::size_t i = 0; i < capability.operations.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
-      if (capability.operations[i] == capability.operations[j]) return refuse(Code::Empty, "duplicate operation");
+      if (capability.operations[i] == capability.operations[j])
+        return refuse(Code::Empty, "duplicate operation");
     }
   }
   return check_timeout(capability.max_timeout_ms);
@@ -258,7 +262,8 @@ expected<void, BridgeRecordError> check_operation_event(const BridgeOperationEve
           } else if (std::get<BridgeWriteResult>(body).written_len > kMaxWriteBytes) {
             return refuse(Code::FileSizeOutOfBound);
           }
-          if (body.index() != static_cast<std::size_t>(event.operation)) return refuse(Code::OperationMismatch);
+          if (body.index() != static_cast<std::size_t>(event.operation))
+            return refuse(Code::OperationMismatch);
           return {};
         } else if constexpr (std::is_same_v<T, BridgeEventFailed>) {
           return check_failed(body);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,8 @@ class CompactReader {
   char32_t ch();
   std::string text();
   Bytes bytes();
+  // A byte string's bytes in place, for values that are not plaintext (ciphertexts).
+  std::span<const std::uint8_t> byte_span() { return take_span(u64()); }
   template <std::size_t N>
   std::array<std::uint8_t, N> fixed() {
     std::array<std::uint8_t, N> out{};

@@ -165,7 +165,7 @@ constexpr std::string_view record_name() {
 
 // ---- writing ----
 
-void append_json_string(std::string& out, std::string_view text) {
+void append_json_string(WipedString& out, std::string_view text) {
   out.push_back('"');
   for (const char c : text) {
     switch (c) {
@@ -201,16 +201,16 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void append_value(std::string& out, std::uint64_t value) {
+void append_value(WipedString& out, std::uint64_t value) {
   fmt::format_to(std::back_inserter(out), "{}", value);
 }
-void append_value(std::string& out, bool value) { out += value ? "true" : "false"; }
-void append_value(std::string& out, const ShareId& id) {
+void append_value(WipedString& out, bool value) { out += value ? "true" : "false"; }
+void append_value(WipedString& out, const ShareId& id) {
   out.push_back('"');
-  out += id.to_text();
+  out += std::string_view(id.to_text());
   out.push_back('"');
 }
-void append_value(std::string& out, const ShareToken& token) {
+void append_value(WipedString& out, const ShareToken& token) {
   SecretText text = token.to_text();
   out.push_back('"');
   out += text.view();
@@ -218,10 +218,10 @@ void append_value(std::string& out, const ShareToken& token) {
 }
 template <class Enum>
 requires std::is_enum_v<Enum>
-void append_value(std::string& out, Enum value) { append_json_string(out, wire_name(value)); }
+void append_value(WipedString& out, Enum value) { append_json_string(out, wire_name(value)); }
 template <class R>
-void append_record_object(std::string& out, const R& record, bool first);
-void append_value(std::string& out, const std::vector<ClientPresence>& clients) {
+void append_record_object(WipedString& out, const R& record, bool first);
+void append_value(WipedString& out, const std::vector<ClientPresence>& clients) {
   out.push_back('[');
   for (std::size_t i = 0; i < clients.size(); ++i) {
     if (i > 0) out.push_back(',');
@@ -233,7 +233,7 @@ void append_value(std::string& out, const std::vector<ClientPresence>& clients) 
 }
 
 template <class R>
-void append_record_object(std::string& out, const R& record, bool first) {
+void append_record_object(WipedString& out, const R& record, bool first) {
   each_field(record, [&](std::string_view name, const auto& field) {
     if (!first) out.push_back(',');
     first = false;
@@ -476,17 +476,17 @@ std::string ControlCodecError::text() const {
 }
 
 expected<std::string, ControlCodecError> write_control_message(const ControlWireV1& message) {
-  std::string out;
+  // Built in a wiping buffer: growing it must not leave copies of token texts behind.
+  WipedString out;
   out.reserve(128);
   out += "{\"type\":";
   append_json_string(out, control_kind_name(message));
   std::visit([&](const auto& kind) { append_record_object(out, kind, false); }, message);
   out.push_back('}');
   if (out.size() > kMaxControlMessageBytes) {
-    wipe_vector(out);
     return fail(ControlCodecError{ControlCodecError::Kind::MessageTooLarge, {}});
   }
-  return out;
+  return std::string(out.data(), out.size());
 }
 
 expected<ControlWireV1, ControlCodecError> parse_control_message(std::string_view payload) {

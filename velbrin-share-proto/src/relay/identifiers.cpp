@@ -7,11 +7,6 @@ namespace {
 
 constexpr int kVariant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
 
-bool sodium_ready() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
-
 template <class Out>
 void encode_into(std::span<const std::uint8_t> bytes, Out& out) {
   const std::size_t capacity = sodium_base64_ENCODED_LEN(bytes.size(), kVariant);
@@ -46,6 +41,11 @@ expected<void, IdentifierError> decode_canonical(std::string_view text, std::siz
 }
 
 }  // namespace
+
+bool crypto_ready() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
 
 std::string ShareId::to_text() const { return encode_base64url(bytes); }
 
@@ -118,7 +118,7 @@ std::string_view seal_crypto_error_text(SealCryptoError error) {
 }
 
 expected<void, SealCryptoError> fill_random(std::span<std::uint8_t> out) {
-  if (!sodium_ready()) return fail(SealCryptoError::RandomSourceFailed);
+  if (!crypto_ready()) return fail(SealCryptoError::RandomSourceFailed);
   randombytes_buf(out.data(), out.size());
   return {};
 }

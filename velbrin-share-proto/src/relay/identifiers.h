@@ -73,6 +73,9 @@ expected<RoomKey, IdentifierError> parse_room_key(std::string_view text);
 enum class SealCryptoError : std::uint8_t { AuthenticationFailed, RandomSourceFailed };
 std::string_view seal_crypto_error_text(SealCryptoError error);
 
+// Initialises the crypto library once (thread-safe); false when it cannot run.
+bool crypto_ready();
+
 // Fills the bytes from the operating system's secure random source.
 expected<void, SealCryptoError> fill_random(std::span<std::uint8_t> out);
 expected<ShareId, SealCryptoError> generate_share_id();

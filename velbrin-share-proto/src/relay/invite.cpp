@@ -84,8 +84,9 @@ std::vector<FormPair> form_pairs(std::string_view text) {
     const std::string_view sequence = text.substr(start, end - start);
     if (!sequence.empty()) {
       const std::size_t eq = sequence.find('=');
-      pairs.push_back(FormPair{form_decode(sequence.substr(0, eq)),
-                               eq == std::string_view::npos ? WipedString() : form_decode(sequence.substr(eq + 1))});
+      pairs.push_back(
+          FormPair{form_decode(sequence.substr(0, eq)),
+                   eq == std::string_view::npos ? WipedString() : form_decode(sequence.substr(eq + 1))});
     }
     start = end + 1;
   }
@@ -236,13 +237,14 @@ expected<Invite, InviteError> parse_invite(std::string_view text, bool allow_loo
   if (parsed->scheme != "velbrin") return fail(error(Kind::UnsupportedScheme));
   if (!parsed->host || *parsed->host != "join") return fail(error(Kind::NotJoinAction));
   if (!parsed->path.empty() && parsed->path != "/") return fail(error(Kind::NotJoinAction));
-  if (!parsed->username.empty() || parsed->password || parsed->port) return fail(error(Kind::NotVelbrinUrl));
+  const bool has_password = parsed->password && !parsed->password->empty();
+  if (!parsed->username.empty() || has_password || parsed->port) return fail(error(Kind::NotVelbrinUrl));
 
   std::optional<WipedString> broker_text, sid_text, token_text, label_text;
   for (auto& pair : form_pairs(parsed->query.value_or(""))) {
     const std::string_view name = view(pair.name);
-    std::optional<WipedString>* slot = name == "broker" ? &broker_text
-                                       : name == "sid"  ? &sid_text
+    std::optional<WipedString>* slot = name == "broker"  ? &broker_text
+                                       : name == "sid"   ? &sid_text
                                        : name == "token" ? &token_text
                                        : name == "label" ? &label_text
                                                          : nullptr;

@@ -100,27 +100,26 @@ bool role_rule_holds(const SealedRoute& route) {
 }  // namespace
 
 expected<std::vector<std::uint8_t>, SealCryptoError> xchacha20_poly1305_encrypt(
-    const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce, std::span<const std::uint8_t> aad,
-    std::span<const std::uint8_t> plaintext) {
+    const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce,
+    std::span<const std::uint8_t> aad, std::span<const std::uint8_t> plaintext) {
   if (plaintext.size() > crypto_aead_xchacha20poly1305_ietf_MESSAGEBYTES_MAX) {
     return fail(SealCryptoError::AuthenticationFailed);
   }
   std::vector<std::uint8_t> ciphertext(plaintext.size() + kSealTagBytes);
   unsigned long long written = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_encrypt(ciphertext.data(), &written, plaintext.data(), plaintext.size(),
-                                                 aad.data(), aad.size(), nullptr, nonce.data(),
-                                                 key.bytes().data()) != 0) {
+  if (crypto_aead_xchacha20poly1305_ietf_encrypt(ciphertext.data(), &written, plaintext.data(),
+                                                 plaintext.size(), aad.data(), aad.size(), nullptr,
+                                                 nonce.data(), key.bytes().data()) != 0) {
     return fail(SealCryptoError::AuthenticationFailed);
   }
   ciphertext.resize(written);
   return ciphertext;
 }
 
-expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(const RoomKey& key,
-                                                            const std::array<std::uint8_t, kSealNonceBytes>& nonce,
-                                                            std::span<const std::uint8_t> aad,
-                                                            std::span<const std::uint8_t> ciphertext) {
-  if (ciphertext.size() < kSealTagBytes) return fail(SealCryptoError::AuthenticationFailed);
+expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(
+    const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce,
+    std::span<const std::uint8_t> aad, std::span<const std::uint8_t> ciphertext) {
+  if (!crypto_ready() || ciphertext.size() < kSealTagBytes) return fail(SealCryptoError::AuthenticationFailed);
   Bytes plaintext(ciphertext.size() - kSealTagBytes);
   unsigned long long written = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), &written, nullptr, ciphertext.data(),
@@ -133,7 +132,8 @@ expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(const RoomKey& key,
 }
 
 expected<std::vector<std::uint8_t>, SealedFrameError> encode_sealed_frame(const SealedEnvelope& envelope) {
-  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok) return fail(ok.error());
+  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok)
+    return fail(ok.error());
   CompactWriter writer;
   writer.reserve(kSealedFrameHeaderBytes + 128 + envelope.ciphertext.size());
   writer.put_fixed(kSealedFrameMagic);
@@ -143,7 +143,8 @@ expected<std::vector<std::uint8_t>, SealedFrameError> encode_sealed_frame(const 
   archive(envelope.route);
   writer.put_fixed(envelope.nonce);
   writer.put_bytes(envelope.ciphertext);
-  if (writer.size() > kMaxSealedBytes) return fail(SealedFrameError::of(SealedFrameError::Kind::FrameTooLarge));
+  if (writer.size() > kMaxSealedBytes)
+    return fail(SealedFrameError::of(SealedFrameError::Kind::FrameTooLarge));
   const Bytes& bytes = writer.bytes();
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
@@ -151,8 +152,8 @@ expected<std::vector<std::uint8_t>, SealedFrameError> encode_sealed_frame(const 
 expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const std::uint8_t> frame) {
   using Kind = SealedFrameError::Kind;
   if (frame.size() > kMaxSealedBytes) return fail(SealedFrameError::of(Kind::FrameTooLarge));
-  if (frame.size() < kSealedFrameHeaderBytes || !std::equal(kSealedFrameMagic.begin(), kSealedFrameMagic.end(),
-                                                            frame.begin())) {
+  if (frame.size() < kSealedFrameHeaderBytes ||
+      !std::equal(kSealedFrameMagic.begin(), kSealedFrameMagic.end(), frame.begin())) {
     return fail(SealedFrameError::of(Kind::InvalidPrefix));
   }
   const auto version = static_cast<std::uint16_t>((frame[4] << 8) | frame[5]);
@@ -167,29 +168,34 @@ expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const s
   ReadArchive archive(reader);
   archive(envelope.route);
   envelope.nonce = reader.fixed<kSealNonceBytes>();
-  const Bytes ciphertext = reader.bytes();
+  const std::span<const std::uint8_t> ciphertext = reader.byte_span();
   if (!reader.ok()) return fail(SealedFrameError::of(*reader.error()));
   if (!reader.at_end()) return fail(SealedFrameError::of(Kind::TrailingData));
   envelope.ciphertext.assign(ciphertext.begin(), ciphertext.end());
-  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok) return fail(ok.error());
+  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok)
+    return fail(ok.error());
   return envelope;
 }
 
 expected<std::vector<std::uint8_t>, SealedFrameError> build_sealed_aad(const SealedEnvelope& envelope) {
-  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok) return fail(ok.error());
+  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok)
+    return fail(ok.error());
   return route_aad(envelope.route);
 }
 
 expected<SealedEnvelope, SealedFrameError> seal_payload(const RoomKey& key, const ShareId& room_id,
                                                         const SenderRole& sender, std::uint64_t sequence,
-                                                        const RouteMetadata& metadata, const SealedPayload& payload) {
+                                                        const RouteMetadata& metadata,
+                                                        const SealedPayload& payload) {
   using Kind = SealedFrameError::Kind;
   SealedEnvelope envelope;
-  envelope.route = SealedRoute{room_id, sender, static_cast<SealedPayloadKind>(metadata.index()), sequence, metadata};
+  envelope.route =
+      SealedRoute{room_id, sender, static_cast<SealedPayloadKind>(metadata.index()), sequence, metadata};
   if (sequence == 0) return fail(SealedFrameError::of(Kind::StaleSequence));
   if (auto ok = validate_route_metadata(metadata); !ok) return fail(SealedFrameError::of(ok.error()));
   if (!role_rule_holds(envelope.route)) return fail(SealedFrameError::of(Kind::RoleNotAllowed));
-  if (auto ok = check_payload_matches_route(payload, metadata); !ok) return fail(SealedFrameError::of(ok.error()));
+  if (auto ok = check_payload_matches_route(payload, metadata); !ok)
+    return fail(SealedFrameError::of(ok.error()));
   // The plaintext lives in a wiping buffer: it is zeroed on every path out of this function.
   auto plaintext = encode_sealed_plaintext(payload);
   if (!plaintext) return fail(SealedFrameError::of(plaintext.error()));
@@ -202,7 +208,8 @@ expected<SealedEnvelope, SealedFrameError> seal_payload(const RoomKey& key, cons
 }
 
 expected<SealedPayload, SealedFrameError> open_sealed_envelope(const RoomKey& key, const ShareId& room_id,
-                                                               const SenderRole& endpoint, RouteSequenceMap& map,
+                                                               const SenderRole& endpoint,
+                                                               RouteSequenceMap& map,
                                                                const SealedEnvelope& envelope) {
   const SealedRoute& route = envelope.route;
   if (auto ok = check_sealed_envelope(route, envelope.ciphertext.size()); !ok) return fail(ok.error());

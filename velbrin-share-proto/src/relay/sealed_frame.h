@@ -34,19 +34,20 @@ expected<std::vector<std::uint8_t>, SealedFrameError> build_sealed_aad(const Sea
 
 expected<SealedEnvelope, SealedFrameError> seal_payload(const RoomKey& key, const ShareId& room_id,
                                                         const SenderRole& sender, std::uint64_t sequence,
-                                                        const RouteMetadata& metadata, const SealedPayload& payload);
+                                                        const RouteMetadata& metadata,
+                                                        const SealedPayload& payload);
 expected<SealedPayload, SealedFrameError> open_sealed_envelope(const RoomKey& key, const ShareId& room_id,
-                                                               const SenderRole& endpoint, RouteSequenceMap& map,
+                                                               const SenderRole& endpoint,
+                                                               RouteSequenceMap& map,
                                                                const SealedEnvelope& envelope);
 
 // The published XChaCha20-Poly1305 construction; a failure means the cipher refused the input or
 // the tag did not verify.
 expected<std::vector<std::uint8_t>, SealCryptoError> xchacha20_poly1305_encrypt(
-    const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce, std::span<const std::uint8_t> aad,
-    std::span<const std::uint8_t> plaintext);
-expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(const RoomKey& key,
-                                                            const std::array<std::uint8_t, kSealNonceBytes>& nonce,
-                                                            std::span<const std::uint8_t> aad,
-                                                            std::span<const std::uint8_t> ciphertext);
+    const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce,
+    std::span<const std::uint8_t> aad, std::span<const std::uint8_t> plaintext);
+expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(
+    const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce,
+    std::span<const std::uint8_t> aad, std::span<const std::uint8_t> ciphertext);
 
 }  // namespace velbrin::relay

@@ -30,7 +30,8 @@ bool valid_percent(const std::optional<float>& pct) {
   return !pct || (std::isfinite(*pct) && *pct >= 0.0f && *pct <= 100.0f);
 }
 
-Check check_file_offer(std::uint64_t size, const std::string& name, const std::optional<std::string>& media_type) {
+Check check_file_offer(std::uint64_t size, const std::string& name,
+                       const std::optional<std::string>& media_type) {
   if (size > kMaxAttachmentBytes) return refuse(SealedPayloadError::AttachmentTooLarge);
   if (!bounded(name, 255)) return refuse(SealedPayloadError::InvalidBoundedText);
   if (!bounded_if_present(media_type, 127)) return refuse(SealedPayloadError::InvalidAttachmentMetadata);
@@ -61,7 +62,8 @@ Check validate(const payload::TerminalResize& p) {
 Check validate(const payload::SnapshotHeader& p) {
   const auto& d = p.descriptor;
   if (d.codec_version != kSnapshotCodecVersion || d.compressed_len < 1 ||
-      d.compressed_len > kMaxSnapshotCompressedBytes || d.decoded_len < 1 || d.decoded_len > kMaxSnapshotDecodedBytes) {
+      d.compressed_len > kMaxSnapshotCompressedBytes || d.decoded_len < 1 ||
+      d.decoded_len > kMaxSnapshotDecodedBytes) {
     return refuse(SealedPayloadError::InvalidSnapshotMetadata);
   }
   return {};
@@ -108,7 +110,9 @@ Check validate(const payload::BridgeExecutionEvent& p) { return bridge(check_com
 Check validate(const payload::BridgeFileRequest& p) { return bridge(check_operation_request(*p.request)); }
 Check validate(const payload::BridgeExecutionReport& p) { return bridge(check_operation_event(*p.event)); }
 
-SealedPlaintextError plaintext_error(SealedPlaintextError::Kind kind) { return SealedPlaintextError{kind, {}, {}}; }
+SealedPlaintextError plaintext_error(SealedPlaintextError::Kind kind) {
+  return SealedPlaintextError{kind, {}, {}};
+}
 
 }  // namespace
 
@@ -165,8 +169,7 @@ expected<void, SealedPayloadError> validate_bounded_text(const SessionSummary& s
   if (!bounded_if_present(s.title, 64)) return refuse(SealedPayloadError::InvalidBoundedText);
   if (s.git) {
     if (!bounded(s.git->branch, 1024)) return refuse(SealedPayloadError::InvalidBoundedText);
-    if (s.git->worktree &&
-        (!bounded(s.git->worktree->name, 1024) || !bounded(s.git->worktree->repo, 1024))) {
+    if (s.git->worktree && (!bounded(s.git->worktree->name, 1024) || !bounded(s.git->worktree->repo, 1024))) {
       return refuse(SealedPayloadError::InvalidBoundedText);
     }
   }
@@ -190,7 +193,8 @@ expected<Bytes, SealedPlaintextError> encode_sealed_plaintext(const SealedPayloa
   return writer.take();
 }
 
-expected<SealedPayload, SealedPlaintextError> decode_sealed_plaintext(std::span<const std::uint8_t> plaintext) {
+expected<SealedPayload, SealedPlaintextError> decode_sealed_plaintext(
+    std::span<const std::uint8_t> plaintext) {
   if (plaintext.size() > kMaxSealedBytes) return fail(plaintext_error(SealedPlaintextError::Kind::TooLarge));
   CompactReader reader(plaintext);
   auto payload = decode_sealed_payload_body(reader);

@@ -202,9 +202,10 @@ struct BridgeExecutionReport {
 
 // The variant index is the payload kind (0 to 19).
 using SealedPayload =
-    std::variant<payload::SessionMetadata, payload::TerminalOutput, payload::TerminalResize, payload::SnapshotHeader,
-                 payload::SnapshotChunk, payload::SnapshotComplete, payload::SnapshotAck, payload::TerminalInput,
-                 payload::AttachmentOffer, payload::TransferChunk, payload::TransferFinish, payload::TransferCredit,
+    std::variant<payload::SessionMetadata, payload::TerminalOutput, payload::TerminalResize,
+                 payload::SnapshotHeader, payload::SnapshotChunk, payload::SnapshotComplete,
+                 payload::SnapshotAck, payload::TerminalInput, payload::AttachmentOffer,
+                 payload::TransferChunk, payload::TransferFinish, payload::TransferCredit,
                  payload::TransferResult, payload::FileFetchRequest, payload::FileFetchOffer,
                  payload::BridgeCapabilities, payload::BridgeExecuteRequest, payload::BridgeExecutionEvent,
                  payload::BridgeFileRequest, payload::BridgeExecutionReport>;
@@ -230,8 +231,8 @@ std::string_view sealed_payload_error_text(SealedPayloadError error);
 struct SealedPlaintextError {
   enum class Kind : std::uint8_t { TooLarge, Encoding, Payload, TrailingData };
   Kind kind = Kind::TooLarge;
-  CompactDecodeError encoding = CompactDecodeError::Truncated;       // for Encoding
-  SealedPayloadError payload = SealedPayloadError::EmptyPayload;     // for Payload
+  CompactDecodeError encoding = CompactDecodeError::Truncated;    // for Encoding
+  SealedPayloadError payload = SealedPayloadError::EmptyPayload;  // for Payload
 
   bool operator==(const SealedPlaintextError&) const = default;
   std::string_view text() const;
@@ -245,6 +246,7 @@ expected<void, SealedPayloadError> validate_sealed_payload(const SealedPayload& 
 expected<void, SealedPayloadError> validate_bounded_text(const SessionSummary& summary);
 
 expected<Bytes, SealedPlaintextError> encode_sealed_plaintext(const SealedPayload& payload);
-expected<SealedPayload, SealedPlaintextError> decode_sealed_plaintext(std::span<const std::uint8_t> plaintext);
+expected<SealedPayload, SealedPlaintextError> decode_sealed_plaintext(
+    std::span<const std::uint8_t> plaintext);
 
 }  // namespace velbrin::relay

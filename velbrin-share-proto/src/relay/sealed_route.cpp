@@ -35,17 +35,23 @@ PayloadCheck validate_metadata(const route::SnapshotHeader& m) {
   }
   return {};
 }
-PayloadCheck validate_metadata(const route::SnapshotChunk& m) { return check_byte_len(m.byte_len, kRouteChunkLimit); }
+PayloadCheck validate_metadata(const route::SnapshotChunk& m) {
+  return check_byte_len(m.byte_len, kRouteChunkLimit);
+}
 PayloadCheck validate_metadata(const route::SnapshotComplete& m) {
   if (m.chunk_count == 0) return fail(SealedPayloadError::InvalidSnapshotMetadata);
   return {};
 }
-PayloadCheck validate_metadata(const route::TerminalInput& m) { return check_byte_len(m.byte_len, kRouteInputLimit); }
+PayloadCheck validate_metadata(const route::TerminalInput& m) {
+  return check_byte_len(m.byte_len, kRouteInputLimit);
+}
 PayloadCheck validate_metadata(const route::AttachmentOffer& m) {
   if (m.size > kMaxAttachmentBytes) return fail(SealedPayloadError::AttachmentTooLarge);
   return {};
 }
-PayloadCheck validate_metadata(const route::TransferChunk& m) { return check_byte_len(m.byte_len, kRouteChunkLimit); }
+PayloadCheck validate_metadata(const route::TransferChunk& m) {
+  return check_byte_len(m.byte_len, kRouteChunkLimit);
+}
 PayloadCheck validate_metadata(const route::TransferCredit& m) {
   if (m.credit_chunks > 64) return fail(SealedPayloadError::InvalidAttachmentMetadata);
   return {};
@@ -137,7 +143,8 @@ bool metadata_matches(const payload::SnapshotHeader& p, const route::SnapshotHea
          p.descriptor.codec_version == m.codec_version && p.descriptor.compressed_len == m.compressed_len;
 }
 bool metadata_matches(const payload::SnapshotChunk& p, const route::SnapshotChunk& m) {
-  return p.snapshot_id == m.snapshot_id && p.chunk_index == m.chunk_index && fits_u32(p.data.size(), m.byte_len);
+  return p.snapshot_id == m.snapshot_id && p.chunk_index == m.chunk_index &&
+         fits_u32(p.data.size(), m.byte_len);
 }
 bool metadata_matches(const payload::SnapshotComplete& p, const route::SnapshotComplete& m) {
   return p.snapshot_id == m.snapshot_id && p.chunk_count == m.chunk_count;
@@ -152,7 +159,8 @@ bool metadata_matches(const payload::AttachmentOffer& p, const route::Attachment
   return p.transfer_id == m.transfer_id && p.size == m.size;
 }
 bool metadata_matches(const payload::TransferChunk& p, const route::TransferChunk& m) {
-  return p.transfer_id == m.transfer_id && p.chunk_index == m.chunk_index && fits_u32(p.data.size(), m.byte_len);
+  return p.transfer_id == m.transfer_id && p.chunk_index == m.chunk_index &&
+         fits_u32(p.data.size(), m.byte_len);
 }
 bool metadata_matches(const payload::TransferFinish& p, const route::TransferFinish& m) {
   return p.transfer_id == m.transfer_id;
@@ -222,7 +230,8 @@ RouteSequenceMap::Key RouteSequenceMap::key(const SenderRole& sender, SealedPayl
   return {false, {}, static_cast<std::uint8_t>(kind)};
 }
 
-std::optional<std::uint64_t> RouteSequenceMap::lookup(const SenderRole& sender, SealedPayloadKind kind) const {
+std::optional<std::uint64_t> RouteSequenceMap::lookup(const SenderRole& sender,
+                                                      SealedPayloadKind kind) const {
   auto it = last_.find(key(sender, kind));
   if (it == last_.end()) return std::nullopt;
   return it->second;
@@ -252,7 +261,8 @@ expected<void, SealedPayloadError> validate_route_metadata(const RouteMetadata& 
   return std::visit([](const auto& m) { return validate_metadata(m); }, metadata);
 }
 
-expected<void, SealedFrameError> check_sealed_envelope(const SealedRoute& route, std::uint64_t ciphertext_len) {
+expected<void, SealedFrameError> check_sealed_envelope(const SealedRoute& route,
+                                                       std::uint64_t ciphertext_len) {
   if (route.sequence == 0) return refuse(SealedFrameError::Kind::StaleSequence);
   if (route.metadata.index() != static_cast<std::size_t>(route.kind)) {
     return refuse(SealedFrameError::Kind::InvalidMetadata);
@@ -304,8 +314,8 @@ expected<void, SealedPayloadError> check_payload_matches_route(const SealedPaylo
   if (auto ok = validate_sealed_payload(payload); !ok) return ok;
   if (auto ok = validate_route_metadata(metadata); !ok) return ok;
   if (payload.index() != metadata.index()) return fail(SealedPayloadError::RouteKindMismatch);
-  const bool matches = std::visit(
-      [](const auto& p, const auto& m) { return metadata_matches(p, m); }, payload, metadata);
+  const bool matches =
+      std::visit([](const auto& p, const auto& m) { return metadata_matches(p, m); }, payload, metadata);
   if (!matches) return fail(SealedPayloadError::RouteMetadataMismatch);
   return {};
 }
@@ -315,7 +325,8 @@ std::string TerminalSequenceError::text() const {
   return fmt::format("unexpected terminal sequence (expected {}, received {})", expected, received);
 }
 
-expected<void, TerminalSequenceError> check_terminal_sequence(std::uint64_t last_applied, std::uint64_t received) {
+expected<void, TerminalSequenceError> check_terminal_sequence(std::uint64_t last_applied,
+                                                              std::uint64_t received) {
   if (last_applied == UINT64_MAX) return fail(TerminalSequenceError{TerminalSequenceError::Kind::Exhausted});
   if (received != last_applied + 1) {
     return fail(TerminalSequenceError{TerminalSequenceError::Kind::Unexpected, last_applied + 1, received});

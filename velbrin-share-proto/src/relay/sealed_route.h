@@ -158,9 +158,9 @@ using RouteMetadata =
     std::variant<route::SessionMetadata, route::TerminalOutput, route::TerminalResize, route::SnapshotHeader,
                  route::SnapshotChunk, route::SnapshotComplete, route::SnapshotAck, route::TerminalInput,
                  route::AttachmentOffer, route::TransferChunk, route::TransferFinish, route::TransferCredit,
-                 route::TransferResult, route::FileFetchRequest, route::FileFetchOffer, route::BridgeCapabilities,
-                 route::BridgeExecuteRequest, route::BridgeExecutionEvent, route::BridgeFileRequest,
-                 route::BridgeExecutionReport>;
+                 route::TransferResult, route::FileFetchRequest, route::FileFetchOffer,
+                 route::BridgeCapabilities, route::BridgeExecuteRequest, route::BridgeExecutionEvent,
+                 route::BridgeFileRequest, route::BridgeExecutionReport>;
 
 struct SealedRoute {
   ShareId room_id;
@@ -251,7 +251,8 @@ class RouteSequenceCounter {
 };
 
 expected<void, SealedPayloadError> validate_route_metadata(const RouteMetadata& metadata);
-expected<void, SealedFrameError> check_sealed_envelope(const SealedRoute& route, std::uint64_t ciphertext_len);
+expected<void, SealedFrameError> check_sealed_envelope(const SealedRoute& route,
+                                                       std::uint64_t ciphertext_len);
 expected<void, SealedFrameError> check_route_delivery(const SealedRoute& route, const ShareId& room_id,
                                                       const SenderRole& endpoint);
 expected<void, SealedFrameError> check_sealed_route(RouteSequenceMap& map, const ShareId& room_id,
@@ -270,6 +271,7 @@ struct TerminalSequenceError {
 };
 
 // A joiner applies terminal event `received` only right after `last_applied`.
-expected<void, TerminalSequenceError> check_terminal_sequence(std::uint64_t last_applied, std::uint64_t received);
+expected<void, TerminalSequenceError> check_terminal_sequence(std::uint64_t last_applied,
+                                                              std::uint64_t received);
 
 }  // namespace velbrin::relay

@@ -56,7 +56,8 @@ bool move_scratch(std::vector<std::uint8_t>& out, const std::uint8_t* scratch, s
 
 expected<std::vector<std::uint8_t>, SnapshotCodecError> deflate_record(std::span<const std::uint8_t> record) {
   Deflater deflater;
-  if (deflateInit(&deflater.stream, kLevel) != Z_OK) return fail(zlib_error(Kind::CompressionFailed, Z_STREAM_ERROR));
+  if (deflateInit(&deflater.stream, kLevel) != Z_OK)
+    return fail(zlib_error(Kind::CompressionFailed, Z_STREAM_ERROR));
   deflater.ready = true;
   Bytes scratch(kScratchBytes);
   std::vector<std::uint8_t> out;
@@ -74,7 +75,8 @@ expected<std::vector<std::uint8_t>, SnapshotCodecError> deflate_record(std::span
     status = deflate(&deflater.stream, Z_FINISH);
     if (status == Z_STREAM_ERROR) return fail_wiped(zlib_error(Kind::CompressionFailed, status));
     const std::size_t produced = scratch.size() - deflater.stream.avail_out;
-    if (!move_scratch(out, scratch.data(), produced)) return fail_wiped(codec_error(Kind::CompressedTooLarge));
+    if (!move_scratch(out, scratch.data(), produced))
+      return fail_wiped(codec_error(Kind::CompressedTooLarge));
   } while (status != Z_STREAM_END);
   return out;
 }
@@ -158,8 +160,8 @@ expected<EncodedSnapshot, SnapshotCodecError> encode_terminal_snapshot(TerminalS
   return out;
 }
 
-expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(std::span<const std::uint8_t> compressed,
-                                                                        const SnapshotDescriptor& d) {
+expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(
+    std::span<const std::uint8_t> compressed, const SnapshotDescriptor& d) {
   if (auto ok = check_descriptor_sizes(d); !ok) return fail(ok.error());
   if (compressed.size() > kMaxSnapshotCompressedBytes) return fail(codec_error(Kind::CompressedTooLarge));
   if (compressed.size() != d.compressed_len) return fail(codec_error(Kind::CompressedSizeMismatch));
@@ -171,7 +173,8 @@ expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(std::spa
   output.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(d.decoded_len, kInitialReserve)));
   {
     Inflater inflater;
-    if (inflateInit(&inflater.stream) != Z_OK) return fail(zlib_error(Kind::DecompressionFailed, Z_STREAM_ERROR));
+    if (inflateInit(&inflater.stream) != Z_OK)
+      return fail(zlib_error(Kind::DecompressionFailed, Z_STREAM_ERROR));
     inflater.ready = true;
     Bytes scratch(kScratchBytes);
     inflater.stream.next_in = const_cast<Bytef*>(compressed.data());
@@ -187,8 +190,9 @@ expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(std::spa
       }
       const std::size_t produced = scratch.size() - inflater.stream.avail_out;
       if (output.size() + produced > d.decoded_len) {
-        return fail(codec_error(output.size() + produced > kMaxSnapshotDecodedBytes ? Kind::DecodedTooLarge
-                                                                                    : Kind::DecodedSizeMismatch));
+        return fail(codec_error(output.size() + produced > kMaxSnapshotDecodedBytes
+                                    ? Kind::DecodedTooLarge
+                                    : Kind::DecodedSizeMismatch));
       }
       output.insert(output.end(), scratch.data(), scratch.data() + produced);
       if (status != Z_STREAM_END && produced == 0 && inflater.stream.avail_in == in_before) {
@@ -233,7 +237,8 @@ expected<SnapshotAssembly, SnapshotCodecError> begin_snapshot_assembly(const Sna
   return assembly;
 }
 
-expected<void, SnapshotCodecError> accept_snapshot_chunk(SnapshotAssembly& assembly, std::uint32_t chunk_index,
+expected<void, SnapshotCodecError> accept_snapshot_chunk(SnapshotAssembly& assembly,
+                                                         std::uint32_t chunk_index,
                                                          std::span<const std::uint8_t> data) {
   if (chunk_index != assembly.received_chunks) return fail(codec_error(Kind::ChunkOutOfOrder));
   if (chunk_index >= assembly.chunk_count) return fail(codec_error(Kind::InvalidChunkCount));

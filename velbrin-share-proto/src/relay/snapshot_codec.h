@@ -42,7 +42,7 @@ struct SnapshotCodecError {
   Kind kind = Kind::UnsupportedCodecVersion;
   SnapshotValidationError validation = SnapshotValidationError::UnsupportedVersion;  // InvalidSnapshot
   CompactDecodeError record = CompactDecodeError::Truncated;                         // InvalidRecord
-  int zlib_status = 0;                                                                // (De)compressionFailed
+  int zlib_status = 0;                                                               // (De)compressionFailed
 
   bool operator==(const SnapshotCodecError&) const = default;
   std::string_view text() const;
@@ -69,15 +69,16 @@ struct SnapshotAssembly {
 std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes);
 
 expected<EncodedSnapshot, SnapshotCodecError> encode_terminal_snapshot(TerminalSnapshot snapshot);
-expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(std::span<const std::uint8_t> compressed,
-                                                                        const SnapshotDescriptor& descriptor);
+expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(
+    std::span<const std::uint8_t> compressed, const SnapshotDescriptor& descriptor);
 
 // Chunk `index` of compressed bytes (65,536 bytes each, the last one shorter).
 std::uint32_t snapshot_chunk_count(std::uint64_t compressed_len);
 std::span<const std::uint8_t> snapshot_chunk(std::span<const std::uint8_t> compressed, std::uint32_t index);
 
 expected<SnapshotAssembly, SnapshotCodecError> begin_snapshot_assembly(const SnapshotDescriptor& descriptor);
-expected<void, SnapshotCodecError> accept_snapshot_chunk(SnapshotAssembly& assembly, std::uint32_t chunk_index,
+expected<void, SnapshotCodecError> accept_snapshot_chunk(SnapshotAssembly& assembly,
+                                                         std::uint32_t chunk_index,
                                                          std::span<const std::uint8_t> data);
 expected<std::vector<std::uint8_t>, SnapshotCodecError> take_snapshot_buffer(SnapshotAssembly& assembly);
 

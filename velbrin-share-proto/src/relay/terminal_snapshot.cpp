@@ -150,8 +150,8 @@ SnapshotCheck refuse(E error) { return fail(error); }
 bool dimension_ok(std::uint16_t n) { return n >= 1 && n <= kMaxSnapshotDimension; }
 
 bool proper_continuation(const Cell& wide, const Cell& next) {
-  return next.width == 0 && next.ch == 0 && next.hyperlink == 0 && next.attrs == wide.attrs && next.fg == wide.fg &&
-         next.bg == wide.bg;
+  return next.width == 0 && next.ch == 0 && next.hyperlink == 0 && next.attrs == wide.attrs &&
+         next.fg == wide.fg && next.bg == wide.bg;
 }
 
 // Per-cell bounds, then how wide characters pair with their continuation cells.
@@ -164,7 +164,8 @@ SnapshotCheck check_cells(std::span<const Cell> cells, std::uint16_t cols, std::
   const std::size_t n = cells.size();
   if (n == 0) return {};
   auto wide_ok = [&](std::size_t k) {
-    return k % cols + 1 < cols && k + 1 < n && cells[k].ch != 0 && proper_continuation(cells[k], cells[k + 1]);
+    return k % cols + 1 < cols && k + 1 < n && cells[k].ch != 0 &&
+           proper_continuation(cells[k], cells[k + 1]);
   };
   const Cell& first = cells[0];
   if (first.width == 0) return refuse(E::InvalidWidePair);
@@ -191,11 +192,13 @@ SnapshotCheck check_cells(std::span<const Cell> cells, std::uint16_t cols, std::
   return {};
 }
 
-bool cursor_ok(std::uint16_t row, std::uint16_t col, bool pending_wrap, std::uint16_t cols, std::uint16_t rows) {
+bool cursor_ok(std::uint16_t row, std::uint16_t col, bool pending_wrap, std::uint16_t cols,
+               std::uint16_t rows) {
   return row < rows && col < cols && (!pending_wrap || col + 1 == cols);
 }
 
-SnapshotCheck check_grid(const ScreenGrid& g, std::uint16_t cols, std::uint16_t rows, std::size_t hyperlinks) {
+SnapshotCheck check_grid(const ScreenGrid& g, std::uint16_t cols, std::uint16_t rows,
+                         std::size_t hyperlinks) {
   if (g.cells.size() != std::size_t{cols} * rows) return refuse(E::InvalidGridLength);
   if (g.wrapped.size() != rows) return refuse(E::InvalidWrapLength);
   if (auto ok = check_cells(g.cells, cols, hyperlinks); !ok) return ok;
@@ -258,7 +261,8 @@ SnapshotCheck validate_snapshot_grid(const SnapshotScreen& s, std::uint16_t cols
   if (auto ok = check_grid(s.alternate, cols, rows, links); !ok) return ok;
   if (auto ok = check_scrollback(s.primary_scrollback, cols, links); !ok) return ok;
   if (auto ok = check_scrollback(s.alternate_scrollback, cols, links); !ok) return ok;
-  if (s.scrollback_limit < s.primary_scrollback.lines.size() || s.scrollback_limit < s.alternate_scrollback.lines.size()) {
+  if (s.scrollback_limit < s.primary_scrollback.lines.size() ||
+      s.scrollback_limit < s.alternate_scrollback.lines.size()) {
     return refuse(E::InvalidScrollbackLimit);
   }
   if (s.title.size() > kMaxSnapshotTextBytes) return refuse(E::TextTooLarge);
@@ -266,7 +270,8 @@ SnapshotCheck validate_snapshot_grid(const SnapshotScreen& s, std::uint16_t cols
   if (s.current_hyperlink > links) return refuse(E::InvalidHyperlinks);
   if (s.prompt_marks.size() > kMaxSnapshotPromptMarks) return refuse(E::InvalidPromptMark);
   for (const auto& mark : s.prompt_marks) {
-    if (mark.row >= rows || mark.col >= cols || (mark.exit_code && mark.kind != PromptMarkKind::CommandFinished)) {
+    if (mark.row >= rows || mark.col >= cols ||
+        (mark.exit_code && mark.kind != PromptMarkKind::CommandFinished)) {
       return refuse(E::InvalidPromptMark);
     }
   }
@@ -317,12 +322,14 @@ SnapshotCheck validate_terminal_snapshot(const TerminalSnapshot& snapshot) {
 
 expected<TerminalSnapshot, SnapshotValidationError> build_terminal_snapshot(SnapshotScreen screen,
                                                                             std::uint64_t terminal_seq,
-                                                                            std::uint16_t cols, std::uint16_t rows,
+                                                                            std::uint16_t cols,
+                                                                            std::uint16_t rows,
                                                                             ParserSnapshot parser) {
   if (!dimension_ok(cols) || !dimension_ok(rows)) return fail(E::InvalidDimensions);
   if (auto ok = validate_snapshot_grid(screen, cols, rows); !ok) return fail(ok.error());
   if (auto ok = validate_snapshot_parser_state(parser); !ok) return fail(ok.error());
-  return TerminalSnapshot{kTerminalSnapshotVersion, terminal_seq, cols, rows, std::move(screen), std::move(parser)};
+  return TerminalSnapshot{kTerminalSnapshotVersion, terminal_seq,     cols, rows,
+                          std::move(screen),        std::move(parser)};
 }
 
 std::uint64_t terminal_snapshot_encoded_size(const TerminalSnapshot& snapshot) {
@@ -338,8 +345,8 @@ void write_terminal_snapshot(const TerminalSnapshot& snapshot, Bytes& out) {
   out = writer.take();
 }
 
-expected<std::pair<TerminalSnapshot, std::span<const std::uint8_t>>, CompactDecodeError> read_terminal_snapshot(
-    std::span<const std::uint8_t> input) {
+expected<std::pair<TerminalSnapshot, std::span<const std::uint8_t>>, CompactDecodeError>
+read_terminal_snapshot(std::span<const std::uint8_t> input) {
   CompactReader reader(input);
   ReadArchive archive(reader);
   TerminalSnapshot snapshot;

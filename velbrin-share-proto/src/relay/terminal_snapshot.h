@@ -211,7 +211,8 @@ using SnapshotCheck = expected<void, SnapshotValidationError>;
 
 expected<TerminalSnapshot, SnapshotValidationError> build_terminal_snapshot(SnapshotScreen screen,
                                                                             std::uint64_t terminal_seq,
-                                                                            std::uint16_t cols, std::uint16_t rows,
+                                                                            std::uint16_t cols,
+                                                                            std::uint16_t rows,
                                                                             ParserSnapshot parser);
 SnapshotCheck validate_terminal_snapshot(const TerminalSnapshot& snapshot);
 SnapshotCheck validate_snapshot_grid(const SnapshotScreen& screen, std::uint16_t cols, std::uint16_t rows);
@@ -221,7 +222,7 @@ SnapshotCheck validate_snapshot_parser_state(const ParserSnapshot& parser);
 std::uint64_t terminal_snapshot_encoded_size(const TerminalSnapshot& snapshot);
 void write_terminal_snapshot(const TerminalSnapshot& snapshot, Bytes& out);
 // The record and the input left after it.
-expected<std::pair<TerminalSnapshot, std::span<const std::uint8_t>>, CompactDecodeError> read_terminal_snapshot(
-    std::span<const std::uint8_t> input);
+expected<std::pair<TerminalSnapshot, std::span<const std::uint8_t>>, CompactDecodeError>
+read_terminal_snapshot(std::span<const std::uint8_t> input);
 
 }  // namespace velbrin::relay

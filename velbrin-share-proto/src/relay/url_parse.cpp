@@ -7,8 +7,8 @@
 #include <vector>
 
 // Boost.URL is compiled into this library from this one file.
-#include <boost/url/src.hpp>
 #include <boost/url/parse.hpp>
+#include <boost/url/src.hpp>
 #include <boost/url/url_view.hpp>
 
 namespace velbrin::relay::url {
@@ -76,7 +76,8 @@ bool ends_in_number(std::string_view host) {
   }
   const std::string_view last = parts.back();
   if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
-  return ipv4_number(last).has_value() && last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X');
+  return ipv4_number(last).has_value() && last.size() >= 2 && last[0] == '0' &&
+         (last[1] == 'x' || last[1] == 'X');
 }
 
 // WHATWG IPv4 parsing of a host that ends in a number; none when it is not a valid address.
@@ -151,7 +152,8 @@ std::optional<std::string> normalise_special_host(const boost::urls::url_view& u
   if (decoded.empty()) return std::nullopt;
   for (unsigned char c : decoded) {
     // Forbidden domain code points and non-ASCII (no IDNA processing here).
-    if (c <= 0x20 || c >= 0x7F || std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (c <= 0x20 || c >= 0x7F ||
+        std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos) {
       return std::nullopt;
     }
   }
@@ -160,9 +162,49 @@ std::optional<std::string> normalise_special_host(const boost::urls::url_view& u
   return host;
 }
 
+// The input clean-up of the URL Standard before parsing: leading and trailing C0 controls and
+// spaces are dropped, tabs and line breaks removed, and bytes that a URL cannot hold literally
+// are percent-encoded (as the Standard does in paths, queries and fragments; in a host they
+// make the address invalid).
+std::string prepare_input(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c <= 0x20 || c >= 0x7F || std::string_view("\"<>`{}|^").find(ch) != std::string_view::npos) {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+bool is_path_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._~!$&'()*+,;=:@/%").find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
-std::optional<ParsedUrl> parse_absolute_url(std::string_view text) {
+std::optional<ParsedUrl> parse_absolute_url(std::string_view raw) {
+  std::string text = prepare_input(raw);
+  // Boost.URL 1.81 asserts on "scheme:" followed by exactly one character that cannot start a
+  // path ("a:?", "a:#", "a:["). Those texts are an empty path with an empty query or fragment,
+  // or not a URL at all; parse the scheme alone and add the empty part here.
+  std::optional<char> lone_delimiter;
+  if (const std::size_t colon = text.find(':');
+      colon != std::string::npos && text.size() == colon + 2 && !is_path_char(text.back())) {
+    if (text.back() != '?' && text.back() != '#') return std::nullopt;
+    lone_delimiter = text.back();
+    text.pop_back();
+  }
   auto parsed = boost::urls::parse_uri(boost::core::string_view(text.data(), text.size()));
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& u = *parsed;
@@ -191,9 +233,14 @@ std::optional<ParsedUrl> parse_absolute_url(std::string_view text) {
     return std::nullopt;
   }
   out.path = std::string(std::string_view(u.encoded_path()));
+  // Boost.URL 1.81 also takes "//host:x" as an empty port followed by the path "x"; after an
+  // authority a path must be empty or start with "/".
+  if (out.has_authority && !out.path.empty() && out.path.front() != '/') return std::nullopt;
   if (special && out.path.empty()) out.path = "/";
   if (u.has_query()) out.query = std::string(std::string_view(u.encoded_query()));
   if (u.has_fragment()) out.fragment = std::string(std::string_view(u.encoded_fragment()));
+  if (lone_delimiter == '?') out.query = std::string();
+  if (lone_delimiter == '#') out.fragment = std::string();
 
   std::string& s = out.serialized;
   s = out.scheme + ":";
