@@ -8,6 +8,7 @@
 #include "broker/dispatch.h"
 #include "broker/event_log.h"
 #include "broker/net_internal.h"
+#include "relay/secure_memory.h"
 
 namespace velbrin::broker {
 namespace {
@@ -203,6 +204,9 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     ws_.async_write(asio::buffer(write_text_),
                     [self = shared_from_this(), after](beast::error_code ec, std::size_t) {
                       self->end_write();
+                      // Open and rotation replies carry tokens in clear: leave no copy behind.
+                      relay::wipe_memory(self->write_text_.data(), self->write_text_.size());
+                      self->write_text_.clear();
                       if (after == After::CloseThenEnd) return self->write_close();
                       if (ec) return self->finish();
                       self->pump();
