@@ -297,7 +297,6 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     control.clear();
     frames.clear();
     transfers.clear();
-    queues_->wake = nullptr;
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).close(ignored);
     if (refused_) return;

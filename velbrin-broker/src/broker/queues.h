@@ -71,7 +71,8 @@ struct ConnQueues {
   const std::uint64_t transfer_lane_capacity;
   std::uint64_t free_frame_permits;
   std::uint64_t free_byte_permits;
-  // Wakes the connection task after an offer; set by the task, called without the mutex held.
+  // Wakes the connection task after an offer. Set once before the handle is registered and never
+  // changed afterwards, so producers call it without the mutex.
   std::function<void()> wake;
 
   void give_back(std::uint64_t bytes);
