@@ -1,0 +1,353 @@
+// The connection task of one WebSocket: registration, the priority loop over the close signal,
+// the control queue, the two data lanes, the socket and the authentication deadline, and the
+// unregistration when the connection ends. It is the only writer of its socket.
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+
+#include "broker/dispatch.h"
+#include "broker/event_log.h"
+#include "broker/net_internal.h"
+#include "relay/secure_memory.h"
+
+namespace velbrin::broker {
+namespace {
+
+using Code = ControlErrorCode;
+
+// What follows a write once it has finished.
+enum class After : std::uint8_t { NextTurn, NextTurnIfWritten, CloseThenEnd, End };
+
+class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
+ public:
+  BrokerConnection(WebSocket ws, std::shared_ptr<BrokerShared> shared, IpAddress source,
+                   ConnectionPermit permit)
+      : ws_(std::move(ws)),
+        shared_(std::move(shared)),
+        source_(source),
+        permit_(std::move(permit)),
+        write_timer_(ws_.get_executor()),
+        auth_timer_(ws_.get_executor()),
+        conn_id_(shared_->next_conn_id.fetch_add(1)),
+        write_timeout_(std::chrono::seconds(shared_->config.websocket_write_timeout_seconds)) {}
+
+  ~BrokerConnection() {
+    if (!queues_) return;
+    std::deque<DataItem> frames;
+    std::deque<DataItem> transfers;
+    {
+      std::lock_guard lock(queues_->mutex);
+      frames.swap(queues_->frames);
+      transfers.swap(queues_->transfers);
+    }
+  }
+
+  void start() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->register_and_serve(); });
+  }
+
+ private:
+  void register_and_serve() {
+    const auto& c = shared_->config;
+    queues_ = std::make_shared<ConnQueues>(c.control_queue_frames, c.data_queue_frames, c.data_queue_bytes);
+    std::weak_ptr<BrokerConnection> weak = shared_from_this();
+    queues_->wake = [weak] {
+      if (auto self = weak.lock()) self->wake();
+    };
+    if (auto refusal = register_connection()) {
+      shared_->counters.add_protocol_error(*refusal);
+      refused_ = true;
+      return write_error_and_close(*refusal);
+    }
+    ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
+      if (kind == websocket::frame_type::close) return;
+      if (auto self = weak.lock()) refresh_connection(*self->shared_, self->conn_id_);
+    });
+    auth_timer_.expires_after(std::chrono::seconds(c.unauthenticated_timeout_seconds));
+    auth_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->auth_expired_ = true;
+      self->pump();
+    });
+    pump();
+  }
+
+  std::optional<Code> register_connection() {
+    std::lock_guard admission(shared_->admission);
+    if (shared_->shutting_down.load()) return Code::RoomClosed;
+    {
+      std::lock_guard lock(shared_->state_mutex);
+      if (auto refusal = insert_connection(shared_->state, conn_id_, Clock::now())) return refusal;
+    }
+    std::optional<ConnHandle> replaced;
+    {
+      std::lock_guard lock(shared_->outbound_mutex);
+      auto [it, inserted] = shared_->outbound.try_emplace(conn_id_, queues_);
+      if (!inserted) {
+        replaced.emplace(std::move(it->second));
+        it->second = ConnHandle(queues_);
+        replaced_by_self_ = true;
+      }
+    }
+    if (replaced_by_self_) {
+      replaced.reset();
+      {
+        std::lock_guard lock(shared_->outbound_mutex);
+        shared_->outbound.erase(conn_id_);
+      }
+      std::lock_guard lock(shared_->state_mutex);
+      remove_connection(shared_->state, conn_id_, CloseReason::HostDisconnected, Clock::now());
+      return Code::InternalError;
+    }
+    return std::nullopt;
+  }
+
+  void wake() {
+    if (wake_posted_.exchange(true)) return;
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      self->wake_posted_ = false;
+      self->pump();
+    });
+  }
+
+  // One turn: the first ready source in priority order.
+  void pump() {
+    if (ended_ || writing_ || refused_) return;
+    std::optional<CloseSignal> close;
+    std::optional<ControlItem> control;
+    std::optional<DataItem> data;
+    bool queue_ended = false;
+    {
+      std::lock_guard lock(queues_->mutex);
+      if (queues_->close_changed) {
+        queues_->close_changed = false;
+        close = queues_->close_signal;
+      } else if (!queues_->control.empty()) {
+        control.emplace(std::move(queues_->control.front()));
+        queues_->control.pop_front();
+      } else if (queues_->senders_gone) {
+        queue_ended = true;
+      } else if (!queues_->frames.empty()) {
+        data.emplace(std::move(queues_->frames.front()));
+        queues_->frames.pop_front();
+      } else if (!queues_->transfers.empty()) {
+        data.emplace(std::move(queues_->transfers.front()));
+        queues_->transfers.pop_front();
+      }
+    }
+    if (close) return handle_close_signal(std::move(*close));
+    if (control) {
+      const After after =
+          control->action == ControlAction::Send ? After::NextTurnIfWritten : After::CloseThenEnd;
+      return write_control(control->message, after);
+    }
+    if (queue_ended) return finish();
+    if (data) return write_data(std::move(*data));
+    if (inbound_ready_) return dispatch_inbound();
+    if (auth_expired_ && !authenticated_) {
+      shared_->counters.add_protocol_error(Code::AuthenticationFailed);
+      return write_error_and_close(Code::AuthenticationFailed);
+    }
+    if (!reading_) read();
+  }
+
+  void handle_close_signal(CloseSignal signal) {
+    if (auto* with = std::get_if<CloseWithMessage>(&signal))
+      return write_control(with->message, After::CloseThenEnd);
+    if (std::holds_alternative<CloseWithoutMessage>(signal)) return write_close();
+    pump();
+  }
+
+  void read() {
+    reading_ = true;
+    read_buffer_.clear();
+    ws_.async_read(read_buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->reading_ = false;
+      if (self->ended_) return;
+      self->inbound_ready_ = true;
+      self->inbound_failed_ = static_cast<bool>(ec);
+      self->inbound_text_ = !ec && self->ws_.got_text();
+      self->pump();
+    });
+  }
+
+  void dispatch_inbound() {
+    inbound_ready_ = false;
+    if (inbound_failed_) return finish();
+    const auto data = read_buffer_.cdata();
+    const auto* bytes = static_cast<const std::uint8_t*>(data.data());
+    DispatchResult result;
+    if (inbound_text_) {
+      result = dispatch_text(*shared_, conn_id_, source_,
+                             std::string_view(reinterpret_cast<const char*>(bytes), data.size()));
+    } else {
+      result = dispatch_binary(*shared_, conn_id_, std::vector<std::uint8_t>(bytes, bytes + data.size()));
+    }
+    read_buffer_.clear();
+    if (result.violation) return write_error_and_close(*result.violation);
+    if (result.verdict == DispatchVerdict::End) return finish();
+    if (result.verdict == DispatchVerdict::Authenticated) {
+      authenticated_ = true;
+      auth_timer_.cancel();
+    }
+    pump();
+  }
+
+  void write_error_and_close(Code code) { write_control(error_message(code), After::CloseThenEnd); }
+
+  void write_control(const relay::ControlWireV1& message, After after) {
+    auto text = relay::write_control_message(message);
+    if (!text) return after == After::CloseThenEnd ? write_close() : finish();
+    write_text_ = std::move(*text);
+    ws_.text(true);
+    begin_write();
+    ws_.async_write(asio::buffer(write_text_),
+                    [self = shared_from_this(), after](beast::error_code ec, std::size_t) {
+                      self->end_write();
+                      // Open and rotation replies carry tokens in clear: leave no copy behind.
+                      relay::wipe_memory(self->write_text_.data(), self->write_text_.size());
+                      self->write_text_.clear();
+                      if (after == After::CloseThenEnd) return self->write_close();
+                      if (ec) return self->finish();
+                      self->pump();
+                    });
+  }
+
+  void write_data(DataItem item) {
+    if (!item.frame) {
+      // The bootstrap marker: every released frame of the joiner has been written before it.
+      std::optional<PresenceBroadcast> broadcast;
+      {
+        std::lock_guard lock(shared_->state_mutex);
+        broadcast =
+            activate_joiner(shared_->state, conn_id_, item.marker.sid, item.marker.client_id, Clock::now());
+      }
+      if (!broadcast) return finish();
+      shared_->counters.add_bootstrap(BootstrapResult::Success);
+      write_broker_event(event::BootstrapCompleted{item.marker.sid, item.marker.client_id});
+      send_control_batch(*shared_, presence_deliveries(*broadcast));
+      return pump();
+    }
+    current_ = std::move(item);
+    ws_.binary(true);
+    begin_write();
+    ws_.async_write(asio::buffer(current_->frame->bytes),
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                      self->end_write();
+                      self->current_.reset();  // gives the permits and the reservation share back
+                      if (ec) return self->finish();
+                      self->pump();
+                    });
+  }
+
+  void write_close() {
+    // After our Close the peer's answer is awaited only briefly: the connection is ending anyway.
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = std::min<Duration>(write_timeout_, std::chrono::seconds(1));
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    ws_.set_option(timeouts);
+    begin_write();
+    ws_.async_close(websocket::close_reason{}, [self = shared_from_this()](beast::error_code) {
+      self->end_write();
+      self->finish();
+    });
+  }
+
+  void begin_write() {
+    writing_ = true;
+    write_deadline_ = Clock::now() + write_timeout_;
+    if (!watchdog_armed_) arm_watchdog();
+  }
+
+  void end_write() { writing_ = false; }
+
+  // One timer per connection: a write still running at its deadline closes the socket.
+  void arm_watchdog() {
+    watchdog_armed_ = true;
+    write_timer_.expires_at(write_deadline_);
+    write_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      self->watchdog_armed_ = false;
+      if (ec || self->ended_ || !self->writing_) return;
+      if (Clock::now() >= self->write_deadline_) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).close(ignored);
+        return;
+      }
+      self->arm_watchdog();
+    });
+  }
+
+  void finish() {
+    if (ended_) return;
+    ended_ = true;
+    auth_timer_.cancel();
+    write_timer_.cancel();
+    // Drop the receiving sides: queued items give their permits and reservations back.
+    std::deque<ControlItem> control;
+    std::deque<DataItem> frames;
+    std::deque<DataItem> transfers;
+    {
+      std::lock_guard lock(queues_->mutex);
+      queues_->receiver_gone = true;
+      control.swap(queues_->control);
+      frames.swap(queues_->frames);
+      transfers.swap(queues_->transfers);
+    }
+    control.clear();
+    frames.clear();
+    transfers.clear();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).close(ignored);
+    if (refused_) return;
+    std::optional<ConnHandle> handle;
+    {
+      std::lock_guard lock(shared_->outbound_mutex);
+      auto node = shared_->outbound.extract(conn_id_);
+      if (!node.empty()) handle.emplace(std::move(node.mapped()));
+    }
+    handle.reset();
+    DepartureOutcome outcome;
+    {
+      std::lock_guard lock(shared_->state_mutex);
+      outcome = remove_connection(shared_->state, conn_id_, CloseReason::HostDisconnected, Clock::now());
+    }
+    publish_departure(*shared_, std::move(outcome));
+  }
+
+  WebSocket ws_;
+  std::shared_ptr<BrokerShared> shared_;
+  IpAddress source_;
+  ConnectionPermit permit_;
+  asio::steady_timer write_timer_;
+  asio::steady_timer auth_timer_;
+  const std::uint64_t conn_id_;
+  const Duration write_timeout_;
+  std::shared_ptr<ConnQueues> queues_;
+  beast::flat_buffer read_buffer_;
+  std::string write_text_;
+  std::optional<DataItem> current_;
+  Instant write_deadline_;
+  std::atomic<bool> wake_posted_{false};
+  bool reading_ = false;
+  bool writing_ = false;
+  bool watchdog_armed_ = false;
+  bool inbound_ready_ = false;
+  bool inbound_failed_ = false;
+  bool inbound_text_ = false;
+  bool authenticated_ = false;
+  bool auth_expired_ = false;
+  bool refused_ = false;
+  bool replaced_by_self_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void run_broker_connection(WebSocket socket, std::shared_ptr<BrokerShared> shared, IpAddress source,
+                           ConnectionPermit permit) {
+  std::make_shared<BrokerConnection>(std::move(socket), std::move(shared), source, std::move(permit))
+      ->start();
+}
+
+}  // namespace velbrin::broker
