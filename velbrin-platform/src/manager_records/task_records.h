@@ -10,7 +10,7 @@
 
 namespace velbrin::manager {
 
-// The saved specification of a task.
+// What a task is to achieve, as saved: objective, scope and the rest of its brief.
 struct TaskSpec {
   std::string objective;
   std::string scope;
@@ -42,7 +42,7 @@ namespace velbrin::manager {
 
 manager_json::ReadResult<TaskSpec> read_task_spec(manager_json::TextReader& reader);
 manager_json::ReadResult<TaskSpec> read_task_spec_content(manager_json::Value& value);
-// The member `key` ("spec" or "task_spec") holding the specification.
+// Writes the task brief as the member `key` ("spec" or "task_spec").
 manager_json::WriteResult json_write_task_spec(manager_json::JsonWriter& writer, std::string_view key,
                                                const TaskSpec& spec);
 
