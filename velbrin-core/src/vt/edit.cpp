@@ -70,12 +70,19 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
   auto& flags =
       screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
+  auto& spare = screen.spare_history_storage;
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
+  std::uint64_t dropped = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
-    history.push_back(compress_row(grid.row_cells(i)));
+    // At the limit the oldest row goes first, so that its storage can serve the new one.
+    if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
+      keep_spare_row_storage(spare, std::move(history.front().cells));
+      history.pop_front();
+      ++dropped;
+    }
+    compress_row_into(grid.row_cells(i), history.emplace_back(), spare);
     flags.push_back(grid.wrapped[i] != 0);
   }
-  std::uint64_t dropped = 0;
   while (history.size() > screen.scrollback_limit) {
     history.pop_front();
     ++dropped;

@@ -32,14 +32,25 @@ class RowPool {
     cells.clear();
     if (cells.capacity() != 0) spare_.push_back(std::move(cells));
   }
-  std::vector<Cell> take() {
-    if (spare_.empty()) return {};
+  // A vector for a row of `count` cells: among the newest spares, one that holds it without
+  // growing and without much unused room, else the newest.
+  std::vector<Cell> take(std::size_t count) {
+    if (spare_.empty() || count == 0) return {};
+    const std::size_t look = std::min<std::size_t>(spare_.size(), kLook);
+    for (std::size_t k = 1; k <= look; ++k) {
+      std::vector<Cell>& candidate = spare_[spare_.size() - k];
+      if (candidate.capacity() >= count && candidate.capacity() <= 2 * count + 16) {
+        std::swap(candidate, spare_.back());
+        break;
+      }
+    }
     std::vector<Cell> cells = std::move(spare_.back());
     spare_.pop_back();
     return cells;
   }
 
  private:
+  static constexpr std::size_t kLook = 8;
   std::vector<std::vector<Cell>> spare_;
 };
 
@@ -106,7 +117,7 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
     row.fill = kDefaultBlank;
     keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
   }
-  row.cells = pool.take();
+  row.cells = pool.take(keep);
   row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(keep));
   return row;
 }
@@ -142,6 +153,9 @@ struct CursorPlace {
 // character that would cross the edge left for the next row.
 std::size_t row_end(std::span<const Cell> line, std::size_t start, std::uint16_t width) {
   std::size_t i = start;
+  // Ordinary cells first, in a loop of their own: they are nearly all of any line.
+  const std::size_t limit = std::min<std::size_t>(line.size(), start + width);
+  while (i < limit && line[i].width == 1) ++i;
   while (i - start < width && i < line.size()) {
     if (line[i].width == 2) {
       if (i - start + 2 > width) break;
