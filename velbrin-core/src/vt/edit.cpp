@@ -66,6 +66,20 @@ void clear_grid(ScreenGrid& grid) {
   grid.pending_wrap = false;
 }
 
+// Moves entries [top + n, bottom] up to `top` and the first `n` to the end of the range. One row
+// (every line feed at the bottom) is a move of the rest rather than a general rotation.
+template <class T>
+void rotate_rows(std::vector<T>& entries, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
+  T* const first = entries.data() + top;
+  if (n == 1) {
+    const T moved = *first;
+    std::memmove(first, first + 1, static_cast<std::size_t>(bottom - top) * sizeof(T));
+    entries[bottom] = moved;
+    return;
+  }
+  std::rotate(first, first + n, entries.data() + bottom + 1);
+}
+
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
   auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
   auto& flags =
@@ -263,8 +277,8 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
     push_history(screen, grid, n);
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
-  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + top + n, grid.row_map.begin() + bottom + 1);
-  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + top + n, grid.wrapped.begin() + bottom + 1);
+  rotate_rows(grid.row_map, top, bottom, n);
+  rotate_rows(grid.wrapped, top, bottom, n);
   const Cell blank = blank_cell(grid.pen);
   for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
     blank_row(grid, static_cast<std::uint16_t>(r), blank);

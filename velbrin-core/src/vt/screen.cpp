@@ -39,7 +39,7 @@ constexpr std::size_t kMaxSpareRowStorage = 16;
 // A spare vector with room for `cells` cells and not much more, else an empty one.
 std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std::size_t cells) {
   if (cells == 0) return {};
-  const std::size_t most = cells + cells / 4 + 8;
+  const std::size_t most = cells + cells / 2 + 8;
   for (std::size_t i = spare.size(); i-- > 0;) {
     const std::size_t capacity = spare[i].capacity();
     if (capacity < cells || capacity > most) continue;
