@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "vt/cell_fill.h"
@@ -185,9 +186,18 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     const std::size_t available = std::min(room, text.size() - i);
     Cell* out = row.data() + start;
     const std::uint32_t* in = text.data() + i;
-    while (count < available && in[count] >= 0x20 && in[count] < limit) {
-      std::memcpy(out + count, &pen_cell, sizeof(Cell));
-      out[count].ch = in[count];
+    // Each cell is the character and then the pen's 16 bytes, written as plain stores.
+    static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
+    std::uint64_t pen_low = 0;
+    std::uint64_t pen_high = 0;
+    std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
+    std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    while (count < available && in[count] - 0x20u < limit - 0x20u) {
+      std::memcpy(to, in + count, 4);
+      std::memcpy(to + 4, &pen_low, 8);
+      std::memcpy(to + 12, &pen_high, 8);
+      to += sizeof(Cell);
       ++count;
     }
     fix_pair_edge(row, start);

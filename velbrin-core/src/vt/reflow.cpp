@@ -28,9 +28,10 @@ void require_flags_for_every_row(const TerminalScreen& screen) {
 // through the allocator once per row.
 class RowPool {
  public:
+  // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
+  // copy, where filling an empty vector constructs cell by cell.
   void give(std::vector<Cell>&& cells) {
-    cells.clear();
-    if (cells.capacity() != 0) spare_.push_back(std::move(cells));
+    if (!cells.empty()) spare_.push_back(std::move(cells));
   }
   // A vector for a row of `count` cells: among the newest spares, one that holds it without
   // growing and without much unused room, else the newest.
@@ -39,7 +40,7 @@ class RowPool {
     const std::size_t look = std::min<std::size_t>(spare_.size(), kLook);
     for (std::size_t k = 1; k <= look; ++k) {
       std::vector<Cell>& candidate = spare_[spare_.size() - k];
-      if (candidate.capacity() >= count && candidate.capacity() <= 2 * count + 16) {
+      if (candidate.size() >= count && candidate.capacity() <= 2 * count + 16) {
         std::swap(candidate, spare_.back());
         break;
       }

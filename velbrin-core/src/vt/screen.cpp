@@ -36,19 +36,23 @@ std::uint64_t trim_history(Queue& rows, Flags& flags, std::uint64_t limit) {
 
 constexpr std::size_t kMaxSpareRowStorage = 16;
 
-// A spare vector with room for `cells` cells and not much more, else an empty one.
+// A spare vector with room for `cells` cells and not much more, else an empty one. Spares that
+// already hold that many (old) cells come first: assigning over existing cells is a plain byte
+// copy, where filling empty room constructs cell by cell.
 std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std::size_t cells) {
   if (cells == 0) return {};
   const std::size_t most = cells + cells / 2 + 8;
+  std::size_t chosen = spare.size();
   for (std::size_t i = spare.size(); i-- > 0;) {
-    const std::size_t capacity = spare[i].capacity();
-    if (capacity < cells || capacity > most) continue;
-    std::vector<Cell> storage = std::move(spare[i]);
-    spare[i] = std::move(spare.back());
-    spare.pop_back();
-    return storage;
+    if (spare[i].capacity() < cells || spare[i].capacity() > most) continue;
+    chosen = i;
+    if (spare[i].size() >= cells) break;
   }
-  return {};
+  if (chosen == spare.size()) return {};
+  std::vector<Cell> storage = std::move(spare[chosen]);
+  spare[chosen] = std::move(spare.back());
+  spare.pop_back();
+  return storage;
 }
 
 bool is_white_space(char32_t c) {
