@@ -153,18 +153,15 @@ struct CursorPlace {
 // The end of the output row that starts at `start`: as many cells as fit `width` columns, a wide
 // character that would cross the edge left for the next row.
 std::size_t row_end(std::span<const Cell> line, std::size_t start, std::uint16_t width) {
-  std::size_t i = start;
-  // Ordinary cells first, in a loop of their own: they are nearly all of any line.
   const std::size_t limit = std::min<std::size_t>(line.size(), start + width);
-  while (i < limit && line[i].width == 1) ++i;
-  while (i - start < width && i < line.size()) {
-    if (line[i].width == 2) {
-      if (i - start + 2 > width) break;
-      ++i;
-      while (i < line.size() && line[i].width == 0 && i - start < width) ++i;
-    } else {
-      ++i;
-    }
+  std::size_t i = start;
+  while (i < limit) {
+    // Ordinary cells run in a loop of their own: they are nearly all of any line.
+    while (i < limit && line[i].width != 2) ++i;
+    if (i == limit) break;
+    if (i - start + 2 > width) break;
+    ++i;
+    while (i < limit && line[i].width == 0) ++i;
   }
   return i;
 }
