@@ -84,7 +84,10 @@ class VtParser : public VtParserState {
  public:
   Callbacks callbacks;
 
-  explicit VtParser(Callbacks cbs = {}) : callbacks(std::move(cbs)) {}
+  // Separate overloads: a defaulted argument is checked eagerly by some compilers even for
+  // callback sets that cannot be default-constructed.
+  VtParser() requires std::default_initializable<Callbacks> : callbacks() {}
+  explicit VtParser(Callbacks cbs) : callbacks(std::move(cbs)) {}
 
   VtParserState& parser_state() { return *this; }
   const VtParserState& parser_state() const { return *this; }
