@@ -48,14 +48,15 @@ void fill_cells(Cell* cells, std::size_t count, const Cell& value) {
 
 std::size_t trim_trailing(const Cell* cells, std::size_t count, const Cell& value) {
   std::size_t end = count;
-  if (count >= kBlock / 2) {
+  // A pattern block is only worth building when the run is longer than a cell or two.
+  if (count >= 4 && std::memcmp(&cells[count - 4], &value, sizeof(Cell)) == 0) {
     Scratch scratch;
     const Cell* pattern = pattern_for(value, scratch);
-    // Whole blocks that are byte-identical to the pattern are part of the run.
-    while (end > 0) {
-      const std::size_t n = std::min(kBlock, end);
-      if (std::memcmp(cells + end - n, pattern, n * sizeof(Cell)) != 0) break;
-      end -= n;
+    // Blocks that are byte-identical to the pattern are part of the run: whole blocks first,
+    // then ever smaller ones, so that the run's start is found without a call per cell.
+    for (std::size_t block = kBlock; block >= 4; block /= 4) {
+      while (end >= block && std::memcmp(cells + end - block, pattern, block * sizeof(Cell)) == 0)
+        end -= block;
     }
   }
   // Byte-different cells may still be equal (unused colour bytes take no part).

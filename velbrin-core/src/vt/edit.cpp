@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "vt/cell_fill.h"
@@ -66,16 +67,37 @@ void clear_grid(ScreenGrid& grid) {
   grid.pending_wrap = false;
 }
 
+// Moves entries [top + n, bottom] up to `top` and the first `n` to the end of the range. One row
+// (every line feed at the bottom) is a move of the rest rather than a general rotation.
+template <class T>
+void rotate_rows(std::vector<T>& entries, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
+  T* const first = entries.data() + top;
+  if (n == 1) {
+    const T moved = *first;
+    std::memmove(first, first + 1, static_cast<std::size_t>(bottom - top) * sizeof(T));
+    entries[bottom] = moved;
+    return;
+  }
+  std::rotate(first, first + n, entries.data() + bottom + 1);
+}
+
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
   auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
   auto& flags =
       screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
+  auto& spare = screen.spare_history_storage;
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
+  std::uint64_t dropped = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
-    history.push_back(compress_row(grid.row_cells(i)));
+    // At the limit the oldest row goes first, so that its storage can serve the new one.
+    if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
+      keep_spare_row_storage(spare, std::move(history.front().cells));
+      history.pop_front();
+      ++dropped;
+    }
+    compress_row_into(grid.row_cells(i), history.emplace_back(), spare);
     flags.push_back(grid.wrapped[i] != 0);
   }
-  std::uint64_t dropped = 0;
   while (history.size() > screen.scrollback_limit) {
     history.pop_front();
     ++dropped;
@@ -164,9 +186,18 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     const std::size_t available = std::min(room, text.size() - i);
     Cell* out = row.data() + start;
     const std::uint32_t* in = text.data() + i;
-    while (count < available && in[count] >= 0x20 && in[count] < limit) {
-      std::memcpy(out + count, &pen_cell, sizeof(Cell));
-      out[count].ch = in[count];
+    // Each cell is the character and then the pen's 16 bytes, written as plain stores.
+    static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
+    std::uint64_t pen_low = 0;
+    std::uint64_t pen_high = 0;
+    std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
+    std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    while (count < available && in[count] - 0x20u < limit - 0x20u) {
+      std::memcpy(to, in + count, 4);
+      std::memcpy(to + 4, &pen_low, 8);
+      std::memcpy(to + 12, &pen_high, 8);
+      to += sizeof(Cell);
       ++count;
     }
     fix_pair_edge(row, start);
@@ -256,8 +287,8 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
     push_history(screen, grid, n);
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
-  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + top + n, grid.row_map.begin() + bottom + 1);
-  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + top + n, grid.wrapped.begin() + bottom + 1);
+  rotate_rows(grid.row_map, top, bottom, n);
+  rotate_rows(grid.wrapped, top, bottom, n);
   const Cell blank = blank_cell(grid.pen);
   for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
     blank_row(grid, static_cast<std::uint16_t>(r), blank);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "vt/ascii_run.h"
+
 namespace velbrin::vt {
 
 enum class ParserState : std::uint8_t {
@@ -82,7 +84,10 @@ class VtParser : public VtParserState {
  public:
   Callbacks callbacks;
 
-  explicit VtParser(Callbacks cbs = {}) : callbacks(std::move(cbs)) {}
+  // Separate overloads: a defaulted argument is checked eagerly by some compilers even for
+  // callback sets that cannot be default-constructed.
+  VtParser() requires std::default_initializable<Callbacks> : callbacks() {}
+  explicit VtParser(Callbacks cbs) : callbacks(std::move(cbs)) {}
 
   VtParserState& parser_state() { return *this; }
   const VtParserState& parser_state() const { return *this; }
@@ -124,17 +129,15 @@ class VtParser : public VtParserState {
 
   // Queues the run of printable ASCII starting at `p`; returns where it ends.
   const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
-    const std::uint8_t* run_end = p;
-    while (run_end < end && *run_end >= 0x20 && *run_end < 0x7F) ++run_end;
-    while (p < run_end) {
-      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(run_end - p), kBatch - batch_len_);
-      std::uint32_t* out = batch_.data() + batch_len_;
-      for (std::size_t i = 0; i < n; ++i) out[i] = p[i];
+    while (p < end) {
+      const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(end - p), kBatch - batch_len_);
+      const std::size_t n = copy_printable_ascii(p, room, batch_.data() + batch_len_);
       batch_len_ += n;
       p += n;
       if (batch_len_ == kBatch) flush_prints();
+      if (n < room) break;
     }
-    return run_end;
+    return p;
   }
 
   void push_print(std::uint32_t ch) {

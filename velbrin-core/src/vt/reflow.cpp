@@ -28,18 +28,30 @@ void require_flags_for_every_row(const TerminalScreen& screen) {
 // through the allocator once per row.
 class RowPool {
  public:
+  // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
+  // copy, where filling an empty vector constructs cell by cell.
   void give(std::vector<Cell>&& cells) {
-    cells.clear();
-    if (cells.capacity() != 0) spare_.push_back(std::move(cells));
+    if (!cells.empty()) spare_.push_back(std::move(cells));
   }
-  std::vector<Cell> take() {
-    if (spare_.empty()) return {};
+  // A vector for a row of `count` cells: among the newest spares, one that holds it without
+  // growing and without much unused room, else the newest.
+  std::vector<Cell> take(std::size_t count) {
+    if (spare_.empty() || count == 0) return {};
+    const std::size_t look = std::min<std::size_t>(spare_.size(), kLook);
+    for (std::size_t k = 1; k <= look; ++k) {
+      std::vector<Cell>& candidate = spare_[spare_.size() - k];
+      if (candidate.size() >= count && candidate.capacity() <= 2 * count + 16) {
+        std::swap(candidate, spare_.back());
+        break;
+      }
+    }
     std::vector<Cell> cells = std::move(spare_.back());
     spare_.pop_back();
     return cells;
   }
 
  private:
+  static constexpr std::size_t kLook = 8;
   std::vector<std::vector<Cell>> spare_;
 };
 
@@ -106,7 +118,7 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
     row.fill = kDefaultBlank;
     keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
   }
-  row.cells = pool.take();
+  row.cells = pool.take(keep);
   row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(keep));
   return row;
 }
@@ -141,15 +153,15 @@ struct CursorPlace {
 // The end of the output row that starts at `start`: as many cells as fit `width` columns, a wide
 // character that would cross the edge left for the next row.
 std::size_t row_end(std::span<const Cell> line, std::size_t start, std::uint16_t width) {
+  const std::size_t limit = std::min<std::size_t>(line.size(), start + width);
   std::size_t i = start;
-  while (i - start < width && i < line.size()) {
-    if (line[i].width == 2) {
-      if (i - start + 2 > width) break;
-      ++i;
-      while (i < line.size() && line[i].width == 0 && i - start < width) ++i;
-    } else {
-      ++i;
-    }
+  while (i < limit) {
+    // Ordinary cells run in a loop of their own: they are nearly all of any line.
+    while (i < limit && line[i].width != 2) ++i;
+    if (i == limit) break;
+    if (i - start + 2 > width) break;
+    ++i;
+    while (i < limit && line[i].width == 0) ++i;
   }
   return i;
 }

@@ -34,6 +34,27 @@ std::uint64_t trim_history(Queue& rows, Flags& flags, std::uint64_t limit) {
   return dropped;
 }
 
+constexpr std::size_t kMaxSpareRowStorage = 16;
+
+// A spare vector with room for `cells` cells and not much more, else an empty one. Spares that
+// already hold that many (old) cells come first: assigning over existing cells is a plain byte
+// copy, where filling empty room constructs cell by cell.
+std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std::size_t cells) {
+  if (cells == 0) return {};
+  const std::size_t most = cells + cells / 2 + 8;
+  std::size_t chosen = spare.size();
+  for (std::size_t i = spare.size(); i-- > 0;) {
+    if (spare[i].capacity() < cells || spare[i].capacity() > most) continue;
+    chosen = i;
+    if (spare[i].size() >= cells) break;
+  }
+  if (chosen == spare.size()) return {};
+  std::vector<Cell> storage = std::move(spare[chosen]);
+  spare[chosen] = std::move(spare.back());
+  spare.pop_back();
+  return storage;
+}
+
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -108,13 +129,30 @@ TerminalScreen new_terminal_screen(std::uint16_t cols, std::uint16_t rows) {
 
 ScrollbackRow compress_row(std::span<const Cell> row) {
   ScrollbackRow out;
-  out.width = row.size();
-  if (row.empty()) return out;
-  out.fill = row.back();
-  // The final cell always matches; cells before the trailing run are kept.
-  const std::size_t end = trim_trailing(row.data(), row.size() - 1, out.fill);
-  out.cells.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<std::vector<Cell>> no_spare;
+  compress_row_into(row, out, no_spare);
   return out;
+}
+
+void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  out.width = row.size();
+  out.fill = row.empty() ? Cell{} : row.back();
+  // The final cell always matches; cells before the trailing run are kept.
+  const std::size_t end = row.empty() ? 0 : trim_trailing(row.data(), row.size() - 1, out.fill);
+  out.cells = take_spare_storage(spare, end);
+  out.cells.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage) {
+  if (storage.capacity() == 0) return;
+  if (spare.size() < kMaxSpareRowStorage) {
+    spare.push_back(std::move(storage));
+    return;
+  }
+  // A full pool makes way at its front (mostly older spares), so that it follows the lengths of
+  // recent lines.
+  spare.front() = std::move(spare.back());
+  spare.back() = std::move(storage);
 }
 
 std::vector<Cell> expand_row(const ScrollbackRow& row) {

@@ -137,6 +137,11 @@ struct ScrollbackRow {
 };
 
 ScrollbackRow compress_row(std::span<const Cell> row);
+// compress_row into `out`, its cells stored in a vector taken from `spare` when one fits without
+// wasting much room.
+void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
+// Keeps the storage of a dropped history row in `spare` (a few of the newest) for compress_row_into.
+void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage);
 std::vector<Cell> expand_row(const ScrollbackRow& row);
 
 struct ScrollEvent {
@@ -201,6 +206,9 @@ struct TerminalScreen {
   std::deque<bool> primary_scrollback_wrapped;
   std::deque<bool> alternate_scrollback_wrapped;
   std::deque<ScrollEvent> scroll_log;
+  // Cell storage of history rows that fell off the limit, reused for the rows pushed after them
+  // so that a full history scrolls without going through the allocator for every line.
+  std::vector<std::vector<Cell>> spare_history_storage;
   std::vector<PromptMark> prompt_marks;
   std::uint64_t render_identity = 0;
   std::uint64_t change_counter = 1;

@@ -1,0 +1,53 @@
+#pragma once
+
+// Copying the run of printable ASCII (0x20-0x7E) at the start of a byte range into code points:
+// the parser's ground-state fast path, sixteen bytes at a time where the CPU allows.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velbrin::vt {
+
+inline bool is_printable_ascii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// Writes the printable prefix of the first `count` bytes of `in` to `out` (one code point per
+// byte) and returns its length.
+inline std::size_t copy_printable_ascii(const std::uint8_t* in, std::size_t count, std::uint32_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= count) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    // Signed compares: bytes from 0x80 up are negative and fail the first test.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(printable));
+    if (mask != 0xFFFFu) {
+      const std::size_t n = static_cast<std::size_t>(std::countr_one(mask));
+      for (std::size_t k = 0; k < n; ++k) out[i + k] = in[i + k];
+      return i + n;
+    }
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+    i += 16;
+  }
+#endif
+  while (i < count && is_printable_ascii(in[i])) {
+    out[i] = in[i];
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace velbrin::vt

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vt/ascii_run.h"
+#include "vt/cell_fill.h"
+#include "vt_harness.h"
+
+namespace velbrin::vt {
+namespace {
+
+using testing::Harness;
+
+// Lines of every length up to past the width (so some wrap), in changing colours, some ending
+// in a coloured erase so that the stored fill is not the default blank, plus multi-row scrolls.
+std::string varied_output(unsigned seed, int lines) {
+  std::mt19937 random(seed);
+  std::string out;
+  for (int i = 0; i < lines; ++i) {
+    const unsigned length = random() % 30;
+    out += "\x1b[3" + std::to_string(random() % 8) + "m";
+    for (unsigned c = 0; c < length; ++c) out += static_cast<char>('a' + (i + c) % 26);
+    switch (random() % 6) {
+      case 0:
+        out += "\x1b[4" + std::to_string(random() % 8) + "m\x1b[K";
+        break;
+      case 1:
+        out += "\x1b[" + std::to_string(1 + random() % 3) + "S";
+        break;
+      default:
+        break;
+    }
+    out += "\x1b[0m\r\n";
+  }
+  return out;
+}
+
+struct LimitCase {
+  std::uint64_t limit;
+  unsigned seed;
+};
+
+class HistoryAtTheLimit : public ::testing::TestWithParam<LimitCase> {};
+
+// Rows pushed into a full history reuse the storage of the rows that fall off: the kept rows and
+// their wrap flags must be exactly the newest rows of an unbounded history of the same output.
+TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
+  const LimitCase param = GetParam();
+  Harness bounded(12, 4);
+  Harness unbounded(12, 4);
+  set_scrollback_limit(bounded.screen(), param.limit);
+  const std::string output = varied_output(param.seed, 400);
+  bounded.feed(output);
+  unbounded.feed(output);
+
+  const auto& all = unbounded.screen().primary_scrollback;
+  const auto& all_flags = unbounded.screen().primary_scrollback_wrapped;
+  ASSERT_GT(all.size(), param.limit + 100);
+  const auto& kept = bounded.screen().primary_scrollback;
+  const auto& kept_flags = bounded.screen().primary_scrollback_wrapped;
+  ASSERT_EQ(kept.size(), param.limit);
+  ASSERT_EQ(kept_flags.size(), param.limit);
+  const std::size_t skipped = all.size() - param.limit;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i], all[skipped + i]) << "row " << i;
+    EXPECT_EQ(kept_flags[i], all_flags[skipped + i]) << "row " << i;
+    // Reused storage never holds much more than the row needs.
+    EXPECT_LE(kept[i].cells.capacity(), kept[i].cells.size() + kept[i].cells.size() / 2 + 8) << "row " << i;
+  }
+  EXPECT_EQ(bounded.screen().scrollback_pushed_total, unbounded.screen().scrollback_pushed_total);
+  EXPECT_EQ(bounded.screen().scrollback_discarded_total, skipped);
+  EXPECT_EQ(bounded.screen_text(), unbounded.screen_text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, HistoryAtTheLimit,
+                         ::testing::Values(LimitCase{0, 1}, LimitCase{1, 2}, LimitCase{7, 3},
+                                           LimitCase{50, 4}));
+
+// The trailing-run scan against a cell-by-cell reference, with runs of every length, cells that
+// differ only in unused colour bytes, and values other than the default blank.
+TEST(TrailingRun, MatchesTheCellByCellReference) {
+  std::mt19937 random(11);
+  const Pen red{{}, Color::indexed(1), 0};
+  for (int round = 0; round < 2000; ++round) {
+    const Cell value = round % 2 == 0 ? blank_cell() : blank_cell(red);
+    const std::size_t count = random() % 300;
+    std::vector<Cell> cells(count, value);
+    const std::size_t run = count == 0 ? 0 : random() % (count + 1);
+    for (std::size_t i = 0; i < count - run; ++i) {
+      if (random() % 3 != 0) cells[i].ch = 'a' + random() % 26;
+    }
+    for (std::size_t i = count - run; i < count; ++i) {
+      if (random() % 40 == 0) cells[i].fg.value = {7, 7, 7};  // equal, not byte-identical
+    }
+    std::size_t expected = count;
+    while (expected > 0 && cells[expected - 1] == value) --expected;
+    EXPECT_EQ(trim_trailing(cells.data(), count, value), expected) << "round " << round;
+  }
+}
+
+// The printable-run copy stops at the first byte outside 0x20-0x7E wherever it falls.
+TEST(PrintableRun, StopsAtTheFirstOtherByteAtEveryPosition) {
+  for (const std::uint8_t stop : {0x00, 0x1B, 0x1F, 0x7F, 0x80, 0xC3, 0xFF}) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      std::vector<std::uint8_t> bytes(40);
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0x20 + (i * 7) % 95);
+      if (at < bytes.size()) bytes[at] = stop;
+      std::vector<std::uint32_t> out(bytes.size(), 0xDEAD);
+      const std::size_t n = copy_printable_ascii(bytes.data(), bytes.size(), out.data());
+      ASSERT_EQ(n, std::min(at, bytes.size()));
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(out[i], bytes[i]);
+      for (std::size_t i = n; i < out.size(); ++i) ASSERT_EQ(out[i], 0xDEADu);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::vt
