@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/app_state.h"
@@ -35,6 +36,21 @@ std::optional<std::string> missing_display() {
     return std::nullopt;
   }
   return std::string("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+}
+
+// Qt gives up with a fatal message when it cannot start (no display, no platform plugin): turn
+// that into the program's error lines and exit code instead of an abort.
+void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    const std::string line = qFormatLogMessage(type, context, message).toStdString();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return;
+  }
+  const std::string text = message.simplified().toStdString();  // one line
+  log::info(log::kApp, "Qt error: {}", text);
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 // The application before the settings and stores are read into it.
@@ -114,6 +130,7 @@ expected<void, std::string> run_gui(int& argc, char** argv) {
   ensure_app_paths();
   const bool isolated = app_paths().is_isolated();
 
+  qInstallMessageHandler(on_qt_message);
   QApplication application(argc, argv);
   QApplication::setApplicationName("Velbrin");
   QApplication::setQuitOnLastWindowClosed(false);
