@@ -45,7 +45,8 @@ struct CloseWindowAfterShutdown {
 };
 struct ExitAfterShutdown {};
 struct RestartForUpdateAfterShutdown {};
-using PendingShutdown = std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
+using PendingShutdown =
+    std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
 
 // Last cursor position per window, written by the dock pointer tracker off the GUI thread.
 struct PointerPositions {

@@ -10,12 +10,18 @@ struct Mark {
 
 Mark mark_for(AgentAttention attention) {
   switch (attention) {
-    case AgentAttention::Running: return {"\u25CF", "Running"};
-    case AgentAttention::Idle: return {"\u25CB", "Idle"};
-    case AgentAttention::Waiting: return {"\u25D0", "Waiting"};
-    case AgentAttention::WaitingForShell: return {"\u25CF", "Waiting for Shell"};
-    case AgentAttention::Completed: return {"\u25CB", "Completed"};
-    case AgentAttention::Error: return {"\u25C9", "Error"};
+    case AgentAttention::Running:
+      return {"\u25CF", "Running"};
+    case AgentAttention::Idle:
+      return {"\u25CB", "Idle"};
+    case AgentAttention::Waiting:
+      return {"\u25D0", "Waiting"};
+    case AgentAttention::WaitingForShell:
+      return {"\u25CF", "Waiting for Shell"};
+    case AgentAttention::Completed:
+      return {"\u25CB", "Completed"};
+    case AgentAttention::Error:
+      return {"\u25C9", "Error"};
   }
   return {"\u25CB", "Idle"};
 }
@@ -35,7 +41,12 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
   std::string_view name = path_last_component(focused->project_folder);
   if (name.empty()) name = focused->session_name;
   std::string title;
-  title.append(mark.mark).append(" ").append(mark.status).append(" \u2014 ").append(name).append(" \u2014 Velbrin");
+  title.append(mark.mark)
+      .append(" ")
+      .append(mark.status)
+      .append(" \u2014 ")
+      .append(name)
+      .append(" \u2014 Velbrin");
   return title;
 }
 

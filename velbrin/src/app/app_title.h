@@ -15,7 +15,7 @@ enum class AgentAttention : std::uint8_t { Running, Idle, Waiting, WaitingForShe
 
 struct FocusedAgentPane {
   std::optional<AgentAttention> attention;  // none: never recorded, shown as idle
-  std::string project_folder;  // the folder on the SSH host, else the working folder
+  std::string project_folder;               // the folder on the SSH host, else the working folder
   std::string session_name;
 };
 

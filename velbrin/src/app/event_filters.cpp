@@ -24,22 +24,24 @@ bool is_window_event(const RuntimeEvent& event) {
 
 bool is_escape_key(const RuntimeEvent& event) {
   const auto* press = std::get_if<KeyPressed>(&event);
-  return press != nullptr && (is_named(press->key, NamedKey::Escape) || press->physical == PhysicalKey::Escape);
+  return press != nullptr &&
+         (is_named(press->key, NamedKey::Escape) || press->physical == PhysicalKey::Escape);
 }
 
 std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window) {
   if (is<ImeClosed>(event)) return WindowImeClosed{window};
   if (capture == Capture::Captured) return std::nullopt;
   if (is_window_event(event)) {
-    if (is<FileHovered>(event) || is<FileDropped>(event) || is<FilesHoveredLeft>(event)) return WindowEvent{event};
+    if (is<FileHovered>(event) || is<FileDropped>(event) || is<FilesHoveredLeft>(event))
+      return WindowEvent{event};
     return std::nullopt;
   }
   if (is<CursorMoved>(event)) return std::nullopt;
   return WindowEvent{event};
 }
 
-std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event, Capture capture,
-                                             WindowId window) {
+std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event,
+                                             Capture capture, WindowId window) {
   if (is_escape_key(event)) return std::nullopt;
   if (const auto* commit = std::get_if<ImeCommit>(&event)) {
     if (capture == Capture::Captured) return std::nullopt;
@@ -47,23 +49,27 @@ std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const Run
   }
   if (const auto* press = std::get_if<KeyPressed>(&event)) {
     if (capture == Capture::Captured) return std::nullopt;
-    return ClaimedPaneKeyPressed{ClaimedKeyInput{press->text, press->key, press->modifiers, press->location, window},
-                                 claim.claim_id, claim.input_epoch};
+    return ClaimedPaneKeyPressed{
+        ClaimedKeyInput{press->text, press->key, press->modifiers, press->location, window}, claim.claim_id,
+        claim.input_epoch};
   }
   return general_event_filter(event, capture, window);
 }
 
 std::optional<AppMessage> claim_release_filter(const ClaimWindow& claim, const RuntimeEvent& event) {
   const auto* press = std::get_if<ButtonPressed>(&event);
-  if (is_escape_key(event) || is<WindowUnfocusedEvent>(event) || (press != nullptr && press->button == kLeftButton)) {
+  if (is_escape_key(event) || is<WindowUnfocusedEvent>(event) ||
+      (press != nullptr && press->button == kLeftButton)) {
     return InputClaimEnded{claim.claim_id};
   }
   return std::nullopt;
 }
 
-std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event, Capture capture) {
+std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event,
+                                               Capture capture) {
   const auto* press = std::get_if<KeyPressed>(&event);
-  if (press == nullptr || capture != Capture::Captured || !is_named(press->key, NamedKey::Escape)) return std::nullopt;
+  if (press == nullptr || capture != Capture::Captured || !is_named(press->key, NamedKey::Escape))
+    return std::nullopt;
   return message;
 }
 
@@ -96,7 +102,8 @@ std::optional<AppMessage> window_event_mapper(const RuntimeEvent& event, WindowI
   return std::nullopt;
 }
 
-std::optional<AppMessage> dock_pointer_tracker(PointerPositions& positions, const std::atomic<bool>& drag_active,
+std::optional<AppMessage> dock_pointer_tracker(PointerPositions& positions,
+                                               const std::atomic<bool>& drag_active,
                                                const RuntimeEvent& event, Capture capture, WindowId window) {
   const auto* moved = std::get_if<CursorMoved>(&event);
   if (moved == nullptr) return std::nullopt;

@@ -30,14 +30,15 @@ std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Captur
 
 // While a claim is held: uncaptured key presses and input-method commits go to the claimed pane;
 // Escape is left to the release filter; everything else as the general filter.
-std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event, Capture capture,
-                                             WindowId window);
+std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event,
+                                             Capture capture, WindowId window);
 
 // Escape, a window losing focus or a left click ends the claim, whatever the capture status.
 std::optional<AppMessage> claim_release_filter(const ClaimWindow& claim, const RuntimeEvent& event);
 
 // A captured Escape press (by logical key only) gives the dialog's message.
-std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event, Capture capture);
+std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event,
+                                               Capture capture);
 
 // Captured Escape, or Enter with Ctrl or the logo key, for the scheduled-input editor and the
 // prompt dialog.
@@ -48,7 +49,8 @@ std::optional<AppMessage> window_event_mapper(const RuntimeEvent& event, WindowI
 
 // Records every cursor position; while a dock drag is under way, uncaptured moves become
 // `DragMoved`.
-std::optional<AppMessage> dock_pointer_tracker(PointerPositions& positions, const std::atomic<bool>& drag_active,
+std::optional<AppMessage> dock_pointer_tracker(PointerPositions& positions,
+                                               const std::atomic<bool>& drag_active,
                                                const RuntimeEvent& event, Capture capture, WindowId window);
 
 // Any mouse button release, anywhere.

@@ -329,8 +329,8 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {
-    "repaint", "event",    "terminal",  "dock", "live_status", "auto_scroll", "project_load",
-    "reap",    "shutdown", "watchdog",  "test_loop", "window", "drag",        "other",
+    "repaint", "event",    "terminal", "dock",      "live_status", "auto_scroll", "project_load",
+    "reap",    "shutdown", "watchdog", "test_loop", "window",      "drag",        "other",
 };
 
 }  // namespace
@@ -346,19 +346,43 @@ std::optional<std::string_view> message_name(std::uint16_t number) {
 
 MessageClass message_class(std::uint16_t number) {
   switch (number) {
-    case 3: return MessageClass::Repaint;
-    case 50: case 51: case 292: return MessageClass::Event;
-    case 97: case 98: case 99: return MessageClass::Terminal;
-    case 76: case 78: case 80: return MessageClass::Dock;
-    case 81: case 83: case 84: return MessageClass::LiveStatus;
-    case 5: return MessageClass::AutoScroll;
-    case 70: return MessageClass::ProjectLoad;
-    case 8: return MessageClass::Reap;
-    case 7: return MessageClass::Shutdown;
-    case 24: case 38: return MessageClass::Watchdog;
-    case 316: return MessageClass::TestLoop;
-    case 303: case 304: case 305: return MessageClass::Drag;
-    default: break;
+    case 3:
+      return MessageClass::Repaint;
+    case 50:
+    case 51:
+    case 292:
+      return MessageClass::Event;
+    case 97:
+    case 98:
+    case 99:
+      return MessageClass::Terminal;
+    case 76:
+    case 78:
+    case 80:
+      return MessageClass::Dock;
+    case 81:
+    case 83:
+    case 84:
+      return MessageClass::LiveStatus;
+    case 5:
+      return MessageClass::AutoScroll;
+    case 70:
+      return MessageClass::ProjectLoad;
+    case 8:
+      return MessageClass::Reap;
+    case 7:
+      return MessageClass::Shutdown;
+    case 24:
+    case 38:
+      return MessageClass::Watchdog;
+    case 316:
+      return MessageClass::TestLoop;
+    case 303:
+    case 304:
+    case 305:
+      return MessageClass::Drag;
+    default:
+      break;
   }
   if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296)) return MessageClass::Window;
   return MessageClass::Other;
@@ -371,7 +395,8 @@ std::uint16_t message_number(const AppMessage& message) {
 // Variants are declared in catalogue order, so numbers rise strictly along the variant.
 template <std::size_t... I>
 constexpr bool numbers_rise(std::index_sequence<I...>) {
-  constexpr std::array<std::uint16_t, sizeof...(I)> numbers = {std::variant_alternative_t<I, AppMessage>::kNumber...};
+  constexpr std::array<std::uint16_t, sizeof...(I)> numbers = {
+      std::variant_alternative_t<I, AppMessage>::kNumber...};
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     if (numbers[i] <= numbers[i - 1]) return false;
   }

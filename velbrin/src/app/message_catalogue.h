@@ -13,8 +13,20 @@ namespace velbrin::app {
 inline constexpr std::uint16_t kMessageCount = 318;
 
 enum class MessageClass : std::uint8_t {
-  Repaint, Event, Terminal, Dock, LiveStatus, AutoScroll, ProjectLoad, Reap, Shutdown, Watchdog, TestLoop,
-  Window, Drag, Other,
+  Repaint,
+  Event,
+  Terminal,
+  Dock,
+  LiveStatus,
+  AutoScroll,
+  ProjectLoad,
+  Reap,
+  Shutdown,
+  Watchdog,
+  TestLoop,
+  Window,
+  Drag,
+  Other,
 };
 inline constexpr std::size_t kMessageClassCount = 14;
 

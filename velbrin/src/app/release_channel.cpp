@@ -11,6 +11,8 @@ bool update_client_configured(std::string_view endpoint_template, std::string_vi
   return !blank(endpoint_template) && !blank(public_key);
 }
 
-bool update_client_configured() { return update_client_configured(kReleaseEndpointTemplate, kReleasePublicKey); }
+bool update_client_configured() {
+  return update_client_configured(kReleaseEndpointTemplate, kReleasePublicKey);
+}
 
 }  // namespace velbrin::app

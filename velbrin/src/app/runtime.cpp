@@ -28,7 +28,8 @@ struct Core {
 
 class StreamState final : public StreamContext, public std::enable_shared_from_this<StreamState> {
  public:
-  StreamState(std::shared_ptr<Core> core, std::size_t capacity) : core_(std::move(core)), capacity_(capacity) {}
+  StreamState(std::shared_ptr<Core> core, std::size_t capacity)
+      : core_(std::move(core)), capacity_(capacity) {}
 
   bool emit(AppMessage message) override {
     {
@@ -111,8 +112,8 @@ struct Running {
 struct Runtime::Impl {
   std::shared_ptr<Core> core;
   app_runtime::BlockingPool pool;
-  std::vector<Running> running;         // in the order of the last batch
-  std::vector<RunningStream> retired;   // stopped streams whose bodies may still be returning
+  std::vector<Running> running;        // in the order of the last batch
+  std::vector<RunningStream> retired;  // stopped streams whose bodies may still be returning
 
   Impl(app_runtime::GuiExecutor& gui, ToolkitDriver& driver, std::function<void(AppMessage)> dispatch,
        std::size_t threads)
@@ -138,8 +139,8 @@ struct Runtime::Impl {
   }
 };
 
-Runtime::Runtime(app_runtime::GuiExecutor& gui, ToolkitDriver& driver, std::function<void(AppMessage)> dispatch,
-                 std::size_t blocking_threads)
+Runtime::Runtime(app_runtime::GuiExecutor& gui, ToolkitDriver& driver,
+                 std::function<void(AppMessage)> dispatch, std::size_t blocking_threads)
     : impl_(std::make_unique<Impl>(gui, driver, std::move(dispatch), blocking_threads)) {}
 
 Runtime::~Runtime() {

@@ -14,9 +14,33 @@
 namespace velbrin::app {
 
 enum class NamedKey : std::uint8_t {
-  Escape, Enter, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
-  ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Escape,
+  Enter,
+  Tab,
+  Backspace,
+  Delete,
+  Insert,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  ArrowUp,
+  ArrowDown,
+  ArrowLeft,
+  ArrowRight,
+  Space,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct UnidentifiedKey {
@@ -59,8 +83,12 @@ inline constexpr std::uint16_t kLeftButton = 0;
 inline constexpr std::uint16_t kRightButton = 1;
 inline constexpr std::uint16_t kMiddleButton = 2;
 
-struct CursorEntered { friend bool operator==(const CursorEntered&, const CursorEntered&) = default; };
-struct CursorLeft { friend bool operator==(const CursorLeft&, const CursorLeft&) = default; };
+struct CursorEntered {
+  friend bool operator==(const CursorEntered&, const CursorEntered&) = default;
+};
+struct CursorLeft {
+  friend bool operator==(const CursorLeft&, const CursorLeft&) = default;
+};
 struct CursorMoved {
   Point position;
   friend bool operator==(const CursorMoved&, const CursorMoved&) = default;
@@ -85,7 +113,9 @@ struct WindowOpenedEvent {
   Size size;
   friend bool operator==(const WindowOpenedEvent&, const WindowOpenedEvent&) = default;
 };
-struct WindowClosedEvent { friend bool operator==(const WindowClosedEvent&, const WindowClosedEvent&) = default; };
+struct WindowClosedEvent {
+  friend bool operator==(const WindowClosedEvent&, const WindowClosedEvent&) = default;
+};
 struct WindowMovedEvent {
   Point position;
   friend bool operator==(const WindowMovedEvent&, const WindowMovedEvent&) = default;
@@ -98,9 +128,15 @@ struct WindowRescaledEvent {
   float scale_factor = 1;
   friend bool operator==(const WindowRescaledEvent&, const WindowRescaledEvent&) = default;
 };
-struct RedrawRequested { friend bool operator==(const RedrawRequested&, const RedrawRequested&) = default; };
-struct CloseRequested { friend bool operator==(const CloseRequested&, const CloseRequested&) = default; };
-struct WindowFocusedEvent { friend bool operator==(const WindowFocusedEvent&, const WindowFocusedEvent&) = default; };
+struct RedrawRequested {
+  friend bool operator==(const RedrawRequested&, const RedrawRequested&) = default;
+};
+struct CloseRequested {
+  friend bool operator==(const CloseRequested&, const CloseRequested&) = default;
+};
+struct WindowFocusedEvent {
+  friend bool operator==(const WindowFocusedEvent&, const WindowFocusedEvent&) = default;
+};
 struct WindowUnfocusedEvent {
   friend bool operator==(const WindowUnfocusedEvent&, const WindowUnfocusedEvent&) = default;
 };
@@ -112,7 +148,9 @@ struct FileDropped {
   std::string path;
   friend bool operator==(const FileDropped&, const FileDropped&) = default;
 };
-struct FilesHoveredLeft { friend bool operator==(const FilesHoveredLeft&, const FilesHoveredLeft&) = default; };
+struct FilesHoveredLeft {
+  friend bool operator==(const FilesHoveredLeft&, const FilesHoveredLeft&) = default;
+};
 
 enum class TouchPhase : std::uint8_t { Pressed, Moved, Lifted, Lost };
 struct TouchEvent {
@@ -122,7 +160,9 @@ struct TouchEvent {
   friend bool operator==(const TouchEvent&, const TouchEvent&) = default;
 };
 
-struct ImeOpened { friend bool operator==(const ImeOpened&, const ImeOpened&) = default; };
+struct ImeOpened {
+  friend bool operator==(const ImeOpened&, const ImeOpened&) = default;
+};
 struct ImePreedit {
   std::string text;
   std::optional<std::pair<std::size_t, std::size_t>> cursor;
@@ -132,14 +172,16 @@ struct ImeCommit {
   std::string text;
   friend bool operator==(const ImeCommit&, const ImeCommit&) = default;
 };
-struct ImeClosed { friend bool operator==(const ImeClosed&, const ImeClosed&) = default; };
+struct ImeClosed {
+  friend bool operator==(const ImeClosed&, const ImeClosed&) = default;
+};
 
 using RuntimeEvent =
-    std::variant<KeyPressed, KeyReleased, ModifiersChanged, CursorEntered, CursorLeft, CursorMoved, ButtonPressed,
-                 ButtonReleased, WheelScrolled, WindowOpenedEvent, WindowClosedEvent, WindowMovedEvent,
-                 WindowResizedEvent, WindowRescaledEvent, RedrawRequested, CloseRequested, WindowFocusedEvent,
-                 WindowUnfocusedEvent, FileHovered, FileDropped, FilesHoveredLeft, TouchEvent, ImeOpened,
-                 ImePreedit, ImeCommit, ImeClosed>;
+    std::variant<KeyPressed, KeyReleased, ModifiersChanged, CursorEntered, CursorLeft, CursorMoved,
+                 ButtonPressed, ButtonReleased, WheelScrolled, WindowOpenedEvent, WindowClosedEvent,
+                 WindowMovedEvent, WindowResizedEvent, WindowRescaledEvent, RedrawRequested, CloseRequested,
+                 WindowFocusedEvent, WindowUnfocusedEvent, FileHovered, FileDropped, FilesHoveredLeft,
+                 TouchEvent, ImeOpened, ImePreedit, ImeCommit, ImeClosed>;
 
 enum class Capture : std::uint8_t { Ignored, Captured };
 

@@ -6,7 +6,8 @@
 
 namespace velbrin::app {
 
-Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message, std::string_view identity) {
+Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message,
+                                std::string_view identity) {
   const std::uint16_t number = message_number(message);
   std::string key = fmt::format("timer/{}ms/{}", period.count(), number);
   if (!identity.empty()) key.append("/").append(identity);

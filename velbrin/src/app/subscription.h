@@ -54,7 +54,8 @@ struct Subscription {
 // A timer posting `message` every period; the first tick one period after the start, ticks
 // missed while the previous one is still undelivered are skipped. `identity` adds to the key
 // (say, the instant a notice was posted, so a new notice restarts the timer).
-Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message, std::string_view identity = {});
+Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message,
+                                std::string_view identity = {});
 
 Subscription event_filter_subscription(std::string key, EventFilter filter);
 

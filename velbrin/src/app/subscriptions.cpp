@@ -23,9 +23,10 @@ bool update_state_admits_check(UpdateState state) { return state == UpdateState:
 std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context) {
   std::vector<Subscription> batch;
 
-  batch.push_back(event_filter_subscription("window-events", [](const RuntimeEvent& event, Capture, WindowId window) {
-    return window_event_mapper(event, window);
-  }));
+  batch.push_back(
+      event_filter_subscription("window-events", [](const RuntimeEvent& event, Capture, WindowId window) {
+        return window_event_mapper(event, window);
+      }));
   if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
   if (app.status_notice) {
     const auto posted = app.status_notice->posted.time_since_epoch().count();

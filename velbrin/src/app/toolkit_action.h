@@ -42,7 +42,14 @@ struct WindowSettings {
 
 // Window edges and corners for an edge resize, clockwise from the top.
 enum class ResizeDirection : std::uint8_t {
-  North, NorthEast, East, SouthEast, South, SouthWest, West, NorthWest,
+  North,
+  NorthEast,
+  East,
+  SouthEast,
+  South,
+  SouthWest,
+  West,
+  NorthWest,
 };
 
 struct FocusTextInput {
@@ -90,8 +97,9 @@ struct ExitApplication {
   friend bool operator==(const ExitApplication&, const ExitApplication&) = default;
 };
 
-using ToolkitAction = std::variant<FocusTextInput, ScrollTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow,
-                                   StartWindowMove, StartWindowResize, SetClipboardText, ExitApplication>;
+using ToolkitAction =
+    std::variant<FocusTextInput, ScrollTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow, StartWindowMove,
+                 StartWindowResize, SetClipboardText, ExitApplication>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {

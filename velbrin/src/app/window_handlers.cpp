@@ -36,7 +36,8 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
 }
 
 Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now) {
-  if (app.status_notice && now - app.status_notice->posted >= std::chrono::seconds(4)) app.status_notice.reset();
+  if (app.status_notice && now - app.status_notice->posted >= std::chrono::seconds(4))
+    app.status_notice.reset();
   return {};
 }
 

@@ -13,7 +13,8 @@ namespace {
 constexpr int kIconSize = 256;
 
 // Two slanted rounded panels: a terminal prompt on dark grey, a play triangle on blue.
-constexpr char kIconSvg[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256" width="256" height="256">
+constexpr char kIconSvg[] =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256" width="256" height="256">
 <g transform="skewX(-6) translate(14 0)">
 <rect x="8" y="40" width="116" height="176" rx="22" fill="#1E1E1E"/>
 <rect x="132" y="40" width="116" height="176" rx="22" fill="#0078D4"/>
@@ -33,8 +34,8 @@ std::optional<app::WindowIcon> rasterize_app_icon() {
     QPainter painter(&canvas);
     renderer.render(&painter, QRectF(0, 0, kIconSize, kIconSize));
   }
-  app::WindowIcon icon{std::vector<std::uint8_t>(static_cast<std::size_t>(kIconSize) * kIconSize * 4), kIconSize,
-                       kIconSize};
+  app::WindowIcon icon{std::vector<std::uint8_t>(static_cast<std::size_t>(kIconSize) * kIconSize * 4),
+                       kIconSize, kIconSize};
   for (int row = 0; row < kIconSize; ++row) {
     std::memcpy(icon.rgba.data() + static_cast<std::size_t>(row) * kIconSize * 4, canvas.constScanLine(row),
                 kIconSize * 4);

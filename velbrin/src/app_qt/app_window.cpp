@@ -23,21 +23,35 @@ app::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
 
 app::LogicalKey logical_key(const QKeyEvent& key) {
   switch (key.key()) {
-    case Qt::Key_Escape: return app::NamedKey::Escape;
+    case Qt::Key_Escape:
+      return app::NamedKey::Escape;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return app::NamedKey::Enter;
-    case Qt::Key_Tab: return app::NamedKey::Tab;
-    case Qt::Key_Backspace: return app::NamedKey::Backspace;
-    case Qt::Key_Delete: return app::NamedKey::Delete;
-    case Qt::Key_Home: return app::NamedKey::Home;
-    case Qt::Key_End: return app::NamedKey::End;
-    case Qt::Key_PageUp: return app::NamedKey::PageUp;
-    case Qt::Key_PageDown: return app::NamedKey::PageDown;
-    case Qt::Key_Up: return app::NamedKey::ArrowUp;
-    case Qt::Key_Down: return app::NamedKey::ArrowDown;
-    case Qt::Key_Left: return app::NamedKey::ArrowLeft;
-    case Qt::Key_Right: return app::NamedKey::ArrowRight;
-    default: break;
+    case Qt::Key_Enter:
+      return app::NamedKey::Enter;
+    case Qt::Key_Tab:
+      return app::NamedKey::Tab;
+    case Qt::Key_Backspace:
+      return app::NamedKey::Backspace;
+    case Qt::Key_Delete:
+      return app::NamedKey::Delete;
+    case Qt::Key_Home:
+      return app::NamedKey::Home;
+    case Qt::Key_End:
+      return app::NamedKey::End;
+    case Qt::Key_PageUp:
+      return app::NamedKey::PageUp;
+    case Qt::Key_PageDown:
+      return app::NamedKey::PageDown;
+    case Qt::Key_Up:
+      return app::NamedKey::ArrowUp;
+    case Qt::Key_Down:
+      return app::NamedKey::ArrowDown;
+    case Qt::Key_Left:
+      return app::NamedKey::ArrowLeft;
+    case Qt::Key_Right:
+      return app::NamedKey::ArrowRight;
+    default:
+      break;
   }
   if (!key.text().isEmpty()) return key.text().toStdString();
   return app::UnidentifiedKey{};
@@ -45,10 +59,14 @@ app::LogicalKey logical_key(const QKeyEvent& key) {
 
 std::uint16_t button_code(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return app::kLeftButton;
-    case Qt::RightButton: return app::kRightButton;
-    case Qt::MiddleButton: return app::kMiddleButton;
-    default: return static_cast<std::uint16_t>(button);
+    case Qt::LeftButton:
+      return app::kLeftButton;
+    case Qt::RightButton:
+      return app::kRightButton;
+    case Qt::MiddleButton:
+      return app::kMiddleButton;
+    default:
+      return static_cast<std::uint16_t>(button);
   }
 }
 
@@ -71,9 +89,10 @@ bool AppWindow::event(QEvent* event) {
       const auto* key = static_cast<QKeyEvent*>(event);
       std::optional<std::string> text;
       if (!key->text().isEmpty()) text = key->text().toStdString();
-      report(app::KeyPressed{logical_key(*key),
-                             key->key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
-                             app::KeyLocation::Standard, modifiers_of(key->modifiers()), text});
+      report(
+          app::KeyPressed{logical_key(*key),
+                          key->key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
+                          app::KeyLocation::Standard, modifiers_of(key->modifiers()), text});
       return true;
     }
     case QEvent::KeyRelease: {
@@ -96,16 +115,26 @@ bool AppWindow::event(QEvent* event) {
       report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
       return true;
     }
-    case QEvent::Enter: report(app::CursorEntered{}); break;
-    case QEvent::Leave: report(app::CursorLeft{}); break;
-    case QEvent::Move: report(app::WindowMovedEvent{point_of(QPointF(pos()))}); break;
+    case QEvent::Enter:
+      report(app::CursorEntered{});
+      break;
+    case QEvent::Leave:
+      report(app::CursorLeft{});
+      break;
+    case QEvent::Move:
+      report(app::WindowMovedEvent{point_of(QPointF(pos()))});
+      break;
     case QEvent::Resize: {
       const QSize size = static_cast<QResizeEvent*>(event)->size();
       report(app::WindowResizedEvent{{static_cast<float>(size.width()), static_cast<float>(size.height())}});
       break;
     }
-    case QEvent::WindowActivate: report(app::WindowFocusedEvent{}); break;
-    case QEvent::WindowDeactivate: report(app::WindowUnfocusedEvent{}); break;
+    case QEvent::WindowActivate:
+      report(app::WindowFocusedEvent{});
+      break;
+    case QEvent::WindowDeactivate:
+      report(app::WindowUnfocusedEvent{});
+      break;
     case QEvent::DragEnter: {
       auto* drag = static_cast<QDragEnterEvent*>(event);
       if (drag->mimeData()->hasUrls() && !drag->mimeData()->urls().isEmpty()) {
@@ -114,14 +143,18 @@ bool AppWindow::event(QEvent* event) {
       }
       return true;
     }
-    case QEvent::DragLeave: report(app::FilesHoveredLeft{}); return true;
+    case QEvent::DragLeave:
+      report(app::FilesHoveredLeft{});
+      return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      for (const QUrl& url : drop->mimeData()->urls()) report(app::FileDropped{url.toLocalFile().toStdString()});
+      for (const QUrl& url : drop->mimeData()->urls())
+        report(app::FileDropped{url.toLocalFile().toStdString()});
       drop->acceptProposedAction();
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   return QWidget::event(event);
 }

@@ -32,7 +32,8 @@ bool has_environment(const char* name) {
 
 // Qt aborts when it cannot reach a display; say so plainly instead.
 std::optional<std::string> missing_display() {
-  if (has_environment("QT_QPA_PLATFORM") || has_environment("DISPLAY") || has_environment("WAYLAND_DISPLAY")) {
+  if (has_environment("QT_QPA_PLATFORM") || has_environment("DISPLAY") ||
+      has_environment("WAYLAND_DISPLAY")) {
     return std::nullopt;
   }
   return std::string("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
@@ -57,8 +58,8 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 app::App initial_app(bool isolated) {
   app::App app;
   if (isolated) app.auto_update = false;
-  app.update_state = !isolated && app::update_client_configured() ? app::UpdateState::Idle
-                                                                  : app::UpdateState::Unavailable;
+  app.update_state =
+      !isolated && app::update_client_configured() ? app::UpdateState::Idle : app::UpdateState::Unavailable;
   return app;
 }
 
@@ -82,8 +83,9 @@ class ApplicationLoop {
         toolkit_([this](const app::RuntimeEvent& event, app::Capture capture,
                         app::WindowId window) { runtime_.deliver_event(event, capture, window); },
                  [this](app::WindowId) { return app::interface_scale(app_.zoom_level); }),
-        runtime_(executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); },
-                 app_runtime::default_blocking_threads()) {}
+        runtime_(
+            executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); },
+            app_runtime::default_blocking_threads()) {}
 
   void boot() {
     auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {

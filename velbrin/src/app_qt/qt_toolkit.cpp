@@ -15,14 +15,22 @@ namespace {
 
 Qt::Edges edges_of(app::ResizeDirection direction) {
   switch (direction) {
-    case app::ResizeDirection::North: return Qt::TopEdge;
-    case app::ResizeDirection::NorthEast: return Qt::TopEdge | Qt::RightEdge;
-    case app::ResizeDirection::East: return Qt::RightEdge;
-    case app::ResizeDirection::SouthEast: return Qt::BottomEdge | Qt::RightEdge;
-    case app::ResizeDirection::South: return Qt::BottomEdge;
-    case app::ResizeDirection::SouthWest: return Qt::BottomEdge | Qt::LeftEdge;
-    case app::ResizeDirection::West: return Qt::LeftEdge;
-    case app::ResizeDirection::NorthWest: return Qt::TopEdge | Qt::LeftEdge;
+    case app::ResizeDirection::North:
+      return Qt::TopEdge;
+    case app::ResizeDirection::NorthEast:
+      return Qt::TopEdge | Qt::RightEdge;
+    case app::ResizeDirection::East:
+      return Qt::RightEdge;
+    case app::ResizeDirection::SouthEast:
+      return Qt::BottomEdge | Qt::RightEdge;
+    case app::ResizeDirection::South:
+      return Qt::BottomEdge;
+    case app::ResizeDirection::SouthWest:
+      return Qt::BottomEdge | Qt::LeftEdge;
+    case app::ResizeDirection::West:
+      return Qt::LeftEdge;
+    case app::ResizeDirection::NorthWest:
+      return Qt::TopEdge | Qt::LeftEdge;
   }
   return Qt::BottomEdge | Qt::RightEdge;
 }
@@ -76,7 +84,8 @@ void QtToolkit::open(const app::OpenWindow& open) {
   window->setWindowTitle(QString::fromStdString(title_));
   window->setAcceptDrops(settings.accepts_dropped_files);
   window->resize(scaled(settings.size, scale));
-  if (settings.position) window->move(qRound(settings.position->x * scale), qRound(settings.position->y * scale));
+  if (settings.position)
+    window->move(qRound(settings.position->x * scale), qRound(settings.position->y * scale));
   if (settings.min_size) window->setMinimumSize(scaled(*settings.min_size, scale));
   if (settings.max_size) window->setMaximumSize(scaled(*settings.max_size, scale));
   if (!settings.resizable) window->setFixedSize(window->size());
@@ -128,7 +137,8 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
             w->windowHandle()->startSystemResize(edges_of(act.direction));
           }
         } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
-          if (QWidget* w = find_widget(QString::fromStdString(act.widget_id))) w->setFocus(Qt::OtherFocusReason);
+          if (QWidget* w = find_widget(QString::fromStdString(act.widget_id)))
+            w->setFocus(Qt::OtherFocusReason);
         } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
           if (auto* area = qobject_cast<QScrollArea*>(find_widget(QString::fromStdString(act.widget_id)))) {
             area->horizontalScrollBar()->setValue(qRound(act.offset.x));

@@ -50,7 +50,8 @@ class Cursor {
 };
 
 expected<RunMode, ArgumentError> parse_isolated(const Args& args) {
-  if (args.size() != 2 || args[0] != "--isolated-gui-root") return fail(error(kIsolatedGuiTag, kIsolatedUsage));
+  if (args.size() != 2 || args[0] != "--isolated-gui-root")
+    return fail(error(kIsolatedGuiTag, kIsolatedUsage));
   if (!is_absolute_path(args[1])) {
     return fail(error(kIsolatedGuiTag, "isolated GUI root must be a new absolute directory"));
   }
@@ -79,7 +80,8 @@ expected<RunMode, ArgumentError> parse_collection(const Args& args) {
       flag = true;
     } else if (arg == "--manager-registry") {
       if (!take_once(cursor, registry, false)) return usage();
-      if (!is_absolute_path(*registry)) return fail(error(kCollectionTag, "collection registry must be absolute"));
+      if (!is_absolute_path(*registry))
+        return fail(error(kCollectionTag, "collection registry must be absolute"));
     } else if (arg == "--manager-id") {
       if (!take_once(cursor, manager_id, true)) return usage();
       if (!is_manager_id(*manager_id)) return fail(error(kCollectionTag, "invalid Manager ID"));
@@ -128,7 +130,8 @@ bool selects_executor(std::string_view arg) {
                                                 "--agent-bridge-ssh-policy"};
   for (const std::string_view name : kNames) {
     if (arg == name) return true;
-    if (arg.size() > name.size() && arg.starts_with(name) && (arg[name.size()] == '=' || arg[name.size()] == '-')) {
+    if (arg.size() > name.size() && arg.starts_with(name) &&
+        (arg[name.size()] == '=' || arg[name.size()] == '-')) {
       return true;
     }
   }
@@ -173,7 +176,8 @@ expected<RunMode, ArgumentError> parse_executor(const Args& args) {
     } else if (arg == "--agent-bridge-file-policy") {
       failure = take_path(cursor, file_policy, "Agent Bridge file policy must be an absolute JSON file");
     } else if (arg == "--agent-bridge-command-policy") {
-      failure = take_path(cursor, command_policy, "Agent Bridge command policy must be an absolute JSON file");
+      failure =
+          take_path(cursor, command_policy, "Agent Bridge command policy must be an absolute JSON file");
     } else {
       return usage();
     }
@@ -215,7 +219,9 @@ expected<RunMode, ArgumentError> parse_bridge_mcp(const Args& args) {
 }  // namespace
 
 expected<RunMode, ArgumentError> parse_command_line(const Args& args) {
-  const auto equals = [](std::string_view name) { return [name](const std::string& a) { return a == name; }; };
+  const auto equals = [](std::string_view name) {
+    return [name](const std::string& a) { return a == name; };
+  };
   const auto begins = [](std::string_view prefix) {
     return [prefix](const std::string& a) { return starts_with(a, prefix); };
   };

@@ -69,8 +69,9 @@ struct ComputerUseMcpMode {
   friend bool operator==(const ComputerUseMcpMode&, const ComputerUseMcpMode&) = default;
 };
 
-using RunMode = std::variant<GuiMode, ReceiptCollectionArgs, ManagerMcpArgs, AgentBridgeAttachMode,
-                             AgentBridgeExecutorArgs, AgentBridgeMcpArgs, SessionProbeMode, ComputerUseMcpMode>;
+using RunMode =
+    std::variant<GuiMode, ReceiptCollectionArgs, ManagerMcpArgs, AgentBridgeAttachMode,
+                 AgentBridgeExecutorArgs, AgentBridgeMcpArgs, SessionProbeMode, ComputerUseMcpMode>;
 
 // One tagged line on standard error and exit code 2.
 struct ArgumentError {

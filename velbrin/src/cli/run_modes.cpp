@@ -29,22 +29,25 @@ int run_manager_mcp(const ManagerMcpArgs& args) {
     return kArgumentErrorExitCode;
   }
   return unavailable(kManagerMcpTag, args.kind == ManagerMcpKind::Read ? "the Manager read MCP server"
-                                                                        : "the Manager planning MCP server");
+                                                                       : "the Manager planning MCP server");
 }
 
 }  // namespace
 
 int run_mode_entry(const RunMode& mode) {
   if (const auto* manager = std::get_if<ManagerMcpArgs>(&mode)) return run_manager_mcp(*manager);
-  if (std::holds_alternative<ReceiptCollectionArgs>(mode)) return unavailable(kCollectionTag, "receipt collection");
+  if (std::holds_alternative<ReceiptCollectionArgs>(mode))
+    return unavailable(kCollectionTag, "receipt collection");
   if (std::holds_alternative<AgentBridgeAttachMode>(mode)) {
     return unavailable("agent-bridge-attach", "Agent Bridge attach");
   }
   if (std::holds_alternative<AgentBridgeExecutorArgs>(mode)) {
     return unavailable(kExecutorTag, "the Agent Bridge executor");
   }
-  if (std::holds_alternative<AgentBridgeMcpArgs>(mode)) return unavailable(kBridgeMcpTag, "the Agent Bridge MCP server");
-  if (std::holds_alternative<SessionProbeMode>(mode)) return unavailable("manager-session-probe", "the session probe");
+  if (std::holds_alternative<AgentBridgeMcpArgs>(mode))
+    return unavailable(kBridgeMcpTag, "the Agent Bridge MCP server");
+  if (std::holds_alternative<SessionProbeMode>(mode))
+    return unavailable("manager-session-probe", "the session probe");
   if (std::holds_alternative<ComputerUseMcpMode>(mode)) {
     unavailable("computer-use-mcp", "the computer-use MCP server");
     return 0;  // this mode always ends with 0

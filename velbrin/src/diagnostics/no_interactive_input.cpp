@@ -22,7 +22,8 @@ IoResult<void> NoInteractiveInput::write_all(std::span<const std::byte> bytes) c
   return fail(no_input());
 }
 
-IoResult<void> NoInteractiveInput::write_all_vectored(std::span<const std::span<const std::byte>> buffers) const {
+IoResult<void> NoInteractiveInput::write_all_vectored(
+    std::span<const std::span<const std::byte>> buffers) const {
   if (std::all_of(buffers.begin(), buffers.end(), [](auto buffer) { return buffer.empty(); })) return {};
   return fail(no_input());
 }

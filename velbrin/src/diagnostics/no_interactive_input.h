@@ -10,7 +10,8 @@
 
 namespace velbrin::diagnostics {
 
-inline constexpr std::string_view kNoInteractiveInputText = "this Velbrin task session has no interactive stdin";
+inline constexpr std::string_view kNoInteractiveInputText =
+    "this Velbrin task session has no interactive stdin";
 
 class NoInteractiveInput {
  public:

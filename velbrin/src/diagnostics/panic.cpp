@@ -61,12 +61,18 @@ void report_without_location(std::string_view what, const std::string* text) {
 
 const char* signal_name(int signal) {
   switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGABRT:
+      return "SIGABRT";
+    default:
+      return "signal";
   }
 }
 
@@ -101,7 +107,8 @@ void install_panic_hook() {
   });
 }
 
-std::string panic_report_head(std::string_view file, unsigned line, unsigned column, const std::string* text) {
+std::string panic_report_head(std::string_view file, unsigned line, unsigned column,
+                              const std::string* text) {
   std::string head = fmt::format("[velbrin] PANIC: panicked at {}:{}:{}", file, line, column);
   if (text != nullptr) head.append(":\n").append(*text);
   head.append("\n");

@@ -24,6 +24,7 @@ void install_panic_hook();
 std::string panic_report_head(std::string_view file, unsigned line, unsigned column, const std::string* text);
 
 // Writes the whole report (with a backtrace) and unwinds with `Panic`.
-[[noreturn]] void panic(std::string_view text, std::source_location location = std::source_location::current());
+[[noreturn]] void panic(std::string_view text,
+                        std::source_location location = std::source_location::current());
 
 }  // namespace velbrin::diagnostics

@@ -33,8 +33,8 @@ class VirtualDisplay {
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-               "-br", static_cast<char*>(nullptr));
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
+               "tcp", "-br", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipe_fds[1]);
@@ -65,8 +65,8 @@ std::optional<std::string> utf8_property(Display* display, Window window, const 
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after, &data) !=
-          Success ||
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) != Success ||
       data == nullptr) {
     return std::nullopt;
   }
@@ -100,11 +100,13 @@ std::optional<Window> find_window(Display* display, const std::string& title) {
   Window root_return, parent;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return std::nullopt;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
+    return std::nullopt;
   std::optional<Window> found;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+      continue;
     if (utf8_property(display, children[i], "_NET_WM_NAME") == title) found = children[i];
   }
   if (children != nullptr) XFree(children);
@@ -136,8 +138,8 @@ Shot screenshot(Display* display, Window window, int width, int height, const st
   return shot;
 }
 
-void expect_first_window(const std::vector<std::string>& args, const std::string& title, const TempFolder& home,
-                         const std::string& screenshot_name) {
+void expect_first_window(const std::vector<std::string>& args, const std::string& title,
+                         const TempFolder& home, const std::string& screenshot_name) {
   VirtualDisplay xvfb;
   ASSERT_FALSE(xvfb.name().empty()) << "Xvfb did not start";
   std::vector<std::string> argv = {VELBRIN_EXECUTABLE};

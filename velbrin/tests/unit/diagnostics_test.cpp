@@ -35,7 +35,8 @@ TEST(PanicHookDeathTest, UncaughtExceptionIsReported) {
         install_panic_hook();
         std::thread([] { throw std::runtime_error("disk on fire"); }).join();
       },
-      ::testing::ExitedWithCode(kPanicExitCode), "\\[velbrin\\] PANIC: uncaught exception:\ndisk on fire\n  at ");
+      ::testing::ExitedWithCode(kPanicExitCode),
+      "\\[velbrin\\] PANIC: uncaught exception:\ndisk on fire\n  at ");
 }
 
 TEST(PanicHookDeathTest, FatalSignalIsReported) {

@@ -9,7 +9,8 @@ const WindowId kWindow{3};
 const ClaimWindow kClaim{41, WindowId{9}, 6};
 
 KeyPressed key(LogicalKey logical, Modifiers modifiers = 0, std::optional<std::string> text = std::nullopt) {
-  return KeyPressed{std::move(logical), PhysicalKey::Other, KeyLocation::Standard, modifiers, std::move(text)};
+  return KeyPressed{std::move(logical), PhysicalKey::Other, KeyLocation::Standard, modifiers,
+                    std::move(text)};
 }
 
 using Maybe = std::optional<AppMessage>;
@@ -50,14 +51,17 @@ TEST(EventFilters, ClaimAwareFilter) {
   const KeyPressed escape_by_position{"q", PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
   EXPECT_EQ(claim_event_filter(kClaim, key(NamedKey::Escape), Capture::Ignored, kWindow), std::nullopt);
   EXPECT_EQ(claim_event_filter(kClaim, escape_by_position, Capture::Ignored, kWindow), std::nullopt);
-  EXPECT_EQ(claim_event_filter(kClaim, key("a", kShift, "A"), Capture::Ignored, kWindow),
-            Maybe(ClaimedPaneKeyPressed{ClaimedKeyInput{"A", "a", kShift, KeyLocation::Standard, kWindow}, 41, 6}));
+  EXPECT_EQ(
+      claim_event_filter(kClaim, key("a", kShift, "A"), Capture::Ignored, kWindow),
+      Maybe(ClaimedPaneKeyPressed{ClaimedKeyInput{"A", "a", kShift, KeyLocation::Standard, kWindow}, 41, 6}));
   EXPECT_EQ(claim_event_filter(kClaim, key("a"), Capture::Captured, kWindow), std::nullopt);
   EXPECT_EQ(claim_event_filter(kClaim, ImeCommit{"字"}, Capture::Ignored, kWindow),
             Maybe(ClaimedPaneKeyPressed{ClaimedImeCommit{"字", kWindow}, 41, 6}));
   EXPECT_EQ(claim_event_filter(kClaim, ImeCommit{"字"}, Capture::Captured, kWindow), std::nullopt);
-  EXPECT_EQ(claim_event_filter(kClaim, KeyReleased{"a"}, Capture::Ignored, kWindow), Maybe(WindowEvent{KeyReleased{"a"}}));
-  EXPECT_EQ(claim_event_filter(kClaim, ImeClosed{}, Capture::Captured, kWindow), Maybe(WindowImeClosed{kWindow}));
+  EXPECT_EQ(claim_event_filter(kClaim, KeyReleased{"a"}, Capture::Ignored, kWindow),
+            Maybe(WindowEvent{KeyReleased{"a"}}));
+  EXPECT_EQ(claim_event_filter(kClaim, ImeClosed{}, Capture::Captured, kWindow),
+            Maybe(WindowImeClosed{kWindow}));
 }
 
 TEST(EventFilters, ClaimReleaseUsesTheClaimNotTheEventWindow) {
@@ -81,7 +85,9 @@ TEST(EventFilters, EditorKeys) {
   const auto expect = [](KeyPressed press, bool produces) {
     const Maybe result = editor_key_filter(press, Capture::Captured, kWindow);
     EXPECT_EQ(result.has_value(), produces);
-    if (result) EXPECT_EQ(*result, AppMessage(ScheduleWindowKey{press.key, kWindow, press.modifiers}));
+    if (result) {
+      EXPECT_EQ(*result, AppMessage(ScheduleWindowKey{press.key, kWindow, press.modifiers}));
+    }
   };
   expect(key(NamedKey::Escape, kShift), true);
   expect(key(NamedKey::Enter, kCtrl), true);
@@ -112,14 +118,17 @@ TEST(EventFilters, WindowEventMapper) {
 TEST(EventFilters, DockPointerTrackerRecordsEveryMoveAndReportsDuringADrag) {
   PointerPositions positions;
   std::atomic<bool> dragging = false;
-  EXPECT_EQ(dock_pointer_tracker(positions, dragging, CursorMoved{{10, 20}}, Capture::Captured, kWindow), std::nullopt);
+  EXPECT_EQ(dock_pointer_tracker(positions, dragging, CursorMoved{{10, 20}}, Capture::Captured, kWindow),
+            std::nullopt);
   EXPECT_EQ(positions.positions.at(kWindow), (Point{10, 20}));
   dragging = true;
-  EXPECT_EQ(dock_pointer_tracker(positions, dragging, CursorMoved{{11, 21}}, Capture::Captured, kWindow), std::nullopt);
+  EXPECT_EQ(dock_pointer_tracker(positions, dragging, CursorMoved{{11, 21}}, Capture::Captured, kWindow),
+            std::nullopt);
   EXPECT_EQ(positions.positions.at(kWindow), (Point{11, 21}));
   EXPECT_EQ(dock_pointer_tracker(positions, dragging, CursorMoved{{12, 22}}, Capture::Ignored, kWindow),
             Maybe(DragMoved{kWindow, 12, 22}));
-  EXPECT_EQ(dock_pointer_tracker(positions, dragging, ButtonPressed{}, Capture::Ignored, kWindow), std::nullopt);
+  EXPECT_EQ(dock_pointer_tracker(positions, dragging, ButtonPressed{}, Capture::Ignored, kWindow),
+            std::nullopt);
 }
 
 TEST(EventFilters, AnyButtonReleaseReleasesPointerGrabs) {

@@ -19,11 +19,12 @@ struct Outcome {
 };
 
 Outcome run(std::vector<std::string> args, std::map<std::string, std::string> environment = {}) {
-  args.insert(args.begin(), VELBRIN_EXECUTABLE);
+  std::vector<std::string> argv{std::string(VELBRIN_EXECUTABLE)};
+  argv.insert(argv.end(), args.begin(), args.end());
   environment.emplace("DISPLAY", "");
   environment.emplace("WAYLAND_DISPLAY", "");
   environment.emplace("QT_QPA_PLATFORM", "");
-  ChildProcess child(args, environment);
+  ChildProcess child(argv, environment);
   const auto code = child.wait(10s);
   return Outcome{code.value_or(-1), child.standard_error()};
 }
@@ -34,9 +35,11 @@ TEST(Executable, ArgumentErrorsExitWithTwoAndOneLine) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {{"--isolated-gui-root"}, "[isolated-gui] expected only --isolated-gui-root <new absolute directory>\n"},
+      {{"--isolated-gui-root"},
+       "[isolated-gui] expected only --isolated-gui-root <new absolute directory>\n"},
       {{"--manager-collect-receipts"},
-       "[manager-collection] expected --manager-collect-receipts --manager-registry <absolute existing directory> "
+       "[manager-collection] expected --manager-collect-receipts --manager-registry <absolute existing "
+       "directory> "
        "--manager-id <Manager ID> --manager-run-id <original Run ID>\n"},
       {{"--agent-bridge-mcp", "ws://127.0.0.1"},
        "[agent-bridge-mcp] invalid Agent Bridge broker URL: broker URL violates the transport policy\n"},
@@ -72,8 +75,10 @@ TEST(Executable, ModesNotInThisBuildSayOneLine) {
       {{"--agent-bridge-attach"}, 1, "[agent-bridge-attach] "},
       {{"--manager-session-probe", "--computer-use-mcp"}, 1, "[manager-session-probe] "},
       {{"--computer-use-mcp"}, 0, "[computer-use-mcp] "},
-      {{"--manager-read-mcp", "--manager-registry", registry.path().string(), "--manager-id", "manager-abcdefghi"},
-       1, "[manager-mcp] "},
+      {{"--manager-read-mcp", "--manager-registry", registry.path().string(), "--manager-id",
+        "manager-abcdefghi"},
+       1,
+       "[manager-mcp] "},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.args);

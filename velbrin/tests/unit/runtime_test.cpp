@@ -60,19 +60,19 @@ struct RuntimeFixture : ::testing::Test {
   ManualExecutor gui;
   RecordingDriver driver;
   std::vector<AppMessage> received;
-  std::unique_ptr<Runtime> runtime =
-      std::make_unique<Runtime>(gui, driver, [this](AppMessage message) { received.push_back(std::move(message)); }, 2);
+  std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(
+      gui, driver, [this](AppMessage message) { received.push_back(std::move(message)); }, 2);
 };
 
 TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
   const auto gui_thread = std::this_thread::get_id();
   std::atomic<std::thread::id> job_thread;
-  Task task = batch_tasks({task_done(ShowStatusNotice{"ready"}),
-                           action_task(SetClipboardText{"copied"}, ShellOpenDone{std::nullopt}),
-                           perform_task([&] {
-                             job_thread = std::this_thread::get_id();
-                             return AppMessage(SidebarSearchChanged{"from job"});
-                           })});
+  Task task =
+      batch_tasks({task_done(ShowStatusNotice{"ready"}),
+                   action_task(SetClipboardText{"copied"}, ShellOpenDone{std::nullopt}), perform_task([&] {
+                     job_thread = std::this_thread::get_id();
+                     return AppMessage(SidebarSearchChanged{"from job"});
+                   })});
   EXPECT_EQ(task.units, 3u);
   runtime->spawn(std::move(task));
   ASSERT_TRUE(gui.wait_for_queued(3, 2s));
@@ -88,9 +88,8 @@ TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
 }
 
 TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
-  Task task = map_task(batch_two_tasks(task_done(WindowFocused{{1}}), perform_task([] {
-                                         return AppMessage(WindowFocused{{2}});
-                                       })),
+  Task task = map_task(batch_two_tasks(task_done(WindowFocused{{1}}),
+                                       perform_task([] { return AppMessage(WindowFocused{{2}}); })),
                        [](AppMessage message) {
                          return AppMessage(WindowUnfocused{std::get<WindowFocused>(message).window});
                        });
@@ -172,10 +171,11 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
 TEST_F(RuntimeFixture, PollingStreamSendsOnlyChanges) {
   std::atomic<int> polls = 0;
   const std::vector<std::uint64_t> results = {1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-  runtime->track({stream_subscription("poll", polling_body(5ms, [&] {
-                                        const int at = std::min<int>(polls++, static_cast<int>(results.size()) - 1);
-                                        return AppMessage(ResumeRecentLaunch{results[static_cast<std::size_t>(at)]});
-                                      }))});
+  runtime->track(
+      {stream_subscription("poll", polling_body(5ms, [&] {
+                             const int at = std::min<int>(polls++, static_cast<int>(results.size()) - 1);
+                             return AppMessage(ResumeRecentLaunch{results[static_cast<std::size_t>(at)]});
+                           }))});
   for (int round = 0; round < 100 && (received.size() < 3 || polls < 10); ++round) {
     gui.wait_for_queued(1, 20ms);
     gui.drain();
@@ -195,18 +195,20 @@ TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
 }
 
 TEST_F(RuntimeFixture, EventsPassThroughTheFiltersInOrder) {
-  runtime->track({event_filter_subscription("first",
-                                            [](const RuntimeEvent&, Capture, WindowId window) {
-                                              return std::optional<AppMessage>(WindowFocused{window});
-                                            }),
-                  event_filter_subscription("second", [](const RuntimeEvent&, Capture capture, WindowId window) {
-                    if (capture == Capture::Captured) return std::optional<AppMessage>();
-                    return std::optional<AppMessage>(WindowUnfocused{window});
-                  })});
+  runtime->track(
+      {event_filter_subscription("first",
+                                 [](const RuntimeEvent&, Capture, WindowId window) {
+                                   return std::optional<AppMessage>(WindowFocused{window});
+                                 }),
+       event_filter_subscription("second", [](const RuntimeEvent&, Capture capture, WindowId window) {
+         if (capture == Capture::Captured) return std::optional<AppMessage>();
+         return std::optional<AppMessage>(WindowUnfocused{window});
+       })});
   runtime->deliver_event(CursorEntered{}, Capture::Ignored, WindowId{4});
   runtime->deliver_event(CursorEntered{}, Capture::Captured, WindowId{5});
   gui.drain();
-  EXPECT_EQ(received, (std::vector<AppMessage>{WindowFocused{{4}}, WindowUnfocused{{4}}, WindowFocused{{5}}}));
+  EXPECT_EQ(received,
+            (std::vector<AppMessage>{WindowFocused{{4}}, WindowUnfocused{{4}}, WindowFocused{{5}}}));
 }
 
 TEST_F(RuntimeFixture, WorkQueuedBeforeTheRuntimeEndsIsDropped) {

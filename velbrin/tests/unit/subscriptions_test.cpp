@@ -50,7 +50,8 @@ TEST(BuildSubscriptions, NewStatusNoticeRestartsItsTimer) {
   const auto is_notice = [](const std::string& key) { return key.starts_with("timer/4000ms/9/"); };
   ASSERT_EQ(std::count_if(first.begin(), first.end(), is_notice), 1);
   ASSERT_EQ(std::count_if(second.begin(), second.end(), is_notice), 1);
-  EXPECT_NE(*std::find_if(first.begin(), first.end(), is_notice), *std::find_if(second.begin(), second.end(), is_notice));
+  EXPECT_NE(*std::find_if(first.begin(), first.end(), is_notice),
+            *std::find_if(second.begin(), second.end(), is_notice));
 }
 
 TEST(BuildSubscriptions, ShutdownProgressWhilePending) {

@@ -29,7 +29,8 @@ TEST(AppTitle, MarksStatusAndProject) {
     EXPECT_EQ(format_title(false, FocusedAgentPane{c.attention, c.folder, c.session}), c.title) << c.folder;
   }
   EXPECT_EQ(format_title(false, std::nullopt), "Velbrin");
-  EXPECT_EQ(format_title(true, FocusedAgentPane{AgentAttention::Running, "/p", "s"}), "Velbrin \u2014 isolated");
+  EXPECT_EQ(format_title(true, FocusedAgentPane{AgentAttention::Running, "/p", "s"}),
+            "Velbrin \u2014 isolated");
   EXPECT_EQ(app_title(App{}, false), "Velbrin");
   EXPECT_EQ(app_title(App{}, true), "Velbrin \u2014 isolated");
 }

@@ -28,12 +28,13 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
     std::uint16_t number;
     std::string_view class_name;
   };
-  for (const Case c : {Case{3, "repaint"}, {50, "event"}, {51, "event"}, {292, "event"}, {97, "terminal"},
-                       {99, "terminal"}, {76, "dock"}, {80, "dock"}, {81, "live_status"}, {84, "live_status"},
-                       {5, "auto_scroll"}, {70, "project_load"}, {8, "reap"}, {7, "shutdown"}, {24, "watchdog"},
-                       {38, "watchdog"}, {316, "test_loop"}, {281, "window"}, {291, "window"}, {293, "window"},
-                       {296, "window"}, {303, "drag"}, {305, "drag"}, {0, "other"}, {292 - 1, "window"},
-                       {297, "other"}, {302, "other"}, {317, "other"}, {77, "other"}}) {
+  for (const Case c :
+       {Case{3, "repaint"}, {50, "event"},        {51, "event"},   {292, "event"},      {97, "terminal"},
+        {99, "terminal"},   {76, "dock"},         {80, "dock"},    {81, "live_status"}, {84, "live_status"},
+        {5, "auto_scroll"}, {70, "project_load"}, {8, "reap"},     {7, "shutdown"},     {24, "watchdog"},
+        {38, "watchdog"},   {316, "test_loop"},   {281, "window"}, {291, "window"},     {293, "window"},
+        {296, "window"},    {303, "drag"},        {305, "drag"},   {0, "other"},        {292 - 1, "window"},
+        {297, "other"},     {302, "other"},       {317, "other"},  {77, "other"}}) {
     EXPECT_EQ(message_class_name(message_class(c.number)), c.class_name) << c.number;
   }
 }
@@ -127,7 +128,8 @@ TEST(OpenWindow, AnswersWithTheOpenedMessage) {
   auto [id, task] = open_window(WindowSettings{}, [](WindowId window) {
     return AppMessage(WindowOpened{std::nullopt, window, WindowKind::Main, true});
   });
-  auto [second, ignored] = open_window(WindowSettings{}, [](WindowId window) { return AppMessage(WindowClosed{window}); });
+  auto [second, ignored] =
+      open_window(WindowSettings{}, [](WindowId window) { return AppMessage(WindowClosed{window}); });
   EXPECT_NE(id, second);
   ASSERT_EQ(task.items.size(), 1u);
   const auto& item = std::get<ActionItem>(task.items[0]);
