@@ -74,14 +74,16 @@ app::Point point_of(QPointF point) { return {static_cast<float>(point.x()), stat
 
 }  // namespace
 
-AppWindow::AppWindow(app::WindowId id, EventSink events) : id_(id), events_(std::move(events)) {
+AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events_(std::move(events)) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
   setMouseTracking(true);
 }
 
-void AppWindow::report(const app::RuntimeEvent& event) { events_(event, app::Capture::Ignored, id_); }
+void AppWindow::report(const app::RuntimeEvent& event) {
+  if (*events_) (*events_)(event, app::Capture::Ignored, id_);
+}
 
 bool AppWindow::event(QEvent* event) {
   switch (event->type()) {
@@ -115,6 +117,13 @@ bool AppWindow::event(QEvent* event) {
       report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
       return true;
     }
+    case QEvent::Show:
+      if (!shown_) {
+        shown_ = true;
+        report(app::WindowOpenedEvent{point_of(QPointF(pos())),
+                                      {static_cast<float>(width()), static_cast<float>(height())}});
+      }
+      break;
     case QEvent::Enter:
       report(app::CursorEntered{});
       break;

@@ -12,7 +12,7 @@ namespace velbrin::app_qt {
 
 class AppWindow final : public QWidget {
  public:
-  AppWindow(app::WindowId id, EventSink events);
+  AppWindow(app::WindowId id, SharedEventSink events);
 
   // The next close is the application's own, not a request.
   void allow_close() { closing_ = true; }
@@ -25,8 +25,9 @@ class AppWindow final : public QWidget {
   void report(const app::RuntimeEvent& event);
 
   app::WindowId id_;
-  EventSink events_;
+  SharedEventSink events_;
   bool closing_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace velbrin::app_qt

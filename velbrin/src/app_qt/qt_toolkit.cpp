@@ -47,12 +47,38 @@ QWidget* find_widget(const QString& name) {
   return nullptr;
 }
 
+app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
+app::Size divided(app::Size size, float scale) { return {size.width / scale, size.height / scale}; }
+
+// Qt reports device-independent pixels; the application works in logical units, which the
+// window's scale factor multiplies.
+app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
+  if (scale <= 0) return event;
+  if (auto* moved = std::get_if<app::CursorMoved>(&event)) moved->position = divided(moved->position, scale);
+  if (auto* opened = std::get_if<app::WindowOpenedEvent>(&event)) {
+    if (opened->position) opened->position = divided(*opened->position, scale);
+    opened->size = divided(opened->size, scale);
+  }
+  if (auto* moved = std::get_if<app::WindowMovedEvent>(&event))
+    moved->position = divided(moved->position, scale);
+  if (auto* resized = std::get_if<app::WindowResizedEvent>(&event))
+    resized->size = divided(resized->size, scale);
+  return event;
+}
+
 }  // namespace
 
 QtToolkit::QtToolkit(EventSink events, std::function<float(app::WindowId)> scale_factor)
-    : events_(std::move(events)), scale_factor_(std::move(scale_factor)) {}
+    : scale_factor_(std::move(scale_factor)) {
+  events_ = std::make_shared<EventSink>(
+      [events = std::move(events), scale = scale_factor_](const app::RuntimeEvent& event,
+                                                          app::Capture capture, app::WindowId window) {
+        events(to_logical(event, scale(window)), capture, window);
+      });
+}
 
 QtToolkit::~QtToolkit() {
+  *events_ = nullptr;
   for (auto& [id, window] : windows_) {
     if (window) {
       window->allow_close();

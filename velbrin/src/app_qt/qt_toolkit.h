@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@
 namespace velbrin::app_qt {
 
 using EventSink = std::function<void(const app::RuntimeEvent&, app::Capture, app::WindowId)>;
+// Shared with the windows, emptied when the toolkit goes so late events go nowhere.
+using SharedEventSink = std::shared_ptr<EventSink>;
 
 class AppWindow;
 
@@ -34,7 +37,7 @@ class QtToolkit final : public app::ToolkitDriver {
   void open(const app::OpenWindow& open);
   void close(app::WindowId id);
 
-  EventSink events_;
+  SharedEventSink events_;
   std::function<float(app::WindowId)> scale_factor_;
   std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;

@@ -138,6 +138,19 @@ Shot screenshot(Display* display, Window window, int width, int height, const st
   return shot;
 }
 
+// The window manager's close request (what the close button of a frame sends).
+void send_close_request(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 void expect_first_window(const std::vector<std::string>& args, const std::string& title,
                          const TempFolder& home, const std::string& screenshot_name) {
   VirtualDisplay xvfb;
@@ -174,9 +187,11 @@ void expect_first_window(const std::vector<std::string>& args, const std::string
   const std::size_t centre = (300u * 1230u + 615u) * 3u;
   const int brightness = shot.rgb[centre] + shot.rgb[centre + 1] + shot.rgb[centre + 2];
   EXPECT_GT(brightness, 0) << "the window's own background is painted over the black root";
-  XCloseDisplay(display);
 
-  velbrin.terminate();
+  // A close request reaches the application, which closes its main window and ends normally.
+  send_close_request(display, *window);
+  EXPECT_EQ(velbrin.wait(10s), 0) << velbrin.standard_error();
+  XCloseDisplay(display);
 }
 
 TEST(FirstWindow, OpensFramelessAtItsSizeAndTitle) {
