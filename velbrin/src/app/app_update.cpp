@@ -31,7 +31,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
           [&](auto&) { return Task{}; },
       },
-      message);
+      message.variant());
 }
 
 }  // namespace velbrin::app

@@ -1,9 +1,5 @@
 #include "app/message_catalogue.h"
 
-#include <utility>
-
-#include "app/app_message.h"
-
 namespace velbrin::app {
 namespace {
 
@@ -387,21 +383,5 @@ MessageClass message_class(std::uint16_t number) {
   if ((number >= 281 && number <= 291) || (number >= 293 && number <= 296)) return MessageClass::Window;
   return MessageClass::Other;
 }
-
-std::uint16_t message_number(const AppMessage& message) {
-  return std::visit([](const auto& variant) { return std::decay_t<decltype(variant)>::kNumber; }, message);
-}
-
-// Variants are declared in catalogue order, so numbers rise strictly along the variant.
-template <std::size_t... I>
-constexpr bool numbers_rise(std::index_sequence<I...>) {
-  constexpr std::array<std::uint16_t, sizeof...(I)> numbers = {
-      std::variant_alternative_t<I, AppMessage>::kNumber...};
-  for (std::size_t i = 1; i < numbers.size(); ++i) {
-    if (numbers[i] <= numbers[i - 1]) return false;
-  }
-  return numbers.back() < kMessageCount;
-}
-static_assert(numbers_rise(std::make_index_sequence<std::variant_size_v<AppMessage>>{}));
 
 }  // namespace velbrin::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/message_printer.h"
+
 namespace velbrin::app {
 namespace {
 

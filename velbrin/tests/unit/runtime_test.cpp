@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/message_printer.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -91,13 +93,13 @@ TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
   Task task = map_task(batch_two_tasks(task_done(WindowFocused{{1}}),
                                        perform_task([] { return AppMessage(WindowFocused{{2}}); })),
                        [](AppMessage message) {
-                         return AppMessage(WindowUnfocused{std::get<WindowFocused>(message).window});
+                         return AppMessage(WindowUnfocused{message.get_if<WindowFocused>()->window});
                        });
   runtime->spawn(std::move(task));
   ASSERT_TRUE(gui.wait_for_queued(2, 2s));
   gui.drain();
   ASSERT_EQ(received.size(), 2u);
-  for (const AppMessage& message : received) EXPECT_TRUE(std::holds_alternative<WindowUnfocused>(message));
+  for (const AppMessage& message : received) EXPECT_TRUE(message.holds<WindowUnfocused>());
 }
 
 TEST_F(RuntimeFixture, SubscriptionsAreDiffedByKey) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/message_printer.h"
+
 #include "app/message_catalogue.h"
 #include "app/message_stats.h"
 #include "diagnostics/panic.h"
