@@ -1,0 +1,62 @@
+#include "app/app_message.h"
+
+#include <array>
+
+#include "app/message_catalogue.h"
+
+namespace velbrin::app {
+
+AppMessage::AppMessage() : value_(new AppMessageVariant()) {}
+
+AppMessage::AppMessage(const AppMessage& other) : value_(new AppMessageVariant(*other.value_)) {}
+
+AppMessage::AppMessage(AppMessage&& other) noexcept : value_(other.value_) {
+  other.value_ = new AppMessageVariant();
+}
+
+AppMessage& AppMessage::operator=(const AppMessage& other) {
+  if (this != &other) *value_ = *other.value_;
+  return *this;
+}
+
+AppMessage& AppMessage::operator=(AppMessage&& other) noexcept {
+  std::swap(value_, other.value_);
+  return *this;
+}
+
+AppMessage::~AppMessage() { delete value_; }
+
+bool operator==(const AppMessage& a, const AppMessage& b) { return *a.value_ == *b.value_; }
+
+std::uint16_t AppMessage::number() const {
+  return std::visit([](const auto& variant) { return std::decay_t<decltype(variant)>::kNumber; }, *value_);
+}
+
+void* AppMessage::payload(std::uint16_t number) {
+  return std::visit(
+      [number](auto& variant) -> void* {
+        return std::decay_t<decltype(variant)>::kNumber == number ? &variant : nullptr;
+      },
+      *value_);
+}
+
+AppMessageVariant& AppMessage::variant() { return *value_; }
+
+std::uint16_t message_number(const AppMessage& message) { return message.number(); }
+
+// Variants are declared in catalogue order with their position as index, so numbers rise
+// strictly along the variant and each index names its own position.
+template <std::size_t... I>
+constexpr bool variants_in_order(std::index_sequence<I...>) {
+  constexpr std::array<std::uint16_t, sizeof...(I)> numbers = {
+      std::variant_alternative_t<I, AppMessageVariant>::kNumber...};
+  constexpr std::array<std::uint16_t, sizeof...(I)> indices = {
+      std::variant_alternative_t<I, AppMessageVariant>::kIndex...};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (indices[i] != i || (i > 0 && numbers[i] <= numbers[i - 1])) return false;
+  }
+  return numbers.back() < kMessageCount;
+}
+static_assert(variants_in_order(std::make_index_sequence<std::variant_size_v<AppMessageVariant>>{}));
+
+}  // namespace velbrin::app

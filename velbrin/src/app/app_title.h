@@ -1,0 +1,29 @@
+#pragma once
+
+// The title every window carries: the focused agent pane's state and project, or the plain
+// program name; the isolated GUI says so instead.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+
+namespace velbrin::app {
+
+enum class AgentAttention : std::uint8_t { Running, Idle, Waiting, WaitingForShell, Completed, Error };
+
+struct FocusedAgentPane {
+  std::optional<AgentAttention> attention;  // none: never recorded, shown as idle
+  std::string project_folder;               // the folder on the SSH host, else the working folder
+  std::string session_name;
+};
+
+std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused);
+
+// The folder's last component: trailing "/" and "\" removed, then the part after the last one.
+std::string_view path_last_component(std::string_view path);
+
+std::string app_title(const App& app, bool isolated);
+
+}  // namespace velbrin::app

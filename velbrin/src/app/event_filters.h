@@ -1,0 +1,59 @@
+#pragma once
+
+// Filters over the runtime's event stream: which events become which messages. Each is a plain
+// function of (event, capture status, window) giving at most one message.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/runtime_event.h"
+
+namespace velbrin::app {
+
+// The input claim the claim-aware filters are paired with.
+struct ClaimWindow {
+  std::uint64_t claim_id = 0;
+  WindowId window;
+  std::uint64_t input_epoch = 0;
+  friend bool operator==(const ClaimWindow&, const ClaimWindow&) = default;
+};
+
+// A key press whose logical key is Escape, or whose key sits at the Escape position.
+bool is_escape_key(const RuntimeEvent& event);
+
+// While no claim is held: input-method closing always, other uncaptured input (not cursor moves,
+// only the file-drag window events) as `WindowEvent`.
+std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window);
+
+// While a claim is held: uncaptured key presses and input-method commits go to the claimed pane;
+// Escape is left to the release filter; everything else as the general filter.
+std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event,
+                                             Capture capture, WindowId window);
+
+// Escape, a window losing focus or a left click ends the claim, whatever the capture status.
+std::optional<AppMessage> claim_release_filter(const ClaimWindow& claim, const RuntimeEvent& event);
+
+// A captured Escape press (by logical key only) gives the dialog's message.
+std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event,
+                                               Capture capture);
+
+// Captured Escape, or Enter with Ctrl or the logo key, for the scheduled-input editor and the
+// prompt dialog.
+std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture capture, WindowId window);
+
+// Window events to window messages.
+std::optional<AppMessage> window_event_mapper(const RuntimeEvent& event, WindowId window);
+
+// Records every cursor position; while a dock drag is under way, uncaptured moves become
+// `DragMoved`.
+std::optional<AppMessage> dock_pointer_tracker(PointerPositions& positions,
+                                               const std::atomic<bool>& drag_active,
+                                               const RuntimeEvent& event, Capture capture, WindowId window);
+
+// Any mouse button release, anywhere.
+std::optional<AppMessage> mouse_release_listener(const RuntimeEvent& event);
+
+}  // namespace velbrin::app

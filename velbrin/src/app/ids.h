@@ -1,0 +1,60 @@
+#pragma once
+
+// Identifiers and small value types shared by messages, tasks and the application state.
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace velbrin::app {
+
+// A window of the toolkit; numbers are never reused within a process.
+struct WindowId {
+  std::uint64_t value = 0;
+  friend auto operator<=>(const WindowId&, const WindowId&) = default;
+};
+
+// A pane's slot in the pane table.
+struct PaneId {
+  std::uint64_t value = 0;
+  friend auto operator<=>(const PaneId&, const PaneId&) = default;
+};
+
+// Logical pixels.
+struct Point {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+  float width = 0;
+  float height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+enum class AgentKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2 };
+
+enum class SidePanelView : std::uint8_t { Projects = 0, AgentDock = 1, Managers = 2, Hidden = 255 };
+
+enum class WindowKind : std::uint8_t { Main, Detached };
+
+// "Id(3)", as diagnostic lines write a window.
+std::string window_id_text(WindowId id);
+
+}  // namespace velbrin::app
+
+template <>
+struct std::hash<velbrin::app::WindowId> {
+  std::size_t operator()(const velbrin::app::WindowId& id) const noexcept {
+    return std::hash<std::uint64_t>{}(id.value);
+  }
+};
+
+template <>
+struct std::hash<velbrin::app::PaneId> {
+  std::size_t operator()(const velbrin::app::PaneId& id) const noexcept {
+    return std::hash<std::uint64_t>{}(id.value);
+  }
+};

@@ -1,0 +1,218 @@
+#include "app/runtime.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app_runtime/blocking_pool.h"
+
+namespace velbrin::app {
+namespace {
+
+// What queued work needs after the runtime that queued it may be gone.
+struct Core {
+  app_runtime::GuiExecutor& gui;
+  ToolkitDriver& driver;
+  std::function<void(AppMessage)> dispatch;
+  std::atomic<bool> alive{true};
+
+  void post_message(const std::shared_ptr<Core>& self, AppMessage message) {
+    gui.post([self, message = std::move(message)]() mutable {
+      if (self->alive.load()) self->dispatch(std::move(message));
+    });
+  }
+};
+
+class StreamState final : public StreamContext, public std::enable_shared_from_this<StreamState> {
+ public:
+  StreamState(std::shared_ptr<Core> core, std::size_t capacity)
+      : core_(std::move(core)), capacity_(capacity) {}
+
+  bool emit(AppMessage message) override {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stopped_ || in_flight_ < capacity_; });
+      if (stopped_) return false;
+      ++in_flight_;
+    }
+    send(std::move(message));
+    return true;
+  }
+
+  bool try_emit(AppMessage message) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_ || in_flight_ >= capacity_) return false;
+      ++in_flight_;
+    }
+    send(std::move(message));
+    return true;
+  }
+
+  bool wait_until(app_runtime::Clock::time_point deadline) override {
+    std::unique_lock lock(mutex_);
+    changed_.wait_until(lock, deadline, [&] { return stopped_; });
+    return !stopped_;
+  }
+
+  bool stopped() const override {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  void send(AppMessage message) {
+    core_->gui.post([state = shared_from_this(), message = std::move(message)]() mutable {
+      bool live;
+      {
+        std::lock_guard lock(state->mutex_);
+        --state->in_flight_;
+        live = !state->stopped_;
+        state->changed_.notify_all();
+      }
+      if (live && state->core_->alive.load()) state->core_->dispatch(std::move(message));
+    });
+  }
+
+  std::shared_ptr<Core> core_;
+  const std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t in_flight_ = 0;
+  bool stopped_ = false;
+};
+
+std::shared_ptr<StreamState> make_stream_state(std::shared_ptr<Core> core, std::size_t capacity) {
+  return std::make_shared<StreamState>(std::move(core), capacity == 0 ? 1 : capacity);
+}
+
+struct RunningStream {
+  std::shared_ptr<StreamState> state;
+  std::shared_ptr<std::atomic<bool>> finished;
+  std::jthread thread;
+};
+
+struct Running {
+  std::string key;
+  std::optional<EventFilter> filter;
+  std::optional<RunningStream> stream;
+};
+
+}  // namespace
+
+struct Runtime::Impl {
+  std::shared_ptr<Core> core;
+  app_runtime::BlockingPool pool;
+  std::vector<Running> running;        // in the order of the last batch
+  std::vector<RunningStream> retired;  // stopped streams whose bodies may still be returning
+
+  Impl(app_runtime::GuiExecutor& gui, ToolkitDriver& driver, std::function<void(AppMessage)> dispatch,
+       std::size_t threads)
+      : core(std::make_shared<Core>(gui, driver, std::move(dispatch))), pool(threads) {}
+
+  RunningStream start_stream(StreamRecipe recipe) {
+    auto state = make_stream_state(core, recipe.capacity);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([state, finished, body = std::move(recipe.body)] {
+      body(*state);
+      finished->store(true);
+    });
+    return RunningStream{std::move(state), std::move(finished), std::move(thread)};
+  }
+
+  void retire(RunningStream stream) {
+    stream.state->stop();
+    retired.push_back(std::move(stream));
+  }
+
+  void sweep_retired() {
+    std::erase_if(retired, [](RunningStream& stream) { return stream.finished->load(); });
+  }
+};
+
+Runtime::Runtime(app_runtime::GuiExecutor& gui, ToolkitDriver& driver,
+                 std::function<void(AppMessage)> dispatch, std::size_t blocking_threads)
+    : impl_(std::make_unique<Impl>(gui, driver, std::move(dispatch), blocking_threads)) {}
+
+Runtime::~Runtime() {
+  impl_->core->alive.store(false);
+  for (Running& running : impl_->running) {
+    if (running.stream) running.stream->state->stop();
+  }
+  for (RunningStream& stream : impl_->retired) stream.state->stop();
+  // Members join: stream threads first, then the pool's jobs.
+}
+
+void Runtime::spawn(Task task) {
+  const std::shared_ptr<Core>& core = impl_->core;
+  for (TaskItem& item : task.items) {
+    if (auto* ready = std::get_if<ReadyMessage>(&item)) {
+      core->post_message(core, std::move(ready->message));
+    } else if (auto* action = std::get_if<ActionItem>(&item)) {
+      core->gui.post([core, action = std::move(*action)]() mutable {
+        if (!core->alive.load()) return;
+        core->driver.execute(action.action);
+        if (action.reply) core->dispatch(std::move(*action.reply));
+      });
+    } else if (auto* job = std::get_if<BlockingJob>(&item)) {
+      impl_->pool.submit([core, run = std::move(job->run)] { core->post_message(core, run()); });
+    }
+  }
+}
+
+SubscriptionDiff Runtime::track(std::vector<Subscription> batch) {
+  SubscriptionDiff diff;
+  std::map<std::string, Running> previous;
+  for (Running& running : impl_->running) previous.emplace(running.key, std::move(running));
+  impl_->running.clear();
+
+  std::set<std::string> seen;
+  for (Subscription& subscription : batch) {
+    if (!seen.insert(subscription.key).second) continue;
+    if (auto kept = previous.find(subscription.key); kept != previous.end()) {
+      impl_->running.push_back(std::move(kept->second));
+      previous.erase(kept);
+      continue;
+    }
+    Running running{subscription.key, std::nullopt, std::nullopt};
+    if (auto* filter = std::get_if<EventFilterRecipe>(&subscription.recipe)) {
+      running.filter = std::move(filter->filter);
+    } else {
+      running.stream = impl_->start_stream(std::move(std::get<StreamRecipe>(subscription.recipe)));
+    }
+    diff.started.push_back(subscription.key);
+    impl_->running.push_back(std::move(running));
+  }
+  for (auto& [key, running] : previous) {
+    diff.stopped.push_back(key);
+    if (running.stream) impl_->retire(std::move(*running.stream));
+  }
+  impl_->sweep_retired();
+  return diff;
+}
+
+void Runtime::deliver_event(const RuntimeEvent& event, Capture capture, WindowId window) {
+  for (const Running& running : impl_->running) {
+    if (!running.filter) continue;
+    if (std::optional<AppMessage> message = (*running.filter)(event, capture, window)) {
+      impl_->core->post_message(impl_->core, std::move(*message));
+    }
+  }
+}
+
+std::vector<std::string> Runtime::running_keys() const {
+  std::vector<std::string> keys;
+  for (const Running& running : impl_->running) keys.push_back(running.key);
+  return keys;
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,46 @@
+#include "app/subscription.h"
+
+#include <fmt/format.h>
+
+#include "app/message_catalogue.h"
+
+namespace velbrin::app {
+
+Subscription timer_subscription(std::chrono::milliseconds period, AppMessage message,
+                                std::string_view identity) {
+  const std::uint16_t number = message_number(message);
+  std::string key = fmt::format("timer/{}ms/{}", period.count(), number);
+  if (!identity.empty()) key.append("/").append(identity);
+  StreamBody body = [period, message = std::move(message)](StreamContext& context) {
+    const auto start = app_runtime::Clock::now();
+    while (context.wait_until(app_runtime::next_tick_after(start, period, app_runtime::Clock::now()))) {
+      context.try_emit(message);
+    }
+  };
+  return Subscription{std::move(key), StreamRecipe{std::move(body), 1}};
+}
+
+Subscription event_filter_subscription(std::string key, EventFilter filter) {
+  return Subscription{std::move(key), EventFilterRecipe{std::move(filter)}};
+}
+
+Subscription stream_subscription(std::string key, StreamBody body, std::size_t capacity) {
+  return Subscription{std::move(key), StreamRecipe{std::move(body), capacity}};
+}
+
+StreamBody polling_body(std::chrono::milliseconds period, std::function<AppMessage()> poll) {
+  return [period, poll = std::move(poll)](StreamContext& context) {
+    const auto start = app_runtime::Clock::now();
+    std::optional<AppMessage> last_sent;
+    while (!context.stopped()) {
+      AppMessage result = poll();
+      if (!last_sent || *last_sent != result) {
+        if (!context.emit(result)) return;
+        last_sent = std::move(result);
+      }
+      if (!context.wait_until(app_runtime::next_tick_after(start, period, app_runtime::Clock::now()))) return;
+    }
+  };
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,54 @@
+#include "app/task.h"
+
+#include <atomic>
+
+namespace velbrin::app {
+
+WindowId next_window_id() {
+  static std::atomic<std::uint64_t> counter{1};
+  return WindowId{counter.fetch_add(1, std::memory_order_relaxed)};
+}
+
+Task task_done(AppMessage message) { return Task{{ReadyMessage{std::move(message)}}, 1}; }
+
+Task action_task(ToolkitAction action, std::optional<AppMessage> reply) {
+  return Task{{ActionItem{std::move(action), std::move(reply)}}, 1};
+}
+
+Task perform_task(std::function<AppMessage()> job) { return Task{{BlockingJob{std::move(job)}}, 1}; }
+
+Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion) {
+  for (TaskItem& item : task.items) {
+    if (auto* ready = std::get_if<ReadyMessage>(&item)) {
+      ready->message = conversion(std::move(ready->message));
+    } else if (auto* action = std::get_if<ActionItem>(&item)) {
+      if (action->reply) action->reply = conversion(std::move(*action->reply));
+    } else if (auto* job = std::get_if<BlockingJob>(&item)) {
+      job->run = [run = std::move(job->run), conversion] { return conversion(run()); };
+    }
+  }
+  return task;
+}
+
+Task batch_tasks(std::vector<Task> tasks) {
+  Task batch;
+  for (Task& task : tasks) {
+    batch.units += task.units;
+    for (TaskItem& item : task.items) batch.items.push_back(std::move(item));
+  }
+  return batch;
+}
+
+Task batch_two_tasks(Task first, Task second) {
+  std::vector<Task> tasks;
+  tasks.push_back(std::move(first));
+  tasks.push_back(std::move(second));
+  return batch_tasks(std::move(tasks));
+}
+
+std::pair<WindowId, Task> open_window(WindowSettings settings, std::function<AppMessage(WindowId)> opened) {
+  const WindowId id = next_window_id();
+  return {id, action_task(OpenWindow{id, std::move(settings)}, opened(id))};
+}
+
+}  // namespace velbrin::app

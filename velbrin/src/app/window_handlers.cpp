@@ -1,0 +1,44 @@
+#include "app/window_handlers.h"
+
+namespace velbrin::app {
+
+Task handle_window_opened(App& app, const WindowOpened& opened) {
+  WindowState state;
+  state.kind = opened.kind;
+  app.window_states.insert_or_assign(opened.window, state);
+  if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
+  return {};
+}
+
+Task handle_window_closed(App& app, WindowId window) {
+  app.window_states.erase(window);
+  if (app.last_focused_window == window) app.last_focused_window.reset();
+  if (app.main_window == window) app.main_window.reset();
+  return {};
+}
+
+Task handle_window_close_requested(App& app, WindowId window) {
+  if (!app.window_states.contains(window)) return {};
+  Task close = action_task(CloseWindow{window});
+  if (app.main_window != window) return close;
+  return batch_two_tasks(std::move(close), action_task(ExitApplication{}));
+}
+
+Task handle_window_focused(App& app, WindowId window) {
+  if (app.window_states.contains(window)) app.last_focused_window = window;
+  return {};
+}
+
+Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
+  const auto found = app.window_states.find(changed.window);
+  if (found != app.window_states.end() && changed.size) found->second.window_size = *changed.size;
+  return {};
+}
+
+Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now) {
+  if (app.status_notice && now - app.status_notice->posted >= std::chrono::seconds(4))
+    app.status_notice.reset();
+  return {};
+}
+
+}  // namespace velbrin::app

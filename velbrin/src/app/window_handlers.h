@@ -1,0 +1,23 @@
+#pragma once
+
+// Window bookkeeping: a window's state exists from its opening to its closing.
+
+#include <chrono>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::app {
+
+Task handle_window_opened(App& app, const WindowOpened& opened);
+Task handle_window_closed(App& app, WindowId window);
+// Until live sessions exist, a close request closes the window; closing the main window ends
+// the program.
+Task handle_window_close_requested(App& app, WindowId window);
+Task handle_window_focused(App& app, WindowId window);
+Task handle_window_geometry(App& app, const WindowGeometryChanged& changed);
+// Clears the status notice once 4 whole seconds have passed since it was posted.
+Task handle_status_notice_tick(App& app, std::chrono::steady_clock::time_point now);
+
+}  // namespace velbrin::app

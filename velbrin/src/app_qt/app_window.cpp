@@ -1,0 +1,181 @@
+#include "app_qt/app_window.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+namespace velbrin::app_qt {
+namespace {
+
+app::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
+  app::Modifiers result = 0;
+  if (modifiers & Qt::ShiftModifier) result |= app::kShift;
+  if (modifiers & Qt::ControlModifier) result |= app::kCtrl;
+  if (modifiers & Qt::AltModifier) result |= app::kAlt;
+  if (modifiers & Qt::MetaModifier) result |= app::kLogo;
+  return result;
+}
+
+app::LogicalKey logical_key(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      return app::NamedKey::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return app::NamedKey::Enter;
+    case Qt::Key_Tab:
+      return app::NamedKey::Tab;
+    case Qt::Key_Backspace:
+      return app::NamedKey::Backspace;
+    case Qt::Key_Delete:
+      return app::NamedKey::Delete;
+    case Qt::Key_Home:
+      return app::NamedKey::Home;
+    case Qt::Key_End:
+      return app::NamedKey::End;
+    case Qt::Key_PageUp:
+      return app::NamedKey::PageUp;
+    case Qt::Key_PageDown:
+      return app::NamedKey::PageDown;
+    case Qt::Key_Up:
+      return app::NamedKey::ArrowUp;
+    case Qt::Key_Down:
+      return app::NamedKey::ArrowDown;
+    case Qt::Key_Left:
+      return app::NamedKey::ArrowLeft;
+    case Qt::Key_Right:
+      return app::NamedKey::ArrowRight;
+    default:
+      break;
+  }
+  if (!key.text().isEmpty()) return key.text().toStdString();
+  return app::UnidentifiedKey{};
+}
+
+std::uint16_t button_code(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return app::kLeftButton;
+    case Qt::RightButton:
+      return app::kRightButton;
+    case Qt::MiddleButton:
+      return app::kMiddleButton;
+    default:
+      return static_cast<std::uint16_t>(button);
+  }
+}
+
+app::Point point_of(QPointF point) { return {static_cast<float>(point.x()), static_cast<float>(point.y())}; }
+
+}  // namespace
+
+AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events_(std::move(events)) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAcceptDrops(true);
+  setMouseTracking(true);
+}
+
+void AppWindow::report(const app::RuntimeEvent& event) {
+  if (*events_) (*events_)(event, app::Capture::Ignored, id_);
+}
+
+bool AppWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      std::optional<std::string> text;
+      if (!key->text().isEmpty()) text = key->text().toStdString();
+      report(
+          app::KeyPressed{logical_key(*key),
+                          key->key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
+                          app::KeyLocation::Standard, modifiers_of(key->modifiers()), text});
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      report(app::KeyReleased{logical_key(*key), app::PhysicalKey::Other, app::KeyLocation::Standard,
+                              modifiers_of(key->modifiers())});
+      return true;
+    }
+    case QEvent::MouseMove:
+      report(app::CursorMoved{point_of(static_cast<QMouseEvent*>(event)->position())});
+      return true;
+    case QEvent::MouseButtonPress:
+      report(app::ButtonPressed{button_code(static_cast<QMouseEvent*>(event)->button())});
+      return true;
+    case QEvent::MouseButtonRelease:
+      report(app::ButtonReleased{button_code(static_cast<QMouseEvent*>(event)->button())});
+      return true;
+    case QEvent::Wheel: {
+      const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+      report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
+      return true;
+    }
+    case QEvent::Show:
+      if (!shown_) {
+        shown_ = true;
+        report(app::WindowOpenedEvent{point_of(QPointF(pos())),
+                                      {static_cast<float>(width()), static_cast<float>(height())}});
+      }
+      break;
+    case QEvent::Enter:
+      report(app::CursorEntered{});
+      break;
+    case QEvent::Leave:
+      report(app::CursorLeft{});
+      break;
+    case QEvent::Move:
+      report(app::WindowMovedEvent{point_of(QPointF(pos()))});
+      break;
+    case QEvent::Resize: {
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      report(app::WindowResizedEvent{{static_cast<float>(size.width()), static_cast<float>(size.height())}});
+      break;
+    }
+    case QEvent::WindowActivate:
+      report(app::WindowFocusedEvent{});
+      break;
+    case QEvent::WindowDeactivate:
+      report(app::WindowUnfocusedEvent{});
+      break;
+    case QEvent::DragEnter: {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (drag->mimeData()->hasUrls() && !drag->mimeData()->urls().isEmpty()) {
+        report(app::FileHovered{drag->mimeData()->urls().front().toLocalFile().toStdString()});
+        drag->acceptProposedAction();
+      }
+      return true;
+    }
+    case QEvent::DragLeave:
+      report(app::FilesHoveredLeft{});
+      return true;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      for (const QUrl& url : drop->mimeData()->urls())
+        report(app::FileDropped{url.toLocalFile().toStdString()});
+      drop->acceptProposedAction();
+      return true;
+    }
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    report(app::WindowClosedEvent{});
+    event->accept();
+    return;
+  }
+  event->ignore();
+  report(app::CloseRequested{});
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,182 @@
+#include "app_qt/qt_toolkit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "app_qt/app_window.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+Qt::Edges edges_of(app::ResizeDirection direction) {
+  switch (direction) {
+    case app::ResizeDirection::North:
+      return Qt::TopEdge;
+    case app::ResizeDirection::NorthEast:
+      return Qt::TopEdge | Qt::RightEdge;
+    case app::ResizeDirection::East:
+      return Qt::RightEdge;
+    case app::ResizeDirection::SouthEast:
+      return Qt::BottomEdge | Qt::RightEdge;
+    case app::ResizeDirection::South:
+      return Qt::BottomEdge;
+    case app::ResizeDirection::SouthWest:
+      return Qt::BottomEdge | Qt::LeftEdge;
+    case app::ResizeDirection::West:
+      return Qt::LeftEdge;
+    case app::ResizeDirection::NorthWest:
+      return Qt::TopEdge | Qt::LeftEdge;
+  }
+  return Qt::BottomEdge | Qt::RightEdge;
+}
+
+QSize scaled(app::Size size, float scale) {
+  return QSize(qRound(size.width * scale), qRound(size.height * scale));
+}
+
+QWidget* find_widget(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == name) return top;
+    if (auto* found = top->findChild<QWidget*>(name)) return found;
+  }
+  return nullptr;
+}
+
+app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
+app::Size divided(app::Size size, float scale) { return {size.width / scale, size.height / scale}; }
+
+// Qt reports device-independent pixels; the application works in logical units, which the
+// window's scale factor multiplies.
+app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
+  if (scale <= 0) return event;
+  if (auto* moved = std::get_if<app::CursorMoved>(&event)) moved->position = divided(moved->position, scale);
+  if (auto* opened = std::get_if<app::WindowOpenedEvent>(&event)) {
+    if (opened->position) opened->position = divided(*opened->position, scale);
+    opened->size = divided(opened->size, scale);
+  }
+  if (auto* moved = std::get_if<app::WindowMovedEvent>(&event))
+    moved->position = divided(moved->position, scale);
+  if (auto* resized = std::get_if<app::WindowResizedEvent>(&event))
+    resized->size = divided(resized->size, scale);
+  return event;
+}
+
+}  // namespace
+
+QtToolkit::QtToolkit(EventSink events, std::function<float(app::WindowId)> scale_factor)
+    : scale_factor_(std::move(scale_factor)) {
+  events_ = std::make_shared<EventSink>(
+      [events = std::move(events), scale = scale_factor_](const app::RuntimeEvent& event,
+                                                          app::Capture capture, app::WindowId window) {
+        events(to_logical(event, scale(window)), capture, window);
+      });
+}
+
+QtToolkit::~QtToolkit() {
+  *events_ = nullptr;
+  for (auto& [id, window] : windows_) {
+    if (window) {
+      window->allow_close();
+      delete window.data();
+    }
+  }
+}
+
+QWidget* QtToolkit::window(app::WindowId id) const {
+  const auto found = windows_.find(id);
+  return found == windows_.end() ? nullptr : found->second.data();
+}
+
+void QtToolkit::set_titles(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  for (auto& [id, window] : windows_) {
+    if (window) window->setWindowTitle(QString::fromStdString(title));
+  }
+}
+
+void QtToolkit::open(const app::OpenWindow& open) {
+  const app::WindowSettings& settings = open.settings;
+  const float scale = scale_factor_(open.window);
+  auto* window = new AppWindow(open.window, events_);
+  Qt::WindowFlags flags = Qt::Window;
+  if (!settings.decorations) flags |= Qt::FramelessWindowHint;
+  window->setWindowFlags(flags);
+  window->setWindowTitle(QString::fromStdString(title_));
+  window->setAcceptDrops(settings.accepts_dropped_files);
+  window->resize(scaled(settings.size, scale));
+  if (settings.position)
+    window->move(qRound(settings.position->x * scale), qRound(settings.position->y * scale));
+  if (settings.min_size) window->setMinimumSize(scaled(*settings.min_size, scale));
+  if (settings.max_size) window->setMaximumSize(scaled(*settings.max_size, scale));
+  if (!settings.resizable) window->setFixedSize(window->size());
+  if (settings.icon) {
+    const QImage image(settings.icon->rgba.data(), static_cast<int>(settings.icon->width),
+                       static_cast<int>(settings.icon->height), QImage::Format_RGBA8888);
+    window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+  }
+  windows_[open.window] = window;
+  if (!settings.visible) return;
+  if (settings.fullscreen) {
+    window->showFullScreen();
+  } else if (settings.maximized) {
+    window->showMaximized();
+  } else {
+    window->show();
+  }
+}
+
+void QtToolkit::close(app::WindowId id) {
+  const auto found = windows_.find(id);
+  if (found == windows_.end()) return;
+  if (found->second) {
+    found->second->allow_close();
+    found->second->close();
+  }
+  windows_.erase(found);
+}
+
+void QtToolkit::execute(const app::ToolkitAction& action) {
+  std::visit(
+      [&](const auto& act) {
+        using Action = std::decay_t<decltype(act)>;
+        if constexpr (std::is_same_v<Action, app::OpenWindow>) {
+          open(act);
+        } else if constexpr (std::is_same_v<Action, app::CloseWindow>) {
+          close(act.window);
+        } else if constexpr (std::is_same_v<Action, app::MoveWindow>) {
+          if (QWidget* w = window(act.window)) {
+            const float scale = scale_factor_(act.window);
+            w->move(qRound(act.position.x * scale), qRound(act.position.y * scale));
+          }
+        } else if constexpr (std::is_same_v<Action, app::ResizeWindow>) {
+          if (QWidget* w = window(act.window)) w->resize(scaled(act.size, scale_factor_(act.window)));
+        } else if constexpr (std::is_same_v<Action, app::StartWindowMove>) {
+          if (QWidget* w = window(act.window); w && w->windowHandle()) w->windowHandle()->startSystemMove();
+        } else if constexpr (std::is_same_v<Action, app::StartWindowResize>) {
+          if (QWidget* w = window(act.window); w && w->windowHandle()) {
+            w->windowHandle()->startSystemResize(edges_of(act.direction));
+          }
+        } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
+          if (QWidget* w = find_widget(QString::fromStdString(act.widget_id)))
+            w->setFocus(Qt::OtherFocusReason);
+        } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
+          if (auto* area = qobject_cast<QScrollArea*>(find_widget(QString::fromStdString(act.widget_id)))) {
+            area->horizontalScrollBar()->setValue(qRound(act.offset.x));
+            area->verticalScrollBar()->setValue(qRound(act.offset.y));
+          }
+        } else if constexpr (std::is_same_v<Action, app::SetClipboardText>) {
+          QApplication::clipboard()->setText(QString::fromStdString(act.text));
+        } else if constexpr (std::is_same_v<Action, app::ExitApplication>) {
+          QApplication::exit(0);
+        }
+      },
+      action);
+}
+
+}  // namespace velbrin::app_qt

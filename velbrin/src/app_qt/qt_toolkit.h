@@ -1,0 +1,46 @@
+#pragma once
+
+// The toolkit driver on Qt: frameless top-level windows, the actions tasks ask for, and the
+// events of those windows handed on as runtime events.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "app/runtime_event.h"
+#include "app/toolkit_action.h"
+
+namespace velbrin::app_qt {
+
+using EventSink = std::function<void(const app::RuntimeEvent&, app::Capture, app::WindowId)>;
+// Shared with the windows, emptied when the toolkit goes so late events go nowhere.
+using SharedEventSink = std::shared_ptr<EventSink>;
+
+class AppWindow;
+
+class QtToolkit final : public app::ToolkitDriver {
+ public:
+  QtToolkit(EventSink events, std::function<float(app::WindowId)> scale_factor);
+  ~QtToolkit() override;
+
+  void execute(const app::ToolkitAction& action) override;
+
+  // Sets every window's title.
+  void set_titles(const std::string& title);
+
+  QWidget* window(app::WindowId id) const;
+
+ private:
+  void open(const app::OpenWindow& open);
+  void close(app::WindowId id);
+
+  SharedEventSink events_;
+  std::function<float(app::WindowId)> scale_factor_;
+  std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
+  std::string title_;
+};
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,68 @@
+#include "cli/run_modes.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app_paths/app_paths.h"
+#include "base/log.h"
+
+namespace velbrin::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+int unavailable(std::string_view tag, std::string_view what) {
+  log::info(tag, "{} is not available in this build yet", what);
+  return kUnavailableExitCode;
+}
+
+// The registry must name an existing folder before the Manager can be opened.
+bool manager_registry_available(const std::string& registry) {
+  std::error_code error;
+  const fs::path canonical = fs::canonical(registry, error);
+  return !error && fs::is_directory(canonical, error) && !error;
+}
+
+int run_manager_mcp(const ManagerMcpArgs& args) {
+  if (!manager_registry_available(args.registry)) {
+    log::info(kManagerMcpTag, "Manager registry is unavailable");
+    return kArgumentErrorExitCode;
+  }
+  return unavailable(kManagerMcpTag, args.kind == ManagerMcpKind::Read ? "the Manager read MCP server"
+                                                                       : "the Manager planning MCP server");
+}
+
+}  // namespace
+
+int run_mode_entry(const RunMode& mode) {
+  if (const auto* manager = std::get_if<ManagerMcpArgs>(&mode)) return run_manager_mcp(*manager);
+  if (std::holds_alternative<ReceiptCollectionArgs>(mode))
+    return unavailable(kCollectionTag, "receipt collection");
+  if (std::holds_alternative<AgentBridgeAttachMode>(mode)) {
+    return unavailable("agent-bridge-attach", "Agent Bridge attach");
+  }
+  if (std::holds_alternative<AgentBridgeExecutorArgs>(mode)) {
+    return unavailable(kExecutorTag, "the Agent Bridge executor");
+  }
+  if (std::holds_alternative<AgentBridgeMcpArgs>(mode))
+    return unavailable(kBridgeMcpTag, "the Agent Bridge MCP server");
+  if (std::holds_alternative<SessionProbeMode>(mode))
+    return unavailable("manager-session-probe", "the session probe");
+  if (std::holds_alternative<ComputerUseMcpMode>(mode)) {
+    unavailable("computer-use-mcp", "the computer-use MCP server");
+    return 0;  // this mode always ends with 0
+  }
+  return kUnavailableExitCode;
+}
+
+bool select_isolated_gui_root(const std::string& root) {
+  auto selected = select_isolated_root(root);
+  if (!selected) {
+    log::info(kIsolatedGuiTag, "{}", selected.error().message);
+    return false;
+  }
+  log::info(kIsolatedGuiTag, "app data root: {}", selected->string());
+  return true;
+}
+
+}  // namespace velbrin::cli

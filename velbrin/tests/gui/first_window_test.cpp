@@ -1,0 +1,213 @@
+// The first window of the real executable on a virtual X server of the test's own.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "../support/child_process.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::test_support::ChildProcess;
+using velbrin::testing_support::TempFolder;
+
+// Xvfb on a display number it picks itself (reported through -displayfd).
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return;
+    const std::string fd_text = std::to_string(pipe_fds[1]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pipe_fds[0]);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
+               "tcp", "-br", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    std::string number;
+    char c;
+    pollfd fd{pipe_fds[0], POLLIN, 0};
+    while (::poll(&fd, 1, 10000) > 0 && ::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    ::close(pipe_fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+std::optional<std::string> utf8_property(Display* display, Window window, const char* name) {
+  const Atom property = XInternAtom(display, name, False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) != Success ||
+      data == nullptr) {
+    return std::nullopt;
+  }
+  std::string text(reinterpret_cast<char*>(data), count);
+  XFree(data);
+  return text;
+}
+
+// The decorations field of the window's Motif hints, when it sets one.
+std::optional<long> motif_decorations(Display* display, Window window) {
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) != Success ||
+      data == nullptr || count < 3) {
+    if (data != nullptr) XFree(data);
+    return std::nullopt;
+  }
+  const long* values = reinterpret_cast<const long*>(data);
+  const bool decorations_set = (values[0] & 2) != 0;
+  const long decorations = values[2];
+  XFree(data);
+  return decorations_set ? std::optional<long>(decorations) : std::nullopt;
+}
+
+// A mapped top-level window with this title.
+std::optional<Window> find_window(Display* display, const std::string& title) {
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
+    return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+      continue;
+    if (utf8_property(display, children[i], "_NET_WM_NAME") == title) found = children[i];
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Shot screenshot(Display* display, Window window, int width, int height, const std::filesystem::path& file) {
+  Shot shot{width, height, {}};
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      shot.rgb.push_back((pixel >> 16) & 0xFF);
+      shot.rgb.push_back((pixel >> 8) & 0xFF);
+      shot.rgb.push_back(pixel & 0xFF);
+    }
+  }
+  XDestroyImage(image);
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+  return shot;
+}
+
+// The window manager's close request (what the close button of a frame sends).
+void send_close_request(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+void expect_first_window(const std::vector<std::string>& args, const std::string& title,
+                         const TempFolder& home, const std::string& screenshot_name) {
+  VirtualDisplay xvfb;
+  ASSERT_FALSE(xvfb.name().empty()) << "Xvfb did not start";
+  std::vector<std::string> argv = {VELBRIN_EXECUTABLE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess velbrin(argv, {{"DISPLAY", xvfb.name()},
+                              {"HOME", home.path().string()},
+                              {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                              {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                              {"XDG_RUNTIME_DIR", ""},
+                              {"WAYLAND_DISPLAY", ""},
+                              {"QT_QPA_PLATFORM", "xcb"}});
+  Display* display = XOpenDisplay(xvfb.name().c_str());
+  ASSERT_NE(display, nullptr);
+  std::optional<Window> window;
+  for (int attempt = 0; attempt < 200 && !window; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    window = find_window(display, title);
+    ASSERT_FALSE(velbrin.wait(0ms).has_value()) << velbrin.standard_error();
+  }
+  ASSERT_TRUE(window.has_value()) << "no window titled " << title << "\n" << velbrin.standard_error();
+
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, *window, &attributes));
+  EXPECT_EQ(attributes.width, 1230);
+  EXPECT_EQ(attributes.height, 600);
+  EXPECT_EQ(motif_decorations(display, *window), 0L) << "the window must ask for no system frame";
+
+  std::this_thread::sleep_for(300ms);  // let the first paint land
+  const Shot shot = screenshot(display, *window, attributes.width, attributes.height,
+                               std::filesystem::current_path() / screenshot_name);
+  ASSERT_EQ(shot.rgb.size(), 1230u * 600u * 3u);
+  const std::size_t centre = (300u * 1230u + 615u) * 3u;
+  const int brightness = shot.rgb[centre] + shot.rgb[centre + 1] + shot.rgb[centre + 2];
+  EXPECT_GT(brightness, 0) << "the window's own background is painted over the black root";
+
+  // A close request reaches the application, which closes its main window and ends normally.
+  send_close_request(display, *window);
+  EXPECT_EQ(velbrin.wait(10s), 0) << velbrin.standard_error();
+  XCloseDisplay(display);
+}
+
+TEST(FirstWindow, OpensFramelessAtItsSizeAndTitle) {
+  TempFolder home;
+  expect_first_window({}, "Velbrin", home, "first-window.ppm");
+}
+
+TEST(FirstWindow, IsolatedRootIsBuiltAndNamedInTheTitle) {
+  TempFolder home;
+  const std::filesystem::path root = home.path() / "isolated";
+  expect_first_window({"--isolated-gui-root", root.string()}, "Velbrin \u2014 isolated", home,
+                      "first-window-isolated.ppm");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "config"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "data"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "cache"));
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "config" / "velbrin"));
+}
+
+}  // namespace

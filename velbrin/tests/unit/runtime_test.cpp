@@ -1,0 +1,259 @@
+#include "app/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/message_printer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "app_runtime/bounded_queue.h"
+#include "app_runtime/tick_schedule.h"
+
+namespace velbrin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The GUI thread of these tests is the test's own: posted work waits until drained.
+class ManualExecutor final : public app_runtime::GuiExecutor {
+ public:
+  void post(std::function<void()> work) override {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+    posted_.notify_all();
+  }
+  // Runs what is queued now.
+  std::size_t drain() {
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(queue_);
+    }
+    for (auto& work : batch) work();
+    return batch.size();
+  }
+  // Waits until at least `count` items are queued (or the timeout passes).
+  bool wait_for_queued(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, timeout, [&] { return queue_.size() >= count; });
+  }
+  std::size_t queued() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> queue_;
+};
+
+class RecordingDriver final : public ToolkitDriver {
+ public:
+  void execute(const ToolkitAction& action) override { actions.push_back(action); }
+  std::vector<ToolkitAction> actions;
+};
+
+struct RuntimeFixture : ::testing::Test {
+  ManualExecutor gui;
+  RecordingDriver driver;
+  std::vector<AppMessage> received;
+  std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(
+      gui, driver, [this](AppMessage message) { received.push_back(std::move(message)); }, 2);
+};
+
+TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
+  const auto gui_thread = std::this_thread::get_id();
+  std::atomic<std::thread::id> job_thread;
+  Task task =
+      batch_tasks({task_done(ShowStatusNotice{"ready"}),
+                   action_task(SetClipboardText{"copied"}, ShellOpenDone{std::nullopt}), perform_task([&] {
+                     job_thread = std::this_thread::get_id();
+                     return AppMessage(SidebarSearchChanged{"from job"});
+                   })});
+  EXPECT_EQ(task.units, 3u);
+  runtime->spawn(std::move(task));
+  ASSERT_TRUE(gui.wait_for_queued(3, 2s));
+  gui.drain();
+
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0], AppMessage(ShowStatusNotice{"ready"}));
+  EXPECT_EQ(received[1], AppMessage(ShellOpenDone{std::nullopt}));
+  EXPECT_EQ(received[2], AppMessage(SidebarSearchChanged{"from job"}));
+  EXPECT_NE(job_thread.load(), gui_thread);
+  ASSERT_EQ(driver.actions.size(), 1u);
+  EXPECT_EQ(driver.actions[0], ToolkitAction(SetClipboardText{"copied"}));
+}
+
+TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
+  Task task = map_task(batch_two_tasks(task_done(WindowFocused{{1}}),
+                                       perform_task([] { return AppMessage(WindowFocused{{2}}); })),
+                       [](AppMessage message) {
+                         return AppMessage(WindowUnfocused{message.get_if<WindowFocused>()->window});
+                       });
+  runtime->spawn(std::move(task));
+  ASSERT_TRUE(gui.wait_for_queued(2, 2s));
+  gui.drain();
+  ASSERT_EQ(received.size(), 2u);
+  for (const AppMessage& message : received) EXPECT_TRUE(message.holds<WindowUnfocused>());
+}
+
+TEST_F(RuntimeFixture, SubscriptionsAreDiffedByKey) {
+  const auto filter = [](const RuntimeEvent&, Capture, WindowId) { return std::optional<AppMessage>(); };
+  auto diff = runtime->track({event_filter_subscription("a", filter), event_filter_subscription("b", filter),
+                              event_filter_subscription("a", filter)});
+  EXPECT_EQ(diff, (SubscriptionDiff{{"a", "b"}, {}}));
+  diff = runtime->track({event_filter_subscription("b", filter), event_filter_subscription("c", filter)});
+  EXPECT_EQ(diff, (SubscriptionDiff{{"c"}, {"a"}}));
+  EXPECT_EQ(runtime->running_keys(), (std::vector<std::string>{"b", "c"}));
+  diff = runtime->track({});
+  EXPECT_EQ(diff, (SubscriptionDiff{{}, {"b", "c"}}));
+}
+
+TEST_F(RuntimeFixture, KeptStreamIsNotRestarted) {
+  std::atomic<int> starts = 0;
+  const auto make = [&] {
+    return stream_subscription("stream", [&](StreamContext& context) {
+      ++starts;
+      while (context.wait_until(app_runtime::Clock::now() + 1s)) {
+      }
+    });
+  };
+  runtime->track({make()});
+  runtime->track({make()});
+  runtime->track({make()});
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(starts.load(), 1);
+}
+
+TEST_F(RuntimeFixture, TimerSkipsTicksMissedWhileTheGuiIsBusy) {
+  runtime->track({timer_subscription(10ms, ExitPollTick{})});
+  std::this_thread::sleep_for(200ms);  // about 20 periods without draining
+  EXPECT_EQ(gui.queued(), 1u);
+  gui.drain();
+  EXPECT_EQ(received.size(), 1u);
+  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  gui.drain();
+  EXPECT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[1], AppMessage(ExitPollTick{}));
+}
+
+TEST_F(RuntimeFixture, TimersWithTheSamePeriodAreDistinct) {
+  auto diff = runtime->track({timer_subscription(250ms, ClosingSessionsPoll{}),
+                              timer_subscription(250ms, ShareConnectTimeoutTick{})});
+  EXPECT_EQ(diff.started.size(), 2u);
+}
+
+TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
+  std::atomic<int> sent = 0;
+  runtime->track({stream_subscription(
+      "bounded",
+      [&](StreamContext& context) {
+        for (std::uint64_t i = 0; i < 10; ++i) {
+          if (!context.emit(ResumeRecentLaunch{i})) return;
+          ++sent;
+        }
+      },
+      2)});
+  ASSERT_TRUE(gui.wait_for_queued(2, 2s));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(sent.load(), 2);
+  for (int round = 0; round < 100 && received.size() < 10; ++round) {
+    gui.wait_for_queued(1, 100ms);
+    gui.drain();
+  }
+  ASSERT_EQ(received.size(), 10u);
+  for (std::uint64_t i = 0; i < 10; ++i) EXPECT_EQ(received[i], AppMessage(ResumeRecentLaunch{i}));
+}
+
+TEST_F(RuntimeFixture, PollingStreamSendsOnlyChanges) {
+  std::atomic<int> polls = 0;
+  const std::vector<std::uint64_t> results = {1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  runtime->track(
+      {stream_subscription("poll", polling_body(5ms, [&] {
+                             const int at = std::min<int>(polls++, static_cast<int>(results.size()) - 1);
+                             return AppMessage(ResumeRecentLaunch{results[static_cast<std::size_t>(at)]});
+                           }))});
+  for (int round = 0; round < 100 && (received.size() < 3 || polls < 10); ++round) {
+    gui.wait_for_queued(1, 20ms);
+    gui.drain();
+  }
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0], AppMessage(ResumeRecentLaunch{1}));
+  EXPECT_EQ(received[1], AppMessage(ResumeRecentLaunch{2}));
+  EXPECT_EQ(received[2], AppMessage(ResumeRecentLaunch{3}));
+}
+
+TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
+  runtime->track({stream_subscription("once", [](StreamContext& context) { context.emit(OpenNewTab{}); })});
+  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  runtime->track({});
+  gui.drain();
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(RuntimeFixture, EventsPassThroughTheFiltersInOrder) {
+  runtime->track(
+      {event_filter_subscription("first",
+                                 [](const RuntimeEvent&, Capture, WindowId window) {
+                                   return std::optional<AppMessage>(WindowFocused{window});
+                                 }),
+       event_filter_subscription("second", [](const RuntimeEvent&, Capture capture, WindowId window) {
+         if (capture == Capture::Captured) return std::optional<AppMessage>();
+         return std::optional<AppMessage>(WindowUnfocused{window});
+       })});
+  runtime->deliver_event(CursorEntered{}, Capture::Ignored, WindowId{4});
+  runtime->deliver_event(CursorEntered{}, Capture::Captured, WindowId{5});
+  gui.drain();
+  EXPECT_EQ(received,
+            (std::vector<AppMessage>{WindowFocused{{4}}, WindowUnfocused{{4}}, WindowFocused{{5}}}));
+}
+
+TEST_F(RuntimeFixture, WorkQueuedBeforeTheRuntimeEndsIsDropped) {
+  runtime->spawn(task_done(OpenNewTab{}));
+  runtime.reset();
+  gui.drain();
+  EXPECT_TRUE(received.empty());
+}
+
+TEST(TickSchedule, NextTickSkipsMissedGridPoints) {
+  using app_runtime::Clock;
+  const Clock::time_point start{};
+  const auto period = std::chrono::milliseconds(100);
+  struct Case {
+    int now_ms;
+    int expected_ms;
+  };
+  for (const Case c : {Case{0, 100}, Case{50, 100}, Case{100, 200}, Case{150, 200}, Case{1234, 1300}}) {
+    EXPECT_EQ(app_runtime::next_tick_after(start, period, start + std::chrono::milliseconds(c.now_ms)),
+              start + std::chrono::milliseconds(c.expected_ms))
+        << c.now_ms;
+  }
+}
+
+TEST(BoundedQueue, FullQueueRefusesAndClosedQueueDrains) {
+  app_runtime::BoundedQueue<int> queue(2);
+  EXPECT_TRUE(queue.try_send(1));
+  EXPECT_TRUE(queue.try_send(2));
+  EXPECT_FALSE(queue.try_send(3));
+  std::thread sender([&] { EXPECT_TRUE(queue.send(4)); });  // waits for room
+  EXPECT_EQ(queue.receive(), 1);
+  sender.join();
+  queue.close();
+  EXPECT_FALSE(queue.send(5));
+  EXPECT_EQ(queue.receive(), 2);
+  EXPECT_EQ(queue.receive(), 4);
+  EXPECT_EQ(queue.receive(), std::nullopt);
+}
+
+TEST(BoundedQueue, ReceiveGivesUpAtTheDeadline) {
+  app_runtime::BoundedQueue<int> queue(1);
+  EXPECT_EQ(queue.receive_until(std::chrono::steady_clock::now() + 20ms), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velbrin::app

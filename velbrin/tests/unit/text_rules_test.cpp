@@ -1,0 +1,33 @@
+#include "cli/text_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace velbrin::cli {
+namespace {
+
+TEST(TextRules, TrimsUnicodeWhiteSpace) {
+  EXPECT_EQ(trim_unicode_whitespace("  a b \t\n"), "a b");
+  EXPECT_EQ(trim_unicode_whitespace("\u00A0\u3000wss://x\u2003\u0085"), "wss://x");
+  EXPECT_EQ(trim_unicode_whitespace("\u3000\u00A0"), "");
+  EXPECT_EQ(trim_unicode_whitespace("\u00E9"), "\u00E9");  // not white space
+  EXPECT_EQ(trim_unicode_whitespace(""), "");
+}
+
+TEST(TextRules, ManagerIdBounds) {
+  EXPECT_TRUE(is_manager_id("manager-a"));
+  EXPECT_TRUE(is_manager_id("manager-" + std::string(120, 'z')));
+  EXPECT_FALSE(is_manager_id("manager-" + std::string(121, 'z')));
+  EXPECT_FALSE(is_manager_id("manager-"));
+  EXPECT_FALSE(is_manager_id("manager-a.b"));
+  EXPECT_FALSE(is_manager_id("Manager-ab"));
+  EXPECT_TRUE(is_manager_id("manager-a_b-9"));
+}
+
+TEST(TextRules, AbsolutePaths) {
+  EXPECT_TRUE(is_absolute_path("/tmp/x"));
+  EXPECT_FALSE(is_absolute_path("tmp/x"));
+  EXPECT_FALSE(is_absolute_path(""));
+}
+
+}  // namespace
+}  // namespace velbrin::cli
