@@ -178,6 +178,8 @@ TEST(ManagerRecordsReading, ManagerIdRule) {
   EXPECT_FALSE(parse_manager_id("manager-a b"));
   EXPECT_FALSE(parse_manager_id("manager-\xc3\xa9"));
   EXPECT_TRUE(parse_manager_id("manager-a_b-9z"));
+  EXPECT_FALSE(parse_manager_id("manager-a.b"));
+  EXPECT_FALSE(parse_manager_id("Manager-ab"));
 }
 
 }  // namespace

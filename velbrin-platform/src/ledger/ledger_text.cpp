@@ -217,13 +217,6 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 
 bool contains_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-bool is_manager_id(std::string_view text) {
-  if (text.size() < 9 || text.size() > 128 || !text.starts_with("manager-")) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
-}
-
 std::size_t after_characters(std::string_view text, std::size_t n) {
   std::size_t pos = 0;
   for (std::size_t count = 0; pos < text.size() && count < n; ++count) pos += decode_at(text, pos).second;

@@ -33,9 +33,6 @@ bool paths_equal(std::string_view a, std::string_view b);
 bool ascii_iequal(std::string_view a, std::string_view b);
 bool contains_nul(std::string_view text);
 
-// A Manager ID: 9 to 128 bytes of a-z, 0-9, "_" and "-", starting with "manager-".
-bool is_manager_id(std::string_view text);
-
 // The position after the first `n` characters (Unicode scalar values) of UTF-8 text, or the
 // text's size when it has fewer.
 std::size_t after_characters(std::string_view text, std::size_t n);

@@ -7,6 +7,7 @@
 
 #include "ledger/ledger_text.h"
 #include "ledger/replay.h"
+#include "manager_records/home_location.h"
 
 namespace velbrin::manager {
 namespace {

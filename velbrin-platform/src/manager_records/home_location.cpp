@@ -6,13 +6,15 @@ namespace velbrin::manager {
 
 using namespace manager_json;
 
-expected<std::string, std::string> parse_manager_id(std::string_view text) {
-  constexpr std::string_view kPrefix = "manager-";
-  const bool shape = text.size() >= 9 && text.size() <= 128 && text.substr(0, kPrefix.size()) == kPrefix;
-  const bool bytes = std::all_of(text.begin(), text.end(), [](char c) {
+bool is_manager_id(std::string_view text) {
+  if (text.size() < 9 || text.size() > 128 || !text.starts_with("manager-")) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
   });
-  if (!shape || !bytes) return fail(std::string(kInvalidManagerId));
+}
+
+expected<std::string, std::string> parse_manager_id(std::string_view text) {
+  if (!is_manager_id(text)) return fail(std::string(kInvalidManagerId));
   return std::string(text);
 }
 

@@ -12,6 +12,7 @@ namespace velbrin::manager {
 inline constexpr std::string_view kInvalidManagerId = "invalid Manager ID";
 
 // A Manager ID: 9 to 128 bytes, "manager-" first, only a-z, 0-9, "_" and "-".
+bool is_manager_id(std::string_view text);
 expected<std::string, std::string> parse_manager_id(std::string_view text);
 
 // Reads and writes a text member that must be a Manager ID; it is checked as soon as it is read.

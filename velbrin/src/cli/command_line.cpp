@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 #include "relay/invite.h"
 #include "cli/text_rules.h"
+#include "manager_records/home_location.h"
 
 namespace velbrin::cli {
 namespace {
@@ -84,7 +85,7 @@ expected<RunMode, ArgumentError> parse_collection(const Args& args) {
         return fail(error(kCollectionTag, "collection registry must be absolute"));
     } else if (arg == "--manager-id") {
       if (!take_once(cursor, manager_id, true)) return usage();
-      if (!is_manager_id(*manager_id)) return fail(error(kCollectionTag, "invalid Manager ID"));
+      if (!manager::is_manager_id(*manager_id)) return fail(error(kCollectionTag, "invalid Manager ID"));
     } else if (arg == "--manager-run-id") {
       if (!take_once(cursor, run_id, true)) return usage();
       const bool fits = run_id->size() <= kMaxRunIdBytes && !trim_unicode_whitespace(*run_id).empty() &&
@@ -115,7 +116,7 @@ expected<RunMode, ArgumentError> parse_manager_mcp(const Args& args) {
       }
     } else if (arg == "--manager-id") {
       if (!take_once(cursor, manager_id, true)) return usage();
-      if (!is_manager_id(*manager_id)) return fail(error(kManagerMcpTag, "invalid Manager ID"));
+      if (!manager::is_manager_id(*manager_id)) return fail(error(kManagerMcpTag, "invalid Manager ID"));
     } else {
       return usage();
     }

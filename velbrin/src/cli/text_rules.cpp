@@ -62,14 +62,4 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
 
 bool is_absolute_path(std::string_view path) { return std::filesystem::path(path).is_absolute(); }
 
-bool is_manager_id(std::string_view text) {
-  constexpr std::string_view kPrefix = "manager-";
-  if (text.size() < 9 || text.size() > 128 || !text.starts_with(kPrefix)) return false;
-  for (const char c : text) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!allowed) return false;
-  }
-  return true;
-}
-
 }  // namespace velbrin::cli

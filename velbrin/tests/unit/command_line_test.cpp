@@ -166,16 +166,17 @@ TEST(CommandLine, ModesAreSelectedInOrder) {
       {{"--agent-bridge-mcp", "wss://relay.example/room"},
        AgentBridgeMcpArgs{"wss://relay.example/room", false}},
       {{"--broker-url", "  wss://relay.example  ", "--agent-bridge-mcp"},
-       AgentBridgeMcpArgs{"wss://relay.example", false}},
+       AgentBridgeMcpArgs{"wss://relay.example/", false}},
       {{"--agent-bridge-mcp", "ws://127.0.0.1:9000", "--agent-bridge-loopback"},
-       AgentBridgeMcpArgs{"ws://127.0.0.1:9000", true}},
+       AgentBridgeMcpArgs{"ws://127.0.0.1:9000/", true}},
       {{"--agent-bridge-loopback", "--agent-bridge-mcp", "ws://LOCALHOST:1"},
-       AgentBridgeMcpArgs{"ws://LOCALHOST:1", true}},
+       AgentBridgeMcpArgs{"ws://localhost:1/", true}},
       {{"--agent-bridge-mcp", "--agent-bridge-loopback", "ws://[::1]:80/"},
-       AgentBridgeMcpArgs{"ws://[::1]:80/", true}},
+       AgentBridgeMcpArgs{"ws://[::1]/", true}},
       {{"--computer-use-mcp", "--manager-session-probe"}, SessionProbeMode{}},
       {{"--computer-use-mcp", "anything"}, ComputerUseMcpMode{}},
   };
+  // A broker URL is kept in its parsed, serialized form (lower-case host, default port dropped).
   for (const ModeCase& c : cases) {
     const auto parsed = parse_command_line(c.args);
     ASSERT_TRUE(parsed.has_value()) << (c.args.empty() ? "" : c.args[0]) << ": " << parsed.error().text;

@@ -13,16 +13,6 @@ TEST(TextRules, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(trim_unicode_whitespace(""), "");
 }
 
-TEST(TextRules, ManagerIdBounds) {
-  EXPECT_TRUE(is_manager_id("manager-a"));
-  EXPECT_TRUE(is_manager_id("manager-" + std::string(120, 'z')));
-  EXPECT_FALSE(is_manager_id("manager-" + std::string(121, 'z')));
-  EXPECT_FALSE(is_manager_id("manager-"));
-  EXPECT_FALSE(is_manager_id("manager-a.b"));
-  EXPECT_FALSE(is_manager_id("Manager-ab"));
-  EXPECT_TRUE(is_manager_id("manager-a_b-9"));
-}
-
 TEST(TextRules, AbsolutePaths) {
   EXPECT_TRUE(is_absolute_path("/tmp/x"));
   EXPECT_FALSE(is_absolute_path("tmp/x"));
