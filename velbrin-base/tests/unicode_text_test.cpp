@@ -16,6 +16,25 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceOnly) {
   EXPECT_EQ(trim_unicode_white_space(" a\xe3"), "a\xe3");
 }
 
+TEST(UnicodeText, MalformedBytesAreWhiteSpaceOnlyWhenReadAsBytes) {
+  struct Case {
+    const char* text;
+    const char* as_bytes;
+    const char* strict;
+  };
+  const Case cases[] = {
+      {"\x85x", "x", "\x85x"},                                  // stray byte equal to NEL
+      {"x\xa0", "x\xa0", "x\xa0"},                              // stray byte after a character
+      {"\xc0\xa0x\xe0\x80\xa0", "x", "\xc0\xa0x\xe0\x80\xa0"},  // overlong spaces
+      {"\xe3\x80\x80x\xc2\xa0", "x", "x"},                      // well-formed white space
+      {"\xc2 x", "\xc2 x", "\xc2 x"},                           // broken sequence
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trim_unicode_white_space(c.text), c.as_bytes) << c.text;
+    EXPECT_EQ(trim_unicode_white_space(c.text, MalformedUtf8::not_white_space), c.strict) << c.text;
+  }
+}
+
 TEST(UnicodeText, CountsAndOffsetsCharacters) {
   EXPECT_EQ(utf8_char_count("a中🐧"), 3u);
   EXPECT_EQ(utf8_offset_of_char("a中🐧", 2), 4u);

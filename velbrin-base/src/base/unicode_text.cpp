@@ -2,11 +2,18 @@
 
 namespace velbrin {
 
-bool is_unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+namespace {
+
+std::size_t shortest_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Whether the character at `pos`, `length` bytes long, is white space.
+bool white_space_at(std::string_view text, std::size_t pos, std::size_t& length, MalformedUtf8 malformed) {
+  const char32_t c = utf8_decode_at(text, pos, length);
+  if (!is_unicode_white_space(c)) return false;
+  return malformed == MalformedUtf8::as_bytes || length == shortest_length(c);
 }
+
+}  // namespace
 
 char32_t utf8_decode_at(std::string_view text, std::size_t pos, std::size_t& length) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -32,11 +39,11 @@ char32_t utf8_decode_at(std::string_view text, std::size_t pos, std::size_t& len
   return c;
 }
 
-std::string_view trim_unicode_white_space(std::string_view text) {
+std::string_view trim_unicode_white_space(std::string_view text, MalformedUtf8 malformed) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t length = 0;
-    if (!is_unicode_white_space(utf8_decode_at(text, begin, length))) break;
+    if (!white_space_at(text, begin, length, malformed)) break;
     begin += length;
   }
   std::size_t end = text.size();
@@ -44,8 +51,7 @@ std::string_view trim_unicode_white_space(std::string_view text) {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t length = 0;
-    char32_t c = utf8_decode_at(text, start, length);
-    if (start + length != end || !is_unicode_white_space(c)) break;
+    if (!white_space_at(text, start, length, malformed) || start + length != end) break;
     end = start;
   }
   return text.substr(begin, end - begin);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_text.h"
 #include "pathlink/link_text.h"
 #include "textutil/utf32.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 using textutil::is_ascii_digit;
 using textutil::is_ascii_letter;
-using textutil::is_white_space;
 
 bool is_boundary_punctuation(char32_t c) {
   switch (c) {
@@ -137,8 +137,8 @@ void strip_trailing_junk(std::u32string& text) {
 }
 
 std::u32string_view trim_white_space(std::u32string_view text) {
-  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+  while (!text.empty() && is_unicode_white_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_unicode_white_space(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -241,7 +241,7 @@ std::optional<LinkKind> classify_path(std::u32string_view path, bool permissive)
 }
 
 bool contains_white_space(std::u32string_view text) {
-  return std::any_of(text.begin(), text.end(), is_white_space);
+  return std::any_of(text.begin(), text.end(), is_unicode_white_space);
 }
 
 // A whitespace-separated word after the first that starts an absolute path.
@@ -249,10 +249,10 @@ bool later_word_is_absolute(std::u32string_view text) {
   std::size_t i = 0;
   bool first = true;
   while (i < text.size()) {
-    while (i < text.size() && is_white_space(text[i])) ++i;
+    while (i < text.size() && is_unicode_white_space(text[i])) ++i;
     if (i == text.size()) break;
     const std::size_t start = i;
-    while (i < text.size() && !is_white_space(text[i])) ++i;
+    while (i < text.size() && !is_unicode_white_space(text[i])) ++i;
     const std::u32string_view word = text.substr(start, i - start);
     if (!first && (word.front() == U'/' || u32_is_drive_shape(word))) return true;
     first = false;
@@ -276,7 +276,7 @@ std::optional<std::u32string> token_between(std::u32string_view chars, std::size
 
 }  // namespace
 
-bool is_link_separator(char32_t c) { return is_white_space(c) || is_boundary_punctuation(c); }
+bool is_link_separator(char32_t c) { return is_unicode_white_space(c) || is_boundary_punctuation(c); }
 
 bool u32_is_drive_shape(std::u32string_view text) {
   return text.size() >= 3 && is_ascii_letter(text[0]) && text[1] == U':' &&

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_text.h"
 #include "pathlink/link_text.h"
 #include "textutil/utf32.h"
 
@@ -39,8 +40,8 @@ std::vector<LinkCandidate> spaced_path_candidates(std::string_view line, std::si
     for (std::size_t e = index + 1; e <= chars.size(); ++e) {
       if (e != chars.size() && !is_link_separator(chars[e])) continue;
       std::u32string_view span = view.substr(s, e - s);
-      while (!span.empty() && textutil::is_white_space(span.back())) span.remove_suffix(1);
-      if (std::none_of(span.begin(), span.end(), textutil::is_white_space)) continue;
+      while (!span.empty() && is_unicode_white_space(span.back())) span.remove_suffix(1);
+      if (std::none_of(span.begin(), span.end(), is_unicode_white_space)) continue;
       auto candidate = u32_parse_link_candidate(span, false);
       if (candidate && is_path_kind(candidate->kind)) found.push_back(std::move(*candidate));
     }

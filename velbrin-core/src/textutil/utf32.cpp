@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/unicode_text.h"
+
 namespace velbrin::textutil {
 
 std::u32string decode_utf8(std::string_view text) {
@@ -79,31 +81,13 @@ std::pair<char32_t, std::size_t> char_at(std::string_view text, std::size_t pos)
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto [ch, len] = char_at(text, start);
-    if (!is_white_space(ch)) break;
-    start += len;
-  }
-  std::size_t end = text.size();
-  while (end > start) {
-    std::size_t lead = end - 1;
-    while (lead > start && end - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-    const auto [ch, len] = char_at(text, lead);
-    if (lead + len != end || !is_white_space(ch)) break;
-    end = lead;
-  }
-  return text.substr(start, end - start);
-}
-
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;
   std::size_t word_start = std::string_view::npos;
   while (pos < text.size()) {
     const auto [ch, len] = char_at(text, pos);
-    if (is_white_space(ch)) {
+    if (is_unicode_white_space(ch)) {
       if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, pos - word_start));
       word_start = std::string_view::npos;
     } else if (word_start == std::string_view::npos) {

@@ -1,5 +1,6 @@
 #include "vt/screen.h"
 
+#include "base/unicode_text.h"
 #include "vt/cell_fill.h"
 
 #include <algorithm>
@@ -53,12 +54,6 @@ std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std:
   spare[chosen] = std::move(spare.back());
   spare.pop_back();
   return storage;
-}
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
 }
 
 bool is_spinner_glyph(char32_t c) {
@@ -247,7 +242,7 @@ std::string normalize_title(std::string_view title) {
   std::size_t pos = 0;
   while (pos < copy.size()) {
     const auto [c, len] = decode_at(copy, pos);
-    if (!is_white_space(c)) {
+    if (!is_unicode_white_space(c)) {
       if (is_spinner_glyph(c)) copy.replace(pos, len, "\u280B");
       break;
     }

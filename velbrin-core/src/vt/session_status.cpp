@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode_text.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::vt {
@@ -26,7 +27,7 @@ std::vector<std::string_view> split_at_dots(std::string_view text) {
 
 bool qualifies_as_footer(std::string_view lowered) {
   for (const std::string_view piece : split_at_dots(lowered)) {
-    const std::string_view trimmed = textutil::trim_white_space(piece);
+    const std::string_view trimmed = trim_unicode_white_space(piece, MalformedUtf8::not_white_space);
     if (trimmed.size() > 6 && trimmed.ends_with("mode on")) return true;
   }
   return lowered.find("for agents") != std::string_view::npos;
@@ -70,7 +71,7 @@ std::string session_status_line(const SessionEndState& state) {
 std::optional<AgentStatusText> agent_status_text_scan(const std::vector<std::string>& rows) {
   const std::size_t first = rows.size() > kFooterRows ? rows.size() - kFooterRows : 0;
   for (std::size_t index = rows.size(); index-- > first;) {
-    const std::string_view row = textutil::trim_white_space(rows[index]);
+    const std::string_view row = trim_unicode_white_space(rows[index], MalformedUtf8::not_white_space);
     if (row.empty()) continue;
     if (!qualifies_as_footer(textutil::ascii_lower(row))) continue;
     for (const std::string_view piece : split_at_dots(row)) {

@@ -5,14 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/unicode_text.h"
+
 namespace velbrin::manager {
 namespace {
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 // The scalar starting at `pos` and its length; an invalid byte stands for itself (never white).
 std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t pos) {
@@ -118,7 +114,7 @@ std::vector<std::string_view> split_words(std::string_view text) {
   std::size_t pos = 0, word_start = std::string_view::npos;
   while (pos < text.size()) {
     auto [c, len] = decode_at(text, pos);
-    if (is_white_space(c)) {
+    if (is_unicode_white_space(c)) {
       if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, pos - word_start));
       word_start = std::string_view::npos;
     } else if (word_start == std::string_view::npos) {
@@ -134,13 +130,13 @@ std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     auto [c, len] = decode_at(text, begin);
-    if (!is_white_space(c)) break;
+    if (!is_unicode_white_space(c)) break;
     begin += len;
   }
   std::size_t end = text.size();
   while (end > begin) {
     std::size_t start = previous_start(text, end);
-    if (!is_white_space(decode_at(text, start).first)) break;
+    if (!is_unicode_white_space(decode_at(text, start).first)) break;
     end = start;
   }
   return text.substr(begin, end - begin);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/unicode_text.h"
 #include "projects/catalog.h"
 #include "projects/text_rules.h"
 
@@ -43,7 +44,9 @@ std::string catalog_error_text(const CatalogError& error) {
 namespace {
 
 // Such a value would be read by ssh or wsl as an option.
-bool option_like(std::string_view value) { return trim_white_space(value).starts_with('-'); }
+bool option_like(std::string_view value) {
+  return trim_unicode_white_space(value, MalformedUtf8::not_white_space).starts_with('-');
+}
 
 bool valid_port(const std::optional<std::uint16_t>& port) { return !port || *port != 0; }
 

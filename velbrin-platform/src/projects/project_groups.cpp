@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode_text.h"
 #include "projects/text_rules.h"
 
 namespace velbrin::projects {
@@ -61,7 +62,7 @@ bool project_matches_filter(const CatalogProject& project, std::string_view lowe
 
 ProjectGroups build_project_groups(const ProjectCatalog& catalog, const ProjectPanelState& state,
                                    std::string_view filter) {
-  const std::string lowered = lowercase(trim_white_space(filter));
+  const std::string lowered = lowercase(trim_unicode_white_space(filter, MalformedUtf8::not_white_space));
   const bool filtering = !lowered.empty();
   ProjectGroups groups;
 

@@ -2,14 +2,10 @@
 
 #include <utf8proc.h>
 
+#include "base/unicode_text.h"
+
 namespace velbrin::projects {
 namespace {
-
-bool is_white_space(utf8proc_int32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 // The code point at `pos` and its length; invalid bytes read as one non-space unit.
 std::pair<utf8proc_int32_t, std::size_t> decode(std::string_view text, std::size_t pos) {
@@ -22,23 +18,9 @@ std::pair<utf8proc_int32_t, std::size_t> decode(std::string_view text, std::size
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    auto [c, n] = decode(text, begin);
-    if (!is_white_space(c)) break;
-    begin += n;
-  }
-  std::size_t end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    auto [c, n] = decode(text, pos);
-    pos += n;
-    if (!is_white_space(c)) end = pos;
-  }
-  return text.substr(begin, end - begin);
+bool is_blank(std::string_view text) {
+  return trim_unicode_white_space(text, MalformedUtf8::not_white_space).empty();
 }
-
-bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
 std::string lowercase(std::string_view text) {
   std::string out;

@@ -7,8 +7,6 @@
 
 namespace velbrin::projects {
 
-// Removes Unicode White_Space at both ends.
-std::string_view trim_white_space(std::string_view text);
 // Nothing but Unicode White_Space (or empty).
 bool is_blank(std::string_view text);
 // Full Unicode lower case.

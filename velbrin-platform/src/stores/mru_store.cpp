@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "base/unicode_text.h"
 #include "projects/text_rules.h"
 #include "stores/store_file.h"
 
@@ -44,8 +45,9 @@ ParsedMru parse_mru(std::string_view text) {
     std::optional<std::int64_t> value;
     std::string_view id;
     if (equals != std::string_view::npos) {
-      id = projects::trim_white_space(line.substr(0, equals));
-      const std::string_view value_text = projects::trim_white_space(line.substr(equals + 1));
+      id = trim_unicode_white_space(line.substr(0, equals), MalformedUtf8::not_white_space);
+      const std::string_view value_text =
+          trim_unicode_white_space(line.substr(equals + 1), MalformedUtf8::not_white_space);
       // "+-5" and "--5" are not numbers: only one sign is allowed.
       if (is_ascii_digit_start(value_text)) value = parse_value(value_text);
     }

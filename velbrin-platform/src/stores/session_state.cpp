@@ -2,7 +2,7 @@
 
 #include "app_paths/app_paths.h"
 #include "base/log.h"
-#include "projects/text_rules.h"
+#include "base/unicode_text.h"
 #include "stores/store_file.h"
 
 namespace velbrin::stores {
@@ -24,7 +24,7 @@ SessionState parse_session_state(std::string_view text) {
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     // Trailing white space goes (a carriage return with it); leading white space stays.
-    const std::string_view trimmed = projects::trim_white_space(line);
+    const std::string_view trimmed = trim_unicode_white_space(line, MalformedUtf8::not_white_space);
     if (!trimmed.empty()) {
       line = line.substr(0, static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
     } else {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 #include "fonts/builtin_font_data.h"
@@ -88,12 +89,6 @@ std::optional<FontSection> read_section(const toml::node& node) {
     return section;
   }
   return std::nullopt;
-}
-
-constexpr bool is_unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
 }
 
 // Length in bytes of the white-space character at the start (or end) of `s`, or 0.

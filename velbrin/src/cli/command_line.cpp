@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
-#include "relay/invite.h"
 #include "cli/text_rules.h"
 #include "manager_records/home_location.h"
+#include "relay/invite.h"
 
 namespace velbrin::cli {
 namespace {
@@ -88,7 +89,7 @@ expected<RunMode, ArgumentError> parse_collection(const Args& args) {
       if (!manager::is_manager_id(*manager_id)) return fail(error(kCollectionTag, "invalid Manager ID"));
     } else if (arg == "--manager-run-id") {
       if (!take_once(cursor, run_id, true)) return usage();
-      const bool fits = run_id->size() <= kMaxRunIdBytes && !trim_unicode_whitespace(*run_id).empty() &&
+      const bool fits = run_id->size() <= kMaxRunIdBytes && !trim_unicode_white_space(*run_id).empty() &&
                         run_id->find('\0') == std::string::npos;
       if (!fits) return fail(error(kCollectionTag, "invalid or oversized original Run ID"));
     } else {
@@ -162,7 +163,7 @@ expected<RunMode, ArgumentError> parse_executor(const Args& args) {
         invite = InviteStandardInput{};
       } else {
         if (!is_valid_utf8(*value)) return usage();
-        if (value->size() > kMaxInviteBytes || trim_unicode_whitespace(*value).empty()) {
+        if (value->size() > kMaxInviteBytes || trim_unicode_white_space(*value).empty()) {
           return fail(error(kExecutorTag, "Agent Bridge invite is empty or too long"));
         }
         invite = InviteText{*value};
@@ -205,15 +206,16 @@ expected<RunMode, ArgumentError> parse_bridge_mcp(const Args& args) {
     } else if (arg == "--broker-url") {
       const std::string* value = cursor.value();
       if (url || value == nullptr || !is_valid_utf8(*value)) return usage();
-      url = std::string(trim_unicode_whitespace(*value));
+      url = std::string(trim_unicode_white_space(*value));
     } else {
       if (url || !seen || !is_valid_utf8(arg)) return usage();
-      url = std::string(trim_unicode_whitespace(arg));
+      url = std::string(trim_unicode_white_space(arg));
     }
   }
   if (!seen || !url) return usage();
   auto checked = relay::parse_broker_url(*url, loopback);
-  if (!checked) return fail(error(kBridgeMcpTag, "invalid Agent Bridge broker URL: " + checked.error().text()));
+  if (!checked)
+    return fail(error(kBridgeMcpTag, "invalid Agent Bridge broker URL: " + checked.error().text()));
   return AgentBridgeMcpArgs{std::move(checked->text), loopback};
 }
 

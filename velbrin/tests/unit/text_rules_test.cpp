@@ -1,16 +1,18 @@
 #include "cli/text_rules.h"
 
+#include "base/unicode_text.h"
+
 #include <gtest/gtest.h>
 
 namespace velbrin::cli {
 namespace {
 
 TEST(TextRules, TrimsUnicodeWhiteSpace) {
-  EXPECT_EQ(trim_unicode_whitespace("  a b \t\n"), "a b");
-  EXPECT_EQ(trim_unicode_whitespace("\u00A0\u3000wss://x\u2003\u0085"), "wss://x");
-  EXPECT_EQ(trim_unicode_whitespace("\u3000\u00A0"), "");
-  EXPECT_EQ(trim_unicode_whitespace("\u00E9"), "\u00E9");  // not white space
-  EXPECT_EQ(trim_unicode_whitespace(""), "");
+  EXPECT_EQ(trim_unicode_white_space("  a b \t\n"), "a b");
+  EXPECT_EQ(trim_unicode_white_space("\u00A0\u3000wss://x\u2003\u0085"), "wss://x");
+  EXPECT_EQ(trim_unicode_white_space("\u3000\u00A0"), "");
+  EXPECT_EQ(trim_unicode_white_space("\u00E9"), "\u00E9");  // not white space
+  EXPECT_EQ(trim_unicode_white_space(""), "");
 }
 
 TEST(TextRules, AbsolutePaths) {
