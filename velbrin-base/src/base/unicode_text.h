@@ -35,4 +35,12 @@ std::size_t utf8_offset_of_char(std::string_view text, std::size_t n);
 // The first character at `pos` and its byte length; a malformed byte reads as itself, length 1.
 char32_t utf8_decode_at(std::string_view text, std::size_t pos, std::size_t& length);
 
+// The character at `index`, moving `index` past it (as utf8_decode_at reads it).
+inline char32_t next_utf8_character(std::string_view text, std::size_t& index) {
+  std::size_t length = 1;
+  const char32_t c = utf8_decode_at(text, index, length);
+  index += length;
+  return c;
+}
+
 }  // namespace velbrin

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/unicode_text.h"
 #include "theme/terminal_colors.h"
 #include "vt/char_width.h"
 
@@ -63,18 +64,6 @@ Quad make_quad(std::int64_t x, std::int64_t y, std::uint64_t width, std::uint64_
 std::uint8_t style_of(const vt::Cell& cell) {
   return static_cast<std::uint8_t>(((cell.attrs & vt::attrs::BOLD) != 0 ? 1 : 0) |
                                    ((cell.attrs & vt::attrs::ITALIC) != 0 ? 2 : 0));
-}
-
-// Decodes one character of UTF-8 at `index` (advancing it); an ill-formed byte counts as one.
-char32_t next_character(std::string_view text, std::size_t& index) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (index + length > text.size()) length = 1;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k)
-    value = (value << 6) | (static_cast<unsigned char>(text[index + k]) & 0x3F);
-  index += length;
-  return value;
 }
 
 std::uint32_t display_width(char32_t ch) {
@@ -277,7 +266,7 @@ class FrameBuilder {
     std::uint32_t caret_column = preedit.anchor_column;
     for (std::size_t index = 0; index < preedit.text.size();) {
       const std::size_t begins_at = index;
-      const char32_t ch = next_character(preedit.text, index);
+      const char32_t ch = next_utf8_character(preedit.text, index);
       const std::uint32_t width = display_width(ch);
       const std::uint32_t next = std::min<std::uint32_t>(column + width, 65535);
       if (next > columns_) break;

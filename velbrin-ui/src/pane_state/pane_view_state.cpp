@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/unicode_text.h"
+
 namespace velbrin::pane_state {
 namespace {
 
@@ -11,18 +13,6 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t saturate_u32(std::uint64_t value) {
   return static_cast<std::uint32_t>(std::min(value, kU32Max));
-}
-
-// Decodes one character at `index` (advancing it); an ill-formed byte counts as one character.
-char32_t next_character(std::string_view text, std::size_t& index) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (index + length > text.size()) length = 1;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k)
-    value = (value << 6) | (static_cast<unsigned char>(text[index + k]) & 0x3F);
-  index += length;
-  return value;
 }
 
 // An echo counts only while the screen has not changed since it began and it has not expired.
@@ -114,7 +104,7 @@ CellPosition predicted_cursor(PaneViewState& state, CellPosition cursor, std::ui
   const ImeEcho& echo = *state.ime_echo;
   std::uint32_t column = echo.anchor_column;
   for (std::size_t index = 0; index < echo.text.size() && column < 65535;) {
-    column += ime_cell_width(next_character(echo.text, index));
+    column += ime_cell_width(next_utf8_character(echo.text, index));
   }
   return {echo.anchor_row, static_cast<std::uint16_t>(std::min<std::uint32_t>(column, 65535))};
 }
