@@ -29,6 +29,21 @@ std::string_view direction_text(Direction direction) {
 
 std::string_view scope_text(RateScope scope) { return scope == RateScope::HostOpen ? "host_open" : "join"; }
 
+bool reports_violation(ControlErrorCode code) {
+  switch (code) {
+    case ControlErrorCode::ProtocolMismatch:
+    case ControlErrorCode::InvalidRole:
+    case ControlErrorCode::InvalidMessage:
+    case ControlErrorCode::InvalidSequence:
+    case ControlErrorCode::SnapshotIncompatible:
+    case ControlErrorCode::SnapshotInvalid:
+    case ControlErrorCode::FrameTooLarge:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<BootstrapResult> bootstrap_failure_of(ControlErrorCode code) {
   switch (code) {
     case ControlErrorCode::BootstrapTimeout:

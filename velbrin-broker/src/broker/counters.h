@@ -36,6 +36,8 @@ std::string_view direction_text(Direction direction);
 std::string_view scope_text(RateScope scope);
 // The bootstrap failure a code stands for, for the five bootstrap codes.
 std::optional<BootstrapResult> bootstrap_failure_of(relay::ControlErrorCode code);
+// Whether a disconnect for this code is logged as a protocol violation.
+bool reports_violation(relay::ControlErrorCode code);
 
 using Counter = std::atomic<std::uint64_t>;
 

@@ -38,12 +38,6 @@ relay::ControlWireV1 aborted_message(const AbortedTransfer& a) {
   return message;
 }
 
-template <class Fn>
-auto with_state(BrokerShared& shared, Fn&& fn) {
-  std::lock_guard lock(shared.state_mutex);
-  return fn(shared.state);
-}
-
 std::optional<ConnHandle> take_handle(BrokerShared& shared, std::uint64_t conn_id) {
   std::lock_guard lock(shared.outbound_mutex);
   auto node = shared.outbound.extract(conn_id);
@@ -155,19 +149,7 @@ void record_protocol_error(BrokerShared& shared, std::uint64_t conn_id, ControlE
     write_broker_event(event::BootstrapFailed{joiner->sid, joiner->client_id, *failure});
   }
   shared.counters.add_protocol_error(code);
-  switch (code) {
-    case Code::ProtocolMismatch:
-    case Code::InvalidRole:
-    case Code::InvalidMessage:
-    case Code::InvalidSequence:
-    case Code::SnapshotIncompatible:
-    case Code::SnapshotInvalid:
-    case Code::FrameTooLarge:
-      write_broker_event(event::ProtocolViolationDisconnect{conn_id, code});
-      break;
-    default:
-      break;
-  }
+  if (reports_violation(code)) write_broker_event(event::ProtocolViolationDisconnect{conn_id, code});
 }
 
 void notify_transfer_aborted(BrokerShared& shared, const AbortedTransfer& aborted) {

@@ -41,12 +41,6 @@ bool check_join_rate(BrokerShared& shared, const IpAddress& source) {
   return take_join_tokens(shared.rate_state, source, now);
 }
 
-template <class Fn>
-auto with_state(BrokerShared& shared, Fn&& fn) {
-  std::lock_guard lock(shared.state_mutex);
-  return fn(shared.state);
-}
-
 HandlerOutcome handle_probe(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source,
                             const relay::JoinFields& fields) {
   if (!shared.relay_admission_allows()) return rate_refusal(shared, conn_id, RateScope::Join);

@@ -9,27 +9,6 @@ namespace {
 
 using Code = ControlErrorCode;
 
-template <class Fn>
-auto with_state(BrokerShared& shared, Fn&& fn) {
-  std::lock_guard lock(shared.state_mutex);
-  return fn(shared.state);
-}
-
-bool reports_violation(Code code) {
-  switch (code) {
-    case Code::ProtocolMismatch:
-    case Code::InvalidRole:
-    case Code::InvalidMessage:
-    case Code::InvalidSequence:
-    case Code::SnapshotIncompatible:
-    case Code::SnapshotInvalid:
-    case Code::FrameTooLarge:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void close_room_of_host(BrokerShared& shared, std::uint64_t host, const ShareId& sid) {
   auto closed = with_state(shared, [&](BrokerState& state) {
     return close_host_room(state, host, sid, CloseReason::RelayBackpressure, Clock::now());

@@ -57,6 +57,13 @@ struct BrokerShared {
   bool relay_admission_allows() const;
 };
 
+// Runs `fn` on the broker state under its lock and returns what it returns.
+template <class Fn>
+auto with_state(BrokerShared& shared, Fn&& fn) {
+  std::lock_guard lock(shared.state_mutex);
+  return fn(shared.state);
+}
+
 // Gives a connection permit back when destroyed.
 class ConnectionPermit {
  public:
