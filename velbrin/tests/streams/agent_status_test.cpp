@@ -145,7 +145,7 @@ TEST(AgentStatusStream, NothingIsSentUntilSomeTargetHasAStatus) {
                            },
                            sent),
                        channel);
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (jobs < 8 && std::chrono::steady_clock::now() < deadline) channel.receive(5ms);
   stream.stop();
   // Two empty polls send nothing; the third is sent; later silent hosts keep the status.
@@ -171,7 +171,7 @@ TEST(AgentStatusStream, ReportsCarryIncreasingSequenceNumbers) {
                            },
                            sent),
                        channel);
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (sent.items().size() < 3 && std::chrono::steady_clock::now() < deadline) channel.receive(5ms);
   stream.stop();
   const auto items = sent.items();

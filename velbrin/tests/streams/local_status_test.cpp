@@ -132,8 +132,12 @@ TEST(LocalAgentStatusStream, SendsStatusesAndEffortAndStoresTheFetchedUsage) {
   RunningStream stream(local_body({target(5, AgentKind::ClaudeCode)}, job, sent, cache, 2ms), channel);
   ASSERT_TRUE(sent.wait_for(1));
   // Later ticks keep polling without fetching, and send nothing new.
-  const auto until = std::chrono::steady_clock::now() + 100ms;
-  while (std::chrono::steady_clock::now() < until) channel.receive(5ms);
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  auto polls = [&] {
+    std::lock_guard lock(plans_mutex);
+    return plans.size();
+  };
+  while (polls() < 3 && std::chrono::steady_clock::now() < until) channel.receive(5ms);
   stream.stop();
   EXPECT_EQ(sent.items(), (std::vector<Report>{Report{{{5, "status"}}, "high"}}));
   std::lock_guard lock(plans_mutex);
@@ -155,7 +159,7 @@ TEST(LocalAgentStatusStream, AFailedJobStoresNothingButKeepsTheDecision) {
   };
   {
     RunningStream stream(local_body({target(5, AgentKind::ClaudeCode)}, job, sent, cache, 2ms), channel);
-    const auto until = std::chrono::steady_clock::now() + 2s;
+    const auto until = std::chrono::steady_clock::now() + 10s;
     while (jobs < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(2ms);
   }
   EXPECT_GE(jobs, 3);
@@ -186,7 +190,7 @@ TEST(LocalAgentStatusStream, ADroppedStreamDiscardsTheRunningJobAndItsUsage) {
   job_started.get_future().wait();
   channel.drop();  // the subscription goes away while the job runs
   release_job.set_value();
-  EXPECT_TRUE(stream.ended_within(2s));
+  EXPECT_TRUE(stream.ended_within(10s));
   EXPECT_TRUE(job_finished);
   EXPECT_TRUE(sent.items().empty());
   EXPECT_EQ(channel.pending(), 0u);

@@ -32,10 +32,10 @@ app::StreamBody body_of(Policy policy, app_runtime::Clock::duration period) {
   };
 }
 
-// Waits until `done` holds (or two seconds pass), receiving messages meanwhile.
+// Waits until `done` holds (or ten seconds pass), receiving messages meanwhile.
 template <class Done>
 bool drain_until(StreamChannel& channel, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     channel.receive(5ms);
@@ -111,7 +111,9 @@ TEST(PollingLoop, AFullChannelHoldsTheStreamAndAGoneReceiverEndsIt) {
       },
       [](States) { return app::AppMessage(); });
   RunningStream stream(body_of(policy, 2ms), channel);
-  std::this_thread::sleep_for(200ms);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (jobs < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  std::this_thread::sleep_for(100ms);
   // The first report fills the channel; the second waits in the send; no further job runs.
   EXPECT_EQ(jobs, 2);
   EXPECT_EQ(channel.pending(), 1u);

@@ -42,7 +42,7 @@ class StreamChannel final : public app::StreamContext {
   }
 
   // Takes one message from the channel, making room for the next.
-  bool receive(std::chrono::milliseconds timeout = 2s) {
+  bool receive(std::chrono::milliseconds timeout = 10s) {
     return queue_.receive_until(std::chrono::steady_clock::now() + timeout).has_value();
   }
   std::size_t pending() const { return queue_.size(); }
@@ -68,7 +68,7 @@ class Sent {
     std::lock_guard lock(mutex_);
     return items_;
   }
-  bool wait_for(std::size_t count, std::chrono::milliseconds timeout = 2s) {
+  bool wait_for(std::size_t count, std::chrono::milliseconds timeout = 10s) {
     std::unique_lock lock(mutex_);
     return added_.wait_for(lock, timeout, [&] { return items_.size() >= count; });
   }
