@@ -1,11 +1,6 @@
 // Window occlusion against a private X server with real windows made by the test. No window
 // manager runs: the test plays its part (active window, window states, frames).
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -17,49 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/private_x_server.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "app_streams/x11_occlusion.h"
 
 namespace velbrin::app_streams {
 namespace {
 
-// Xvfb on a display number it picks itself, reported through -displayfd.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    pollfd waiting{fds[0], POLLIN, 0};
-    while (::poll(&waiting, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~PrivateXServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
+using test_support::PrivateXServer;
 
 // The test's own client: makes windows and sets what a window manager would.
 class Client {
@@ -83,6 +43,27 @@ class Client {
     if (mapped) xcb_map_window(connection_, id);
     sync();
     return id;
+  }
+  // A window with per-pixel alpha (a 32-bit visual), when the server offers one.
+  std::optional<xcb_window_t> argb_window(int x, int y, int width, int height) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem; xcb_depth_next(&depths)) {
+      if (depths.data->depth != 32) continue;
+      const auto visuals = xcb_depth_visuals_iterator(depths.data);
+      if (!visuals.rem) continue;
+      const xcb_visualid_t visual = visuals.data->visual_id;
+      const xcb_colormap_t colormap = xcb_generate_id(connection_);
+      xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, root(), visual);
+      const xcb_window_t id = xcb_generate_id(connection_);
+      const std::uint32_t values[] = {0, colormap};
+      xcb_create_window(connection_, 32, id, root(), static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                        static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                        XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+      xcb_map_window(connection_, id);
+      sync();
+      return id;
+    }
+    return std::nullopt;
   }
   void destroy(xcb_window_t window) {
     xcb_destroy_window(connection_, window);
@@ -219,6 +200,14 @@ TEST_F(WindowOcclusionTest, WindowsThatHideNothingDoNotCover) {
   client_->window(0, 0, 1280, 800, false);  // never mapped
   EXPECT_FALSE(occluded());
   client_->opacity(translucent, 0xFFFFFFFFu);  // fully opaque counts
+  EXPECT_TRUE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, AWindowWithPerPixelAlphaDoesNotCover) {
+  const std::optional<xcb_window_t> argb = client_->argb_window(0, 0, 1280, 800);
+  if (!argb) GTEST_SKIP() << "the server offers no 32-bit visual";
+  EXPECT_FALSE(occluded());
+  client_->window(0, 0, 1280, 800);
   EXPECT_TRUE(occluded());
 }
 
