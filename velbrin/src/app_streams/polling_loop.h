@@ -56,9 +56,9 @@ void run_polling_stream(app::StreamContext& context, Policy policy, Clock::durat
     if (!result) result = policy.failed();
     if (!result) continue;
     typename Policy::Item item = policy.complete(std::move(*result), std::move(tick), last_sent);
-    Compared compared = policy.compared(item);
+    const auto& compared = policy.compared(item);
     if (last_sent && *last_sent == compared) continue;
-    last_sent = std::move(compared);
+    last_sent = compared;
     if (!context.emit(policy.message(std::move(item)))) return;
   }
 }

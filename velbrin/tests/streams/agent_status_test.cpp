@@ -127,8 +127,7 @@ TEST(RemoteStatusSequence, EveryTickGetsADistinctIncreasingNumber) {
 app::StreamBody remote_body(RemoteAgentWatch watch, RemoteStatusJob<Status> job, Sent<Report>& sent) {
   AgentStatusPolicy<Status> policy(std::move(watch), std::move(job),
                                    [&](Report report) { return sent.record(std::move(report)); });
-  return
-      [policy = std::move(policy)](app::StreamContext& context) { run_polling_stream(context, policy, 2ms); };
+  return polling_stream_body(std::move(policy), 2ms);
 }
 
 TEST(AgentStatusStream, NothingIsSentUntilSomeTargetHasAStatus) {

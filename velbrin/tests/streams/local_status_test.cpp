@@ -109,9 +109,7 @@ app::StreamBody local_body(std::vector<LocalStatusTarget> targets, LocalStatusJo
   LocalAgentStatusPolicy<std::string> policy(
       std::move(targets), std::move(job), [&](Report report) { return sent.record(std::move(report)); },
       &cache);
-  return [policy = std::move(policy), period](app::StreamContext& context) {
-    run_polling_stream(context, policy, period);
-  };
+  return polling_stream_body(std::move(policy), period);
 }
 
 TEST(LocalAgentStatusStream, SendsStatusesAndEffortAndStoresTheFetchedUsage) {

@@ -25,13 +25,6 @@ using States = std::vector<ClaudeLiveState>;
 const States kBusy = {ClaudeLiveState{7, "s-7", kClaudeBusy, std::nullopt}};
 const States kIdle = {ClaudeLiveState{7, "s-7", kClaudeIdle, "named"}};
 
-template <class Policy>
-app::StreamBody body_of(Policy policy, app_runtime::Clock::duration period) {
-  return [policy = std::move(policy), period](app::StreamContext& context) {
-    run_polling_stream(context, policy, period);
-  };
-}
-
 // Waits until `done` holds (or ten seconds pass), receiving messages meanwhile.
 template <class Done>
 bool drain_until(StreamChannel& channel, Done done) {
@@ -55,7 +48,7 @@ TEST(PollingLoop, AnUnchangingResultIsSentOnce) {
         return changed ? kIdle : kBusy;
       },
       [&](States states) { return sent.record(std::move(states)); });
-  RunningStream stream(body_of(policy, 2ms), channel);
+  RunningStream stream(polling_stream_body(policy, 2ms), channel);
   ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 30; }));
   EXPECT_EQ(sent.items(), std::vector<States>{kBusy});
   changed = true;
@@ -71,7 +64,7 @@ TEST(PollingLoop, TheFirstTickIsDueAtOnce) {
   ClaudeSessionsPolicy policy(
       {{7, 100}}, [](std::vector<ClaudeSessionWatch>) { return kBusy; },
       [&](States states) { return sent.record(std::move(states)); });
-  RunningStream stream(body_of(policy, std::chrono::hours(1)), channel);
+  RunningStream stream(polling_stream_body(policy, std::chrono::hours(1)), channel);
   EXPECT_TRUE(sent.wait_for(1, 1s));
 }
 
@@ -86,7 +79,7 @@ TEST(PollingLoop, MissedTicksAreSkippedNotMadeUp) {
         return WindowOcclusionReport{{{1, 2, jobs % 2 == 0}}, watch.epoch};
       },
       [](WindowOcclusionReport) { return app::AppMessage(); });
-  RunningStream stream(body_of(policy, 40ms), channel);
+  RunningStream stream(polling_stream_body(policy, 40ms), channel);
   const auto until = std::chrono::steady_clock::now() + 800ms;
   while (std::chrono::steady_clock::now() < until) channel.receive(5ms);
   stream.stop();
@@ -110,7 +103,7 @@ TEST(PollingLoop, AFullChannelHoldsTheStreamAndAGoneReceiverEndsIt) {
             ClaudeLiveState{static_cast<std::uint64_t>(n), std::nullopt, kClaudeUnknown, std::nullopt}};
       },
       [](States) { return app::AppMessage(); });
-  RunningStream stream(body_of(policy, 2ms), channel);
+  RunningStream stream(polling_stream_body(policy, 2ms), channel);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (jobs < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
   std::this_thread::sleep_for(100ms);
@@ -138,7 +131,7 @@ TEST(PollingLoop, AFailedJobSkipsTheTickOfTheOcclusionStream) {
         return WindowOcclusionReport{{{1, 2, n >= 3}}, watch.epoch};
       },
       [&](WindowOcclusionReport report) { return sent.record(std::move(report)); });
-  RunningStream stream(body_of(policy, 2ms), channel);
+  RunningStream stream(polling_stream_body(policy, 2ms), channel);
   ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 5; }));
   EXPECT_EQ(sent.items(), (std::vector<WindowOcclusionReport>{{{{1, 2, false}}, 9}, {{{1, 2, true}}, 9}}));
 }
@@ -157,7 +150,7 @@ TEST(PollingLoop, AFailedListJobReportsAnEmptyList) {
           return kBusy;
         },
         [&](States states) { return sent.record(std::move(states)); });
-    RunningStream stream(body_of(policy, 2ms), channel);
+    RunningStream stream(polling_stream_body(policy, 2ms), channel);
     ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 6; }));
     EXPECT_EQ(sent.items(), (std::vector<States>{kBusy, States{}, kBusy}));
   }
@@ -174,7 +167,7 @@ TEST(PollingLoop, AFailedListJobReportsAnEmptyList) {
           return full;
         },
         [&](Statuses statuses) { return sent.record(std::move(statuses)); });
-    RunningStream stream(body_of(policy, 2ms), channel);
+    RunningStream stream(polling_stream_body(policy, 2ms), channel);
     ASSERT_TRUE(drain_until(channel, [&] { return jobs >= 6; }));
     EXPECT_EQ(sent.items(), (std::vector<Statuses>{full, Statuses{}, full}));
   }
@@ -186,7 +179,7 @@ TEST(PollingLoop, AFirstEmptyListIsSentByTheListStreams) {
   ClaudeSessionsPolicy policy(
       {}, [](std::vector<ClaudeSessionWatch>) { return States{}; },
       [&](States states) { return sent.record(std::move(states)); });
-  RunningStream stream(body_of(policy, 1h), channel);
+  RunningStream stream(polling_stream_body(policy, 1h), channel);
   ASSERT_TRUE(sent.wait_for(1));
   EXPECT_EQ(sent.items(), std::vector<States>{States{}});
 }
