@@ -1,0 +1,65 @@
+#include "project_view/transcript_text.h"
+
+#include <limits>
+
+namespace velbrin::project_view {
+namespace {
+
+// Replaces every non-overlapping `from` (scanned left to right) by `to`.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    result.append(text.substr(start, at - start)).append(to);
+    start = at + from.size();
+  }
+  result.append(text.substr(start));
+  return result;
+}
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+std::optional<std::string> json_string_field(std::string_view text, std::string_view key) {
+  std::string pattern;
+  pattern.reserve(key.size() + 4);
+  pattern.append("\"").append(key).append("\":\"");
+  const std::size_t found = text.find(pattern);
+  if (found == std::string_view::npos) return std::nullopt;
+  const std::size_t begin = found + pattern.size();
+  std::size_t end = begin;
+  while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+  if (end >= text.size()) return std::nullopt;
+  std::string_view raw = text.substr(begin, end - begin);
+  if (raw.size() > kStringFieldLimit) {
+    std::size_t cut = kStringFieldLimit;
+    while (cut > 0 && is_continuation_byte(raw[cut])) --cut;
+    raw = raw.substr(0, cut);
+  }
+  return replace_all(replace_all(raw, "\\n", " "), "\\\"", "\"");
+}
+
+std::optional<std::uint64_t> json_u64_field(std::string_view text, std::string_view key) {
+  std::string pattern;
+  pattern.reserve(key.size() + 3);
+  pattern.append("\"").append(key).append("\":");
+  const std::size_t found = text.find(pattern);
+  if (found == std::string_view::npos) return std::nullopt;
+  std::size_t at = found + pattern.size();
+  while (at < text.size() && is_blank(text[at])) ++at;
+  if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    const auto digit = static_cast<std::uint64_t>(text[at] - '0');
+    if (value > (kMax - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace velbrin::project_view

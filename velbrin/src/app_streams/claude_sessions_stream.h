@@ -1,0 +1,90 @@
+#pragma once
+
+// Polls every 150 ms the live state (busy, waiting, idle) of each watched Claude Code session
+// from the session file Claude Code keeps for its process.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/subscription.h"
+#include "app_streams/polling_loop.h"
+
+namespace velbrin::app_streams {
+
+inline constexpr std::chrono::milliseconds kClaudeSessionsPeriod{150};
+
+inline constexpr std::uint8_t kClaudeBusy = 0;
+inline constexpr std::uint8_t kClaudeWaiting = 1;
+inline constexpr std::uint8_t kClaudeIdle = 2;
+inline constexpr std::uint8_t kClaudeUnknown = 255;
+
+struct ClaudeSessionWatch {
+  std::uint64_t session_index = 0;
+  std::uint32_t pid = 0;  // of the Claude Code process
+  friend bool operator==(const ClaudeSessionWatch&, const ClaudeSessionWatch&) = default;
+};
+
+struct ClaudeLiveState {
+  std::uint64_t session_index = 0;
+  std::optional<std::string> session_id;
+  std::uint8_t state = kClaudeUnknown;
+  std::optional<std::string> name;  // never empty when present
+  friend bool operator==(const ClaudeLiveState&, const ClaudeLiveState&) = default;
+};
+
+// "busy", "waiting" and "idle", compared byte for byte; anything else is unknown.
+std::uint8_t claude_state_code(std::string_view status);
+
+// One state per watch, in order, from the session files under `config_dir` (none: every
+// session unknown).
+std::vector<ClaudeLiveState> claude_live_state_job(const std::vector<ClaudeSessionWatch>& watches,
+                                                   const std::optional<std::filesystem::path>& config_dir);
+// The same under Claude Code's configuration folder of this user.
+std::vector<ClaudeLiveState> claude_live_state_job(std::vector<ClaudeSessionWatch> watches);
+
+using ClaudeLiveStateJob = std::function<std::vector<ClaudeLiveState>(std::vector<ClaudeSessionWatch>)>;
+
+std::string claude_sessions_stream_key(const std::vector<ClaudeSessionWatch>& watches);
+
+class ClaudeSessionsPolicy {
+ public:
+  using States = std::vector<ClaudeLiveState>;
+  using Tick = std::monostate;
+  using Result = States;
+  using Item = States;
+  static constexpr std::string_view kName = "Claude Code live state";
+
+  ClaudeSessionsPolicy(std::vector<ClaudeSessionWatch> watches, ClaudeLiveStateJob job,
+                       std::function<app::AppMessage(States)> wrap)
+      : watches_(std::move(watches)), job_(std::move(job)), wrap_(std::move(wrap)) {}
+
+  Tick prepare() { return {}; }
+  Result run(const Tick&) { return job_(watches_); }
+  // A failed poll reports no sessions; the next good one reports them all again.
+  std::optional<Result> failed() { return States{}; }
+  Item complete(Result result, Tick&&, const std::optional<Item>&) { return result; }
+  const Item& compared(const Item& item) { return item; }
+  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  std::optional<Item> initial_last_sent() { return std::nullopt; }
+
+ private:
+  std::vector<ClaudeSessionWatch> watches_;
+  ClaudeLiveStateJob job_;
+  std::function<app::AppMessage(States)> wrap_;
+};
+
+app::Subscription claude_sessions_stream_subscription(
+    std::vector<ClaudeSessionWatch> watches,
+    std::function<app::AppMessage(std::vector<ClaudeLiveState>)> wrap,
+    ClaudeLiveStateJob job = [](std::vector<ClaudeSessionWatch> watches) {
+      return claude_live_state_job(std::move(watches));
+    });
+
+}  // namespace velbrin::app_streams

@@ -1,0 +1,93 @@
+#pragma once
+
+// Polls every 2 s the status of each watched OpenCode session from OpenCode's database.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/subscription.h"
+#include "app_streams/polling_loop.h"
+
+namespace velbrin::app_streams {
+
+inline constexpr std::chrono::milliseconds kOpenCodeSessionsPeriod{2000};
+
+struct OpenCodeTarget {
+  std::uint64_t session_index = 0;
+  std::string directory;                  // the session's working folder
+  std::optional<std::string> session_id;  // the OpenCode session id, when known
+  std::string title;                      // the pane's terminal title
+  std::uint64_t launched_at_ms = 0;       // Unix milliseconds
+  friend bool operator==(const OpenCodeTarget&, const OpenCodeTarget&) = default;
+};
+
+template <class Status>
+using OpenCodeStatuses = std::vector<std::pair<std::uint64_t, std::optional<Status>>>;
+
+// The OpenCode status job: the store's paths resolved once (also for an empty list), then one
+// row per target in order, with no status where no session matched.
+template <class Status, class ResolvePaths, class Load>
+OpenCodeStatuses<Status> opencode_status_job(const std::vector<OpenCodeTarget>& targets,
+                                             ResolvePaths resolve_paths, Load load) {
+  const auto paths = resolve_paths();
+  OpenCodeStatuses<Status> statuses;
+  statuses.reserve(targets.size());
+  for (const OpenCodeTarget& target : targets) {
+    statuses.emplace_back(target.session_index, load(paths, target));
+  }
+  return statuses;
+}
+
+template <class Status>
+using OpenCodeStatusJob = std::function<OpenCodeStatuses<Status>(std::vector<OpenCodeTarget>)>;
+
+std::string opencode_sessions_stream_key(const std::vector<OpenCodeTarget>& targets);
+
+template <class Status>
+class OpenCodeSessionsPolicy {
+ public:
+  using Statuses = OpenCodeStatuses<Status>;
+  using Tick = std::monostate;
+  using Result = Statuses;
+  using Item = Statuses;
+  static constexpr std::string_view kName = "OpenCode status";
+
+  OpenCodeSessionsPolicy(std::vector<OpenCodeTarget> targets, OpenCodeStatusJob<Status> job,
+                         std::function<app::AppMessage(Statuses)> wrap)
+      : targets_(std::move(targets)), job_(std::move(job)), wrap_(std::move(wrap)) {}
+
+  Tick prepare() { return {}; }
+  Result run(const Tick&) { return job_(targets_); }
+  // A failed poll reports no sessions; the next good one reports them all again.
+  std::optional<Result> failed() { return Statuses{}; }
+  Item complete(Result result, Tick&&, const std::optional<Item>&) { return result; }
+  const Item& compared(const Item& item) { return item; }
+  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  std::optional<Item> initial_last_sent() { return std::nullopt; }
+
+ private:
+  std::vector<OpenCodeTarget> targets_;
+  OpenCodeStatusJob<Status> job_;
+  std::function<app::AppMessage(Statuses)> wrap_;
+};
+
+// `job` reads the statuses (built with `opencode_status_job`); `wrap` makes the list a message.
+template <class Status>
+app::Subscription opencode_sessions_stream_subscription(
+    std::vector<OpenCodeTarget> targets, OpenCodeStatusJob<Status> job,
+    std::function<app::AppMessage(OpenCodeStatuses<Status>)> wrap) {
+  std::string key = opencode_sessions_stream_key(targets);
+  return app::stream_subscription(
+      std::move(key),
+      polling_stream_body(OpenCodeSessionsPolicy<Status>(std::move(targets), std::move(job), std::move(wrap)),
+                          kOpenCodeSessionsPeriod),
+      1);
+}
+
+}  // namespace velbrin::app_streams

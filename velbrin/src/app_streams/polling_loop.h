@@ -1,0 +1,74 @@
+#pragma once
+
+// The loop every polling stream runs: tick at once and then on the period's grid (missed ticks
+// skipped), run one blocking job per tick, and send a result only when its compared part
+// differs from the last one sent. The stream's own rules come from its policy:
+//
+//   Tick prepare();                       // before the job (read the clock, take a number, ...)
+//   Result run(const Tick&);              // the job, on owned copies; may throw
+//   std::optional<Result> failed();       // a failed job: none skips the tick, else this result
+//   Item complete(Result, Tick&&, const std::optional<Compared>& last_sent);
+//   Compared compared(const Item&);
+//   app::AppMessage message(Item);
+//   std::optional<Compared> initial_last_sent();
+//   static constexpr std::string_view kName;
+
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "app/subscription.h"
+#include "app_runtime/tick_schedule.h"
+#include "base/log.h"
+
+namespace velbrin::app_streams {
+
+using app_runtime::Clock;
+
+// Runs the job; none when it failed. A failure is reported the way a crashing job would be.
+template <class Job>
+auto run_guarded(std::string_view stream, Job&& job) -> std::optional<decltype(job())> {
+  try {
+    return job();
+  } catch (const std::exception& error) {
+    log::info(log::kApp, "{} job failed: {}", stream, error.what());
+  } catch (...) {
+    log::info(log::kApp, "{} job failed", stream);
+  }
+  return std::nullopt;
+}
+
+template <class Policy>
+void run_polling_stream(app::StreamContext& context, Policy policy, Clock::duration period) {
+  using Compared =
+      std::remove_cvref_t<decltype(policy.compared(std::declval<const typename Policy::Item&>()))>;
+  std::optional<Compared> last_sent = policy.initial_last_sent();
+  const Clock::time_point start = Clock::now();
+  for (Clock::time_point due = start; context.wait_until(due);
+       due = app_runtime::next_tick_after(start, period, Clock::now())) {
+    typename Policy::Tick tick = policy.prepare();
+    std::optional<typename Policy::Result> result =
+        run_guarded(Policy::kName, [&] { return policy.run(tick); });
+    // Dropped while the job ran: the job has finished, its result goes nowhere.
+    if (context.stopped()) return;
+    if (!result) result = policy.failed();
+    if (!result) continue;
+    typename Policy::Item item = policy.complete(std::move(*result), std::move(tick), last_sent);
+    const auto& compared = policy.compared(item);
+    if (last_sent && *last_sent == compared) continue;
+    last_sent = compared;
+    if (!context.emit(policy.message(std::move(item)))) return;
+  }
+}
+
+// The stream body of a policy; each start of the subscription runs a fresh copy of it.
+template <class Policy>
+app::StreamBody polling_stream_body(Policy policy, Clock::duration period) {
+  return [policy = std::move(policy), period](app::StreamContext& context) {
+    run_polling_stream(context, policy, period);
+  };
+}
+
+}  // namespace velbrin::app_streams

@@ -1,0 +1,38 @@
+#include "app_streams/window_occlusion_stream.h"
+
+#include "app_streams/stream_key.h"
+#include "app_streams/x11_occlusion.h"
+
+namespace velbrin::app_streams {
+
+WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch) {
+  std::optional<X11Screen> screen = X11Screen::open();
+  WindowOcclusionReport report{{}, watch.epoch};
+  report.windows.reserve(watch.windows.size());
+  for (const WatchedWindow& window : watch.windows) {
+    const bool occluded = screen && screen->window_is_occluded(window.handle);
+    report.windows.push_back(WindowOcclusion{window.window_id, window.handle, occluded});
+  }
+  return report;
+}
+
+std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch) {
+  StreamKey key("window-occlusion");
+  key.list(watch.windows.size());
+  for (const WatchedWindow& window : watch.windows) key.number(window.window_id).number(window.handle);
+  key.number(watch.epoch);
+  return std::move(key).take();
+}
+
+app::Subscription window_occlusion_stream_subscription(
+    WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap,
+    WindowOcclusionJob job) {
+  std::string key = window_occlusion_stream_key(watch);
+  return app::stream_subscription(
+      std::move(key),
+      polling_stream_body(WindowOcclusionPolicy(std::move(watch), std::move(job), std::move(wrap)),
+                          kWindowOcclusionPeriod),
+      1);
+}
+
+}  // namespace velbrin::app_streams

@@ -1,0 +1,39 @@
+#pragma once
+
+// Whether a top-level window is hidden or fully covered by other windows, from the X server's
+// stacking order. Every failed query counts as not occluded: a wrong "visible" only costs a
+// redraw, a wrong "covered" would freeze a window the user sees.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace velbrin::app_streams {
+
+// Covering windows other than maximized ones lose this band on each side (drop shadows and
+// invisible resize borders are part of a window's bounds but do not hide what is below).
+inline constexpr int kCoverShrink = 24;
+// Windows above the tested one examined at most, nearest first.
+inline constexpr int kMaxWindowsAbove = 1024;
+
+class X11Screen {
+ public:
+  // A connection to `display_name` (the DISPLAY variable when null); none when it cannot be made.
+  static std::optional<X11Screen> open(const char* display_name = nullptr);
+  X11Screen(X11Screen&&) noexcept;
+  X11Screen& operator=(X11Screen&&) noexcept;
+  ~X11Screen();
+
+  // `handle` is the window's X id. Not occluded when the window is gone, is the active window or
+  // its area cannot be read; occluded when it is minimized or not viewable, or when a window
+  // above it covers its whole area.
+  bool window_is_occluded(std::uint64_t handle);
+
+  struct Impl;
+
+ private:
+  explicit X11Screen(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velbrin::app_streams

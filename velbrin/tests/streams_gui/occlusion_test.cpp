@@ -1,0 +1,249 @@
+// Window occlusion against a private X server with real windows made by the test. No window
+// manager runs: the test plays its part (active window, window states, frames).
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../support/private_x_server.h"
+#include "app_streams/window_occlusion_stream.h"
+#include "app_streams/x11_occlusion.h"
+
+namespace velbrin::app_streams {
+namespace {
+
+using test_support::PrivateXServer;
+
+// The test's own client: makes windows and sets what a window manager would.
+class Client {
+ public:
+  explicit Client(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+    if (xcb_connection_has_error(connection_)) return;
+    screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  }
+  ~Client() { xcb_disconnect(connection_); }
+  bool ok() const { return screen_ != nullptr; }
+  xcb_window_t root() const { return screen_->root; }
+
+  xcb_window_t window(int x, int y, int width, int height, bool mapped = true, xcb_window_t parent = 0,
+                      std::uint16_t window_class = XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+    const xcb_window_t id = xcb_generate_id(connection_);
+    const bool input_only = window_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+    xcb_create_window(connection_, input_only ? 0 : XCB_COPY_FROM_PARENT, id, parent ? parent : root(),
+                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0, window_class,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    if (mapped) xcb_map_window(connection_, id);
+    sync();
+    return id;
+  }
+  // A window with per-pixel alpha (a 32-bit visual), when the server offers one.
+  std::optional<xcb_window_t> argb_window(int x, int y, int width, int height) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem; xcb_depth_next(&depths)) {
+      if (depths.data->depth != 32) continue;
+      const auto visuals = xcb_depth_visuals_iterator(depths.data);
+      if (!visuals.rem) continue;
+      const xcb_visualid_t visual = visuals.data->visual_id;
+      const xcb_colormap_t colormap = xcb_generate_id(connection_);
+      xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, root(), visual);
+      const xcb_window_t id = xcb_generate_id(connection_);
+      const std::uint32_t values[] = {0, colormap};
+      xcb_create_window(connection_, 32, id, root(), static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                        static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                        XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+      xcb_map_window(connection_, id);
+      sync();
+      return id;
+    }
+    return std::nullopt;
+  }
+  void destroy(xcb_window_t window) {
+    xcb_destroy_window(connection_, window);
+    sync();
+  }
+  void unmap(xcb_window_t window) {
+    xcb_unmap_window(connection_, window);
+    sync();
+  }
+  void lower(xcb_window_t window) {
+    const std::uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    sync();
+  }
+  void states(xcb_window_t window, std::initializer_list<const char*> names) {
+    std::vector<std::uint32_t> atoms;
+    for (const char* name : names) atoms.push_back(atom(name));
+    set(window, "_NET_WM_STATE", XCB_ATOM_ATOM, atoms);
+  }
+  void active(xcb_window_t window) { set(root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {window}); }
+  void opacity(xcb_window_t window, std::uint32_t value) {
+    set(window, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, {value});
+  }
+  void managed(xcb_window_t window) { set(window, "WM_STATE", atom("WM_STATE"), {1, 0}); }
+
+ private:
+  std::uint32_t atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const std::uint32_t value = reply ? reply->atom : 0;
+    std::free(reply);
+    return value;
+  }
+  void set(xcb_window_t window, const char* name, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(name), type, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+    sync();
+  }
+  // One round trip: the server has handled everything sent before.
+  void sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+
+  xcb_connection_t* connection_;
+  xcb_screen_t* screen_ = nullptr;
+};
+
+class WindowOcclusionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new PrivateXServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (server_->name().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    client_.emplace(server_->name());
+    ASSERT_TRUE(client_->ok());
+    // The watched window: client area (100,100)-(400,300).
+    watched_ = client_->window(100, 100, 300, 200);
+  }
+  // A connection per question, as the job makes one per poll: atoms the test creates later
+  // are then known.
+  bool occluded(std::uint64_t window) {
+    std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
+    EXPECT_TRUE(screen);
+    return screen && screen->window_is_occluded(window);
+  }
+  bool occluded() { return occluded(watched_); }
+
+  static PrivateXServer* server_;
+  std::optional<Client> client_;
+  xcb_window_t watched_ = 0;
+};
+PrivateXServer* WindowOcclusionTest::server_ = nullptr;
+
+TEST_F(WindowOcclusionTest, AnUncoveredWindowIsVisible) { EXPECT_FALSE(occluded()); }
+
+TEST_F(WindowOcclusionTest, ALargerWindowAboveCoversIt) {
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);  // shrunk: (74,74)-(526,426)
+  EXPECT_TRUE(occluded());
+  client_->lower(cover);  // now below: covers nothing
+  EXPECT_FALSE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, TheBorderBandOfANonMaximizedWindowDoesNotCover) {
+  // Bounds (90,90)-(490,390) hold the area, but shrunk by 24 they start at 114.
+  const xcb_window_t cover = client_->window(90, 90, 400, 300);
+  EXPECT_FALSE(occluded());
+  client_->states(cover, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  EXPECT_TRUE(occluded());  // a maximized window covers with its whole bounds
+  client_->states(cover, {"_NET_WM_STATE_MAXIMIZED_VERT"});
+  EXPECT_FALSE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, AWindowCoveringOnlyPartDoesNotCover) {
+  client_->window(0, 0, 300, 800);
+  client_->window(300, 0, 300, 800);  // together they cover, but neither alone
+  EXPECT_FALSE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, TheActiveWindowIsNeverOccluded) {
+  client_->window(0, 0, 1280, 800);
+  ASSERT_TRUE(occluded());
+  client_->active(watched_);
+  EXPECT_FALSE(occluded());
+  client_->active(0);
+}
+
+TEST_F(WindowOcclusionTest, MinimizedAndUnmappedWindowsAreOccluded) {
+  client_->states(watched_, {"_NET_WM_STATE_HIDDEN"});
+  EXPECT_TRUE(occluded());
+  client_->states(watched_, {});
+  EXPECT_FALSE(occluded());
+  client_->unmap(watched_);
+  EXPECT_TRUE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, AGoneWindowIsNotOccluded) {
+  client_->window(0, 0, 1280, 800);
+  client_->destroy(watched_);
+  EXPECT_FALSE(occluded());
+  EXPECT_FALSE(occluded(0));
+  EXPECT_FALSE(occluded(0x1'0000'0000ull));
+}
+
+TEST_F(WindowOcclusionTest, WindowsThatHideNothingDoNotCover) {
+  const xcb_window_t hidden = client_->window(0, 0, 1280, 800);
+  client_->states(hidden, {"_NET_WM_STATE_HIDDEN"});
+  const xcb_window_t translucent = client_->window(0, 0, 1280, 800);
+  client_->opacity(translucent, 0x80000000u);
+  client_->window(0, 0, 1280, 800, true, 0, XCB_WINDOW_CLASS_INPUT_ONLY);
+  client_->window(0, 0, 1280, 800, false);  // never mapped
+  EXPECT_FALSE(occluded());
+  client_->opacity(translucent, 0xFFFFFFFFu);  // fully opaque counts
+  EXPECT_TRUE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, AWindowWithPerPixelAlphaDoesNotCover) {
+  const std::optional<xcb_window_t> argb = client_->argb_window(0, 0, 1280, 800);
+  if (!argb) GTEST_SKIP() << "the server offers no 32-bit visual";
+  EXPECT_FALSE(occluded());
+  client_->window(0, 0, 1280, 800);
+  EXPECT_TRUE(occluded());
+}
+
+TEST_F(WindowOcclusionTest, FramesOfAWindowManagerAreStackedAndReadThroughTheirClients) {
+  // The watched window inside a frame, and a maximized client inside a frame above it.
+  const xcb_window_t own_frame = client_->window(90, 70, 320, 240);
+  const xcb_window_t own = client_->window(10, 30, 300, 200, true, own_frame);
+  client_->managed(own);
+  const xcb_window_t frame = client_->window(80, 60, 340, 260);
+  const xcb_window_t inner = client_->window(0, 0, 340, 260, true, frame);
+  client_->managed(inner);
+  EXPECT_FALSE(occluded(own));  // shrunk frame (104,84) misses (100,100)
+  client_->states(inner, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  EXPECT_TRUE(occluded(own));
+  client_->lower(frame);
+  EXPECT_FALSE(occluded(own));
+}
+
+TEST_F(WindowOcclusionTest, TheJobAnswersEveryWindowInOrderOnTheDisplayOfTheEnvironment) {
+  const xcb_window_t other = client_->window(900, 500, 100, 100);
+  client_->window(850, 450, 300, 300);  // covers `other` only
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  const WindowOcclusionReport report = window_occlusion_job({{{1, watched_}, {2, other}, {3, 0xDEAD}}, 41});
+  ::setenv("DISPLAY", ":999", 1);  // no such server: every window counts as visible
+  const WindowOcclusionReport no_display = window_occlusion_job({{{2, other}}, 42});
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_EQ(report,
+            (WindowOcclusionReport{{{1, watched_, false}, {2, other, true}, {3, 0xDEAD, false}}, 41}));
+  EXPECT_EQ(no_display, (WindowOcclusionReport{{{2, other, false}}, 42}));
+}
+
+}  // namespace
+}  // namespace velbrin::app_streams
