@@ -1,23 +1,28 @@
 #include "app_qt/gui_main.h"
 
 #include <QApplication>
-#include <QFont>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app_state.h"
 #include "app/app_title.h"
 #include "app/app_update.h"
+#include "app/gui_startup.h"
 #include "app/message_stats.h"
 #include "app/release_channel.h"
 #include "app/runtime.h"
 #include "app/subscriptions.h"
 #include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
+#include "app_qt/builtin_fonts.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
+#include "app_qt/toolkit_hooks.h"
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
+#include "fonts/startup_fonts.h"
+#include "gpu/backend_choice.h"
+#include "legacy_copy/legacy_copy.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -55,6 +60,10 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 // The application before the settings and stores are read into it.
+// Boot wiring: `app::app_boot()` replaces this body; right after it, when not isolated,
+// `start_session_host` runs (its failure writes one line and the GUI goes on), then
+// `window_states` is emptied. Both calls belong in `ApplicationLoop::boot` before the first
+// window is opened (marked there).
 app::App initial_app(bool isolated) {
   app::App app;
   if (isolated) app.auto_update = false;
@@ -88,15 +97,23 @@ class ApplicationLoop {
             app_runtime::default_blocking_threads()) {}
 
   void boot() {
+    // Session host start and the emptying of window_states go here, once app_boot fills app_.
     auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {
       return app::AppMessage(app::WindowOpened{std::nullopt, window, app::WindowKind::Main, true});
     });
-    app::Task initial = std::move(open);
-    if (!isolated_ && app_.auto_update && app_.update_state == app::UpdateState::Idle &&
-        app::update_client_configured()) {
-      initial = app::batch_two_tasks(std::move(initial), app::task_done(app::CheckForUpdates{false}));
+    std::vector<app::Task> parts;
+    for (app::InitialTaskPart part : app::initial_task_parts(
+             {isolated_, app_.auto_update, app_.update_state, app::update_client_configured()})) {
+      switch (part) {
+        case app::InitialTaskPart::OpenFirstWindow:
+          parts.push_back(std::move(open));
+          break;
+        case app::InitialTaskPart::CheckForUpdates:
+          parts.push_back(app::task_done(app::CheckForUpdates{false}));
+          break;
+      }
     }
-    runtime_.spawn(std::move(initial));
+    runtime_.spawn(app::batch_tasks(std::move(parts)));
     after_batch();
   }
 
@@ -125,20 +142,25 @@ class ApplicationLoop {
 }  // namespace
 
 expected<void, std::string> run_gui(int& argc, char** argv) {
+  // Before anything else, so the renderer never runs without them.
+  register_toolkit_hooks();
+  legacy_copy::migrate_legacy_files();
+  gpu::select_gpu_backend();
+  ensure_app_paths();
+  gpu::select_present_mode(app::read_configured_present_mode(app_paths().config_dir));
+  const std::vector<fonts::BuiltinFont> font_faces = fonts::startup_font_faces();
+  const bool isolated = app_paths().is_isolated();
+
   if (auto missing = missing_display()) {
     log::info(log::kApp, "Qt error: {}", *missing);
     return fail(*missing);
   }
-  ensure_app_paths();
-  const bool isolated = app_paths().is_isolated();
-
   qInstallMessageHandler(on_qt_message);
   QApplication application(argc, argv);
   QApplication::setApplicationName("Velbrin");
   QApplication::setQuitOnLastWindowClosed(false);
-  QFont font = QApplication::font();
-  font.setPixelSize(16);
-  QApplication::setFont(font);
+  register_builtin_fonts(font_faces);
+  apply_default_text_settings();
 
   ApplicationLoop loop(isolated);
   loop.boot();

@@ -1,0 +1,37 @@
+#include "app_qt/toolkit_hooks.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
+
+#include "gpu/toolkit_hooks.h"
+#include "native_frame/portable_fallback.h"
+#include "os/window_occlusion.h"
+
+namespace velbrin::app_qt {
+
+std::uint8_t window_occlusion_hook(std::uint64_t native_handle) {
+  // Qt's window list belongs to the GUI thread; the renderer asks from there, and a caller on
+  // any other thread is told the window is visible.
+  auto* application = QGuiApplication::instance();
+  if (application == nullptr || QThread::currentThread() != application->thread()) return 0;
+  for (QWindow* window : QGuiApplication::allWindows()) {
+    // Only windows that already have a native window: asking others would create one.
+    if (window->handle() == nullptr || static_cast<std::uint64_t>(window->winId()) != native_handle) continue;
+    QWindow* top = window;
+    while (top->parent() != nullptr && top->parent()->handle() != nullptr) top = top->parent();
+    return os::window_occlusion(static_cast<os::NativeWindowHandle>(top->winId()));
+  }
+  return 0;
+}
+
+void portable_fallback_hook(std::uint64_t key, std::uint64_t value, std::uint64_t generation) {
+  native_frame::fall_back_to_portable_renderer(key, value, generation);
+}
+
+void register_toolkit_hooks() {
+  gpu::window_occlusion_slot().fill(&window_occlusion_hook);
+  gpu::portable_fallback_slot().fill(&portable_fallback_hook);
+}
+
+}  // namespace velbrin::app_qt

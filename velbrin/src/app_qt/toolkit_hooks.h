@@ -1,0 +1,19 @@
+#pragma once
+
+// The program's two callbacks for the renderer's set-once slots.
+
+#include <cstdint>
+
+namespace velbrin::app_qt {
+
+// The recorded occlusion of the top-level window around the window with this native handle;
+// 0 for a handle that names no window of this process.
+std::uint8_t window_occlusion_hook(std::uint64_t native_handle);
+
+// Hands the request on to the native frame registry unchanged.
+void portable_fallback_hook(std::uint64_t key, std::uint64_t value, std::uint64_t generation);
+
+// Fills both slots when they are still empty (the occlusion slot first).
+void register_toolkit_hooks();
+
+}  // namespace velbrin::app_qt
