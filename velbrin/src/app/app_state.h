@@ -22,6 +22,7 @@
 #include "app/runtime_event.h"
 #include "fonts/font_settings.h"
 #include "projects/catalog.h"
+#include "raster/font_raster.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
 #include "stores/recent_locations.h"
@@ -94,6 +95,11 @@ struct App {
   shortcuts::Keybindings keybindings = shortcuts::default_keybindings();
   fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
   theme::ThemeTokens theme = theme::default_theme_colors();
+
+  // Filled by application boot: the terminal font raster (resolver and glyph atlas behind the
+  // raster's one lock, shared with the pane drawing code) and its logical cell size.
+  std::shared_ptr<raster::FontRaster> font_raster;
+  Size cell_size;
 
   // Filled by application boot: store paths (none without their folder) and loaded records.
   std::optional<std::filesystem::path> mru_store;

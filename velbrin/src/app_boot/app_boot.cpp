@@ -7,6 +7,8 @@
 #include "app_boot/relay_url.h"
 #include "app_paths/app_paths.h"
 #include "config/config_file.h"
+#include "diagnostics/panic.h"
+#include "raster/raster_rebuild.h"
 #include "stores/hidden_prompts.h"
 #include "stores/launch_config.h"
 #include "stores/recent_live_shares.h"
@@ -67,6 +69,12 @@ app::App app_boot() {
   app.relay_url = relay_url_from_settings(settings.broker_url, settings.allow_insecure_loopback);
 
   app.terminal_font = fonts::boot_font_settings(paths.config_dir);
+  auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, app.terminal_font.size, 1.0f,
+                                                     app::interface_scale(app.zoom_level));
+  if (!raster) diagnostics::panic("DirectWrite init");
+  app.cell_size = {raster->cell.view_width, raster->cell.view_height};
+  app.font_raster = raster::share_font_raster(std::move(*raster));
+  app.scale_factor = 1.0f;
 
   app.testloop_hint_store = stores::testloop_hints_path();
   app.hidden_prompt_store = stores::hidden_common_prompts_path();

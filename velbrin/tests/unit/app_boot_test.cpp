@@ -36,7 +36,9 @@ std::string shown(const std::optional<app::RelayUrl>& relay) {
 // The fields boot fills, one per line, in a fixed order.
 std::string describe(const app::App& app) {
   std::string text;
-  const auto line = [&](std::string_view name, const auto& value) { text += fmt::format("{}={}\n", name, value); };
+  const auto line = [&](std::string_view name, const auto& value) {
+    text += fmt::format("{}={}\n", name, value);
+  };
   line("mru_store", shown(app.mru_store));
   line("recent_launch_store", shown(app.recent_launch_store));
   line("recent_location_store", shown(app.recent_location_store));
@@ -80,8 +82,28 @@ std::string describe(const app::App& app) {
   line("update_state", app.update_state == app::UpdateState::Idle ? "Idle" : "Unavailable");
   line("windows", app.window_states.size() + (app.main_window ? 1 : 0) + (app.last_focused_window ? 1 : 0));
   line("scale_factor", app.scale_factor);
+  const bool raster_ready = app.font_raster && app.font_raster->resolver && app.cell_size.width > 0 &&
+                            app.cell_size.height > 0 && app.font_raster->atlas.width() == 1024;
+  line("raster", raster_ready ? "ready" : "missing");
   line("shortcut_labels", app.shortcut_labels == app::ShortcutLabels{} ? "default" : "changed");
   return text;
+}
+
+// Boot's own lines: the font lines of the renderer are left out and the raster report, whose
+// numbers depend on the installed fonts, is shown by its start only.
+std::string boot_lines(const std::string& standard_error) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < standard_error.size()) {
+    const std::size_t end = standard_error.find('\n', start);
+    const std::string line = standard_error.substr(start, end - start);
+    start = end == std::string::npos ? standard_error.size() : end + 1;
+    if (line.starts_with("[velbrin-render] ")) continue;
+    kept +=
+        line.starts_with("[velbrin] raster_scale=1 ") ? std::string("[velbrin] raster_scale=1 ...") : line;
+    kept += "\n";
+  }
+  return kept;
 }
 
 // A HOME/XDG tree and a current folder under one temporary folder.
@@ -101,8 +123,9 @@ class BootTree {
             {"ZAVIK_DEBUG", ""}};
   }
 
-  test_support::ForkedRun boot(const std::map<std::string, std::string>& environment,
-                               const std::function<void()>& before = [] {}) const {
+  test_support::ForkedRun boot(
+      const std::map<std::string, std::string>& environment,
+      const std::function<void()>& before = [] {}) const {
     return test_support::run_forked(temp_.path(), environment, cwd(), [&] {
       before();
       return describe(app_boot());
@@ -152,6 +175,7 @@ std::string default_description(const std::function<void(std::map<std::string, s
            {"update_state", "Unavailable"},
            {"windows", "0"},
            {"scale_factor", "1"},
+           {"raster", "ready"},
            {"shortcut_labels", "default"},
        }) {
     order.push_back(line.first);
@@ -172,7 +196,9 @@ TEST(AppBoot, WithoutAnyFolderTheAppIsStillComplete) {
   const auto run = tree.boot(environment);
   ASSERT_EQ(run.exit_code, 0) << run.standard_error;
   EXPECT_EQ(run.result, default_description([](auto&) {}));
-  EXPECT_EQ(run.standard_error, "[velbrin] no projects.toml found; project view will be empty\n");
+  EXPECT_EQ(boot_lines(run.standard_error),
+            "[velbrin] no projects.toml found; project view will be empty\n"
+            "[velbrin] raster_scale=1 ...\n");
 }
 
 }  // namespace
