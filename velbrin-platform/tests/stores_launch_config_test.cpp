@@ -123,7 +123,7 @@ TEST(LaunchConfig, MigratesLegacyDefaults) {
                                                   {"t1", "Twin", "/a", projects::target::Local{}},
                                                   {"t2", "Twin", "/b", projects::target::Local{}},
                                                   {"k", "Kept", "/k", projects::target::Local{}}};
-  migrate_launch_defaults(store, index);
+  migrate_launch_default_keys(store, index);
   auto migrated = load_launch_config(store).defaults;
   EXPECT_EQ(migrated.at("proj-id|s|codex"), "p1");
   EXPECT_EQ(migrated.at("proj|Site|codex"), "p1");
@@ -133,7 +133,7 @@ TEST(LaunchConfig, MigratesLegacyDefaults) {
 
   const auto stamp = fs::last_write_time(*store.path);
   const std::string before = read_file(*store.path);
-  migrate_launch_defaults(store, index);
+  migrate_launch_default_keys(store, index);
   EXPECT_EQ(read_file(*store.path), before);
   EXPECT_EQ(fs::last_write_time(*store.path), stamp);
 }

@@ -123,7 +123,7 @@ TEST_F(RecentSessions, RepairsSaveOnlyWhenSomethingChanged) {
   twin.project_name = "Twin";
   twin.title = "Twin";
   save_recent_launches(path, {titled, twin});
-  reset_recent_launch_titles(path);
+  retitle_recent_launches(path);
   auto list = load_recent_launches(path);
   EXPECT_EQ(list[1].title, "Site");
 
@@ -131,9 +131,9 @@ TEST_F(RecentSessions, RepairsSaveOnlyWhenSomethingChanged) {
   const projects::CatalogProject twin_a{projects::catalog_target::Local{}, "t1", "Twin", "/a"};
   const projects::CatalogProject twin_b{projects::catalog_target::Local{}, "t2", "Twin", "/b"};
   const std::string before_backfill = read_file(*path);
-  backfill_recent_launch_project_ids(path, {twin_a, twin_b});
+  fill_recent_launch_project_ids(path, {twin_a, twin_b});
   EXPECT_EQ(read_file(*path), before_backfill);
-  backfill_recent_launch_project_ids(path, {site, twin_a, twin_b});
+  fill_recent_launch_project_ids(path, {site, twin_a, twin_b});
   list = load_recent_launches(path);
   EXPECT_EQ(list[0].project_id, std::nullopt);
   EXPECT_EQ(list[1].project_id, "site-id");

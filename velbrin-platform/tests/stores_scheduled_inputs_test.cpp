@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "stores/scheduled_inputs_store.h"
 #include "stores/store_file.h"
 #include "stores_test_support.h"
@@ -153,6 +155,95 @@ TEST(ScheduledInputs, StoreWritesAndKeepsDamagedFiles) {
     EXPECT_FALSE(refused);
     EXPECT_EQ(read_file(*path), before);
   }
+}
+
+ScheduledInput plan(std::string id, State state) {
+  ScheduledInput r = record(std::move(id), 5000, state);
+  r.repeat = RepeatSchedule{60000, 5000, 100, 0, 0};
+  r.ready_deadline_ms = 6000;
+  return r;
+}
+
+ScheduledInput round_of(std::string id, std::string origin, State state) {
+  ScheduledInput r = record(std::move(id), 5000, state);
+  r.repeat_origin = std::move(origin);
+  r.ready_deadline_ms = 6000;
+  return r;
+}
+
+TEST(ScheduledInputsRestart, SettlesEachKindOfRecord) {
+  const std::string paused(kRestartPausedMessage);
+  const std::string interrupted(kDeliveryInterruptedMessage);
+  struct Case {
+    const char* label;
+    ScheduledInput before;
+    std::optional<State> state;  // none: unchanged
+    std::optional<std::string> last_error;
+    std::optional<std::int64_t> ready_deadline_ms;
+  };
+  const Case cases[] = {
+      {"scheduled plan", plan("p", State::Scheduled), State::Paused, paused, std::nullopt},
+      {"waiting plan", plan("p", State::WaitingForAgent), State::Paused, paused, std::nullopt},
+      {"sending plan", plan("p", State::Sending), State::Paused, paused, std::nullopt},
+      {"plan needing attention", plan("p", State::NeedsAttention), State::Paused, paused, std::nullopt},
+      {"paused plan", plan("p", State::Paused), std::nullopt, std::nullopt, std::nullopt},
+      {"cancelled plan", plan("p", State::Cancelled), std::nullopt, std::nullopt, std::nullopt},
+      {"sending one-off", record("o", 1, State::Sending), State::NeedsAttention, interrupted, std::nullopt},
+      {"scheduled one-off", record("o", 1, State::Scheduled), std::nullopt, std::nullopt, std::nullopt},
+      {"waiting one-off", record("o", 1, State::WaitingForAgent), std::nullopt, std::nullopt, std::nullopt},
+      {"sent one-off", record("o", 1, State::Sent), std::nullopt, std::nullopt, std::nullopt},
+      {"scheduled round", round_of("r", "p", State::Scheduled), State::NeedsAttention, interrupted, 6000},
+      {"waiting round", round_of("r", "p", State::WaitingForAgent), State::NeedsAttention, interrupted, 6000},
+      {"sending round", round_of("r", "p", State::Sending), State::NeedsAttention, interrupted, 6000},
+      {"skipped round", round_of("r", "p", State::Skipped), std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<ScheduledInput> records = {c.before};
+    const bool changed = settle_scheduled_inputs_after_restart(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(changed, c.state.has_value());
+    if (!c.state) {
+      EXPECT_EQ(records[0], c.before);
+      continue;
+    }
+    ScheduledInput expected = c.before;
+    expected.state = *c.state;
+    expected.last_error = c.last_error;
+    expected.ready_deadline_ms = c.ready_deadline_ms;
+    EXPECT_EQ(records[0], expected);
+  }
+}
+
+// A plan caught mid-delivery, written to a real store and settled as start-up does.
+TEST(ScheduledInputsRestart, InterruptedPlanIsSavedSettled) {
+  testing_support::TempFolder temp;
+  const std::optional<fs::path> path = temp.path() / "scheduled_inputs.json";
+  save_scheduled_inputs(path, {plan("p", State::Sending), round_of("p-round-5000", "p", State::Sending),
+                               record("o", 9000, State::Scheduled)});
+
+  std::vector<ScheduledInput> loaded = load_scheduled_inputs(path);
+  ASSERT_EQ(loaded.size(), 3u);
+  ASSERT_TRUE(settle_scheduled_inputs_after_restart(loaded));
+  save_scheduled_inputs(path, loaded);
+
+  const std::vector<ScheduledInput> again = load_scheduled_inputs(path);
+  // The store orders records on save; the settled records themselves survive unchanged.
+  EXPECT_TRUE(std::is_permutation(again.begin(), again.end(), loaded.begin(), loaded.end()));
+  auto by_id = [&](std::string_view id) {
+    return *std::find_if(again.begin(), again.end(), [&](const ScheduledInput& r) { return r.id == id; });
+  };
+  EXPECT_EQ(by_id("p").state, State::Paused);
+  EXPECT_EQ(by_id("p").last_error, std::string(kRestartPausedMessage));
+  EXPECT_EQ(by_id("p-round-5000").state, State::NeedsAttention);
+  EXPECT_EQ(by_id("p-round-5000").last_error, std::string(kDeliveryInterruptedMessage));
+  EXPECT_EQ(by_id("o").state, State::Scheduled);
+  EXPECT_FALSE(by_id("o").last_error);
+
+  // Only finished records and waiting one-offs: nothing to settle.
+  std::vector<ScheduledInput> quiet = {record("a", 1, State::Sent), record("b", 2, State::Scheduled),
+                                       plan("c", State::Paused)};
+  EXPECT_FALSE(settle_scheduled_inputs_after_restart(quiet));
 }
 
 }  // namespace

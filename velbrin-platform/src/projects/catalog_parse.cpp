@@ -7,6 +7,7 @@
 
 #include "projects/catalog.h"
 #include "projects/text_rules.h"
+#include "toml_fields/toml_fields.h"
 
 namespace velbrin::projects {
 namespace ce = catalog_error;
@@ -244,26 +245,17 @@ expected<ProjectCatalog, CatalogError> read_v1(const toml::table& root) {
   return catalog;
 }
 
-TomlResult<toml::table> parse_toml(std::string_view text) {
-  try {
-    return toml::parse(text);
-  } catch (const toml::parse_error& error) {
-    const auto& where = error.source().begin;
-    return fail(fmt::format("{} at line {} column {}", error.description(), where.line, where.column));
-  }
-}
-
 }  // namespace
 
 expected<ProjectCatalog, CatalogError> read_v1_project_catalog(std::string_view text) {
-  auto root = parse_toml(text);
+  auto root = toml_fields::parse_toml_text(text);
   if (!root) return fail(ce::Toml{root.error()});
   return read_v1(*root);
 }
 
 expected<ProjectCatalog, CatalogError> parse_project_catalog(std::string_view text) {
   if (is_blank(text)) return ProjectCatalog{};
-  auto root = parse_toml(text);
+  auto root = toml_fields::parse_toml_text(text);
   if (!root) return fail(ce::Toml{root.error()});
   auto version = optional_integer(*root, "version", 4294967295LL, "u32");
   if (!version) return fail(ce::Toml{version.error()});

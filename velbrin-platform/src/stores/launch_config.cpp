@@ -192,8 +192,8 @@ void save_launch_preset(const LaunchConfigStore& store, const LaunchPreset& pres
   save_launch_config(store, file);
 }
 
-void migrate_launch_defaults(const LaunchConfigStore& store,
-                             const std::vector<projects::CatalogProjectEntry>& index) {
+void migrate_launch_default_keys(const LaunchConfigStore& store,
+                                 const std::vector<projects::CatalogProjectEntry>& index) {
   LaunchConfigFile file = load_launch_config(store);
   bool changed = false;
   for (const auto& project : index) {

@@ -71,7 +71,7 @@ void set_launch_default(const LaunchConfigStore& store, const std::string& key, 
 // Replaces every preset with the same id and appends the given one at the end.
 void save_launch_preset(const LaunchConfigStore& store, const LaunchPreset& preset);
 // Copies "proj|<name>|<agent>" defaults to "proj-id|<id>|<agent>" for uniquely named projects.
-void migrate_launch_defaults(const LaunchConfigStore& store,
-                             const std::vector<projects::CatalogProjectEntry>& index);
+void migrate_launch_default_keys(const LaunchConfigStore& store,
+                                 const std::vector<projects::CatalogProjectEntry>& index);
 
 }  // namespace velbrin::stores

@@ -125,7 +125,7 @@ void add_recent_launch(const std::optional<fs::path>& path, const RecentLaunch& 
   save_recent_launches(path, entries);
 }
 
-void reset_recent_launch_titles(const std::optional<fs::path>& path) {
+void retitle_recent_launches(const std::optional<fs::path>& path) {
   std::vector<RecentLaunch> entries = load_recent_launches(path);
   bool changed = false;
   for (auto& e : entries) {
@@ -137,8 +137,8 @@ void reset_recent_launch_titles(const std::optional<fs::path>& path) {
   if (changed) save_recent_launches(path, entries);
 }
 
-void backfill_recent_launch_project_ids(const std::optional<fs::path>& path,
-                                        const std::vector<projects::CatalogProject>& projects) {
+void fill_recent_launch_project_ids(const std::optional<fs::path>& path,
+                                    const std::vector<projects::CatalogProject>& projects) {
   std::vector<RecentLaunch> entries = load_recent_launches(path);
   if (projects.empty() || entries.empty()) return;
   bool changed = false;

@@ -39,8 +39,8 @@ std::vector<RecentLaunch> load_recent_launches(const std::optional<std::filesyst
 void save_recent_launches(const std::optional<std::filesystem::path>& path,
                           const std::vector<RecentLaunch>& entries);
 void add_recent_launch(const std::optional<std::filesystem::path>& path, const RecentLaunch& entry);
-void reset_recent_launch_titles(const std::optional<std::filesystem::path>& path);
-void backfill_recent_launch_project_ids(const std::optional<std::filesystem::path>& path,
-                                        const std::vector<projects::CatalogProject>& projects);
+void retitle_recent_launches(const std::optional<std::filesystem::path>& path);
+void fill_recent_launch_project_ids(const std::optional<std::filesystem::path>& path,
+                                    const std::vector<projects::CatalogProject>& projects);
 
 }  // namespace velbrin::stores

@@ -101,4 +101,26 @@ void prune_finished_rounds(std::vector<ScheduledInput>& records, std::size_t lim
   std::erase_if(records, [&](const ScheduledInput&) { return drop[index++]; });
 }
 
+bool settle_scheduled_inputs_after_restart(std::vector<ScheduledInput>& records) {
+  using State = ScheduledInputState;
+  bool changed = false;
+  for (auto& record : records) {
+    const bool plan = record.repeat && !record.repeat_origin;
+    if (plan && record.state != State::Cancelled && record.state != State::Paused) {
+      record.state = State::Paused;
+      record.ready_deadline_ms.reset();
+      record.last_error = std::string(kRestartPausedMessage);
+      changed = true;
+    }
+    const bool pending_round =
+        record.repeat_origin && (record.state == State::Scheduled || record.state == State::WaitingForAgent);
+    if (record.state == State::Sending || pending_round) {
+      record.state = State::NeedsAttention;
+      record.last_error = std::string(kDeliveryInterruptedMessage);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace velbrin::stores

@@ -39,7 +39,7 @@ SessionState parse_session_state(std::string_view text) {
   return state;
 }
 
-std::optional<fs::path> ensure_sessions_dir() {
+std::optional<fs::path> session_state_dir() {
   ensure_app_paths();
   const auto& data_dir = app_paths().data_dir;
   if (!data_dir) return std::nullopt;

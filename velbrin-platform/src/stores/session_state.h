@@ -20,7 +20,7 @@ struct SessionState {
 std::string render_session_state(const SessionState& state);
 SessionState parse_session_state(std::string_view text);
 
-std::optional<std::filesystem::path> ensure_sessions_dir();
+std::optional<std::filesystem::path> session_state_dir();
 // Absent for an absent folder or a key outside [a-z0-9_-]+.
 std::optional<std::filesystem::path> session_file_path(const std::optional<std::filesystem::path>& folder,
                                                        std::string_view key);
