@@ -21,7 +21,9 @@
 #include "app/ids.h"
 #include "app/runtime_event.h"
 #include "fonts/font_settings.h"
+#include "launch_profiles/launch_profile.h"
 #include "projects/catalog.h"
+#include "providers/provider_file.h"
 #include "raster/font_raster.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
@@ -102,6 +104,8 @@ struct App {
   Size cell_size;
 
   // Filled by application boot: store paths (none without their folder) and loaded records.
+  launch_profiles::LaunchProfiles launch_profiles;
+  providers::ProviderFile providers;
   std::optional<std::filesystem::path> mru_store;
   stores::MruMap mru;
   std::optional<std::filesystem::path> recent_launch_store;

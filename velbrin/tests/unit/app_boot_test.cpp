@@ -11,6 +11,9 @@
 #include "../support/forked_run.h"
 #include "app_boot/app_boot.h"
 #include "app_paths/app_paths.h"
+#include "stores/launch_config.h"
+#include "stores/recent_sessions.h"
+#include "stores/scheduled_inputs_store.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/interface_language.h"
@@ -39,6 +42,9 @@ std::string describe(const app::App& app) {
   const auto line = [&](std::string_view name, const auto& value) {
     text += fmt::format("{}={}\n", name, value);
   };
+  line("profiles", fmt::format("{} warnings {}", app.launch_profiles.profiles.size(),
+                               app.launch_profiles.warnings.size()));
+  line("providers", app.providers.providers.size());
   line("mru_store", shown(app.mru_store));
   line("recent_launch_store", shown(app.recent_launch_store));
   line("recent_location_store", shown(app.recent_location_store));
@@ -140,6 +146,8 @@ std::string default_description(const std::function<void(std::map<std::string, s
   std::map<std::string, std::string> fields;
   std::vector<std::string> order;
   for (const auto& line : std::vector<std::pair<std::string, std::string>>{
+           {"profiles", "0 warnings 0"},
+           {"providers", "0"},
            {"mru_store", "none"},
            {"recent_launch_store", "none"},
            {"recent_location_store", "none"},
@@ -197,8 +205,196 @@ TEST(AppBoot, WithoutAnyFolderTheAppIsStillComplete) {
   ASSERT_EQ(run.exit_code, 0) << run.standard_error;
   EXPECT_EQ(run.result, default_description([](auto&) {}));
   EXPECT_EQ(boot_lines(run.standard_error),
+            "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
             "[velbrin] no projects.toml found; project view will be empty\n"
+            "[velbrin] no providers.toml found; provider settings will be empty\n"
             "[velbrin] raster_scale=1 ...\n");
+}
+
+constexpr std::string_view kConfigToml = R"(theme = "light_plus"
+
+[ui]
+zoom_level = 2
+confirm_on_close = true
+language = "zh-CN"
+remote_status_secs = 30
+keep_agent_pane_on_exit = false
+
+[update]
+automatic = true
+
+[terminal]
+scrollback_rows = 70000
+
+[shutdown]
+timeout_ms = 2500
+
+[claude]
+fullscreen = true
+
+[codex]
+auto_retry_capacity = false
+
+[live_share]
+broker_url = " ws://localhost:9000/relay "
+allow_insecure_loopback = true
+
+[shortcuts]
+new_tab = "Ctrl+Alt+N"
+
+[font]
+family = "DejaVu Sans Mono"
+size = 13
+)";
+
+constexpr std::string_view kRecentLaunches = R"([
+  {"project_id": "p-1", "project_name": "Site", "agent": "codex", "session_id": "s-3", "title": "Site",
+   "ts_ms": 3000, "name": null, "ai_title": null, "task": null, "context_used": null, "context_limit": null},
+  {"project_id": "p-1", "project_name": "Site", "agent": "claude", "session_id": "s-2", "title": "Site",
+   "ts_ms": 2000, "name": null, "ai_title": null, "task": null, "context_used": null, "context_limit": null},
+  {"project_id": null, "project_name": "Tools", "agent": "opencode", "session_id": "s-1", "title": "Old title",
+   "ts_ms": 1000, "name": null, "ai_title": null, "task": null, "context_used": null, "context_limit": null},
+  {"project_id": null, "project_name": "Loose", "agent": "codex", "session_id": "s-0", "title": "Loose",
+   "ts_ms": 500, "name": null, "ai_title": null, "task": null, "context_used": null, "context_limit": null}
+])";
+
+constexpr std::string_view kLaunchConfig = R"({"presets": [], "defaults": {"proj|Site|claude": "preset-1"}})";
+
+constexpr std::string_view kSendingInput =
+    R"([{"id": "s1", "session_idx": 3, "session_token": "tok", "tool": "claude",
+  "target_label": "Local", "text": "continue", "submit": true, "wait_for_ready": false, "due_at_ms": 1000,
+  "ready_deadline_ms": null, "created_at_ms": 900, "state": "Sending", "sent_at_ms": null, "last_error": null,
+  "skipped_rounds": 0}])";
+
+// Two usable profiles files: one with a profile and a warning (unknown target type).
+constexpr std::string_view kProfileWithWarning =
+    "[[profile]]\nid = \"dev\"\nname = \"Dev\"\n[profile.target]\ntype = \"moon\"\n";
+constexpr std::string_view kProviders =
+    "[[provider]]\nid = \"openrouter\"\nname = \"OpenRouter\"\n\n[[provider]]\nid = \"local\"\nname = "
+    "\"Local\"\n";
+
+constexpr std::string_view kTwoProjects =
+    "version = 2\n\n[[project]]\nid = \"p-1\"\nname = \"Site\"\npath = \"/src/site\"\ntarget = \"local\"\n\n"
+    "[[project]]\nid = \"p-2\"\nname = \"Tools\"\npath = \"/src/tools\"\ntarget = \"local\"\n";
+
+TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
+  BootTree tree;
+  const fs::path config = tree.config();
+  write_file(config / "config.toml", kConfigToml);
+  write_file(config / "mru.txt", "default=5\nother=7\n");
+  write_file(config / "recent_sessions.json", kRecentLaunches);
+  write_file(config / "recent_locations.json",
+             R"([{"target": {"target": "local"}, "path": "/srv", "agent": "codex", "ts_ms": 5}])");
+  write_file(config / "projects.toml", "version = 7\n");
+  write_file(tree.examples() / "projects.toml", kTwoProjects);
+  write_file(config / "profiles.toml", "[[[ not toml");  // no profile: passed over silently
+  write_file(tree.examples() / "profiles.toml", kProfileWithWarning);
+  write_file(config / "providers.toml", kProviders);
+  write_file(tree.examples() / "providers.toml", "[[provider]]\nid = \"unused\"\n");
+  write_file(config / "launch_config.json", kLaunchConfig);
+  write_file(config / "scheduled_inputs.json", kSendingInput);
+
+  const auto run = tree.boot(tree.environment());
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  const auto store = [&](std::string_view name) { return (config / name).string(); };
+  EXPECT_EQ(run.result, default_description([&](auto& f) {
+              f["mru_store"] = store("mru.txt");
+              f["recent_launch_store"] = store("recent_sessions.json");
+              f["recent_location_store"] = store("recent_locations.json");
+              f["scheduled_input_store"] = store("scheduled_inputs.json");
+              f["recent_live_share_store"] = store("recent_live_shares.json");
+              f["launch_config_store"] = store("launch_config.json");
+              f["testloop_hint_store"] = store("testloop_hints.json");
+              f["hidden_prompt_store"] = store("hidden_common_prompts.json");
+              f["session_state_store"] = store("sessions");
+              f["profiles"] = "1 warnings 1";
+              f["providers"] = "2";
+              f["mru"] = "2";
+              f["recent_locations"] = "1";
+              f["scheduled_inputs"] = "1";
+              f["last_agent_by_project"] = "Loose:1,p-1:1,p-2:2";
+              f["projects"] = "2";
+              f["project_catalog_path"] = (tree.examples() / "projects.toml").string();
+              f["project_entries"] = "Site@/src/site,Tools@/src/tools";
+              f["shutdown_timeout_ms"] = "2500";
+              f["claude_fullscreen"] = "true";
+              f["keep_agent_pane_on_exit"] = "false";
+              f["confirm_on_close"] = "true";
+              f["auto_retry_capacity"] = "false";
+              f["allow_insecure_loopback"] = "true";
+              f["remote_status_secs"] = "30";
+              f["zoom_level"] = "2";
+              f["language"] = "zh-CN";
+              f["relay_url"] = "url ws://localhost:9000/relay";
+              f["new_tab"] = "Ctrl+Alt+N";
+              f["font"] = "DejaVu Sans Mono 13";
+              f["theme"] = "configured";
+            }));
+  const std::string examples_profiles = (tree.examples() / "profiles.toml").string();
+  EXPECT_EQ(boot_lines(run.standard_error),
+            "[velbrin] loaded 1 profile(s) from " + examples_profiles + "\n" +  //
+                "[velbrin] 1 parse warning(s) in " + examples_profiles + "\n" + "[velbrin] failed to parse " +
+                store("projects.toml") + ": unsupported projects.toml version 7\n" +
+                "[velbrin] loaded 2 project(s) from " + (tree.examples() / "projects.toml").string() + "\n" +
+                "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
+                "[velbrin] raster_scale=1 ...\n");
+  EXPECT_TRUE(fs::is_directory(config / "sessions"));
+
+  // The repairs were written back: titles follow project names, a uniquely named project's
+  // identifier is filled in, name-keyed launch defaults gain identifier keys, and a delivery
+  // cut off by the restart needs attention.
+  const auto launches = stores::load_recent_launches(config / "recent_sessions.json");
+  ASSERT_EQ(launches.size(), 4u);
+  EXPECT_EQ(launches[2].project_id, "p-2");
+  EXPECT_EQ(launches[2].title, "Tools");
+  EXPECT_EQ(launches[3].project_id, std::nullopt);
+  const auto launch_config = stores::load_launch_config({config / "launch_config.json"});
+  EXPECT_EQ(launch_config.defaults.at("proj-id|p-1|claude"), "preset-1");
+  const auto inputs = stores::load_scheduled_inputs(config / "scheduled_inputs.json");
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0].state, stores::ScheduledInputState::NeedsAttention);
+}
+
+TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
+  BootTree tree;
+  const fs::path root = tree.root() / "isolated";
+  write_file(tree.examples() / "projects.toml", kTwoProjects);
+  write_file(tree.examples() / "profiles.toml", kProfileWithWarning);
+  write_file(tree.examples() / "providers.toml", kProviders);
+  const auto run = tree.boot(tree.environment(), [&] {
+    if (!select_isolated_root(root.string())) throw std::runtime_error("isolated root refused");
+    write_file(root / "config" / "config.toml", "[update]\nautomatic = true\n");
+    write_file(root / "config" / "profiles.toml", "[[[ not toml");
+    write_file(root / "data" / "recent_sessions.json", kRecentLaunches);
+    write_file(root / "data" / "scheduled_inputs.json", kSendingInput);
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  const auto data = [&](std::string_view name) { return (root / "data" / name).string(); };
+  EXPECT_EQ(run.result, default_description([&](auto& f) {
+              f["mru_store"] = data("mru.txt");
+              f["recent_launch_store"] = data("recent_sessions.json");
+              f["recent_location_store"] = data("recent_locations.json");
+              f["scheduled_input_store"] = data("scheduled_inputs.json");
+              f["recent_live_share_store"] = data("recent_live_shares.json");
+              f["launch_config_store"] = (root / "config" / "launch_config.json").string();
+              f["testloop_hint_store"] = data("testloop_hints.json");
+              f["hidden_prompt_store"] = data("hidden_common_prompts.json");
+              f["session_state_store"] = data("sessions");
+              f["profiles"] = "0 warnings 1";  // the warnings of the unusable file are kept
+              f["scheduled_inputs"] = "1";
+              f["last_agent_by_project"] = "Loose:1,Tools:2,p-1:1";
+              f["auto_update"] = "false";
+            }));
+  // The examples folder of the current directory is never looked at.
+  EXPECT_EQ(boot_lines(run.standard_error),
+            "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
+            "[velbrin] no projects.toml found; project view will be empty\n"
+            "[velbrin] no providers.toml found; provider settings will be empty\n"
+            "[velbrin] raster_scale=1 ...\n");
+  // Recent launches are not repaired; restart settling still applies and is saved.
+  EXPECT_EQ(test_support::read_whole_file(root / "data" / "recent_sessions.json"), kRecentLaunches);
+  EXPECT_EQ(stores::load_scheduled_inputs(root / "data" / "scheduled_inputs.json")[0].state,
+            stores::ScheduledInputState::NeedsAttention);
 }
 
 }  // namespace
