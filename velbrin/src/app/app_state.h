@@ -25,6 +25,7 @@
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
+#include "secrets/secret_store.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
 #include "stores/recent_locations.h"
@@ -106,6 +107,8 @@ struct App {
   // Filled by application boot: store paths (none without their folder) and loaded records.
   launch_profiles::LaunchProfiles launch_profiles;
   providers::ProviderFile providers;
+  std::vector<ProviderRow> provider_rows;
+  secrets::SharedSecretStore secret_store;
   std::optional<std::filesystem::path> mru_store;
   stores::MruMap mru;
   std::optional<std::filesystem::path> recent_launch_store;

@@ -11,6 +11,7 @@
 
 #include "app/ids.h"
 #include "projects/catalog.h"
+#include "providers/provider_file.h"
 #include "relay/invite.h"
 
 namespace velbrin::app {
@@ -21,6 +22,16 @@ struct ProjectEntry {
   std::string name;
   std::string path;
   friend bool operator==(const ProjectEntry&, const ProjectEntry&) = default;
+};
+
+// One row of the provider settings: the provider, whether its key is stored, and the status
+// text and busy flag that the provider handlers keep.
+struct ProviderRow {
+  providers::ProviderEntry entry;
+  bool has_key = false;
+  std::string status;
+  bool busy = false;
+  friend bool operator==(const ProviderRow&, const ProviderRow&) = default;
 };
 
 // Names and values the keyboard-shortcut help is drawn with.

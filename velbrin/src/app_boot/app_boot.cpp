@@ -5,6 +5,7 @@
 #include "app_boot/boot_config_keys.h"
 #include "app_boot/config_sources.h"
 #include "app_boot/last_agent.h"
+#include "app_boot/provider_rows.h"
 #include "app_boot/relay_url.h"
 #include "app_paths/app_paths.h"
 #include "app_paths/config_candidates.h"
@@ -12,6 +13,7 @@
 #include "diagnostics/panic.h"
 #include "projects/project_groups.h"
 #include "raster/raster_rebuild.h"
+#include "secrets/secret_store_choice.h"
 #include "stores/hidden_prompts.h"
 #include "stores/launch_config.h"
 #include "stores/recent_live_shares.h"
@@ -70,7 +72,9 @@ app::App app_boot() {
   app.last_agent_by_project = last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
   app.project_entries = project_entries(app.project_catalog);
 
+  app.secret_store = secrets::choose_secret_store(isolated);
   app.providers = load_boot_providers(config_file_candidates("providers.toml"));
+  app.provider_rows = provider_rows(app.providers, *app.secret_store);
 
   const BootConfigKeys keys = load_boot_config_keys(paths.config_dir);
   app.shutdown_timeout = keys.shutdown_timeout;

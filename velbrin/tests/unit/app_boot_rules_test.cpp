@@ -12,6 +12,7 @@
 #include "app_boot/boot_config_keys.h"
 #include "app_boot/candidate_files.h"
 #include "app_boot/last_agent.h"
+#include "app_boot/provider_rows.h"
 #include "app_boot/relay_url.h"
 #include "projects/catalog_store.h"
 #include "testing/temp_folder.h"
@@ -225,6 +226,42 @@ TEST(BootCatalog, ProjectEntriesDropOnlyTheIdentifier) {
       {projects::catalog_target::Wsl{"Debian"}, "Tools", "/src/tools"},
   };
   EXPECT_EQ(project_entries(*catalog), expected);
+}
+
+// Answers each user name from a table and records what was asked.
+class TableSecretStore final : public secrets::SecretStore {
+ public:
+  std::map<std::string, secrets::SecretResult<std::optional<std::string>>> answers;
+  std::vector<std::string> asked;
+
+  secrets::SecretResult<std::optional<std::string>> get(std::string_view user) override {
+    asked.emplace_back(user);
+    const auto found = answers.find(std::string(user));
+    return found == answers.end() ? std::optional<std::string>() : found->second;
+  }
+  secrets::SecretResult<void> set(std::string_view, std::string_view) override { return {}; }
+  secrets::SecretResult<void> delete_secret(std::string_view) override { return {}; }
+};
+
+TEST(ProviderRows, HasKeyOnlyForANonEmptyStoredSecret) {
+  TableSecretStore store;
+  store.answers["provider:with-key"] = std::optional<std::string>("sk-123");
+  store.answers["provider:empty"] = std::optional<std::string>("");
+  store.answers["provider:broken"] = fail(secrets::SecretStoreError{"bus gone"});
+  providers::ProviderFile file;
+  for (const char* id : {"with-key", "empty", "broken", "missing"}) {
+    file.providers.push_back({id, std::string("Name ") + id, "model"});
+  }
+  const auto rows = provider_rows(file, store);
+  const std::vector<app::ProviderRow> expected = {
+      {file.providers[0], true, "", false},
+      {file.providers[1], false, "", false},
+      {file.providers[2], false, "", false},
+      {file.providers[3], false, "", false},
+  };
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(store.asked, (std::vector<std::string>{"provider:with-key", "provider:empty", "provider:broken",
+                                                   "provider:missing"}));
 }
 
 TEST(UpdateState, NeedsBothReleaseConstantsOutsideAnIsolatedSession) {

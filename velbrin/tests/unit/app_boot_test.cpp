@@ -11,6 +11,7 @@
 #include "../support/forked_run.h"
 #include "app_boot/app_boot.h"
 #include "app_paths/app_paths.h"
+#include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"
 #include "stores/recent_sessions.h"
 #include "stores/scheduled_inputs_store.h"
@@ -45,6 +46,13 @@ std::string describe(const app::App& app) {
   line("profiles", fmt::format("{} warnings {}", app.launch_profiles.profiles.size(),
                                app.launch_profiles.warnings.size()));
   line("providers", app.providers.providers.size());
+  std::vector<std::string> rows;
+  for (const auto& row : app.provider_rows) {
+    rows.push_back(fmt::format("{}:{}:{}:{}", row.entry.id, row.has_key, row.status, row.busy));
+  }
+  line("provider_rows", fmt::to_string(fmt::join(rows, ",")));
+  line("secret_store",
+       dynamic_cast<secrets::MemorySecretStore*>(app.secret_store.get()) ? "memory" : "other");
   line("mru_store", shown(app.mru_store));
   line("recent_launch_store", shown(app.recent_launch_store));
   line("recent_location_store", shown(app.recent_location_store));
@@ -125,6 +133,8 @@ class BootTree {
     return {{"HOME", (temp_.path() / "home").string()},
             {"XDG_CONFIG_HOME", (temp_.path() / "xdg").string()},
             {"XDG_CACHE_HOME", (temp_.path() / "cache").string()},
+            // No session bus: the secret store falls back to memory and says so.
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temp_.path() / "no-bus").string()},
             {"VELBRIN_DEBUG", ""},
             {"ZAVIK_DEBUG", ""}};
   }
@@ -148,6 +158,8 @@ std::string default_description(const std::function<void(std::map<std::string, s
   for (const auto& line : std::vector<std::pair<std::string, std::string>>{
            {"profiles", "0 warnings 0"},
            {"providers", "0"},
+           {"provider_rows", ""},
+           {"secret_store", "memory"},
            {"mru_store", "none"},
            {"recent_launch_store", "none"},
            {"recent_location_store", "none"},
@@ -207,6 +219,7 @@ TEST(AppBoot, WithoutAnyFolderTheAppIsStillComplete) {
   EXPECT_EQ(boot_lines(run.standard_error),
             "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
             "[velbrin] no projects.toml found; project view will be empty\n"
+            "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n"
             "[velbrin] no providers.toml found; provider settings will be empty\n"
             "[velbrin] raster_scale=1 ...\n");
 }
@@ -309,6 +322,7 @@ TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
               f["session_state_store"] = store("sessions");
               f["profiles"] = "1 warnings 1";
               f["providers"] = "2";
+              f["provider_rows"] = "openrouter:false::false,local:false::false";
               f["mru"] = "2";
               f["recent_locations"] = "1";
               f["scheduled_inputs"] = "1";
@@ -331,13 +345,15 @@ TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
               f["theme"] = "configured";
             }));
   const std::string examples_profiles = (tree.examples() / "profiles.toml").string();
-  EXPECT_EQ(boot_lines(run.standard_error),
-            "[velbrin] loaded 1 profile(s) from " + examples_profiles + "\n" +  //
-                "[velbrin] 1 parse warning(s) in " + examples_profiles + "\n" + "[velbrin] failed to parse " +
-                store("projects.toml") + ": unsupported projects.toml version 7\n" +
-                "[velbrin] loaded 2 project(s) from " + (tree.examples() / "projects.toml").string() + "\n" +
-                "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
-                "[velbrin] raster_scale=1 ...\n");
+  EXPECT_EQ(
+      boot_lines(run.standard_error),
+      "[velbrin] loaded 1 profile(s) from " + examples_profiles + "\n" +  //
+          "[velbrin] 1 parse warning(s) in " + examples_profiles + "\n" + "[velbrin] failed to parse " +
+          store("projects.toml") + ": unsupported projects.toml version 7\n" +
+          "[velbrin] loaded 2 project(s) from " + (tree.examples() / "projects.toml").string() + "\n" +
+          "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
+          "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
+          "[velbrin] raster_scale=1 ...\n");
   EXPECT_TRUE(fs::is_directory(config / "sessions"));
 
   // The repairs were written back: titles follow project names, a uniquely named project's
@@ -365,6 +381,7 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
     if (!select_isolated_root(root.string())) throw std::runtime_error("isolated root refused");
     write_file(root / "config" / "config.toml", "[update]\nautomatic = true\n");
     write_file(root / "config" / "profiles.toml", "[[[ not toml");
+    write_file(root / "config" / "providers.toml", kProviders);
     write_file(root / "data" / "recent_sessions.json", kRecentLaunches);
     write_file(root / "data" / "scheduled_inputs.json", kSendingInput);
   });
@@ -381,6 +398,9 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
               f["hidden_prompt_store"] = data("hidden_common_prompts.json");
               f["session_state_store"] = data("sessions");
               f["profiles"] = "0 warnings 1";  // the warnings of the unusable file are kept
+              f["providers"] = "2";
+              // A new, empty in-memory store: no provider has a key.
+              f["provider_rows"] = "openrouter:false::false,local:false::false";
               f["scheduled_inputs"] = "1";
               f["last_agent_by_project"] = "Loose:1,Tools:2,p-1:1";
               f["auto_update"] = "false";
@@ -389,8 +409,8 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
   EXPECT_EQ(boot_lines(run.standard_error),
             "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
             "[velbrin] no projects.toml found; project view will be empty\n"
-            "[velbrin] no providers.toml found; provider settings will be empty\n"
-            "[velbrin] raster_scale=1 ...\n");
+            "[velbrin] loaded 2 provider(s) from " +
+                (root / "config" / "providers.toml").string() + "\n[velbrin] raster_scale=1 ...\n");
   // Recent launches are not repaired; restart settling still applies and is saved.
   EXPECT_EQ(test_support::read_whole_file(root / "data" / "recent_sessions.json"), kRecentLaunches);
   EXPECT_EQ(stores::load_scheduled_inputs(root / "data" / "scheduled_inputs.json")[0].state,
