@@ -104,11 +104,14 @@ struct App {
   std::shared_ptr<raster::FontRaster> font_raster;
   Size cell_size;
 
-  // Filled by application boot: store paths (none without their folder) and loaded records.
+  // Filled by application boot: launch profiles, model providers and the secret store that
+  // holds their keys (shared with blocking jobs).
   launch_profiles::LaunchProfiles launch_profiles;
   providers::ProviderFile providers;
   std::vector<ProviderRow> provider_rows;
   secrets::SharedSecretStore secret_store;
+
+  // Filled by application boot: store paths (none without their folder) and loaded records.
   std::optional<std::filesystem::path> mru_store;
   stores::MruMap mru;
   std::optional<std::filesystem::path> recent_launch_store;
