@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,9 +15,23 @@
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
+#include "app/boot_records.h"
 #include "app/ids.h"
 #include "app/runtime_event.h"
+#include "fonts/font_settings.h"
+#include "launch_profiles/launch_profile.h"
+#include "projects/catalog.h"
+#include "providers/provider_file.h"
+#include "raster/font_raster.h"
+#include "secrets/secret_store.h"
+#include "shortcuts/shortcuts.h"
+#include "stores/mru_store.h"
+#include "stores/recent_locations.h"
+#include "stores/scheduled_input.h"
+#include "theme/builtin_themes.h"
+#include "theme/tokens.h"
 
 namespace velbrin::app {
 
@@ -76,6 +91,43 @@ struct App {
   bool codex_fullscreen = false;
   bool keep_agent_pane_on_exit = true;
   UpdateState update_state = UpdateState::Unavailable;
+
+  // Filled by application boot: the rest of the configuration and the shortcut help.
+  ShortcutLabels shortcut_labels;
+  std::optional<RelayUrl> relay_url;
+  shortcuts::Keybindings keybindings = shortcuts::default_keybindings();
+  fonts::TerminalFontSettings terminal_font = fonts::boot_font_base();
+  theme::ThemeTokens theme = theme::default_theme_colors();
+
+  // Filled by application boot: the terminal font raster (resolver and glyph atlas behind the
+  // raster's one lock, shared with the pane drawing code) and its logical cell size.
+  std::shared_ptr<raster::FontRaster> font_raster;
+  Size cell_size;
+
+  // Filled by application boot: launch profiles, model providers and the secret store that
+  // holds their keys (shared with blocking jobs).
+  launch_profiles::LaunchProfiles launch_profiles;
+  providers::ProviderFile providers;
+  std::vector<ProviderRow> provider_rows;
+  secrets::SharedSecretStore secret_store;
+
+  // Filled by application boot: store paths (none without their folder) and loaded records.
+  std::optional<std::filesystem::path> mru_store;
+  stores::MruMap mru;
+  std::optional<std::filesystem::path> recent_launch_store;
+  LastAgentByProject last_agent_by_project;
+  std::optional<std::filesystem::path> recent_location_store;
+  std::vector<stores::RecentLocation> recent_locations;
+  std::optional<std::filesystem::path> scheduled_input_store;
+  std::vector<stores::ScheduledInput> scheduled_inputs;
+  std::optional<std::filesystem::path> recent_live_share_store;
+  std::optional<std::filesystem::path> launch_config_store;
+  std::optional<std::filesystem::path> testloop_hint_store;
+  std::optional<std::filesystem::path> hidden_prompt_store;
+  std::optional<std::filesystem::path> session_state_store;
+  projects::ProjectCatalog project_catalog;
+  std::optional<std::filesystem::path> project_catalog_path;
+  std::vector<ProjectEntry> project_entries;
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;

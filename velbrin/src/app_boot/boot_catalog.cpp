@@ -1,0 +1,58 @@
+#include "app_boot/boot_catalog.h"
+
+#include <system_error>
+
+#include "base/log.h"
+#include "diagnostics/panic.h"
+#include "projects/catalog_store.h"
+#include "projects/project_groups.h"
+
+namespace velbrin::app_boot {
+namespace {
+
+bool something_exists_at(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status);
+}
+
+expected<projects::ProjectCatalog, projects::CatalogStoreError> load_and_index(
+    const std::filesystem::path& path) {
+  auto loaded = projects::load_project_catalog(path);
+  if (!loaded) return fail(loaded.error());
+  if (auto indexed = projects::index_catalog(loaded->catalog); !indexed) {
+    return fail(projects::store_error::Catalog{indexed.error()});
+  }
+  return std::move(loaded->catalog);
+}
+
+}  // namespace
+
+BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidates) {
+  for (const std::filesystem::path& candidate : candidates) {
+    if (!something_exists_at(candidate)) continue;
+    auto catalog = load_and_index(candidate);
+    if (!catalog) {
+      log::info(log::kApp, "failed to parse {}: {}", candidate.string(),
+                projects::catalog_store_error_text(catalog.error()));
+      continue;
+    }
+    log::info(log::kApp, "loaded {} project(s) from {}", catalog->projects.size(), candidate.string());
+    return BootCatalog{std::move(*catalog), candidate};
+  }
+  log::info(log::kApp, "no projects.toml found; project view will be empty");
+  auto empty = projects::parse_project_catalog("");
+  if (!empty) diagnostics::panic("the empty project catalog is valid");
+  return BootCatalog{std::move(*empty), std::nullopt};
+}
+
+std::vector<app::ProjectEntry> project_entries(const projects::ProjectCatalog& catalog) {
+  std::vector<app::ProjectEntry> entries;
+  entries.reserve(catalog.projects.size());
+  for (const projects::CatalogProject& project : catalog.projects) {
+    entries.push_back(app::ProjectEntry{project.target, project.name, project.path});
+  }
+  return entries;
+}
+
+}  // namespace velbrin::app_boot

@@ -1,0 +1,18 @@
+#include "app_boot/candidate_files.h"
+
+#include "stores/store_file.h"
+
+namespace velbrin::app_boot {
+
+std::optional<std::filesystem::path> first_candidate_with_entries(
+    const std::vector<std::filesystem::path>& candidates,
+    const std::function<std::size_t(std::string_view text)>& reload) {
+  for (const std::filesystem::path& candidate : candidates) {
+    auto text = stores::read_text_file(candidate);
+    if (!text || !*text) continue;
+    if (reload(**text) > 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velbrin::app_boot

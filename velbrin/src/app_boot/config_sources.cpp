@@ -1,0 +1,39 @@
+#include "app_boot/config_sources.h"
+
+#include "app_boot/candidate_files.h"
+#include "base/log.h"
+
+namespace velbrin::app_boot {
+
+launch_profiles::LaunchProfiles load_boot_profiles(const std::vector<std::filesystem::path>& candidates) {
+  launch_profiles::LaunchProfiles loaded;
+  const auto source = first_candidate_with_entries(candidates, [&](std::string_view text) {
+    launch_profiles::reload_launch_profiles(loaded, text);
+    return loaded.profiles.size();
+  });
+  if (!source) {
+    log::info(log::kApp, "no profiles.toml found; sidebar will fall back to bare shell");
+    return loaded;
+  }
+  log::info(log::kApp, "loaded {} profile(s) from {}", loaded.profiles.size(), source->string());
+  if (!loaded.warnings.empty()) {
+    log::info(log::kApp, "{} parse warning(s) in {}", loaded.warnings.size(), source->string());
+  }
+  return loaded;
+}
+
+providers::ProviderFile load_boot_providers(const std::vector<std::filesystem::path>& candidates) {
+  providers::ProviderFile loaded;
+  const auto source = first_candidate_with_entries(candidates, [&](std::string_view text) {
+    providers::reload_providers(loaded, text);
+    return loaded.providers.size();
+  });
+  if (source) {
+    log::info(log::kApp, "loaded {} provider(s) from {}", loaded.providers.size(), source->string());
+  } else {
+    log::info(log::kApp, "no providers.toml found; provider settings will be empty");
+  }
+  return loaded;
+}
+
+}  // namespace velbrin::app_boot

@@ -1,0 +1,19 @@
+#include "app_boot/provider_rows.h"
+
+namespace velbrin::app_boot {
+
+std::string provider_secret_user(const providers::ProviderEntry& entry) { return "provider:" + entry.id; }
+
+std::vector<app::ProviderRow> provider_rows(const providers::ProviderFile& file,
+                                            secrets::SecretStore& store) {
+  std::vector<app::ProviderRow> rows;
+  rows.reserve(file.providers.size());
+  for (const providers::ProviderEntry& entry : file.providers) {
+    const auto secret = store.get(provider_secret_user(entry));
+    const bool has_key = secret && *secret && !(*secret)->empty();
+    rows.push_back(app::ProviderRow{entry, has_key, {}, false});
+  }
+  return rows;
+}
+
+}  // namespace velbrin::app_boot
