@@ -12,6 +12,7 @@
 #include "app/release_channel.h"
 #include "app/runtime.h"
 #include "app/subscriptions.h"
+#include "app_boot/app_boot.h"
 #include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
 #include "app_qt/builtin_fonts.h"
@@ -59,19 +60,6 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
   std::_Exit(1);
 }
 
-// The application before the settings and stores are read into it.
-// Boot wiring: `app::app_boot()` replaces this body; right after it, when not isolated,
-// `start_session_host` runs (its failure writes one line and the GUI goes on), then
-// `window_states` is emptied. Both calls belong in `ApplicationLoop::boot` before the first
-// window is opened (marked there).
-app::App initial_app(bool isolated) {
-  app::App app;
-  if (isolated) app.auto_update = false;
-  app.update_state =
-      !isolated && app::update_client_configured() ? app::UpdateState::Idle : app::UpdateState::Unavailable;
-  return app;
-}
-
 app::WindowSettings first_window_settings(float zoom_level) {
   const float scale = app::interface_scale_divisor(zoom_level);
   app::WindowSettings settings;
@@ -88,7 +76,6 @@ class ApplicationLoop {
  public:
   explicit ApplicationLoop(bool isolated)
       : isolated_(isolated),
-        app_(initial_app(isolated)),
         toolkit_([this](const app::RuntimeEvent& event, app::Capture capture,
                         app::WindowId window) { runtime_.deliver_event(event, capture, window); },
                  [this](app::WindowId) { return app::interface_scale(app_.zoom_level); }),
@@ -97,7 +84,8 @@ class ApplicationLoop {
             app_runtime::default_blocking_threads()) {}
 
   void boot() {
-    // Session host start and the emptying of window_states go here, once app_boot fills app_.
+    app_ = app_boot::app_boot();
+    app_.window_states.clear();
     auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {
       return app::AppMessage(app::WindowOpened{std::nullopt, window, app::WindowKind::Main, true});
     });
