@@ -28,19 +28,4 @@ Subscription stream_subscription(std::string key, StreamBody body, std::size_t c
   return Subscription{std::move(key), StreamRecipe{std::move(body), capacity}};
 }
 
-StreamBody polling_body(std::chrono::milliseconds period, std::function<AppMessage()> poll) {
-  return [period, poll = std::move(poll)](StreamContext& context) {
-    const auto start = app_runtime::Clock::now();
-    std::optional<AppMessage> last_sent;
-    while (!context.stopped()) {
-      AppMessage result = poll();
-      if (!last_sent || *last_sent != result) {
-        if (!context.emit(result)) return;
-        last_sent = std::move(result);
-      }
-      if (!context.wait_until(app_runtime::next_tick_after(start, period, app_runtime::Clock::now()))) return;
-    }
-  };
-}
-
 }  // namespace velbrin::app

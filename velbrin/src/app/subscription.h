@@ -61,8 +61,4 @@ Subscription event_filter_subscription(std::string key, EventFilter filter);
 
 Subscription stream_subscription(std::string key, StreamBody body, std::size_t capacity = 1);
 
-// A polling stream body: runs `poll` at once and then on the period's grid (one poll at a time,
-// missed ticks skipped), and sends a result only when it differs from the last one sent.
-StreamBody polling_body(std::chrono::milliseconds period, std::function<AppMessage()> poll);
-
 }  // namespace velbrin::app

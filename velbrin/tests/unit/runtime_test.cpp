@@ -170,24 +170,6 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
   for (std::uint64_t i = 0; i < 10; ++i) EXPECT_EQ(received[i], AppMessage(ResumeRecentLaunch{i}));
 }
 
-TEST_F(RuntimeFixture, PollingStreamSendsOnlyChanges) {
-  std::atomic<int> polls = 0;
-  const std::vector<std::uint64_t> results = {1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-  runtime->track(
-      {stream_subscription("poll", polling_body(5ms, [&] {
-                             const int at = std::min<int>(polls++, static_cast<int>(results.size()) - 1);
-                             return AppMessage(ResumeRecentLaunch{results[static_cast<std::size_t>(at)]});
-                           }))});
-  for (int round = 0; round < 100 && (received.size() < 3 || polls < 10); ++round) {
-    gui.wait_for_queued(1, 20ms);
-    gui.drain();
-  }
-  ASSERT_EQ(received.size(), 3u);
-  EXPECT_EQ(received[0], AppMessage(ResumeRecentLaunch{1}));
-  EXPECT_EQ(received[1], AppMessage(ResumeRecentLaunch{2}));
-  EXPECT_EQ(received[2], AppMessage(ResumeRecentLaunch{3}));
-}
-
 TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
   runtime->track({stream_subscription("once", [](StreamContext& context) { context.emit(OpenNewTab{}); })});
   ASSERT_TRUE(gui.wait_for_queued(1, 2s));
