@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "app/ids.h"
+#include "app/input_claim.h"
 #include "app/runtime_event.h"
 
 namespace velbrin::app {
@@ -83,6 +84,12 @@ struct App {
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
+
+  // Input claims by id, the focus targets they took focus from, and the input epoch of every
+  // session a claim has covered.
+  std::map<std::uint64_t, InputClaim> input_claims;
+  std::map<std::uint64_t, FocusTarget> claim_focus_targets;
+  std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.
