@@ -19,6 +19,7 @@
 
 #include "app/agent_attention.h"
 #include "app/ids.h"
+#include "app/input_claim.h"
 #include "app/runtime_event.h"
 #include "stores/scheduled_input.h"
 
@@ -205,6 +206,12 @@ struct App {
   std::vector<PendingTestAgent> pending_test_agents;
   std::optional<PaneDrag> pane_drag;
   std::vector<stores::ScheduledInput> scheduled_inputs;
+
+  // Input claims by id, the focus targets they took focus from, and the input epoch of every
+  // session a claim has covered.
+  std::map<std::uint64_t, InputClaim> input_claims;
+  std::map<std::uint64_t, FocusTarget> claim_focus_targets;
+  std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

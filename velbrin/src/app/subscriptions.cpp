@@ -91,6 +91,12 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   }
   if (app.share_dialog) batch.push_back(dialog_escape("share", CancelShareDialog{}));
   if (app.join_dialog) batch.push_back(dialog_escape("join", CloseJoinDialog{}));
+  if (app.agent_bridge_panel) {
+    batch.push_back(event_filter_subscription("dialog-escape/agent-bridge",
+                                              [](const RuntimeEvent& event, Capture capture, WindowId) {
+                                                return agent_bridge_escape_filter(event, capture);
+                                              }));
+  }
   if (app.scheduled_input_editor || app.prompt_dialog) {
     batch.push_back(event_filter_subscription("editor-keys", editor_key_filter));
   }

@@ -120,14 +120,14 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
       {"bridge panel without handles",
        [](App& app) { app.agent_bridge_panel = AgentBridgePanel{}; },
        false,
-       {}},
+       {"dialog-escape/agent-bridge"}},
       {"bridge client pending start",
        [](App& app) {
          app.agent_bridge_panel = AgentBridgePanel{};
          app.agent_bridge_panel->client.pending_start = std::make_shared<int>(1);
        },
        false,
-       {"timer/1000ms/42"}},
+       {"dialog-escape/agent-bridge", "timer/1000ms/42"}},
       {"bridge host running and client running",
        [](App& app) {
          app.agent_bridge_panel = AgentBridgePanel{};
@@ -135,7 +135,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
          app.agent_bridge_panel->client.running = std::make_shared<int>(2);
        },
        false,
-       {"timer/1000ms/42", "timer/250ms/43"}},
+       {"dialog-escape/agent-bridge", "timer/1000ms/42", "timer/250ms/43"}},
       {"device sign-in waiting",
        [](App& app) { app.device_sign_in = DeviceSignIn{"code"}; },
        false,
@@ -269,11 +269,14 @@ TEST(BuildSubscriptions, DialogEscapeFiltersPostTheirDialogsMessage) {
   app.location_picker = LocationPicker{};
   app.share_dialog = ShareDialog{};
   app.join_dialog = JoinDialog{};
+  app.agent_bridge_panel = AgentBridgePanel{};
   const auto batch = build_subscriptions(app, {});
   EXPECT_EQ(filter(batch, "dialog-escape/location-picker", kEscape, Capture::Captured),
             Maybe(LocationPickerEscape{}));
   EXPECT_EQ(filter(batch, "dialog-escape/share", kEscape, Capture::Captured), Maybe(CancelShareDialog{}));
   EXPECT_EQ(filter(batch, "dialog-escape/join", kEscape, Capture::Captured), Maybe(CloseJoinDialog{}));
+  EXPECT_EQ(filter(batch, "dialog-escape/agent-bridge", kEscape, Capture::Captured),
+            Maybe(AgentBridgeDialogMessage{agent_bridge_message::CloseDialog{}}));
   EXPECT_EQ(filter(batch, "dialog-escape/join", kEscape, Capture::Ignored), std::nullopt);
 }
 
