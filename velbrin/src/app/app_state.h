@@ -17,8 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "app/agent_attention.h"
 #include "app/boot_records.h"
 #include "app/ids.h"
+#include "app/input_claim.h"
 #include "app/runtime_event.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
@@ -35,6 +37,13 @@
 
 namespace velbrin::app {
 
+// A split divider being dragged in a window: the split's node and the divider's index.
+struct SplitDividerDrag {
+  std::uint64_t split = 0;
+  std::size_t divider = 0;
+  friend bool operator==(const SplitDividerDrag&, const SplitDividerDrag&) = default;
+};
+
 struct WindowState {
   WindowKind kind = WindowKind::Main;
   Size window_size;
@@ -46,6 +55,7 @@ struct WindowState {
   bool fullscreen = false;
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
+  std::optional<SplitDividerDrag> drag;
 };
 
 enum class UpdateState : std::uint8_t { Unavailable, Idle };
@@ -67,6 +77,98 @@ using PendingShutdown =
 struct PointerPositions {
   std::mutex lock;
   std::unordered_map<WindowId, Point> positions;
+};
+
+// State the message handlers keep for panes, dialogs, panels and input claims. The subscriptions
+// read the parts listed here; the handlers own everything else about them.
+
+enum class AutoScrollDirection : std::uint8_t { None, TowardScrollback, TowardLiveScreen };
+
+// The part of a pane's runtime state that its widget shares with the application.
+struct PaneRuntimeState {
+  bool selection_drag = false;
+  AutoScrollDirection auto_scroll = AutoScrollDirection::None;
+  std::uint64_t view_offset = 0;  // lines scrolled back from the live screen
+};
+
+struct PaneRuntime {
+  std::mutex lock;
+  PaneRuntimeState state;
+};
+
+enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
+
+struct LocationPicker {
+  LocationTargetKind target = LocationTargetKind::Local;
+};
+
+struct ShareDialog {
+  std::uint64_t pane_slot = 0;
+  bool connecting = false;
+};
+
+struct JoinDialog {
+  bool connecting = false;
+};
+
+struct ScheduledInputEditor {
+  WindowId window;
+  PaneId pane;
+};
+
+// The project session history dialog; loading until the project's sessions arrive.
+struct SessionHistoryPalette {
+  std::string project_id;
+  bool loading = false;
+};
+
+// A running agent bridge piece or the pending start of one; the bridge supplies the object.
+using AgentBridgeHandle = std::shared_ptr<void>;
+
+struct AgentBridgeSetUp {
+  AgentBridgeHandle running;
+  AgentBridgeHandle pending_start;
+  std::string status;
+  bool holds_handle() const { return running != nullptr || pending_start != nullptr; }
+};
+
+struct AgentBridgePanel {
+  AgentBridgeSetUp host;
+  AgentBridgeSetUp client;
+};
+
+struct DeviceSignIn {
+  std::optional<std::string> device_code;  // held while the sign-in waits for the user
+};
+
+// An input claim routing keys to a native terminal surface's pane.
+struct OverlayInputClaim {
+  std::uint64_t claim_id = 0;
+  WindowId window;
+  std::uint64_t input_epoch = 0;
+};
+
+// The focus claim slot; its kinds that concern the whole application name no window.
+struct FocusInputClaim {
+  std::uint64_t claim_id = 0;
+  std::optional<WindowId> window;
+  std::uint64_t input_epoch = 0;
+};
+
+// A test-agent request waiting for its report file.
+struct PendingTestAgent {
+  std::uint64_t target_session = 0;
+  std::filesystem::path report_path;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
+struct PaneDrag {
+  WindowId window;
+  std::uint64_t group = 0;
+  std::optional<std::size_t> tab;
+  Point press_position;
+  bool moved = false;
 };
 
 struct App {
@@ -135,6 +237,29 @@ struct App {
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
+
+  // Kept by the message handlers.
+  std::unordered_map<PaneId, AgentAttention> agent_attention;
+  std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
+  std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
+  std::optional<LocationPicker> location_picker;
+  std::optional<ShareDialog> share_dialog;
+  std::optional<JoinDialog> join_dialog;
+  std::optional<ScheduledInputEditor> scheduled_input_editor;
+  std::optional<SessionHistoryPalette> session_history_palette;
+  std::optional<WindowId> prompt_dialog;
+  std::optional<AgentBridgePanel> agent_bridge_panel;
+  std::optional<DeviceSignIn> device_sign_in;
+  std::optional<OverlayInputClaim> overlay_input_claim;
+  std::optional<FocusInputClaim> focus_input_claim;
+  std::vector<PendingTestAgent> pending_test_agents;
+  std::optional<PaneDrag> pane_drag;
+
+  // Input claims by id, the focus targets they took focus from, and the input epoch of every
+  // session a claim has covered.
+  std::map<std::uint64_t, InputClaim> input_claims;
+  std::map<std::uint64_t, FocusTarget> claim_focus_targets;
+  std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/agent_attention.h"
 #include "app/app_state.h"
 
 namespace velbrin::app {
-
-enum class AgentAttention : std::uint8_t { Running, Idle, Waiting, WaitingForShell, Completed, Error };
 
 struct FocusedAgentPane {
   std::optional<AgentAttention> attention;  // none: never recorded, shown as idle

@@ -1,8 +1,13 @@
 #include "app/app_update.h"
 
+#include <optional>
+
+#include "app/input_claims.h"
 #include "app/message_catalogue.h"
 #include "app/message_stats.h"
+#include "app/ui_trace.h"
 #include "app/window_handlers.h"
+#include "app_paths/app_paths.h"
 
 namespace velbrin::app {
 namespace {
@@ -12,10 +17,36 @@ struct Overloaded : Cases... {
   using Cases::operator()...;
 };
 
+// The user-interface actions the isolated GUI traces; the message is only read.
+std::optional<UiTraceEvent> ui_trace_event_of(const App& app, const AppMessage& message) {
+  if (const auto* toggle = message.get_if<ToggleSidePanelView>()) {
+    return ui_trace_event::ToggleSidePanel{target_window_id(app), toggle->view};
+  }
+  if (const auto* toggle = message.get_if<ToggleWindowSidePanelView>()) {
+    return ui_trace_event::ToggleSidePanel{toggle->window, toggle->view};
+  }
+  if (const auto* drag = message.get_if<TitleBarDragStarted>())
+    return ui_trace_event::TitleBarDrag{drag->window};
+  if (const auto* resize = message.get_if<StartWindowEdgeResize>()) {
+    return ui_trace_event::WindowDragResize{resize->window, resize->direction};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context) {
-  if (context.stats_enabled) record_message(message_class(message_number(message)));
+  prune_input_claims(app);
+  const std::uint16_t number = message_number(message);
+  if (context.stats_enabled) record_message(message_class(number));
+  if (context.on_dispatch) context.on_dispatch(number);
+  ensure_app_paths();
+  if (context.isolated) {
+    if (const std::optional<UiTraceEvent> event = ui_trace_event_of(app, message)) isolated_ui_trace(*event);
+  }
+
+  // A chaining case hands a message it built to a nested call, whose task becomes its own.
+  const auto chain = [&](AppMessage next) { return app_update(app, std::move(next), context); };
 
   return std::visit(
       Overloaded{
@@ -29,6 +60,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           },
           [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
           [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
+          [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
+          [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
+          [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
+          [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
           [&](auto&) { return Task{}; },
       },
       message.variant());

@@ -73,6 +73,10 @@ std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const 
   return message;
 }
 
+std::optional<AppMessage> agent_bridge_escape_filter(const RuntimeEvent& event, Capture capture) {
+  return dialog_escape_filter(AgentBridgeDialogMessage{agent_bridge_message::CloseDialog{}}, event, capture);
+}
+
 std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture capture, WindowId window) {
   const auto* press = std::get_if<KeyPressed>(&event);
   if (press == nullptr || capture != Capture::Captured) return std::nullopt;

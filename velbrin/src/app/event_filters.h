@@ -40,6 +40,9 @@ std::optional<AppMessage> claim_release_filter(const ClaimWindow& claim, const R
 std::optional<AppMessage> dialog_escape_filter(const AppMessage& message, const RuntimeEvent& event,
                                                Capture capture);
 
+// The Agent Bridge dialog's instance: a captured Escape closes the dialog.
+std::optional<AppMessage> agent_bridge_escape_filter(const RuntimeEvent& event, Capture capture);
+
 // Captured Escape, or Enter with Ctrl or the logo key, for the scheduled-input editor and the
 // prompt dialog.
 std::optional<AppMessage> editor_key_filter(const RuntimeEvent& event, Capture capture, WindowId window);

@@ -1,36 +1,137 @@
 #include "app/subscriptions.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
-#include "app/event_filters.h"
+#include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 namespace {
 
 using std::chrono::milliseconds;
 
-bool dock_drag_under_way(const App& app) {
-  for (const auto& [id, state] : app.window_states) {
-    if (state.divider_drag) return true;
+// How often the redraw stream looks up from its wait to see whether it was stopped.
+constexpr milliseconds kRedrawStopCheck{100};
+
+std::string claim_identity(const ClaimWindow& claim) {
+  return fmt::format("{}/{}/{}", claim.claim_id, claim.window.value, claim.input_epoch);
+}
+
+Subscription dialog_escape(std::string_view dialog, AppMessage message) {
+  return event_filter_subscription(
+      fmt::format("dialog-escape/{}", dialog),
+      [message = std::move(message)](const RuntimeEvent& event, Capture capture, WindowId) {
+        return dialog_escape_filter(message, event, capture);
+      });
+}
+
+// The redraw wake-ups, each carrying the reasons gathered since the one before.
+void redraw_stream_body(StreamContext& context) {
+  redraw::RedrawStream stream = redraw::redraw_subscription_stream();
+  while (!context.stopped()) {
+    const std::optional<redraw::RedrawReasons> reasons = stream.next_for(kRedrawStopCheck);
+    if (!reasons) {
+      if (stream.ended()) return;
+      continue;
+    }
+    if (!context.emit(RepaintTick{*reasons})) return;
   }
-  return false;
+}
+
+bool selection_drag_under_way(const App& app) {
+  return std::any_of(app.pane_runtimes.begin(), app.pane_runtimes.end(), [](const auto& entry) {
+    if (!entry.second) return false;
+    std::lock_guard lock(entry.second->lock);
+    return entry.second->state.selection_drag || entry.second->state.auto_scroll != AutoScrollDirection::None;
+  });
+}
+
+bool scheduled_input_pending(const App& app) {
+  return std::any_of(app.scheduled_inputs.begin(), app.scheduled_inputs.end(),
+                     [](const stores::ScheduledInput& input) {
+                       return input.state == stores::ScheduledInputState::Scheduled ||
+                              input.state == stores::ScheduledInputState::WaitingForAgent ||
+                              input.state == stores::ScheduledInputState::Sending;
+                     });
 }
 
 }  // namespace
 
 bool update_state_admits_check(UpdateState state) { return state == UpdateState::Idle; }
 
+std::optional<ClaimWindow> claim_window(const App& app) {
+  if (const auto& overlay = app.overlay_input_claim) {
+    return ClaimWindow{overlay->claim_id, overlay->window, overlay->input_epoch};
+  }
+  if (const auto& focus = app.focus_input_claim; focus && focus->window) {
+    return ClaimWindow{focus->claim_id, *focus->window, focus->input_epoch};
+  }
+  return std::nullopt;
+}
+
+bool dock_drag_under_way(const App& app) {
+  if (app.pane_drag) return true;
+  return std::any_of(app.window_states.begin(), app.window_states.end(),
+                     [](const auto& entry) { return entry.second.drag || entry.second.divider_drag; });
+}
+
 std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context) {
   std::vector<Subscription> batch;
+  const std::optional<ClaimWindow> claim = claim_window(app);
 
+  if (!app.session_exit_watches.empty())
+    batch.push_back(timer_subscription(milliseconds(250), ClosingSessionsPoll{}));
+  if (app.location_picker) batch.push_back(dialog_escape("location-picker", LocationPickerEscape{}));
+  if (claim) {
+    batch.push_back(event_filter_subscription(fmt::format("claim-release/{}", claim_identity(*claim)),
+                                              [claim = *claim](const RuntimeEvent& event, Capture, WindowId) {
+                                                return claim_release_filter(claim, event);
+                                              }));
+  }
+  if (app.share_dialog) batch.push_back(dialog_escape("share", CancelShareDialog{}));
+  if (app.join_dialog) batch.push_back(dialog_escape("join", CloseJoinDialog{}));
+  if (app.agent_bridge_panel) {
+    batch.push_back(event_filter_subscription("dialog-escape/agent-bridge",
+                                              [](const RuntimeEvent& event, Capture capture, WindowId) {
+                                                return agent_bridge_escape_filter(event, capture);
+                                              }));
+  }
+  if (app.scheduled_input_editor || app.prompt_dialog) {
+    batch.push_back(event_filter_subscription("editor-keys", editor_key_filter));
+  }
+  if (app.agent_bridge_panel && app.agent_bridge_panel->client.holds_handle()) {
+    batch.push_back(timer_subscription(milliseconds(1000), AgentBridgeClientTick{}));
+  }
+  if (app.agent_bridge_panel && app.agent_bridge_panel->host.holds_handle()) {
+    batch.push_back(timer_subscription(milliseconds(250), AgentBridgeHostTick{}));
+  }
+  if (!context.isolated && app.device_sign_in && app.device_sign_in->device_code) {
+    batch.push_back(timer_subscription(milliseconds(1000), DeviceSignInTick{}));
+  }
   batch.push_back(
       event_filter_subscription("window-events", [](const RuntimeEvent& event, Capture, WindowId window) {
         return window_event_mapper(event, window);
       }));
+  batch.push_back(stream_subscription("redraw", redraw_stream_body));
   if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
+  if (app.session_history_palette && app.session_history_palette->loading) {
+    batch.push_back(timer_subscription(milliseconds(80), ProjectLoadTick{}));
+  }
   if (app.status_notice) {
     const auto posted = app.status_notice->posted.time_since_epoch().count();
     batch.push_back(timer_subscription(milliseconds(4000), StatusNoticeTick{}, fmt::format("{}", posted)));
+  }
+  if (!context.isolated && !app.pending_test_agents.empty()) {
+    batch.push_back(timer_subscription(milliseconds(1000), TestLoopTick{}));
+  }
+  if (scheduled_input_pending(app))
+    batch.push_back(timer_subscription(milliseconds(1000), ScheduledInputsTick{}));
+  if (app.join_dialog && app.join_dialog->connecting) {
+    batch.push_back(timer_subscription(milliseconds(250), JoinConnectTimeoutTick{}));
+  }
+  if (app.share_dialog && app.share_dialog->connecting) {
+    batch.push_back(timer_subscription(milliseconds(250), ShareConnectTimeoutTick{}));
   }
   if (!context.isolated && app.auto_update && update_state_admits_check(app.update_state) &&
       context.update_client_configured) {
@@ -41,7 +142,20 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
                           const RuntimeEvent& event, Capture capture, WindowId window) {
         return dock_pointer_tracker(*positions, *drag, event, capture, window);
       }));
-  batch.push_back(event_filter_subscription("general-events", general_event_filter));
+  if (selection_drag_under_way(app)) {
+    batch.push_back(event_filter_subscription(
+        "selection-drag-release",
+        [](const RuntimeEvent& event, Capture, WindowId) { return mouse_release_listener(event); }));
+  }
+  if (claim) {
+    batch.push_back(event_filter_subscription(
+        fmt::format("claimed-input/{}", claim_identity(*claim)),
+        [claim = *claim](const RuntimeEvent& event, Capture capture, WindowId window) {
+          return claim_event_filter(claim, event, capture, window);
+        }));
+  } else {
+    batch.push_back(event_filter_subscription("general-events", general_event_filter));
+  }
 
   app.dock_drag_active->store(dock_drag_under_way(app), std::memory_order_relaxed);
   return batch;

@@ -2,9 +2,11 @@
 
 // The subscriptions of the current application state, rebuilt after every batch of messages.
 
+#include <optional>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/event_filters.h"
 #include "app/subscription.h"
 
 namespace velbrin::app {
@@ -19,5 +21,12 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
 
 // Whether an automatic update check may start from this state.
 bool update_state_admits_check(UpdateState state);
+
+// The claim the claim-aware filters are paired with: the overlay claim while held, else the
+// focus claim when it names a window.
+std::optional<ClaimWindow> claim_window(const App& app);
+
+// True while a tab, tab-group or divider drag is under way in any window.
+bool dock_drag_under_way(const App& app);
 
 }  // namespace velbrin::app

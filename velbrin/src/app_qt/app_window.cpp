@@ -2,12 +2,15 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace velbrin::app_qt {
 namespace {
@@ -79,10 +82,44 @@ AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
   setMouseTracking(true);
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void AppWindow::report(const app::RuntimeEvent& event) {
   if (*events_) (*events_)(event, app::Capture::Ignored, id_);
+}
+
+void AppWindow::report_all(const std::vector<app::RuntimeEvent>& events) {
+  for (const app::RuntimeEvent& event : events) report(event);
+}
+
+void AppWindow::report_scale_change() {
+  if (!shown_) return;
+  if (const auto rescaled = rescale_event(reported_scale_, devicePixelRatioF())) {
+    reported_scale_ = rescaled->scale_factor;
+    report(*rescaled);
+  }
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle()) {
+    switch (event->type()) {
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+        report_all(touch_events(*static_cast<QTouchEvent*>(event)));
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QVariant AppWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return true;
+  return QWidget::inputMethodQuery(query);
 }
 
 bool AppWindow::event(QEvent* event) {
@@ -117,9 +154,19 @@ bool AppWindow::event(QEvent* event) {
       report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
       return true;
     }
+    case QEvent::InputMethod:
+      report_all(composition_.on_input_method(*static_cast<QInputMethodEvent*>(event)));
+      event->accept();
+      return true;
+    case QEvent::ScreenChangeInternal:
+      report_scale_change();
+      break;
     case QEvent::Show:
+      // A re-created native window needs the touch watch again.
+      if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
       if (!shown_) {
         shown_ = true;
+        reported_scale_ = static_cast<float>(devicePixelRatioF());
         report(app::WindowOpenedEvent{point_of(QPointF(pos())),
                                       {static_cast<float>(width()), static_cast<float>(height())}});
       }
@@ -134,6 +181,8 @@ bool AppWindow::event(QEvent* event) {
       report(app::WindowMovedEvent{point_of(QPointF(pos()))});
       break;
     case QEvent::Resize: {
+      // A scale change on the same screen shows up as a resize of the native window.
+      report_scale_change();
       const QSize size = static_cast<QResizeEvent*>(event)->size();
       report(app::WindowResizedEvent{{static_cast<float>(size.width()), static_cast<float>(size.height())}});
       break;
@@ -142,6 +191,7 @@ bool AppWindow::event(QEvent* event) {
       report(app::WindowFocusedEvent{});
       break;
     case QEvent::WindowDeactivate:
+      report_all(composition_.on_focus_lost());
       report(app::WindowUnfocusedEvent{});
       break;
     case QEvent::DragEnter: {

@@ -4,9 +4,11 @@
 // request until the application closes it.
 
 #include <QWidget>
+#include <optional>
 
 #include "app/ids.h"
 #include "app_qt/qt_toolkit.h"
+#include "app_qt/window_input.h"
 
 namespace velbrin::app_qt {
 
@@ -19,15 +21,23 @@ class AppWindow final : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  // Touch is watched on the native window, before the widgets (and the mouse events Qt makes
+  // from unhandled touches) see it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   void report(const app::RuntimeEvent& event);
+  void report_all(const std::vector<app::RuntimeEvent>& events);
+  void report_scale_change();
 
   app::WindowId id_;
   SharedEventSink events_;
   bool closing_ = false;
   bool shown_ = false;
+  ImeComposition composition_;
+  std::optional<float> reported_scale_;
 };
 
 }  // namespace velbrin::app_qt

@@ -55,6 +55,7 @@ app::Size divided(app::Size size, float scale) { return {size.width / scale, siz
 app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
   if (scale <= 0) return event;
   if (auto* moved = std::get_if<app::CursorMoved>(&event)) moved->position = divided(moved->position, scale);
+  if (auto* touch = std::get_if<app::TouchEvent>(&event)) touch->position = divided(touch->position, scale);
   if (auto* opened = std::get_if<app::WindowOpenedEvent>(&event)) {
     if (opened->position) opened->position = divided(*opened->position, scale);
     opened->size = divided(opened->size, scale);

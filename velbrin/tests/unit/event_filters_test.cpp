@@ -83,6 +83,17 @@ TEST(EventFilters, DialogEscapeNeedsACapturedLogicalEscape) {
   EXPECT_EQ(dialog_escape_filter(close, key("a"), Capture::Captured), std::nullopt);
 }
 
+TEST(EventFilters, AgentBridgeEscapeClosesTheDialog) {
+  const Maybe close = AgentBridgeDialogMessage{agent_bridge_message::CloseDialog{}};
+  const KeyPressed escape_by_position{"q", PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
+  EXPECT_EQ(agent_bridge_escape_filter(key(NamedKey::Escape, kShift), Capture::Captured), close);
+  EXPECT_EQ(agent_bridge_escape_filter(key(NamedKey::Escape), Capture::Ignored), std::nullopt);
+  EXPECT_EQ(agent_bridge_escape_filter(escape_by_position, Capture::Captured), std::nullopt);
+  EXPECT_EQ(agent_bridge_escape_filter(key(NamedKey::Enter), Capture::Captured), std::nullopt);
+  EXPECT_NE(agent_bridge_escape_filter(key(NamedKey::Escape), Capture::Captured),
+            Maybe(AgentBridgeDialogMessage{agent_bridge_message::RunSmokeTest{}}));
+}
+
 TEST(EventFilters, EditorKeys) {
   const auto expect = [](KeyPressed press, bool produces) {
     const Maybe result = editor_key_filter(press, Capture::Captured, kWindow);

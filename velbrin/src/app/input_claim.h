@@ -1,0 +1,42 @@
+#pragma once
+
+// Input claims: while a native terminal surface is being hidden for an overlay, keyboard input
+// meant for the overlay's focus target is held back by a claim.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+
+namespace velbrin::app {
+
+enum class FocusTargetKind : std::uint8_t {
+  CommandPalette = 0,   // owner: the palette's window
+  ShortcutOverlay = 1,  // owner: the overlay's window
+  LauncherOverlay = 2,  // owner: the window; sub-kind: the launcher view
+  WindowDialog = 3,     // owner: the window; second: the dialog's own id
+  PaneInput = 4,        // owner: the pane
+};
+
+struct FocusTarget {
+  FocusTargetKind kind = FocusTargetKind::CommandPalette;
+  std::uint8_t sub_kind = 0;
+  std::uint64_t owner = 0;
+  std::uint64_t second = 0;
+  friend bool operator==(const FocusTarget&, const FocusTarget&) = default;
+};
+
+struct InputClaim {
+  FocusTarget target;
+  // The sessions whose input the claim holds; their input epochs advance when it ends.
+  std::optional<std::vector<PaneId>> covered_sessions;
+  std::deque<std::string> held_input;
+  // Set once the claim has taken focus from its target and input can go to the target directly.
+  bool ready = false;
+  friend bool operator==(const InputClaim&, const InputClaim&) = default;
+};
+
+}  // namespace velbrin::app

@@ -1,0 +1,39 @@
+#pragma once
+
+// Touch, input-method and scale changes of a window as runtime events.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "app/runtime_event.h"
+
+class QInputMethodEvent;
+class QTouchEvent;
+
+namespace velbrin::app_qt {
+
+// One event per touch point that changed; stationary points give nothing, a cancelled
+// sequence reports every point lost.
+std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event);
+
+// The byte offset in the UTF-8 form of `text` of the UTF-16 position `position` (clamped).
+std::size_t utf8_offset(const QString& text, int position);
+
+// Follows one window's composition: a preedit opens it, an empty preedit while open closes it.
+// Commits made outside a composition are passed on alone.
+class ImeComposition {
+ public:
+  std::vector<app::RuntimeEvent> on_input_method(const QInputMethodEvent& event);
+  // The window lost focus: a composition still open ends without its text.
+  std::vector<app::RuntimeEvent> on_focus_lost();
+  bool composing() const { return composing_; }
+
+ private:
+  bool composing_ = false;
+};
+
+// A rescaled event when the device pixel ratio moved away from the one last reported.
+std::optional<app::WindowRescaledEvent> rescale_event(std::optional<float> reported, double current);
+
+}  // namespace velbrin::app_qt

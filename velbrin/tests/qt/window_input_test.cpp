@@ -1,0 +1,161 @@
+// Touch, input-method and scale events of a window, on Qt's offscreen platform (no display).
+
+#include "app_qt/window_input.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTouchEvent>
+#include <QWindow>
+#include <memory>
+
+#include "app_qt/app_window.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using Events = std::vector<app::RuntimeEvent>;
+
+class WindowInput : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() != nullptr) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velbrin_qt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+  }
+};
+
+const QPointingDevice* touch_screen() {
+  static const QPointingDevice device("test touch screen", 1, QInputDevice::DeviceType::TouchScreen,
+                                      QPointingDevice::PointerType::Finger,
+                                      QInputDevice::Capability::Position, 10, 0);
+  return &device;
+}
+
+std::unique_ptr<QInputMethodEvent> ime(const QString& preedit, const QString& commit,
+                                       std::optional<int> cursor = std::nullopt) {
+  QList<QInputMethodEvent::Attribute> attributes;
+  if (cursor) attributes.append({QInputMethodEvent::Cursor, *cursor, 1, QVariant()});
+  auto event = std::make_unique<QInputMethodEvent>(preedit, attributes);
+  event->setCommitString(commit);
+  return event;
+}
+
+TEST_F(WindowInput, TouchPointsBecomeOneEventEach) {
+  const QList<QEventPoint> points = {
+      QEventPoint(1, QEventPoint::Pressed, QPointF(10, 20), QPointF(110, 120)),
+      QEventPoint(2, QEventPoint::Stationary, QPointF(30, 40), QPointF(130, 140)),
+      QEventPoint(3, QEventPoint::Updated, QPointF(50, 60), QPointF(150, 160)),
+      QEventPoint(4, QEventPoint::Released, QPointF(70, 80), QPointF(170, 180)),
+  };
+  const QTouchEvent update(QEvent::TouchUpdate, touch_screen(), Qt::NoModifier, points);
+  EXPECT_EQ(touch_events(update), (Events{app::TouchEvent{1, app::TouchPhase::Pressed, {10, 20}},
+                                          app::TouchEvent{3, app::TouchPhase::Moved, {50, 60}},
+                                          app::TouchEvent{4, app::TouchPhase::Lifted, {70, 80}}}));
+  const QTouchEvent cancel(QEvent::TouchCancel, touch_screen(), Qt::NoModifier, points);
+  const Events lost = touch_events(cancel);
+  ASSERT_EQ(lost.size(), 4u);
+  for (const app::RuntimeEvent& event : lost) {
+    EXPECT_EQ(std::get<app::TouchEvent>(event).phase, app::TouchPhase::Lost);
+  }
+}
+
+TEST_F(WindowInput, CompositionOpensWithAPreeditAndClosesWhenItEnds) {
+  struct Step {
+    QString preedit;
+    QString commit;
+    std::optional<int> cursor;
+    Events expected;
+  };
+  const std::vector<Step> steps = {
+      {"", "a", std::nullopt, {app::ImeCommit{"a"}}},
+      {"n", "", 1, {app::ImeOpened{}, app::ImePreedit{"n", std::pair<std::size_t, std::size_t>{1, 1}}}},
+      {"ni", "", std::nullopt, {app::ImePreedit{"ni", std::nullopt}}},
+      {"好",
+       "你",
+       1,
+       {app::ImePreedit{"", std::nullopt}, app::ImeCommit{"你"},
+        app::ImePreedit{"好", std::pair<std::size_t, std::size_t>{3, 3}}}},
+      {"", "好", std::nullopt, {app::ImePreedit{"", std::nullopt}, app::ImeCommit{"好"}, app::ImeClosed{}}},
+      {"x", "", std::nullopt, {app::ImeOpened{}, app::ImePreedit{"x", std::nullopt}}},
+      {"", "", std::nullopt, {app::ImePreedit{"", std::nullopt}, app::ImeClosed{}}},
+      {"", "", std::nullopt, {}},
+  };
+  ImeComposition composition;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(composition.on_input_method(*ime(steps[i].preedit, steps[i].commit, steps[i].cursor)),
+              steps[i].expected)
+        << i;
+  }
+}
+
+TEST_F(WindowInput, LosingFocusEndsAnOpenComposition) {
+  ImeComposition composition;
+  EXPECT_EQ(composition.on_focus_lost(), Events{});
+  composition.on_input_method(*ime("k", ""));
+  EXPECT_EQ(composition.on_focus_lost(), (Events{app::ImePreedit{"", std::nullopt}, app::ImeClosed{}}));
+  EXPECT_FALSE(composition.composing());
+}
+
+TEST_F(WindowInput, Utf8Offsets) {
+  const QString text = QString::fromUtf8("a字😀b");
+  EXPECT_EQ(utf8_offset(text, 0), 0u);
+  EXPECT_EQ(utf8_offset(text, 1), 1u);
+  EXPECT_EQ(utf8_offset(text, 2), 4u);
+  EXPECT_EQ(utf8_offset(text, 4), 8u);
+  EXPECT_EQ(utf8_offset(text, 99), 9u);
+  EXPECT_EQ(utf8_offset(text, -3), 0u);
+}
+
+TEST_F(WindowInput, RescaleOnlyWhenTheRatioChanges) {
+  EXPECT_EQ(rescale_event(1.0f, 1.0), std::nullopt);
+  EXPECT_EQ(rescale_event(1.0f, 1.5), app::WindowRescaledEvent{1.5f});
+  EXPECT_EQ(rescale_event(std::nullopt, 2.0), app::WindowRescaledEvent{2.0f});
+  EXPECT_EQ(rescale_event(1.0f, 0.0), std::nullopt);
+}
+
+TEST_F(WindowInput, WindowReportsTouchAndInputMethodEvents) {
+  auto received = std::make_shared<Events>();
+  auto sink = std::make_shared<EventSink>(
+      [received](const app::RuntimeEvent& event, app::Capture, app::WindowId window) {
+        EXPECT_EQ(window, app::WindowId{7});
+        received->push_back(event);
+      });
+  auto* window = new AppWindow(app::WindowId{7}, sink);
+  window->resize(200, 100);
+  window->show();
+  ASSERT_NE(window->windowHandle(), nullptr);
+  received->clear();
+
+  QApplication::sendEvent(window, ime("ka", "", 2).get());
+  QApplication::sendEvent(window, ime("", "か").get());
+  EXPECT_EQ(*received,
+            (Events{app::ImeOpened{}, app::ImePreedit{"ka", std::pair<std::size_t, std::size_t>{2, 2}},
+                    app::ImePreedit{"", std::nullopt}, app::ImeCommit{"か"}, app::ImeClosed{}}));
+  received->clear();
+
+  QTouchEvent touch(QEvent::TouchBegin, touch_screen(), Qt::NoModifier,
+                    {QEventPoint(5, QEventPoint::Pressed, QPointF(3, 4), QPointF(3, 4))});
+  QApplication::sendEvent(window->windowHandle(), &touch);
+  ASSERT_FALSE(received->empty());
+  EXPECT_EQ(received->front(), app::RuntimeEvent(app::TouchEvent{5, app::TouchPhase::Pressed, {3, 4}}));
+  received->clear();
+
+  // The same screen and ratio: no rescale.
+  QEvent screen_change(QEvent::ScreenChangeInternal);
+  QApplication::sendEvent(window, &screen_change);
+  EXPECT_TRUE(std::none_of(received->begin(), received->end(), [](const app::RuntimeEvent& event) {
+    return std::holds_alternative<app::WindowRescaledEvent>(event);
+  }));
+
+  *sink = nullptr;
+  window->allow_close();
+  delete window;
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
