@@ -1,5 +1,10 @@
 #include "app/app_message.h"
 
+// The variant's copy, comparison and destruction each have a file of their own
+// (app_message_copy.cpp, app_message_equality.cpp, app_message_destroy.cpp): instantiated for
+// every alternative and its nested records, one file holding all of them needs more memory and
+// time than a sanitizer build can spare.
+
 #include <array>
 
 #include "app/message_catalogue.h"
@@ -8,15 +13,8 @@ namespace velbrin::app {
 
 AppMessage::AppMessage() : value_(new AppMessageVariant()) {}
 
-AppMessage::AppMessage(const AppMessage& other) : value_(new AppMessageVariant(*other.value_)) {}
-
 AppMessage::AppMessage(AppMessage&& other) noexcept : value_(other.value_) {
   other.value_ = new AppMessageVariant();
-}
-
-AppMessage& AppMessage::operator=(const AppMessage& other) {
-  if (this != &other) *value_ = *other.value_;
-  return *this;
 }
 
 AppMessage& AppMessage::operator=(AppMessage&& other) noexcept {
@@ -24,20 +22,12 @@ AppMessage& AppMessage::operator=(AppMessage&& other) noexcept {
   return *this;
 }
 
-AppMessage::~AppMessage() { delete value_; }
-
-bool operator==(const AppMessage& a, const AppMessage& b) { return *a.value_ == *b.value_; }
-
-std::uint16_t AppMessage::number() const {
-  return std::visit([](const auto& variant) { return std::decay_t<decltype(variant)>::kNumber; }, *value_);
-}
+// A variant's number is its index (checked below).
+std::uint16_t AppMessage::number() const { return static_cast<std::uint16_t>(value_->index()); }
 
 void* AppMessage::payload(std::uint16_t number) {
-  return std::visit(
-      [number](auto& variant) -> void* {
-        return std::decay_t<decltype(variant)>::kNumber == number ? &variant : nullptr;
-      },
-      *value_);
+  if (value_->index() != number) return nullptr;
+  return std::visit([](auto& variant) -> void* { return &variant; }, *value_);
 }
 
 AppMessageVariant& AppMessage::variant() { return *value_; }

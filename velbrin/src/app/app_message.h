@@ -94,8 +94,8 @@ concept MessageVariant = requires {
 };
 
 // One message. The variant's own copy, move, comparison and destruction are compiled once, in
-// app_message.cpp: with this many alternatives they are costly to instantiate, so the rest of the
-// program only calls them. A moved-from message holds `Ignored`.
+// the app_message*.cpp files: with this many alternatives they are costly to instantiate, so the
+// rest of the program only calls them. A moved-from message holds `Ignored`.
 class AppMessage {
  public:
   AppMessage();

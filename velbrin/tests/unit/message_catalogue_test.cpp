@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "../support/message_printer.h"
@@ -12,24 +13,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <std::size_t... I>
-void check_every_variant(std::index_sequence<I...>) {
-  const auto check = [](auto value) {
-    using T = decltype(value);
-    const AppMessage message(value);
-    EXPECT_EQ(message.number(), T::kNumber);
-    EXPECT_TRUE(message.holds<T>());
-    EXPECT_NE(message.get_if<T>(), nullptr);
-    EXPECT_TRUE(message_name(T::kNumber).has_value());
-    const AppMessage copy = message;  // NOLINT(performance-unnecessary-copy-initialization)
-    EXPECT_EQ(copy, message);
-  };
-  (check(std::variant_alternative_t<I, AppMessageVariant>{}), ...);
-}
-
-TEST(MessageCatalogue, EveryNumberHasItsVariant) {
-  ASSERT_EQ(std::variant_size_v<AppMessageVariant>, kMessageCount);
-  check_every_variant(std::make_index_sequence<kMessageCount>{});
+TEST(MessageCatalogue, EveryNumberHasOneName) {
+  // That every number has its variant at its own index is checked where the variant is compiled.
+  std::set<std::string_view> names;
+  for (std::uint16_t number = 0; number < kMessageCount; ++number) {
+    const std::optional<std::string_view> name = message_name(number);
+    ASSERT_TRUE(name.has_value()) << number;
+    EXPECT_TRUE(names.insert(*name).second) << *name;
+  }
+  EXPECT_EQ(AppMessage().number(), 0);
+  EXPECT_TRUE(AppMessage().holds<Ignored>());
 }
 
 TEST(MessageCatalogue, PayloadVariantsCarryTheirCatalogueNumbers) {
