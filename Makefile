@@ -16,7 +16,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	bash scripts/run-tests $(BUILD_DIR)
+	JOBS=$(JOBS) bash scripts/run-tests $(BUILD_DIR)
 
 run: build
 	@if [ -x $(BUILD_DIR)/velbrin/velbrin ]; then \
