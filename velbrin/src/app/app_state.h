@@ -18,6 +18,10 @@
 #include "app/ids.h"
 #include "app/runtime_event.h"
 
+namespace velbrin::session_host {
+class SessionHost;
+}  // namespace velbrin::session_host
+
 namespace velbrin::app {
 
 struct WindowState {
@@ -83,6 +87,10 @@ struct App {
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
+
+  // Services started after boot. The orchestrator session host, absent in an isolated session
+  // and when its start failed; it stops (and removes its descriptor) when the last copy goes.
+  std::shared_ptr<session_host::SessionHost> session_host;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.
