@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "os/atomic_write.h"
+#include "session_host/descriptor_file.h"
 #include "session_host/loopback_socket.h"
 #include "session_host/session_host.h"
 #include "session_host/session_host_records.h"
@@ -89,6 +90,24 @@ TEST(SessionHostStart, AnyProgramListeningOnTheOldPortCountsAsALiveHost) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), kAnotherHostActive);
   EXPECT_EQ(read_whole_file(folder.path() / kDescriptorFileName), descriptor);
+}
+
+// The system may give the new host the very port a crashed host had: what answers there is the
+// new host itself, so the old descriptor is stale.
+TEST(SessionHostStart, AnOldDescriptorNamingTheNewHostsOwnPortIsStale) {
+  testing_support::TempFolder folder;
+  auto listener = bind_loopback_listener();
+  ASSERT_TRUE(listener);
+  const std::uint16_t port = *bound_port(listener->get());
+  const auto path = folder.path() / kDescriptorFileName;
+  ASSERT_TRUE(
+      os::write_file_atomically(path, fmt::format(R"({{"version":1,"pid":9,"port":{},"token":"t"}})", port)));
+  auto refused = clear_old_descriptor(path, static_cast<std::uint16_t>(port + 1));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kAnotherHostActive);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(clear_old_descriptor(path, port));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(SessionHostStart, AStaleDescriptorIsReplaced) {
