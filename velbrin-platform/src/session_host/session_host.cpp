@@ -1,7 +1,5 @@
 #include "session_host/session_host.h"
 
-#include <unistd.h>
-
 #include <system_error>
 
 #include "app_paths/app_paths.h"
