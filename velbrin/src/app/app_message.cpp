@@ -44,19 +44,17 @@ AppMessageVariant& AppMessage::variant() { return *value_; }
 
 std::uint16_t message_number(const AppMessage& message) { return message.number(); }
 
-// Variants are declared in catalogue order with their position as index, so numbers rise
-// strictly along the variant and each index names its own position.
+// Every catalogue number has its variant, declared at the position of its number.
 template <std::size_t... I>
 constexpr bool variants_in_order(std::index_sequence<I...>) {
   constexpr std::array<std::uint16_t, sizeof...(I)> numbers = {
       std::variant_alternative_t<I, AppMessageVariant>::kNumber...};
-  constexpr std::array<std::uint16_t, sizeof...(I)> indices = {
-      std::variant_alternative_t<I, AppMessageVariant>::kIndex...};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (indices[i] != i || (i > 0 && numbers[i] <= numbers[i - 1])) return false;
+    if (numbers[i] != i) return false;
   }
-  return numbers.back() < kMessageCount;
+  return true;
 }
+static_assert(std::variant_size_v<AppMessageVariant> == kMessageCount);
 static_assert(variants_in_order(std::make_index_sequence<std::variant_size_v<AppMessageVariant>>{}));
 
 }  // namespace velbrin::app

@@ -21,6 +21,12 @@ struct PaneId {
   friend auto operator<=>(const PaneId&, const PaneId&) = default;
 };
 
+// A node of a window's dock tree (a split or a tab group), by its slot.
+struct NodeId {
+  std::uint64_t value = 0;
+  friend auto operator<=>(const NodeId&, const NodeId&) = default;
+};
+
 // Logical pixels.
 struct Point {
   float x = 0;

@@ -1,0 +1,199 @@
+#pragma once
+
+// The live facts of agent panes as the status polls report them: the local and remote readings,
+// the watch lists the polls were made for, and the Claude Code and OpenCode session signals.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/ids.h"
+#include "projects/project_target.h"
+
+namespace velbrin::app {
+
+struct TokenFigures {
+  bool present = false;
+  std::uint64_t used = 0;
+  std::uint64_t limit = 0;
+  friend bool operator==(const TokenFigures&, const TokenFigures&) = default;
+};
+
+// The account's two rolling usage windows (percent used, reset time in Unix milliseconds).
+struct UsageWindows {
+  double primary_percent = 0;
+  std::optional<std::int64_t> primary_resets_at_ms;
+  double secondary_percent = 0;
+  std::optional<std::int64_t> secondary_resets_at_ms;
+  friend bool operator==(const UsageWindows&, const UsageWindows&) = default;
+};
+
+// What the agent is working on, as its own files tell.
+struct SessionActivity {
+  std::optional<std::string> summary;
+  std::optional<std::string> task;
+  std::optional<std::string> action;
+  bool busy = false;
+  friend bool operator==(const SessionActivity&, const SessionActivity&) = default;
+};
+
+struct GitFacts {
+  std::string branch;
+  std::uint32_t changes = 0;
+  std::uint32_t ahead = 0;
+  std::uint32_t behind = 0;
+  bool worktree = false;
+  friend bool operator==(const GitFacts&, const GitFacts&) = default;
+};
+
+// The agent session a reading names, with the time it was seen (100 ns units).
+struct SessionIdentity {
+  std::string session_id;
+  std::uint64_t counter = 0;
+  bool confirmed = false;
+  std::int64_t stamp = 0;
+  friend bool operator==(const SessionIdentity&, const SessionIdentity&) = default;
+};
+
+struct SessionRef {
+  std::string session_id;
+  std::uint64_t progress = 0;
+  friend bool operator==(const SessionRef&, const SessionRef&) = default;
+};
+
+inline constexpr std::uint16_t kNoStampCode = 65535;
+
+struct StatusStamp {
+  std::uint64_t value = 0;
+  std::uint16_t code = kNoStampCode;
+  friend bool operator==(const StatusStamp&, const StatusStamp&) = default;
+};
+
+struct AgentLiveStatus {
+  TokenFigures tokens;
+  std::optional<UsageWindows> usage;
+  std::optional<SessionActivity> activity;
+  std::optional<GitFacts> git;
+  std::optional<SessionIdentity> identity;
+  std::optional<SessionRef> session_ref;
+  std::optional<std::string> model;
+  std::optional<std::string> effort;
+  StatusStamp stamp;
+  friend bool operator==(const AgentLiveStatus&, const AgentLiveStatus&) = default;
+};
+
+// A reading for one pane (by pane index).
+using PaneLiveStatus = std::pair<std::uint64_t, AgentLiveStatus>;
+
+// One agent pane on an SSH host and what the remote helper's dock_stats request needs.
+struct DockStatsTarget {
+  std::uint64_t pane = 0;
+  AgentKind agent = AgentKind::ClaudeCode;
+  projects::target::Ssh host;
+  std::string folder;
+  std::optional<std::string> session_id;
+  std::optional<std::string> model;
+  std::map<std::string, std::string> params;  // e.g. "opencode_not_before_ms"
+  friend bool operator==(const DockStatsTarget&, const DockStatsTarget&) = default;
+};
+
+struct DockStatsWatchList {
+  std::vector<DockStatsTarget> targets;
+  std::uint64_t generation = 0;
+  friend bool operator==(const DockStatsWatchList&, const DockStatsWatchList&) = default;
+};
+
+// The watch set of the per-host status script: the sessions, the hosts they run on, the Codex
+// panes that also want dock_stats answers, and two counters that identify the set.
+struct RemoteStatusHost {
+  projects::target::Ssh host;
+  std::vector<std::uint64_t> panes;
+  friend bool operator==(const RemoteStatusHost&, const RemoteStatusHost&) = default;
+};
+struct RemoteStatusTargets {
+  std::vector<DockStatsTarget> sessions;
+  std::vector<RemoteStatusHost> hosts;
+  std::vector<DockStatsTarget> dock_stats;
+  std::uint64_t generation = 0;
+  std::uint64_t session_count = 0;
+  friend bool operator==(const RemoteStatusTargets&, const RemoteStatusTargets&) = default;
+};
+
+// A session the status script looked at: its pane and the session id it was polled under.
+struct PolledSession {
+  std::uint64_t pane = 0;
+  std::optional<std::string> session_id;
+  friend bool operator==(const PolledSession&, const PolledSession&) = default;
+};
+
+struct TextList {
+  std::vector<std::string> texts;
+  std::optional<std::string> text;
+  friend bool operator==(const TextList&, const TextList&) = default;
+};
+
+struct StateMark {
+  std::uint16_t first = 0;
+  std::uint16_t kind = 0;
+  std::uint16_t last = 0;
+  friend bool operator==(const StateMark&, const StateMark&) = default;
+};
+
+namespace text_list_change {
+struct Set {
+  TextList list;
+  friend bool operator==(const Set&, const Set&) = default;
+};
+struct Remove {
+  friend bool operator==(const Remove&, const Remove&) = default;
+};
+struct Keep {
+  friend bool operator==(const Keep&, const Keep&) = default;
+};
+}  // namespace text_list_change
+using TextListChange = std::variant<text_list_change::Keep, text_list_change::Set, text_list_change::Remove>;
+
+struct RemoteSessionStatus {
+  std::optional<std::uint64_t> stamp;
+  TokenFigures tokens;
+  std::optional<std::string> session_id;
+  std::optional<std::string> text_a;
+  std::optional<std::string> text_c;
+  std::optional<std::string> text_d;
+  std::optional<std::string> text_b;
+  std::optional<SessionActivity> activity;
+  std::optional<std::string> model;
+  std::optional<std::string> text_e;
+  TextListChange text_list;
+  std::optional<std::string> text_f;
+  std::optional<StateMark> state_mark;
+  std::optional<std::uint8_t> agent_state;
+  friend bool operator==(const RemoteSessionStatus&, const RemoteSessionStatus&) = default;
+};
+
+// A Claude Code session file of a watched pane; state: 0 busy, 1 waiting, 2 idle.
+struct ClaudeSessionSignal {
+  std::optional<std::string> session_id;
+  std::uint64_t pane = 0;
+  std::optional<std::uint8_t> state;
+  std::optional<std::string> name;
+  friend bool operator==(const ClaudeSessionSignal&, const ClaudeSessionSignal&) = default;
+};
+
+// OpenCode's facts of one pane; an empty session id means the poll found nothing.
+struct OpenCodeSessionStatus {
+  std::optional<std::uint64_t> used_tokens;
+  std::uint64_t limit_tokens = 0;
+  std::string session_id;
+  std::optional<std::string> model;
+  std::optional<std::string> effort;
+  std::optional<SessionActivity> activity;
+  std::uint64_t updated_at_ms = 0;
+  friend bool operator==(const OpenCodeSessionStatus&, const OpenCodeSessionStatus&) = default;
+};
+
+}  // namespace velbrin::app

@@ -1,0 +1,38 @@
+#pragma once
+
+// Folder listings of the location picker and the project editor, the remote Claude Code
+// transcripts of the launcher and the font families of the settings editor.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velbrin::app {
+
+// The location picker's listing; `unmatched` is the typed last component that named no folder.
+struct PickerFolderListing {
+  std::string folder;
+  std::optional<std::string> unmatched;
+  std::vector<std::string> names;
+  friend bool operator==(const PickerFolderListing&, const PickerFolderListing&) = default;
+};
+
+// The project editor's listing of a WSL or SSH folder.
+struct ProjectFolderListing {
+  std::string path;
+  std::vector<std::string> names;
+  friend bool operator==(const ProjectFolderListing&, const ProjectFolderListing&) = default;
+};
+
+// Per project folder on an SSH host, the transcript file names found in its Claude Code folder.
+using RemoteTranscriptListing = std::map<std::string, std::set<std::string>>;
+
+struct FontFamily {
+  std::string name;
+  bool monospace = false;
+  friend bool operator==(const FontFamily&, const FontFamily&) = default;
+};
+
+}  // namespace velbrin::app

@@ -1,0 +1,96 @@
+#pragma once
+
+// What the Live Share tasks hand back to the GUI: staged attachments and downloads, share-sheet
+// requests, the handles of a shared (host) or joined (relayed) session and saved-invite probes.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/ids.h"
+
+namespace velbrin::app {
+
+// One file copied into the staging folder, ready for the relay.
+struct StagedAttachment {
+  std::string name;
+  std::filesystem::path staged_path;
+  std::uint64_t size = 0;
+  friend bool operator==(const StagedAttachment&, const StagedAttachment&) = default;
+};
+
+struct StagedAttachmentBatch {
+  std::vector<StagedAttachment> files;
+  friend bool operator==(const StagedAttachmentBatch&, const StagedAttachmentBatch&) = default;
+};
+
+// A file fetched from the Live Share host into its own staging folder.
+struct StagedDownload {
+  std::filesystem::path file;
+  friend bool operator==(const StagedDownload&, const StagedDownload&) = default;
+};
+
+// A file to show in the system share sheet of a window.
+struct ShareRequest {
+  std::filesystem::path file;
+  WindowId window;
+  friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
+};
+
+enum class RelayCommand : std::uint8_t { RotateInvite, Close };
+
+// The command queue between the GUI and one running relay engine (host or joiner), and the
+// state the engine reports back. Shared by both sides; every field is read under `lock`.
+struct RelayChannel {
+  std::mutex lock;
+  std::deque<RelayCommand> commands;
+  bool closed = false;               // the engine has stopped taking commands
+  bool state_available = true;       // the engine can report its sharing state
+  std::optional<std::string> error;  // why the engine stopped
+};
+
+// A pane that is being shared: its room and the link joiners open in a browser.
+struct LiveShareHostHandle {
+  std::string room_id;
+  std::string browser_link;
+  std::shared_ptr<RelayChannel> channel;
+  friend bool operator==(const LiveShareHostHandle&, const LiveShareHostHandle&) = default;
+};
+
+// A session joined from another machine, ready to become a pane.
+struct JoinedSession {
+  std::string room_id;
+  std::string server_url;
+  std::string title;
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  std::shared_ptr<RelayChannel> channel;
+  friend bool operator==(const JoinedSession&, const JoinedSession&) = default;
+};
+
+// The probe of one saved invite.
+namespace invite_probe {
+struct Reachable {
+  friend bool operator==(const Reachable&, const Reachable&) = default;
+};
+// The relay server could not be reached.
+struct Unreachable {
+  std::string text;
+  friend bool operator==(const Unreachable&, const Unreachable&) = default;
+};
+// The server answered but refused or no longer knows the room.
+struct Rejected {
+  std::string text;
+  friend bool operator==(const Rejected&, const Rejected&) = default;
+};
+}  // namespace invite_probe
+using InviteProbeOutcome =
+    std::variant<invite_probe::Reachable, invite_probe::Unreachable, invite_probe::Rejected>;
+
+}  // namespace velbrin::app

@@ -1,0 +1,60 @@
+#pragma once
+
+// The payload records of the application messages, and the few small ones that belong to no
+// subsystem of their own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/agent_bridge_message.h"
+#include "app/agent_status_records.h"
+#include "app/file_open_records.h"
+#include "app/folder_listing_records.h"
+#include "app/ids.h"
+#include "app/launch_records.h"
+#include "app/live_share_records.h"
+#include "app/native_surface_records.h"
+#include "app/orchestrator_panel_records.h"
+#include "app/outcome.h"
+#include "app/provider_records.h"
+#include "app/runtime_event.h"
+#include "app/schedule_records.h"
+#include "app/session_host_request.h"
+#include "app/terminal_event.h"
+#include "app/text_editor_action.h"
+#include "app/update_records.h"
+#include "projects/catalog.h"
+#include "settings/settings.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::app {
+
+// A relay server the share dialog offers.
+struct ServerOption {
+  std::string label;
+  std::string url;
+  friend bool operator==(const ServerOption&, const ServerOption&) = default;
+};
+
+// A key held back for a pane while an input claim routes keys to it.
+struct ClaimedKeyInput {
+  std::optional<std::string> text;
+  LogicalKey key;
+  Modifiers modifiers = 0;
+  KeyLocation location = KeyLocation::Standard;
+  WindowId window;
+  friend bool operator==(const ClaimedKeyInput&, const ClaimedKeyInput&) = default;
+};
+struct ClaimedImeCommit {
+  std::string text;
+  WindowId window;
+  friend bool operator==(const ClaimedImeCommit&, const ClaimedImeCommit&) = default;
+};
+using ClaimedKey = std::variant<ClaimedKeyInput, ClaimedImeCommit>;
+
+}  // namespace velbrin::app

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the Orchestrator side panel exchanges with its jobs: records-browser and setup-form
+// events, folder picker results, the Manager registration and project-context results and the
+// handle of the running workbench (the loopback web interface).
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/expected.h"
+
+namespace velbrin::app {
+
+// A Manager found in a registry folder.
+struct BrowserRegistryEntry {
+  std::string manager_id;
+  std::string name;
+  std::string folder;
+  friend bool operator==(const BrowserRegistryEntry&, const BrowserRegistryEntry&) = default;
+};
+
+// What an opened folder holds: one Manager, or a registry of Managers.
+struct BrowserFolderProbe {
+  std::string folder;
+  bool registry = false;
+  std::vector<BrowserRegistryEntry> entries;
+  friend bool operator==(const BrowserFolderProbe&, const BrowserFolderProbe&) = default;
+};
+
+// Failures of the browser and setup jobs come back as their display category.
+using OrchestratorCategory = std::uint8_t;
+
+namespace browser_event {
+struct OpenFolder {
+  std::optional<std::string> folder;
+  friend bool operator==(const OpenFolder&, const OpenFolder&) = default;
+};
+struct FolderProbed {
+  expected<BrowserFolderProbe, OrchestratorCategory> result;
+  friend bool operator==(const FolderProbed&, const FolderProbed&) = default;
+};
+struct SelectManager {
+  std::string manager_id;
+  friend bool operator==(const SelectManager&, const SelectManager&) = default;
+};
+struct Refresh {
+  friend bool operator==(const Refresh&, const Refresh&) = default;
+};
+}  // namespace browser_event
+using RecordsBrowserEvent = std::variant<browser_event::OpenFolder, browser_event::FolderProbed,
+                                         browser_event::SelectManager, browser_event::Refresh>;
+
+// The project-context view of one Manager as the view query rendered it, or the failure category.
+using ProjectContextResult = expected<std::string, OrchestratorCategory>;
+
+// The folder chosen in a picker; none when the user cancelled.
+using FolderPickerResult = std::optional<std::string>;
+
+// The form or browser instance that opened a picker, so that a late pick for an older one is
+// ignored.
+struct FolderPickerContext {
+  std::uint64_t generation = 0;
+  friend bool operator==(const FolderPickerContext&, const FolderPickerContext&) = default;
+};
+
+namespace setup_event {
+struct SetName {
+  std::string text;
+  friend bool operator==(const SetName&, const SetName&) = default;
+};
+struct SetDirectory {
+  std::string text;
+  friend bool operator==(const SetDirectory&, const SetDirectory&) = default;
+};
+struct SetExisting {
+  bool existing = false;
+  friend bool operator==(const SetExisting&, const SetExisting&) = default;
+};
+struct ToggleProject {
+  std::uint64_t index = 0;
+  friend bool operator==(const ToggleProject&, const ToggleProject&) = default;
+};
+struct BrowseDirectory {
+  friend bool operator==(const BrowseDirectory&, const BrowseDirectory&) = default;
+};
+struct Reload {
+  friend bool operator==(const Reload&, const Reload&) = default;
+};
+struct Submit {
+  friend bool operator==(const Submit&, const Submit&) = default;
+};
+}  // namespace setup_event
+using OrchestratorSetupFormEvent =
+    std::variant<setup_event::SetName, setup_event::SetDirectory, setup_event::SetExisting,
+                 setup_event::ToggleProject, setup_event::BrowseDirectory, setup_event::Reload,
+                 setup_event::Submit>;
+
+// Creating or linking a Manager: the Manager's id, or the setup job's failure kind.
+using RegistrationResult = expected<std::string, std::uint8_t>;
+
+// The running workbench: its address and a flag its server sets once it has stopped.
+struct WorkbenchHandle {
+  std::string address;
+  std::shared_ptr<std::atomic<bool>> stopped;
+  friend bool operator==(const WorkbenchHandle&, const WorkbenchHandle&) = default;
+};
+
+}  // namespace velbrin::app

@@ -1,0 +1,86 @@
+#pragma once
+
+// Edits of the scheduled-input form, the session a paused plan resumes on, and the options of
+// the Codex memory transfer checklist.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "app/ids.h"
+
+namespace velbrin::app {
+
+enum class ScheduleField : std::uint8_t { Hour, Minute, Interval, Delay };
+enum class RepeatSwitch : std::uint8_t { Repeat, SendImmediately };
+
+namespace schedule_form_event {
+// The text typed into a time field.
+struct SetText {
+  ScheduleField field = ScheduleField::Hour;
+  std::string text;
+  friend bool operator==(const SetText&, const SetText&) = default;
+};
+// A step of a field by a signed amount, clamped to its range.
+struct Step {
+  ScheduleField field = ScheduleField::Hour;
+  std::int32_t amount = 0;
+  friend bool operator==(const Step&, const Step&) = default;
+};
+// "10 min", "30 min", "1 hour".
+struct DelayPreset {
+  std::uint32_t minutes = 0;
+  friend bool operator==(const DelayPreset&, const DelayPreset&) = default;
+};
+// "Tomorrow 02:00".
+struct TomorrowNight {
+  friend bool operator==(const TomorrowNight&, const TomorrowNight&) = default;
+};
+struct PickToday {
+  friend bool operator==(const PickToday&, const PickToday&) = default;
+};
+struct PickDate {
+  std::int32_t year = 0;
+  std::uint8_t month = 1;  // 1..12
+  std::uint8_t day = 1;    // 1..31
+  friend bool operator==(const PickDate&, const PickDate&) = default;
+};
+struct MoveCalendar {
+  std::int32_t months = 0;
+  friend bool operator==(const MoveCalendar&, const MoveCalendar&) = default;
+};
+struct ToggleCalendar {
+  friend bool operator==(const ToggleCalendar&, const ToggleCalendar&) = default;
+};
+struct SetRepeatSwitch {
+  RepeatSwitch which = RepeatSwitch::Repeat;
+  bool on = false;
+  friend bool operator==(const SetRepeatSwitch&, const SetRepeatSwitch&) = default;
+};
+}  // namespace schedule_form_event
+using ScheduleFormEditEvent =
+    std::variant<schedule_form_event::SetText, schedule_form_event::Step, schedule_form_event::DelayPreset,
+                 schedule_form_event::TomorrowNight, schedule_form_event::PickToday,
+                 schedule_form_event::PickDate, schedule_form_event::MoveCalendar,
+                 schedule_form_event::ToggleCalendar, schedule_form_event::SetRepeatSwitch>;
+
+// The session of a pane that a paused scheduled plan can resume on.
+struct SessionChoice {
+  std::string session_token;
+  std::string label;
+  PaneId pane;
+  friend bool operator==(const SessionChoice&, const SessionChoice&) = default;
+};
+
+// The seven sections of the Codex memory transfer checklist, in display order.
+enum class MemoryTransferOption : std::uint8_t {
+  AgentsRules,
+  MemoryFile,
+  ImportedArchive,
+  Workflows,
+  HooksGates,
+  PromptHistory,
+  DryRunFirst,
+};
+
+}  // namespace velbrin::app

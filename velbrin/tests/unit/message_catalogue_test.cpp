@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../support/message_printer.h"
+
+#include "app/app_message.h"
+#include "app/message_catalogue.h"
+
+namespace velbrin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <std::size_t... I>
+void check_every_variant(std::index_sequence<I...>) {
+  const auto check = [](auto value) {
+    using T = decltype(value);
+    const AppMessage message(value);
+    EXPECT_EQ(message.number(), T::kNumber);
+    EXPECT_TRUE(message.holds<T>());
+    EXPECT_NE(message.get_if<T>(), nullptr);
+    EXPECT_TRUE(message_name(T::kNumber).has_value());
+    const AppMessage copy = message;  // NOLINT(performance-unnecessary-copy-initialization)
+    EXPECT_EQ(copy, message);
+  };
+  (check(std::variant_alternative_t<I, AppMessageVariant>{}), ...);
+}
+
+TEST(MessageCatalogue, EveryNumberHasItsVariant) {
+  ASSERT_EQ(std::variant_size_v<AppMessageVariant>, kMessageCount);
+  check_every_variant(std::make_index_sequence<kMessageCount>{});
+}
+
+TEST(MessageCatalogue, PayloadVariantsCarryTheirCatalogueNumbers) {
+  struct Case {
+    AppMessage message;
+    std::string_view name;
+  };
+  const std::vector<Case> cases = {
+      {SessionHostRequestArrived{}, "SessionHostRequestArrived"},
+      {AttachmentUploadDone{}, "AttachmentUploadDone"},
+      {ShareConnectResult{}, "ShareConnectResult"},
+      {AgentBridgeDialogMessage{agent_bridge_message::CloseDialog{}}, "AgentBridgeDialogMessage"},
+      {OrchestratorSetupKey{}, "OrchestratorSetupKey"},
+      {CloseTab{}, "CloseTab"},
+      {RemoteSessionStatusLoaded{}, "RemoteSessionStatusLoaded"},
+      {PaneTerminalEvent{terminal_event::Text{"ls\n"}, PaneId{2}}, "PaneTerminalEvent"},
+      {SplitDividerPressed{}, "SplitDividerPressed"},
+      {ScheduleFormEvent{schedule_form_event::Step{ScheduleField::Minute, -5}}, "ScheduleFormEvent"},
+      {OpenLaunchOptions{}, "OpenLaunchOptions"},
+      {SettingChanged{settings::SettingValue{true}, 3}, "SettingChanged"},
+      {UpdatePrepared{}, "UpdatePrepared"},
+      {DeviceSignInPolled{poll_outcome::SlowDown{10s}}, "DeviceSignInPolled"},
+      {ChooseNewProjectTarget{}, "ChooseNewProjectTarget"},
+      {FolderListingLoaded{}, "FolderListingLoaded"},
+      {NativeSurfaceStopFinished{}, "NativeSurfaceStopFinished"},
+      {WindowOcclusionReported{}, "WindowOcclusionReported"},
+      {TabGroupPressed{}, "TabGroupPressed"},
+      {FileLinkActivated{}, "FileLinkActivated"},
+      {TestReportRead{}, "TestReportRead"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(message_name(c.message.number()), c.name);
+}
+
+TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
+  RemoteSessionStatus status;
+  status.session_id = "s-1";
+  status.text_list = text_list_change::Set{TextList{{"a", "b"}, "c"}};
+  status.state_mark = StateMark{1, 2, 3};
+  const AppMessage original = RemoteSessionStatusLoaded{
+      RemoteStatusTargets{}, {PolledSession{4, "s-1"}}, {{4, status}}, {{4, AgentLiveStatus{}}}, 9, true};
+
+  AppMessage copy = original;
+  EXPECT_EQ(copy, original);
+  copy.get_if<RemoteSessionStatusLoaded>()->statuses[0].second.text_list = text_list_change::Remove{};
+  EXPECT_NE(copy, original);
+
+  AppMessage moved = std::move(copy);
+  EXPECT_TRUE(moved.holds<RemoteSessionStatusLoaded>());
+  EXPECT_TRUE(copy.holds<Ignored>());  // NOLINT(bugprone-use-after-move): a moved-from message is Ignored
+
+  const AppMessage failed = ProviderBalanceLoaded{fail(ProviderError{provider_error::Auth{"bad key"}}), "p"};
+  const AppMessage other = ProviderBalanceLoaded{fail(ProviderError{provider_error::Auth{"expired"}}), "p"};
+  EXPECT_NE(failed, other);
+  EXPECT_EQ(failed,
+            AppMessage(ProviderBalanceLoaded{fail(ProviderError{provider_error::Auth{"bad key"}}), "p"}));
+
+  const AppMessage report = TestReportRead{fail(std::string("missing")), "title", 3};
+  EXPECT_FALSE(report.get_if<TestReportRead>()->report.has_value());
+  EXPECT_EQ(report.get_if<TestReportRead>()->report.error(), "missing");
+}
+
+TEST(SessionHostReply, ACloneAnswersTheSameCallerOnce) {
+  const AppMessage arrived = SessionHostRequestArrived{
+      SessionHostRequest{"m-1", RunRef{"r-1", 2, "l-1"}, "/registry", std::nullopt}, SessionHostReply{}};
+  const AppMessage clone = arrived;
+  EXPECT_EQ(clone, arrived);
+  EXPECT_NE(arrived, AppMessage(SessionHostRequestArrived{
+                         arrived.get_if<SessionHostRequestArrived>()->request, SessionHostReply{}}));
+
+  const SessionHostReply& reply = arrived.get_if<SessionHostRequestArrived>()->reply;
+  std::thread answer([reply = clone.get_if<SessionHostRequestArrived>()->reply] {
+    EXPECT_TRUE(reply.send(SessionHostResponse{true, std::nullopt, "velbrin:4"}));
+  });
+  const std::optional<SessionHostResponse> got = reply.wait_for(10s);
+  answer.join();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->session_id, "velbrin:4");
+  EXPECT_FALSE(reply.send(SessionHostResponse{false, "velbrin_session_capacity", std::nullopt}));
+  EXPECT_EQ(reply.wait_for(0ms), got);
+}
+
+TEST(SessionHostReply, NothingArrivesAfterTheCallerGaveUp) {
+  const SessionHostReply reply;
+  EXPECT_EQ(reply.wait_for(20ms), std::nullopt);
+  reply.abandon();
+  EXPECT_FALSE(reply.send(SessionHostResponse{true, std::nullopt, "velbrin:1"}));
+  EXPECT_EQ(reply.wait_for(0ms), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velbrin::app
