@@ -18,9 +18,9 @@ StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiv
     while (!context.stopped()) {
       auto next = requests->receive_until(std::chrono::steady_clock::now() + kStopCheck);
       if (next.status == Status::closed) return;
-      if (next.status == Status::received && !context.emit(SessionHostRequestArrived{
-                                                 std::move(next.call->request), std::move(next.call->reply)}))
-        return;
+      if (next.status != Status::received) continue;
+      auto& [request, reply] = *next.call;
+      if (!context.emit(SessionHostRequestArrived{std::move(request), std::move(reply)})) return;
     }
   };
 }
