@@ -50,6 +50,24 @@ TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+TEST(AtomicWrite, AGivenModeReplacesWhateverTheTargetHad) {
+  testing_support::TempFolder folder;
+  const auto target = folder.path() / "descriptor.json";
+  ASSERT_TRUE(write_file_atomically(target, "{}"));
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  ASSERT_TRUE(write_file_atomically(target, "{\"b\":2}", 0600));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(target), "{\"b\":2}");
+
+  const auto fresh = folder.path() / "fresh.json";
+  ASSERT_TRUE(write_file_atomically(fresh, "x", 0600));
+  ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(entries_in(folder.path()), 2u);
+}
+
 TEST(AtomicWrite, AMissingFolderFailsWithNotFound) {
   testing_support::TempFolder folder;
   auto result = write_file_atomically(folder.path() / "missing" / "x.json", "{}");

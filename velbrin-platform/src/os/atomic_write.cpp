@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -52,15 +53,13 @@ class TemporaryFile {
 
 std::atomic<std::uint64_t> temporary_counter{0};
 
-// Opens a fresh temporary beside the target. Created with 0666 so the umask applies as it
-// would to any new file of the user's.
+// Opens a fresh temporary beside the target with the creation mode (the umask applies).
 expected<TemporaryFile, IoError> create_temporary(const std::filesystem::path& folder,
-                                                  const std::string& name) {
+                                                  const std::string& name, mode_t creation_mode) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string path =
-        (folder / fmt::format(".{}.tmp.{}.{}", name, ::getpid(), temporary_counter.fetch_add(1)))
-            .string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        (folder / fmt::format(".{}.tmp.{}.{}", name, ::getpid(), temporary_counter.fetch_add(1))).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode);
     if (fd >= 0) return expected<TemporaryFile, IoError>(tl::in_place, fd, path);
     if (errno != EEXIST) {
       return fail(io_error_from_errno(errno, "create temporary file in " + folder.string()));
@@ -79,23 +78,24 @@ expected<void, IoError> sync_folder(const std::filesystem::path& folder) {
   return {};
 }
 
-}  // namespace
-
-expected<void, IoError> write_file_atomically(const std::filesystem::path& target,
-                                              std::string_view bytes) {
+// `mode` absent: an existing target keeps its bits, a new one gets 0666 less the umask, as
+// any new file of the user's would.
+expected<void, IoError> replace_file(const std::filesystem::path& target, std::string_view bytes,
+                                     std::optional<mode_t> mode) {
   if (!target.has_filename()) {
     return fail(IoError{IoErrorKind::invalid_input, "no file name in " + target.string()});
   }
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
-  auto created = create_temporary(folder, target.filename().string());
+  auto created = create_temporary(folder, target.filename().string(), mode.value_or(0666));
   if (!created) return fail(created.error());
   TemporaryFile& temporary = *created;
 
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 &&
-      ::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) {
+  std::optional<mode_t> wanted = mode;
+  if (!wanted && ::stat(target.c_str(), &existing) == 0) wanted = existing.st_mode & 07777;
+  if (wanted && ::fchmod(temporary.fd(), *wanted) != 0) {
     return fail(io_error_from_errno(errno, "chmod " + temporary.path()));
   }
   if (auto written = write_all_file(temporary.fd(), bytes); !written) {
@@ -108,6 +108,17 @@ expected<void, IoError> write_file_atomically(const std::filesystem::path& targe
   }
   temporary.release();
   return sync_folder(folder);
+}
+
+}  // namespace
+
+expected<void, IoError> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  return replace_file(target, bytes, std::nullopt);
+}
+
+expected<void, IoError> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                              mode_t mode) {
+  return replace_file(target, bytes, mode);
 }
 
 }  // namespace velbrin::os

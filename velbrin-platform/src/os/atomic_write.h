@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -12,7 +14,11 @@ namespace velbrin::os {
 // temporary is renamed over the target; the folder is then synced so the rename survives a
 // power cut. On failure the target is untouched and the temporary removed.
 // An existing target keeps its permission bits; a new one gets 0666 less the umask.
-expected<void, IoError> write_file_atomically(const std::filesystem::path& target,
-                                              std::string_view bytes);
+expected<void, IoError> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The same, but the file gets exactly the permission bits `mode` whatever the target had (0600
+// for a file that holds a secret); the temporary is never more open than that.
+expected<void, IoError> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                              mode_t mode);
 
 }  // namespace velbrin::os

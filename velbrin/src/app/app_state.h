@@ -35,6 +35,10 @@
 #include "theme/builtin_themes.h"
 #include "theme/tokens.h"
 
+namespace velbrin::session_host {
+class SessionHost;
+}  // namespace velbrin::session_host
+
 namespace velbrin::app {
 
 // A split divider being dragged in a window: the split's node and the divider's index.
@@ -260,6 +264,10 @@ struct App {
   std::map<std::uint64_t, InputClaim> input_claims;
   std::map<std::uint64_t, FocusTarget> claim_focus_targets;
   std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
+
+  // Services started after boot. The orchestrator session host, absent in an isolated session
+  // and when its start failed; it stops (and removes its descriptor) when the last copy goes.
+  std::shared_ptr<session_host::SessionHost> session_host;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

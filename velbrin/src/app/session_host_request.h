@@ -1,60 +1,17 @@
 #pragma once
 
 // A request of the orchestrator session host for the desktop session of one Manager run, and
-// the one-shot channel on which the GUI answers it.
+// the one-shot channel on which the GUI answers it: the host's own records, as the GUI sees them.
 
-#include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
+#include "session_host/request_channel.h"
 
 namespace velbrin::app {
 
-struct RunRef {
-  std::string run_id;
-  std::uint64_t task_revision = 0;
-  std::string launch_id;
-  friend bool operator==(const RunRef&, const RunRef&) = default;
-};
-
-struct SessionHostRequest {
-  std::string manager_id;
-  RunRef run;
-  std::filesystem::path registry_root;
-  std::optional<std::filesystem::path> catalog_path;
-  friend bool operator==(const SessionHostRequest&, const SessionHostRequest&) = default;
-};
-
+using RunRef = manager::RunRef;
+using SessionHostRequest = session_host::SessionHostRequest;
 // Accepted: `session_id` "velbrin:{pane}" and no error; refused: a code in `error`.
-struct SessionHostResponse {
-  bool accepted = false;
-  std::optional<std::string> error;
-  std::optional<std::string> session_id;
-  friend bool operator==(const SessionHostResponse&, const SessionHostResponse&) = default;
-};
-
-// Both ends of one answer. Copies share the channel (a cloned message answers the same caller);
-// only the first response sent is kept.
-class SessionHostReply {
- public:
-  SessionHostReply();
-
-  // False when a response was already sent or the waiting side has gone.
-  bool send(SessionHostResponse response) const;
-  // The waiting side: the response, or none when `timeout` passed first.
-  std::optional<SessionHostResponse> wait_for(std::chrono::milliseconds timeout) const;
-  // The waiting side stops waiting; later sends fail.
-  void abandon() const;
-
-  friend bool operator==(const SessionHostReply& a, const SessionHostReply& b) {
-    return a.state_ == b.state_;
-  }
-
- private:
-  struct State;
-  std::shared_ptr<State> state_;
-};
+using SessionHostResponse = session_host::SessionHostResponse;
+// The sending end of the answer; copies share it, only the first response sent is kept.
+using SessionHostReply = session_host::ReplySender;
 
 }  // namespace velbrin::app

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "app/session_host_subscription.h"
+#include "app_streams/window_occlusion_stream.h"
 #include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
@@ -56,6 +58,22 @@ bool scheduled_input_pending(const App& app) {
                      });
 }
 
+// Occlusion polling over every window whose native handle is known, ordered by window id so the
+// stream keeps its identity while the window table is unchanged.
+std::optional<Subscription> window_occlusion_row(const App& app) {
+  app_streams::WindowOcclusionWatch watch{{}, app.occlusion_epoch};
+  for (const auto& [id, state] : app.window_states) {
+    if (state.native_handle) watch.windows.push_back({id.value, *state.native_handle});
+  }
+  if (watch.windows.empty()) return std::nullopt;
+  std::sort(watch.windows.begin(), watch.windows.end(),
+            [](const auto& a, const auto& b) { return a.window_id < b.window_id; });
+  return app_streams::window_occlusion_stream_subscription(
+      std::move(watch), [](app_streams::WindowOcclusionReport report) {
+        return AppMessage(WindowOcclusionReported{std::move(report.windows), report.epoch});
+      });
+}
+
 }  // namespace
 
 bool update_state_admits_check(UpdateState state) { return state == UpdateState::Idle; }
@@ -79,6 +97,8 @@ bool dock_drag_under_way(const App& app) {
 std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context) {
   std::vector<Subscription> batch;
   const std::optional<ClaimWindow> claim = claim_window(app);
+
+  if (std::optional<Subscription> requests = session_host_subscription(app)) batch.push_back(std::move(*requests));
 
   if (!app.session_exit_watches.empty())
     batch.push_back(timer_subscription(milliseconds(250), ClosingSessionsPoll{}));
@@ -113,6 +133,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
       event_filter_subscription("window-events", [](const RuntimeEvent& event, Capture, WindowId window) {
         return window_event_mapper(event, window);
       }));
+  if (std::optional<Subscription> occlusion = window_occlusion_row(app)) batch.push_back(std::move(*occlusion));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
   if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
   if (app.session_history_palette && app.session_history_palette->loading) {

@@ -11,6 +11,7 @@
 #include "app/message_stats.h"
 #include "app/release_channel.h"
 #include "app/runtime.h"
+#include "app/session_host_boot.h"
 #include "app/subscriptions.h"
 #include "app_boot/app_boot.h"
 #include "app_paths/app_paths.h"
@@ -85,6 +86,7 @@ class ApplicationLoop {
 
   void boot() {
     app_ = app_boot::app_boot();
+    app::start_app_session_host(app_, isolated_);
     app_.window_states.clear();
     auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {
       return app::AppMessage(app::WindowOpened{std::nullopt, window, app::WindowKind::Main, true});

@@ -11,7 +11,7 @@ WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch) {
   report.windows.reserve(watch.windows.size());
   for (const WatchedWindow& window : watch.windows) {
     const bool occluded = screen && screen->window_is_occluded(window.handle);
-    report.windows.push_back(WindowOcclusion{window.window_id, window.handle, occluded});
+    report.windows.push_back(WindowOcclusion{app::WindowId{window.window_id}, window.handle, occluded});
   }
   return report;
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/native_surface_records.h"
 #include "app/subscription.h"
 #include "app_streams/polling_loop.h"
 
@@ -28,12 +29,7 @@ struct WindowOcclusionWatch {
   friend bool operator==(const WindowOcclusionWatch&, const WindowOcclusionWatch&) = default;
 };
 
-struct WindowOcclusion {
-  std::uint64_t window_id = 0;
-  std::uint64_t handle = 0;
-  bool occluded = false;
-  friend bool operator==(const WindowOcclusion&, const WindowOcclusion&) = default;
-};
+using app::WindowOcclusion;
 
 // The report the stream sends: one entry per watched window in watch-list order.
 struct WindowOcclusionReport {

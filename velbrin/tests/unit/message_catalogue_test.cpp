@@ -85,31 +85,31 @@ TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
 }
 
 TEST(SessionHostReply, ACloneAnswersTheSameCallerOnce) {
+  auto [sender, answer] = session_host::make_reply_channel();
   const AppMessage arrived = SessionHostRequestArrived{
-      SessionHostRequest{"m-1", RunRef{"r-1", 2, "l-1"}, "/registry", std::nullopt}, SessionHostReply{}};
+      SessionHostRequest{"manager-1", RunRef{"r-1", 2, "l-1"}, "/registry", std::nullopt}, sender};
   const AppMessage clone = arrived;
   EXPECT_EQ(clone, arrived);
+  auto [other_sender, other_answer] = session_host::make_reply_channel();
   EXPECT_NE(arrived, AppMessage(SessionHostRequestArrived{
-                         arrived.get_if<SessionHostRequestArrived>()->request, SessionHostReply{}}));
+                         arrived.get_if<SessionHostRequestArrived>()->request, other_sender}));
 
   const SessionHostReply& reply = arrived.get_if<SessionHostRequestArrived>()->reply;
-  std::thread answer([reply = clone.get_if<SessionHostRequestArrived>()->reply] {
-    EXPECT_TRUE(reply.send(SessionHostResponse{true, std::nullopt, "velbrin:4"}));
+  std::thread respond([reply = clone.get_if<SessionHostRequestArrived>()->reply] {
+    EXPECT_TRUE(reply.send(SessionHostResponse{true, "velbrin:4", std::nullopt}));
   });
-  const std::optional<SessionHostResponse> got = reply.wait_for(10s);
-  answer.join();
+  const std::optional<SessionHostResponse> got = answer.wait_for(10s);
+  respond.join();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->session_id, "velbrin:4");
-  EXPECT_FALSE(reply.send(SessionHostResponse{false, "velbrin_session_capacity", std::nullopt}));
-  EXPECT_EQ(reply.wait_for(0ms), got);
+  EXPECT_FALSE(reply.send(SessionHostResponse{false, std::nullopt, "velbrin_session_capacity"}));
 }
 
 TEST(SessionHostReply, NothingArrivesAfterTheCallerGaveUp) {
-  const SessionHostReply reply;
-  EXPECT_EQ(reply.wait_for(20ms), std::nullopt);
-  reply.abandon();
-  EXPECT_FALSE(reply.send(SessionHostResponse{true, std::nullopt, "velbrin:1"}));
-  EXPECT_EQ(reply.wait_for(0ms), std::nullopt);
+  auto [reply, answer] = session_host::make_reply_channel();
+  EXPECT_EQ(answer.wait_for(20ms), std::nullopt);
+  { auto gave_up = std::move(answer); }
+  EXPECT_FALSE(reply.send(SessionHostResponse{true, "velbrin:1", std::nullopt}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "../support/message_printer.h"
 #include "app/release_channel.h"
+#include "app_streams/window_occlusion_stream.h"
 #include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
@@ -427,6 +428,27 @@ class RecordingContext final : public StreamContext {
  private:
   std::size_t limit_;
 };
+
+TEST(BuildSubscriptions, OcclusionPollWatchesTheWindowsWithAKnownHandle) {
+  App app;
+  app.window_states[WindowId{9}].native_handle = 900;
+  app.window_states[WindowId{4}].native_handle = 400;
+  app.window_states[WindowId{6}];  // no handle yet: not watched
+  app.occlusion_epoch = 3;
+  const std::vector<std::string> all = keys(build_subscriptions(app, {}));
+  const std::string expected = app_streams::window_occlusion_stream_key({{{4, 400}, {9, 900}}, 3});
+  ASSERT_TRUE(has(all, expected));
+  // Between the window events and the redraw stream.
+  const auto at = std::find(all.begin(), all.end(), expected) - all.begin();
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(all[static_cast<std::size_t>(at) - 1], "window-events");
+  EXPECT_EQ(all[static_cast<std::size_t>(at) + 1], "redraw");
+
+  app.occlusion_epoch = 4;
+  EXPECT_FALSE(has(keys(build_subscriptions(app, {})), expected));
+  app.window_states.clear();
+  EXPECT_EQ(keys(build_subscriptions(app, {})), kAlwaysPresent);
+}
 
 TEST(BuildSubscriptions, RedrawStreamPostsTheGatheredReasons) {
   App app;

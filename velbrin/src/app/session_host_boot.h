@@ -1,0 +1,22 @@
+#pragma once
+
+// The start-up step that starts the orchestrator session host.
+
+#include <functional>
+#include <string>
+
+#include "app/app_state.h"
+#include "base/expected.h"
+#include "session_host/session_host.h"
+
+namespace velbrin::app {
+
+using SessionHostStarter = std::function<expected<session_host::SessionHost, std::string>()>;
+
+// Starts the host into `app.session_host` unless the session is isolated (then nothing is started
+// or written). A failure writes "[velbrin] Orchestrator session host unavailable: <text>" to
+// standard error and the GUI goes on without a host.
+void start_app_session_host(App& app, bool isolated);
+void start_app_session_host(App& app, bool isolated, const SessionHostStarter& start);
+
+}  // namespace velbrin::app

@@ -1,0 +1,23 @@
+#pragma once
+
+// The subscription that carries the orchestrator session host's requests into the update loop.
+
+#include <memory>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/subscription.h"
+#include "session_host/request_channel.h"
+
+namespace velbrin::app {
+
+// Present while the host runs; its identity is the host's request channel, so it lives as long
+// as the host does.
+std::optional<Subscription> session_host_subscription(const App& app);
+
+// Posts every call of the channel as SessionHostRequestArrived, one at a time; ends when the
+// channel closes or the subscription stops (a call then left undelivered is dropped, and the
+// host answers its client at once).
+StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiver> requests);
+
+}  // namespace velbrin::app
