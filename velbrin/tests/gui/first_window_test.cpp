@@ -12,51 +12,15 @@
 #include <thread>
 
 #include "../support/child_process.h"
+#include "../support/private_x_server.h"
 #include "testing/temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using velbrin::test_support::ChildProcess;
+using velbrin::test_support::PrivateXServer;
 using velbrin::testing_support::TempFolder;
-
-// Xvfb on a display number it picks itself (reported through -displayfd).
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return;
-    const std::string fd_text = std::to_string(pipe_fds[1]);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(pipe_fds[0]);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
-               "tcp", "-br", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    std::string number;
-    char c;
-    pollfd fd{pipe_fds[0], POLLIN, 0};
-    while (::poll(&fd, 1, 10000) > 0 && ::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(pipe_fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 std::optional<std::string> utf8_property(Display* display, Window window, const char* name) {
   const Atom property = XInternAtom(display, name, False);
@@ -153,7 +117,7 @@ void send_close_request(Display* display, Window window) {
 
 void expect_first_window(const std::vector<std::string>& args, const std::string& title,
                          const TempFolder& home, const std::string& screenshot_name) {
-  VirtualDisplay xvfb;
+  PrivateXServer xvfb("1600x1000x24");
   ASSERT_FALSE(xvfb.name().empty()) << "Xvfb did not start";
   std::vector<std::string> argv = {VELBRIN_EXECUTABLE};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -1,7 +1,7 @@
 #pragma once
 
 // A private X server for a test: Xvfb on a display number it picks itself (reported through
-// -displayfd), kept alive across client disconnects, stopped with the object.
+// -displayfd), black root, kept alive across client disconnects, stopped with the object.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@ namespace velbrin::test_support {
 
 class PrivateXServer {
  public:
-  PrivateXServer() {
+  explicit PrivateXServer(const std::string& screen = "1280x800x24") {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
@@ -25,8 +25,8 @@ class PrivateXServer {
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", "-br", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
