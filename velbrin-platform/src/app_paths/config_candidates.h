@@ -4,7 +4,6 @@
 // in order of preference. Only paths are built; nothing is checked or read.
 
 #include <filesystem>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,12 +11,12 @@
 
 namespace velbrin {
 
-// The file in the configuration folder (when known), then, outside an isolated session and
-// when the working folder is known, the file in its "examples" folder.
-std::vector<std::filesystem::path> config_file_candidates(
-    const AppPaths& paths, const std::optional<std::filesystem::path>& working_folder, std::string_view name);
+// The file in the configuration folder, when that folder is known. The working folder is never
+// a candidate: a program started inside an untrusted checkout must not take launch profiles,
+// projects or providers from it.
+std::vector<std::filesystem::path> config_file_candidates(const AppPaths& paths, std::string_view name);
 
-// The same for the process's folders and current working folder (not asked for when isolated).
+// The same for the process's own folders.
 std::vector<std::filesystem::path> config_file_candidates(std::string_view name);
 
 }  // namespace velbrin

@@ -290,7 +290,7 @@ constexpr std::string_view kTwoProjects =
     "version = 2\n\n[[project]]\nid = \"p-1\"\nname = \"Site\"\npath = \"/src/site\"\ntarget = \"local\"\n\n"
     "[[project]]\nid = \"p-2\"\nname = \"Tools\"\npath = \"/src/tools\"\ntarget = \"local\"\n";
 
-TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
+TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
   BootTree tree;
   const fs::path config = tree.config();
   write_file(config / "config.toml", kConfigToml);
@@ -298,11 +298,12 @@ TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
   write_file(config / "recent_sessions.json", kRecentLaunches);
   write_file(config / "recent_locations.json",
              R"([{"target": {"target": "local"}, "path": "/srv", "agent": "codex", "ts_ms": 5}])");
-  write_file(config / "projects.toml", "version = 7\n");
-  write_file(tree.examples() / "projects.toml", kTwoProjects);
-  write_file(config / "profiles.toml", "[[[ not toml");  // no profile: passed over silently
-  write_file(tree.examples() / "profiles.toml", kProfileWithWarning);
+  write_file(config / "projects.toml", kTwoProjects);
+  write_file(config / "profiles.toml", "[[[ not toml");  // no profile: its warning is kept
   write_file(config / "providers.toml", kProviders);
+  // A checkout's own example files are never taken.
+  write_file(tree.examples() / "projects.toml", "version = 7\n");
+  write_file(tree.examples() / "profiles.toml", kProfileWithWarning);
   write_file(tree.examples() / "providers.toml", "[[provider]]\nid = \"unused\"\n");
   write_file(config / "launch_config.json", kLaunchConfig);
   write_file(config / "scheduled_inputs.json", kSendingInput);
@@ -320,7 +321,7 @@ TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
               f["testloop_hint_store"] = store("testloop_hints.json");
               f["hidden_prompt_store"] = store("hidden_common_prompts.json");
               f["session_state_store"] = store("sessions");
-              f["profiles"] = "1 warnings 1";
+              f["profiles"] = "0 warnings 1";
               f["providers"] = "2";
               f["provider_rows"] = "openrouter:false::false,local:false::false";
               f["mru"] = "2";
@@ -328,7 +329,7 @@ TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
               f["scheduled_inputs"] = "1";
               f["last_agent_by_project"] = "Loose:1,p-1:1,p-2:2";
               f["projects"] = "2";
-              f["project_catalog_path"] = (tree.examples() / "projects.toml").string();
+              f["project_catalog_path"] = store("projects.toml");
               f["project_entries"] = "Site@/src/site,Tools@/src/tools";
               f["shutdown_timeout_ms"] = "2500";
               f["claude_fullscreen"] = "true";
@@ -344,13 +345,10 @@ TEST(AppBoot, NormalSessionReadsSettingsStoresAndExamples) {
               f["font"] = "DejaVu Sans Mono 13";
               f["theme"] = "configured";
             }));
-  const std::string examples_profiles = (tree.examples() / "profiles.toml").string();
   EXPECT_EQ(
       boot_lines(run.standard_error),
-      "[velbrin] loaded 1 profile(s) from " + examples_profiles + "\n" +  //
-          "[velbrin] 1 parse warning(s) in " + examples_profiles + "\n" + "[velbrin] failed to parse " +
-          store("projects.toml") + ": unsupported projects.toml version 7\n" +
-          "[velbrin] loaded 2 project(s) from " + (tree.examples() / "projects.toml").string() + "\n" +
+      "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
+      "[velbrin] loaded 2 project(s) from " + store("projects.toml") + "\n" +
           "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
           "[velbrin] raster_scale=1 ...\n");
