@@ -53,32 +53,11 @@ using ClaudeLiveStateJob = std::function<std::vector<ClaudeLiveState>(std::vecto
 
 std::string claude_sessions_stream_key(const std::vector<ClaudeSessionWatch>& watches);
 
-class ClaudeSessionsPolicy {
- public:
-  using States = std::vector<ClaudeLiveState>;
-  using Tick = std::monostate;
-  using Result = States;
-  using Item = States;
-  static constexpr std::string_view kName = "Claude Code live state";
+inline constexpr char kClaudeSessionsStreamName[] = "Claude Code live state";
 
-  ClaudeSessionsPolicy(std::vector<ClaudeSessionWatch> watches, ClaudeLiveStateJob job,
-                       std::function<app::AppMessage(States)> wrap)
-      : watches_(std::move(watches)), job_(std::move(job)), wrap_(std::move(wrap)) {}
-
-  Tick prepare() { return {}; }
-  Result run(const Tick&) { return job_(watches_); }
-  // A failed poll reports no sessions; the next good one reports them all again.
-  std::optional<Result> failed() { return States{}; }
-  Item complete(Result result, Tick&&, const std::optional<Item>&) { return result; }
-  const Item& compared(const Item& item) { return item; }
-  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
-  std::optional<Item> initial_last_sent() { return std::nullopt; }
-
- private:
-  std::vector<ClaudeSessionWatch> watches_;
-  ClaudeLiveStateJob job_;
-  std::function<app::AppMessage(States)> wrap_;
-};
+// A failed poll reports no sessions; the next good one reports them all again.
+using ClaudeSessionsPolicy = DirectPolicy<OnFailure::ReportEmpty, kClaudeSessionsStreamName,
+                                          std::vector<ClaudeSessionWatch>, ClaudeLiveStateJob>;
 
 app::Subscription claude_sessions_stream_subscription(
     std::vector<ClaudeSessionWatch> watches,

@@ -49,33 +49,12 @@ using OpenCodeStatusJob = std::function<OpenCodeStatuses<Status>(std::vector<Ope
 
 std::string opencode_sessions_stream_key(const std::vector<OpenCodeTarget>& targets);
 
+inline constexpr char kOpenCodeSessionsStreamName[] = "OpenCode status";
+
+// A failed poll reports no sessions; the next good one reports them all again.
 template <class Status>
-class OpenCodeSessionsPolicy {
- public:
-  using Statuses = OpenCodeStatuses<Status>;
-  using Tick = std::monostate;
-  using Result = Statuses;
-  using Item = Statuses;
-  static constexpr std::string_view kName = "OpenCode status";
-
-  OpenCodeSessionsPolicy(std::vector<OpenCodeTarget> targets, OpenCodeStatusJob<Status> job,
-                         std::function<app::AppMessage(Statuses)> wrap)
-      : targets_(std::move(targets)), job_(std::move(job)), wrap_(std::move(wrap)) {}
-
-  Tick prepare() { return {}; }
-  Result run(const Tick&) { return job_(targets_); }
-  // A failed poll reports no sessions; the next good one reports them all again.
-  std::optional<Result> failed() { return Statuses{}; }
-  Item complete(Result result, Tick&&, const std::optional<Item>&) { return result; }
-  const Item& compared(const Item& item) { return item; }
-  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
-  std::optional<Item> initial_last_sent() { return std::nullopt; }
-
- private:
-  std::vector<OpenCodeTarget> targets_;
-  OpenCodeStatusJob<Status> job_;
-  std::function<app::AppMessage(Statuses)> wrap_;
-};
+using OpenCodeSessionsPolicy = DirectPolicy<OnFailure::ReportEmpty, kOpenCodeSessionsStreamName,
+                                            std::vector<OpenCodeTarget>, OpenCodeStatusJob<Status>>;
 
 // `job` reads the statuses (built with `opencode_status_job`); `wrap` makes the list a message.
 template <class Status>

@@ -13,11 +13,14 @@
 //   std::optional<Compared> initial_last_sent();
 //   static constexpr std::string_view kName;
 
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "app/subscription.h"
 #include "app_runtime/tick_schedule.h"
@@ -62,6 +65,38 @@ void run_polling_stream(app::StreamContext& context, Policy policy, Clock::durat
     if (!context.emit(policy.message(std::move(item)))) return;
   }
 }
+
+// What a stream that sends its job's result as it is does with a failed job.
+enum class OnFailure : std::uint8_t { SkipTick, ReportEmpty };
+
+// A stream without preparation or completion step: the job's result is compared and sent whole.
+template <OnFailure kOnFailure, const char* kStreamName, class Input, class Job>
+class DirectPolicy {
+ public:
+  using Result = std::invoke_result_t<Job&, const Input&>;
+  using Tick = std::monostate;
+  using Item = Result;
+  static constexpr std::string_view kName = kStreamName;
+
+  DirectPolicy(Input input, Job job, std::function<app::AppMessage(Result)> wrap)
+      : input_(std::move(input)), job_(std::move(job)), wrap_(std::move(wrap)) {}
+
+  Tick prepare() { return {}; }
+  Result run(const Tick&) { return job_(input_); }
+  std::optional<Result> failed() {
+    if constexpr (kOnFailure == OnFailure::ReportEmpty) return Result{};
+    return std::nullopt;
+  }
+  Item complete(Result result, Tick&&, const std::optional<Item>&) { return result; }
+  const Item& compared(const Item& item) { return item; }
+  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  std::optional<Item> initial_last_sent() { return std::nullopt; }
+
+ private:
+  Input input_;
+  Job job_;
+  std::function<app::AppMessage(Result)> wrap_;
+};
 
 // The stream body of a policy; each start of the subscription runs a fresh copy of it.
 template <class Policy>

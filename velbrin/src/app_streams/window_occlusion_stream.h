@@ -45,30 +45,10 @@ WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch);
 
 std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch);
 
-class WindowOcclusionPolicy {
- public:
-  using Tick = std::monostate;
-  using Result = WindowOcclusionReport;
-  using Item = WindowOcclusionReport;
-  static constexpr std::string_view kName = "window occlusion";
+inline constexpr char kWindowOcclusionStreamName[] = "window occlusion";
 
-  WindowOcclusionPolicy(WindowOcclusionWatch watch, WindowOcclusionJob job,
-                        std::function<app::AppMessage(WindowOcclusionReport)> wrap)
-      : watch_(std::move(watch)), job_(std::move(job)), wrap_(std::move(wrap)) {}
-
-  Tick prepare() { return {}; }
-  Result run(const Tick&) { return job_(watch_); }
-  std::optional<Result> failed() { return std::nullopt; }
-  Item complete(Result result, Tick&&, const std::optional<Item>&) { return result; }
-  const Item& compared(const Item& item) { return item; }
-  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
-  std::optional<Item> initial_last_sent() { return std::nullopt; }
-
- private:
-  WindowOcclusionWatch watch_;
-  WindowOcclusionJob job_;
-  std::function<app::AppMessage(WindowOcclusionReport)> wrap_;
-};
+using WindowOcclusionPolicy =
+    DirectPolicy<OnFailure::SkipTick, kWindowOcclusionStreamName, WindowOcclusionWatch, WindowOcclusionJob>;
 
 app::Subscription window_occlusion_stream_subscription(
     WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap,
