@@ -3,6 +3,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Precompiled headers are only cacheable with these allowances.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: deps configure build test run clean
 
@@ -15,8 +17,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
-	JOBS=$(JOBS) bash scripts/run-tests $(BUILD_DIR)
+# Prints the wall time of the whole build and test run, so build cost stays visible.
+test:
+	@start=$$(date +%s); \
+	$(MAKE) --no-print-directory build && JOBS=$(JOBS) bash scripts/run-tests $(BUILD_DIR); \
+	status=$$?; echo "[make test] build and tests took $$(( $$(date +%s) - start )) s"; exit $$status
 
 run: build
 	@if [ -x $(BUILD_DIR)/velbrin/velbrin ]; then \

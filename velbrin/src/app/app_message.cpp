@@ -1,50 +1,52 @@
 #include "app/app_message.h"
 
-// The variant's copy, comparison and destruction each have a file of their own
-// (app_message_copy.cpp, app_message_equality.cpp, app_message_destroy.cpp): instantiated for
-// every alternative and its nested records, one file holding all of them needs more memory and
-// time than a sanitizer build can spare.
-
-#include <array>
-
 #include "app/message_catalogue.h"
 
 namespace velbrin::app {
 
-AppMessage::AppMessage() : value_(new AppMessageVariant()) {}
+AppMessage::AppMessage(const AppMessage& other)
+    : number_(other.number_), payload_(other.ops_->copy(other.payload_)), ops_(other.ops_) {}
 
-AppMessage::AppMessage(AppMessage&& other) noexcept : value_(other.value_) {
-  other.value_ = new AppMessageVariant();
+AppMessage::AppMessage(AppMessage&& other) noexcept
+    : number_(other.number_), payload_(other.payload_), ops_(other.ops_) {
+  other.number_ = Ignored::kNumber;
+  other.payload_ = message_detail::payload_of(Ignored{});
+  other.ops_ = &message_detail::kPayloadOps<Ignored>;
 }
 
-AppMessage& AppMessage::operator=(AppMessage&& other) noexcept {
-  std::swap(value_, other.value_);
+AppMessage& AppMessage::operator=(const AppMessage& other) {
+  if (this != &other) *this = AppMessage(other);
   return *this;
 }
 
-// A variant's number is its index (checked below).
-std::uint16_t AppMessage::number() const { return static_cast<std::uint16_t>(value_->index()); }
-
-void* AppMessage::payload(std::uint16_t number) {
-  if (value_->index() != number) return nullptr;
-  return std::visit([](auto& variant) -> void* { return &variant; }, *value_);
+AppMessage& AppMessage::operator=(AppMessage&& other) noexcept {
+  std::swap(number_, other.number_);
+  std::swap(payload_, other.payload_);
+  std::swap(ops_, other.ops_);
+  return *this;
 }
 
-AppMessageVariant& AppMessage::variant() { return *value_; }
+AppMessage::~AppMessage() { ops_->destroy(payload_); }
+
+bool operator==(const AppMessage& a, const AppMessage& b) {
+  return a.number_ == b.number_ && a.ops_->equal(a.payload_, b.payload_);
+}
 
 std::uint16_t message_number(const AppMessage& message) { return message.number(); }
 
-// Every catalogue number has its variant, declared at the position of its number.
-template <std::size_t... I>
-constexpr bool variants_in_order(std::index_sequence<I...>) {
-  constexpr std::array<std::uint16_t, sizeof...(I)> numbers = {
-      std::variant_alternative_t<I, AppMessageVariant>::kNumber...};
+namespace {
+
+// Every catalogue number has its variant, listed at the position of its number.
+template <class... T>
+constexpr bool variants_in_order(MessageTypeList<T...>) {
+  constexpr std::array<std::uint16_t, sizeof...(T)> numbers = {T::kNumber...};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (numbers[i] != i) return false;
   }
-  return true;
+  return numbers.size() == kMessageCount;
 }
-static_assert(std::variant_size_v<AppMessageVariant> == kMessageCount);
-static_assert(variants_in_order(std::make_index_sequence<std::variant_size_v<AppMessageVariant>>{}));
+static_assert(variants_in_order(AppMessageTypes{}));
+
+}  // namespace
 
 }  // namespace velbrin::app

@@ -2,13 +2,14 @@
 
 // AppMessage: every change the GUI asks of the application state. Each variant carries its
 // number in the catalogue (message_catalogue.h), which is its statistics and dispatch index and
-// its position in the variant. The variants are declared in three headers by number; their
-// payload records are in message_records.h.
+// its position in the type list below. The variants are declared in three headers by number;
+// their payload records are in message_records.h.
 
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "app/message_variants_0_99.h"
 #include "app/message_variants_100_199.h"
@@ -16,7 +17,11 @@
 
 namespace velbrin::app {
 
-using AppMessageVariant = std::variant<
+template <class... T>
+struct MessageTypeList {};
+
+// Every variant, in catalogue order (checked in app_message.cpp).
+using AppMessageTypes = MessageTypeList<
     Ignored, ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick, CapacityRetryTick,
     DragAutoScrollTick, PaneResized, ShutdownTick, ExitPollTick, StatusNoticeTick, RestartPaneSession,
     AttachmentUploadDone, LiveShareAttachmentBatchStaged, LiveShareDownloadStaged, OpenResult,
@@ -93,15 +98,52 @@ concept MessageVariant = requires {
   { T::kNumber } -> std::convertible_to<std::uint16_t>;
 };
 
-// One message. The variant's own copy, move, comparison and destruction are compiled once, in
-// the app_message*.cpp files: with this many alternatives they are costly to instantiate, so the
-// rest of the program only calls them. A moved-from message holds `Ignored`.
+namespace message_detail {
+
+// What a message needs of its payload's type. One table per variant, made only where that
+// variant is built: no translation unit instantiates copy, comparison or destruction for all
+// variants at once, which a single variant type over the whole catalogue did.
+struct PayloadOps {
+  void* (*copy)(const void* payload);
+  void (*destroy)(void* payload);
+  bool (*equal)(const void* a, const void* b);
+};
+
+// Variants without fields share one stateless instance, so they never allocate.
+template <class T>
+inline constinit T empty_payload{};
+
+template <class T>
+void* payload_of(T&& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (std::is_empty_v<V>) {
+    return &empty_payload<V>;
+  } else {
+    return new V(std::forward<T>(value));
+  }
+}
+
+template <class T>
+inline constexpr PayloadOps kPayloadOps{
+    [](const void* payload) -> void* { return payload_of(*static_cast<const T*>(payload)); },
+    [](void* payload) {
+      if constexpr (!std::is_empty_v<T>) delete static_cast<T*>(payload);
+    },
+    [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); },
+};
+
+}  // namespace message_detail
+
+// One message: its catalogue number and an owned payload of that variant. A moved-from message
+// holds `Ignored`.
 class AppMessage {
  public:
-  AppMessage();
+  AppMessage() noexcept : AppMessage(Ignored{}) {}
   template <MessageVariant T>
   AppMessage(T value)  // NOLINT(google-explicit-constructor): messages convert from their variants
-      : value_(new AppMessageVariant(std::in_place_index<T::kNumber>, std::move(value))) {}
+      : number_(T::kNumber),
+        payload_(message_detail::payload_of(std::move(value))),
+        ops_(&message_detail::kPayloadOps<T>) {}
   AppMessage(const AppMessage& other);
   AppMessage(AppMessage&& other) noexcept;
   AppMessage& operator=(const AppMessage& other);
@@ -111,28 +153,40 @@ class AppMessage {
   friend bool operator==(const AppMessage& a, const AppMessage& b);
 
   // The catalogue number of the variant held.
-  std::uint16_t number() const;
+  std::uint16_t number() const { return number_; }
 
   template <MessageVariant T>
   bool holds() const {
-    return number() == T::kNumber;
+    return number_ == T::kNumber;
   }
   template <MessageVariant T>
   T* get_if() {
-    return static_cast<T*>(payload(T::kNumber));
+    return holds<T>() ? static_cast<T*>(payload_) : nullptr;
   }
   template <MessageVariant T>
   const T* get_if() const {
-    return static_cast<const T*>(const_cast<AppMessage*>(this)->payload(T::kNumber));
+    return holds<T>() ? static_cast<const T*>(payload_) : nullptr;
   }
 
-  // For the one dispatch that visits every variant.
-  AppMessageVariant& variant();
+  // Calls `f` with the variant held, for the one dispatch that handles every variant. The call
+  // goes through a table indexed by the number, built once per visitor type.
+  template <class F>
+  decltype(auto) visit(F&& f) {
+    return visit_in(f, AppMessageTypes{});
+  }
 
  private:
-  void* payload(std::uint16_t number);
+  template <class F, class... T>
+  decltype(auto) visit_in(F& f, MessageTypeList<T...>) {
+    using Result = std::invoke_result_t<F&, Ignored&>;
+    static constexpr std::array<Result (*)(F&, void*), sizeof...(T)> kCalls{
+        [](F& visitor, void* payload) -> Result { return visitor(*static_cast<T*>(payload)); }...};
+    return kCalls[number_](f, payload_);
+  }
 
-  AppMessageVariant* value_;  // owned, never null
+  std::uint16_t number_;
+  void* payload_;  // owned unless the variant has no fields
+  const message_detail::PayloadOps* ops_;
 };
 
 // The variant's catalogue number.

@@ -48,7 +48,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   // A chaining case hands a message it built to a nested call, whose task becomes its own.
   const auto chain = [&](AppMessage next) { return app_update(app, std::move(next), context); };
 
-  return std::visit(
+  return message.visit(
       Overloaded{
           [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
           [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
@@ -65,8 +65,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
           [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
           [&](auto&) { return Task{}; },
-      },
-      message.variant());
+      });
 }
 
 }  // namespace velbrin::app

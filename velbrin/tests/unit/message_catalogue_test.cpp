@@ -84,6 +84,37 @@ TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
   EXPECT_EQ(report.get_if<TestReportRead>()->report.error(), "missing");
 }
 
+TEST(MessageCatalogue, MessagesOfDifferentVariantsOrFieldsDiffer) {
+  // Variants without fields share one instance; they still compare by variant.
+  EXPECT_EQ(AppMessage(CloseTab{}), AppMessage(CloseTab{}));
+  EXPECT_NE(AppMessage(CloseTab{}), AppMessage(OpenNewTab{}));
+  EXPECT_NE(AppMessage(PaneResized{PaneId{1}, 80, 24}), AppMessage(PaneResized{PaneId{1}, 80, 25}));
+
+  AppMessage target = PaneResized{PaneId{1}, 80, 24};
+  const AppMessage source = RepaintTick{7};
+  target = source;
+  EXPECT_EQ(target, source);
+  target = AppMessage(CloseTab{});
+  EXPECT_TRUE(target.holds<CloseTab>());
+  EXPECT_EQ(source.get_if<RepaintTick>()->reasons, 7u);
+}
+
+struct Seen {
+  std::string operator()(PaneResized& resized) { return "resized " + std::to_string(resized.columns); }
+  std::string operator()(RepaintTick& tick) { return "tick " + std::to_string(tick.reasons); }
+  std::string operator()(auto&) { return "other"; }
+};
+
+TEST(MessageCatalogue, VisitCallsTheHandlerOfTheHeldVariant) {
+  const std::vector<std::pair<AppMessage, std::string>> cases = {
+      {PaneResized{PaneId{1}, 80, 24}, "resized 80"},
+      {RepaintTick{3}, "tick 3"},
+      {TestReportRead{}, "other"},
+      {AppMessage(), "other"},
+  };
+  for (auto [message, expected] : cases) EXPECT_EQ(message.visit(Seen{}), expected);
+}
+
 TEST(SessionHostReply, ACloneAnswersTheSameCallerOnce) {
   auto [sender, answer] = session_host::make_reply_channel();
   const AppMessage arrived = SessionHostRequestArrived{
