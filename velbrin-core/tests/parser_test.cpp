@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"three_intermediates_keep_two", "\x1b[1 !\"p", "[CSI p 1 ' !']"},
         ParseCase{"esc_intermediate", "\x1b(0", "[ESC 0 '(']"},
         ParseCase{"esc_hash_eight", "\x1b#8", "[ESC 8 '#']"},
-        ParseCase{"dcs_not_recognised", "\x1bPq", "[ESC P '']q"},
+        ParseCase{"dcs_dropped", "\x1bPq#0;2;0;0;0\x1b\\x", "x"},
+        ParseCase{"apc_dropped_at_bel", "\x1b_Ga=T\x07x", "x"},
         ParseCase{"osc_bel", "\x1b]0;hi\x07", "[OSC 0;hi BEL]"},
         ParseCase{"osc_lossy",
                   "\x1b]0;a\xFF"

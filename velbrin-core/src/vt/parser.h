@@ -3,8 +3,10 @@
 // The VT parser: a byte-at-a-time state machine with fixed-size state that turns a child's output
 // into print / execute / CSI / ESC / OSC callbacks. Any input is accepted: malformed UTF-8 prints
 // U+FFFD, extra parameters and intermediates are dropped, over-long OSC strings are discarded,
-// CAN and SUB abandon the sequence in progress. Nothing is allocated while parsing except the text
-// handed to each OSC dispatch.
+// CAN and SUB abandon the sequence in progress. DCS, SOS, PM and APC strings are read to their
+// terminator and dropped: they take the OSC states with the overflow flag already set, so they
+// store nothing and dispatch nothing (and a snapshot taken inside one carries on the same way).
+// Nothing is allocated while parsing except the text handed to each OSC dispatch.
 
 #include <algorithm>
 #include <array>
@@ -182,6 +184,11 @@ class VtParser : public VtParserState {
     callbacks.esc_dispatch(final_byte, intermediate_span());
   }
 
+  // ESC P (DCS), ESC X (SOS), ESC ^ (PM) and ESC _ (APC).
+  static bool starts_ignored_string(std::uint8_t byte) {
+    return byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+  }
+
   void collect(std::uint8_t byte) {
     if (intermediate_count < kMaxIntermediates) intermediates[intermediate_count++] = byte;
   }
@@ -274,6 +281,10 @@ class VtParser : public VtParserState {
         } else if (byte == ']') {
           osc_len = 0;
           osc_overflow = false;
+          state = ParserState::OscString;
+        } else if (starts_ignored_string(byte)) {
+          osc_len = 0;
+          osc_overflow = true;
           state = ParserState::OscString;
         } else if (byte >= 0x20 && byte <= 0x2F) {
           collect(byte);
