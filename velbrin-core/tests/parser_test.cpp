@@ -63,9 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x1b[1\x07"
                   "A",
                   "[x07][CSI A 1 '']"},
-        ParseCase{"bel_after_bare_escape_dropped", "\x1b\x07X", "X"},
+        ParseCase{"bel_inside_escape_sequence",
+                  "\x1b\x07"
+                  "7",
+                  "[x07][ESC 7 '']"},
+        ParseCase{"del_inside_csi", "\x1b[1\x7f;2H", "[CSI H 1,2 '']"},
         ParseCase{"can_abandons_osc", "\x1b]0;ti\x18tle", "tle"},
-        ParseCase{"esc_other_drops_osc_and_byte", "\x1b]0;a\x1bxy", "y"},
+        ParseCase{"esc_other_drops_osc_and_starts_a_sequence", "\x1b]0;a\x1b[my", "[CSI m  '']y"},
         ParseCase{"long_osc_dropped_then_next_works", kLongOsc + "\x1b]2;ok\x1b\\", "[OSC 2;ok ST]"},
         ParseCase{"euro", "\xE2\x82\xAC", "<U+20AC>"},
         ParseCase{"truncated_then_letter",
@@ -73,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "A",
                   "<U+FFFD>A"},
         ParseCase{"lone_continuation", "\x80", "<U+FFFD>"},
-        ParseCase{"surrogate", "\xED\xA0\x80", "<U+FFFD>"},
-        ParseCase{"overlong_nul_printed", "\xC0\x80", "<U+0000>"},
+        ParseCase{"surrogate", "\xED\xA0\x80", "<U+FFFD><U+FFFD><U+FFFD>"},
+        ParseCase{"overlong_nul_not_decoded", "\xC0\x80", "<U+FFFD><U+FFFD>"},
+        ParseCase{"c1_control_not_printed", "\xC2\x9Bm", "m"},
         ParseCase{"invalid_lead",
                   "\xF8"
                   "a",

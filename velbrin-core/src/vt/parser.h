@@ -210,6 +210,16 @@ class VtParser : public VtParserState {
     utf8_pending = 0;
     utf8_value = 0;
   }
+  // Inside an escape sequence a C0 control is carried out and DEL is ignored, both without
+  // ending the sequence; any other byte abandons it.
+  void continue_or_leave_sequence(std::uint8_t byte) {
+    if (byte < 0x20) {
+      execute(byte);
+    } else if (byte != 0x7F) {
+      state = ParserState::Ground;
+    }
+  }
+
   // A non-continuation byte ends a pending sequence with one replacement character.
   void break_utf8() {
     if (utf8_pending != 0) {
@@ -218,9 +228,35 @@ class VtParser : public VtParserState {
     }
   }
 
+  // The range the next continuation byte must fall in. Right after E0, ED, F0 and F4 it is
+  // narrower, so that overlong forms, surrogates and values above U+10FFFF are never decoded.
+  // The pending count and the bits gathered so far tell which byte comes next: a three-byte
+  // sequence's first continuation is the only one with two pending and at most four bits.
+  std::pair<std::uint8_t, std::uint8_t> continuation_range() const {
+    if (utf8_pending == 3 && utf8_value == 0) return {0x90, 0xBF};
+    if (utf8_pending == 3 && utf8_value == 4) return {0x80, 0x8F};
+    if (utf8_pending == 2 && utf8_value == 0) return {0xA0, 0xBF};
+    if (utf8_pending == 2 && utf8_value == 0xD) return {0x80, 0x9F};
+    return {0x80, 0xBF};
+  }
+
+  // A decoded character; C1 controls sent as UTF-8 are not shown.
+  void push_decoded(std::uint32_t value) {
+    const bool scalar = value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF);
+    if (!scalar) {
+      push_print(kReplacementChar);
+    } else if (value < 0x80 || value > 0x9F) {
+      push_print(value);
+    }
+  }
+
+  // Each ill-formed part (a lead byte that cannot start a sequence, a continuation byte that
+  // cannot follow what came before, a sequence cut short) prints one U+FFFD.
   void ground_utf8(std::uint8_t byte) {
     if (byte <= 0xBF) {
-      if (utf8_pending == 0) {
+      const auto [low, high] = continuation_range();
+      if (utf8_pending == 0 || byte < low || byte > high) {
+        break_utf8();
         push_print(kReplacementChar);
         return;
       }
@@ -228,19 +264,18 @@ class VtParser : public VtParserState {
       if (--utf8_pending == 0) {
         const std::uint32_t value = utf8_value;
         utf8_value = 0;
-        const bool scalar = value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF);
-        push_print(scalar ? value : kReplacementChar);
+        push_decoded(value);
       }
       return;
     }
     break_utf8();
-    if (byte <= 0xDF) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
       utf8_value = byte & 0x1Fu;
       utf8_pending = 1;
-    } else if (byte <= 0xEF) {
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
       utf8_value = byte & 0x0Fu;
       utf8_pending = 2;
-    } else if (byte <= 0xF7) {
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
       utf8_value = byte & 0x07u;
       utf8_pending = 3;
     } else {
@@ -293,7 +328,7 @@ class VtParser : public VtParserState {
           state = ParserState::Ground;
           esc_dispatch(byte);
         } else {
-          state = ParserState::Ground;
+          continue_or_leave_sequence(byte);
         }
         return;
       case ParserState::EscapeIntermediate:
@@ -303,7 +338,7 @@ class VtParser : public VtParserState {
           state = ParserState::Ground;
           esc_dispatch(byte);
         } else {
-          state = ParserState::Ground;
+          continue_or_leave_sequence(byte);
         }
         return;
       case ParserState::CsiEntry:
@@ -326,7 +361,7 @@ class VtParser : public VtParserState {
           csi_dispatch(byte);
         } else if (byte < 0x20) {
           execute(byte);
-        } else {
+        } else if (byte != 0x7F) {
           state = ParserState::CsiIgnore;
         }
         return;
@@ -348,7 +383,7 @@ class VtParser : public VtParserState {
           csi_dispatch(byte);
         } else if (byte < 0x20) {
           execute(byte);
-        } else {
+        } else if (byte != 0x7F) {
           state = ParserState::CsiIgnore;
         }
         return;
@@ -360,12 +395,16 @@ class VtParser : public VtParserState {
           csi_dispatch(byte);
         } else if (byte < 0x20) {
           execute(byte);
-        } else {
+        } else if (byte != 0x7F) {
           state = ParserState::CsiIgnore;
         }
         return;
       case ParserState::CsiIgnore:
-        if (byte >= 0x40 && byte <= 0x7E) state = ParserState::Ground;
+        if (byte >= 0x40 && byte <= 0x7E) {
+          state = ParserState::Ground;
+        } else if (byte < 0x20) {
+          execute(byte);
+        }
         return;
       case ParserState::OscString:
         if (byte == 0x07) {
@@ -382,9 +421,13 @@ class VtParser : public VtParserState {
         if (byte == '\\') {
           parser_osc_end(false);
         } else {
+          // The ESC was not a string terminator: the string is abandoned and the ESC starts
+          // the sequence this byte continues.
           osc_len = 0;
           osc_overflow = false;
-          state = ParserState::Ground;
+          clear_sequence();
+          state = ParserState::Escape;
+          step(byte);
         }
         return;
     }
