@@ -102,10 +102,8 @@ TEST(ControlFunctions, SgrSetsThePen) {
       {"\x1b[31;42;39;49m", Pen{}},
       {"\x1b[1;31m\x1b[m", Pen{}},
       {"\x1b[1;31m\x1b[0m", Pen{}},
-      {"\x1b[48:2::1:2:3m", Pen{{}, Color::rgb(0, 1, 2), attrs::ITALIC}},  // blue read as SGR 3
       {"\x1b[48;5m", Pen{{}, {}, attrs::BLINK}},
       {"\x1b[>4;1m", Pen{}},
-      {"\x1b[4:3m", Pen{{}, {}, attrs::UNDERLINE | attrs::ITALIC}},
   };
   for (const auto& c : cases) {
     Harness h;

@@ -16,9 +16,14 @@ struct Recorder {
         ch < 0x80 && ch >= 0x20 ? fmt::format("{:c}", static_cast<char>(ch)) : fmt::format("<U+{:04X}>", ch);
   }
   void execute(std::uint8_t byte) { *log += fmt::format("[x{:02X}]", byte); }
-  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
+  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params, SubParamMask sub_params,
                     std::span<const std::uint8_t> intermediates) {
-    *log += fmt::format("[CSI {} {} '{}']", static_cast<char>(final_byte), fmt::join(params, ","),
+    std::string list;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (i > 0) list += is_sub_param(sub_params, i) ? ":" : ",";
+      list += std::to_string(params[i]);
+    }
+    *log += fmt::format("[CSI {} {} '{}']", static_cast<char>(final_byte), list,
                         std::string(intermediates.begin(), intermediates.end()));
   }
   void esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates) {
@@ -87,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"control_breaks_sequence", "\xE2\x82\r", "<U+FFFD>[x0D]"},
         ParseCase{"empty_csi", "\x1b[m", "[CSI m  '']"},
         ParseCase{"semicolon_only", "\x1b[;m", "[CSI m 0,0 '']"},
-        ParseCase{"colon_separates", "\x1b[38:2::1:2:3m", "[CSI m 38,2,0,1,2,3 '']"},
+        ParseCase{"colon_marks_sub_parameters", "\x1b[38:2::1:2:3;4:3m", "[CSI m 38:2:0:1:2:3,4:3 '']"},
+        ParseCase{"leading_colon", "\x1b[:1m", "[CSI m 0:1 '']"},
         ParseCase{"space_intermediate", "\x1b[2 q", "[CSI q 2 ' ']"},
         ParseCase{"three_intermediates_keep_two", "\x1b[1 !\"p", "[CSI p 1 ' !']"},
         ParseCase{"esc_intermediate", "\x1b(0", "[ESC 0 '(']"},

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "vt/edit.h"
+#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -221,7 +222,8 @@ Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t
   }
 }
 
-Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params) {
+Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
+                  SubParamMask sub_params) {
   ScreenGrid& grid = screen.active_grid();
   const std::uint16_t count = count_of(params);
   const std::uint16_t first = params.empty() ? 0 : params[0];
@@ -298,7 +300,7 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       if (first == 3) std::fill(screen.tab_stops.begin(), screen.tab_stops.end(), false);
       return Outcome::CursorDependent;
     case 'm':
-      apply_sgr(grid.pen, params);
+      apply_sgr(grid.pen, params, sub_params);
       return Outcome::CursorDependent;
     case 'n':
       return device_status(screen, params);
@@ -342,108 +344,10 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
   return Outcome::Nothing;
 }
 
-// Extended colour after 38/48: returns how many parameters after it were consumed (0 when the
-// form is incomplete or unknown, and then the 38/48 itself is ignored).
-std::size_t extended_color(std::span<const std::uint16_t> rest, Color& out) {
-  if (rest.size() >= 2 && rest[0] == 5) {
-    out = Color::indexed(static_cast<std::uint8_t>(rest[1] % 256));
-    return 2;
-  }
-  if (rest.size() >= 4 && rest[0] == 2) {
-    out = Color::rgb(static_cast<std::uint8_t>(rest[1] % 256), static_cast<std::uint8_t>(rest[2] % 256),
-                     static_cast<std::uint8_t>(rest[3] % 256));
-    return 4;
-  }
-  return 0;
-}
-
 }  // namespace
 
 void send_reply(TerminalScreen& screen, std::string_view bytes) {
   if (screen.reply_callback) screen.reply_callback(bytes);
-}
-
-void apply_sgr(Pen& pen, std::span<const std::uint16_t> params) {
-  if (params.empty()) {
-    pen = Pen{};
-    return;
-  }
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const std::uint16_t p = params[i];
-    switch (p) {
-      case 0:
-        pen = Pen{};
-        break;
-      case 1:
-        pen.attrs |= attrs::BOLD;
-        break;
-      case 2:
-        pen.attrs |= attrs::DIM;
-        break;
-      case 3:
-        pen.attrs |= attrs::ITALIC;
-        break;
-      case 4:
-        pen.attrs |= attrs::UNDERLINE;
-        break;
-      case 5:
-      case 6:
-        pen.attrs |= attrs::BLINK;
-        break;
-      case 7:
-        pen.attrs |= attrs::INVERSE;
-        break;
-      case 8:
-        pen.attrs |= attrs::HIDDEN;
-        break;
-      case 9:
-        pen.attrs |= attrs::STRIKETHROUGH;
-        break;
-      case 22:
-        pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM));
-        break;
-      case 23:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::ITALIC);
-        break;
-      case 24:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
-        break;
-      case 25:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::BLINK);
-        break;
-      case 27:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::INVERSE);
-        break;
-      case 28:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::HIDDEN);
-        break;
-      case 29:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::STRIKETHROUGH);
-        break;
-      case 38:
-        i += extended_color(params.subspan(i + 1), pen.fg);
-        break;
-      case 39:
-        pen.fg = Color{};
-        break;
-      case 48:
-        i += extended_color(params.subspan(i + 1), pen.bg);
-        break;
-      case 49:
-        pen.bg = Color{};
-        break;
-      default:
-        if (p >= 30 && p <= 37)
-          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 30));
-        else if (p >= 40 && p <= 47)
-          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 40));
-        else if (p >= 90 && p <= 97)
-          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 90 + 8));
-        else if (p >= 100 && p <= 107)
-          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 100 + 8));
-        break;
-    }
-  }
 }
 
 void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
@@ -542,9 +446,10 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
 }
 
 void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
-                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates) {
+                         std::span<const std::uint16_t> params, SubParamMask sub_params,
+                         std::span<const std::uint8_t> intermediates) {
   account(screen, [&] {
-    return intermediates.empty() ? csi_plain(screen, final_byte, params)
+    return intermediates.empty() ? csi_plain(screen, final_byte, params, sub_params)
                                  : csi_with_intermediates(screen, final_byte, params, intermediates);
   });
 }

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "vt/ascii_run.h"
+#include "vt/sub_params.h"
 
 namespace velbrin::vt {
 
@@ -39,6 +40,7 @@ inline constexpr std::size_t kMaxIntermediates = 2;
 inline constexpr std::size_t kMaxOscBytes = 4096;
 inline constexpr std::uint32_t kMaxParamValue = 65535;
 inline constexpr std::uint32_t kReplacementChar = 0xFFFD;
+static_assert(sizeof(SubParamMask) * 8 >= kMaxParams);
 
 // The complete parser state, kept apart from the callbacks so that a snapshot can copy it and a
 // restored parser continues a sequence cut in the middle.
@@ -48,6 +50,9 @@ struct VtParserState {
   std::uint8_t param_count = 0;
   std::uint32_t param_value = 0;  // never above 65535
   bool param_has_digits = false;
+  // Not part of a snapshot: a restored parser reads the colons of a cut sequence as semicolons.
+  SubParamMask sub_params = 0;
+  bool param_is_sub = false;  // the parameter being accumulated came after a colon
   std::array<std::uint8_t, kMaxIntermediates> intermediates{};  // private markers too
   std::uint8_t intermediate_count = 0;
   std::array<std::uint8_t, kMaxOscBytes> osc_buffer{};
@@ -65,11 +70,11 @@ std::string lossy_utf8(std::span<const std::uint8_t> bytes);
 // The callback set a parser drives.
 template <class C>
 concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte,
-                               std::span<const std::uint16_t> params,
+                               std::span<const std::uint16_t> params, SubParamMask sub_params,
                                std::span<const std::uint8_t> intermediates, std::string_view text, bool bel) {
   c.print(ch);
   c.execute(byte);
-  c.csi_dispatch(byte, params, intermediates);
+  c.csi_dispatch(byte, params, sub_params, intermediates);
   c.esc_dispatch(byte, intermediates);
   c.osc_dispatch(text, bel);
 };
@@ -177,7 +182,7 @@ class VtParser : public VtParserState {
   }
   void csi_dispatch(std::uint8_t final_byte) {
     flush_prints();
-    callbacks.csi_dispatch(final_byte, param_span(), intermediate_span());
+    callbacks.csi_dispatch(final_byte, param_span(), sub_params, intermediate_span());
   }
   void esc_dispatch(std::uint8_t final_byte) {
     flush_prints();
@@ -193,18 +198,30 @@ class VtParser : public VtParserState {
     if (intermediate_count < kMaxIntermediates) intermediates[intermediate_count++] = byte;
   }
   void append_param(std::uint16_t value) {
-    if (param_count < kMaxParams) params[param_count++] = value;
+    if (param_count >= kMaxParams) return;
+    if (param_is_sub) sub_params = static_cast<SubParamMask>(sub_params | (1u << param_count));
+    params[param_count++] = value;
   }
   void finish_param() {
     if (param_count > 0 || param_has_digits) append_param(static_cast<std::uint16_t>(param_value));
     param_value = 0;
     param_has_digits = false;
+    param_is_sub = false;
+  }
+  // ":" or ";" ends the parameter being accumulated; after ":" the next one is a sub-parameter.
+  void separate_param(std::uint8_t separator) {
+    append_param(param_has_digits ? static_cast<std::uint16_t>(param_value) : 0);
+    param_value = 0;
+    param_has_digits = false;
+    param_is_sub = separator == ':';
   }
   void clear_sequence() {
     param_value = 0;
     param_has_digits = false;
     param_count = 0;
     intermediate_count = 0;
+    sub_params = 0;
+    param_is_sub = false;
   }
   void reset_utf8() {
     utf8_pending = 0;
@@ -347,7 +364,7 @@ class VtParser : public VtParserState {
           param_has_digits = true;
           state = ParserState::CsiParam;
         } else if (byte == ':' || byte == ';') {
-          append_param(0);
+          separate_param(byte);
           state = ParserState::CsiParam;
         } else if (byte >= '<' && byte <= '?') {
           collect(byte);
@@ -370,9 +387,7 @@ class VtParser : public VtParserState {
           param_value = std::min<std::uint32_t>(param_value * 10 + (byte - '0'), kMaxParamValue);
           param_has_digits = true;
         } else if (byte == ':' || byte == ';') {
-          append_param(param_has_digits ? static_cast<std::uint16_t>(param_value) : 0);
-          param_value = 0;
-          param_has_digits = false;
+          separate_param(byte);
         } else if (byte >= 0x20 && byte <= 0x2F) {
           finish_param();
           collect(byte);
