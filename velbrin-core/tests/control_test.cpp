@@ -136,7 +136,7 @@ TEST(ControlFunctions, PrivateModesSetTheirFlags) {
     EXPECT_FALSE(h.screen().*c.flag) << c.mode;
   }
   Harness h;
-  h.feed("\x1b[?1005h\x1b[?1015h\x1b[4h\x1b[20h");  // accepted and ignored
+  h.feed("\x1b[?1005h\x1b[?1015h\x1b[20h");  // accepted and ignored
   EXPECT_EQ(h.screen().change_counter, 1u);
 }
 

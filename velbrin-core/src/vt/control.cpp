@@ -299,6 +299,13 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       if (first == 0 && grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = false;
       if (first == 3) std::fill(screen.tab_stops.begin(), screen.tab_stops.end(), false);
       return Outcome::CursorDependent;
+    case 'h':
+    case 'l':
+      // Of the ANSI modes only insert (4) is kept.
+      for (const std::uint16_t mode : params) {
+        if (mode == 4) screen.insert_mode = final_byte == 'h';
+      }
+      return Outcome::CursorDependent;
     case 'm':
       apply_sgr(grid.pen, params, sub_params);
       return Outcome::CursorDependent;
@@ -397,6 +404,7 @@ void full_reset(TerminalScreen& screen) {
   screen.bracketed_paste = false;
   screen.synchronized_output = false;
   screen.win32_input_mode = false;
+  screen.insert_mode = false;
   screen.cursor_style = CursorStyle::BlinkingBar;
   screen.last_printed = 0;
   screen.hyperlinks.clear();

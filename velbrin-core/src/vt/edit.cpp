@@ -44,6 +44,19 @@ void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
 
 bool is_empty(const ScreenGrid& grid) { return grid.cols == 0 || grid.rows == 0; }
 
+// Moves the cells from the cursor to the end of its row right by `count` (the last ones are lost)
+// and blanks the cells opened at the cursor with the pen.
+void make_room(ScreenGrid& grid, std::size_t count) {
+  const std::size_t c = grid.col;
+  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
+  auto row = grid.row_cells(grid.row);
+  std::move_backward(row.begin() + c, row.end() - n, row.end());
+  fill_cells(row.data() + c, n, blank_cell(grid.pen));
+  fix_pair_edge(row, c);
+  fix_pair_edge(row, c + n);
+  fix_pair_edge(row, grid.cols);
+}
+
 void advance_cursor(TerminalScreen& screen, ScreenGrid& grid, std::size_t width) {
   if (grid.col + width < grid.cols) {
     grid.col = static_cast<std::uint16_t>(grid.col + width);
@@ -151,6 +164,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     if (grid.cols < 2) width = 1;
   }
   if (grid.col == 0) grid.wrapped[grid.row] = 0;
+  if (screen.insert_mode) make_room(grid, width);
   auto row = grid.row_cells(grid.row);
   row[grid.col] =
       Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
@@ -168,7 +182,7 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
   while (i < text.size()) {
     const std::uint32_t first = text[i];
     const std::uint32_t limit = grid.line_drawing ? 0x5F : 0x7F;
-    if (first < 0x20 || first >= limit) {
+    if (first < 0x20 || first >= limit || screen.insert_mode) {
       screen_print(screen, first);
       ++i;
       continue;
@@ -235,16 +249,8 @@ void erase_chars(TerminalScreen& screen, std::uint16_t count) {
 
 void insert_chars(TerminalScreen& screen, std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid) || grid.col >= grid.cols) return;
-  const std::size_t c = grid.col;
-  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
-  if (n == 0) return;
-  auto row = grid.row_cells(grid.row);
-  std::move_backward(row.begin() + c, row.end() - n, row.end());
-  fill_cells(row.data() + c, n, blank_cell(grid.pen));
-  fix_pair_edge(row, c);
-  fix_pair_edge(row, c + n);
-  fix_pair_edge(row, grid.cols);
+  if (is_empty(grid) || grid.col >= grid.cols || count == 0) return;
+  make_room(grid, count);
   grid.pending_wrap = false;
 }
 

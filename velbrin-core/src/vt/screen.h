@@ -243,6 +243,8 @@ struct TerminalScreen {
   bool bracketed_paste = false;
   bool synchronized_output = false;
   bool win32_input_mode = false;
+  // ANSI mode 4 (IRM): printing inserts. Not part of a snapshot.
+  bool insert_mode = false;
   bool dirty = true;
   bool keep_alternate_scrollback = true;
   bool keep_screen_on_resize = false;
