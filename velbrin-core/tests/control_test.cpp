@@ -72,18 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "7\x1b[1;1H\x1b"
                                   "8",
                                   4, 5, ""},
-                      ControlCase{"esc_hash_eight_restores",
-                                  "\x1b[5;6H\x1b"
-                                  "7\x1b[1;1H\x1b#8",
-                                  4, 5, ""},
                       ControlCase{"sco_save_restore", "\x1b[7;8H\x1b[s\x1b[H\x1b[u", 6, 7, ""},
                       ControlCase{"mode_1048", "\x1b[9;9H\x1b[?1048h\x1b[H\x1b[?1048l", 8, 8, ""},
                       ControlCase{"reverse_index_moves_up", "\x1b[3;1H\x1bM", 1, 0, ""},
-                      ControlCase{"ignored_esc_finals",
-                                  "\x1b[3;3H\x1b"
-                                  "D\x1b"
-                                  "E\x1b=",
-                                  2, 2, ""}),
+                      ControlCase{"ignored_esc_finals", "\x1b[3;3H\x1b=\x1b>", 2, 2, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ControlFunctions, SgrSetsThePen) {

@@ -428,6 +428,15 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
   }
   account(screen, [&] {
     switch (final_byte) {
+      case 'D':
+        grid.pending_wrap = false;
+        line_feed(screen);
+        return Outcome::Changed;
+      case 'E':
+        grid.pending_wrap = false;
+        grid.col = 0;
+        line_feed(screen);
+        return Outcome::Changed;
       case '7':
         save_cursor(grid);
         return Outcome::CursorDependent;
