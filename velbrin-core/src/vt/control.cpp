@@ -351,6 +351,27 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
   return Outcome::Nothing;
 }
 
+// ESC sequences with an intermediate act by it: character set designations and the screen
+// alignment pattern. The rest (double-size lines, announcers, ...) change nothing.
+void esc_with_intermediate(TerminalScreen& screen, std::uint8_t final_byte, std::uint8_t intermediate) {
+  ScreenGrid& grid = screen.active_grid();
+  switch (intermediate) {
+    case '(':
+      grid.line_drawing = final_byte == '0';
+      return;
+    case '#':
+      if (final_byte == '8') {
+        account(screen, [&] {
+          fill_with_alignment_pattern(screen);
+          return Outcome::Changed;
+        });
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void send_reply(TerminalScreen& screen, std::string_view bytes) {
@@ -421,9 +442,8 @@ void full_reset(TerminalScreen& screen) {
 void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint8_t> intermediates) {
   ScreenGrid& grid = screen.active_grid();
-  if (!intermediates.empty() && intermediates[0] == ')') return;
-  if (!intermediates.empty() && intermediates[0] == '(') {
-    grid.line_drawing = final_byte == '0';
+  if (!intermediates.empty()) {
+    esc_with_intermediate(screen, final_byte, intermediates[0]);
     return;
   }
   account(screen, [&] {

@@ -338,6 +338,20 @@ void restore_cursor(ScreenGrid& grid) {
   grid.top = std::min(grid.top, grid.bottom);
 }
 
+void fill_with_alignment_pattern(TerminalScreen& screen) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  Cell letter = blank_cell();
+  letter.ch = U'E';
+  fill_cells(grid.cells.data(), grid.cells.size(), letter);
+  std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
+  grid.top = 0;
+  grid.bottom = static_cast<std::uint16_t>(grid.rows - 1);
+  grid.row = 0;
+  grid.col = 0;
+  grid.pending_wrap = false;
+}
+
 void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
   if (screen.alternate_active) return;
   if (save) save_cursor(screen.primary);
