@@ -134,7 +134,7 @@ TEST(TitleNormaliser, CollapsesSpinnersAndTheAttentionMarker) {
 
 TEST(WidePairRepair, BreaksInvalidPairsAndClampsTheSavedCursor) {
   ScreenGrid grid = new_screen_grid(4, 2);
-  grid.saved = SavedCursor{5, 9, {}, false, true};
+  grid.saved = SavedCursor{5, 9, {}, {}, true};
   auto row = grid.row_cells(0);
   row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2};
   row[1] = Cell{0, 0, {}, {}, 0, 0};       // a valid pair

@@ -357,7 +357,10 @@ void esc_with_intermediate(TerminalScreen& screen, std::uint8_t final_byte, std:
   ScreenGrid& grid = screen.active_grid();
   switch (intermediate) {
     case '(':
-      grid.line_drawing = final_byte == '0';
+    case ')':
+    case '*':
+    case '+':
+      grid.charsets.designated[intermediate - '('] = charset_for_final(final_byte);
       return;
     case '#':
       if (final_byte == '8') {
@@ -403,6 +406,10 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       grid.pending_wrap = false;
       grid.col = 0;
       break;
+    case 0x0E:
+    case 0x0F:
+      grid.charsets.invoked = byte == 0x0E ? 1 : 0;
+      return;
     default:
       return;
   }

@@ -11,12 +11,6 @@
 namespace velbrin::vt {
 namespace {
 
-// DEC Special Graphics for 0x5F-0x7E.
-constexpr std::array<std::uint32_t, 32> kDecSpecialGraphics{
-    0x0020, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
-    0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
-    0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
-
 Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, 0}; }
 
 // Keeps wide pairs whole across the boundary between columns c - 1 and c: a right half without
@@ -142,7 +136,7 @@ void line_feed(TerminalScreen& screen) {
 void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
-  if (grid.line_drawing && ch >= 0x5F && ch <= 0x7E) ch = kDecSpecialGraphics[ch - 0x5F];
+  ch = map_charset(grid.charsets.active(), ch);
   if (is_zero_width(ch)) return;
   std::size_t width = static_cast<std::size_t>(char_width(ch));
   const Pen& pen = grid.pen;
@@ -181,7 +175,7 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
   std::size_t i = 0;
   while (i < text.size()) {
     const std::uint32_t first = text[i];
-    const std::uint32_t limit = grid.line_drawing ? 0x5F : 0x7F;
+    const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
     if (first < 0x20 || first >= limit || screen.insert_mode) {
       screen_print(screen, first);
       ++i;
@@ -318,14 +312,14 @@ void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t
 }
 
 void save_cursor(ScreenGrid& grid) {
-  grid.saved = SavedCursor{grid.row, grid.col, grid.pen, grid.line_drawing, grid.pending_wrap};
+  grid.saved = SavedCursor{grid.row, grid.col, grid.pen, grid.charsets, grid.pending_wrap};
 }
 
 void restore_cursor(ScreenGrid& grid) {
   grid.row = grid.saved.row;
   grid.col = grid.saved.col;
   grid.pen = grid.saved.pen;
-  grid.line_drawing = grid.saved.line_drawing;
+  grid.charsets = grid.saved.charsets;
   grid.pending_wrap = grid.saved.pending_wrap;
   if (is_empty(grid)) {
     grid.row = 0;
