@@ -193,9 +193,9 @@ TEST(ControlFunctions, AlternateScreenModesClearAsTheyShould) {
   h.feed("\x1b[?47hone\x1b[?47l\x1b[?47h");
   EXPECT_EQ(h.screen_text(), "one||");  // 47 neither clears nor restores
   h.feed("\x1b[?1047l\x1b[?1047h");
-  EXPECT_EQ(h.screen_text(), "||");  // leaving with 1047 clears
-  h.feed("x\x1b[?1049h");            // already on the alternate screen: nothing at all
-  EXPECT_EQ(h.screen_text(), "x||");
+  EXPECT_EQ(h.screen_text(), "||");      // leaving with 1047 clears
+  h.feed("x\x1b[?1049h");                // already on the alternate screen: nothing at all
+  EXPECT_EQ(h.screen_text(), "   x||");  // the cursor came along from the primary screen
 }
 
 TEST(ControlFunctions, EraseInDisplayAndLine) {

@@ -74,6 +74,13 @@ void clear_grid(ScreenGrid& grid) {
   grid.pending_wrap = false;
 }
 
+// The two screens show one cursor: switching leaves it where it stands.
+void carry_cursor(const ScreenGrid& from, ScreenGrid& to) {
+  to.row = std::min(from.row, static_cast<std::uint16_t>(to.rows - 1));
+  to.col = std::min(from.col, static_cast<std::uint16_t>(to.cols - 1));
+  to.pending_wrap = from.pending_wrap;
+}
+
 // Moves entries [top + n, bottom] up to `top` and the first `n` to the end of the range. One row
 // (every line feed at the bottom) is a move of the rest rather than a general rotation.
 template <class T>
@@ -354,6 +361,7 @@ void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
     clear_grid(alt);
     alt.pen = Pen{};
   }
+  carry_cursor(screen.primary, alt);
   alt.top = 0;
   alt.bottom = alt.rows == 0 ? 0 : static_cast<std::uint16_t>(alt.rows - 1);
   screen.alternate_scrollback.clear();
@@ -363,7 +371,11 @@ void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
 }
 
 void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore) {
-  if (!screen.alternate_active) return;
+  if (!screen.alternate_active) {
+    if (restore) restore_cursor(screen.primary);
+    return;
+  }
+  carry_cursor(screen.alternate, screen.primary);
   if (clear) clear_grid(screen.alternate);
   screen.alternate_scrollback.clear();
   screen.alternate_scrollback_wrapped.clear();
