@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"mode_query_and_xtversion_ignored", "\x1b[?2026$p\x1b[>0q", 0, 0, ""},
                       ControlCase{"cud_stops_at_last_row", "\x1b[21;1H\x1b[5B", 23, 0, ""},
                       ControlCase{"cud_huge_count", "\x1b[6;1H\x1b[65535B", 23, 0, ""},
-                      ControlCase{"cuu_ignores_region", "\x1b[6;20r\x1b[8;1H\x1b[10A", 0, 0, ""},
+                      ControlCase{"cuu_stops_at_region_top", "\x1b[6;20r\x1b[8;1H\x1b[10A", 5, 0, ""},
                       ControlCase{"cuf_and_cub", "\x1b[5C\x1b[2D\x1b[999C", 0, 79, ""},
                       ControlCase{"cnl_and_cpl", "\x1b[5;5H\x1b[2E\x1b[1F", 5, 0, ""},
                       ControlCase{"cha_and_hpa", "\x1b[3;3H\x1b[10G\x1b[0G\x1b[7`", 2, 6, ""},

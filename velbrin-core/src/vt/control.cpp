@@ -60,6 +60,18 @@ std::uint16_t clamp_to(std::uint32_t value, std::uint16_t low, std::uint16_t hig
   return static_cast<std::uint16_t>(std::clamp<std::uint32_t>(value, low, std::max(low, high)));
 }
 
+// Vertical moves stop at the scroll region's edge when they start inside the region, else at
+// the screen's edge.
+std::uint16_t moved_up(const ScreenGrid& grid, std::uint16_t count) {
+  const std::uint16_t limit = grid.row >= grid.top ? grid.top : 0;
+  return grid.row > limit + count ? static_cast<std::uint16_t>(grid.row - count) : limit;
+}
+
+std::uint16_t moved_down(const ScreenGrid& grid, std::uint16_t count) {
+  const std::uint16_t limit = grid.row <= grid.bottom ? grid.bottom : last_row(grid);
+  return clamp_to(std::uint32_t{grid.row} + count, 0, limit);
+}
+
 std::uint16_t next_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
   const std::size_t cols = std::min<std::size_t>(grid.cols, screen.tab_stops.size());
   for (std::size_t c = grid.col + 1u; c < cols; ++c) {
@@ -233,12 +245,12 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       return Outcome::Changed;
     case 'A':
     case 'F':
-      grid.row = grid.row > count ? static_cast<std::uint16_t>(grid.row - count) : 0;
+      grid.row = moved_up(grid, count);
       if (final_byte == 'F') grid.col = 0;
       break;
     case 'B':
     case 'E':
-      grid.row = clamp_to(std::uint32_t{grid.row} + count, 0, last_row(grid));
+      grid.row = moved_down(grid, count);
       if (final_byte == 'E') grid.col = 0;
       break;
     case 'C':
