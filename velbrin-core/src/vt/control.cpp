@@ -403,11 +403,14 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       grid.pending_wrap = false;
       if (grid.col > 0) --grid.col;
       break;
-    case 0x09:
+    case 0x09: {
       if (grid.cols == 0) return;
-      grid.pending_wrap = false;
-      grid.col = next_tab_stop(screen, grid);
+      // At the last column the tab goes nowhere and a pending wrap stays pending.
+      const std::uint16_t stop = next_tab_stop(screen, grid);
+      if (stop != grid.col) grid.pending_wrap = false;
+      grid.col = stop;
       break;
+    }
     case 0x0A:
     case 0x0B:
     case 0x0C:
