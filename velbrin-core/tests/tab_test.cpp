@@ -30,14 +30,16 @@ std::vector<std::string> full_row_then_a_b() {
 }
 
 // A tab that cannot move leaves a pending wrap in place: the next character still wraps.
-INSTANTIATE_TEST_SUITE_P(Tabs, ScreenTable,
-                         ::testing::Values(ScreenCase{"tab_keeps_the_pending_wrap", kFullRow + "\ty",
-                                                      full_row_then("y"), 1, 1},
-                                           ScreenCase{"tab_to_the_last_column_then_text", "\x1b[1;76H\tab",
-                                                      full_row_then_a_b(), 1, 1},
-                                           ScreenCase{"tab_at_the_last_column_without_wrap", "\x1b[1;80H\tz",
-                                                      last_column("z"), 0, 79}),
-                         testing::screen_case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, ScreenTable,
+    ::testing::Values(
+        ScreenCase{"tab_keeps_the_pending_wrap", kFullRow + "\ty", full_row_then("y"), 1, 1},
+        ScreenCase{"tab_to_the_last_column_then_text", "\x1b[1;76H\tab", full_row_then_a_b(), 1, 1},
+        ScreenCase{"tab_at_the_last_column_without_wrap", "\x1b[1;80H\tz", last_column("z"), 0, 79},
+        ScreenCase{"largest_tab_forward_count_ends_at_the_last_column", "\x1b[1;5H\x1b[65535I\x1b[65535Iz",
+                   last_column("z"), 0, 79},
+        ScreenCase{"tab_back_from_the_last_column", "\x1b[1;80H\x1b[65535Zz", {"z"}, 0, 1}),
+    testing::screen_case_name);
 
 }  // namespace
 }  // namespace velbrin::vt

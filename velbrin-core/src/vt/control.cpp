@@ -269,7 +269,9 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       break;
     case 'I':
       if (grid.cols == 0) return Outcome::Nothing;
-      for (std::uint16_t i = 0; i < count; ++i) grid.col = next_tab_stop(screen, grid);
+      // Stops at the last column, where no further stop can be reached, whatever the count.
+      for (std::uint16_t i = 0; i < count && grid.col < last_col(grid); ++i)
+        grid.col = next_tab_stop(screen, grid);
       break;
     case 'J':
       return erase_display(screen, grid, first);
