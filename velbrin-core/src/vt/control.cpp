@@ -254,6 +254,7 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       if (final_byte == 'E') grid.col = 0;
       break;
     case 'C':
+    case 'a':
       grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid));
       break;
     case 'D':
@@ -307,7 +308,11 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       send_reply(screen, "\x1b[?6c");
       return Outcome::CursorDependent;
     case 'd':
-      grid.row = clamp_to(position_of(params, 0), 0, last_row(grid));
+      grid.row = screen.origin_mode ? clamp_to(position_of(params, 0) + grid.top, grid.top, grid.bottom)
+                                    : clamp_to(position_of(params, 0), 0, last_row(grid));
+      break;
+    case 'e':
+      grid.row = moved_down(grid, count);
       break;
     case 'g':
       if (first == 0 && grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = false;
