@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "broker/rate_limits.h"
+#include "broker/source_slots.h"
 
 namespace velbrin::broker {
 namespace {
@@ -97,6 +98,23 @@ TEST(BrokerRateLimits, SourcesShareBucketsByIpv6Prefix) {
   const IpAddress mapped = IpAddress::v6_from({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 192, 0, 2, 9});
   EXPECT_EQ(unmap_ipv4(mapped), IpAddress::v4(192, 0, 2, 9));
   EXPECT_EQ(state.sources.size(), 4u);
+}
+
+TEST(BrokerSourceSlots, CapPerAddressAndPerIpv6Prefix) {
+  SourceSlots slots(2);
+  const IpAddress a = IpAddress::v4(192, 0, 2, 1);
+  const IpAddress b = IpAddress::v4(192, 0, 2, 2);
+  const IpAddress v6_one = IpAddress::v6_from({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1});
+  const IpAddress v6_two = IpAddress::v6_from({0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 1, 9, 9, 9, 9, 9, 9, 9, 9});
+  EXPECT_TRUE(slots.try_take(a));
+  EXPECT_TRUE(slots.try_take(a));
+  EXPECT_FALSE(slots.try_take(a));
+  EXPECT_TRUE(slots.try_take(b));
+  slots.give_back(a);
+  EXPECT_TRUE(slots.try_take(a));
+  EXPECT_TRUE(slots.try_take(v6_one));
+  EXPECT_TRUE(slots.try_take(v6_two));
+  EXPECT_FALSE(slots.try_take(v6_one));  // both addresses share one /64
 }
 
 }  // namespace
