@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <poll.h>
 
 #include "session_host/host_connection.h"
 #include "session_host/session_host.h"
@@ -38,7 +39,7 @@ constexpr std::string_view kRequest =
 class SessionHostExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto started = start_session_host(SessionHostSettings{folder_.path(), answer_wait()});
+    auto started = start_session_host(SessionHostSettings{folder_.path(), answer_wait(), line_deadline()});
     ASSERT_TRUE(started) << started.error();
     host_.emplace(std::move(*started));
     auto descriptor = read_descriptor(read_whole_file(host_->descriptor_path()));
@@ -50,6 +51,7 @@ class SessionHostExchange : public ::testing::Test {
     host_.reset();
   }
   virtual std::chrono::milliseconds answer_wait() const { return kAnswerWait; }
+  virtual std::chrono::milliseconds line_deadline() const { return kConnectionTimeout; }
 
   void answer_with(StandInDesktop::Answer answer) { desktop_.emplace(host_->requests(), std::move(answer)); }
   void answer_accepted() {
@@ -223,6 +225,50 @@ TEST_F(SessionHostShortWait, ALateAnswerIsDiscardedAndTheNextRequestIsServed) {
   }
   EXPECT_EQ(send(line_with(token_, kRequest) + "\n"), kAccepted);
   desktop.request_stop();
+}
+
+// Whether the host has closed the connection (bytes it sent are skipped), waiting up to `wait`.
+bool closed_by_host(int fd, std::chrono::milliseconds wait) {
+  pollfd watched{fd, POLLIN, 0};
+  if (::poll(&watched, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_PEEK) <= 0;
+}
+
+TEST_F(SessionHostExchange, ASlowClientDoesNotHoldUpOthers) {
+  answer_accepted();
+  std::vector<os::UniqueFd> slow;
+  for (std::size_t i = 0; i + 1 < kConnectionWorkers; ++i) {
+    slow.push_back(host_testing::connect_loopback(host_->port()));
+    ASSERT_TRUE(slow.back().valid());
+    ASSERT_EQ(::send(slow.back().get(), "{\"tok", 5, MSG_NOSIGNAL), 5);
+  }
+  EXPECT_EQ(send(line_with(token_, kRequest) + "\n"), kAccepted);
+  // The slow ones were still being read while the request was served.
+  for (const auto& fd : slow) EXPECT_FALSE(closed_by_host(fd.get(), std::chrono::milliseconds(0)));
+}
+
+class SessionHostShortDeadline : public SessionHostExchange {
+ protected:
+  std::chrono::milliseconds line_deadline() const override { return std::chrono::milliseconds(500); }
+};
+
+TEST_F(SessionHostShortDeadline, TricklingBytesDoNotExtendTheDeadline) {
+  answer_accepted();
+  const std::string line = line_with(token_, kRequest) + "\n";
+  os::UniqueFd trickle = host_testing::connect_loopback(host_->port());
+  ASSERT_TRUE(trickle.valid());
+  const auto start = std::chrono::steady_clock::now();
+  bool closed = false;
+  for (std::size_t i = 0; i < line.size() && !closed; ++i) {
+    (void)::send(trickle.get(), line.data() + i, 1, MSG_NOSIGNAL);
+    closed = closed_by_host(trickle.get(), std::chrono::milliseconds(100));
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // A prompt client is served as before.
+  EXPECT_EQ(send(line), kAccepted);
 }
 
 TEST(SessionHostAnswer, AClosedDesktopChannelIsUnavailable) {

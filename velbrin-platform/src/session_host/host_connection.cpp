@@ -35,9 +35,10 @@ SessionHostResponse answer_request_line(std::string_view line, std::string_view 
 }
 
 void serve_connection(os::UniqueFd connection, std::string_view token, RequestSender& requests,
-                      std::chrono::milliseconds answer_wait) {
+                      std::chrono::milliseconds answer_wait, std::chrono::milliseconds line_deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + line_deadline;
   prepare_connection(connection.get(), kConnectionTimeout, kConnectionTimeout);
-  std::optional<std::string> line = read_line(connection.get(), kRequestLineLimit, kReadBufferSize);
+  std::optional<std::string> line = read_line(connection.get(), kRequestLineLimit, kReadBufferSize, deadline);
   if (!line || !is_valid_utf8(*line)) {
     shut_down(connection.get());
     return;

@@ -110,10 +110,18 @@ void prepare_connection(int fd, std::chrono::milliseconds read_timeout,
   set_timeout(fd, SO_SNDTIMEO, write_timeout);
 }
 
-std::optional<std::string> read_line(int fd, std::size_t limit, std::size_t buffer_size) {
+std::optional<std::string> read_line(int fd, std::size_t limit, std::size_t buffer_size,
+                                     std::chrono::steady_clock::time_point deadline) {
   std::string line;
   std::vector<char> buffer(buffer_size);
   while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, poll_milliseconds(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
     const ssize_t count = ::recv(fd, buffer.data(), buffer.size(), 0);
     if (count < 0) {
       if (errno == EINTR) continue;

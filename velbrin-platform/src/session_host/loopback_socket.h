@@ -36,8 +36,10 @@ void prepare_connection(int fd, std::chrono::milliseconds read_timeout,
                         std::chrono::milliseconds write_timeout);
 
 // Bytes up to and including the first "\n", or up to the end of the stream; none when a read
-// fails (a time-out included) or the line grows past `limit` bytes. Read `buffer_size` at a time.
-std::optional<std::string> read_line(int fd, std::size_t limit, std::size_t buffer_size);
+// fails, the deadline passes first or the line grows past `limit` bytes. Read `buffer_size` at
+// a time.
+std::optional<std::string> read_line(int fd, std::size_t limit, std::size_t buffer_size,
+                                     std::chrono::steady_clock::time_point deadline);
 
 // Writes every byte; false on failure (a closed peer never raises a signal).
 bool write_all(int fd, std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "session_host/session_host.h"
 
 #include <system_error>
+#include <vector>
 
 #include "app_paths/app_paths.h"
 #include "session_host/descriptor_file.h"
@@ -13,14 +14,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void run_session_host(os::UniqueFd listener, const std::string& token, RequestSender requests,
-                      const std::shared_ptr<std::atomic<bool>>& stop, std::chrono::milliseconds answer_wait) {
-  while (!stop->load()) {
-    auto connection = accept_connection(listener.get(), kIdlePoll);
+struct HostLoop {
+  int listener = -1;
+  std::string token;
+  RequestSender* requests = nullptr;
+  std::shared_ptr<std::atomic<bool>> stop;
+  std::chrono::milliseconds answer_wait{};
+  std::chrono::milliseconds line_deadline{};
+};
+
+// One of the workers that take connections from the shared listener, each serving one at a time.
+void serve_connections(const HostLoop& loop) {
+  while (!loop.stop->load()) {
+    auto connection = accept_connection(loop.listener, kIdlePoll);
     if (!connection) break;  // the listener is broken; the descriptor stays until the stop
     if (!*connection) continue;
-    serve_connection(std::move(**connection), token, requests, answer_wait);
+    serve_connection(std::move(**connection), loop.token, *loop.requests, loop.answer_wait,
+                     loop.line_deadline);
   }
+}
+
+void run_session_host(os::UniqueFd listener, const std::string& token, RequestSender requests,
+                      const std::shared_ptr<std::atomic<bool>>& stop, const SessionHostSettings& settings) {
+  const HostLoop loop{listener.get(), token, &requests, stop, settings.answer_wait, settings.line_deadline};
+  std::vector<os::StartedThread> helpers;
+  for (std::size_t i = 1; i < kConnectionWorkers; ++i) {
+    auto helper =
+        os::start_thread(os::ThreadOptions{std::string(kThreadName)}, [&loop] { serve_connections(loop); });
+    if (helper) helpers.push_back(std::move(*helper));  // fewer workers still serve
+  }
+  serve_connections(loop);
+  for (auto& helper : helpers) helper.join();
   // The listener closes and the sender goes here, which ends the desktop's request stream.
 }
 
@@ -77,12 +101,11 @@ expected<SessionHost, std::string> start_session_host(const SessionHostSettings&
 
   auto [sender, receiver] = make_request_channel();
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  auto thread =
-      os::start_thread(os::ThreadOptions{std::string(kThreadName)},
-                       [listener = std::move(*listener), token = *token, sender = std::move(sender), stop,
-                        wait = settings.answer_wait]() mutable {
-                         run_session_host(std::move(listener), token, std::move(sender), stop, wait);
-                       });
+  auto thread = os::start_thread(
+      os::ThreadOptions{std::string(kThreadName)}, [listener = std::move(*listener), token = *token,
+                                                    sender = std::move(sender), stop, settings]() mutable {
+        run_session_host(std::move(listener), token, std::move(sender), stop, settings);
+      });
   // The descriptor stays behind; the next start finds nothing listening and replaces it.
   if (!thread) return fail("session host thread failed: " + thread.error());
   return SessionHost(descriptor_path, std::move(*token), *port, std::move(stop), std::move(*thread),

@@ -34,7 +34,10 @@ inline constexpr std::string_view kDataDirectoryUnavailable = "Velbrin data dire
 // The request line, its newline included.
 inline constexpr std::size_t kRequestLineLimit = 65'536;
 inline constexpr std::size_t kReadBufferSize = 8'192;
+// A connection has this long in all to send its request line, however it spaces its bytes.
 inline constexpr std::chrono::milliseconds kConnectionTimeout{10'000};
+// Connections read at once, so that a slow client cannot hold up the others.
+inline constexpr std::size_t kConnectionWorkers = 4;
 inline constexpr std::chrono::milliseconds kAnswerWait{10'000};
 inline constexpr std::chrono::milliseconds kIdlePoll{20};
 inline constexpr std::chrono::milliseconds kProbeTimeout{200};
@@ -43,6 +46,7 @@ inline constexpr std::chrono::milliseconds kProbeTimeout{200};
 struct SessionHostSettings {
   std::optional<std::filesystem::path> data_dir;
   std::chrono::milliseconds answer_wait = kAnswerWait;
+  std::chrono::milliseconds line_deadline = kConnectionTimeout;
 };
 
 // The running host, owned by the application state. Dropping it stops the host.
