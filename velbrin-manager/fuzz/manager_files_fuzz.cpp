@@ -8,6 +8,7 @@
 
 #include "ledger/workspace_json.h"
 #include "manager_records/home_anchor.h"
+#include "manager_storage/registry_entry.h"
 
 namespace {
 
@@ -37,6 +38,25 @@ void registration(std::string_view text) {
     return manager_json::Json<HomeAnchor>::write(writer, a);
   }));
   if (!again || *again != *anchor) std::abort();
+}
+
+// Both forms of an entry: the index is read the same by the index-only reader and written back
+// equal; a whole record must read back equal.
+void registry_entry(std::string_view text) {
+  auto entry = read_registry_entry(text);
+  if (!entry) return;
+  if (const auto* index = std::get_if<HomeIndex>(&*entry)) {
+    auto direct = read_home_index(text);
+    if (!direct || *direct != *index) std::abort();
+    auto again = read_home_index(written(*index, [](auto& writer, const HomeIndex& i) {
+      return manager_json::Json<HomeIndex>::write(writer, i);
+    }));
+    if (!again || *again != *index) std::abort();
+    return;
+  }
+  const WorkspaceSnapshot& record = *std::get<std::unique_ptr<WorkspaceSnapshot>>(*entry);
+  auto again = read_workspace_snapshot(written(record, write_workspace_snapshot));
+  if (!again || !workspace_snapshot_equals(*again, record)) std::abort();
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "ledger/workspace_record.h"
+#include "manager_storage/manager_files.h"
+#include "manager_storage/registry_entry.h"
 #include "manager_storage/storage_error.h"
+#include "manager_storage/storage_paths.h"
 
 namespace velbrin::manager::storage_testing {
 
@@ -50,6 +53,32 @@ inline WorkspaceSnapshot record_for(const std::filesystem::path& workspace,
   auto record = build_manager_record(std::move(id), receipt_for(workspace), nullptr);
   EXPECT_TRUE(record) << (record ? "" : manager_error_text(record.error()));
   return record ? std::move(*record) : WorkspaceSnapshot{};
+}
+
+// A Manager written to disk file by file, as creation leaves it: registration, record, index.
+struct PlacedManager {
+  std::filesystem::path registry_root;
+  std::filesystem::path workspace;
+  std::string id;
+  WorkspaceSnapshot record;
+  HomeAnchor anchor;
+};
+
+inline PlacedManager place_manager(const std::filesystem::path& base, std::string id = "manager-test-1") {
+  std::filesystem::create_directories(base / "registry");
+  std::filesystem::create_directories(base / "work" / ".velbrin");
+  PlacedManager placed;
+  placed.registry_root = std::filesystem::canonical(base / "registry");
+  placed.workspace = std::filesystem::canonical(base / "work");
+  placed.id = id;
+  placed.record = record_for(placed.workspace, id);
+  placed.anchor = HomeAnchor{HomeLocation{1, id, placed.registry_root, placed.workspace},
+                             *placed.record.creation_receipt};
+  EXPECT_TRUE(write_manager_registration_file(manager_registration_path(placed.workspace), placed.anchor));
+  EXPECT_TRUE(
+      write_manager_record(manager_record_path(placed.workspace), placed.record, WriteMode::create_new));
+  EXPECT_TRUE(write_registry_index(registry_entry_path(placed.anchor.location), placed.anchor.location));
+  return placed;
 }
 
 template <class T>
