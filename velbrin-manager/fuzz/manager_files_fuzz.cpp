@@ -64,12 +64,15 @@ void registry_entry(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 2) {
+  switch (data[0] % 3) {
     case 0:
       manager_record(text);
       break;
-    default:
+    case 1:
       registration(text);
+      break;
+    default:
+      registry_entry(text);
       break;
   }
   return 0;
