@@ -101,7 +101,8 @@ ReadResult<WorkspaceSnapshot> settle(StoredWorkspace&& stored) {
   record.revision = stored.revision;
   record.projects = std::move(stored.projects);
   record.ledger = std::move(stored.ledger);
-  auto checked = check_workspace_version_budget(std::move(record));
+  // The ledger reader rebuilt the state from these very decisions.
+  auto checked = check_workspace_version_budget(std::move(record), LedgerOrigin::replayed);
   if (!checked) return fail(custom_error(manager_error_text(checked.error())));
   return std::move(*checked);
 }

@@ -69,11 +69,20 @@ StorageResult<> check_manager_directory_index(const HomeLocation& location,
   return check_state_folder(location.workspace);
 }
 
-StorageResult<> check_directory_registration(const HomeAnchor& anchor, const WorkspaceSnapshot& snapshot) {
+namespace {
+
+StorageResult<> check_registration_matches(const HomeAnchor& anchor, const WorkspaceSnapshot& snapshot) {
   if (snapshot.id != anchor.location.manager_id ||
       !same_path(snapshot.settings.workspace, anchor.location.workspace) || !snapshot.creation_receipt ||
       !creation_receipt_equals(*snapshot.creation_receipt, anchor.creation))
     return storage_format(storage_text::kDataMismatch);
+  return {};
+}
+
+}  // namespace
+
+StorageResult<> check_directory_registration(const HomeAnchor& anchor, const WorkspaceSnapshot& snapshot) {
+  if (auto matches = check_registration_matches(anchor, snapshot); !matches) return matches;
   if (auto valid = validate_workspace_snapshot(snapshot); !valid)
     return storage_workspace(std::move(valid.error()));
   return {};
@@ -101,7 +110,8 @@ StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_
   const auto record_path = manager_record_path(location.workspace);
   auto snapshot = read_manager_record_file(record_path);
   if (!snapshot) return fail(std::move(snapshot.error()));
-  if (auto matches = check_directory_registration(*anchor, *snapshot); !matches) return fail(matches.error());
+  // The record reader has validated the record already.
+  if (auto matches = check_registration_matches(*anchor, *snapshot); !matches) return fail(matches.error());
   return LoadedManager{std::move(*snapshot), record_path, std::move(*anchor)};
 }
 
