@@ -102,7 +102,7 @@ ManagerResult<> validate_creation_request(const CreationReceipt& receipt) {
   return {};
 }
 
-ManagerResult<> validate_workspace_snapshot(const WorkspaceSnapshot& m) {
+ManagerResult<> validate_replayed_workspace_snapshot(const WorkspaceSnapshot& m) {
   if (m.version < 1 || m.version > 3) return manager_invalid("invalid Manager workspace schema/budget");
   if (m.version == 1 && !is_unspecified(m.native_launch_budget))
     return manager_invalid("invalid Manager workspace schema/budget");
@@ -117,11 +117,16 @@ ManagerResult<> validate_workspace_snapshot(const WorkspaceSnapshot& m) {
   if (!platform_absolute(m.settings.workspace)) return manager_invalid("Manager workspace must be absolute");
   for (const auto& [id, project] : m.projects)
     if (is_blank(id)) return manager_invalid("empty Manager field");
-  if (auto ok = verify_ledger_replay(m.ledger); !ok)
-    return fail(ManagerError(manager_error::Ledger{ok.error()}));
   for (const auto& [id, run] : m.ledger.runs)
     if (run.protocol && run.protocol->manager_id != m.id)
       return manager_invalid("Worker protocol belongs to another Manager");
+  return {};
+}
+
+ManagerResult<> validate_workspace_snapshot(const WorkspaceSnapshot& m) {
+  if (auto ok = validate_replayed_workspace_snapshot(m); !ok) return ok;
+  if (auto ok = verify_ledger_replay(m.ledger); !ok)
+    return fail(ManagerError(manager_error::Ledger{ok.error()}));
   return {};
 }
 
@@ -152,7 +157,8 @@ ManagerResult<WorkspaceSnapshot> build_manager_record(std::string manager_id, Cr
   return record;
 }
 
-ManagerResult<WorkspaceSnapshot> check_workspace_version_budget(WorkspaceSnapshot record) {
+ManagerResult<WorkspaceSnapshot> check_workspace_version_budget(WorkspaceSnapshot record,
+                                                                LedgerOrigin origin) {
   if (record.version == 1) {
     if (record.native_launch_budget)
       return manager_invalid("version-one workspace cannot contain a native launch budget");
@@ -163,7 +169,9 @@ ManagerResult<WorkspaceSnapshot> check_workspace_version_budget(WorkspaceSnapsho
   } else {
     return manager_invalid("unsupported Manager workspace version");
   }
-  if (auto ok = validate_workspace_snapshot(record); !ok) return fail(std::move(ok.error()));
+  auto ok = origin == LedgerOrigin::replayed ? validate_replayed_workspace_snapshot(record)
+                                             : validate_workspace_snapshot(record);
+  if (!ok) return fail(std::move(ok.error()));
   return record;
 }
 

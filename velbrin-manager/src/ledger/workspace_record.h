@@ -58,9 +58,14 @@ ManagerResult<std::string> parse_manager_id(std::string text);
 
 ManagerResult<> validate_creation_request(const CreationReceipt& receipt);
 ManagerResult<> validate_workspace_snapshot(const WorkspaceSnapshot& record);
+// The same checks for a record whose ledger state was just rebuilt from its own decisions, without
+// replaying them once more to prove that state.
+ManagerResult<> validate_replayed_workspace_snapshot(const WorkspaceSnapshot& record);
 ManagerResult<WorkspaceSnapshot> build_manager_record(std::string manager_id, CreationReceipt receipt,
                                                       const ProjectCatalogView* catalog);
-ManagerResult<WorkspaceSnapshot> check_workspace_version_budget(WorkspaceSnapshot record);
+enum class LedgerOrigin { unverified, replayed };
+ManagerResult<WorkspaceSnapshot> check_workspace_version_budget(
+    WorkspaceSnapshot record, LedgerOrigin origin = LedgerOrigin::unverified);
 LedgerResult<> verify_ledger_replay(const ManagerLedgerState& state);
 
 namespace config_edit {

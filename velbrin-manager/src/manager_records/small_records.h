@@ -5,22 +5,12 @@
 #include <string_view>
 
 #include "manager_json/json_record.h"
+#include "stores/scheduled_input_state.h"
 
 namespace velbrin::manager {
 
-// The state of a scheduled input delivery.
-enum class ScheduledInputState {
-  Scheduled,
-  WaitingForAgent,
-  Sending,
-  Sent,
-  Cancelled,
-  NeedsAttention,
-  Paused,
-  Skipped
-};
-inline constexpr std::string_view kScheduledInputStateNames[] = {
-    "Scheduled", "WaitingForAgent", "Sending", "Sent", "Cancelled", "NeedsAttention", "Paused", "Skipped"};
+using ScheduledInputState = stores::ScheduledInputState;
+using stores::kScheduledInputStateNames;
 
 manager_json::ReadResult<ScheduledInputState> read_scheduled_input_state(manager_json::TextReader& reader);
 manager_json::ReadResult<std::size_t> scheduled_input_state_variant_from_str(std::string_view name);
