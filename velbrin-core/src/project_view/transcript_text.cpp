@@ -1,5 +1,6 @@
 #include "project_view/transcript_text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace velbrin::project_view {
@@ -60,6 +61,19 @@ std::optional<std::uint64_t> json_u64_field(std::string_view text, std::string_v
     value = value * 10 + digit;
   }
   return value;
+}
+
+std::vector<std::string_view> text_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace velbrin::project_view
