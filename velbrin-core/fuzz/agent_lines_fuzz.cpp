@@ -9,6 +9,7 @@
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"
+#include "project_view/codex/codex_rollout.h"
 #include "project_view/display_text.h"
 #include "project_view/utc_timestamp.h"
 
@@ -25,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)claude_turn_state(text);
   (void)claude_ai_title(text);
   (void)claude_context_window_tokens(text);
+  (void)read_codex_thread_origin(text);
+  (void)codex_line_user_prompt(text);
+  (void)first_codex_user_message(text);
+  (void)last_codex_tool_action(text);
+  (void)codex_token_usage_in_text(text);
+  (void)codex_thread_settings_in_text(text);
+  (void)codex_thread_status_from_text(text);
+  (void)codex_prompt_history(text, true);
+  (void)decode_json_escapes(text);
   (void)parse_utc_timestamp(text);
   (void)prompt_preview(text);
   (void)short_label(text);

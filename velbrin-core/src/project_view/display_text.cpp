@@ -47,6 +47,26 @@ std::string short_label(std::string_view text) {
   return std::string(trimmed.substr(0, utf8_offset_of_char(trimmed, kLabelChars))) + "\u2026";
 }
 
+std::string short_whitespace_preview(std::string_view text) {
+  std::string joined;
+  bool gap = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 1;
+    const bool white = is_unicode_white_space(utf8_decode_at(text, at, length));
+    if (white) {
+      gap = !joined.empty();
+    } else {
+      if (gap) joined.push_back(' ');
+      gap = false;
+      joined.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  if (utf8_char_count(joined) <= kLabelChars) return joined;
+  joined.resize(utf8_offset_of_char(joined, kLabelChars));
+  return joined + "\u2026";
+}
+
 std::string path_key(std::string_view path) {
   std::string key(path);
   for (char& c : key) {

@@ -1,17 +1,14 @@
 #include "project_view/claude_code/claude_transcript.h"
 
-#include <nlohmann/json.hpp>
-
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/display_text.h"
 #include "project_view/file_windows.h"
+#include "project_view/json_members.h"
 #include "project_view/transcript_text.h"
 #include "project_view/utc_timestamp.h"
 
 namespace velbrin::project_view {
 namespace {
-
-using Json = nlohmann::json;
 
 constexpr std::array<std::size_t, 2> kTitleWindows = {kTailWindowSmall, kTailWindowMedium};
 
@@ -19,65 +16,33 @@ bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-Json parse_line(std::string_view line) { return Json::parse(line, nullptr, false); }
-
-// The member's text when it is a string.
-std::optional<std::string> string_member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-std::optional<std::string> nonempty_member(const Json& object, std::string_view key) {
-  std::optional<std::string> value = string_member(object, key);
-  if (value && value->empty()) return std::nullopt;
-  return value;
-}
-
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-bool has_type(const Json& record, std::string_view type) { return string_member(record, "type") == type; }
-
 // message.content of a record, when present.
 const Json* message_content(const Json& record) {
-  const Json* message = member(record, "message");
-  return message ? member(*message, "content") : nullptr;
+  const Json* message = json_member(record, "message");
+  return message ? json_member(*message, "content") : nullptr;
 }
 
 // The tool use items of an assistant record with a content array; empty otherwise.
 std::vector<const Json*> tool_uses(const Json& record) {
   std::vector<const Json*> items;
-  if (!has_type(record, "assistant")) return items;
+  if (!json_has_type(record, "assistant")) return items;
   const Json* content = message_content(record);
   if (!content || !content->is_array()) return items;
   for (const Json& item : *content) {
-    if (has_type(item, "tool_use")) items.push_back(&item);
+    if (json_has_type(item, "tool_use")) items.push_back(&item);
   }
   return items;
 }
 
-std::optional<std::string> tool_name(const Json& item) { return string_member(item, "name"); }
+std::optional<std::string> tool_name(const Json& item) { return json_string_member(item, "name"); }
 
 const Json& tool_input(const Json& item) {
   static const Json kNone;
-  const Json* input = member(item, "input");
+  const Json* input = json_member(item, "input");
   return input ? *input : kNone;
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::optional<std::string> first_string_member(const Json& input) {
-  if (!input.is_object()) return std::nullopt;
-  for (const auto& [key, value] : input.items()) {
-    if (value.is_string()) return value.get<std::string>();
-  }
-  return std::nullopt;
-}
 
 std::optional<std::string> action_detail(const std::string& name, const Json& input) {
   auto label_of = [](const std::optional<std::string>& text) -> std::optional<std::string> {
@@ -85,29 +50,29 @@ std::optional<std::string> action_detail(const std::string& name, const Json& in
     return short_label(*text);
   };
   if (name == "Edit" || name == "Read" || name == "Write" || name == "MultiEdit" || name == "NotebookEdit") {
-    std::optional<std::string> path = string_member(input, "file_path");
-    if (!path) path = string_member(input, "notebook_path");
+    std::optional<std::string> path = json_string_member(input, "file_path");
+    if (!path) path = json_string_member(input, "notebook_path");
     if (!path) return std::nullopt;
     return std::string(path_last_component(*path));
   }
   if (name == "Bash") {
-    std::optional<std::string> text = nonempty_member(input, "description");
-    if (!text) text = string_member(input, "command");
+    std::optional<std::string> text = json_nonempty_member(input, "description");
+    if (!text) text = json_string_member(input, "command");
     return label_of(text);
   }
   if (name == "Grep" || name == "Glob") {
-    const std::optional<std::string> pattern = string_member(input, "pattern");
+    const std::optional<std::string> pattern = json_string_member(input, "pattern");
     if (!pattern) return std::nullopt;
     return quoted(*pattern);
   }
   if (name == "WebSearch") {
-    const std::optional<std::string> query = string_member(input, "query");
+    const std::optional<std::string> query = json_string_member(input, "query");
     if (!query) return std::nullopt;
     return quoted(*query);
   }
-  if (name == "WebFetch") return string_member(input, "url");
-  if (name == "Task" || name == "Agent") return label_of(string_member(input, "description"));
-  return label_of(first_string_member(input));
+  if (name == "WebFetch") return json_string_member(input, "url");
+  if (name == "Task" || name == "Agent") return label_of(json_string_member(input, "description"));
+  return label_of(json_first_string_member(input));
 }
 
 bool is_agent_launch(const std::optional<std::string>& name) { return name == "Task" || name == "Agent"; }
@@ -115,7 +80,7 @@ bool is_agent_launch(const std::optional<std::string>& name) { return name == "T
 // "subagent_type", else "agent_type", when present: its text when non-empty, else "Agent".
 std::string subagent_name(const Json& input) {
   for (std::string_view key : {"subagent_type", "agent_type"}) {
-    const Json* value = member(input, key);
+    const Json* value = json_member(input, key);
     if (!value) continue;
     if (value->is_string() && !value->get<std::string>().empty()) return value->get<std::string>();
     return "Agent";
@@ -133,13 +98,13 @@ bool settled(const std::vector<AgentThreadStatus>& threads) {
 void record_tool_results(const Json& content, std::vector<AgentThreadStatus>& threads) {
   bool any_result = false;
   for (const Json& item : content) {
-    if (!has_type(item, "tool_result")) continue;
+    if (!json_has_type(item, "tool_result")) continue;
     any_result = true;
-    const std::optional<std::string> id = string_member(item, "tool_use_id");
+    const std::optional<std::string> id = json_string_member(item, "tool_use_id");
     if (!id) continue;
     for (AgentThreadStatus& thread : threads) {
       if (thread.id != *id) continue;
-      const Json* is_error = member(item, "is_error");
+      const Json* is_error = json_member(item, "is_error");
       const bool failed = is_error && is_error->is_boolean() && is_error->get<bool>();
       thread.state = failed ? AgentThreadState::Aborted : AgentThreadState::Completed;
       break;
@@ -154,9 +119,9 @@ std::vector<AgentThreadStatus> launched_threads(const std::vector<const Json*>& 
     if (!is_agent_launch(tool_name(*item))) continue;
     const Json& input = tool_input(*item);
     AgentThreadStatus thread;
-    thread.id = nonempty_member(*item, "id").value_or("claude-child-" + std::to_string(threads.size()));
+    thread.id = json_nonempty_member(*item, "id").value_or("claude-child-" + std::to_string(threads.size()));
     thread.name = subagent_name(input);
-    thread.task = nonempty_member(input, "description");
+    thread.task = json_nonempty_member(input, "description");
     thread.depth = 1;
     threads.push_back(std::move(thread));
   }
@@ -168,7 +133,7 @@ std::vector<AgentThreadStatus> launched_threads(const std::vector<const Json*>& 
 std::optional<std::string> claude_current_action(std::string_view text) {
   std::optional<std::string> label;
   for (std::string_view line : text_lines(text)) {
-    const Json record = parse_line(line);
+    const Json record = parse_json_line(line);
     for (const Json* item : tool_uses(record)) {
       const std::optional<std::string> name = tool_name(*item);
       if (!name || name->empty()) continue;
@@ -182,7 +147,7 @@ std::optional<std::string> claude_current_action(std::string_view text) {
 std::optional<ClaudeTaskBatch> claude_task_batch(std::string_view text) {
   std::optional<ClaudeTaskBatch> batch;
   for (std::string_view line : text_lines(text)) {
-    const Json record = parse_line(line);
+    const Json record = parse_json_line(line);
     const std::vector<const Json*> uses = tool_uses(record);
     if (uses.empty()) continue;
     if (tool_name(*uses.back()) != "Task") {
@@ -193,10 +158,10 @@ std::optional<ClaudeTaskBatch> claude_task_batch(std::string_view text) {
     const Json* only = nullptr;
     for (const Json* item : uses) {
       if (tool_name(*item) != "Task") continue;
-      next.agents.push_back(nonempty_member(tool_input(*item), "subagent_type").value_or("Agent"));
+      next.agents.push_back(json_nonempty_member(tool_input(*item), "subagent_type").value_or("Agent"));
       only = item;
     }
-    if (next.agents.size() == 1) next.task = nonempty_member(tool_input(*only), "description");
+    if (next.agents.size() == 1) next.task = json_nonempty_member(tool_input(*only), "description");
     batch = std::move(next);
   }
   return batch;
@@ -205,9 +170,9 @@ std::optional<ClaudeTaskBatch> claude_task_batch(std::string_view text) {
 std::vector<AgentThreadStatus> claude_thread_statuses(std::string_view text) {
   std::vector<AgentThreadStatus> threads;
   for (std::string_view line : text_lines(text)) {
-    const Json record = parse_line(line);
+    const Json record = parse_json_line(line);
     if (!record.is_object()) continue;
-    if (has_type(record, "user")) {
+    if (json_has_type(record, "user")) {
       const Json* content = message_content(record);
       if (content && content->is_array()) {
         record_tool_results(*content, threads);
