@@ -1,5 +1,7 @@
 #include "project_view/claude_code/claude_store.h"
 
+#include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "base/utf8.h"
@@ -70,6 +72,18 @@ std::optional<std::int64_t> head_start_time(const fs::path& transcript) {
   return std::nullopt;
 }
 
+// The prompt a line of transcript text gives, if any.
+std::optional<std::string> line_prompt(std::string_view line) {
+  if (is_tool_output(line)) return std::nullopt;
+  if (contains(line, R"("type":"last-prompt")")) {
+    std::optional<std::string> value = json_string_field(line, "lastPrompt");
+    if (!value || !is_accepted_prompt(*value)) return std::nullopt;
+    return prompt_preview(*value);
+  }
+  if (!is_user_record(line)) return std::nullopt;
+  return user_record_prompt(line);
+}
+
 }  // namespace
 
 std::string claude_project_dir_name(std::string_view working_dir) {
@@ -81,21 +95,23 @@ std::string claude_project_dir_name(std::string_view working_dir) {
 }
 
 std::optional<std::string> claude_last_prompt(std::string_view text) {
+  // Only lines holding one of the record markers can give a prompt; finding the markers in the
+  // whole text is much cheaper than testing every line of a large window.
+  static constexpr std::string_view kMarkers[] = {R"("type":"human")", R"("role":"user")",
+                                                  R"("type":"last-prompt")"};
+  std::array<std::size_t, std::size(kMarkers)> next{};
+  for (std::size_t i = 0; i < next.size(); ++i) next[i] = find_text(text, kMarkers[i]);
   std::optional<std::string> candidate;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (is_tool_output(line)) continue;
-    if (contains(line, R"("type":"last-prompt")")) {
-      std::optional<std::string> value = json_string_field(line, "lastPrompt");
-      if (value && is_accepted_prompt(*value)) candidate = prompt_preview(*value);
-    } else if (is_user_record(line)) {
-      if (auto prompt = user_record_prompt(line)) candidate = std::move(prompt);
+  while (true) {
+    const std::size_t hit = *std::min_element(next.begin(), next.end());
+    if (hit == std::string_view::npos) return candidate;
+    const std::string_view line = line_around(text, hit);
+    if (auto prompt = line_prompt(line)) candidate = std::move(prompt);
+    const std::size_t after = static_cast<std::size_t>(line.data() - text.data()) + line.size() + 1;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      if (next[i] != std::string_view::npos && next[i] < after) next[i] = find_text(text, kMarkers[i], after);
     }
   }
-  return candidate;
 }
 
 std::optional<std::string> claude_tail_prompt(const fs::path& transcript) {
