@@ -1,6 +1,7 @@
 #include "project_view/file_windows.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "base/utf8.h"
 
@@ -9,6 +10,22 @@ namespace velbrin::project_view {
 std::int64_t file_time_ms(std::filesystem::file_time_type time) {
   const auto system = std::chrono::file_clock::to_sys(time);
   return std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch()).count();
+}
+
+std::optional<std::string> read_bounded_file(const std::filesystem::path& path, std::uintmax_t limit) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > limit) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  // One byte more than the size: a file that grew past the limit meanwhile is refused too.
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > limit) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> read_file_tail(const std::filesystem::path& path, std::size_t window) {

@@ -24,6 +24,9 @@ inline constexpr std::array<std::size_t, 3> kStandardTailWindows = {kTailWindowS
 // A file time as Unix milliseconds.
 std::int64_t file_time_ms(std::filesystem::file_time_type time);
 
+// The whole file when it is a regular file of at most `limit` bytes; none otherwise.
+std::optional<std::string> read_bounded_file(const std::filesystem::path& path, std::uintmax_t limit);
+
 // The last `window` bytes of the file (all of a shorter file), invalid UTF-8 replaced; none
 // when the file cannot be opened or read.
 std::optional<std::string> read_file_tail(const std::filesystem::path& path, std::size_t window);
