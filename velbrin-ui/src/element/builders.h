@@ -119,6 +119,7 @@ struct Ui {
     E e = make(Role::text_editor, std::move(props),
                LayoutSpec{.width = Length::fill(), .padding = Padding::all(5)});
     e.handlers = EditHandlers<Msg>{};
+    e.node.enabled = true;
     return e;
   }
 
@@ -185,6 +186,7 @@ struct Ui {
     E e = make(Role::combo_box, std::move(props),
                LayoutSpec{.width = Length::fill(), .padding = Padding::all(5)});
     e.handlers = SelectHandlers<Msg>{};
+    e.node.enabled = true;
     return e;
   }
 
@@ -217,6 +219,7 @@ struct Ui {
     E e = make(Role::terminal_pane, TerminalPaneProps{pane},
                LayoutSpec{.width = Length::fill(), .height = Length::fill()});
     e.handlers = PaneHandlers<Msg>{};
+    e.node.enabled = true;
     return e;
   }
 

@@ -252,13 +252,22 @@ class Element {
 
   // Messages. A button without on_press is disabled.
   Element on_press(Msg m) && {
-    return std::move(set([&] { press().on_press = std::move(m); }));
+    return std::move(set([&] {
+      press().on_press = std::move(m);
+      node.enabled = true;
+    }));
   }
   Element on_press_maybe(std::optional<Msg> m) && {
-    return std::move(set([&] { press().on_press = std::move(m); }));
+    return std::move(set([&] {
+      node.enabled = node.enabled || m.has_value();
+      press().on_press = std::move(m);
+    }));
   }
   Element on_double_click(Msg m) && {
-    return std::move(set([&] { press().on_double_click = std::move(m); }));
+    return std::move(set([&] {
+      press().on_double_click = std::move(m);
+      node.enabled = true;
+    }));
   }
   Element on_input(InlineFunction<Msg(std::string)> f) && {
     return std::move(set([&] {
@@ -266,6 +275,7 @@ class Element {
         select().on_input = std::move(f);
       else
         input().on_input = std::move(f);
+      node.enabled = true;
     }));
   }
   Element on_submit(Msg m) && {
@@ -275,10 +285,16 @@ class Element {
     return std::move(set([&] { ensure<EditHandlers<Msg>>().on_edit = std::move(f); }));
   }
   Element on_toggle(InlineFunction<Msg(bool)> f) && {
-    return std::move(set([&] { ensure<ToggleHandlers<Msg>>().on_toggle = std::move(f); }));
+    return std::move(set([&] {
+      ensure<ToggleHandlers<Msg>>().on_toggle = std::move(f);
+      node.enabled = true;
+    }));
   }
   Element on_select(InlineFunction<Msg(std::size_t)> f) && {
-    return std::move(set([&] { select().on_select = std::move(f); }));
+    return std::move(set([&] {
+      select().on_select = std::move(f);
+      node.enabled = true;
+    }));
   }
   Element on_option_hovered(InlineFunction<Msg(std::size_t)> f) && {
     return std::move(set([&] { select().on_hover = std::move(f); }));

@@ -17,7 +17,9 @@ struct NodeLayout {
   Rect clip;             // the part of the window its ancestors let it show in
   Size content;          // scrollables: the size of their content
   Point scroll;          // scrollables: the offset in use, clamped to the content
-  bool overlay = false;  // tooltip tips: drawn above everything, escaping clips
+  Length width;          // the lengths the node claims: its own, or fill where a shrink node's
+  Length height;         // content fills
+  bool overlay = false;  // tooltip tips and their content: drawn above everything, escaping clips
 };
 
 struct Layout {

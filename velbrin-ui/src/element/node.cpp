@@ -56,7 +56,8 @@ bool same(const TerminalPaneProps& a, const TerminalPaneProps& b) { return a == 
 }  // namespace
 
 bool same_properties(const NodeBase& a, const NodeBase& b) {
-  if (a.role != b.role || a.id != b.id || !(a.layout == b.layout) || a.props.index() != b.props.index())
+  if (a.role != b.role || a.id != b.id || a.enabled != b.enabled || !(a.layout == b.layout) ||
+      a.props.index() != b.props.index())
     return false;
   return std::visit(
       [&](const auto& pa) {

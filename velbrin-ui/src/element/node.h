@@ -274,7 +274,9 @@ using Props = std::variant<ContainerProps, TextProps, RichTextProps, ButtonProps
 struct NodeBase {
   Role role = Role::container;
   LayoutSpec layout;
-  std::string id;  // widget id; empty when the node has none
+  std::string id;        // widget id; empty when the node has none
+  bool enabled = false;  // takes pointer presses: set by a press, toggle or select message, by on_input
+                         // on text inputs, and always on editors, combo boxes and terminal panes
   Props props;
 };
 
