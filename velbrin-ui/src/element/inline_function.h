@@ -18,7 +18,7 @@ class InlineFunction;
 template <class R, class... Args, std::size_t Capacity>
 class InlineFunction<R(Args...), Capacity> {
  public:
-  InlineFunction() = default;
+  InlineFunction() noexcept {}  // NOLINT(modernize-use-equals-default): const objects need it
   InlineFunction(std::nullptr_t) {}
 
   template <class F>
