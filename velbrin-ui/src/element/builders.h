@@ -159,8 +159,9 @@ struct Ui {
                 LayoutSpec{.width = Length::fixed(w), .height = Length::fixed(h)});
   }
 
-  static E tooltip(E anchor, E tip, TooltipPosition position, float gap = 0) {
-    E e = make(Role::tooltip, TooltipProps{.position = position, .gap = gap});
+  // `gap` lies between the anchor and the tip's box, `padding` around the tip inside its box.
+  static E tooltip(E anchor, E tip, TooltipPosition position, float gap = 0, float padding = 5) {
+    E e = make(Role::tooltip, TooltipProps{.position = position, .gap = gap, .padding = padding});
     e.node.layout.width = anchor.node.layout.width;
     e.node.layout.height = anchor.node.layout.height;
     e.children.push_back(std::move(anchor));
