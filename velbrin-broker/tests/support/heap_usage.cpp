@@ -1,7 +1,9 @@
 #include "tests/support/heap_usage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// g++ ships no allocator interface header; the runtime exports the function all the same.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
