@@ -1,6 +1,5 @@
 #include "stores/store_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include "base/log.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
+#include "os/small_file_read.h"
 
 namespace velbrin::stores {
 namespace fs = std::filesystem;
@@ -37,26 +37,7 @@ std::optional<fs::path> data_store_path(std::string_view what, std::string_view 
 }
 
 expected<std::optional<std::string>, IoError> read_file_bytes(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return fail(io_error_from_errno(errno));
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(io_error_from_errno(error));
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return std::optional<std::string>(std::move(text));
+  return os::read_small_file(path);
 }
 
 expected<std::optional<std::string>, IoError> read_text_file(const fs::path& path) {

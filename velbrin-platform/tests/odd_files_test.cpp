@@ -1,0 +1,81 @@
+// Settings and store files that are not plain files of ours: FIFOs, devices, huge files and
+// symbolic links in their place, on real files; and the modes of what the stores create.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "os/small_file_read.h"
+#include "stores/store_file.h"
+#include "stores_test_support.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin {
+namespace {
+
+namespace fs = std::filesystem;
+using stores::test::read_file;
+using stores::test::write_file;
+
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct OddFile {
+  const char* name;
+  void (*make)(const fs::path& path);
+  const char* reason;  // a fragment of the error
+};
+
+const OddFile kOddFiles[] = {
+    {"FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+    {"link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+     "not a regular file"},
+    {"file past the size bound",
+     [](const fs::path& path) { write_file(path, "# " + std::string(os::kSmallFileLimit, 'x') + "\n"); },
+     "larger than"},
+};
+
+TEST(OddFiles, SettingsLoadGivesDefaultsWithOneLogLine) {
+  for (const auto& odd : kOddFiles) {
+    testing_support::TempFolder dir;
+    const fs::path path = dir.path() / "config.toml";
+    odd.make(path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(config::load_settings(path), settings::default_settings()) << odd.name;
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(line_count(logged), 1u) << odd.name << ": " << logged;
+    EXPECT_NE(logged.find(odd.reason), std::string::npos) << odd.name << ": " << logged;
+    // A save refuses what it cannot read instead of waiting on it or replacing it.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(config::save_setting(path, settings::SettingField::ZoomLevel, settings::SettingValue{1.5}))
+        << odd.name;
+    ::testing::internal::GetCapturedStderr();
+  }
+}
+
+TEST(OddFiles, StoreReadsRefuseWhatIsNotASmallFile) {
+  for (const auto& odd : kOddFiles) {
+    testing_support::TempFolder dir;
+    const fs::path path = dir.path() / "recent_sessions.json";
+    odd.make(path);
+    auto text = stores::read_text_file(path);
+    ASSERT_FALSE(text) << odd.name;
+    EXPECT_NE(text.error().message.find(odd.reason), std::string::npos)
+        << odd.name << ": " << text.error().message;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(stores::load_store_text(path, "recent sessions")) << odd.name;
+    EXPECT_EQ(line_count(::testing::internal::GetCapturedStderr()), 1u) << odd.name;
+  }
+  // A file exactly at the bound still loads.
+  testing_support::TempFolder dir;
+  write_file(dir.path() / "full", std::string(os::kSmallFileLimit, ' '));
+  auto full = os::read_small_file(dir.path() / "full");
+  ASSERT_TRUE(full);
+  EXPECT_EQ((*full)->size(), os::kSmallFileLimit);
+}
+
+}  // namespace
+}  // namespace velbrin
