@@ -23,6 +23,8 @@ std::size_t line_count(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+bool accepts_anything(std::string_view) { return true; }
+
 struct OddFile {
   const char* name;
   void (*make)(const fs::path& path);
@@ -75,6 +77,54 @@ TEST(OddFiles, StoreReadsRefuseWhatIsNotASmallFile) {
   auto full = os::read_small_file(dir.path() / "full");
   ASSERT_TRUE(full);
   EXPECT_EQ((*full)->size(), os::kSmallFileLimit);
+}
+
+struct Link {
+  const char* name;
+  // Makes `link` lead to `target` and returns nothing; the link may be relative or chained.
+  void (*make)(const fs::path& link, const fs::path& target);
+};
+
+const Link kLinks[] = {
+    {"absolute link", [](const fs::path& link, const fs::path& target) { fs::create_symlink(target, link); }},
+    {"relative link",
+     [](const fs::path& link, const fs::path& target) {
+       fs::create_symlink(fs::relative(target, link.parent_path()), link);
+     }},
+    {"chain of links",
+     [](const fs::path& link, const fs::path& target) {
+       const fs::path middle = link.parent_path() / (link.filename().string() + ".middle");
+       fs::create_symlink(target, middle);
+       fs::create_symlink(middle.filename(), link);
+     }},
+};
+
+TEST(OddFiles, SavesWriteThroughLinksAndKeepThem) {
+  for (const auto& kind : kLinks) {
+    testing_support::TempFolder dir;
+    const fs::path dotfiles = dir.path() / "dotfiles";
+    const fs::path config_dir = dir.path() / "config";
+    fs::create_directories(dotfiles);
+    fs::create_directories(config_dir);
+
+    write_file(dotfiles / "config.toml", "# mine\n[ui]\nzoom_level = 1.0\n");
+    kind.make(config_dir / "config.toml", dotfiles / "config.toml");
+    ASSERT_TRUE(config::save_setting(config_dir / "config.toml", settings::SettingField::ZoomLevel,
+                                     settings::SettingValue{1.5}))
+        << kind.name;
+    EXPECT_TRUE(fs::is_symlink(config_dir / "config.toml")) << kind.name;
+    EXPECT_EQ(read_file(dotfiles / "config.toml"), "# mine\n[ui]\nzoom_level = 1.5\n") << kind.name;
+
+    write_file(dotfiles / "mru.txt", "old\n");
+    kind.make(config_dir / "mru.txt", dotfiles / "mru.txt");
+    ASSERT_TRUE(stores::replace_store_file(config_dir / "mru.txt", "new\n", accepts_anything)) << kind.name;
+    EXPECT_TRUE(fs::is_symlink(config_dir / "mru.txt")) << kind.name;
+    EXPECT_EQ(read_file(dotfiles / "mru.txt"), "new\n") << kind.name;
+    // Nothing was left beside the link.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dotfiles)) ++entries;
+    EXPECT_EQ(entries, 2u) << kind.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
+#include "os/link_target.h"
 #include "os/small_file_read.h"
 #include "settings/settings_schema.h"
 #include "theme/builtin_themes.h"
@@ -128,7 +129,7 @@ expected<void, IoError> edit_file(const OptionalPath& path, Edit edit) {
   auto doc = open_for_edit(*path);
   if (!doc) return fail(doc.error());
   edit(*doc);
-  return os::write_file_atomically(*path, doc->render());
+  return os::write_file_atomically(os::write_destination(*path), doc->render());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "os/atomic_write.h"
 #include "os/file_write.h"
+#include "os/link_target.h"
 #include "projects/catalog_document.h"
 #include "projects/text_rules.h"
 #include "stores/store_file.h"
@@ -153,7 +154,7 @@ expected<void, CatalogStoreError> apply_one(ProjectCatalog& catalog, catalog_edi
 }
 
 expected<void, CatalogStoreError> write_catalog_file(const fs::path& path, std::string_view text) {
-  auto written = os::write_file_atomically(path, text);
+  auto written = os::write_file_atomically(os::write_destination(path), text);
   if (!written) return fail(se::IoFailed{written.error().message});
   return {};
 }

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
+#include "os/link_target.h"
 #include "os/small_file_read.h"
 
 namespace velbrin::stores {
@@ -84,16 +85,18 @@ expected<void, IoError> keep_damaged(const fs::path& path) {
 
 expected<void, IoError> replace_store_file(const fs::path& path, std::string_view bytes,
                                            const std::function<bool(std::string_view)>& loads) {
+  // A linked store (kept elsewhere) is written where the link leads, and the link stays.
+  const fs::path destination = os::write_destination(path);
   std::error_code error;
-  const bool regular = fs::is_regular_file(fs::symlink_status(path, error));
+  const bool regular = fs::is_regular_file(fs::symlink_status(destination, error));
   if (regular) {
-    auto current = read_text_file(path);
+    auto current = read_text_file(destination);
     const bool damaged = !current || (*current && !loads(**current));
     if (damaged) {
-      if (auto kept = keep_damaged(path); !kept) return kept;
+      if (auto kept = keep_damaged(destination); !kept) return kept;
     }
   }
-  return os::write_file_atomically(path, bytes);
+  return os::write_file_atomically(destination, bytes);
 }
 
 bool save_store_text(const fs::path& path, std::string_view what, std::string_view bytes,
