@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
+#include "os/private_folder.h"
 #include "os/small_file_read.h"
 #include "stores/store_file.h"
 #include "stores_test_support.h"
@@ -18,6 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using stores::test::read_file;
 using stores::test::write_file;
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
 
 std::size_t line_count(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -125,6 +132,31 @@ TEST(OddFiles, SavesWriteThroughLinksAndKeepThem) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dotfiles)) ++entries;
     EXPECT_EQ(entries, 2u) << kind.name;
   }
+}
+
+TEST(OddFiles, StoresAreMadeForTheUserAlone) {
+  testing_support::TempFolder dir;
+  const fs::path data = dir.path() / "home" / ".config" / "velbrin";
+  const fs::path path = stores::store_file_in(data, "recent-store", "recent_sessions.json");
+  for (const fs::path& folder : {data, data.parent_path(), data.parent_path().parent_path()}) {
+    EXPECT_EQ(mode_of(folder), os::kPrivateFolderMode) << folder;
+  }
+  ASSERT_TRUE(stores::replace_store_file(path, "[]", accepts_anything));
+  EXPECT_EQ(mode_of(path), os::kPrivateFileMode);
+  // A store an earlier version left readable to others is closed on its next save.
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(stores::replace_store_file(path, "[1]", accepts_anything));
+  EXPECT_EQ(mode_of(path), os::kPrivateFileMode);
+  // Folders that already exist keep their modes.
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directories(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+  ASSERT_TRUE(os::create_private_folders(shared / "inner"));
+  EXPECT_EQ(mode_of(shared), 0755u);
+  EXPECT_EQ(mode_of(shared / "inner"), os::kPrivateFolderMode);
+  // A file in a folder's place is an error.
+  write_file(dir.path() / "plain", "");
+  EXPECT_FALSE(os::create_private_folders(dir.path() / "plain" / "inner"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "os/atomic_write.h"
 #include "os/link_target.h"
+#include "os/private_folder.h"
 #include "os/small_file_read.h"
 #include "settings/settings_schema.h"
 #include "theme/builtin_themes.h"
@@ -138,8 +139,7 @@ OptionalPath config_toml_path() {
   ensure_app_paths();
   const auto& dir = app_paths().config_dir;
   if (!dir) return std::nullopt;
-  std::error_code ignored;
-  std::filesystem::create_directories(*dir, ignored);
+  (void)os::create_private_folders(*dir);  // a failure shows when the file is read or written
   return *dir / "config.toml";
 }
 

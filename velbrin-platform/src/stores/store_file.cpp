@@ -8,16 +8,16 @@
 #include "base/utf8.h"
 #include "os/atomic_write.h"
 #include "os/link_target.h"
+#include "os/private_folder.h"
 #include "os/small_file_read.h"
 
 namespace velbrin::stores {
 namespace fs = std::filesystem;
 
 void create_store_folder(const fs::path& folder, std::string_view what) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
-    log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(), error.message());
+  if (auto created = os::create_private_folders(folder); !created) {
+    log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(),
+              created.error().message);
   }
 }
 
@@ -96,7 +96,7 @@ expected<void, IoError> replace_store_file(const fs::path& path, std::string_vie
       if (auto kept = keep_damaged(destination); !kept) return kept;
     }
   }
-  return os::write_file_atomically(destination, bytes);
+  return os::write_file_atomically(destination, bytes, os::kPrivateFileMode);
 }
 
 bool save_store_text(const fs::path& path, std::string_view what, std::string_view bytes,
