@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vt/hyperlink_index.h"
+
 namespace velbrin::vt {
 
 enum class ColorKind : std::uint8_t { Default = 0, Indexed = 1, Rgb = 2 };
@@ -201,6 +203,7 @@ struct TerminalScreen {
   std::string display_title;  // normalize_title(title); its changes move title_counter
   std::vector<bool> tab_stops;
   std::vector<std::string> hyperlinks;  // URI, or id + 0x01 + URI
+  HyperlinkIndex hyperlink_index;       // kept by vt/hyperlinks
   std::deque<ScrollbackRow> primary_scrollback;
   std::deque<ScrollbackRow> alternate_scrollback;
   std::deque<bool> primary_scrollback_wrapped;
