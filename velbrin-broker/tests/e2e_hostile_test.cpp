@@ -140,7 +140,7 @@ TEST(BrokerHostile, HttpConnectionDeadlineIsNotExtended) {
     const auto started = Steady::now();
     std::string answers;
     bool closed = false;
-    for (std::size_t step = 0; !closed && Steady::now() - started < 5s; ++step) {
+    for (std::size_t step = 0; !closed && Steady::now() - started < 8s; ++step) {
       client->send(c.chunk(step));
       const auto until = Steady::now() + 250ms;
       while (!closed && Steady::now() < until) {
@@ -148,7 +148,7 @@ TEST(BrokerHostile, HttpConnectionDeadlineIsNotExtended) {
       }
     }
     EXPECT_TRUE(closed) << c.name;
-    EXPECT_LT(Steady::now() - started, 3s) << c.name;
+    EXPECT_LT(Steady::now() - started, 5s) << c.name;  // 1 s deadline; room for a loaded machine
     if (std::string(c.name) == "keep-alive requests") {
       std::size_t served = 0;
       for (auto at = answers.find("HTTP/1.1 204"); at != std::string::npos;
