@@ -1,6 +1,9 @@
 #include "vt/hyperlinks.h"
 
-#include <algorithm>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace velbrin::vt {
 namespace {
