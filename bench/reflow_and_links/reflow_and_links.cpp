@@ -1,7 +1,8 @@
 // Time per operation of the two screen passes that run under the screen lock on user actions:
 // a width change of a 200 x 60 screen with a full 10,000-row history (200 -> 80 -> 200 columns),
 // and finding every link of a full 200 x 60 screen as the pane does when it underlines rows.
-// Both must stay far below one 16 ms frame.
+// Both must stay far below one 16 ms frame. Also the parser's rate on output made of OSC 8
+// hyperlinks with ids, past the link table's bound.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -120,10 +121,30 @@ void bench_link_scan() {
   std::printf("%-44s %9zu spans/screen\n", "  links found", spans / kOperations);
 }
 
+// 240 KB of short linked words, each link with its own id: the table fills and its unused
+// entries are taken again as the text scrolls away.
+void bench_hyperlink_ids() {
+  std::string output;
+  for (int i = 0; output.size() < 240'000; ++i) {
+    output +=
+        "\x1b]8;id=" + std::to_string(i) + ";https://example.com/" + std::to_string(i) + "\x07w\x1b]8;;\x07 ";
+    if (i % 20 == 19) output += "\r\n";
+  }
+  auto shared = vt::make_locked_screen(kColumns, kRows);
+  vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
+  constexpr int kOperations = 5;
+  const auto start = Clock::now();
+  for (int i = 0; i < kOperations; ++i) parser.advance(output);
+  const double ms = milliseconds_since(start);
+  report("240 KB of OSC 8 links with ids", ms, kOperations);
+  std::printf("%-44s %9.1f MB/s\n", "  parse rate", output.size() * kOperations / (ms / 1000.0) / 1e6);
+}
+
 }  // namespace
 
 int main() {
   bench_reflow();
   bench_link_scan();
+  bench_hyperlink_ids();
   return 0;
 }

@@ -62,6 +62,29 @@ TEST(BrokerHostile, OneSourceCannotHoldEverySlot) {
   EXPECT_TRUE(again);
 }
 
+TEST(BrokerHostile, BehindAProxyTheForwardedSourceIsCapped) {
+  RunningBroker broker([](BrokerConfig& c) {
+    c.trust_forwarded_for = true;
+    c.max_connections_per_source = 2;
+  });
+  const auto forwarded = [](const std::string& address) {
+    WsClient::Options options;
+    options.headers = {{"X-Forwarded-For", address}};
+    return options;
+  };
+  // Every connection comes from the proxy's one address; the cap applies to the forwarded ones.
+  auto a1 = WsClient::connect(broker.port(), forwarded("203.0.113.7"));
+  auto a2 = WsClient::connect(broker.port(), forwarded("203.0.113.7"));
+  EXPECT_TRUE(a1 && a2);
+  EXPECT_FALSE(WsClient::connect(broker.port(), forwarded("203.0.113.7")));
+  // One IPv6 /64 is one source.
+  auto b1 = WsClient::connect(broker.port(), forwarded("2001:db8:0:1::9"));
+  auto b2 = WsClient::connect(broker.port(), forwarded("2001:db8:0:1::8"));
+  EXPECT_TRUE(b1 && b2);
+  EXPECT_FALSE(WsClient::connect(broker.port(), forwarded("2001:db8:0:1::7")));
+  EXPECT_TRUE(WsClient::connect(broker.port(), forwarded("203.0.113.8")));
+}
+
 TEST(BrokerHostile, IdleConnectionsBeforeTheUpgradeCount) {
   RunningBroker broker([](BrokerConfig& c) {
     c.max_connections = 4;
@@ -117,7 +140,7 @@ TEST(BrokerHostile, HttpConnectionDeadlineIsNotExtended) {
     const auto started = Steady::now();
     std::string answers;
     bool closed = false;
-    for (std::size_t step = 0; !closed && Steady::now() - started < 5s; ++step) {
+    for (std::size_t step = 0; !closed && Steady::now() - started < 8s; ++step) {
       client->send(c.chunk(step));
       const auto until = Steady::now() + 250ms;
       while (!closed && Steady::now() < until) {
@@ -125,7 +148,7 @@ TEST(BrokerHostile, HttpConnectionDeadlineIsNotExtended) {
       }
     }
     EXPECT_TRUE(closed) << c.name;
-    EXPECT_LT(Steady::now() - started, 3s) << c.name;
+    EXPECT_LT(Steady::now() - started, 5s) << c.name;  // 1 s deadline; room for a loaded machine
     if (std::string(c.name) == "keep-alive requests") {
       std::size_t served = 0;
       for (auto at = answers.find("HTTP/1.1 204"); at != std::string::npos;

@@ -87,13 +87,71 @@ TEST(OscCommands, HyperlinksWithAndWithoutIds) {
   EXPECT_EQ(h.screen().current_link, 0u);
 }
 
-TEST(OscCommands, HyperlinkTableIsBounded) {
+TEST(OscCommands, HyperlinkTableIsBoundedWhileEveryLinkIsShown) {
   Harness h;
-  for (int i = 0; i < 4096; ++i) h.feed("\x1b]8;;u" + std::to_string(i) + "\x07");
+  for (int i = 0; i < 4096; ++i) h.feed("\x1b]8;;u" + std::to_string(i) + "\x07t");
   EXPECT_EQ(h.screen().current_link, 4096u);
   h.feed("\x1b]8;;new\x07");
   EXPECT_EQ(h.screen().current_link, 0u);
   EXPECT_EQ(h.screen().hyperlinks.size(), 4096u);
+}
+
+TEST(OscCommands, FullTableReusesEntriesNoCellShows) {
+  Harness h;
+  // Links opened and closed without text, then one link shown on screen.
+  for (int i = 0; i < 4095; ++i)
+    h.feed("\x1b]8;id=k" + std::to_string(i) + ";u" + std::to_string(i) + "\x07");
+  h.feed("\x1b]8;;shown\x07S\x1b]8;;\x07");
+  ASSERT_EQ(h.screen().hyperlinks.size(), 4096u);
+  const std::uint32_t shown = h.grid().at(0, 0).link;
+  ASSERT_EQ(h.screen().hyperlinks[shown - 1], "shown");
+  for (int i = 0; i < 10; ++i) {
+    h.feed("\x1b]8;id=n" + std::to_string(i) + ";fresh" + std::to_string(i) + "\x07x");
+    const std::uint32_t link = h.screen().current_link;
+    ASSERT_NE(link, 0u) << i;
+    EXPECT_NE(link, shown);
+    EXPECT_EQ(h.screen().hyperlinks[link - 1],
+              "n" + std::to_string(i) + "\x01" + "fresh" + std::to_string(i));
+    EXPECT_EQ(h.grid().at(0, 1 + i).link, link);
+  }
+  EXPECT_EQ(h.screen().hyperlinks.size(), 4096u);
+  EXPECT_EQ(h.screen().hyperlinks[shown - 1], "shown");
+  // A reclaimed id is forgotten; a reused entry answers to its new id.
+  h.feed("\x1b]8;id=n3;other\x07");
+  EXPECT_EQ(h.screen().hyperlinks[h.screen().current_link - 1],
+            "n3\x01"
+            "fresh3");
+  h.feed("\x1b]8;id=k0;again\x07");
+  EXPECT_NE(h.screen().current_link, 0u);
+  EXPECT_EQ(h.screen().hyperlinks[h.screen().current_link - 1],
+            "k0\x01"
+            "again");
+}
+
+TEST(OscCommands, LinksInHistoryAreNotReclaimed) {
+  Harness h;
+  h.feed("\x1b]8;;kept\x07K\x1b]8;;\x07");
+  for (int i = 0; i < 100; ++i) h.feed("\r\n");  // the linked cell scrolls into the history
+  for (int i = 1; i < 4096; ++i) h.feed("\x1b]8;;u" + std::to_string(i) + "\x07");
+  for (int i = 0; i < 4095; ++i) {
+    h.feed("\x1b]8;;v" + std::to_string(i) + "\x07");
+    ASSERT_NE(h.screen().current_link, 1u);
+  }
+  EXPECT_EQ(h.screen().hyperlinks[0], "kept");
+}
+
+TEST(OscCommands, LinkIdsAreFoundInALargeTable) {
+  Harness h;
+  for (int i = 0; i < 3000; ++i) h.feed("\x1b]8;id=" + std::to_string(i) + ";u" + std::to_string(i) + "\x07");
+  h.feed("\x1b]8;id=1500;elsewhere\x07");
+  EXPECT_EQ(h.screen().current_link, 1501u);
+  EXPECT_EQ(h.screen().hyperlinks[1500], "1500\x01u1500");
+  // The full reset empties the table and its index.
+  h.feed(
+      "\x1b"
+      "c\x1b]8;id=1500;after\x07");
+  EXPECT_EQ(h.screen().current_link, 1u);
+  EXPECT_EQ(h.screen().hyperlinks.size(), 1u);
 }
 
 TEST(OscCommands, ClipboardWrites) {

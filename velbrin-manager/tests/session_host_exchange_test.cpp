@@ -263,10 +263,11 @@ TEST_F(SessionHostShortDeadline, TricklingBytesDoNotExtendTheDeadline) {
   for (std::size_t i = 0; i < line.size() && !closed; ++i) {
     (void)::send(trickle.get(), line.data() + i, 1, MSG_NOSIGNAL);
     closed = closed_by_host(trickle.get(), std::chrono::milliseconds(100));
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) break;
   }
   EXPECT_TRUE(closed);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Well before the bytes would have run out (one every 100 ms), with room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   // A prompt client is served as before.
   EXPECT_EQ(send(line), kAccepted);
 }

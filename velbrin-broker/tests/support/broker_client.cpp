@@ -46,11 +46,16 @@ RunningBroker::RunningBroker(const std::function<void(BrokerConfig&)>& tweak) {
   thread_ = std::thread([this, listener = std::move(*listener), config, token = token]() mutable {
     result_ = serve_broker(std::move(listener), config, token);
   });
-  // Ready once the health check answers.
+  // Ready once the metrics listener answers (bound by the broker itself, after the public one).
+  // Asking the public listener would hold one of its connection slots for a moment, which tests
+  // that count slots would see.
+  const bool metrics = config.metrics_listen.has_value();
   const auto until = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < until) {
     try {
-      if (http_get(port_, "/healthz").status == 204) return;
+      if (metrics ? http_get(metrics_port_, "/metrics").status == 200
+                  : http_get(port_, "/healthz").status == 204)
+        return;
     } catch (...) {
     }
     if (result_) break;

@@ -1,8 +1,9 @@
 #include "tests/support/heap_usage.h"
 
-#if defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
-// g++ ships no allocator interface header; the runtime exports the function all the same.
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count; its header does not ship with every compiler.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>

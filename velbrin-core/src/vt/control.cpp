@@ -6,6 +6,7 @@
 
 #include "vt/edit.h"
 #include "vt/sgr.h"
+#include "vt/hyperlinks.h"
 
 namespace velbrin::vt {
 namespace {
@@ -458,6 +459,7 @@ void full_reset(TerminalScreen& screen) {
   screen.cursor_style = CursorStyle::BlinkingBar;
   screen.last_printed = 0;
   screen.hyperlinks.clear();
+  reset_hyperlink_index(screen);
   screen.current_link = 0;
   screen.prompt_marks.clear();
   screen.primary_scrollback.clear();

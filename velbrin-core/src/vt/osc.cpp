@@ -7,6 +7,7 @@
 
 #include "base/utf8.h"
 #include "vt/control.h"
+#include "vt/hyperlinks.h"
 
 namespace velbrin::vt {
 namespace {
@@ -77,30 +78,13 @@ void hyperlink(TerminalScreen& screen, std::string_view arg) {
     }
     start = end + 1;
   }
-  auto& table = screen.hyperlinks;
   if (!id.empty()) {
-    for (std::size_t i = 0; i < table.size(); ++i) {
-      const std::size_t mark = table[i].find('\x01');
-      if (mark != std::string::npos && std::string_view(table[i]).substr(0, mark) == id) {
-        screen.current_link = static_cast<std::uint32_t>(i + 1);
-        return;
-      }
+    if (const std::uint32_t entry = find_hyperlink_id(screen, id); entry != 0) {
+      screen.current_link = entry;
+      return;
     }
   }
-  if (table.size() >= kMaxHyperlinks) {
-    screen.current_link = 0;
-    return;
-  }
-  if (id.empty()) {
-    table.emplace_back(uri);
-  } else {
-    std::string entry;
-    entry.reserve(id.size() + 1 + uri.size());
-    entry.append(id).push_back('\x01');
-    entry.append(uri);
-    table.push_back(std::move(entry));
-  }
-  screen.current_link = static_cast<std::uint32_t>(table.size());
+  screen.current_link = add_hyperlink(screen, id, uri);
 }
 
 void clipboard(TerminalScreen& screen, std::string_view arg) {

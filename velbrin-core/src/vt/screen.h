@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vt/charsets.h"
+#include "vt/hyperlink_index.h"
 
 namespace velbrin::vt {
 
@@ -203,6 +204,7 @@ struct TerminalScreen {
   std::string display_title;  // normalize_title(title); its changes move title_counter
   std::vector<bool> tab_stops;
   std::vector<std::string> hyperlinks;  // URI, or id + 0x01 + URI
+  HyperlinkIndex hyperlink_index;       // kept by vt/hyperlinks
   std::deque<ScrollbackRow> primary_scrollback;
   std::deque<ScrollbackRow> alternate_scrollback;
   std::deque<bool> primary_scrollback_wrapped;

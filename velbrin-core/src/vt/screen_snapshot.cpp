@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vt/hyperlinks.h"
+
 namespace velbrin::vt {
 namespace {
 
@@ -226,6 +228,7 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   screen.title = std::move(snapshot.title);
   screen.tab_stops = std::move(snapshot.tab_stops);
   screen.hyperlinks = std::move(snapshot.hyperlinks);
+  reset_hyperlink_index(screen);
   for (const relay::PromptMark& mark : snapshot.prompt_marks) {
     screen.prompt_marks.push_back({mark.exit_code, mark.row, mark.col, from_relay(mark.kind)});
   }

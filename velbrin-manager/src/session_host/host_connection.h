@@ -15,9 +15,9 @@ namespace velbrin::session_host {
 SessionHostResponse answer_request_line(std::string_view line, std::string_view token,
                                         RequestSender& requests, std::chrono::milliseconds answer_wait);
 
-// Serves one accepted connection and closes it. A line that cannot be read, is not UTF-8 or is
-// too long gets no reply at all.
-// The request line must be complete within `line_deadline` of the call.
+// Serves one accepted connection and closes it. The request line must be complete within
+// `line_deadline` of the call. A line that cannot be read in time, is not UTF-8 or is too long
+// gets no reply at all.
 void serve_connection(os::UniqueFd connection, std::string_view token, RequestSender& requests,
                       std::chrono::milliseconds answer_wait, std::chrono::milliseconds line_deadline);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app_paths/app_paths.h"
+#include "os/private_folder.h"
 #include "session_host/descriptor_file.h"
 #include "session_host/host_connection.h"
 #include "session_host/host_token.h"
@@ -90,9 +91,9 @@ expected<SessionHost, std::string> start_session_host(const SessionHostSettings&
 
   if (!settings.data_dir) return fail(std::string(kDataDirectoryUnavailable));
   const fs::path descriptor_path = *settings.data_dir / kDescriptorFileName;
-  std::error_code error;
-  fs::create_directories(descriptor_path.parent_path(), error);
-  if (error) return fail("session host directory failed: " + error.message());
+  if (auto created = os::create_private_folders(descriptor_path.parent_path()); !created) {
+    return fail("session host directory failed: " + created.error().message);
+  }
   if (auto cleared = clear_old_descriptor(descriptor_path, *port); !cleared)
     return fail(std::move(cleared.error()));
   auto installed =

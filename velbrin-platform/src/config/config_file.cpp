@@ -1,17 +1,17 @@
 #include "config/config_file.h"
 
-#include <cerrno>
 #include <cmath>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <toml++/toml.h>
 
 #include "app_paths/app_paths.h"
+#include "base/log.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
+#include "os/link_target.h"
+#include "os/private_folder.h"
+#include "os/small_file_read.h"
 #include "settings/settings_schema.h"
 #include "theme/builtin_themes.h"
 
@@ -22,29 +22,13 @@ using settings::SettingField;
 using settings::Settings;
 using settings::SettingValue;
 
-// The file's bytes; none when it is missing. Other read failures (a folder in its place, no
-// access) are errors.
+// The file's bytes; none when it is missing. Other failures (a folder, FIFO or device in its
+// place, a file too large to be a settings file, no access) are errors and logged once.
 expected<std::optional<std::string>, IoError> read_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return fail(io_error_from_errno(errno, "open " + path.string()));
-  }
-  std::string bytes;
-  char buffer[16384];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      IoError error = io_error_from_errno(errno, "read " + path.string());
-      ::close(fd);
-      return fail(std::move(error));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return std::optional<std::string>(std::move(bytes));
+  auto bytes = os::read_small_file(path);
+  if (!bytes)
+    log::info(log::kPlatform, "settings file load failed at {}: {}", path.string(), bytes.error().message);
+  return bytes;
 }
 
 std::optional<toml::table> parse_text(std::string_view text) {
@@ -146,7 +130,7 @@ expected<void, IoError> edit_file(const OptionalPath& path, Edit edit) {
   auto doc = open_for_edit(*path);
   if (!doc) return fail(doc.error());
   edit(*doc);
-  return os::write_file_atomically(*path, doc->render());
+  return os::write_file_atomically(os::write_destination(*path), doc->render());
 }
 
 }  // namespace
@@ -155,8 +139,7 @@ OptionalPath config_toml_path() {
   ensure_app_paths();
   const auto& dir = app_paths().config_dir;
   if (!dir) return std::nullopt;
-  std::error_code ignored;
-  std::filesystem::create_directories(*dir, ignored);
+  (void)os::create_private_folders(*dir);  // a failure shows when the file is read or written
   return *dir / "config.toml";
 }
 

@@ -1,6 +1,7 @@
 #include "legacy_copy/legacy_copy.h"
 
 #include "base/log.h"
+#include "os/private_folder.h"
 
 namespace velbrin::legacy_copy {
 namespace {
@@ -21,8 +22,7 @@ expected<void, IoError> copy_if_absent(const std::filesystem::path& source,
   if (fs::exists(fs::symlink_status(destination, error))) return {};
 
   if (fs::is_directory(source_status)) {
-    fs::create_directories(destination, error);
-    if (error) return fail(from_error_code(error, destination));
+    if (auto created = os::create_private_folders(destination); !created) return fail(created.error());
     fs::directory_iterator it(source, error);
     if (error) return fail(from_error_code(error, source));
     for (; it != fs::directory_iterator(); it.increment(error)) {
@@ -33,8 +33,8 @@ expected<void, IoError> copy_if_absent(const std::filesystem::path& source,
     if (error) return fail(from_error_code(error, source));
     return {};
   }
-  fs::create_directories(destination.parent_path(), error);
-  if (error) return fail(from_error_code(error, destination.parent_path()));
+  if (auto created = os::create_private_folders(destination.parent_path()); !created)
+    return fail(created.error());
   fs::copy_file(source, destination, fs::copy_options::none, error);
   if (error) return fail(from_error_code(error, destination));
   return {};

@@ -9,6 +9,8 @@
 
 #include "os/atomic_write.h"
 #include "os/file_write.h"
+#include "os/link_target.h"
+#include "os/private_folder.h"
 #include "projects/catalog_document.h"
 #include "projects/text_rules.h"
 #include "stores/store_file.h"
@@ -153,7 +155,7 @@ expected<void, CatalogStoreError> apply_one(ProjectCatalog& catalog, catalog_edi
 }
 
 expected<void, CatalogStoreError> write_catalog_file(const fs::path& path, std::string_view text) {
-  auto written = os::write_file_atomically(path, text);
+  auto written = os::write_file_atomically(os::write_destination(path), text);
   if (!written) return fail(se::IoFailed{written.error().message});
   return {};
 }
@@ -228,9 +230,11 @@ expected<SavedCatalog, CatalogStoreError> save_project_catalog(const fs::path& p
     return fail(se::Malformed{"rendered catalog did not round-trip"});
   }
 
-  std::error_code error;
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
-  if (error) return fail(se::IoFailed{error.message()});
+  if (path.has_parent_path()) {
+    if (auto created = os::create_private_folders(path.parent_path()); !created) {
+      return fail(se::IoFailed{created.error().message});
+    }
+  }
   if (was_v1 && !bytes->empty()) {
     if (auto backed_up = backup_v1_catalog(path, *bytes); !backed_up) return fail(backed_up.error());
   }

@@ -1,6 +1,5 @@
 #include "stores/store_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,15 +7,17 @@
 #include "base/log.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
+#include "os/link_target.h"
+#include "os/private_folder.h"
+#include "os/small_file_read.h"
 
 namespace velbrin::stores {
 namespace fs = std::filesystem;
 
 void create_store_folder(const fs::path& folder, std::string_view what) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
-    log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(), error.message());
+  if (auto created = os::create_private_folders(folder); !created) {
+    log::info(log::kPlatform, "failed to create {} dir {}: {}", what, folder.string(),
+              created.error().message);
   }
 }
 
@@ -37,26 +38,7 @@ std::optional<fs::path> data_store_path(std::string_view what, std::string_view 
 }
 
 expected<std::optional<std::string>, IoError> read_file_bytes(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return fail(io_error_from_errno(errno));
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(io_error_from_errno(error));
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return std::optional<std::string>(std::move(text));
+  return os::read_small_file(path);
 }
 
 expected<std::optional<std::string>, IoError> read_text_file(const fs::path& path) {
@@ -103,16 +85,18 @@ expected<void, IoError> keep_damaged(const fs::path& path) {
 
 expected<void, IoError> replace_store_file(const fs::path& path, std::string_view bytes,
                                            const std::function<bool(std::string_view)>& loads) {
+  // A linked store (kept elsewhere) is written where the link leads, and the link stays.
+  const fs::path destination = os::write_destination(path);
   std::error_code error;
-  const bool regular = fs::is_regular_file(fs::symlink_status(path, error));
+  const bool regular = fs::is_regular_file(fs::symlink_status(destination, error));
   if (regular) {
-    auto current = read_text_file(path);
+    auto current = read_text_file(destination);
     const bool damaged = !current || (*current && !loads(**current));
     if (damaged) {
-      if (auto kept = keep_damaged(path); !kept) return kept;
+      if (auto kept = keep_damaged(destination); !kept) return kept;
     }
   }
-  return os::write_file_atomically(path, bytes);
+  return os::write_file_atomically(destination, bytes, os::kPrivateFileMode);
 }
 
 bool save_store_text(const fs::path& path, std::string_view what, std::string_view bytes,

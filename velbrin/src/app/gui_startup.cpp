@@ -1,11 +1,8 @@
 #include "app/gui_startup.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <toml++/toml.h>
 
-#include "base/utf8.h"
+#include "stores/store_file.h"
 
 namespace velbrin::app {
 
@@ -25,13 +22,10 @@ std::optional<std::string> present_mode_from_config_text(std::string_view text) 
 
 std::optional<std::string> read_configured_present_mode(
     const std::optional<std::filesystem::path>& config_dir) {
-  std::string text;
-  if (config_dir) {
-    std::ifstream in(*config_dir / "config.toml", std::ios::binary);
-    std::ostringstream bytes;
-    if (in && (bytes << in.rdbuf()) && is_valid_utf8(bytes.view())) text = std::move(bytes).str();
-  }
-  return present_mode_from_config_text(text);
+  if (!config_dir) return present_mode_from_config_text({});
+  // The store reader refuses FIFOs, devices and oversized files instead of hanging on them.
+  auto text = stores::read_text_file(*config_dir / "config.toml");
+  return present_mode_from_config_text(text && *text ? std::string_view(**text) : std::string_view());
 }
 
 std::vector<InitialTaskPart> initial_task_parts(const InitialTaskInputs& inputs) {
