@@ -63,6 +63,21 @@ void replay_menu(const std::string& menu) {
 
 TEST(ConformanceScreens, CursorMovements) { replay_menu("cursor_movements"); }
 
+// A text editor opening a file of symbols, wide characters and a combining mark: it places each
+// character after a symbol by its own width table, so the screen must agree to keep the "|"
+// markers and the text after the symbols in place.
+TEST(ProgramCaptures, EditorShowsAFileOfSymbols) {
+  Harness h(80, 24);
+  const auto folder = std::filesystem::path(VELBRIN_TEST_FIXTURES) / "programs";
+  h.feed(read_file(folder / "vim_symbols.bin"));
+  const auto rows = expected_rows(folder / "vim_symbols.txt");
+  ASSERT_EQ(rows.size(), 24u);
+  for (std::uint16_t r = 0; r < 24; ++r) EXPECT_EQ(trimmed_row(h, r), rows[r]) << "row " << r;
+  EXPECT_EQ(h.grid().at(0, 6).ch, 0x2705u);
+  EXPECT_EQ(h.grid().at(0, 7).width, 0);
+  EXPECT_EQ(h.grid().at(0, 9).ch, static_cast<std::uint32_t>('d'));
+}
+
 TEST(ConformanceScreens, ScreenFeatures) { replay_menu("screen_features"); }
 
 }  // namespace
