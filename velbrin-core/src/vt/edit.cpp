@@ -144,8 +144,8 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
   ch = map_charset(grid.charsets.active(), ch);
-  if (is_zero_width(ch)) return;
   std::size_t width = static_cast<std::size_t>(char_width(ch));
+  if (width == 0) return;
   const Pen& pen = grid.pen;
   if (grid.pending_wrap) {
     grid.pending_wrap = false;
