@@ -4,7 +4,7 @@
 // into print / execute / CSI / ESC / OSC callbacks. Any input is accepted: malformed UTF-8 prints
 // U+FFFD, extra parameters and intermediates are dropped, over-long OSC strings are discarded,
 // CAN and SUB abandon the sequence in progress. DCS, SOS, PM and APC strings are read to their
-// terminator and dropped: they take the OSC states with the overflow flag already set, so they
+// terminator and dropped: they take the OSC states as an OSC that has already overflowed, so they
 // store nothing and dispatch nothing (and a snapshot taken inside one carries on the same way).
 // Nothing is allocated while parsing except the text handed to each OSC dispatch.
 
@@ -335,7 +335,8 @@ class VtParser : public VtParserState {
           osc_overflow = false;
           state = ParserState::OscString;
         } else if (starts_ignored_string(byte)) {
-          osc_len = 0;
+          // A full, overflowed buffer: stores nothing and dispatches nothing.
+          osc_len = kMaxOscBytes;
           osc_overflow = true;
           state = ParserState::OscString;
         } else if (byte >= 0x20 && byte <= 0x2F) {
