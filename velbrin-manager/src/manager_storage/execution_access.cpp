@@ -10,16 +10,6 @@ namespace velbrin::manager {
 
 namespace {
 
-// A Run's saved Worker input must name this Manager, this record and this Run's receipt folder.
-bool worker_input_belongs(const Run& run, std::string_view manager_id,
-                          const std::filesystem::path& record_path, const RunRef& ref) {
-  if (!run.protocol) return true;
-  const WorkerReceiptProtocol& protocol = *run.protocol;
-  return protocol.manager_id == manager_id &&
-         same_path(std::filesystem::path(protocol.manager_record_path), record_path) &&
-         protocol.receipt_leaf == receipt_source(manager_id, ref);
-}
-
 bool task_has_open_run(const ManagerLedgerState& state, std::string_view task_id) {
   const auto runs = state.index.runs_by_task.find(task_id);
   if (runs == state.index.runs_by_task.end()) return false;
@@ -30,6 +20,15 @@ bool task_has_open_run(const ManagerLedgerState& state, std::string_view task_id
 }
 
 }  // namespace
+
+bool check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
+                        const RunRef& ref, const Run& run) {
+  if (!run.protocol) return true;
+  const WorkerReceiptProtocol& protocol = *run.protocol;
+  return protocol.manager_id == manager_id &&
+         same_path(std::filesystem::path(protocol.manager_record_path), record_path) &&
+         protocol.receipt_leaf == receipt_source(manager_id, ref);
+}
 
 std::string receipt_source(std::string_view manager_id, const RunRef& run) {
   std::string keyed;
@@ -87,7 +86,7 @@ ExecutionResultOr<> check_run_reference(const ManagerScope& scope,
   const Run& run = found->second;
   if (run.task_revision != ref.task_revision || run.session.launch_id != ref.launch_id)
     return fail(wire_code::kConflict);
-  if (!worker_input_belongs(run, scope.manager_id, scope.record_path, ref))
+  if (!check_worker_input(scope.manager_id, scope.record_path, ref, run))
     return fail(wire_code::kScopeChanged);
   if (run.receipt_location &&
       !same_path(std::filesystem::path(run.receipt_location->manager_record_path), scope.record_path))

@@ -74,6 +74,10 @@ ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& recor
 // The first committed decision under `key`, if any.
 const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key);
 
+// A Run's saved Worker input names this Manager, this record and this Run's receipt folder.
+bool check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
+                        const RunRef& ref, const Run& run);
+
 // The leaf name of a Run's receipt folder: "run-" and the SHA-256 of the length-prefixed
 // Manager ID, run ID and launch ID.
 std::string receipt_source(std::string_view manager_id, const RunRef& run);

@@ -6,13 +6,11 @@
 #include <string>
 
 #include "manager_records/context_records.h"
+#include "manager_records/saved_context.h"
 #include "manager_storage/catalog_snapshot.h"
 #include "manager_storage/execution_access.h"
 
 namespace velbrin::manager {
-
-enum class ExecutionTransport : std::uint8_t { tui, interactive, native_command };
-inline constexpr std::string_view kExecutionTransportNames[] = {"tui", "interactive", "native_command"};
 
 inline constexpr std::string_view kBlockerNone = "none";
 inline constexpr std::string_view kBlockerEditorConfirmation = "native_editor_confirmation_unavailable";
