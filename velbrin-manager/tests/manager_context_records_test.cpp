@@ -2,6 +2,7 @@
 
 #include "manager_json/json_codec.h"
 #include "manager_records/context_records.h"
+#include "manager_records/saved_context.h"
 
 namespace velbrin::manager {
 namespace {
@@ -114,6 +115,36 @@ TEST(ContextRecords, TaskContextWrittenWithNullsAndReadBack) {
   manager_json::TextReader goal_reader(goal_without_acceptance);
   EXPECT_EQ(error_of(manager_json::Json<GoalContext>::read(goal_reader)).substr(0, 28),
             "missing field `acceptance` a");
+}
+
+}  // namespace
+}  // namespace velbrin::manager
+
+namespace velbrin::manager {
+namespace {
+
+TEST(SavedContextRecord, TransportIsLeftOutWhenAbsent) {
+  SavedContext saved;
+  saved.request_id = "req-1";
+  saved.task_id = "t";
+  saved.task_revision = 1;
+  saved.context.project_id = "p1";
+  auto bare = write_task_context_record(saved);
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->starts_with(R"({"format":"velbrin-task-context-v1","request_id":"req-1",)"));
+  EXPECT_EQ(read_saved_context(*bare).value(), saved);
+  saved.transport = ExecutionTransport::tui;
+  auto tui = write_task_context_record(saved);
+  ASSERT_TRUE(tui);
+  EXPECT_TRUE(tui->starts_with(R"({"transport":"tui","format":)"));
+  EXPECT_EQ(read_saved_context(*tui).value(), saved);
+
+  std::string unknown = *tui;
+  unknown.replace(unknown.find("\"tui\""), 5, "\"tty\"");
+  auto refused = read_saved_context(unknown);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().text().starts_with(
+      "unknown variant `tty`, expected one of `tui`, `interactive`, `native_command`"));
 }
 
 }  // namespace
