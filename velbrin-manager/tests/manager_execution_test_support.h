@@ -9,6 +9,7 @@
 
 #include "ledger_test_support.h"
 #include "manager_storage/execution_preview.h"
+#include "manager_storage/execution_run.h"
 #include "manager_storage/manager_creation.h"
 #include "manager_storage/record_transactions.h"
 #include "manager_storage_test_support.h"
@@ -63,6 +64,53 @@ struct Fixture {
   ExecutionRequest request(std::optional<ManagerAgentKind> agent,
                            std::optional<ExecutionTransport> transport) const {
     return ExecutionRequest{ExecutionPreviewRequest{0, ledger_revision, "t", 1}, agent, transport};
+  }
+};
+
+// Prepares a command run of the intent, as the interactive handler does.
+class CommandRunHandler final : public ExecutionIntentHandler {
+ public:
+  StorageResult<PreparedIntent> commit_intent(ExecutionTransport, ManagerAgentKind agent, OpenManager& open,
+                                              const projects::ProjectCatalog&, const FreshLocalIntent& intent,
+                                              const std::filesystem::path&) const override {
+    ++calls;
+    RunRequest request{
+        "run-" + std::to_string(calls),
+        intent.task_id,
+        intent.task_revision,
+        LocationSnapshot{"local-location-1", 1, LocalHost{}, "/srv/app"},
+        SessionSnapshot{agent, "launch-" + std::to_string(calls), std::string(ledger_testing::kUuidA)},
+        intent.input};
+    const RunRef ref{request.id, request.task_revision, request.session.launch_id};
+    WorkerReceiptProtocol protocol = ledger_testing::protocol(2);
+    protocol.manager_id = intent.manager_id;
+    protocol.manager_record_path = open.record_path.native();
+    protocol.receipt_leaf = receipt_source(intent.manager_id, ref);
+    auto outcome = commit_fresh_intent(open, intent.expected_configuration_revision,
+                                       DecisionRequest{intent.source_event,
+                                                       intent.operation_id,
+                                                       intent.expected_ledger_revision,
+                                                       "prepared",
+                                                       {change::PrepareCommandRun{request, protocol}}});
+    if (!outcome) return fail(std::move(outcome.error()));
+    return PreparedIntent{ref, *outcome, false};
+  }
+  mutable int calls = 0;
+};
+
+struct RunFixture : Fixture {
+  FakeEnvironment environment{std::nullopt};
+  CommandRunHandler handler;
+
+  ExecutionTicket preview() {
+    auto ticket = execution_preview(
+        scope, request(ManagerAgentKind::ClaudeCode, ExecutionTransport::interactive), catalog, environment);
+    EXPECT_TRUE(ticket) << (ticket ? "" : ticket.error());
+    return *ticket;
+  }
+  std::string run_error(std::string_view request_id, const std::optional<ExecutionTicket>& ticket) {
+    auto result = execution_run(scope, request_id, ticket, environment, handler);
+    return result ? std::string("<ok>") : std::string(result.error());
   }
 };
 
