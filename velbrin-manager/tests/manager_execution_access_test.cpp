@@ -106,3 +106,30 @@ TEST(ExecutionAccess, ReceiptSourceIsTheHashOfTheLengthPrefixedNames) {
 
 }  // namespace
 }  // namespace velbrin::manager
+
+namespace velbrin::manager {
+namespace {
+
+using namespace ledger_testing;
+
+TEST(PendingExecution, OnlyLiveRunsOfTheTaskHoldIt) {
+  auto run_of = [](std::string task) {
+    manager::Run run;
+    run.task_id = std::move(task);
+    return run;
+  };
+  ManagerLedgerState state;
+  state.runs["a"] = run_of("t");
+  state.runs["a"].retired_by = "retire-1";
+  state.runs["b"] = run_of("t");
+  state.runs["b"].stopped_evidence = "exited";
+  EXPECT_FALSE(task_has_pending_execution(state, "t"));
+  state.runs["c"] = run_of("t");
+  state.runs["c"].report = "done";  // reported, not yet confirmed stopped
+  EXPECT_TRUE(task_has_pending_execution(state, "t"));
+  EXPECT_FALSE(task_has_pending_execution(state, "T"));
+  EXPECT_FALSE(task_has_pending_execution(state, "u"));
+}
+
+}  // namespace
+}  // namespace velbrin::manager

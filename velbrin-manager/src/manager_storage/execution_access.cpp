@@ -8,18 +8,13 @@
 
 namespace velbrin::manager {
 
-namespace {
+namespace {}  // namespace
 
-bool task_has_open_run(const ManagerLedgerState& state, std::string_view task_id) {
-  const auto runs = state.index.runs_by_task.find(task_id);
-  if (runs == state.index.runs_by_task.end()) return false;
-  return std::any_of(runs->second.begin(), runs->second.end(), [&](const std::string& run_id) {
-    const auto run = state.runs.find(run_id);
-    return run != state.runs.end() && run->second.is_live();
+bool task_has_pending_execution(const ManagerLedgerState& state, std::string_view task_id) {
+  return std::any_of(state.runs.begin(), state.runs.end(), [&](const auto& entry) {
+    return entry.second.task_id == task_id && entry.second.is_live();
   });
 }
-
-}  // namespace
 
 bool check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
                         const RunRef& ref, const Run& run) {
@@ -104,7 +99,7 @@ ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& recor
   if (request.task_revision == 0 || request.task_revision != task->second.current_revision())
     return fail(wire_code::kStaleRevision);
   if (!record.projects.contains(task->second.project_id)) return fail(wire_code::kMissingProject);
-  if (task->second.phase == TaskPhase::accepted || task_has_open_run(ledger, request.task_id))
+  if (task->second.phase == TaskPhase::accepted || task_has_pending_execution(ledger, request.task_id))
     return fail(wire_code::kAlreadyPending);
   auto dependencies = evaluate_dependency_acceptance(ledger, request.task_id, request.task_revision);
   if (!dependencies) return fail(wire_code::kConflict);

@@ -74,6 +74,9 @@ ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& recor
 // The first committed decision under `key`, if any.
 const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key);
 
+// Some run of the task is neither retired nor confirmed stopped.
+bool task_has_pending_execution(const ManagerLedgerState& state, std::string_view task_id);
+
 // A Run's saved Worker input names this Manager, this record and this Run's receipt folder.
 bool check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
                         const RunRef& ref, const Run& run);
