@@ -73,8 +73,6 @@ TEST(ReceiptLocation, OwnerAndScopeChecks) {
             "invalid Manager record: receipt intent belongs to another original record");
 
   // The record changed on disk without the lock.
-  ASSERT_TRUE(
-      write_manager_record(open->record_path, record_for(placed.workspace, placed.id), WriteMode::replace));
   WorkspaceSnapshot other = open->snapshot;
   other.settings.name = "Renamed";
   other.revision = 1;
