@@ -8,6 +8,7 @@
 
 #include "ledger/workspace_json.h"
 #include "manager_records/home_anchor.h"
+#include "manager_records/receipt_files.h"
 #include "manager_storage/registry_entry.h"
 
 namespace {
@@ -59,20 +60,37 @@ void registry_entry(std::string_view text) {
   if (!again || !workspace_snapshot_equals(*again, record)) std::abort();
 }
 
+// identity.json and the receipt slots: read, written compactly, read back equal.
+template <class T>
+void receipt_file(std::string_view text, manager_json::ReadResult<T> (*read)(std::string_view)) {
+  auto record = read(text);
+  if (!record) return;
+  auto again = read(
+      written(*record, [](auto& writer, const T& r) { return manager_json::Json<T>::write(writer, r); }));
+  if (!again || *again != *record) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  // The corpus picks readers with the digits "0" to "4".
+  switch (static_cast<std::uint8_t>(data[0] - '0') % 5) {
     case 0:
       manager_record(text);
       break;
     case 1:
       registration(text);
       break;
-    default:
+    case 2:
       registry_entry(text);
+      break;
+    case 3:
+      receipt_file(text, &read_inbox_identity);
+      break;
+    default:
+      receipt_file(text, &read_native_receipt);
       break;
   }
   return 0;

@@ -130,3 +130,23 @@ TEST(LedgerText, PromptHistory) {
 
 }  // namespace
 }  // namespace velbrin::manager
+
+namespace velbrin::manager {
+namespace {
+
+TEST(FrequentPrompts, GroupsByCollapsedTextMostUsedFirst) {
+  EXPECT_TRUE(frequent_prompts({}, 5).empty());
+  const std::vector<PromptHistoryEntry> history = {
+      {"s", 1, "fix  the\ttests", std::nullopt}, {"s", 2, "deploy", std::nullopt},
+      {"s", 3, "fix the tests", std::nullopt},   {"s", 4, "   ", std::nullopt},
+      {"s", 5, "review", std::nullopt},
+  };
+  const auto rows = frequent_prompts(history, 2);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].text, history_palette_row(history[2], 2).text);
+  EXPECT_EQ(rows[0].usage, history_palette_row(history[2], 2).usage);
+  EXPECT_EQ(rows[1].text, history_palette_row(history[4], 1).text);
+}
+
+}  // namespace
+}  // namespace velbrin::manager

@@ -1,5 +1,8 @@
 #include "ledger/text_preview.h"
 
+#include <algorithm>
+#include <map>
+
 #include <fmt/format.h>
 
 #include "ledger/ledger_text.h"
@@ -99,6 +102,33 @@ std::string format_name_value_lines(const std::vector<std::pair<std::string, std
     out += fmt::format("{}={}", name, value);
   }
   return out;
+}
+
+std::vector<HistoryPaletteRow> frequent_prompts(const std::vector<PromptHistoryEntry>& history,
+                                                std::size_t limit) {
+  struct Group {
+    const PromptHistoryEntry* latest = nullptr;
+    std::uint64_t uses = 0;
+    std::size_t last_position = 0;
+  };
+  std::map<std::string, Group> groups;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    std::string key = collapse_whitespace(history[i].text);
+    if (key.empty()) continue;
+    Group& group = groups[std::move(key)];
+    group.latest = &history[i];
+    ++group.uses;
+    group.last_position = i;
+  }
+  std::vector<const Group*> ranked;
+  for (const auto& [key, group] : groups) ranked.push_back(&group);
+  std::sort(ranked.begin(), ranked.end(), [](const Group* a, const Group* b) {
+    return a->uses != b->uses ? a->uses > b->uses : a->last_position > b->last_position;
+  });
+  std::vector<HistoryPaletteRow> rows;
+  for (std::size_t i = 0; i < ranked.size() && i < limit; ++i)
+    rows.push_back(history_palette_row(*ranked[i]->latest, ranked[i]->uses));
+  return rows;
 }
 
 }  // namespace velbrin::manager

@@ -44,6 +44,10 @@ PromptHistoryEntry trim_history_entry(const PromptHistoryEntry& entry);
 std::vector<PromptHistoryEntry> compact_prompt_history(std::vector<PromptHistoryEntry> entries,
                                                        std::size_t limit);
 HistoryPaletteRow history_palette_row(const PromptHistoryEntry& entry, std::uint64_t use_count);
+// The most used prompts, one row per whitespace-collapsed text (blank texts left out): most uses
+// first, then the most recently used; at most `limit` rows.
+std::vector<HistoryPaletteRow> frequent_prompts(const std::vector<PromptHistoryEntry>& history,
+                                                std::size_t limit);
 // "name=value" lines joined by line feeds.
 std::string format_name_value_lines(const std::vector<std::pair<std::string, std::string>>& pairs);
 

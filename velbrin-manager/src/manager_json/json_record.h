@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -76,7 +77,8 @@ std::vector<std::string_view> keys_of(const auto& fields) {
   return keys;
 }
 
-inline constexpr std::size_t kMaxFields = 8;
+// The most members a record may declare (the size of the readers' seen-member table).
+inline constexpr std::size_t kMaxFields = 16;
 
 }  // namespace detail
 
@@ -99,6 +101,7 @@ ReadResult<R> read_record(TextReader& reader, const RecordDef<R>& def) {
   ReadResult<void> done;
   if (*peek == '{') {
     done = read_container(reader, '{', [&]() -> ReadResult<void> {
+      assert(fields.size() <= detail::kMaxFields);
       bool seen[detail::kMaxFields] = {};
       bool first = true;
       while (true) {
@@ -151,6 +154,7 @@ ReadResult<R> read_record_content(Value& value, const RecordDef<R>& def) {
   R record{};
   const auto& fields = def.fields;
   if (ValueObject* object = value.object()) {
+    assert(fields.size() <= detail::kMaxFields);
     bool seen[detail::kMaxFields] = {};
     for (auto& [key, member] : *object) {
       std::size_t index = 0;

@@ -35,12 +35,17 @@ StorageResult<> check_state_folder(const std::filesystem::path& workspace) {
 
 }  // namespace
 
+bool creation_request_summary_equals(const CreationRequestSummary& a, const CreationRequestSummary& b) {
+  return a.settings.name == b.settings.name && same_path(a.settings.workspace, b.settings.workspace) &&
+         a.settings.agent == b.settings.agent && a.initial_projects == b.initial_projects;
+}
+
 bool creation_receipt_equals(const CreationReceipt& a, const CreationReceipt& b) {
   const bool catalogs_equal = a.catalog.has_value() == b.catalog.has_value() &&
                               (!a.catalog || (same_path(a.catalog->path, b.catalog->path) &&
                                               a.catalog->fingerprint == b.catalog->fingerprint));
   return a.initial_configuration_revision == b.initial_configuration_revision &&
-         a.request_id == b.request_id && a.request == b.request &&
+         a.request_id == b.request_id && creation_request_summary_equals(a.request, b.request) &&
          same_path(a.resolved_workspace, b.resolved_workspace) && catalogs_equal;
 }
 

@@ -65,7 +65,37 @@ StorageResult<DecisionOutcome> commit(OpenManager& open, std::optional<std::uint
   });
 }
 
+// The sentence refusing a change that the host may not commit on its own authority, if any.
+std::optional<std::string_view> needs_other_authority(const Change& change) {
+  using namespace change;
+  if (std::holds_alternative<PrepareOwnedLocalRun>(change) ||
+      std::holds_alternative<PrepareReceiptAwareLocalRun>(change) ||
+      std::holds_alternative<PrepareCommandRun>(change))
+    return "new owned local intent requires the host identity factory";
+  if (std::holds_alternative<BindLocalDirectory>(change))
+    return "new directory binding requires the verified registry coordinator";
+  if (std::holds_alternative<BeginManagerSession>(change) ||
+      std::holds_alternative<RecordManagerSessionChild>(change) ||
+      std::holds_alternative<ObserveManagerSessionBinding>(change) ||
+      std::holds_alternative<ObserveManagerSessionExit>(change))
+    return "new Manager actor events require coordinated start or owned runtime observation";
+  if (std::holds_alternative<RegisterReceiptLocation>(change) ||
+      std::holds_alternative<ConfirmReceiptLocation>(change))
+    return "receipt locations require the original host launch registration";
+  if (std::holds_alternative<NativeCommand>(change)) return "native command facts require an owned runtime";
+  return std::nullopt;
+}
+
 }  // namespace
+
+StorageResult<DecisionOutcome> commit_host_decision(OpenManager& open, std::uint64_t expected_revision,
+                                                    DecisionRequest decision) {
+  if (auto registered = open_registered_manager_directory(open); !registered) return fail(registered.error());
+  for (const Change& change : decision.changes) {
+    if (auto refused = needs_other_authority(change)) return storage_format(*refused);
+  }
+  return commit(open, expected_revision, std::move(decision));
+}
 
 bool decision_prefix_equals(const std::vector<DecisionRequest>& a, const std::vector<DecisionRequest>& b,
                             std::size_t count) {

@@ -36,6 +36,12 @@ StorageResult<> commit_configuration_change(OpenManager& open, std::uint64_t exp
                                             const std::vector<ConfigurationEdit>& edits,
                                             const ProjectCatalogView& catalog);
 
+// A decision the host itself builds (messages, receipts, retire, stop). Changes that need another
+// authority are refused: owned run preparations, directory bindings, Manager session events,
+// receipt locations and native command facts.
+StorageResult<DecisionOutcome> commit_host_decision(OpenManager& open, std::uint64_t expected_revision,
+                                                    DecisionRequest decision);
+
 // The first `count` decisions of both lists are equal.
 bool decision_prefix_equals(const std::vector<DecisionRequest>& a, const std::vector<DecisionRequest>& b,
                             std::size_t count);

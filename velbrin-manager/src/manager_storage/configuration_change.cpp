@@ -1,0 +1,58 @@
+#include "manager_storage/configuration_change.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "manager_storage/manager_creation.h"
+#include "manager_storage/open_manager.h"
+#include "manager_storage/record_transactions.h"
+
+namespace velbrin::manager {
+
+namespace {
+
+using Code = SetupErrorCode;
+
+bool blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// In list order: already linked IDs are left out, listed ones become links, an unlisted one fails.
+expected<std::vector<ConfigurationEdit>, Code> configuration_project_links(
+    const WorkspaceSnapshot& record, const std::vector<std::string>& ids,
+    const CatalogSnapshotView& catalog) {
+  std::vector<ConfigurationEdit> links;
+  for (const std::string& id : ids) {
+    if (record.projects.contains(id)) continue;
+    if (!catalog.has_project(id)) return fail(Code::MissingProject);
+    links.push_back(config_edit::LinkProject{id, std::nullopt});
+  }
+  return links;
+}
+
+}  // namespace
+
+expected<WorkspaceSnapshot, SetupErrorCode> update_manager_configuration(
+    const std::filesystem::path& registry_root, std::string_view manager_id, std::uint64_t expected_revision,
+    const std::vector<std::string>& project_ids, const CatalogSnapshot& catalog) {
+  if (project_ids.empty()) return fail(Code::InvalidInput);
+  if (project_ids.size() > kCreationProjectLimit) return fail(Code::TooLarge);
+  std::set<std::string_view> seen;
+  for (const std::string& id : project_ids)
+    if (blank(id) || !seen.insert(id).second) return fail(Code::InvalidInput);
+
+  auto open = open_locked_manager(registry_root, manager_id);
+  if (!open) return fail(storage_error_code(open.error()));
+  if (open->snapshot.revision != expected_revision) return fail(Code::StaleConfiguration);
+  if (auto same = catalog_path_matches(CreationCatalogSource{catalog.path, catalog.fingerprint}); !same)
+    return fail(same.error());
+  const CatalogSnapshotView view(catalog.catalog);
+  auto links = configuration_project_links(open->snapshot, project_ids, view);
+  if (!links) return fail(links.error());
+  if (auto committed = commit_configuration_change(*open, expected_revision, *links, view); !committed)
+    return fail(storage_error_code(committed.error()));
+  return open->snapshot;
+}
+
+}  // namespace velbrin::manager

@@ -1,0 +1,111 @@
+#include "manager_storage/execution_close.h"
+
+#include <utf8proc.h>
+
+#include "manager_storage/record_transactions.h"
+
+namespace velbrin::manager {
+
+namespace {
+
+constexpr std::string_view kRetireRationale =
+    "user cancelled an unused execution preparation; no native stop or input";
+constexpr std::string_view kStopRationale = "user confirmed the native task and its known child have stopped";
+
+template <class C>
+const C* single_change(const DecisionRequest& decision) {
+  if (decision.changes.size() != 1) return nullptr;
+  return std::get_if<C>(&decision.changes.front());
+}
+
+// A stored decision under the key must be this command's own; it is answered again.
+template <class C>
+ExecutionResultOr<ExecutionResult> replay(const ManagerScope& scope, const OpenManager& open,
+                                          const std::string& key, const std::string& request_id,
+                                          const DecisionRequest& decision, bool check_operation) {
+  const C* change = single_change<C>(decision);
+  if (!change || (check_operation && decision.operation_id != key)) return fail(wire_code::kConflict);
+  if (auto reference = check_run_reference(scope, open.snapshot.ledger.runs, change->run); !reference)
+    return fail(reference.error());
+  const auto outcome = open.snapshot.ledger.outcomes.find(key);
+  if (outcome == open.snapshot.ledger.outcomes.end()) return fail(wire_code::kConflict);
+  return ExecutionResult{request_id, change->run, outcome->second.revision, true, false};
+}
+
+ExecutionResultOr<> check_fresh(const ManagerScope& scope, const OpenManager& open,
+                                std::uint64_t configuration, std::uint64_t ledger, const RunRef& run) {
+  if (configuration != open.snapshot.revision) return fail(wire_code::kStaleConfiguration);
+  if (ledger != open.snapshot.ledger.revision()) return fail(wire_code::kStaleLedger);
+  return check_run_reference(scope, open.snapshot.ledger.runs, run);
+}
+
+ExecutionResultOr<ExecutionResult> commit(OpenManager& open, const std::string& key,
+                                          std::uint64_t configuration, std::uint64_t ledger,
+                                          std::string_view rationale, Change change,
+                                          const std::string& request_id, const RunRef& run) {
+  auto outcome = commit_host_decision(
+      open, configuration, DecisionRequest{key, key, ledger, std::string(rationale), {std::move(change)}});
+  if (!outcome) return fail(execution_storage_code(outcome.error()));
+  return ExecutionResult{request_id, run, outcome->revision, false, false};
+}
+
+// Nothing but Unicode white space.
+bool blank(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  utf8proc_ssize_t offset = 0;
+  while (offset < static_cast<utf8proc_ssize_t>(text.size())) {
+    utf8proc_int32_t point = 0;
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(bytes + offset, static_cast<utf8proc_ssize_t>(text.size()) - offset, &point);
+    if (length <= 0) return false;
+    offset += length;
+    const bool control_space = (point >= 0x09 && point <= 0x0d) || point == 0x85;
+    const auto category = utf8proc_category(point);
+    if (!control_space && category != UTF8PROC_CATEGORY_ZS && category != UTF8PROC_CATEGORY_ZL &&
+        category != UTF8PROC_CATEGORY_ZP)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ExecutionResultOr<ExecutionResult> execution_retire(const ManagerScope& scope,
+                                                    const RetirePreparationRequest& request) {
+  if (!is_execution_request_id(request.request_id)) return fail(wire_code::kInvalidRequest);
+  auto open = lock_execution_manager(scope);
+  if (!open) return fail(open.error());
+  const std::string key = std::string(kRetireKeyPrefix) + request.request_id;
+  if (const DecisionRequest* stored = find_decision_by_key(open->snapshot.ledger, key))
+    return replay<change::RetireUnattemptedRun>(scope, *open, key, request.request_id, *stored, true);
+  if (auto fresh = check_fresh(scope, *open, request.expected_configuration_revision,
+                               request.expected_ledger_revision, request.run);
+      !fresh)
+    return fail(fresh.error());
+  return commit(*open, key, request.expected_configuration_revision, request.expected_ledger_revision,
+                kRetireRationale, change::RetireUnattemptedRun{request.run}, request.request_id, request.run);
+}
+
+ExecutionResultOr<ExecutionResult> execution_confirm_stopped(const ManagerScope& scope,
+                                                             const ConfirmStoppedRequest& request) {
+  if (!is_execution_request_id(request.request_id)) return fail(wire_code::kInvalidRequest);
+  if (blank(request.evidence) || request.evidence.size() > kStopEvidenceLimit)
+    return fail(wire_code::kInvalidRequest);
+  auto open = lock_execution_manager(scope);
+  if (!open) return fail(open.error());
+  const std::string key = std::string(kStopKeyPrefix) + request.request_id;
+  if (const DecisionRequest* stored = find_decision_by_key(open->snapshot.ledger, key))
+    return replay<change::ConfirmStopped>(scope, *open, key, request.request_id, *stored, false);
+  if (auto fresh = check_fresh(scope, *open, request.expected_configuration_revision,
+                               request.expected_ledger_revision, request.run);
+      !fresh)
+    return fail(fresh.error());
+  const auto run = open->snapshot.ledger.runs.find(request.run.run_id);
+  if (run == open->snapshot.ledger.runs.end()) return fail(wire_code::kNotFound);
+  if (!run->second.command || !run->second.command->exited) return fail(WireCode("execution_not_stopped"));
+  return commit(*open, key, request.expected_configuration_revision, request.expected_ledger_revision,
+                kStopRationale, change::ConfirmStopped{request.run, request.evidence}, request.request_id,
+                request.run);
+}
+
+}  // namespace velbrin::manager

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "ledger_test_support.h"
+#include "manager_storage/directory_registry.h"
+#include "manager_storage/record_transactions.h"
+#include "manager_storage_test_support.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::manager {
+namespace {
+
+using namespace storage_testing;
+
+// Two Managers of one registry root, each with a task and a local run prepared in one project folder.
+struct TwoManagers {
+  testing_support::TempFolder folder;
+  std::filesystem::path base = std::filesystem::canonical(folder.path());
+  std::filesystem::path root = base / "registry";
+  std::filesystem::path project = base / "proj";
+  std::filesystem::path receipts = base / "receipts";
+  PlacedManager first = place_manager(base / "m1", "manager-one");
+  PlacedManager second = place_manager(base / "m2", "manager-two");
+
+  TwoManagers() {
+    std::filesystem::create_directories(project);
+    std::filesystem::create_directories(root);
+    for (PlacedManager* m : {&first, &second}) {
+      move_to_root(*m);
+      auto open = open_locked_manager(root, m->id);
+      EXPECT_TRUE(open) << error_text(open);
+      WorkspaceSnapshot& record = open->snapshot;
+      EXPECT_TRUE(
+          commit_configuration_change(*open, 0, {config_edit::LinkProject{"p", std::nullopt}}, AnyProject{}));
+      EXPECT_TRUE(commit_fresh_intent(
+          *open, 1,
+          DecisionRequest{
+              "plan", "plan", record.ledger.revision(), "plan", {ledger_testing::create_task("t", "p")}}));
+      EXPECT_TRUE(commit_fresh_intent(*open, 1,
+                                      DecisionRequest{"prepare",
+                                                      "prepare",
+                                                      record.ledger.revision(),
+                                                      "prepare",
+                                                      {change::PrepareRun{run_request()}}}));
+    }
+  }
+
+  struct AnyProject final : ProjectCatalogView {
+    std::uint32_t version() const override { return 2; }
+    std::optional<std::string> validation_error() const override { return std::nullopt; }
+    bool has_project(std::string_view) const override { return true; }
+  };
+
+  void move_to_root(PlacedManager& m) {
+    std::filesystem::remove(registry_entry_path(m.anchor.location));
+    std::filesystem::remove(manager_registration_path(m.workspace));
+    m.anchor.location.registry_root = root;
+    m.registry_root = root;
+    EXPECT_TRUE(write_manager_registration_file(manager_registration_path(m.workspace), m.anchor));
+    EXPECT_TRUE(write_registry_index(registry_entry_path(m.anchor.location), m.anchor.location));
+  }
+
+  RunRequest run_request() const {
+    RunRequest request = ledger_testing::request("r", "t");
+    request.location.directory = project.native();
+    return request;
+  }
+  ReceiptLaunch launch(const PlacedManager& m) const {
+    return ReceiptLaunch{m.id, ledger_testing::ref(run_request()), 1};
+  }
+  DecisionRequest start_decision(const std::string& event) const {
+    return DecisionRequest{
+        event, event, 2, "start", {change::BeginNativeLaunch{ledger_testing::ref(run_request())}}};
+  }
+
+  LaunchResult<DirectoryStart> start(const PlacedManager& m, const std::filesystem::path& claimed,
+                                     const std::string& event = "start") {
+    auto claim = claim_local_directory_identity(claimed);
+    EXPECT_TRUE(claim);
+    auto registry = open_directory_registry(root, m.id);
+    if (!registry) return fail(std::move(registry.error()));
+    return register_directory_start(std::move(*registry), launch(m), *claim, receipts, start_decision(event));
+  }
+};
+
+template <class T>
+std::string launch_text(const LaunchResult<T>& result) {
+  return result ? std::string("<ok>") : interactive_launch_error_text(result.error());
+}
+
+TEST(DirectoryRegistry, OneOriginalRunPerFolder) {
+  TwoManagers m;
+  {
+    auto first = m.start(m.first, m.project);
+    ASSERT_TRUE(first) << launch_text(first);
+    const auto& changes = first->open.snapshot.ledger.decisions.back().changes;
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<change::BindLocalDirectory>(changes[0]));
+    EXPECT_TRUE(std::holds_alternative<change::RegisterReceiptLocation>(changes[1]));
+    EXPECT_TRUE(std::holds_alternative<change::BeginNativeLaunch>(changes[2]));
+    EXPECT_TRUE(std::filesystem::is_directory(m.receipts));
+    // The registry lock is released with the call; the Manager's own lock is handed on.
+    EXPECT_TRUE(lock_manager_storage(registry_lock_target(m.root)));
+    EXPECT_FALSE(lock_manager_storage(first->open.record_path));
+  }
+  // The second Manager's run in the same folder is refused, also when claimed through a link.
+  std::filesystem::create_directory_symlink(m.project, m.base / "alias");
+  EXPECT_EQ(launch_text(m.start(m.second, m.base / "alias")),
+            "another original Run still reserves this local directory");
+  EXPECT_EQ(launch_text(m.start(m.second, m.project)),
+            "another original Run still reserves this local directory");
+  // A claim of another folder is not the run's recorded folder.
+  std::filesystem::create_directory(m.base / "elsewhere");
+  EXPECT_EQ(launch_text(m.start(m.second, m.base / "elsewhere")),
+            "verified directory does not match original Run path");
+  EXPECT_EQ(launch_text(m.start(m.first, m.project)), "replayed directory start is not I/O permission");
+}
+
+TEST(DirectoryRegistry, RegistryNamesAndLocks) {
+  TwoManagers m;
+  write_file(m.root / "notes.txt", "x");
+  write_file(m.root / "Manager-A.json", "{}");
+  EXPECT_EQ(launch_text(m.start(m.first, m.project)), "directory registry record name invalid");
+  std::filesystem::remove(m.root / "Manager-A.json");
+  std::filesystem::copy_file(registry_entry_path(m.second.anchor.location), m.root / "manager-two.JSON");
+  EXPECT_EQ(launch_text(m.start(m.first, m.project)), "directory registry record filename is not canonical");
+  std::filesystem::remove(m.root / "manager-two.JSON");
+  {
+    auto held = lock_manager_storage(registry_lock_target(m.root));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(launch_text(m.start(m.first, m.project)), "another writer holds the Manager storage lock");
+  }
+  EXPECT_EQ(launch_text(open_directory_registry("relative", m.first.id)),
+            "directory registry must be absolute");
+}
+
+TEST(DirectoryRegistry, TheStartMustNameItsRun) {
+  TwoManagers m;
+  auto claim = claim_local_directory_identity(m.project);
+  ASSERT_TRUE(claim);
+  auto start_with = [&](DecisionRequest decision, ReceiptLaunch launch) {
+    auto registry = open_directory_registry(m.root, m.first.id);
+    EXPECT_TRUE(registry);
+    return launch_text(register_directory_start(std::move(*registry), launch, *claim, m.receipts, decision));
+  };
+  DecisionRequest two = m.start_decision("s");
+  two.changes.push_back(change::BeginNativeLaunch{});
+  EXPECT_EQ(start_with(two, m.launch(m.first)), "registered receipt start requires one native launch");
+  ReceiptLaunch stale = m.launch(m.first);
+  stale.expected_configuration_revision = 7;
+  EXPECT_EQ(start_with(m.start_decision("s"), stale), "directory start Manager scope changed");
+  ReceiptLaunch other = m.launch(m.first);
+  other.run.run_id = "other";
+  EXPECT_EQ(start_with(m.start_decision("s"), other), "directory start references another Run");
+  EXPECT_FALSE(std::filesystem::exists(m.receipts));
+}
+
+}  // namespace
+}  // namespace velbrin::manager
