@@ -19,6 +19,25 @@ std::string_view without_trailing_slashes(std::string_view text) {
   return text;
 }
 
+// The words of the text (split at Unicode white space) joined by single spaces.
+std::string collapse_white_space(std::string_view text) {
+  std::string joined;
+  bool gap = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 1;
+    const bool white = is_unicode_white_space(utf8_decode_at(text, at, length));
+    if (white) {
+      gap = !joined.empty();
+    } else {
+      if (gap) joined.push_back(' ');
+      gap = false;
+      joined.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return joined;
+}
+
 }  // namespace
 
 std::string prompt_preview(std::string_view text) {
@@ -48,22 +67,16 @@ std::string short_label(std::string_view text) {
 }
 
 std::string short_whitespace_preview(std::string_view text) {
-  std::string joined;
-  bool gap = false;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t length = 1;
-    const bool white = is_unicode_white_space(utf8_decode_at(text, at, length));
-    if (white) {
-      gap = !joined.empty();
-    } else {
-      if (gap) joined.push_back(' ');
-      gap = false;
-      joined.append(text.substr(at, length));
-    }
-    at += length;
-  }
+  std::string joined = collapse_white_space(text);
   if (utf8_char_count(joined) <= kLabelChars) return joined;
   joined.resize(utf8_offset_of_char(joined, kLabelChars));
+  return joined + "\u2026";
+}
+
+std::string collapsed_preview(std::string_view text, std::size_t limit) {
+  std::string joined = collapse_white_space(text);
+  if (utf8_char_count(joined) <= limit) return joined;
+  joined.resize(utf8_offset_of_char(joined, limit > 0 ? limit - 1 : 0));
   return joined + "\u2026";
 }
 

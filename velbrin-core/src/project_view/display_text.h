@@ -19,6 +19,9 @@ std::string short_label(std::string_view text);
 // Words joined by single spaces; past 28 characters the first 28 followed by "…".
 std::string short_whitespace_preview(std::string_view text);
 
+// Words joined by single spaces; past `limit` characters the first limit-1 followed by "…".
+std::string collapsed_preview(std::string_view text, std::size_t limit);
+
 // ASCII letters lower-cased, "\" as "/", trailing "/" removed: equal keys name one project.
 std::string path_key(std::string_view path);
 

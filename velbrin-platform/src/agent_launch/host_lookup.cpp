@@ -31,7 +31,13 @@ bool is_folder(const std::string& path) {
 
 }  // namespace
 
-HostEnvironment HostEnvironment::current() { return {utf8_variable("PATH"), utf8_variable("HOME")}; }
+HostEnvironment HostEnvironment::current() {
+  std::optional<std::string> shell = utf8_variable("SHELL");
+  if (shell && !shell->starts_with('/')) shell.reset();
+  return {utf8_variable("PATH"), utf8_variable("HOME"), std::move(shell)};
+}
+
+std::string user_shell(const HostEnvironment& env) { return env.shell.value_or("/bin/sh"); }
 
 std::string resolve_agent_program(std::string_view name, bool keep_bare, const HostEnvironment& env) {
   if (keep_bare) return std::string(name);

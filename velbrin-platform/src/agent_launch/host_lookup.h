@@ -13,8 +13,12 @@ namespace velbrin::agent_launch {
 struct HostEnvironment {
   std::optional<std::string> path;
   std::optional<std::string> home;
+  std::optional<std::string> shell;  // $SHELL when it is an absolute path
   static HostEnvironment current();
 };
+
+// The user's login shell: $SHELL, else /bin/sh.
+std::string user_shell(const HostEnvironment& env);
 
 // The executable named `name` in a PATH folder, else in ~/.local/bin, else the bare name for
 // the spawning layer to resolve; `keep_bare` returns the name as it is (it runs elsewhere).

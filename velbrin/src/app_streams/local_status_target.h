@@ -14,7 +14,7 @@ namespace velbrin::app_streams {
 // What a Codex pane recorded at launch, to find its rollout among the others.
 struct CodexLaunch {
   std::string rollout_id;  // may be empty
-  std::uint64_t launched_at = 0;
+  std::uint64_t launched_at = 0;  // Unix milliseconds
   std::set<std::string> baseline_ids;  // rollouts that existed before the launch
   friend bool operator==(const CodexLaunch&, const CodexLaunch&) = default;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app_streams/opencode_sessions_stream.h"
+#include "app_streams/opencode_status_reader.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::app_streams {
 namespace {
@@ -27,6 +29,23 @@ TEST(OpenCodeStatusJob, ResolvesThePathsOnceAndAnswersEveryTargetInOrder) {
 
   EXPECT_TRUE(opencode_status_job<std::string>({}, resolve, load).empty());
   EXPECT_EQ(resolved, 2);  // also for an empty list
+}
+
+TEST(OpenCodeStatusJob, ConvertsTheStoreReading) {
+  project_view::OpenCodeSessionStatus reading;
+  reading.used_tokens = 5;
+  reading.limit_tokens = 100;
+  reading.session_id = "ses_1";
+  reading.model = "GPT X";
+  reading.activity = project_view::SessionActivity{{}, "Title", "task", "Bash", std::nullopt, std::nullopt};
+  reading.updated_at_ms = 9;
+  EXPECT_EQ(app_opencode_status(reading),
+            (app::OpenCodeSessionStatus{5, 100, "ses_1", "GPT X", std::nullopt,
+                                        app::SessionActivity{"Title", "task", "Bash", false}, 9}));
+  // Without a database no pane has a status.
+  testing_support::TempFolder folder;
+  const project_view::OpenCodePaths paths{folder.path() / "opencode.db", folder.path() / "models.json"};
+  EXPECT_EQ(load_opencode_target(paths, OpenCodeTarget{1, "/a", std::nullopt, "", 0}), std::nullopt);
 }
 
 }  // namespace

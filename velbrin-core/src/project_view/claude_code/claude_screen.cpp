@@ -1,7 +1,5 @@
 #include "project_view/claude_code/claude_screen.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
 #include "base/unicode_text.h"
@@ -74,40 +72,9 @@ bool has_elapsed_time(std::string_view row) {
   return false;
 }
 
-bool has_letter(std::string_view row) {
-  for (std::size_t at = 0; at < row.size();) {
-    const char32_t c = next_utf8_character(row, at);
-    if (c < 0x80) {
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-      continue;
-    }
-    const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-    if ((category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO) ||
-        category == UTF8PROC_CATEGORY_NL)
-      return true;
-  }
-  return false;
-}
-
 bool is_status_row(std::string_view trimmed) {
   return !trimmed.empty() && has_elapsed_time(trimmed) && trimmed.find("\u2026") != std::string_view::npos &&
-         has_letter(trimmed);
-}
-
-// The row up to the hint, without the trailing " ", "(" and "·" that led into it.
-std::string before_hint(std::string_view trimmed, std::size_t hint) {
-  std::string_view text = trimmed.substr(0, hint);
-  constexpr std::string_view kDot = "\u00b7";
-  while (!text.empty()) {
-    if (text.back() == ' ' || text.back() == '(') {
-      text.remove_suffix(1);
-    } else if (text.ends_with(kDot)) {
-      text.remove_suffix(kDot.size());
-    } else {
-      break;
-    }
-  }
-  return std::string(trim_unicode_white_space(text));
+         has_alphabetic(trimmed);
 }
 
 }  // namespace
@@ -126,9 +93,9 @@ std::optional<ScreenStatusLine> claude_busy_line(std::span<const std::string> ro
   for (std::size_t row = rows.size(); row-- > 0;) {
     const std::string_view trimmed = trim_unicode_white_space(rows[row]);
     if (!is_status_row(trimmed)) continue;
-    const std::size_t hint = ascii_lower(trimmed).find("esc to interrupt");
-    if (hint == std::string::npos) return ScreenStatusLine{row, std::string(trimmed)};
-    std::string text = before_hint(trimmed, hint);
+    const std::optional<std::size_t> hint = interrupt_hint_offset(trimmed);
+    if (!hint) return ScreenStatusLine{row, std::string(trimmed)};
+    std::string text = text_before_hint(trimmed, *hint);
     if (!text.empty()) return ScreenStatusLine{row, std::move(text)};
   }
   return std::nullopt;

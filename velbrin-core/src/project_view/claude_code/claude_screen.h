@@ -9,13 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace velbrin::project_view {
+#include "project_view/screen_status.h"
 
-struct ScreenStatusLine {
-  std::size_t row = 0;  // index in the rows given
-  std::string text;     // trimmed; for a spinner line only the part before the hint
-  friend bool operator==(const ScreenStatusLine&, const ScreenStatusLine&) = default;
-};
+namespace velbrin::project_view {
 
 // A "retrying in … attempt n/m" line within the bottom six rows.
 std::optional<ScreenStatusLine> claude_retry_line(std::span<const std::string> rows);
