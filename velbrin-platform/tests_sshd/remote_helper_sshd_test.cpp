@@ -6,6 +6,7 @@
 
 #include "helper_proto/helper_upload.h"
 #include "remote/helper_deploy.h"
+#include "remote/status_script.h"
 #include "testing/loopback_sshd.h"
 
 namespace velbrin::remote {
@@ -129,6 +130,34 @@ TEST_F(RemoteHelperOverSsh, UnknownHostKeyIsRefused) {
   auto hello = helper_proto::helper_hello(*connection, helper_proto::kDesktopVersion);
   ASSERT_FALSE(hello);
   EXPECT_EQ(helper_proto::helper_error_text(hello.error()), "transport: helper closed the connection");
+}
+
+}  // namespace
+}  // namespace velbrin::remote
+
+namespace velbrin::remote {
+namespace {
+
+TEST_F(RemoteHelperOverSsh, GitStatusScriptOverSsh) {
+  auto repo = sshd_->home() / "repo dir";
+  fs::create_directories(repo);
+  for (std::vector<std::string> args : {std::vector<std::string>{"init", "-q"}, {"add", "a.txt"}}) {
+    if (args[0] == "add") std::ofstream(repo / "a.txt") << "one\n";
+    args.insert(args.begin(), {"git", "-C", repo.string()});
+    ASSERT_EQ(testing_support::LoopbackSshd::run(args), 0);
+  }
+  auto output = run_ssh_script(kSshHostAlias, std::nullopt, build_git_status_script(repo.string()),
+                               std::chrono::seconds(20));
+  ASSERT_TRUE(output) << output.error().message;
+  EXPECT_TRUE(output->success) << output->stderr_text;
+  auto [before, after] = split_marker_sections(output->stdout_bytes, kGitMarker);
+  EXPECT_EQ(before, "");
+  auto info = parse_git_status_sections(after, repo.string());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->staged, 1u);
+  EXPECT_EQ(info->insertions, 1u);
+  EXPECT_TRUE(info->dirty);
+  EXPECT_FALSE(info->worktree);
 }
 
 }  // namespace
