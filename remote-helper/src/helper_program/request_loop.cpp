@@ -66,6 +66,7 @@ class Session {
         return;
       }
       send(hello_received_ ? serve(*request) : greet(*request));
+      streams_.digest_pending();
     }
   }
 
@@ -125,7 +126,7 @@ class Session {
     auto frame = hw::read_frame(input_);
     if (!frame) return r::Error{{hw::HelperErrorCode::Io, hw::frame_error_text(frame.error())}};
     if (!*frame) return r::Error{{hw::HelperErrorCode::Io, "eof while reading upload chunk"}};
-    const auto* binary = std::get_if<hw::BinaryFrame>(&**frame);
+    auto* binary = std::get_if<hw::BinaryFrame>(&**frame);
     if (!binary || binary->stream_id != stream_id) {
       return r::Error{bad_request(
           fmt::format("expected binary frame for stream {}, got {}", stream_id, frame_rendering(**frame)))};

@@ -23,9 +23,10 @@ HelperError io(int error_number, const std::filesystem::path& path) {
   return helper_error::Io{io_error_from_errno(error_number, path.string())};
 }
 
-// upload_chunk, its bytes, and the acceptance of that stream.
+// upload_chunk, its bytes, and the acceptance of that stream. The digest takes the bytes while
+// the helper is busy with them.
 HelperResult<void> send_chunk(HelperConnection& connection, std::uint32_t stream_id,
-                              std::span<const char> bytes) {
+                              std::span<const char> bytes, crypto_hash_sha256_state& digest) {
   os::ProcessWatchdog watchdog(connection.pid(), connection.timeout);
   if (auto written = write_helper_request(connection, q::UploadChunk{stream_id}); !written) {
     return fail(HelperError(helper_error::Transport{written.error()}));
@@ -33,6 +34,7 @@ HelperResult<void> send_chunk(HelperConnection& connection, std::uint32_t stream
   if (auto written = write_helper_binary_frame(connection, stream_id, bytes); !written) {
     return fail(HelperError(helper_error::Transport{written.error()}));
   }
+  crypto_hash_sha256_update(&digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   auto answer = read_helper_response(connection);
   if (!answer) return fail(HelperError(helper_error::Transport{answer.error()}));
   if (const auto* accepted = std::get_if<r::UploadAccepted>(&*answer);
@@ -69,8 +71,7 @@ HelperResult<void> helper_upload_file(HelperConnection& connection, const std::f
     if (got < 0) return fail(io(errno, local));
     if (got == 0) break;
     std::span<const char> chunk(buffer.data(), static_cast<std::size_t>(got));
-    crypto_hash_sha256_update(&digest, reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
-    if (auto sent = send_chunk(connection, started->stream_id, chunk); !sent) return sent;
+    if (auto sent = send_chunk(connection, started->stream_id, chunk, digest); !sent) return sent;
     if (uploaded_bytes) uploaded_bytes->fetch_add(chunk.size());
   }
   unsigned char hash[crypto_hash_sha256_BYTES];
