@@ -44,6 +44,7 @@ TEST(SshHostTest, OutcomesTable) {
   struct Case {
     const char* script;
     SshTestResult result;
+    std::chrono::milliseconds limit{std::chrono::seconds(60)};
   };
   const Case cases[] = {
       {"exit 0", {SshTestState::Connected, "Connected"}},
@@ -53,12 +54,11 @@ TEST(SshHostTest, OutcomesTable) {
        {SshTestState::Failed, "ssh: connect to host h port 22: Connection timed out"}},
       {"printf '\\nlater text\\n' >&2; exit 255", {SshTestState::Failed, "Connection failed"}},
       {"exit 255", {SshTestState::Failed, "Connection failed"}},
-      {"exec sleep 30", {SshTestState::Failed, "Connection timed out"}},
+      {"exec sleep 30", {SshTestState::Failed, "Connection timed out"}, std::chrono::milliseconds(300)},
   };
   for (const auto& c : cases) {
     FakeSsh fake(c.script);
-    EXPECT_EQ(map_ssh_failure({std::nullopt, "h", std::nullopt}, std::chrono::milliseconds(500)), c.result)
-        << c.script;
+    EXPECT_EQ(map_ssh_failure({std::nullopt, "h", std::nullopt}, c.limit), c.result) << c.script;
   }
 }
 

@@ -144,7 +144,7 @@ class LoopbackSshd {
     args.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawn(&pid, kSshdProgram, nullptr, nullptr, args.data(), environ) != 0) return;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
       if (accepts(port)) {
         pid_ = pid;
         port_ = port;
