@@ -8,6 +8,10 @@
 
 #include <fstream>
 
+#include <sodium.h>
+#include <zlib.h>
+
+#include "helper_builds/embedded_helper.h"
 #include "helper_test_support.h"
 #include "helper_wire/fd_stream.h"
 
@@ -55,6 +59,24 @@ TEST(HelperProcess, CarriesItsProtocolMarker) {
   std::ifstream file(VELBRIN_HELPER_PATH, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(file), {}};
   EXPECT_NE(bytes.find(std::string("VELBRINHLPV1\0\0\0\4", 16)), std::string::npos);
+}
+
+TEST(HelperProcess, EmbeddedStreamUnpacksToTheBuiltHelper) {
+  auto stream = helper_builds::linux_x86_64_helper_gz();
+  ASSERT_GT(stream.size(), 1000u);
+  std::ifstream file(VELBRIN_HELPER_PATH, std::ios::binary);
+  std::string helper{std::istreambuf_iterator<char>(file), {}};
+  z_stream zs{};
+  ASSERT_EQ(inflateInit2(&zs, 16 + MAX_WBITS), Z_OK);
+  std::string unpacked(helper.size() + 1, '\0');
+  zs.next_in = const_cast<Bytef*>(stream.data());
+  zs.avail_in = static_cast<uInt>(stream.size());
+  zs.next_out = reinterpret_cast<Bytef*>(unpacked.data());
+  zs.avail_out = static_cast<uInt>(unpacked.size());
+  EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+  unpacked.resize(zs.total_out);
+  inflateEnd(&zs);
+  EXPECT_TRUE(unpacked == helper);
 }
 
 }  // namespace

@@ -170,9 +170,15 @@ TEST(HelperLoop, UploadChunkWithoutItsBinaryFrame) {
       .request(q::UploadChunk{1});
   auto result = run(script);
   ASSERT_EQ(result.frames.size(), 5u);
-  EXPECT_EQ(result.frames[2], error("bad_request", "expected binary frame for stream 1, got Json(28 bytes)"));
-  EXPECT_EQ(result.frames[3],
-            error("bad_request", "expected binary frame for stream 1, got Binary { stream_id: 2, 1 bytes }"));
+  std::string stat_bytes;
+  for (unsigned char c : std::string(R"({"method":"stat","path":"/"})")) {
+    stat_bytes += (stat_bytes.empty() ? "" : ", ") + std::to_string(c);
+  }
+  EXPECT_EQ(result.frames[2],
+            error("bad_request", "expected binary frame for stream 1, got Json([" + stat_bytes + "])"));
+  EXPECT_EQ(
+      result.frames[3],
+      error("bad_request", "expected binary frame for stream 1, got Binary { stream_id: 2, data: [120] }"));
   EXPECT_EQ(result.frames[4], error("io", "eof while reading upload chunk"));
 }
 

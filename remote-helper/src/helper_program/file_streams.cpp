@@ -143,14 +143,23 @@ expected<std::uint32_t, ErrorPayload> FileStreams::upload_start(
   return id;
 }
 
-expected<void, ErrorPayload> FileStreams::upload_chunk(std::uint32_t stream_id, std::span<const char> bytes) {
+expected<void, ErrorPayload> FileStreams::upload_chunk(std::uint32_t stream_id, std::string bytes) {
   auto found = uploads_.find(stream_id);
   if (found == uploads_.end()) return fail(bad_request("unknown upload stream"));
   Upload& upload = found->second;
+  upload.digest.update(upload.pending);
+  upload.pending.clear();
   if (auto written = write_all(upload.fd, bytes); !written) return written;
-  upload.digest.update(bytes);
   upload.received = bytes.size() > UINT64_MAX - upload.received ? UINT64_MAX : upload.received + bytes.size();
+  upload.pending = std::move(bytes);
   return {};
+}
+
+void FileStreams::digest_pending() {
+  for (auto& [id, upload] : uploads_) {
+    upload.digest.update(upload.pending);
+    upload.pending.clear();
+  }
 }
 
 expected<void, ErrorPayload> FileStreams::upload_finish(const helper_wire::request::UploadFinish& request) {
@@ -158,6 +167,7 @@ expected<void, ErrorPayload> FileStreams::upload_finish(const helper_wire::reque
   if (found == uploads_.end()) return fail(bad_request("unknown upload stream"));
   Upload upload = std::move(found->second);
   uploads_.erase(found);
+  upload.digest.update(upload.pending);
   ::close(upload.fd);
   if (upload.received != upload.declared) {
     ::unlink(upload.temporary.c_str());

@@ -33,8 +33,10 @@ class FileStreams {
   ~FileStreams();
 
   expected<std::uint32_t, ErrorPayload> upload_start(const helper_wire::request::UploadStart& request);
-  // Writes one received chunk to the stream's temporary file.
-  expected<void, ErrorPayload> upload_chunk(std::uint32_t stream_id, std::span<const char> bytes);
+  // Writes one received chunk to the stream's temporary file; its digest is taken later, by
+  // `digest_pending`, once the answer is on its way.
+  expected<void, ErrorPayload> upload_chunk(std::uint32_t stream_id, std::string bytes);
+  void digest_pending();
   expected<void, ErrorPayload> upload_finish(const helper_wire::request::UploadFinish& request);
 
   expected<helper_wire::response::DownloadStarted, ErrorPayload> download_start(const std::string& path);
@@ -52,6 +54,7 @@ class FileStreams {
     std::uint64_t declared = 0;
     std::uint64_t received = 0;
     Sha256Stream digest;
+    std::string pending;  // written, not yet digested
   };
   struct Download {
     int fd = -1;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "base/utf8.h"
@@ -22,11 +23,22 @@ hw::Response answer_or_error(expected<T, ErrorPayload> result, auto make) {
   return make(std::move(*result));
 }
 
+// The bytes in decimal; long frames are cut so that the answer stays far below the frame limit.
+std::string byte_list(std::string_view bytes) {
+  constexpr std::size_t kShown = 64;
+  std::string out = "[";
+  for (std::size_t i = 0; i < std::min(bytes.size(), kShown); ++i) {
+    out += fmt::format("{}{}", i ? ", " : "", static_cast<unsigned char>(bytes[i]));
+  }
+  if (bytes.size() > kShown) out += fmt::format(", ... ({} bytes)", bytes.size());
+  return out + "]";
+}
+
 std::string frame_rendering(const hw::HelperFrame& frame) {
   if (const auto* json = std::get_if<hw::JsonFrame>(&frame))
-    return fmt::format("Json({} bytes)", json->text.size());
+    return fmt::format("Json({})", byte_list(json->text));
   const auto& binary = std::get<hw::BinaryFrame>(frame);
-  return fmt::format("Binary {{ stream_id: {}, {} bytes }}", binary.stream_id, binary.data.size());
+  return fmt::format("Binary {{ stream_id: {}, data: {} }}", binary.stream_id, byte_list(binary.data));
 }
 
 class Session {
@@ -66,6 +78,7 @@ class Session {
         return;
       }
       send(hello_received_ ? serve(*request) : greet(*request));
+      streams_.digest_pending();
     }
   }
 
@@ -125,7 +138,7 @@ class Session {
     auto frame = hw::read_frame(input_);
     if (!frame) return r::Error{{hw::HelperErrorCode::Io, hw::frame_error_text(frame.error())}};
     if (!*frame) return r::Error{{hw::HelperErrorCode::Io, "eof while reading upload chunk"}};
-    const auto* binary = std::get_if<hw::BinaryFrame>(&**frame);
+    auto* binary = std::get_if<hw::BinaryFrame>(&**frame);
     if (!binary || binary->stream_id != stream_id) {
       return r::Error{bad_request(
           fmt::format("expected binary frame for stream {}, got {}", stream_id, frame_rendering(**frame)))};

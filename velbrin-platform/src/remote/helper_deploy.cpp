@@ -92,7 +92,8 @@ expected<HelperPlatform, std::string> HelperDeployer::bootstrap(const HostKey& k
 
   auto installed = run_ssh(key, helper_probe_command(config_.tag), probe_options);
   if (!installed) return fail(installed.error());
-  auto remote_digest = trim(utf8_lossy(installed->stdout_bytes));
+  const std::string remote_output = utf8_lossy(installed->stdout_bytes);
+  const std::string_view remote_digest = trim(remote_output);
   if (installed->success && !remote_digest.empty()) {
     // A damaged embedded build is never sent.
     auto local_digest = gunzip_sha256_hex(build);

@@ -1,0 +1,56 @@
+#include "project_search/project_file_search.h"
+
+#include <array>
+#include <string_view>
+
+#include "base/utf8.h"
+
+namespace velbrin::project_search {
+namespace {
+
+constexpr std::array<std::string_view, 12> kSkippedFolders = {".git",   "node_modules", "target", ".venv",
+                                                              "venv",   "dist",         "build",  ".next",
+                                                              ".cache", "__pycache__",  ".idea",  ".gradle"};
+
+bool matches(std::string_view name, std::string_view query) {
+  if (name == query) return true;
+  return name.size() > query.size() && name.ends_with(query) && name[name.size() - query.size() - 1] == ' ';
+}
+
+bool full(const std::vector<std::string>& results) { return results.size() >= kMaxResults; }
+
+}  // namespace
+
+void search_project_files(const std::filesystem::path& root, const std::filesystem::path& folder, int depth,
+                          const std::string& query, std::vector<std::string>& results) {
+  if (depth > kMaxDepth || full(results)) return;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    if (full(results)) return;
+    const std::string name = utf8_lossy(entry.path().filename().native());
+    std::error_code status_error;
+    auto status = entry.symlink_status(status_error);
+    if (status_error || std::filesystem::is_symlink(status)) continue;
+    if (std::filesystem::is_directory(status)) {
+      bool skipped = false;
+      for (auto skip : kSkippedFolders) skipped = skipped || name == skip;
+      if (!skipped) search_project_files(root, entry.path(), depth + 1, query, results);
+      continue;
+    }
+    if (!matches(name, query)) continue;
+    const auto& path = entry.path().native();
+    const auto& base = root.native();
+    if (!path.starts_with(base)) continue;
+    std::string_view relative = std::string_view(path).substr(base.size());
+    while (relative.starts_with('/')) relative.remove_prefix(1);
+    std::string text = utf8_lossy(relative);
+    for (char& c : text) {
+      if (c == '\\') c = '/';
+    }
+    results.push_back(std::move(text));
+  }
+}
+
+}  // namespace velbrin::project_search

@@ -1,0 +1,19 @@
+#pragma once
+
+// Finds files of a clicked name in a local project: a depth-first walk, at most 12 folders deep
+// and 100 results, that skips build and tool folders and follows no links.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velbrin::project_search {
+
+inline constexpr int kMaxDepth = 12;
+inline constexpr std::size_t kMaxResults = 100;
+
+// Appends project-relative paths with "/" separators to `results`.
+void search_project_files(const std::filesystem::path& root, const std::filesystem::path& folder, int depth,
+                          const std::string& query, std::vector<std::string>& results);
+
+}  // namespace velbrin::project_search

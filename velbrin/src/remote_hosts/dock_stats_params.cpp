@@ -1,0 +1,41 @@
+#include "remote_hosts/dock_stats_params.h"
+
+namespace velbrin::remote_hosts {
+namespace {
+
+constexpr std::int64_t kUnixEpochFileTime = 116'444'736'000'000'000;
+
+const char* helper_tag(std::optional<app::AgentKind> kind) {
+  if (kind == app::AgentKind::Codex) return "codex";
+  if (kind == app::AgentKind::OpenCode) return "opencode";
+  return "claude_code";
+}
+
+}  // namespace
+
+std::uint64_t file_time_to_unix_ms(std::int64_t file_time) {
+  if (file_time <= kUnixEpochFileTime) return 0;
+  auto since = static_cast<std::uint64_t>(file_time - kUnixEpochFileTime);
+  return since / 10'000'000 * 1000 + since % 10'000'000 / 10'000;
+}
+
+DockStatsParams dock_stats_params(std::optional<app::AgentKind> kind,
+                                  const std::optional<CodexLaunchRecord>& launch) {
+  DockStatsParams params{{"tool", helper_tag(kind)}};
+  if (kind == app::AgentKind::Codex && launch) {
+    params["codex_not_before_ms"] = std::to_string(file_time_to_unix_ms(launch->launched_at));
+    std::string ids;
+    for (const auto& id : launch->baseline_ids) ids += (ids.empty() ? "" : ",") + id;
+    params["codex_baseline_ids"] = std::move(ids);
+  }
+  return params;
+}
+
+DockStatsParams opencode_title_params(const DockStatsParams& params,
+                                      const std::optional<std::string>& title) {
+  DockStatsParams out = params;
+  if (title && !title->empty()) out["opencode_terminal_title"] = *title;
+  return out;
+}
+
+}  // namespace velbrin::remote_hosts
