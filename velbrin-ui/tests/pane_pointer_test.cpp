@@ -247,11 +247,7 @@ TEST(PanePointer, RightClickDuringADragCopiesThenOpensTheMenu) {
 struct LinkPane : Pane {
   LinkPane() {
     fixture.feed("https://example.com x");
-    context.link_at = [](const vt::TerminalScreen&, std::uint16_t row,
-                         std::uint16_t column) -> std::optional<TerminalLink> {
-      if (row != 0 || column >= 19) return std::nullopt;
-      return TerminalLink{pathlink::Url{"https://example.com"}, {}, false};
-    };
+    context.link_context = pathlink::UrlsOnlyContext{};
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "pane_pointer/pane_links.h"
 #include "pane_pointer/pressed_link.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_pointer/word_range.h"
@@ -64,7 +65,9 @@ CellHit hit_cell(const PointerContext& context, const PaneViewState& state, Poin
   const std::uint64_t line = std::min(history + hit.row, kMaxLine);
   hit.line = static_cast<std::uint32_t>(line > state.scroll_offset ? line - state.scroll_offset : 0);
   hit.modes = pointer_modes_of(screen);
-  if (look_up_link && context.link_at) hit.link = context.link_at(screen, hit.row, hit.column);
+  if (look_up_link) {
+    hit.link = link_at_cell(context.link_context, screen, state.scroll_offset, hit.row, hit.column, true);
+  }
   return hit;
 }
 
