@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pane_pointer/pointer_records.h"
+#include "pane_state/pane_grid.h"
 #include "pane_state/pane_view_state.h"
 #include "pathlink/link_target.h"
 #include "vt/shared_screen.h"
@@ -25,6 +26,12 @@ struct PointerContext {
   pane_state::Instant now;
   std::optional<pathlink::LinkContext> link_context;  // none: the pane detects no links
 };
+
+// The pointer's view of the grid the pane draws.
+inline CellGeometry cell_geometry_of(const pane_state::FittedGrid& fitted, bool fit_to_pane) {
+  return CellGeometry{fitted.cell_width, fitted.cell_height,       fitted.grid.columns,
+                      fitted.grid.rows,  fitted.rows_hidden_above, fit_to_pane};
+}
 
 // Lives with the pane widget between events: the link a press may open on release.
 struct PaneInteraction {
