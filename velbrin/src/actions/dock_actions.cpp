@@ -77,6 +77,32 @@ bool dock_in_split(app::App& app, dock::PaneId pane, dock::SplitDirection direct
   return window->dock.split_group(*window->dock.focused, direction, pane).has_value();
 }
 
+std::optional<MovedPane> drop_dragged_tab(app::App& app, const DragSource& source, const DropPlace& place) {
+  app::WindowState* from = find_window(app, source.window);
+  app::WindowState* to = find_window(app, place.window);
+  if (!from || !to || !from->dock.holds_group(source.group) || !to->dock.holds_group(place.group)) {
+    return std::nullopt;
+  }
+  const auto tabs = from->dock.tabs_of(source.group);
+  const bool own_group = source.window == place.window && source.group == place.group;
+  if (own_group && (!source.tab || tabs->panes.size() < 2)) return std::nullopt;
+
+  const std::size_t index = source.tab.value_or(tabs->active);
+  const std::optional<dock::PaneId> pane = from->dock.remove_tab(source.group, index);
+  if (!pane) return std::nullopt;
+  const bool emptied = from->kind == app::WindowKind::Detached && from->dock.tabs_of(from->dock.root) &&
+                       from->dock.tabs_of(from->dock.root)->panes.empty();
+
+  std::optional<dock::NodeId> placed;
+  if (const auto* split = std::get_if<dock::DropSplit>(&place.target)) {
+    placed = to->dock.split_group(place.group, split->direction, *pane);
+  } else if (to->dock.insert_tab(place.group, std::get<dock::DropIntoTabs>(place.target).index, *pane)) {
+    placed = place.group;
+  }
+  if (!placed) return std::nullopt;
+  return MovedPane{*pane, *placed, emptied};
+}
+
 std::optional<dock::PaneId> focused_pane_id(const app::App& app) {
   const app::WindowState* window = target_window_state(app);
   if (!window || !window->dock.focused) return std::nullopt;

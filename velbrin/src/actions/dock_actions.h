@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "dock/drop_target.h"
 #include "dock/tree.h"
 
 namespace velbrin::actions {
@@ -34,6 +35,32 @@ void select_tab(app::App& app, app::WindowId window, dock::NodeId group, std::si
 bool dock_as_new_tab(app::App& app, dock::PaneId pane);
 // A new group holding the pane beside the focused group (an empty root group takes it itself).
 bool dock_in_split(app::App& app, dock::PaneId pane, dock::SplitDirection direction);
+
+// What a tab drag carries: one tab, or (no index) the active tab of the group.
+struct DragSource {
+  app::WindowId window;
+  dock::NodeId group;
+  std::optional<std::size_t> tab;
+};
+
+// Where a dragged tab is dropped, as `drop_target` (or the tab strip) answered for that group.
+struct DropPlace {
+  app::WindowId window;
+  dock::NodeId group;
+  dock::DropTarget target;
+};
+
+struct MovedPane {
+  dock::PaneId pane;
+  dock::NodeId group;           // where it went
+  bool source_emptied = false;  // a detached source window lost its last tab and should close
+  friend bool operator==(const MovedPane&, const MovedPane&) = default;
+};
+
+// Takes the dragged pane out of its group and inserts it into the target's tab list or a new
+// group beside the target. Dropping a group's active tab on its own group, or the only tab of a
+// group on that group, does nothing; so do sources and targets that no longer exist.
+std::optional<MovedPane> drop_dragged_tab(app::App& app, const DragSource& source, const DropPlace& place);
 
 // The pane at the active index of the target window's focused group.
 std::optional<dock::PaneId> focused_pane_id(const app::App& app);

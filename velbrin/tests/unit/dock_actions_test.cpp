@@ -159,6 +159,43 @@ TEST(DockActions, HeldIdentifiersThatNoLongerExistDoNothing) {
   EXPECT_EQ(shape(w.tree()), before);
 }
 
+TEST(DockActions, TabDrops) {
+  const auto right = dock::DropTarget{dock::DropSplit{dock::SplitDirection::Right}};
+  {
+    Workspace w;  // one of three tabs onto its own group's right edge: a new group
+    for (int i = 0; i < 3; ++i) open_new_tab(w.app, w.panes);
+    const auto moved = drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, right});
+    EXPECT_EQ(moved, (MovedPane{PaneId{2}, NodeId{1}, false}));
+    EXPECT_EQ(shape(w.tree()), "[1 3*] [2*]! ");
+  }
+  {
+    Workspace w;  // the only tab, or a group's active tab, onto its own group: nothing
+    open_new_tab(w.app, w.panes);
+    EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, right}), std::nullopt);
+    open_new_tab(w.app, w.panes);
+    EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, std::nullopt}, {w.window, NodeId{0}, right}),
+              std::nullopt);
+    EXPECT_EQ(shape(w.tree()), "[1 2*]! ");
+    // Within its own strip, to the front.
+    drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, dock::DropIntoTabs{0}});
+    EXPECT_EQ(shape(w.tree()), "[2* 1]! ");
+  }
+  {
+    Workspace w;  // the last tab of a detached window into the main window
+    open_new_tab(w.app, w.panes);
+    const app::WindowId detached{2};
+    app::handle_window_opened(w.app, app::WindowOpened{std::nullopt, detached, app::WindowKind::Detached});
+    w.app.window_states.at(detached).dock.insert_tab(NodeId{0}, 0, PaneId{9});
+    const auto moved = drop_dragged_tab(w.app, {detached, NodeId{0}, std::nullopt},
+                                        {w.window, NodeId{0}, dock::DropIntoTabs{7}});
+    EXPECT_EQ(moved, (MovedPane{PaneId{9}, NodeId{0}, true}));
+    EXPECT_EQ(shape(w.tree()), "[1 9*]! ");
+    EXPECT_EQ(shape(w.app.window_states.at(detached).dock), "[]! ");
+    // A group that is gone is no target.
+    EXPECT_EQ(drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {detached, NodeId{3}, right}), std::nullopt);
+  }
+}
+
 TEST(DockActions, PaneQueriesAcrossWindows) {
   Workspace w;
   open_new_tab(w.app, w.panes);
