@@ -122,7 +122,7 @@ class Handler {
   }
 
   void drag(PointerPosition raw) {
-    const ReportedCellValue cell = reported_cell();
+    const pane_state::ReportedCell cell = reported_cell();
     if (!context_.modifiers.shift && state_.last_reported_cell != cell) {
       const bool held = state_.report_button_held;
       const bool wanted = held ? (hit_.modes.mouse.mouse_button_event || hit_.modes.mouse.mouse_any_event)
@@ -210,9 +210,7 @@ class Handler {
   }
 
  private:
-  using ReportedCellValue = pane_state::ReportedCell;
-
-  ReportedCellValue reported_cell() const { return ReportedCellValue{hit_.row, hit_.column}; }
+  pane_state::ReportedCell reported_cell() const { return pane_state::ReportedCell{hit_.row, hit_.column}; }
 
   std::optional<std::string> encode(vt::MouseButton button, vt::MouseAction action) const {
     return vt::encode_mouse_report(vt::MouseInput{hit_.row, hit_.column, button, action}, hit_.modes.mouse);
