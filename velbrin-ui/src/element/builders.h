@@ -129,6 +129,18 @@ struct Ui {
     return e;
   }
 
+  // A horizontal strip of tabs: `row`'s children at `tab_child_indices` are the tabs; the active
+  // one is kept in view, the wheel scrolls sideways and tab centres are published to `metrics`.
+  static E tab_scroll(E row, std::optional<std::size_t> active_tab,
+                      std::vector<std::size_t> tab_child_indices,
+                      std::shared_ptr<tab_strip::TabStripMetrics> metrics) {
+    E e = scrollable(std::move(row));
+    auto* props = e.template props_as<ScrollableProps>();
+    props->direction = ScrollDirection::horizontal;
+    props->tab_scroll = TabScrollSpec{active_tab, std::move(tab_child_indices), std::move(metrics)};
+    return e;
+  }
+
   static E space(Length width = Length::shrink(), Length height = Length::shrink()) {
     return make(Role::space, SpaceProps{}, LayoutSpec{.width = width, .height = height});
   }
