@@ -47,8 +47,6 @@ struct Ui {
   static E opaque(E content) {
     E e = container(std::move(content));
     e.template props_as<ContainerProps>()->opaque = true;
-    e.node.layout.width = e.children.front().node.layout.width;
-    e.node.layout.height = e.children.front().node.layout.height;
     return e;
   }
 
@@ -174,8 +172,6 @@ struct Ui {
   // `gap` lies between the anchor and the tip's box, `padding` around the tip inside its box.
   static E tooltip(E anchor, E tip, TooltipPosition position, float gap = 0, float padding = 5) {
     E e = make(Role::tooltip, TooltipProps{.position = position, .gap = gap, .padding = padding});
-    e.node.layout.width = anchor.node.layout.width;
-    e.node.layout.height = anchor.node.layout.height;
     e.children.push_back(std::move(anchor));
     e.children.push_back(std::move(tip));
     return e;
