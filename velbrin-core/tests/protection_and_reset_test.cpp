@@ -10,12 +10,7 @@ namespace {
 using testing::Harness;
 using testing::ScreenCase;
 using testing::ScreenTable;
-
-std::vector<std::string> only_row(std::size_t row, const std::string& text) {
-  std::vector<std::string> rows(row + 1);
-  rows[row] = text;
-  return rows;
-}
+using testing::text_at;
 
 // Characters written after CSI 1 " q are protected from the selective erases (CSI ? J, CSI ? K)
 // and from nothing else.
@@ -36,9 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     SoftReset, ScreenTable,
     ::testing::Values(ScreenCase{"modes_and_character_sets", "\x1b[5;10r\x1b[?6h\x1b)0\x0e\x1b[!pq",
-                                 only_row(4, "q"), 4, 1},
+                                 text_at(4, 0, "q"), 4, 1},
                       ScreenCase{"insert_mode_off", "abc\x1b[4h\x1b[!p\x1b[1;1HX", {"Xbc"}, 0, 1},
-                      ScreenCase{"region_full", "top\x1b[2;10r\x1b[!p\x1b[24;1H\nX", only_row(23, "X"), 23,
+                      ScreenCase{"region_full", "top\x1b[2;10r\x1b[!p\x1b[24;1H\nX", text_at(23, 0, "X"), 23,
                                  1},
                       ScreenCase{"protection_off", "\x1b[1\"q\x1b[!pAB\x1b[?2J", {}, 0, 2},
                       ScreenCase{"saved_cursor_home",
@@ -56,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(SavedOriginMode, ScreenTable,
                                                       "\x1b[5;10r\x1b[?6h\x1b"
                                                       "7\x1b[?6l\x1b"
                                                       "8\x1b[1;1HO",
-                                                      only_row(4, "O"), 4, 1},
+                                                      text_at(4, 0, "O"), 4, 1},
                                            ScreenCase{"restored_off",
                                                       "\x1b[5;10r\x1b"
                                                       "7\x1b[?6h\x1b"
