@@ -108,4 +108,33 @@ ExecutionResultOr<ExecutionResult> execution_confirm_stopped(const ManagerScope&
                 request.run);
 }
 
+ExecutionResultOr<ExecutionCollection> execution_collect(const ManagerScope& scope, const RunRef& run,
+                                                         const ReceiptIntake& intake) {
+  {
+    auto open = lock_execution_manager(scope);
+    if (!open) return fail(open.error());
+    if (auto reference = check_run_reference(scope, open->snapshot.ledger.runs, run); !reference)
+      return fail(reference.error());
+  }
+  ExecutionCollection collection;
+  // No runtime of the service owns the run's native process, so nothing observes it.
+  collection.observations = CollectionLane{std::nullopt, WireCode("owned_runtime_unavailable"), false};
+  if (auto receipts = intake.collect_receipts(scope, run)) {
+    collection.receipts = CollectionLane{*receipts, std::nullopt, true};
+  } else {
+    collection.receipts = CollectionLane{std::nullopt, WireCode("receipt_intake_unavailable"), false};
+  }
+  const auto messages = intake.collect_messages(scope, run).value_or(ReceiptIntake::Count{});
+  collection.messages =
+      CollectionLane{messages.committed,
+                     messages.finished ? std::nullopt : std::optional<WireCode>("message_intake_unavailable"),
+                     messages.finished};
+  const auto notifications = intake.check_notifications(scope, run);
+  collection.notifications = CollectionLane{
+      notifications.committed,
+      notifications.finished ? std::nullopt : std::optional<WireCode>("notification_intake_unavailable"),
+      notifications.finished};
+  return collection;
+}
+
 }  // namespace velbrin::manager
