@@ -1,6 +1,5 @@
 #include "manager_storage/execution_close.h"
-
-#include <utf8proc.h>
+#include "ledger/ledger_text.h"
 
 #include "manager_storage/record_transactions.h"
 
@@ -49,25 +48,6 @@ ExecutionResultOr<ExecutionResult> commit(OpenManager& open, const std::string& 
   return ExecutionResult{request_id, run, outcome->revision, false, false};
 }
 
-// Nothing but Unicode white space.
-bool blank(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t offset = 0;
-  while (offset < static_cast<utf8proc_ssize_t>(text.size())) {
-    utf8proc_int32_t point = 0;
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + offset, static_cast<utf8proc_ssize_t>(text.size()) - offset, &point);
-    if (length <= 0) return false;
-    offset += length;
-    const bool control_space = (point >= 0x09 && point <= 0x0d) || point == 0x85;
-    const auto category = utf8proc_category(point);
-    if (!control_space && category != UTF8PROC_CATEGORY_ZS && category != UTF8PROC_CATEGORY_ZL &&
-        category != UTF8PROC_CATEGORY_ZP)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 ExecutionResultOr<ExecutionResult> execution_retire(const ManagerScope& scope,
@@ -89,7 +69,7 @@ ExecutionResultOr<ExecutionResult> execution_retire(const ManagerScope& scope,
 ExecutionResultOr<ExecutionResult> execution_confirm_stopped(const ManagerScope& scope,
                                                              const ConfirmStoppedRequest& request) {
   if (!is_execution_request_id(request.request_id)) return fail(wire_code::kInvalidRequest);
-  if (blank(request.evidence) || request.evidence.size() > kStopEvidenceLimit)
+  if (is_blank(request.evidence) || request.evidence.size() > kStopEvidenceLimit)
     return fail(wire_code::kInvalidRequest);
   auto open = lock_execution_manager(scope);
   if (!open) return fail(open.error());
