@@ -1,9 +1,9 @@
 #include "manager_storage/configuration_change.h"
-#include "ledger/ledger_text.h"
 
 #include <algorithm>
 #include <set>
 
+#include "ledger/ledger_text.h"
 #include "manager_storage/manager_creation.h"
 #include "manager_storage/open_manager.h"
 #include "manager_storage/record_transactions.h"

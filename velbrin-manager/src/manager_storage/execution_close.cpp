@@ -1,6 +1,6 @@
 #include "manager_storage/execution_close.h"
-#include "ledger/ledger_text.h"
 
+#include "ledger/ledger_text.h"
 #include "manager_storage/record_transactions.h"
 
 namespace velbrin::manager {

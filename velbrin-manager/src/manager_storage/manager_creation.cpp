@@ -1,5 +1,4 @@
 #include "manager_storage/manager_creation.h"
-#include "ledger/ledger_text.h"
 
 #include <sys/stat.h>
 
@@ -8,6 +7,7 @@
 #include <set>
 
 #include "base/utf8.h"
+#include "ledger/ledger_text.h"
 #include "manager_storage/local_directory.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage/manager_loading.h"
