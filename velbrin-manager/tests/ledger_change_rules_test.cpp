@@ -36,13 +36,6 @@ void legacy_begun_input(LedgerDriver& l) {
   l.with_legacy_run();
   l.ok({change::NativeInput{legacy_ref(), native_input::Begin{{"ctl", 1}, "ready"}}});
 }
-void legacy_submitted(LedgerDriver& l) {
-  legacy_begun_input(l);
-  l.ok({change::NativeInput{legacy_ref(), native_input::Written{{"ctl", 1}}}});
-  l.ok({change::NativeInput{legacy_ref(), native_input::Consumed{{"ctl", 1}, "seen"}}});
-  l.ok({change::NativeInput{legacy_ref(), native_input::BeginSubmit{{"ctl", 1}}}});
-  l.ok({change::NativeInput{legacy_ref(), native_input::Submitted{{"ctl", 1}}}});
-}
 ManagerSessionLaunch session_launch() {
   return ManagerSessionLaunch{ManagerSessionRef{{"session-1"}, "manager-launch", kUuidM, 0},
                               ManagerAgentKind::ClaudeCode, "/work/manager", unix_dir("/work/manager")};

@@ -9,6 +9,11 @@
 namespace velbrin::manager {
 namespace {
 
+std::string with_ellipsis(std::string text) {
+  text += "\u2026";
+  return text;
+}
+
 TEST(LedgerText, BlankMeansOnlyUnicodeWhiteSpace) {
   EXPECT_TRUE(is_blank(""));
   EXPECT_TRUE(is_blank(" \t\n\r\v\f"));
@@ -91,11 +96,11 @@ TEST(LedgerText, Previews) {
   EXPECT_EQ(palette_text_preview(two_byte), two_byte);
   std::string three_byte;
   for (int i = 0; i < 41; ++i) three_byte += "\u4e2d";
-  EXPECT_EQ(palette_text_preview(three_byte), three_byte.substr(0, 120) + "\u2026");
+  EXPECT_EQ(palette_text_preview(three_byte), with_ellipsis(three_byte.substr(0, 120)));
 
   EXPECT_EQ(codex_text_preview(std::string(28, 'c')), std::string(28, 'c'));
-  EXPECT_EQ(codex_text_preview(std::string(29, 'c')), std::string(28, 'c') + "\u2026");
-  EXPECT_EQ(collapsed_preview(std::string(81, 'o'), 80), std::string(79, 'o') + "\u2026");
+  EXPECT_EQ(codex_text_preview(std::string(29, 'c')), with_ellipsis(std::string(28, 'c')));
+  EXPECT_EQ(collapsed_preview(std::string(81, 'o'), 80), with_ellipsis(std::string(79, 'o')));
   EXPECT_EQ(collapsed_preview(std::string(80, 'o'), 80), std::string(80, 'o'));
 }
 

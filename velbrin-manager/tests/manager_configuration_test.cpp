@@ -75,7 +75,9 @@ TEST(ManagerConfiguration, Refusals) {
     ASSERT_TRUE(held);
     EXPECT_EQ(code(update_manager_configuration(m.root, m.id, 0, {"p2"}, m.catalog)), "busy");
   }
-  write_file(folder.path() / "projects.toml", std::string(kCatalog) + "\n");
+  std::string edited(kCatalog);
+  edited += "\n";
+  write_file(folder.path() / "projects.toml", edited);
   EXPECT_EQ(code(update_manager_configuration(m.root, m.id, 0, {"p2"}, m.catalog)), "catalog_changed");
   EXPECT_EQ(open_manager(m.root, m.id)->revision, 0u);
 }

@@ -200,3 +200,28 @@ TEST(ManagerCreation, RacingCreatorsInProcessesMakeOneManager) {
 
 }  // namespace
 }  // namespace velbrin::manager
+
+namespace velbrin::manager {
+namespace {
+
+TEST(ManagerCreation, TheRegistryScanIsBounded) {
+  testing_support::TempFolder folder;
+  const auto root = folder.path() / "managers";
+  std::filesystem::create_directories(root);
+  // With "registry.lock" the root holds exactly as many entries as a scan reads.
+  for (std::size_t i = 0; i + 1 < kRegistryScanEntries; ++i)
+    storage_testing::write_file(root / std::to_string(i), "");
+  auto request = prepare_manager_creation(
+      CreationSettings{"Planner", folder.path() / "work", ManagerAgentKind::Codex}, {}, std::nullopt);
+  ASSERT_TRUE(request);
+  // Exactly at the bound the scan completes and the Manager is created.
+  auto created = create_and_register_manager(root, *request);
+  ASSERT_TRUE(created) << setup_error_code_name(created.error());
+  // Its registry entry made one entry too many for the next creation.
+  auto other = prepare_manager_creation(
+      CreationSettings{"Other", folder.path() / "other", ManagerAgentKind::Codex}, {}, std::nullopt);
+  EXPECT_EQ(create_and_register_manager(root, *other).error(), SetupErrorCode::TooLarge);
+}
+
+}  // namespace
+}  // namespace velbrin::manager

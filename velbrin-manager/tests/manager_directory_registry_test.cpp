@@ -2,7 +2,9 @@
 
 #include "ledger_test_support.h"
 #include "manager_storage/directory_registry.h"
+#include "manager_storage/receipt_registration.h"
 #include "manager_storage/record_transactions.h"
+#include "manager_storage/text_hash.h"
 #include "manager_storage_test_support.h"
 #include "testing/temp_folder.h"
 
@@ -113,6 +115,32 @@ TEST(DirectoryRegistry, OneOriginalRunPerFolder) {
   EXPECT_EQ(launch_text(m.start(m.second, m.base / "elsewhere")),
             "verified directory does not match original Run path");
   EXPECT_EQ(launch_text(m.start(m.first, m.project)), "replayed directory start is not I/O permission");
+}
+
+TEST(ReceiptRegistration, CreatesTheFolderWritesItsIdentityAndConfirmsItOnce) {
+  TwoManagers m;
+  auto started = m.start(m.first, m.project);
+  ASSERT_TRUE(started) << launch_text(started);
+  const std::uint64_t before = started->open.snapshot.ledger.revision();
+  auto registered = register_run_receipt(started->location, started->open);
+  ASSERT_TRUE(registered) << error_text(registered);
+  const auto folder = m.receipts / started->location.leaf_name;
+  EXPECT_EQ(registered->directory.canonical_path(), folder);
+  const std::string identity = read_file(folder / "identity.json");
+  EXPECT_EQ(read_inbox_identity(identity).value(), registered->identity);
+  EXPECT_TRUE(identity.starts_with(R"({"version":1,"manager_id":"manager-one","task_id":"t",)"));
+  EXPECT_EQ(registered->identity.input_sha256, sha256_hex(m.run_request().input));
+  EXPECT_EQ(started->open.snapshot.ledger.revision(), before + 1);
+  const auto& run = started->open.snapshot.ledger.runs.at("r");
+  ASSERT_TRUE(run.receipt_directory);
+  EXPECT_EQ(run.receipt_directory->canonical_at_claim, folder.native());
+
+  // The folder exists now: a second registration creates nothing and commits nothing.
+  auto again = register_run_receipt(started->location, started->open);
+  ASSERT_FALSE(again);
+  ASSERT_TRUE(std::holds_alternative<storage_error::Io>(again.error()));
+  EXPECT_EQ(std::get<storage_error::Io>(again.error()).error.kind, IoErrorKind::already_exists);
+  EXPECT_EQ(started->open.snapshot.ledger.revision(), before + 1);
 }
 
 TEST(DirectoryRegistry, RegistryNamesAndLocks) {

@@ -107,3 +107,55 @@ TEST(HostDecision, RefusesChangesOfOtherAuthorities) {
 
 }  // namespace
 }  // namespace velbrin::manager
+
+namespace velbrin::manager {
+namespace {
+
+using namespace execution_testing;
+
+class FakeIntake final : public ReceiptIntake {
+ public:
+  std::optional<std::uint64_t> receipts;
+  std::optional<Count> messages;
+  Count notifications;
+  mutable bool lock_free_during_lanes = true;
+
+  std::optional<std::uint64_t> collect_receipts(const ManagerScope& s, const RunRef&) const override {
+    // The lanes take the storage lock themselves: the collect command must have released it.
+    lock_free_during_lanes = lock_free_during_lanes && lock_manager_storage(s.record_path).has_value();
+    return receipts;
+  }
+  std::optional<Count> collect_messages(const ManagerScope&, const RunRef&) const override {
+    return messages;
+  }
+  Count check_notifications(const ManagerScope&, const RunRef&) const override { return notifications; }
+};
+
+TEST(ExecutionCollect, ReportsEachLaneApart) {
+  PreparedRun f;
+  FakeIntake intake;
+  intake.receipts = std::nullopt;
+  intake.messages = std::nullopt;
+  intake.notifications = {2, true};
+  auto collected = execution_collect(f.scope, f.prepared.run, intake);
+  ASSERT_TRUE(collected) << collected.error();
+  EXPECT_TRUE(intake.lock_free_during_lanes);
+  EXPECT_EQ(collected->observations,
+            (CollectionLane{std::nullopt, WireCode("owned_runtime_unavailable"), false}));
+  EXPECT_EQ(collected->receipts,
+            (CollectionLane{std::nullopt, WireCode("receipt_intake_unavailable"), false}));
+  EXPECT_EQ(collected->messages, (CollectionLane{0, WireCode("message_intake_unavailable"), false}));
+  EXPECT_EQ(collected->notifications, (CollectionLane{2, std::nullopt, true}));
+
+  intake.receipts = 1;
+  intake.messages = ReceiptIntake::Count{3, false};
+  auto partial = execution_collect(f.scope, f.prepared.run, intake);
+  ASSERT_TRUE(partial);
+  EXPECT_EQ(partial->receipts, (CollectionLane{1, std::nullopt, true}));
+  EXPECT_EQ(partial->messages, (CollectionLane{3, WireCode("message_intake_unavailable"), false}));
+
+  EXPECT_EQ(execution_collect(f.scope, RunRef{"nope", 1, "l"}, intake).error(), "not_found");
+}
+
+}  // namespace
+}  // namespace velbrin::manager

@@ -70,8 +70,8 @@ TEST(ManagerFileWrite, WritesCompactTextWithOneLineFeed) {
 TEST(ManagerFileWrite, CreateNewNeverReplaces) {
   testing_support::TempFolder folder;
   const auto target = folder.path() / "manager-registration.json";
-  ASSERT_TRUE(write_manager_json_file(target, text_of("first"), {WriteMode::create_new, {}}));
-  auto again = write_manager_json_file(target, text_of("second"), {WriteMode::create_new, {}});
+  ASSERT_TRUE(write_manager_json_file(target, text_of("first"), WriteMode::create_new));
+  auto again = write_manager_json_file(target, text_of("second"), WriteMode::create_new);
   ASSERT_FALSE(again);
   EXPECT_EQ(setup_error_code_name(storage_error_code(again.error())), "request_conflict");
   EXPECT_EQ(read_file(target), "\"first\"\n");
@@ -110,14 +110,6 @@ TEST(ManagerFileWrite, ASerializationFailureTouchesNothing) {
       target, [](JsonWriter& writer) { return writer.path(std::filesystem::path(std::string("/bad\xff"))); });
   EXPECT_EQ(error_text(failed), "invalid Manager record: path contains invalid UTF-8 characters");
   EXPECT_EQ(entries_in(folder.path()), 0u);
-}
-
-TEST(ManagerFileWrite, TokenFilesGetTheirMode) {
-  testing_support::TempFolder folder;
-  const auto target = folder.path() / "token.json";
-  ASSERT_TRUE(write_manager_json_file(target, text_of("t"), {WriteMode::create_new, 0600}));
-  EXPECT_EQ(std::filesystem::status(target).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // A writer cut off half-way (the file-size limit stands in for a full disk or a crash) leaves the

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+#include <vector>
+
 namespace velbrin::manager {
 
 std::string ledger_error_text(const LedgerError& error) {
@@ -44,6 +47,95 @@ std::string_view invalid_sentence(const ManagerError& error) {
   if (const auto* invalid = std::get_if<manager_error::Invalid>(&error)) return invalid->sentence;
   if (const auto* ledger = std::get_if<manager_error::Ledger>(&error)) return invalid_sentence(ledger->error);
   return {};
+}
+
+namespace {
+
+// A text as a quoted, escaped debug literal.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string tuple(std::string_view name, std::string_view text, bool alternate) {
+  if (alternate) return fmt::format("{}(\n    {},\n)", name, quoted(text));
+  return fmt::format("{}({})", name, quoted(text));
+}
+
+std::string fields(std::string_view name,
+                   const std::vector<std::pair<std::string_view, std::string>>& members, bool alternate,
+                   int depth = 0) {
+  const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
+  std::string out = std::string(name) + " {";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (alternate) {
+      out += fmt::format("\n{}    {}: {},", indent, members[i].first, members[i].second);
+    } else {
+      out += fmt::format("{} {}: {}", i == 0 ? "" : ",", members[i].first, members[i].second);
+    }
+  }
+  return out + (alternate ? "\n" + indent + "}" : " }");
+}
+
+std::string fmt_ledger_error(const LedgerError& error, bool alternate, int depth) {
+  if (const auto* stale = std::get_if<ledger_error::StaleRevision>(&error))
+    return fields("StaleRevision",
+                  {{"expected", std::to_string(stale->expected)}, {"actual", std::to_string(stale->actual)}},
+                  alternate, depth);
+  const std::string_view sentence = std::get<ledger_error::Invalid>(error).sentence;
+  if (!alternate) return tuple("Invalid", sentence, false);
+  const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
+  return fmt::format("Invalid(\n{}    {},\n{})", indent, quoted(sentence), indent);
+}
+
+}  // namespace
+
+std::string fmt_manager_error(const ManagerError& error, bool alternate) {
+  using namespace manager_error;
+  if (const auto* e = std::get_if<Invalid>(&error)) return tuple("Invalid", e->sentence, alternate);
+  if (const auto* e = std::get_if<StaleRevision>(&error))
+    return fields("StaleRevision",
+                  {{"expected", std::to_string(e->expected)}, {"actual", std::to_string(e->actual)}},
+                  alternate);
+  if (const auto* e = std::get_if<Catalog>(&error)) return tuple("Catalog", e->message, alternate);
+  if (const auto* e = std::get_if<UnlinkedProject>(&error))
+    return tuple("UnlinkedProject", e->project_id, alternate);
+  if (const auto* e = std::get_if<MissingProject>(&error))
+    return tuple("MissingProject", e->project_id, alternate);
+  if (const auto* e = std::get_if<LocalNativeLaunchBudgetExceeded>(&error))
+    return fields("LocalNativeLaunchBudgetExceeded",
+                  {{"limit", std::to_string(e->limit)},
+                   {"attempted", std::to_string(e->attempted)},
+                   {"requested", std::to_string(e->requested)}},
+                  alternate);
+  const LedgerError& ledger = std::get<manager_error::Ledger>(error).error;
+  if (!alternate) return "Ledger(" + fmt_ledger_error(ledger, false, 0) + ")";
+  return "Ledger(\n    " + fmt_ledger_error(ledger, true, 1) + ",\n)";
 }
 
 }  // namespace velbrin::manager

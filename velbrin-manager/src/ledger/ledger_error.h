@@ -80,6 +80,10 @@ inline auto manager_invalid(std::string_view sentence) {
 std::string ledger_error_text(const LedgerError& error);
 std::string manager_error_text(const ManagerError& error);
 
+// The debug form: the variant name, texts quoted in parentheses, named fields in braces
+// ("StaleRevision { expected: 3, actual: 4 }"); the alternate form puts each field on its own line.
+std::string fmt_manager_error(const ManagerError& error, bool alternate = false);
+
 // The sentence of an `Invalid` error, or empty for the other variants.
 std::string_view invalid_sentence(const LedgerError& error);
 std::string_view invalid_sentence(const ManagerError& error);

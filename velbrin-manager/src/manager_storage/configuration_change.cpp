@@ -1,9 +1,9 @@
 #include "manager_storage/configuration_change.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
+#include "ledger/ledger_text.h"
 #include "manager_storage/manager_creation.h"
 #include "manager_storage/open_manager.h"
 #include "manager_storage/record_transactions.h"
@@ -13,10 +13,6 @@ namespace velbrin::manager {
 namespace {
 
 using Code = SetupErrorCode;
-
-bool blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 // In list order: already linked IDs are left out, listed ones become links, an unlisted one fails.
 expected<std::vector<ConfigurationEdit>, Code> configuration_project_links(
@@ -40,7 +36,7 @@ expected<WorkspaceSnapshot, SetupErrorCode> update_manager_configuration(
   if (project_ids.size() > kCreationProjectLimit) return fail(Code::TooLarge);
   std::set<std::string_view> seen;
   for (const std::string& id : project_ids)
-    if (blank(id) || !seen.insert(id).second) return fail(Code::InvalidInput);
+    if (is_blank(id) || !seen.insert(id).second) return fail(Code::InvalidInput);
 
   auto open = open_locked_manager(registry_root, manager_id);
   if (!open) return fail(storage_error_code(open.error()));

@@ -1,7 +1,6 @@
 #include "manager_storage/execution_close.h"
 
-#include <utf8proc.h>
-
+#include "ledger/ledger_text.h"
 #include "manager_storage/record_transactions.h"
 
 namespace velbrin::manager {
@@ -49,25 +48,6 @@ ExecutionResultOr<ExecutionResult> commit(OpenManager& open, const std::string& 
   return ExecutionResult{request_id, run, outcome->revision, false, false};
 }
 
-// Nothing but Unicode white space.
-bool blank(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t offset = 0;
-  while (offset < static_cast<utf8proc_ssize_t>(text.size())) {
-    utf8proc_int32_t point = 0;
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + offset, static_cast<utf8proc_ssize_t>(text.size()) - offset, &point);
-    if (length <= 0) return false;
-    offset += length;
-    const bool control_space = (point >= 0x09 && point <= 0x0d) || point == 0x85;
-    const auto category = utf8proc_category(point);
-    if (!control_space && category != UTF8PROC_CATEGORY_ZS && category != UTF8PROC_CATEGORY_ZL &&
-        category != UTF8PROC_CATEGORY_ZP)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 ExecutionResultOr<ExecutionResult> execution_retire(const ManagerScope& scope,
@@ -89,7 +69,7 @@ ExecutionResultOr<ExecutionResult> execution_retire(const ManagerScope& scope,
 ExecutionResultOr<ExecutionResult> execution_confirm_stopped(const ManagerScope& scope,
                                                              const ConfirmStoppedRequest& request) {
   if (!is_execution_request_id(request.request_id)) return fail(wire_code::kInvalidRequest);
-  if (blank(request.evidence) || request.evidence.size() > kStopEvidenceLimit)
+  if (is_blank(request.evidence) || request.evidence.size() > kStopEvidenceLimit)
     return fail(wire_code::kInvalidRequest);
   auto open = lock_execution_manager(scope);
   if (!open) return fail(open.error());
@@ -106,6 +86,35 @@ ExecutionResultOr<ExecutionResult> execution_confirm_stopped(const ManagerScope&
   return commit(*open, key, request.expected_configuration_revision, request.expected_ledger_revision,
                 kStopRationale, change::ConfirmStopped{request.run, request.evidence}, request.request_id,
                 request.run);
+}
+
+ExecutionResultOr<ExecutionCollection> execution_collect(const ManagerScope& scope, const RunRef& run,
+                                                         const ReceiptIntake& intake) {
+  {
+    auto open = lock_execution_manager(scope);
+    if (!open) return fail(open.error());
+    if (auto reference = check_run_reference(scope, open->snapshot.ledger.runs, run); !reference)
+      return fail(reference.error());
+  }
+  ExecutionCollection collection;
+  // No runtime of the service owns the run's native process, so nothing observes it.
+  collection.observations = CollectionLane{std::nullopt, WireCode("owned_runtime_unavailable"), false};
+  if (auto receipts = intake.collect_receipts(scope, run)) {
+    collection.receipts = CollectionLane{*receipts, std::nullopt, true};
+  } else {
+    collection.receipts = CollectionLane{std::nullopt, WireCode("receipt_intake_unavailable"), false};
+  }
+  const auto messages = intake.collect_messages(scope, run).value_or(ReceiptIntake::Count{});
+  collection.messages =
+      CollectionLane{messages.committed,
+                     messages.finished ? std::nullopt : std::optional<WireCode>("message_intake_unavailable"),
+                     messages.finished};
+  const auto notifications = intake.check_notifications(scope, run);
+  collection.notifications = CollectionLane{
+      notifications.committed,
+      notifications.finished ? std::nullopt : std::optional<WireCode>("notification_intake_unavailable"),
+      notifications.finished};
+  return collection;
 }
 
 }  // namespace velbrin::manager

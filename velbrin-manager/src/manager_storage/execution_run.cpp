@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager_storage/receipt_directory.h"
+#include "manager_storage/shared_helpers.h"
 #include "manager_storage/storage_paths.h"
 
 namespace velbrin::manager {
@@ -81,7 +82,7 @@ ExecutionResultOr<ExecutionResult> execution_run(const ManagerScope& scope, std:
   if (auto same = catalog_unchanged(ticket->catalog); !same) return fail(same.error());
   auto context = environment.build_execution_context(scope.registry_root, record, checks.task_id);
   if (!context) return fail(context.error());
-  if (*context != ticket->context) return fail(WireCode("execution_context_changed"));
+  if (!task_context_equals(*context, ticket->context)) return fail(WireCode("execution_context_changed"));
 
   const Task& task = record.ledger.tasks.find(checks.task_id)->second;
   const CatalogSnapshotView view(ticket->catalog.catalog);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/utf8.h"
+#include "ledger/ledger_text.h"
 #include "manager_storage/local_directory.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage/manager_loading.h"
@@ -24,10 +25,6 @@ using Code = SetupErrorCode;
 template <class T>
 auto code_of(const StorageResult<T>& result) {
   return fail(storage_error_code(result.error()));
-}
-
-bool blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 std::optional<CreationCatalogSource> source_of(const std::optional<CatalogSnapshot>& catalog) {
@@ -154,13 +151,14 @@ expected<WorkspaceSnapshot, Code> manager_record_for(const RegistrationResult& r
 expected<PreparedCreation, SetupErrorCode> prepare_manager_creation(CreationSettings settings,
                                                                     std::vector<CreationProject> projects,
                                                                     std::optional<CatalogSnapshot> catalog) {
-  if (blank(settings.name)) return fail(Code::InvalidInput);
+  if (is_blank(settings.name)) return fail(Code::InvalidInput);
   if (!settings.workspace.is_absolute() || !is_valid_utf8(settings.workspace.native()))
     return fail(Code::InvalidInput);
   if (projects.size() > kCreationProjectLimit) return fail(Code::TooLarge);
   std::set<std::string_view> seen;
   for (const CreationProject& project : projects) {
-    if (blank(project.project_id) || !seen.insert(project.project_id).second) return fail(Code::InvalidInput);
+    if (is_blank(project.project_id) || !seen.insert(project.project_id).second)
+      return fail(Code::InvalidInput);
     if (!catalog || !CatalogSnapshotView(catalog->catalog).has_project(project.project_id))
       return fail(Code::MissingProject);
   }

@@ -49,7 +49,7 @@ StorageResult<std::string> read_bounded_file(const std::filesystem::path& path, 
 
 StorageResult<> write_manager_json_file(
     const std::filesystem::path& target,
-    const std::function<manager_json::WriteResult(manager_json::JsonWriter&)>& write, ManagerFileWrite how) {
+    const std::function<manager_json::WriteResult(manager_json::JsonWriter&)>& write, WriteMode mode) {
   if (auto entry = check_regular_file_entry(target); !entry) return entry;
   os::LimitedBuffer buffer{{}, kManagerFileCap, false};
   manager_json::CappedSink sink(buffer);
@@ -62,15 +62,8 @@ StorageResult<> write_manager_json_file(
   if (!target.has_parent_path() || !target.has_filename()) {
     return fail(ManagerStorageError(storage_error::InvalidPath{}));
   }
-  const bool create = how.mode == WriteMode::create_new;
-  expected<void, IoError> stored;
-  if (how.permissions) {
-    stored = create ? os::create_file_atomically(target, buffer.content, *how.permissions)
-                    : os::write_file_atomically(target, buffer.content, *how.permissions);
-  } else {
-    stored = create ? os::create_file_atomically(target, buffer.content)
-                    : os::write_file_atomically(target, buffer.content);
-  }
+  const auto stored = mode == WriteMode::create_new ? os::create_file_atomically(target, buffer.content)
+                                                    : os::write_file_atomically(target, buffer.content);
   if (!stored) return storage_io(std::move(stored.error()));
   return {};
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,18 +31,12 @@ StorageResult<T> read_manager_json_file(const std::filesystem::path& path,
 
 enum class WriteMode { replace, create_new };
 
-struct ManagerFileWrite {
-  WriteMode mode = WriteMode::replace;
-  // Exact permission bits, for files that hold tokens; none keeps the usual ones.
-  std::optional<mode_t> permissions;
-};
-
 // Serializes a record compactly into a 16 MiB buffer, adds the line feed and stores it by one
 // atomic rename: over the old file, or only where no file of that name exists. Serialization
 // finishes before the disk is touched; any failure leaves the target as it was.
 StorageResult<> write_manager_json_file(
     const std::filesystem::path& target,
     const std::function<manager_json::WriteResult(manager_json::JsonWriter&)>& write,
-    ManagerFileWrite how = {});
+    WriteMode mode = WriteMode::replace);
 
 }  // namespace velbrin::manager

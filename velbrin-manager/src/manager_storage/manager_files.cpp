@@ -9,7 +9,7 @@ using manager_json::JsonWriter;
 StorageResult<> write_manager_record(const std::filesystem::path& target, const WorkspaceSnapshot& record,
                                      WriteMode mode) {
   return write_manager_json_file(
-      target, [&](JsonWriter& writer) { return write_workspace_snapshot(writer, record); }, {mode, {}});
+      target, [&](JsonWriter& writer) { return write_workspace_snapshot(writer, record); }, mode);
 }
 
 StorageResult<WorkspaceSnapshot> read_manager_record_file(const std::filesystem::path& path) {
@@ -20,7 +20,7 @@ StorageResult<> write_manager_registration_file(const std::filesystem::path& tar
                                                 const HomeAnchor& anchor) {
   return write_manager_json_file(
       target, [&](JsonWriter& writer) { return manager_json::Json<HomeAnchor>::write(writer, anchor); },
-      {WriteMode::create_new, {}});
+      WriteMode::create_new);
 }
 
 StorageResult<HomeAnchor> read_manager_registration_file(const std::filesystem::path& path) {

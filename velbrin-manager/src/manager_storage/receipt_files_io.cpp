@@ -10,7 +10,7 @@ template <class T>
 StorageResult<> create_once(const std::filesystem::path& target, const T& record) {
   return write_manager_json_file(
       target, [&](manager_json::JsonWriter& writer) { return manager_json::Json<T>::write(writer, record); },
-      {WriteMode::create_new, {}});
+      WriteMode::create_new);
 }
 
 }  // namespace

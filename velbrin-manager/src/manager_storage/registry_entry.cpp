@@ -63,7 +63,7 @@ ReadResult<HomeIndex> read_home_index(std::string_view bytes) { return read_docu
 StorageResult<> write_registry_index(const std::filesystem::path& target, const HomeLocation& location) {
   return write_manager_json_file(
       target, [&](JsonWriter& writer) { return Json<HomeIndex>::write(writer, HomeIndex{location}); },
-      {WriteMode::create_new, {}});
+      WriteMode::create_new);
 }
 
 }  // namespace velbrin::manager

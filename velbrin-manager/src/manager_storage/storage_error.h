@@ -7,10 +7,12 @@
 
 #include "base/io_error.h"
 #include "ledger/ledger_error.h"
+#include "manager_json/json_writer.h"
 
 namespace velbrin::manager {
 
-inline constexpr std::uint64_t kManagerFileCap = 16'777'216;
+// The size cap of every Manager file, written or read.
+inline constexpr std::uint64_t kManagerFileCap = manager_json::kManagerFileLimit;
 
 // The error of every Manager file operation.
 namespace storage_error {
