@@ -56,6 +56,15 @@ std::string shell_single_quote(std::string_view text) {
   return quoted;
 }
 
+std::string shell_escape_double_quoted(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '"' || c == '$' || c == '\\' || c == '`') escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  return escaped;
+}
+
 std::string remote_command_script(const RemoteCommandSpec& remote) {
   std::vector<std::string> parts;
   if (!is_blank(remote.folder)) parts.push_back("cd " + quoted_folder(remote.folder));

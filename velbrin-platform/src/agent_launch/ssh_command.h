@@ -34,6 +34,10 @@ struct RemoteCommandSpec {
 // One POSIX shell word: the text in single quotes, each single quote written as '\''.
 std::string shell_single_quote(std::string_view text);
 
+// The text with a backslash before every double quote, dollar sign, backslash and backquote,
+// for use inside a double-quoted shell string.
+std::string shell_escape_double_quoted(std::string_view text);
+
 // The shell text that runs `remote` on the host (the argument of "bash -ilc").
 std::string remote_command_script(const RemoteCommandSpec& remote);
 
