@@ -34,6 +34,43 @@ TEST(CommandRunner, StandardInputIsClosed) {
   EXPECT_EQ(output->stdout_bytes, "");
 }
 
+TEST(CommandRunner, InputIsFedWhileOutputIsRead) {
+  std::string input(1 << 20, 'x');
+  input += "end";
+  auto output = run_system_command("cat", {}, CommandOptions{std::nullopt, input});
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->stdout_bytes, input);
+  // A program that never reads its input still ends normally.
+  auto ignoring = run_system_command("true", {}, CommandOptions{std::nullopt, input});
+  ASSERT_TRUE(ignoring);
+  EXPECT_TRUE(ignoring->success);
+}
+
+TEST(CommandRunner, ExitCodeIsReported) {
+  auto output = run_system_command("sh", Args{"-c", "echo out; exit 7"});
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->exit_code, 7);
+  EXPECT_FALSE(output->success);
+  EXPECT_FALSE(output->timed_out);
+}
+
+TEST(CommandRunner, DeadlineKillsTheWholeProcessGroup) {
+  auto started = std::chrono::steady_clock::now();
+  // The grandchild holds the output pipe too: only a group kill ends the run.
+  auto output = run_system_command("sh", Args{"-c", "echo before; sleep 30 & sleep 30"},
+                                   CommandOptions{std::chrono::milliseconds(300), std::nullopt});
+  ASSERT_TRUE(output);
+  EXPECT_TRUE(output->timed_out);
+  EXPECT_EQ(output->exit_code, 1);
+  EXPECT_EQ(output->stdout_bytes, "before\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  auto quick =
+      run_system_command("echo", Args{"in time"}, CommandOptions{std::chrono::seconds(20), std::nullopt});
+  ASSERT_TRUE(quick);
+  EXPECT_FALSE(quick->timed_out);
+  EXPECT_EQ(quick->stdout_bytes, "in time\n");
+}
+
 TEST(CommandRunner, AMissingProgramIsNotFound) {
   auto output = run_system_command("velbrin-no-such-program", {});
   ASSERT_FALSE(output);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "agent_launch/ssh_command.h"
+#include "remote/shell_quote.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::remote_history {
@@ -22,13 +22,8 @@ TEST(SplitTxfileSections, MarkersAndMalformedPieces) {
   EXPECT_TRUE(split_txfile_sections("no markers").empty());
 }
 
-TEST(ShellEscapeDoubleQuoted, EscapesTheFourSpecials) {
-  EXPECT_EQ(agent_launch::shell_escape_double_quoted(R"(a"b$c\d`e'f)"), R"(a\"b\$c\\d\`e'f)");
-}
-
 std::string run_shell(const std::string& script, const fs::path& home) {
-  const std::string command =
-      "HOME='" + home.string() + "' CODEX_HOME= sh -c " + agent_launch::shell_single_quote(script);
+  const std::string command = "HOME='" + home.string() + "' CODEX_HOME= sh -c " + remote::shell_quote(script);
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];

@@ -1,22 +1,21 @@
 #include "remote_history/remote_prompt_history.h"
 
-#include "agent_launch/ssh_command.h"
 #include "base/utf8.h"
 #include "project_view/claude_code/claude_settings.h"
 #include "project_view/codex/codex_rollout.h"
 #include "project_view/codex/codex_store.h"
+#include "remote/shell_quote.h"
 
 namespace velbrin::remote_history {
 
 std::string remote_claude_history_script(std::string_view project_path) {
   const std::string search = "\"project\":\"" + std::string(project_path) + "\"";
-  return "grep -F -- \"" + agent_launch::shell_escape_double_quoted(search) +
+  return "grep -F -- \"" + remote::shell_escape_double_quoted(search) +
          "\" ~/.claude/history.jsonl 2>/dev/null";
 }
 
 std::string remote_codex_history_script(std::string_view project_path) {
-  const std::string cwd =
-      agent_launch::shell_escape_double_quoted("\"cwd\":\"" + std::string(project_path) + "\"");
+  const std::string cwd = remote::shell_escape_double_quoted("\"cwd\":\"" + std::string(project_path) + "\"");
   return "CDIR=\"${CODEX_HOME:-$HOME/.codex}\"; \\\n"
          "for f in $(ls -1t \"$CDIR\"/sessions/*/*/*/*.jsonl 2>/dev/null | head -40); do \\\n"
          "  if head -c 4096 \"$f\" | grep -qF -- \"" +

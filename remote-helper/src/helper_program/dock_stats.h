@@ -1,0 +1,12 @@
+#pragma once
+
+// The live status of one agent session: git facts of the project folder, and what the agents'
+// session store readers give.
+
+#include "helper_wire/helper_request.h"
+
+namespace velbrin::helper_program {
+
+helper_wire::DockStatsWire dock_stats(const helper_wire::request::DockStats& request);
+
+}  // namespace velbrin::helper_program
