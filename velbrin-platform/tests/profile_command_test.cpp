@@ -109,7 +109,7 @@ TEST(BuildProfileLaunchCommand, SshPreludeAndLoginShell) {
   const remote::SshTerminalTarget ssh{"me@box", 22, true, {"jump"}, {}};
   EXPECT_EQ(profile_command(claude, true, std::nullopt, kHost),
             ssh_terminal(ssh, remote::RemoteLaunch{"~/w",
-                                                   {"A", "B", remote_pid_marker()},
+                                                   {"A", "B", std::string(kRemotePidMarker)},
                                                    remote::RemoteLaunch::Program{"claude", {}},
                                                    {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "1"}}}));
   lp::LaunchProfile opencode = claude;

@@ -55,7 +55,7 @@ LaunchResult ssh_command(AgentKind kind, const AgentLocation& location, const pr
   add_colorfgbg(env, appearance);
   remote::RemoteLaunch launch;
   launch.cwd = location.folder;
-  if (kind == AgentKind::ClaudeCode) launch.pre_commands.push_back(remote_pid_marker());
+  if (kind == AgentKind::ClaudeCode) launch.pre_commands.emplace_back(kRemotePidMarker);
   launch.program =
       remote::RemoteLaunch::Program{std::string(project_view::agent_program(kind)), std::move(args)};
   launch.env = std::map<std::string, std::string>(env.begin(), env.end());
@@ -69,8 +69,6 @@ LaunchResult ssh_launch_command(const remote::SshTerminalTarget& target, const r
   if (!command) return fail(std::move(command.error()));
   return LaunchCommand{std::move(command->program), std::move(command->args), std::nullopt, {}};
 }
-
-std::string remote_pid_marker() { return R"(printf '\033]777;VELBRIN_REMOTE_PID=%s\033\\' "$$")"; }
 
 LaunchResult build_agent_command(AgentKind kind, const std::optional<AgentLocation>& location,
                                  std::vector<std::string> args, const AgentCommandOptions& options,

@@ -27,7 +27,7 @@ using LaunchResult = expected<LaunchCommand, std::string>;
 
 // Prints OSC 777 "VELBRIN_REMOTE_PID=<pid>" from the shell about to become the agent, so the
 // desktop learns the agent's remote process id.
-std::string remote_pid_marker();
+inline constexpr std::string_view kRemotePidMarker = R"(printf '\033]777;VELBRIN_REMOTE_PID=%s\033\\' "$$")";
 
 // The SSH client command of a remote launch, as a terminal command.
 LaunchResult ssh_launch_command(const remote::SshTerminalTarget& target, const remote::RemoteLaunch& launch);

@@ -62,7 +62,7 @@ LaunchResult ssh_profile_command(const lp::LaunchProfile& profile, const target:
   launch.env = std::map<std::string, std::string>(env.begin(), env.end());
   launch.pre_commands = profile.startup.preflight;
   if (profile.agent.kind == lp::ProfileAgentKind::ClaudeCode)
-    launch.pre_commands.push_back(remote_pid_marker());
+    launch.pre_commands.emplace_back(kRemotePidMarker);
   if (profile.agent.kind != lp::ProfileAgentKind::Shell || profile.shell) {
     ProgramArgs command = profile_program_and_args(profile, true, host);
     launch.program = remote::RemoteLaunch::Program{std::move(command.program), std::move(command.args)};
