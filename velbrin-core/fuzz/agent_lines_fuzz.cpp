@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/utf8.h"
 #include "project_view/claude_code/claude_context.h"
+#include "project_view/claude_code/claude_screen.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"
 #include "project_view/codex/codex_rollout.h"
+#include "project_view/codex/codex_status.h"
 #include "project_view/display_text.h"
+#include "project_view/transcript_text.h"
 #include "project_view/utc_timestamp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)codex_thread_status_from_text(text);
   (void)codex_prompt_history(text, true);
   (void)decode_json_escapes(text);
+  // The same text as the rows of a terminal screen.
+  std::vector<std::string> rows;
+  for (std::string_view line : text_lines(text)) rows.emplace_back(line);
+  (void)claude_busy_line(rows);
+  (void)codex_busy_line(rows);
   (void)parse_utc_timestamp(text);
   (void)prompt_preview(text);
   (void)short_label(text);

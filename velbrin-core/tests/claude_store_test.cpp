@@ -70,16 +70,16 @@ TEST(ClaudeCodeSource, ListsAProjectNewestFirst) {
   ASSERT_EQ(sessions->size(), 2u);  // b.JSONL and notes.txt are not transcripts
   const SessionMeta& two = (*sessions)[0];
   EXPECT_EQ(two.id, "s-two");
-  EXPECT_EQ(two.tool, "claude_code");
+  EXPECT_EQ(two.tool, AgentKind::ClaudeCode);
   EXPECT_EQ(two.title, "/review check the parser");
-  EXPECT_EQ(two.updated_at_ms, 1746200000000);
-  EXPECT_EQ(two.started_at_ms, parse_utc_timestamp("2025-04-30T08:00:00Z"));
+  EXPECT_EQ(two.updated_at_ms, 1746200000000u);
+  EXPECT_EQ(two.started_at_ms, session_time_ms(*parse_utc_timestamp("2025-04-30T08:00:00Z")));
   EXPECT_EQ(two.size_bytes, fs::file_size(home.projects / "-Work-Alpha" / "s-two.jsonl"));
   const SessionMeta& one = (*sessions)[1];
   EXPECT_EQ(one.id, "s-one");
   EXPECT_EQ(one.title, "fix the login bug");
   // The first line has no timestamp; the second gives the start.
-  EXPECT_EQ(one.started_at_ms, parse_utc_timestamp("2025-05-01T10:00:00.250Z"));
+  EXPECT_EQ(one.started_at_ms, session_time_ms(*parse_utc_timestamp("2025-05-01T10:00:00.250Z")));
 }
 
 TEST(ClaudeCodeSource, DecodesLastPromptEscapes) {
@@ -100,7 +100,7 @@ TEST(ClaudeCodeSource, FallsBackToModificationTimeAndId) {
   ASSERT_TRUE(sessions);
   ASSERT_EQ(sessions->size(), 1u);
   EXPECT_EQ((*sessions)[0].title, "quiet");
-  EXPECT_EQ((*sessions)[0].started_at_ms, 1700000000000);
+  EXPECT_EQ((*sessions)[0].started_at_ms, 1700000000000u);
 }
 
 TEST(ClaudeCodeSource, MissingStoreOrProjectIsToolNotAvailable) {

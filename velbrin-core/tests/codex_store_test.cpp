@@ -85,9 +85,9 @@ TEST(CodexSource, ListsAProjectNewestFirst) {
   ASSERT_TRUE(sessions);
   // The rollout stamped with an offset instead of Z is left out.
   ASSERT_EQ(sessions->size(), 2u);
-  EXPECT_EQ((*sessions)[0],
-            (SessionMeta{"codex", std::string(kFirst), "then run it",
-                         *parse_utc_timestamp("2025-05-01T10:00:00Z"), 1746200000000, fs::file_size(first)}));
+  EXPECT_EQ((*sessions)[0], (SessionMeta{AgentKind::Codex, std::string(kFirst), "then run it",
+                                         session_time_ms(*parse_utc_timestamp("2025-05-01T10:00:00Z")),
+                                         1746200000000u, fs::file_size(first)}));
   EXPECT_EQ((*sessions)[1].id, kUpper);
   EXPECT_EQ((*sessions)[1].title, kUpper);  // no prompt anywhere
   EXPECT_TRUE(CodexSource(home.home).list_sessions("/work/alpha/")->empty());

@@ -79,7 +79,7 @@ TEST(OpenCodeSource, ListsTheProjectsSessions) {
   for (const SessionMeta& meta : *sessions) ids.push_back(meta.id);
   // Newest update first; the session matched only by its own directory is not listed.
   EXPECT_EQ(ids, (std::vector<std::string>{"s-child", "s-placeholder", "s-new", "s-old", "s-neg"}));
-  EXPECT_EQ(sessions->back(), (SessionMeta{"open_code", "s-neg", "", 0, 0, 0}));
+  EXPECT_EQ(sessions->back(), (SessionMeta{AgentKind::OpenCode, "s-neg", "", 0, 0, 0}));
   EXPECT_EQ((*sessions)[2].title, "Refactor storage layer");
   EXPECT_TRUE(
       OpenCodeSource(OpenCodePaths{store.folder.path() / "missing.db", {}}).list_sessions("/a")->empty());

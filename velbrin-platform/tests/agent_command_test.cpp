@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "agent_launch/ssh_command.h"
+#include "remote/shell_quote.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::agent_launch {
@@ -24,6 +24,17 @@ void make_program(const fs::path& path, bool executable = true) {
 
 const AgentCommandOptions kPlain{};
 const HostEnvironment kNoHost{};
+
+LaunchCommand built(AgentKind kind, const std::optional<AgentLocation>& location, Args args,
+                    const AgentCommandOptions& options, const std::optional<EnvPairs>& extra_env,
+                    const HostEnvironment& host) {
+  return build_agent_command(kind, location, std::move(args), options, extra_env, host).value();
+}
+
+LaunchCommand resumed(std::string_view id, AgentKind kind, const std::optional<AgentLocation>& location,
+                      const AgentCommandOptions& options, const HostEnvironment& host) {
+  return agent_resume_args(id, kind, location, options, host).value();
+}
 
 AgentLocation wsl(std::string distro, std::string folder) {
   return AgentLocation{std::move(folder), projects::target::Wsl{std::move(distro)}};
@@ -75,21 +86,17 @@ TEST(ResolveLaunchDirectory, ExpandsHomeAndFallsBack) {
 TEST(BuildAgentCommand, CodexAltScreenSwitch) {
   AgentCommandOptions inline_on;
   inline_on.codex_inline = true;
+  EXPECT_EQ(built(AgentKind::Codex, std::nullopt, {"-m", "x"}, inline_on, std::nullopt, kNoHost).args,
+            (Args{"--no-alt-screen", "-m", "x"}));
   EXPECT_EQ(
-      build_agent_command(AgentKind::Codex, std::nullopt, {"-m", "x"}, inline_on, std::nullopt, kNoHost).args,
-      (Args{"--no-alt-screen", "-m", "x"}));
-  EXPECT_EQ(build_agent_command(AgentKind::Codex, std::nullopt, {"-m", "--no-alt-screen"}, inline_on,
-                                std::nullopt, kNoHost)
-                .args,
-            (Args{"-m", "--no-alt-screen"}));
-  EXPECT_EQ(build_agent_command(AgentKind::Codex, std::nullopt, {"--no-alt-screen", "-m", "--no-alt-screen"},
-                                kPlain, std::nullopt, kNoHost)
+      built(AgentKind::Codex, std::nullopt, {"-m", "--no-alt-screen"}, inline_on, std::nullopt, kNoHost).args,
+      (Args{"-m", "--no-alt-screen"}));
+  EXPECT_EQ(built(AgentKind::Codex, std::nullopt, {"--no-alt-screen", "-m", "--no-alt-screen"}, kPlain,
+                  std::nullopt, kNoHost)
                 .args,
             Args{"-m"});
   // Only Codex is touched.
-  EXPECT_EQ(build_agent_command(AgentKind::OpenCode, std::nullopt, {"--no-alt-screen"}, kPlain, std::nullopt,
-                                kNoHost)
-                .args,
+  EXPECT_EQ(built(AgentKind::OpenCode, std::nullopt, {"--no-alt-screen"}, kPlain, std::nullopt, kNoHost).args,
             Args{"--no-alt-screen"});
 }
 
@@ -100,8 +107,8 @@ TEST(BuildAgentCommand, LocalEnvironmentOrder) {
   options.appearance = theme::ThemeAppearance::dark;
   const EnvPairs extra = {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}, {"A", "1"}, {"A", "2"}};
   const HostEnvironment host{std::nullopt, folder.path().string()};
-  const LaunchCommand command = build_agent_command(
-      AgentKind::ClaudeCode, AgentLocation{"~", projects::target::Local{}}, {"-c"}, options, extra, host);
+  const LaunchCommand command = built(AgentKind::ClaudeCode, AgentLocation{"~", projects::target::Local{}},
+                                      {"-c"}, options, extra, host);
   EXPECT_EQ(
       command,
       (LaunchCommand{"claude",
@@ -110,14 +117,14 @@ TEST(BuildAgentCommand, LocalEnvironmentOrder) {
                      {{"A", "1"}, {"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "1"}, {"COLORFGBG", "15;0"}}}));
   options.claude_inline = false;
   const EnvPairs colour = {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}, {"COLORFGBG", "7;0"}};
-  EXPECT_EQ(build_agent_command(AgentKind::ClaudeCode, std::nullopt, {}, options, colour, host),
+  EXPECT_EQ(built(AgentKind::ClaudeCode, std::nullopt, {}, options, colour, host),
             (LaunchCommand{"claude",
                            {},
                            std::nullopt,
                            {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}, {"COLORFGBG", "7;0"}}}));
   // Codex never gets the Claude switch.
   options.claude_inline = true;
-  EXPECT_EQ(build_agent_command(AgentKind::Codex, std::nullopt, {}, options, std::nullopt, host).env,
+  EXPECT_EQ(built(AgentKind::Codex, std::nullopt, {}, options, std::nullopt, host).env,
             (os::EnvironmentMap{{"COLORFGBG", "15;0"}}));
 }
 
@@ -126,17 +133,16 @@ TEST(BuildAgentCommand, WslWrapsInEnv) {
   options.claude_inline = true;
   options.appearance = theme::ThemeAppearance::light;
   const EnvPairs extra = {{"COLORFGBG", "1;2"}, {"K", "v"}};
-  EXPECT_EQ(build_agent_command(AgentKind::ClaudeCode, wsl("Debian", "/home/me/p"), {"--x"}, options, extra,
-                                kNoHost),
+  EXPECT_EQ(built(AgentKind::ClaudeCode, wsl("Debian", "/home/me/p"), {"--x"}, options, extra, kNoHost),
             (LaunchCommand{"wsl.exe",
                            {"-d", "Debian", "--cd", "/home/me/p", "--", "env",
                             "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1", "COLORFGBG=1;2", "claude", "--x"},
                            std::nullopt,
                            {{"COLORFGBG", "1;2"}, {"K", "v"}}}));
-  EXPECT_EQ(build_agent_command(AgentKind::OpenCode, wsl("", ""), {"a"}, kPlain, std::nullopt, kNoHost),
+  EXPECT_EQ(built(AgentKind::OpenCode, wsl("", ""), {"a"}, kPlain, std::nullopt, kNoHost),
             (LaunchCommand{"wsl.exe", {"--", "opencode", "a"}, std::nullopt, {}}));
   options.claude_inline = false;
-  EXPECT_EQ(build_agent_command(AgentKind::Codex, wsl("U", "/p"), {}, options, std::nullopt, kNoHost).args,
+  EXPECT_EQ(built(AgentKind::Codex, wsl("U", "/p"), {}, options, std::nullopt, kNoHost).args,
             (Args{"-d", "U", "--cd", "/p", "--", "env", "COLORFGBG=0;15", "codex"}));
 }
 
@@ -144,49 +150,35 @@ TEST(BuildAgentCommand, SshRunsALoginShellOnTheHost) {
   AgentCommandOptions options;
   options.claude_inline = true;
   options.appearance = theme::ThemeAppearance::dark;
-  const LaunchCommand command =
-      build_agent_command(AgentKind::ClaudeCode, ssh("box", " me ", "~/w'x", 2222), {"--resume", "id"},
-                          options, EnvPairs{{"Z", "z"}}, kNoHost);
+  const LaunchCommand command = built(AgentKind::ClaudeCode, ssh("box", " me ", "~/w'x", 2222),
+                                      Args{"--resume", "id"}, options, EnvPairs{{"Z", "z"}}, kNoHost);
   const std::string script =
       "cd ~/'w'\\''x' && printf '\\033]777;VELBRIN_REMOTE_PID=%s\\033\\\\' \"$$\" && exec env "
-      "'CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1' 'COLORFGBG=15;0' 'Z=z' 'claude' '--resume' 'id'";
-  EXPECT_EQ(remote_command_script(RemoteCommandSpec{
-                "~/w'x",
-                {remote_pid_marker()},
-                ProgramArgs{"claude", {"--resume", "id"}},
-                {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "1"}, {"COLORFGBG", "15;0"}, {"Z", "z"}}}),
-            script);
+      "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1 'COLORFGBG=15;0' Z=z claude --resume id";
   EXPECT_EQ(command,
             (LaunchCommand{"ssh",
                            {"-tt", "-o", "ServerAliveInterval=30", "-o", "ServerAliveCountMax=3", "-p",
-                            "2222", "--", " me @box", "bash -ilc " + shell_single_quote(script)},
+                            "2222", "--", " me @box", "bash -ilc " + remote::shell_quote(script)},
                            std::nullopt,
                            {}}));
   const LaunchCommand codex =
-      build_agent_command(AgentKind::Codex, ssh("box", "   ", ""), {}, kPlain, std::nullopt, kNoHost);
+      built(AgentKind::Codex, ssh("box", "   ", ""), Args{}, kPlain, std::nullopt, kNoHost);
   EXPECT_EQ(codex.args.at(5), "--");
   EXPECT_EQ(codex.args.at(6), "box");
-  EXPECT_EQ(codex.args.at(7), "bash -ilc " + shell_single_quote("exec 'codex'"));
-}
-
-TEST(BuildSshTerminalCommand, OptionsAndShellFallback) {
-  SshLaunchTarget target{"u@h", "~", {"j1", "j2"}, {"8080:localhost:80", "  "}, std::nullopt, true};
-  RemoteCommandSpec remote{"~", {"  source env.sh  ", " "}, std::nullopt, {{"A=B", "x"}, {"K", "it's"}}};
-  EXPECT_EQ(build_ssh_terminal_command(target, remote).args,
-            (Args{"-tt", "-o", "ServerAliveInterval=30", "-o", "ServerAliveCountMax=3", "-A", "-J", "j1,j2",
-                  "-L", "8080:localhost:80", "--", "u@h",
-                  "bash -ilc " + shell_single_quote(
-                                     "cd ~ && source env.sh && exec env 'K=it'\\''s' \"${SHELL:-sh}\"")}));
+  EXPECT_EQ(codex.args.at(7), "bash -ilc " + remote::shell_quote("exec codex"));
+  // A host that would read as an option of the SSH client is refused.
+  EXPECT_FALSE(build_agent_command(AgentKind::Codex, ssh("-oProxyCommand=x", "", ""), {}, kPlain,
+                                   std::nullopt, kNoHost));
 }
 
 TEST(AgentResumeArgs, PerAgentFlags) {
   AgentCommandOptions options;
   options.codex_inline = true;
-  EXPECT_EQ(agent_resume_args("s1", AgentKind::ClaudeCode, std::nullopt, options, kNoHost).args,
+  EXPECT_EQ(resumed("s1", AgentKind::ClaudeCode, std::nullopt, options, kNoHost).args,
             (Args{"--resume", "s1"}));
-  EXPECT_EQ(agent_resume_args("s1", AgentKind::Codex, std::nullopt, options, kNoHost).args,
+  EXPECT_EQ(resumed("s1", AgentKind::Codex, std::nullopt, options, kNoHost).args,
             (Args{"--no-alt-screen", "resume", "s1"}));
-  EXPECT_EQ(agent_resume_args("s1", AgentKind::OpenCode, std::nullopt, options, kNoHost).args,
+  EXPECT_EQ(resumed("s1", AgentKind::OpenCode, std::nullopt, options, kNoHost).args,
             (Args{"--session", "s1"}));
 }
 

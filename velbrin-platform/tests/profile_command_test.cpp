@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "agent_launch/ssh_command.h"
+#include "remote/shell_quote.h"
+#include "remote/ssh_command.h"
 
 namespace velbrin::agent_launch {
 namespace {
@@ -21,6 +22,15 @@ lp::LaunchProfile profile(lp::ProfileAgentKind kind, lp::ProfileTarget target = 
 
 lp::ProfileShell shell(std::string program, Args args = {}) {
   return lp::ProfileShell{std::move(program), std::move(args)};
+}
+
+template <class... A>
+LaunchCommand profile_command(A&&... args) {
+  return build_profile_launch_command(std::forward<A>(args)...).value();
+}
+
+LaunchCommand ssh_terminal(const remote::SshTerminalTarget& target, const remote::RemoteLaunch& launch) {
+  return ssh_launch_command(target, launch).value();
 }
 
 TEST(ProfileProgramAndArgs, ShellsAndCustomCommands) {
@@ -64,33 +74,31 @@ TEST(BuildProfileLaunchCommand, LocalAndContainer) {
   lp::LaunchProfile claude = profile(lp::ProfileAgentKind::ClaudeCode);
   claude.agent.args = {"-c"};
   claude.agent.env = {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}, {"COLORFGBG", "1;2"}};
-  const LaunchCommand local = build_profile_launch_command(claude, true, theme::ThemeAppearance::dark, kHost);
+  const LaunchCommand local = profile_command(claude, true, theme::ThemeAppearance::dark, kHost);
   EXPECT_EQ(local, (LaunchCommand{"claude",
                                   {"-c"},
                                   std::nullopt,
                                   {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "1"}, {"COLORFGBG", "1;2"}}}));
   claude.target = lp::profile_target::Container{"image", "/src"};
-  EXPECT_EQ(build_profile_launch_command(claude, true, theme::ThemeAppearance::dark, kHost), local);
-  EXPECT_EQ(
-      build_profile_launch_command(profile(lp::ProfileAgentKind::OpenCode), true, std::nullopt, kHost).env,
-      os::EnvironmentMap{});
+  EXPECT_EQ(profile_command(claude, true, theme::ThemeAppearance::dark, kHost), local);
+  EXPECT_EQ(profile_command(profile(lp::ProfileAgentKind::OpenCode), true, std::nullopt, kHost).env,
+            os::EnvironmentMap{});
 }
 
 TEST(BuildProfileLaunchCommand, WslKeepsTheProfileEnvironment) {
   lp::LaunchProfile claude =
       profile(lp::ProfileAgentKind::ClaudeCode, lp::profile_target::Wsl{"Debian", "/home/me"});
   claude.agent.env = {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}};
-  EXPECT_EQ(build_profile_launch_command(claude, true, theme::ThemeAppearance::light, kHost),
+  EXPECT_EQ(profile_command(claude, true, theme::ThemeAppearance::light, kHost),
             (LaunchCommand{"wsl.exe",
                            {"-d", "Debian", "--cd", "/home/me", "--", "env",
                             "CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN=1", "COLORFGBG=0;15", "claude"},
                            std::nullopt,
                            {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}}}));
-  EXPECT_EQ(
-      build_profile_launch_command(profile(lp::ProfileAgentKind::Shell, lp::profile_target::Wsl{"U", {}}),
-                                   false, std::nullopt, kHost)
-          .args,
-      (Args{"-d", "U", "--", "sh"}));
+  EXPECT_EQ(profile_command(profile(lp::ProfileAgentKind::Shell, lp::profile_target::Wsl{"U", {}}), false,
+                            std::nullopt, kHost)
+                .args,
+            (Args{"-d", "U", "--", "sh"}));
 }
 
 TEST(BuildProfileLaunchCommand, SshPreludeAndLoginShell) {
@@ -98,24 +106,22 @@ TEST(BuildProfileLaunchCommand, SshPreludeAndLoginShell) {
   lp::LaunchProfile claude = profile(lp::ProfileAgentKind::ClaudeCode, target);
   claude.startup.preflight = {"A", "B"};
   claude.agent.env = {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}};
-  const SshLaunchTarget ssh{"me@box", "~/w", {"jump"}, {}, 22, true};
-  EXPECT_EQ(
-      build_profile_launch_command(claude, true, std::nullopt, kHost),
-      build_ssh_terminal_command(ssh, RemoteCommandSpec{"~/w",
-                                                        {"A", "B", remote_pid_marker()},
-                                                        ProgramArgs{"claude", {}},
-                                                        {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "1"}}}));
+  const remote::SshTerminalTarget ssh{"me@box", 22, true, {"jump"}, {}};
+  EXPECT_EQ(profile_command(claude, true, std::nullopt, kHost),
+            ssh_terminal(ssh, remote::RemoteLaunch{"~/w",
+                                                   {"A", "B", std::string(kRemotePidMarker)},
+                                                   remote::RemoteLaunch::Program{"claude", {}},
+                                                   {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "1"}}}));
   lp::LaunchProfile opencode = claude;
   opencode.agent.kind = lp::ProfileAgentKind::OpenCode;
-  EXPECT_EQ(
-      build_profile_launch_command(opencode, true, std::nullopt, kHost),
-      build_ssh_terminal_command(ssh, RemoteCommandSpec{"~/w",
-                                                        {"A", "B"},
-                                                        ProgramArgs{"opencode", {}},
-                                                        {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}}}));
+  EXPECT_EQ(profile_command(opencode, true, std::nullopt, kHost),
+            ssh_terminal(ssh, remote::RemoteLaunch{"~/w",
+                                                   {"A", "B"},
+                                                   remote::RemoteLaunch::Program{"opencode", {}},
+                                                   {{"CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN", "0"}}}));
   lp::LaunchProfile login = profile(lp::ProfileAgentKind::Shell, target);
-  EXPECT_EQ(build_profile_launch_command(login, false, std::nullopt, kHost).args.back(),
-            "bash -ilc " + shell_single_quote("cd ~/'w' && exec \"${SHELL:-sh}\""));
+  EXPECT_EQ(profile_command(login, false, std::nullopt, kHost).args.back(),
+            "bash -ilc " + remote::shell_quote("cd ~/w && exec \"${SHELL:-sh}\""));
 }
 
 TEST(ApplyProviderCredentials, PerAgentVariables) {

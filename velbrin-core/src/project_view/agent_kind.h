@@ -7,9 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "helper_wire/wire_records.h"
+
 namespace velbrin::project_view {
 
-enum class AgentKind { ClaudeCode, Codex, OpenCode };
+// The same enumeration the remote helper's records carry.
+using AgentKind = helper_wire::AgentTool;
 
 inline constexpr std::array<AgentKind, 3> kAgentKinds = {AgentKind::ClaudeCode, AgentKind::Codex,
                                                          AgentKind::OpenCode};

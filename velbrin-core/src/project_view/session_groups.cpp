@@ -3,27 +3,12 @@
 #include "base/log.h"
 
 namespace velbrin::project_view {
-namespace {
-
-// The kind's name in diagnostics.
-std::string_view kind_name(AgentKind kind) {
-  switch (kind) {
-    case AgentKind::ClaudeCode:
-      return "ClaudeCode";
-    case AgentKind::Codex:
-      return "Codex";
-    case AgentKind::OpenCode:
-      return "OpenCode";
-  }
-  return "";
-}
-
-}  // namespace
 
 void add_remote_session_group(std::vector<AgentSessionGroup>& groups, AgentKind kind,
                               const expected<std::vector<SessionMeta>, std::string>& answer) {
   if (!answer) {
-    log::info(log::kApp, "remote {}: {}", kind_name(kind), answer.error());
+    log::info(log::kApp, "remote {}: {}", helper_wire::kAgentToolNames[static_cast<int>(kind)],
+              answer.error());
     return;
   }
   if (answer->empty()) return;

@@ -15,16 +15,13 @@
 
 namespace velbrin::project_view {
 
-// One session in a list; times are Unix milliseconds.
-struct SessionMeta {
-  std::string tool;  // agent_tag of the source
-  std::string id;
-  std::string title;
-  std::int64_t started_at_ms = 0;
-  std::int64_t updated_at_ms = 0;
-  std::uint64_t size_bytes = 0;
-  friend bool operator==(const SessionMeta&, const SessionMeta&) = default;
-};
+// One session in a list (times in Unix milliseconds), the record the remote helper sends too.
+using SessionMeta = helper_wire::SessionMeta;
+
+// A time for a SessionMeta: instants before 1970 count as the epoch.
+inline std::uint64_t session_time_ms(std::int64_t unix_ms) {
+  return unix_ms > 0 ? static_cast<std::uint64_t>(unix_ms) : 0;
+}
 
 namespace source_error {
 struct Io {

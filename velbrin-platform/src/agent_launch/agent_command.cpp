@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "agent_launch/ssh_command.h"
 #include "base/unicode_text.h"
+#include "remote/ssh_command.h"
 
 namespace velbrin::agent_launch {
 namespace {
@@ -43,28 +43,36 @@ LaunchCommand wsl_command(AgentKind kind, const AgentLocation& location, const p
   return wrap_in_wsl(wsl.distro, location.folder, std::move(wrapped), std::move(env));
 }
 
-LaunchCommand ssh_command(AgentKind kind, const AgentLocation& location, const projects::target::Ssh& ssh,
-                          std::vector<std::string> args, bool claude_inline, Appearance appearance,
-                          const std::optional<EnvPairs>& extra_env) {
-  SshLaunchTarget target;
+LaunchResult ssh_command(AgentKind kind, const AgentLocation& location, const projects::target::Ssh& ssh,
+                         std::vector<std::string> args, bool claude_inline, Appearance appearance,
+                         const std::optional<EnvPairs>& extra_env) {
+  remote::SshTerminalTarget target;
   target.destination = trim_unicode_white_space(ssh.user).empty() ? ssh.host : ssh.user + "@" + ssh.host;
-  target.folder = location.folder;
   target.port = ssh.port;
-  RemoteCommandSpec remote;
-  remote.folder = location.folder;
-  disable_claude_alt_screen(remote.env, claude_inline);
-  add_missing_env(remote.env, extra_env);
-  add_colorfgbg(remote.env, appearance);
-  if (kind == AgentKind::ClaudeCode) remote.prelude.push_back(remote_pid_marker());
-  remote.program = ProgramArgs{std::string(project_view::agent_program(kind)), std::move(args)};
-  return build_ssh_terminal_command(target, remote);
+  os::EnvironmentMap env;
+  disable_claude_alt_screen(env, claude_inline);
+  add_missing_env(env, extra_env);
+  add_colorfgbg(env, appearance);
+  remote::RemoteLaunch launch;
+  launch.cwd = location.folder;
+  if (kind == AgentKind::ClaudeCode) launch.pre_commands.emplace_back(kRemotePidMarker);
+  launch.program =
+      remote::RemoteLaunch::Program{std::string(project_view::agent_program(kind)), std::move(args)};
+  launch.env = std::map<std::string, std::string>(env.begin(), env.end());
+  return ssh_launch_command(target, launch);
 }
 
 }  // namespace
 
-LaunchCommand build_agent_command(AgentKind kind, const std::optional<AgentLocation>& location,
-                                  std::vector<std::string> args, const AgentCommandOptions& options,
-                                  const std::optional<EnvPairs>& extra_env, const HostEnvironment& host) {
+LaunchResult ssh_launch_command(const remote::SshTerminalTarget& target, const remote::RemoteLaunch& launch) {
+  auto command = remote::build_ssh_terminal_command(target, launch);
+  if (!command) return fail(std::move(command.error()));
+  return LaunchCommand{std::move(command->program), std::move(command->args), std::nullopt, {}};
+}
+
+LaunchResult build_agent_command(AgentKind kind, const std::optional<AgentLocation>& location,
+                                 std::vector<std::string> args, const AgentCommandOptions& options,
+                                 const std::optional<EnvPairs>& extra_env, const HostEnvironment& host) {
   if (kind == AgentKind::Codex) apply_codex_switch(args, options.codex_inline);
   const bool claude_inline = kind == AgentKind::ClaudeCode && options.claude_inline;
   if (!location) {
@@ -79,9 +87,9 @@ LaunchCommand build_agent_command(AgentKind kind, const std::optional<AgentLocat
   return local_command(kind, &*location, std::move(args), claude_inline, options.appearance, extra_env, host);
 }
 
-LaunchCommand agent_resume_args(std::string_view session_id, AgentKind kind,
-                                const std::optional<AgentLocation>& location,
-                                const AgentCommandOptions& options, const HostEnvironment& host) {
+LaunchResult agent_resume_args(std::string_view session_id, AgentKind kind,
+                               const std::optional<AgentLocation>& location,
+                               const AgentCommandOptions& options, const HostEnvironment& host) {
   std::string flag;
   switch (kind) {
     case AgentKind::ClaudeCode:

@@ -1,7 +1,8 @@
 #pragma once
 
 // The launch command of a Claude Code, Codex or OpenCode session on this machine, in a WSL
-// distribution or on an SSH host, also to resume an earlier session. Building never fails.
+// distribution or on an SSH host, also to resume an earlier session. Building fails only for an
+// SSH destination the SSH command refuses (one that would read as an option of the client).
 
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "agent_launch/host_lookup.h"
 #include "agent_launch/launch_command.h"
+#include "base/expected.h"
 #include "project_view/agent_kind.h"
+#include "remote/ssh_command.h"
 
 namespace velbrin::agent_launch {
 
@@ -20,15 +23,24 @@ struct AgentCommandOptions {
   Appearance appearance;
 };
 
-LaunchCommand build_agent_command(project_view::AgentKind kind, const std::optional<AgentLocation>& location,
-                                  std::vector<std::string> args, const AgentCommandOptions& options,
-                                  const std::optional<EnvPairs>& extra_env,
-                                  const HostEnvironment& host = HostEnvironment::current());
+using LaunchResult = expected<LaunchCommand, std::string>;
+
+// Prints OSC 777 "VELBRIN_REMOTE_PID=<pid>" from the shell about to become the agent, so the
+// desktop learns the agent's remote process id.
+inline constexpr std::string_view kRemotePidMarker = R"(printf '\033]777;VELBRIN_REMOTE_PID=%s\033\\' "$$")";
+
+// The SSH client command of a remote launch, as a terminal command.
+LaunchResult ssh_launch_command(const remote::SshTerminalTarget& target, const remote::RemoteLaunch& launch);
+
+LaunchResult build_agent_command(project_view::AgentKind kind, const std::optional<AgentLocation>& location,
+                                 std::vector<std::string> args, const AgentCommandOptions& options,
+                                 const std::optional<EnvPairs>& extra_env,
+                                 const HostEnvironment& host = HostEnvironment::current());
 
 // The command that resumes the session `session_id` of the agent.
-LaunchCommand agent_resume_args(std::string_view session_id, project_view::AgentKind kind,
-                                const std::optional<AgentLocation>& location,
-                                const AgentCommandOptions& options,
-                                const HostEnvironment& host = HostEnvironment::current());
+LaunchResult agent_resume_args(std::string_view session_id, project_view::AgentKind kind,
+                               const std::optional<AgentLocation>& location,
+                               const AgentCommandOptions& options,
+                               const HostEnvironment& host = HostEnvironment::current());
 
 }  // namespace velbrin::agent_launch

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "agent_launch/ssh_command.h"
-
 namespace velbrin::agent_launch {
 namespace {
 
@@ -54,21 +52,23 @@ LaunchCommand local_profile_command(const lp::LaunchProfile& profile,
   return launch;
 }
 
-LaunchCommand ssh_profile_command(const lp::LaunchProfile& profile, const target::Ssh& ssh, bool claude_flag,
-                                  Appearance appearance, const HostEnvironment& host) {
-  RemoteCommandSpec remote;
-  remote.folder = ssh.cwd.value_or("");
-  remote.env = os::EnvironmentMap(profile.agent.env.begin(), profile.agent.env.end());
-  disable_claude_alt_screen(remote.env, claude_flag);
-  add_colorfgbg(remote.env, appearance);
-  remote.prelude = profile.startup.preflight;
-  if (profile.agent.kind == lp::ProfileAgentKind::ClaudeCode) remote.prelude.push_back(remote_pid_marker());
+LaunchResult ssh_profile_command(const lp::LaunchProfile& profile, const target::Ssh& ssh, bool claude_flag,
+                                 Appearance appearance, const HostEnvironment& host) {
+  os::EnvironmentMap env(profile.agent.env.begin(), profile.agent.env.end());
+  disable_claude_alt_screen(env, claude_flag);
+  add_colorfgbg(env, appearance);
+  remote::RemoteLaunch launch;
+  launch.cwd = ssh.cwd.value_or("");
+  launch.env = std::map<std::string, std::string>(env.begin(), env.end());
+  launch.pre_commands = profile.startup.preflight;
+  if (profile.agent.kind == lp::ProfileAgentKind::ClaudeCode)
+    launch.pre_commands.emplace_back(kRemotePidMarker);
   if (profile.agent.kind != lp::ProfileAgentKind::Shell || profile.shell) {
-    remote.program = profile_program_and_args(profile, true, host);
+    ProgramArgs command = profile_program_and_args(profile, true, host);
+    launch.program = remote::RemoteLaunch::Program{std::move(command.program), std::move(command.args)};
   }
-  const SshLaunchTarget target{ssh.host, ssh.cwd.value_or(""), ssh.jump, ssh.forward,
-                               ssh.port, ssh.forward_agent};
-  return build_ssh_terminal_command(target, remote);
+  const remote::SshTerminalTarget target{ssh.host, ssh.port, ssh.forward_agent, ssh.jump, ssh.forward};
+  return ssh_launch_command(target, launch);
 }
 
 }  // namespace
@@ -85,8 +85,8 @@ ProgramArgs profile_program_and_args(const lp::LaunchProfile& profile, bool keep
   return shell_program(profile, keep_bare, host);
 }
 
-LaunchCommand build_profile_launch_command(const lp::LaunchProfile& profile, bool claude_inline,
-                                           Appearance appearance, const HostEnvironment& host) {
+LaunchResult build_profile_launch_command(const lp::LaunchProfile& profile, bool claude_inline,
+                                          Appearance appearance, const HostEnvironment& host) {
   const bool claude_flag = claude_inline && profile.agent.kind == lp::ProfileAgentKind::ClaudeCode;
   if (const auto* local = std::get_if<target::Local>(&profile.target)) {
     return local_profile_command(profile, local->cwd.value_or(""), claude_flag, appearance, host);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "agent_launch/agent_command.h"
 #include "agent_launch/host_lookup.h"
 #include "agent_launch/launch_command.h"
 #include "launch_profiles/launch_profile.h"
@@ -32,9 +33,9 @@ struct ProviderCredentials {
 ProgramArgs profile_program_and_args(const launch_profiles::LaunchProfile& profile, bool keep_bare,
                                      const HostEnvironment& host = HostEnvironment::current());
 
-LaunchCommand build_profile_launch_command(const launch_profiles::LaunchProfile& profile, bool claude_inline,
-                                           Appearance appearance,
-                                           const HostEnvironment& host = HostEnvironment::current());
+LaunchResult build_profile_launch_command(const launch_profiles::LaunchProfile& profile, bool claude_inline,
+                                          Appearance appearance,
+                                          const HostEnvironment& host = HostEnvironment::current());
 
 // Adds the provider's variables (and Claude Code's "--model") where the profile has not set them.
 void apply_provider_credentials(ProfileLaunchConfig& config, launch_profiles::ProfileAgentKind kind,

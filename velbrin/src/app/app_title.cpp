@@ -28,12 +28,6 @@ Mark mark_for(AgentAttention attention) {
 
 }  // namespace
 
-std::string_view path_last_component(std::string_view path) {
-  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused) {
   if (isolated) return "Velbrin \u2014 isolated";
   if (!focused) return "Velbrin";

@@ -9,6 +9,7 @@
 
 #include "app/agent_attention.h"
 #include "app/app_state.h"
+#include "project_view/display_text.h"
 
 namespace velbrin::app {
 
@@ -21,7 +22,7 @@ struct FocusedAgentPane {
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused);
 
 // The folder's last component: trailing "/" and "\" removed, then the part after the last one.
-std::string_view path_last_component(std::string_view path);
+using project_view::path_last_component;
 
 std::string app_title(const App& app, bool isolated);
 

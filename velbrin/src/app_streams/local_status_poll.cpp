@@ -7,6 +7,7 @@
 #include "agent_usage/codex_config.h"
 #include "agent_usage/codex_usage.h"
 #include "app_paths/app_paths.h"
+#include "git_probe/local_git_probe.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_settings.h"
 #include "project_view/claude_code/claude_store.h"
@@ -53,6 +54,11 @@ app::UsageWindows usage_windows(const AccountUsage& usage) {
 app::SessionActivity app_activity(pv::SessionActivity activity) {
   return app::SessionActivity{std::move(activity.summary), std::move(activity.task),
                               std::move(activity.action), false};
+}
+
+std::optional<app::GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
+  if (!git) return std::nullopt;
+  return app::GitFacts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
 }
 
 std::optional<std::string> nonempty(std::optional<std::string> text) {
@@ -180,6 +186,7 @@ LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
                                                          : std::nullopt;
     const std::string candidate = pv::first_nonempty_text(tail_model, target.model_hint, project_model);
     app::AgentLiveStatus status;
+    status.git = app_git(git_probe::probe_git_repo(target.cwd));
     if (target.kind == app::AgentKind::Codex) {
       if (codex_usage) status.usage = usage_windows(*codex_usage);
       fill_codex(status, target, folders, registry, candidate);

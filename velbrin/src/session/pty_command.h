@@ -8,19 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "agent_launch/launch_command.h"
 #include "base/expected.h"
 #include "os/child_environment.h"
 #include "os/pty_process.h"
 
 namespace velbrin::session {
 
-struct PtyCommand {
-  std::string program;  // a bare name is looked up on PATH
-  std::vector<std::string> args;
-  std::optional<std::string> cwd;  // absent: this process's folder
-  os::EnvironmentMap env;          // added to the child's environment, overriding it
-  friend bool operator==(const PtyCommand&, const PtyCommand&) = default;
-};
+// The launch builders' command: a bare program name is looked up on PATH, an absent folder is
+// this process's, and the variables are laid over the child's environment.
+using PtyCommand = agent_launch::LaunchCommand;
 
 // A text in quotes with quotes, backslashes and control characters escaped.
 std::string quoted_text(std::string_view text);

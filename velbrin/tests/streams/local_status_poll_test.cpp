@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "testing/temp_folder.h"
@@ -103,6 +104,24 @@ TEST(PollLocalSessionStatus, CodexRolloutAndConfiguration) {
   const app::AgentLiveStatus& opencode = batch.statuses[2].second;
   EXPECT_FALSE(opencode.tokens.present);
   EXPECT_EQ(opencode.usage, std::nullopt);
+  EXPECT_EQ(opencode.git, std::nullopt);  // not a work tree
+}
+
+TEST(PollLocalSessionStatus, GitFactsOfTheWorkingFolder) {
+  Home h;
+  const fs::path repo = h.folder.path() / "repo";
+  fs::create_directories(repo);
+  const std::string setup = "cd '" + repo.string() +
+                            "' && git init -q -b trunk && git -c user.name=t -c user.email=t@t commit -q "
+                            "--allow-empty -m init && echo x > new.txt";
+  ASSERT_EQ(std::system(setup.c_str()), 0);
+  LocalStatusTarget in_repo = target(1, AgentKind::OpenCode);
+  in_repo.cwd = repo.string();
+  const auto batch = poll_local_session_status({in_repo}, UsageRefreshPlan{}, h.folders, h.registry);
+  const std::optional<app::GitFacts>& git = batch.statuses.at(0).second.git;
+  ASSERT_TRUE(git);
+  EXPECT_EQ(git->branch, "trunk");
+  EXPECT_FALSE(git->worktree);
 }
 
 }  // namespace

@@ -151,10 +151,11 @@ SessionList ClaudeCodeSource::list_sessions(std::string_view project_path) const
     const fs::file_time_type modified = fs::last_write_time(path, meta_error);
     if (meta_error) continue;
     SessionMeta meta;
-    meta.tool = std::string(agent_tag(AgentKind::ClaudeCode));
+    meta.tool = AgentKind::ClaudeCode;
     meta.id = utf8_lossy(path.stem().string());
-    meta.updated_at_ms = file_time_ms(modified);
-    meta.started_at_ms = head_start_time(path).value_or(meta.updated_at_ms);
+    meta.updated_at_ms = session_time_ms(file_time_ms(modified));
+    const std::optional<std::int64_t> started = head_start_time(path);
+    meta.started_at_ms = started ? session_time_ms(*started) : meta.updated_at_ms;
     std::optional<std::string> title = claude_tail_prompt(path);
     if (!title) title = claude_first_prompt(path);
     meta.title = title ? std::move(*title) : meta.id;

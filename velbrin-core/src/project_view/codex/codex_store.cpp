@@ -63,11 +63,11 @@ std::optional<SessionMeta> rollout_session(const fs::path& rollout, std::string_
   const std::optional<std::int64_t> started = parse_utc_timestamp(*stamp);
   if (!started) return std::nullopt;
   SessionMeta meta;
-  meta.tool = std::string(agent_tag(AgentKind::Codex));
+  meta.tool = AgentKind::Codex;
   meta.id = *id;
-  meta.started_at_ms = *started;
+  meta.started_at_ms = session_time_ms(*started);
   const fs::file_time_type modified = fs::last_write_time(rollout, error);
-  meta.updated_at_ms = error ? *started : file_time_ms(modified);
+  meta.updated_at_ms = session_time_ms(error ? *started : file_time_ms(modified));
   meta.size_bytes = size;
   std::optional<std::string> title = title_from_tail(rollout);
   if (!title) title = title_from_head(rollout);

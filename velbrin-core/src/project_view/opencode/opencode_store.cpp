@@ -325,11 +325,11 @@ SessionList OpenCodeSource::list_sessions(std::string_view project_path) const {
     auto updated = statement->integer(3);
     if (!id || !title || !created || !updated) continue;
     SessionMeta meta;
-    meta.tool = std::string(agent_tag(AgentKind::OpenCode));
+    meta.tool = AgentKind::OpenCode;
     meta.title = title->empty() ? *id : prompt_preview(*title);
     meta.id = std::move(*id);
-    meta.started_at_ms = std::max<std::int64_t>(*created, 0);
-    meta.updated_at_ms = std::max<std::int64_t>(*updated, 0);
+    meta.started_at_ms = session_time_ms(*created);
+    meta.updated_at_ms = session_time_ms(*updated);
     sessions.push_back(std::move(meta));
   }
   return sessions;
