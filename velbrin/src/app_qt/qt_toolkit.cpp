@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QWindow>
 
 #include "app_qt/app_window.h"
+#include "app_qt/host_tree.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -93,6 +91,18 @@ QWidget* QtToolkit::window(app::WindowId id) const {
   return found == windows_.end() ? nullptr : found->second.data();
 }
 
+WindowHost* QtToolkit::host(app::WindowId id) const {
+  const auto found = windows_.find(id);
+  return found == windows_.end() || !found->second ? nullptr : &found->second->host();
+}
+
+void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
+  if (WindowHost* target = host(id)) {
+    target->set_scale(scale_factor_(id));
+    target->show_tree(std::move(tree));
+  }
+}
+
 void QtToolkit::set_titles(const std::string& title) {
   if (title == title_) return;
   title_ = title;
@@ -167,9 +177,8 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
           if (QWidget* w = find_widget(QString::fromStdString(act.widget_id)))
             w->setFocus(Qt::OtherFocusReason);
         } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
-          if (auto* area = qobject_cast<QScrollArea*>(find_widget(QString::fromStdString(act.widget_id)))) {
-            area->horizontalScrollBar()->setValue(qRound(act.offset.x));
-            area->verticalScrollBar()->setValue(qRound(act.offset.y));
+          for (auto& [id, window] : windows_) {
+            if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});
           }
         } else if constexpr (std::is_same_v<Action, app::SetClipboardText>) {
           QApplication::clipboard()->setText(QString::fromStdString(act.text));

@@ -1,0 +1,410 @@
+#include "app_qt/tree_painter.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app_qt/qt_text.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using namespace element;
+
+// The toolkit's own looks, where a view gives no style.
+constexpr Color kDefaultText{0.1f, 0.1f, 0.1f, 1};
+constexpr Color kDefaultField{1, 1, 1, 1};
+constexpr Color kDefaultFieldBorder{0.6f, 0.6f, 0.6f, 1};
+constexpr Color kDefaultAccent{0.2f, 0.45f, 0.85f, 1};
+constexpr Color kDefaultRail{0.5f, 0.5f, 0.5f, 0.35f};
+
+class Painter {
+ public:
+  Painter(QPainter& p, const FlatTree& tree, const Layout& layout, const PaintState& state)
+      : p_(p), tree_(tree), layout_(layout), state_(state), s_(state.scale) {}
+
+  void run() {
+    if (tree_.size() == 0) return;
+    paint(0, kDefaultText);
+    // Tooltip tips, above everything and unclipped.
+    for (const auto& [tip, color] : overlays_) paint_subtree(tip, color, /*clipped=*/false);
+  }
+
+ private:
+  QRectF px(const Rect& r) const { return QRectF(r.x * s_, r.y * s_, r.width * s_, r.height * s_); }
+  bool pointer_in(std::uint32_t i) const {
+    return state_.pointer && layout_[i].bounds.contains(*state_.pointer) &&
+           layout_[i].clip.contains(*state_.pointer);
+  }
+
+  QPainterPath rounded(const QRectF& r, const Radius& radius) const {
+    QPainterPath path;
+    const float limit = static_cast<float>(std::min(r.width(), r.height()) / 2);
+    const auto c = [&](int k) { return std::clamp(radius.corners[k] * s_, 0.0f, limit); };
+    const float tl = c(0), tr = c(1), br = c(2), bl = c(3);
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+  }
+
+  void box(const QRectF& r, std::optional<Color> background, const Border& border) {
+    if (background && background->a > 0) p_.fillPath(rounded(r, border.radius), qt_color(*background));
+    if (border.width > 0 && border.color.a > 0) {
+      const float w = border.width * s_;
+      const QRectF inset = r.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+      p_.strokePath(rounded(inset, border.radius), QPen(qt_color(border.color), w));
+    }
+  }
+
+  void text_block(const QRectF& r, const QString& text, const TextFont& font, Wrapping wrapping, Color color,
+                  Align ax, Align ay) {
+    LaidOutText laid = lay_out_text(text, font, static_cast<float>(r.width()) / s_, wrapping, s_);
+    float dy = 0;
+    if (ay == Align::center) dy = static_cast<float>(r.height() - laid.height) / 2;
+    if (ay == Align::end) dy = static_cast<float>(r.height() - laid.height);
+    p_.setPen(qt_color(color));
+    for (const auto& paragraph : laid.paragraphs) {
+      for (int k = 0; k < paragraph->lineCount(); ++k) {
+        const QTextLine line = paragraph->lineAt(k);
+        float dx = 0;
+        if (ax == Align::center) dx = static_cast<float>(r.width() - line.naturalTextWidth()) / 2;
+        if (ax == Align::end) dx = static_cast<float>(r.width() - line.naturalTextWidth());
+        line.draw(&p_, r.topLeft() + QPointF(dx, dy));
+      }
+    }
+  }
+
+  void paint_subtree(std::uint32_t i, Color inherited, bool clipped) {
+    p_.save();
+    if (!clipped) p_.setClipping(false);
+    paint(i, inherited);
+    p_.restore();
+  }
+
+  void paint_children(std::uint32_t i, Color text_color) {
+    tree_.for_each_child(i, [&](std::uint32_t c) { paint(c, text_color); });
+  }
+
+  void paint(std::uint32_t i, Color text_color) {
+    const NodeBase& n = tree_.node(i);
+    const NodeLayout& l = layout_[i];
+    if (l.clip.width <= 0 || l.clip.height <= 0) return;
+    const QRectF r = px(l.bounds);
+    p_.save();
+    p_.setClipRect(px(l.clip), Qt::IntersectClip);
+    switch (n.role) {
+      case Role::container: {
+        const auto& props = std::get<ContainerProps>(n.props);
+        if (props.style) {
+          box(r, props.style->background, props.style->border);
+          if (props.style->text_color) text_color = *props.style->text_color;
+        }
+        paint_children(i, text_color);
+        break;
+      }
+      case Role::button: {
+        const auto& props = std::get<ButtonProps>(n.props);
+        ButtonStyle style{kDefaultAccent, kWhite, Border{kTransparent, 0, Radius::all(2)}, true};
+        if (props.style) style = props.style(button_status(i));
+        box(r, style.background, style.border);
+        paint_children(i, style.text_color);
+        break;
+      }
+      case Role::text: {
+        const auto& t = std::get<TextProps>(n.props);
+        text_block(r, QString::fromStdString(t.content), t.font, t.wrapping, t.color.value_or(text_color),
+                   t.align_x, t.align_y);
+        break;
+      }
+      case Role::rich_text:
+        rich_text(r, std::get<RichTextProps>(n.props), text_color);
+        break;
+      case Role::rule: {
+        const auto& rule = std::get<RuleProps>(n.props);
+        const float t = rule.thickness * s_;
+        const QRectF line = rule.axis == Axis::horizontal
+                                ? QRectF(r.left(), r.center().y() - t / 2, r.width(), t)
+                                : QRectF(r.center().x() - t / 2, r.top(), t, r.height());
+        p_.fillPath(rounded(line, Radius::all(rule.style.radius)), qt_color(rule.style.color));
+        break;
+      }
+      case Role::svg:
+        svg(r, i, std::get<SvgProps>(n.props));
+        break;
+      case Role::image:
+        image(r, std::get<ImageProps>(n.props));
+        break;
+      case Role::scrollable:
+        scrollable(i, r, std::get<ScrollableProps>(n.props), text_color);
+        break;
+      case Role::tooltip: {
+        const std::uint32_t anchor = i + 1;
+        if (tree_[i].child_count > 0) paint(anchor, text_color);
+        if (tree_[i].child_count > 1 && pointer_in(anchor))
+          overlays_.emplace_back(tree_.child(i, 1), text_color);
+        break;
+      }
+      case Role::text_input:
+      case Role::text_editor:
+        field_box(i, r);
+        break;
+      case Role::pick_list: {
+        const auto& pick = std::get<PickListProps>(n.props);
+        const std::string& label = pick.selected && *pick.selected < pick.labels.size()
+                                       ? pick.labels[*pick.selected]
+                                       : pick.placeholder;
+        drop_down(i, r, label, pick.font);
+        break;
+      }
+      case Role::combo_box: {
+        const auto& combo = std::get<ComboBoxProps>(n.props);
+        drop_down(i, r,
+                  !combo.query.empty()       ? combo.query
+                  : !combo.selection.empty() ? combo.selection
+                                             : combo.placeholder,
+                  combo.font);
+        break;
+      }
+      case Role::toggler:
+        toggler(i, r, std::get<TogglerProps>(n.props));
+        break;
+      case Role::checkbox:
+        checkbox(i, r, std::get<CheckboxProps>(n.props), text_color);
+        break;
+      case Role::progress_bar: {
+        const auto& bar = std::get<ProgressBarProps>(n.props);
+        box(r, bar.style.track, bar.style.border);
+        const float span = bar.max - bar.min;
+        const float fraction = span > 0 ? std::clamp((bar.value - bar.min) / span, 0.0f, 1.0f) : 0.0f;
+        if (fraction > 0)
+          box(QRectF(r.left(), r.top(), r.width() * fraction, r.height()), bar.style.bar,
+              Border{kTransparent, 0, bar.style.border.radius});
+        break;
+      }
+      default:  // rows, columns, stacks, mouse areas, spaces; terminal panes are child widgets
+        paint_children(i, text_color);
+        break;
+    }
+    p_.restore();
+  }
+
+  ButtonStatus button_status(std::uint32_t i) const {
+    if (!tree_.node(i).enabled) return ButtonStatus::disabled;
+    if (state_.pressed == i) return ButtonStatus::pressed;
+    if (state_.hovered == i) return ButtonStatus::hovered;
+    return ButtonStatus::active;
+  }
+
+  TextInputStatus input_status(std::uint32_t i) const {
+    const bool hovered = pointer_in(i);
+    if (!tree_.node(i).enabled && tree_.node(i).role == Role::text_input)
+      return {TextInputStatus::Kind::disabled, false};
+    if (state_.focused && state_.focused(i)) return {TextInputStatus::Kind::focused, hovered};
+    return {hovered ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false};
+  }
+
+  void field_box(std::uint32_t i, const QRectF& r) {
+    const NodeBase& n = tree_.node(i);
+    Border border{kDefaultFieldBorder, 1, Radius::all(2)};
+    Color background = kDefaultField;
+    if (const auto* input = std::get_if<TextInputProps>(&n.props); input && input->style) {
+      const TextInputStyle style = input->style(input_status(i));
+      background = style.background;
+      border = style.border;
+    } else if (const auto* editor = std::get_if<TextEditorProps>(&n.props); editor && editor->style) {
+      const TextEditorStyle style = editor->style(input_status(i));
+      background = style.background;
+      border = style.border;
+    } else if (input_status(i).kind == TextInputStatus::Kind::focused) {
+      border.color = kDefaultAccent;
+    }
+    box(r, background, border);
+  }
+
+  void drop_down(std::uint32_t i, const QRectF& r, const std::string& label, const TextFont& font) {
+    const bool hovered = state_.hovered == i;
+    box(r, kDefaultField, Border{hovered ? kDefaultAccent : kDefaultFieldBorder, 1, Radius::all(2)});
+    const Padding pad = tree_.node(i).layout.padding;
+    const QRectF inner = r.adjusted(pad.left * s_, pad.top * s_, -pad.right * s_, -pad.bottom * s_);
+    text_block(inner, QString::fromStdString(label), font, Wrapping::none, kDefaultText, Align::start,
+               Align::center);
+    text_block(inner, QStringLiteral("\u25BE"), font, Wrapping::none, kDefaultText, Align::end,
+               Align::center);
+  }
+
+  void toggler(std::uint32_t i, const QRectF& r, const TogglerProps& t) {
+    const bool enabled = tree_.node(i).enabled;
+    const SwitchStatus status{!enabled              ? SwitchStatus::Kind::disabled
+                              : state_.hovered == i ? SwitchStatus::Kind::hovered
+                                                    : SwitchStatus::Kind::active,
+                              t.on};
+    SwitchStyle style{
+        t.on ? kDefaultAccent : kDefaultRail, 0, kTransparent, kWhite, 0, kTransparent, 0.1f, {}, {}};
+    if (t.style) style = t.style(status);
+    const float h = t.size * s_;
+    const QRectF track(r.left(), r.center().y() - h / 2, 2 * h, h);
+    const float radius = style.radius ? *style.radius * s_ : h / 2;
+    box(track, style.track, Border{style.track_border, style.track_border_width, Radius::all(radius / s_)});
+    const float pad = h * style.knob_padding_ratio;
+    const float knob = h - 2 * pad;
+    const QRectF knob_rect(t.on ? track.right() - pad - knob : track.left() + pad, track.top() + pad, knob,
+                           knob);
+    box(knob_rect, style.knob,
+        Border{style.knob_border, style.knob_border_width, Radius::all(knob / 2 / s_)});
+  }
+
+  void checkbox(std::uint32_t i, const QRectF& r, const CheckboxProps& c, Color text_color) {
+    const float size = c.box_size * s_;
+    const QRectF square(r.left(), r.center().y() - size / 2, size, size);
+    box(square, c.checked ? kDefaultAccent : kDefaultField,
+        Border{state_.hovered == i ? kDefaultAccent : kDefaultFieldBorder, 1, Radius::all(2)});
+    if (c.checked) {
+      // A drawn mark: the icon font's check glyph is not on every system.
+      QPainterPath mark;
+      mark.moveTo(square.left() + size * 0.22, square.top() + size * 0.52);
+      mark.lineTo(square.left() + size * 0.42, square.top() + size * 0.72);
+      mark.lineTo(square.left() + size * 0.78, square.top() + size * 0.3);
+      p_.strokePath(
+          mark, QPen(Qt::white, std::max(1.0f, size * 0.12f), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    const QRectF label(square.right() + c.spacing * s_, r.top(), r.right() - square.right() - c.spacing * s_,
+                       r.height());
+    text_block(label, QString::fromStdString(c.label), c.font, Wrapping::none, text_color, Align::start,
+               Align::center);
+  }
+
+  void rich_text(const QRectF& r, const RichTextProps& rich, Color text_color) {
+    // Spans run on one after another; each is drawn in its own colour and size where it lands.
+    QString all;
+    QList<QTextLayout::FormatRange> formats;
+    for (const Span& span : rich.spans) {
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(all.size());
+      all += QString::fromStdString(span.text);
+      range.length = static_cast<int>(all.size()) - range.start;
+      range.format.setForeground(qt_color(span.color.value_or(text_color)));
+      if (span.size)
+        range.format.setFont(
+            qt_font(TextFont{*span.size, rich.font.line_height, rich.font.family, rich.font.monospace}, s_));
+      formats.push_back(range);
+    }
+    LaidOutText laid = lay_out_text(all, rich.font, static_cast<float>(r.width()) / s_, rich.wrapping, s_);
+    int offset = 0;
+    for (const auto& paragraph : laid.paragraphs) {
+      QList<QTextLayout::FormatRange> local;
+      const int length = static_cast<int>(paragraph->text().size());
+      for (const auto& f : formats) {
+        const int start = std::max(f.start, offset);
+        const int end = std::min(f.start + f.length, offset + length);
+        if (start < end) local.push_back({start - offset, end - start, f.format});
+      }
+      paragraph->draw(&p_, r.topLeft(), QList<QTextLayout::FormatRange>(local));
+      offset += length + 1;  // the line feed
+    }
+  }
+
+  void svg(const QRectF& r, std::uint32_t i, const SvgProps& props) {
+    QSvgRenderer renderer(QByteArray::fromRawData(props.handle.document.data(),
+                                                  static_cast<qsizetype>(props.handle.document.size())));
+    if (!renderer.isValid() || r.isEmpty()) return;
+    const qreal ratio = p_.device() ? p_.device()->devicePixelRatioF() : 1.0;
+    QImage picture((r.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+      QPainter inner(&picture);
+      inner.setRenderHint(QPainter::Antialiasing);
+      renderer.render(&inner, QRectF(QPointF(0, 0), r.size()));
+      SvgStyle style;
+      if (props.style) style = props.style(pointer_in(i) ? SvgStatus::hovered : SvgStatus::idle);
+      if (style.tint) {
+        // The document's shapes as a mask in the tint colour.
+        inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        inner.fillRect(QRectF(QPointF(0, 0), r.size()), qt_color(*style.tint));
+      }
+    }
+    p_.save();
+    p_.setOpacity(p_.opacity() * props.opacity);
+    p_.translate(r.center());
+    p_.rotate(props.rotation * 180.0 / M_PI);
+    p_.drawImage(QRectF(-r.width() / 2, -r.height() / 2, r.width(), r.height()), picture);
+    p_.restore();
+  }
+
+  void image(const QRectF& r, const ImageProps& props) {
+    if (!props.image || props.image->width == 0 || props.image->height == 0) return;
+    const RgbaImage& source = *props.image;
+    if (source.pixels.size() < static_cast<std::size_t>(source.width) * source.height * 4) return;
+    const QImage picture(source.pixels.data(), static_cast<int>(source.width),
+                         static_cast<int>(source.height), QImage::Format_RGBA8888);
+    p_.setRenderHint(QPainter::SmoothPixmapTransform);
+    p_.drawImage(r, picture);
+  }
+
+  void scrollable(std::uint32_t i, const QRectF& r, const ScrollableProps& props, Color text_color) {
+    const NodeLayout& l = layout_[i];
+    const bool v_fits = l.content.height <= l.bounds.height;
+    const bool h_fits = l.content.width <= l.bounds.width;
+    ScrollableStatus status{pointer_in(i) ? ScrollableStatus::Kind::hovered : ScrollableStatus::Kind::active,
+                            v_fits, h_fits};
+    ScrollableStyle style;
+    style.vertical_rail.scroller.color = kDefaultRail;
+    style.vertical_rail.scroller.border.radius = Radius::all(2);
+    style.horizontal_rail = style.vertical_rail;
+    if (props.style) style = props.style(status);
+    box(r, style.container.background, style.container.border);
+    if (style.container.text_color) text_color = *style.container.text_color;
+    paint_children(i, text_color);
+    const float bar = props.bar.width * s_;
+    const float scroller = props.bar.scroller_width * s_;
+    const float margin = props.bar.margin * s_;
+    if (props.direction != ScrollDirection::horizontal && !v_fits && l.content.height > 0) {
+      const QRectF rail(r.right() - bar - margin, r.top(), bar, r.height());
+      box(rail, style.vertical_rail.background, style.vertical_rail.border);
+      const float length = static_cast<float>(r.height()) * l.bounds.height / l.content.height;
+      const float room = l.content.height - l.bounds.height;
+      const float at = room > 0 ? l.scroll.y / room : 0;
+      const QRectF thumb(rail.center().x() - scroller / 2, r.top() + (r.height() - length) * at, scroller,
+                         length);
+      box(thumb, style.vertical_rail.scroller.color, style.vertical_rail.scroller.border);
+    }
+    if (props.direction != ScrollDirection::vertical && !h_fits && l.content.width > 0) {
+      const QRectF rail(r.left(), r.bottom() - bar - margin, r.width(), bar);
+      box(rail, style.horizontal_rail.background, style.horizontal_rail.border);
+      const float length = static_cast<float>(r.width()) * l.bounds.width / l.content.width;
+      const float room = l.content.width - l.bounds.width;
+      const float at = room > 0 ? l.scroll.x / room : 0;
+      const QRectF thumb(r.left() + (r.width() - length) * at, rail.center().y() - scroller / 2, length,
+                         scroller);
+      box(thumb, style.horizontal_rail.scroller.color, style.horizontal_rail.scroller.border);
+    }
+  }
+
+  QPainter& p_;
+  const FlatTree& tree_;
+  const Layout& layout_;
+  const PaintState& state_;
+  float s_;
+  std::vector<std::pair<std::uint32_t, Color>> overlays_;
+};
+
+}  // namespace
+
+void paint_tree(QPainter& painter, const FlatTree& tree, const Layout& layout, const PaintState& state) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  Painter(painter, tree, layout, state).run();
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,29 @@
+#pragma once
+
+// Paints the plain nodes of a laid-out tree with QPainter, in widget pixels (logical units times
+// the window's interface scale; Qt adds the monitor's device pixel ratio). Text inputs, editors
+// and terminal panes are child widgets: only their boxes are painted here.
+
+#include <QPainter>
+#include <QPointF>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "element/flat_tree.h"
+#include "element/layout.h"
+
+namespace velbrin::app_qt {
+
+struct PaintState {
+  float scale = 1;
+  std::optional<element::Point> pointer;       // logical units, while inside the window
+  std::uint32_t hovered = element::kNoNode;    // the node hit-testing gives at the pointer
+  std::uint32_t pressed = element::kNoNode;    // held down by the left button
+  std::function<bool(std::uint32_t)> focused;  // whether the child widget of an input has focus
+};
+
+void paint_tree(QPainter& painter, const element::FlatTree& tree, const element::Layout& layout,
+                const PaintState& state);
+
+}  // namespace velbrin::app_qt

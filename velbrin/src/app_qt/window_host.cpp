@@ -1,0 +1,493 @@
+#include "app_qt/window_host.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <functional>
+
+#include "app_qt/pane_surface.h"
+#include "app_qt/standard_text_editor.h"
+#include "app_qt/standard_text_input.h"
+#include "app_qt/tree_painter.h"
+#include "app_qt/window_input.h"
+#include "element/hit_test.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using namespace element;
+
+// Logical pixels one wheel notch scrolls.
+constexpr float kWheelStep = 48;
+
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+bool is_child_role(Role role) {
+  return role == Role::text_input || role == Role::text_editor || role == Role::terminal_pane;
+}
+
+Qt::CursorShape qt_cursor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::none:
+      return Qt::ArrowCursor;
+    case CursorShape::text:
+      return Qt::IBeamCursor;
+    case CursorShape::not_allowed:
+      return Qt::ForbiddenCursor;
+    case CursorShape::pointer:
+      return Qt::PointingHandCursor;
+    case CursorShape::resize_horizontal:
+      return Qt::SizeHorCursor;
+    case CursorShape::resize_vertical:
+      return Qt::SizeVerCursor;
+    case CursorShape::resize_diagonal_ne_sw:
+      return Qt::SizeBDiagCursor;
+    case CursorShape::resize_diagonal_nw_se:
+      return Qt::SizeFDiagCursor;
+  }
+  return Qt::ArrowCursor;
+}
+
+EditorContent content_of(const TextEditorProps& props) { return {props.content, props.cursor, props.anchor}; }
+
+}  // namespace
+
+WindowHost::WindowHost(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::set_scale(float scale) {
+  if (!(scale > 0) || scale == scale_) return;
+  scale_ = scale;
+  measurer_.set_scale(scale);
+  for (auto& [key, child] : children_) child.pushed.reset();  // fonts follow the scale
+  relayout();
+}
+
+void WindowHost::set_menu_runner(EditMenuRunner runner) {
+  menu_runner_ = std::move(runner);
+  for (auto& [key, child] : children_) {
+    if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data()))
+      input->set_menu_runner(menu_runner_);
+    if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data()))
+      editor->set_menu_runner(menu_runner_);
+  }
+}
+
+void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
+  retired_ = std::move(tree_);
+  tree_ = std::move(tree);
+  hovered_ = pressed_ = kNoNode;
+  compute_keys();
+  relayout();
+  update_pointer(pointer_);
+}
+
+void WindowHost::compute_keys() {
+  const FlatTree& flat = tree_->flat();
+  keys_.assign(flat.size(), 0);
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    const NodeBase& n = flat.node(i);
+    if (!n.id.empty()) {
+      keys_[i] = mix(std::hash<std::string>{}(n.id), static_cast<std::uint64_t>(n.role) + 1);
+    } else {
+      const std::uint64_t parent = flat[i].parent == kNoNode ? 0 : keys_[flat[i].parent];
+      keys_[i] = mix(mix(parent, flat[i].child_index), static_cast<std::uint64_t>(n.role) + 100);
+    }
+  }
+}
+
+std::uint32_t WindowHost::node_of(std::uint64_t key) const {
+  const auto found = children_.find(key);
+  return found == children_.end() ? kNoNode : found->second.node;
+}
+
+void WindowHost::relayout() {
+  if (!tree_) return;
+  const FlatTree& flat = tree_->flat();
+  const Size viewport{static_cast<float>(width()) / scale_, static_cast<float>(height()) / scale_};
+  layout_into(
+      flat, viewport, measurer_,
+      [this](std::uint32_t i) {
+        const auto found = scroll_offsets_.find(keys_[i]);
+        return found == scroll_offsets_.end() ? Point{} : found->second;
+      },
+      layout_);
+  // Offsets are kept clamped, so a shrunk content scrolls back into view.
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (flat.node(i).role == Role::scrollable) {
+      if (auto found = scroll_offsets_.find(keys_[i]); found != scroll_offsets_.end())
+        found->second = layout_[i].scroll;
+    }
+  }
+  reconcile_children();
+  update();
+}
+
+void WindowHost::reconcile_children() {
+  const FlatTree& flat = tree_->flat();
+  for (auto& [key, child] : children_) child.seen = false;
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (!is_child_role(flat.node(i).role)) continue;
+    Child& child = child_for(i);
+    child.seen = true;
+    child.node = i;
+    if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
+    sync_value(child, i);
+    place(child, i);
+  }
+  for (auto it = children_.begin(); it != children_.end();) {
+    if (it->second.seen && it->second.widget) {
+      ++it;
+      continue;
+    }
+    if (it->second.widget) it->second.widget->deleteLater();
+    it = children_.erase(it);
+  }
+}
+
+WindowHost::Child& WindowHost::child_for(std::uint32_t node) {
+  const std::uint64_t key = keys_[node];
+  const Role role = tree_->flat().node(node).role;
+  auto found = children_.find(key);
+  if (found != children_.end() && found->second.widget && found->second.role == role && !found->second.seen)
+    return found->second;
+  if (found != children_.end()) {
+    if (found->second.widget) found->second.widget->deleteLater();
+    children_.erase(found);
+  }
+  Child& child = children_[key];
+  child.role = role;
+  child.widget = create_child(node, key);
+  ++widgets_created_;
+  return child;
+}
+
+QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
+  const Role role = tree_->flat().node(node).role;
+  const auto take_key = [this](const QKeyEvent& event) { report(key_pressed_event(event), true); };
+  QWidget* widget = nullptr;
+  if (role == Role::text_input) {
+    auto* input = new StandardTextInput(this);
+    input->set_menu_runner(menu_runner_ ? menu_runner_ : [input](const EditMenuFlags& flags, QPoint at) {
+      return run_edit_menu(input, flags, at);
+    });
+    widget = input;
+    QObject::connect(input, &QLineEdit::returnPressed, this, [this, key] {
+      if (const std::uint32_t n = node_of(key); n != kNoNode && tree_) tree_->submit(n);
+    });
+  } else if (role == Role::text_editor) {
+    auto* editor = new StandardTextEditor(this);
+    if (menu_runner_) editor->set_menu_runner(menu_runner_);
+    editor->set_callbacks({[this, key](EditorAction action) {
+                             if (const std::uint32_t n = node_of(key); n != kNoNode && tree_)
+                               tree_->edit(n, std::move(action));
+                           },
+                           take_key});
+    widget = editor;
+  } else {
+    auto* pane = new PaneSurface(this);
+    pane->set_reporter([this, key](PaneEvent event) {
+      if (const std::uint32_t n = node_of(key); n != kNoNode && tree_) tree_->pane_event(n, std::move(event));
+    });
+    widget = pane;
+  }
+  widget->installEventFilter(this);
+  widget->show();
+  return widget;
+}
+
+void WindowHost::push(Child& child, std::uint32_t node) {
+  const NodeBase& n = tree_->flat().node(node);
+  child.widget->setObjectName(QString::fromStdString(n.id));
+  if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data())) {
+    const auto& props = std::get<TextInputProps>(n.props);
+    const std::uint64_t key = keys_[node];
+    const bool editable = tree_->has_input(node);
+    if (editable != input->editable()) {
+      TextInputCallbacks callbacks;
+      if (editable) {
+        callbacks.on_input = [this, key](std::string text) {
+          if (const std::uint32_t i = node_of(key); i != kNoNode && tree_) tree_->input(i, std::move(text));
+        };
+      }
+      callbacks.on_key_taken = [this](const QKeyEvent& event) { report(key_pressed_event(event), true); };
+      input->set_callbacks(std::move(callbacks));
+    }
+    input->set_secure(props.secure);
+    input->setPlaceholderText(QString::fromStdString(props.placeholder));
+    input->setFont(qt_font(props.font, scale_));
+    input->setAlignment(props.align_x == Align::center ? Qt::AlignHCenter
+                        : props.align_x == Align::end  ? Qt::AlignRight
+                                                       : Qt::AlignLeft);
+    if (props.style) {
+      const TextInputStyle style = props.style(TextInputStatus{});
+      QPalette palette = input->palette();
+      palette.setColor(QPalette::Base, Qt::transparent);
+      palette.setColor(QPalette::Text, qt_color(style.value));
+      palette.setColor(QPalette::PlaceholderText, qt_color(style.placeholder));
+      palette.setColor(QPalette::Highlight, qt_color(style.selection));
+      input->setPalette(palette);
+    }
+  } else if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data())) {
+    const auto& props = std::get<TextEditorProps>(n.props);
+    editor->set_read_only(props.read_only || !tree_->has_edit(node));
+    editor->setPlaceholderText(QString::fromStdString(props.placeholder));
+    editor->setFont(qt_font(props.font, scale_));
+    editor->setLineWrapMode(props.wrapping == Wrapping::none ? QPlainTextEdit::NoWrap
+                                                             : QPlainTextEdit::WidgetWidth);
+    if (props.style) {
+      const TextEditorStyle style = props.style(TextInputStatus{});
+      QPalette palette = editor->palette();
+      palette.setColor(QPalette::Base, Qt::transparent);
+      palette.setColor(QPalette::Text, qt_color(style.value));
+      palette.setColor(QPalette::PlaceholderText, qt_color(style.placeholder));
+      palette.setColor(QPalette::Highlight, qt_color(style.selection));
+      editor->setPalette(palette);
+    }
+  }
+  child.pushed = n;
+}
+
+void WindowHost::sync_value(Child& child, std::uint32_t node) {
+  // Against the widget's own text, not the last pushed one: the user may have changed it since.
+  const NodeBase& n = tree_->flat().node(node);
+  if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data())) {
+    input->set_value(std::get<TextInputProps>(n.props).value);
+  } else if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data())) {
+    editor->set_content(content_of(std::get<TextEditorProps>(n.props)));
+  }
+}
+
+void WindowHost::place(Child& child, std::uint32_t node) {
+  const NodeBase& n = tree_->flat().node(node);
+  const NodeLayout& l = layout_[node];
+  // Inputs and editors draw their text inside the node's padding; the host paints the box.
+  const Padding pad = n.role == Role::terminal_pane ? Padding{} : n.layout.padding;
+  const QRect geometry =
+      QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
+             (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
+          .toAlignedRect();
+  const Rect visible = l.bounds.intersect(l.clip);
+  const bool shown = visible.width > 0 && visible.height > 0;
+  if (geometry != child.geometry) {
+    child.widget->setGeometry(geometry);
+    child.geometry = geometry;
+  }
+  if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
+}
+
+QWidget* WindowHost::child_widget(std::string_view id) const {
+  for (const auto& [key, child] : children_) {
+    if (child.widget &&
+        child.widget->objectName() == QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())))
+      return child.widget.data();
+  }
+  return nullptr;
+}
+
+bool WindowHost::focus_widget(std::string_view id) {
+  QWidget* widget = child_widget(id);
+  if (widget == nullptr) return false;
+  widget->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool WindowHost::scroll_to(std::string_view id, Point offset) {
+  if (!tree_) return false;
+  const FlatTree& flat = tree_->flat();
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (flat.node(i).role == Role::scrollable && flat.node(i).id == id) {
+      scroll_offsets_[keys_[i]] = offset;
+      relayout();
+      return true;
+    }
+  }
+  return false;
+}
+
+Point WindowHost::logical(QPointF point) const {
+  return {static_cast<float>(point.x()) / scale_, static_cast<float>(point.y()) / scale_};
+}
+
+void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
+  if (reporter_) reporter_(event, captured ? app::Capture::Captured : app::Capture::Ignored);
+}
+
+void WindowHost::paintEvent(QPaintEvent*) {
+  if (!tree_) return;
+  QPainter painter(this);
+  PaintState state{scale_, pointer_, hovered_, pressed_, [this](std::uint32_t node) {
+                     const auto found = children_.find(keys_[node]);
+                     return found != children_.end() && found->second.widget &&
+                            found->second.widget->hasFocus();
+                   }};
+  paint_tree(painter, tree_->flat(), layout_, state);
+}
+
+void WindowHost::resizeEvent(QResizeEvent*) { relayout(); }
+
+void WindowHost::drop_text_focus() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused != nullptr && focused != this && isAncestorOf(focused)) setFocus(Qt::MouseFocusReason);
+}
+
+void WindowHost::press_at(Point point, bool double_click) {
+  if (!tree_) return;
+  const FlatTree& flat = tree_->flat();
+  const PressRoute route = route_press(flat, layout_, point);
+  for (std::uint32_t catcher : route.catchers) tree_->press(catcher);
+  if (route.target == kNoNode) return;
+  const Role role = flat.node(route.target).role;
+  if (role == Role::pick_list || role == Role::combo_box) {
+    open_choices(route.target);
+    return;
+  }
+  if (double_click && tree_->has_double_click(route.target)) {
+    tree_->double_click(route.target);
+    return;
+  }
+  pressed_ = route.target;
+  tree_->press(route.target);
+}
+
+void WindowHost::open_choices(std::uint32_t node) {
+  const NodeBase& n = tree_->flat().node(node);
+  const std::vector<std::string>* labels = nullptr;
+  std::optional<std::size_t> selected;
+  if (const auto* pick = std::get_if<PickListProps>(&n.props)) {
+    labels = &pick->labels;
+    selected = pick->selected;
+  } else {
+    labels = &std::get<ComboBoxProps>(n.props).labels;
+  }
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const std::uint64_t key = keys_[node];
+  for (std::size_t k = 0; k < labels->size(); ++k) {
+    QAction* action = menu->addAction(QString::fromStdString((*labels)[k]));
+    action->setCheckable(true);
+    action->setChecked(selected == k);
+    QObject::connect(action, &QAction::triggered, this, [this, key, k] {
+      for (std::uint32_t i = 0; tree_ && i < keys_.size(); ++i) {
+        if (keys_[i] == key) {
+          tree_->select(i, k);
+          break;
+        }
+      }
+    });
+  }
+  const Rect& b = layout_[node].bounds;
+  menu->setMinimumWidth(static_cast<int>(b.width * scale_));
+  menu->popup(mapToGlobal(QPointF(b.x * scale_, (b.y + b.height) * scale_).toPoint()));
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event) {
+  const Point point = logical(event->position());
+  const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
+  if (event->button() == Qt::LeftButton) {
+    setFocus(Qt::MouseFocusReason);  // a left press outside a field ends its focus
+    press_at(point, false);
+  } else if (event->button() == Qt::RightButton) {
+    drop_text_focus();
+  }
+  report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
+  update();
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
+  const Point point = logical(event->position());
+  const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
+  if (event->button() == Qt::LeftButton) press_at(point, true);
+  report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
+  update();
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && pressed_ != kNoNode) {
+    pressed_ = kNoNode;
+    update();
+  }
+  report(app::ButtonReleased{mouse_button_code(event->button())}, false);
+}
+
+void WindowHost::update_pointer(std::optional<Point> pointer) {
+  pointer_ = pointer;
+  if (!tree_) return;
+  const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
+  const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
+  setCursor(qt_cursor(shape));
+  hovered_ = hovered;
+  // Hover looks (buttons, tooltips, icons, scrollbars) follow the pointer.
+  update();
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event) {
+  update_pointer(logical(event->position()));
+  report(app::CursorMoved{{static_cast<float>(event->position().x()),
+                           static_cast<float>(event->position().y())}},
+         false);
+}
+
+void WindowHost::leaveEvent(QEvent*) {
+  update_pointer(std::nullopt);
+  report(app::CursorLeft{}, false);
+}
+
+void WindowHost::wheelEvent(QWheelEvent* event) {
+  bool taken = false;
+  if (tree_) {
+    const std::uint32_t target = scroll_target(tree_->flat(), layout_, logical(event->position()));
+    if (target != kNoNode && tree_->flat().node(target).role == Role::scrollable) {
+      const QPoint pixels = event->pixelDelta();
+      const QPoint notches = event->angleDelta();
+      const float dx = pixels.isNull() ? notches.x() / 120.0f * kWheelStep : pixels.x() / scale_;
+      const float dy = pixels.isNull() ? notches.y() / 120.0f * kWheelStep : pixels.y() / scale_;
+      const auto& props = std::get<ScrollableProps>(tree_->flat().node(target).props);
+      Point& offset = scroll_offsets_[keys_[target]];
+      offset = layout_[target].scroll;
+      if (props.direction == ScrollDirection::horizontal) {
+        offset.x -= dx != 0 ? dx : dy;  // a plain wheel scrolls a horizontal strip sideways
+      } else {
+        offset.x -= dx;
+        offset.y -= dy;
+      }
+      offset.x = std::max(0.0f, offset.x);
+      offset.y = std::max(0.0f, offset.y);
+      relayout();
+      update_pointer(pointer_);
+      taken = true;
+    }
+  }
+  const QPoint delta = event->angleDelta();
+  report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true}, taken);
+}
+
+bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // A right press outside the focused field takes its focus away.
+    if (mouse->button() == Qt::RightButton) {
+      QWidget* focused = QApplication::focusWidget();
+      if (focused != nullptr && focused != watched && isAncestorOf(focused) &&
+          !static_cast<QWidget*>(watched)->isAncestorOf(focused))
+        setFocus(Qt::MouseFocusReason);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool WindowHost::focusNextPrevChild(bool) { return false; }
+
+}  // namespace velbrin::app_qt

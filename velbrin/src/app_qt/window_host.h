@@ -1,0 +1,104 @@
+#pragma once
+
+// The content of one window: lays out the window's element tree, paints its plain nodes, keeps
+// real Qt children for text inputs, editors and terminal panes, and turns pointer events into
+// the tree's messages through hit-testing. Children are kept by widget id (else by their place
+// in the tree) across rebuilds, so focus, cursor, selection, scroll position and composition
+// survive; a rebuild only pushes the properties that changed.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/runtime_event.h"
+#include "app_qt/edit_menu.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/qt_text.h"
+#include "element/layout.h"
+
+namespace velbrin::app_qt {
+
+class WindowHost final : public QWidget {
+ public:
+  using Reporter = std::function<void(const app::RuntimeEvent&, app::Capture)>;
+
+  explicit WindowHost(QWidget* parent = nullptr);
+  ~WindowHost() override;
+
+  // Pointer and key events the host saw, with whether a widget took them.
+  void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
+  // Logical units to widget pixels (the window's interface scale).
+  void set_scale(float scale);
+  void show_tree(std::unique_ptr<HostTree> tree);
+
+  bool focus_widget(std::string_view id);
+  bool scroll_to(std::string_view id, element::Point offset);
+  // Replaces the text fields' native menu (tests answer it themselves).
+  void set_menu_runner(EditMenuRunner runner);
+
+  std::size_t widgets_created() const { return widgets_created_; }
+  QWidget* child_widget(std::string_view id) const;
+  const element::Layout& current_layout() const { return layout_; }
+  const HostTree* tree() const { return tree_.get(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab belongs to the application's own focus order.
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  struct Child {
+    QPointer<QWidget> widget;
+    element::Role role = element::Role::text_input;
+    std::uint32_t node = element::kNoNode;    // in the current tree
+    std::optional<element::NodeBase> pushed;  // the node as last pushed
+    QRect geometry;
+    bool seen = false;
+  };
+
+  void relayout();
+  void compute_keys();
+  void reconcile_children();
+  Child& child_for(std::uint32_t node);
+  QWidget* create_child(std::uint32_t node, std::uint64_t key);
+  void push(Child& child, std::uint32_t node);
+  void sync_value(Child& child, std::uint32_t node);
+  void place(Child& child, std::uint32_t node);
+  std::uint32_t node_of(std::uint64_t key) const;
+  element::Point logical(QPointF point) const;
+  void press_at(element::Point point, bool double_click);
+  void open_choices(std::uint32_t node);
+  void update_pointer(std::optional<element::Point> pointer);
+  void report(const app::RuntimeEvent& event, bool captured);
+  void drop_text_focus();
+
+  Reporter reporter_;
+  std::unique_ptr<HostTree> tree_;
+  std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
+  element::Layout layout_;
+  QtTextMeasurer measurer_;
+  float scale_ = 1;
+  std::vector<std::uint64_t> keys_;  // per node of the current tree
+  std::unordered_map<std::uint64_t, Child> children_;
+  std::unordered_map<std::uint64_t, element::Point> scroll_offsets_;
+  std::optional<element::Point> pointer_;
+  std::uint32_t hovered_ = element::kNoNode;
+  std::uint32_t pressed_ = element::kNoNode;
+  std::size_t widgets_created_ = 0;
+  EditMenuRunner menu_runner_;
+};
+
+}  // namespace velbrin::app_qt
