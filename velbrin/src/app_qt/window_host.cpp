@@ -475,6 +475,8 @@ void WindowHost::wheelEvent(QWheelEvent* event) {
 }
 
 bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
+  // Field boxes show whether their field has focus.
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     // A right press outside the focused field takes its focus away.
