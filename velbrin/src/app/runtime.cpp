@@ -165,6 +165,11 @@ void Runtime::spawn(Task task) {
       });
     } else if (auto* job = std::get_if<BlockingJob>(&item)) {
       impl_->pool.submit([core, run = std::move(job->run)] { core->post_message(core, run()); });
+    } else if (auto* window = std::get_if<WindowActionItem>(&item)) {
+      core->gui.post([core, window = std::move(*window)]() mutable {
+        if (!core->alive.load()) return;  // nobody is left to receive the reply
+        core->dispatch(window.reply(core->driver.run_window_action(window.action)));
+      });
     }
   }
 }

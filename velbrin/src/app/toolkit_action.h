@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "app/window_action.h"
 
 namespace velbrin::app {
 
@@ -106,6 +107,8 @@ class ToolkitDriver {
  public:
   virtual ~ToolkitDriver() = default;
   virtual void execute(const ToolkitAction& action) = 0;
+  // Runs work on the window's native handle and answers once.
+  virtual WindowReply run_window_action(const WindowAction& action) = 0;
 };
 
 // A new window identifier; never reused within the process, never 0.

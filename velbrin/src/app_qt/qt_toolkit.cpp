@@ -7,6 +7,7 @@
 
 #include "app_qt/app_window.h"
 #include "app_qt/host_tree.h"
+#include "app_qt/window_actions.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -150,6 +151,10 @@ void QtToolkit::close(app::WindowId id) {
     found->second->close();
   }
   windows_.erase(found);
+}
+
+app::WindowReply QtToolkit::run_window_action(const app::WindowAction& action) {
+  return run_window_work(window(action.window), action.work);
 }
 
 void QtToolkit::execute(const app::ToolkitAction& action) {

@@ -29,6 +29,7 @@ class QtToolkit final : public app::ToolkitDriver {
   ~QtToolkit() override;
 
   void execute(const app::ToolkitAction& action) override;
+  app::WindowReply run_window_action(const app::WindowAction& action) override;
 
   // Sets every window's title.
   void set_titles(const std::string& title);

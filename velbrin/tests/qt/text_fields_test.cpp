@@ -16,6 +16,7 @@
 #include "app_qt/standard_text_input.h"
 #include "app_qt/window_host.h"
 #include "element/builders.h"
+#include "offscreen_application.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -28,15 +29,6 @@ struct Msg {
   std::optional<element::EditorAction> action;
 };
 using ui = element::Ui<Msg>;
-
-void ensure_application() {
-  if (QApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "velbrin_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-}
 
 // A small application: a name field, an optional read-only field, a notes editor and a button.
 // Every message is applied to the state and the view is rebuilt, as the run loop does.
@@ -100,7 +92,7 @@ class FieldsApp {
 
 class TextFields : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_application(); }
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
   void SetUp() override {
     app.emplace();
     app->input().setFocus();
