@@ -47,8 +47,6 @@ struct Ui {
   static E opaque(E content) {
     E e = container(std::move(content));
     e.template props_as<ContainerProps>()->opaque = true;
-    e.node.layout.width = e.children.front().node.layout.width;
-    e.node.layout.height = e.children.front().node.layout.height;
     return e;
   }
 
@@ -129,6 +127,18 @@ struct Ui {
     return e;
   }
 
+  // A horizontal strip of tabs: `row`'s children at `tab_child_indices` are the tabs; the active
+  // one is kept in view, the wheel scrolls sideways and tab centres are published to `metrics`.
+  static E tab_scroll(E row, std::optional<std::size_t> active_tab,
+                      std::vector<std::size_t> tab_child_indices,
+                      std::shared_ptr<tab_strip::TabStripMetrics> metrics) {
+    E e = scrollable(std::move(row));
+    auto* props = e.template props_as<ScrollableProps>();
+    props->direction = ScrollDirection::horizontal;
+    props->tab_scroll = TabScrollSpec{active_tab, std::move(tab_child_indices), std::move(metrics)};
+    return e;
+  }
+
   static E space(Length width = Length::shrink(), Length height = Length::shrink()) {
     return make(Role::space, SpaceProps{}, LayoutSpec{.width = width, .height = height});
   }
@@ -159,10 +169,9 @@ struct Ui {
                 LayoutSpec{.width = Length::fixed(w), .height = Length::fixed(h)});
   }
 
-  static E tooltip(E anchor, E tip, TooltipPosition position, float gap = 0) {
-    E e = make(Role::tooltip, TooltipProps{.position = position, .gap = gap});
-    e.node.layout.width = anchor.node.layout.width;
-    e.node.layout.height = anchor.node.layout.height;
+  // `gap` lies between the anchor and the tip's box, `padding` around the tip inside its box.
+  static E tooltip(E anchor, E tip, TooltipPosition position, float gap = 0, float padding = 5) {
+    E e = make(Role::tooltip, TooltipProps{.position = position, .gap = gap, .padding = padding});
     e.children.push_back(std::move(anchor));
     e.children.push_back(std::move(tip));
     return e;

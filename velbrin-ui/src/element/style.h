@@ -4,6 +4,7 @@
 // function types views hand to their widgets.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -157,12 +158,14 @@ struct MenuStyle {
   friend bool operator==(const MenuStyle&, const MenuStyle&) = default;
 };
 
-// Style functions: pure functions of the widget status over values the view captured.
-using ButtonStyleFn = InlineFunction<ButtonStyle(ButtonStatus)>;
-using TextInputStyleFn = InlineFunction<TextInputStyle(TextInputStatus)>;
-using TextEditorStyleFn = InlineFunction<TextEditorStyle(TextInputStatus)>;
-using ScrollableStyleFn = InlineFunction<ScrollableStyle(ScrollableStatus)>;
-using SvgStyleFn = InlineFunction<SvgStyle(SvgStatus)>;
-using SwitchStyleFn = InlineFunction<SwitchStyle(SwitchStatus)>;
+// Style functions: pure functions of the widget status over values the view captured. Room for
+// about six captured colours keeps them off the heap.
+inline constexpr std::size_t kStyleCaptureBytes = 112;
+using ButtonStyleFn = InlineFunction<ButtonStyle(ButtonStatus), kStyleCaptureBytes>;
+using TextInputStyleFn = InlineFunction<TextInputStyle(TextInputStatus), kStyleCaptureBytes>;
+using TextEditorStyleFn = InlineFunction<TextEditorStyle(TextInputStatus), kStyleCaptureBytes>;
+using ScrollableStyleFn = InlineFunction<ScrollableStyle(ScrollableStatus), kStyleCaptureBytes>;
+using SvgStyleFn = InlineFunction<SvgStyle(SvgStatus), kStyleCaptureBytes>;
+using SwitchStyleFn = InlineFunction<SwitchStyle(SwitchStatus), kStyleCaptureBytes>;
 
 }  // namespace velbrin::element
