@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "app_qt/qt_text.h"
+#include "element/default_styles.h"
+#include "element/status.h"
 
 namespace velbrin::app_qt {
 namespace {
 
 using namespace element;
-
-// The toolkit's own looks, where a view gives no style.
-constexpr Color kDefaultText{0.1f, 0.1f, 0.1f, 1};
-constexpr Color kDefaultField{1, 1, 1, 1};
-constexpr Color kDefaultFieldBorder{0.6f, 0.6f, 0.6f, 1};
-constexpr Color kDefaultAccent{0.2f, 0.45f, 0.85f, 1};
-constexpr Color kDefaultRail{0.5f, 0.5f, 0.5f, 0.35f};
 
 class Painter {
  public:
@@ -115,8 +110,8 @@ class Painter {
       }
       case Role::button: {
         const auto& props = std::get<ButtonProps>(n.props);
-        ButtonStyle style{kDefaultAccent, kWhite, Border{kTransparent, 0, Radius::all(2)}, true};
-        if (props.style) style = props.style(button_status(i));
+        const ButtonStatus status = button_status(n, state_.hovered == i, state_.pressed == i);
+        const ButtonStyle style = props.style ? props.style(status) : default_button_style(status);
         box(r, style.background, style.border);
         paint_children(i, style.text_color);
         break;
@@ -199,59 +194,38 @@ class Painter {
     p_.restore();
   }
 
-  ButtonStatus button_status(std::uint32_t i) const {
-    if (!tree_.node(i).enabled) return ButtonStatus::disabled;
-    if (state_.pressed == i) return ButtonStatus::pressed;
-    if (state_.hovered == i) return ButtonStatus::hovered;
-    return ButtonStatus::active;
-  }
-
   TextInputStatus input_status(std::uint32_t i) const {
-    const bool hovered = pointer_in(i);
-    if (!tree_.node(i).enabled && tree_.node(i).role == Role::text_input)
-      return {TextInputStatus::Kind::disabled, false};
-    if (state_.focused && state_.focused(i)) return {TextInputStatus::Kind::focused, hovered};
-    return {hovered ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false};
+    return text_input_status(tree_.node(i), state_.focused && state_.focused(i), pointer_in(i));
   }
 
   void field_box(std::uint32_t i, const QRectF& r) {
     const NodeBase& n = tree_.node(i);
-    Border border{kDefaultFieldBorder, 1, Radius::all(2)};
-    Color background = kDefaultField;
-    if (const auto* input = std::get_if<TextInputProps>(&n.props); input && input->style) {
-      const TextInputStyle style = input->style(input_status(i));
-      background = style.background;
-      border = style.border;
-    } else if (const auto* editor = std::get_if<TextEditorProps>(&n.props); editor && editor->style) {
-      const TextEditorStyle style = editor->style(input_status(i));
-      background = style.background;
-      border = style.border;
-    } else if (input_status(i).kind == TextInputStatus::Kind::focused) {
-      border.color = kDefaultAccent;
+    const TextInputStatus status = input_status(i);
+    if (const auto* input = std::get_if<TextInputProps>(&n.props)) {
+      const TextInputStyle style = input->style ? input->style(status) : default_text_input_style(status);
+      box(r, style.background, style.border);
+    } else {
+      const auto& editor = std::get<TextEditorProps>(n.props);
+      const TextEditorStyle style = editor.style ? editor.style(status) : default_text_editor_style(status);
+      box(r, style.background, style.border);
     }
-    box(r, background, border);
   }
 
+  // Pick lists and combo boxes show the toolkit's field look with the choice and an arrow.
   void drop_down(std::uint32_t i, const QRectF& r, const std::string& label, const TextFont& font) {
-    const bool hovered = state_.hovered == i;
-    box(r, kDefaultField, Border{hovered ? kDefaultAccent : kDefaultFieldBorder, 1, Radius::all(2)});
+    const TextInputStyle style = default_text_input_style(
+        {state_.hovered == i ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false});
+    box(r, style.background, style.border);
     const Padding pad = tree_.node(i).layout.padding;
     const QRectF inner = r.adjusted(pad.left * s_, pad.top * s_, -pad.right * s_, -pad.bottom * s_);
-    text_block(inner, QString::fromStdString(label), font, Wrapping::none, kDefaultText, Align::start,
+    text_block(inner, QString::fromStdString(label), font, Wrapping::none, style.value, Align::start,
                Align::center);
-    text_block(inner, QStringLiteral("\u25BE"), font, Wrapping::none, kDefaultText, Align::end,
-               Align::center);
+    text_block(inner, QStringLiteral("\u25BE"), font, Wrapping::none, style.value, Align::end, Align::center);
   }
 
   void toggler(std::uint32_t i, const QRectF& r, const TogglerProps& t) {
-    const bool enabled = tree_.node(i).enabled;
-    const SwitchStatus status{!enabled              ? SwitchStatus::Kind::disabled
-                              : state_.hovered == i ? SwitchStatus::Kind::hovered
-                                                    : SwitchStatus::Kind::active,
-                              t.on};
-    SwitchStyle style{
-        t.on ? kDefaultAccent : kDefaultRail, 0, kTransparent, kWhite, 0, kTransparent, 0.1f, {}, {}};
-    if (t.style) style = t.style(status);
+    const SwitchStatus status = switch_status(tree_.node(i), state_.hovered == i);
+    const SwitchStyle style = t.style ? t.style(status) : default_switch_style(status);
     const float h = t.size * s_;
     const QRectF track(r.left(), r.center().y() - h / 2, 2 * h, h);
     const float radius = style.radius ? *style.radius * s_ : h / 2;
@@ -267,8 +241,10 @@ class Painter {
   void checkbox(std::uint32_t i, const QRectF& r, const CheckboxProps& c, Color text_color) {
     const float size = c.box_size * s_;
     const QRectF square(r.left(), r.center().y() - size / 2, size, size);
-    box(square, c.checked ? kDefaultAccent : kDefaultField,
-        Border{state_.hovered == i ? kDefaultAccent : kDefaultFieldBorder, 1, Radius::all(2)});
+    const TextInputStyle field = default_text_input_style(
+        {state_.hovered == i ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false});
+    box(square, c.checked ? kDefaultPrimary : field.background,
+        Border{c.checked ? kDefaultPrimary : field.border.color, 1, Radius::all(2)});
     if (c.checked) {
       // A drawn mark: the icon font's check glyph is not on every system.
       QPainterPath mark;
@@ -354,15 +330,10 @@ class Painter {
 
   void scrollable(std::uint32_t i, const QRectF& r, const ScrollableProps& props, Color text_color) {
     const NodeLayout& l = layout_[i];
-    const bool v_fits = l.content.height <= l.bounds.height;
-    const bool h_fits = l.content.width <= l.bounds.width;
-    ScrollableStatus status{pointer_in(i) ? ScrollableStatus::Kind::hovered : ScrollableStatus::Kind::active,
-                            v_fits, h_fits};
-    ScrollableStyle style;
-    style.vertical_rail.scroller.color = kDefaultRail;
-    style.vertical_rail.scroller.border.radius = Radius::all(2);
-    style.horizontal_rail = style.vertical_rail;
-    if (props.style) style = props.style(status);
+    const ScrollableStatus status = scrollable_status(l, pointer_in(i), false);
+    const ScrollableStyle style = props.style ? props.style(status) : default_scrollable_style(status);
+    const bool v_fits = status.vertical_disabled;
+    const bool h_fits = status.horizontal_disabled;
     box(r, style.container.background, style.container.border);
     if (style.container.text_color) text_color = *style.container.text_color;
     paint_children(i, text_color);

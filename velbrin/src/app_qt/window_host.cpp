@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <functional>
+#include <unordered_set>
 
 #include "app_qt/pane_surface.h"
 #include "app_qt/standard_text_editor.h"
@@ -16,6 +17,8 @@
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
 #include "element/hit_test.h"
+#include "element/reconcile.h"
+#include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -25,8 +28,9 @@ using namespace element;
 // Logical pixels one wheel notch scrolls.
 constexpr float kWheelStep = 48;
 
-std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+bool is_tab_strip(const NodeBase& node) {
+  const auto* scrollable = std::get_if<ScrollableProps>(&node.props);
+  return scrollable != nullptr && scrollable->tab_scroll.has_value();
 }
 
 bool is_child_role(Role role) {
@@ -89,23 +93,29 @@ void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
   hovered_ = pressed_ = kNoNode;
-  compute_keys();
+  assign_keys();
   relayout();
   update_pointer(pointer_);
 }
 
-void WindowHost::compute_keys() {
+void WindowHost::assign_keys() {
+  // A node keeps the key of the node it matches in the previous tree, so its widget, scroll
+  // offset and tab-strip state carry over; an unmatched node gets a new key.
   const FlatTree& flat = tree_->flat();
+  std::vector<std::uint64_t> previous_keys = std::move(keys_);
   keys_.assign(flat.size(), 0);
+  if (retired_) reconcile_into(retired_->flat(), flat, diff_);
   for (std::uint32_t i = 0; i < flat.size(); ++i) {
-    const NodeBase& n = flat.node(i);
-    if (!n.id.empty()) {
-      keys_[i] = mix(std::hash<std::string>{}(n.id), static_cast<std::uint64_t>(n.role) + 1);
-    } else {
-      const std::uint64_t parent = flat[i].parent == kNoNode ? 0 : keys_[flat[i].parent];
-      keys_[i] = mix(mix(parent, flat[i].child_index), static_cast<std::uint64_t>(n.role) + 100);
-    }
+    const std::uint32_t match = retired_ ? diff_.previous[i] : kNoNode;
+    keys_[i] = match != kNoNode ? previous_keys[match] : next_key_++;
   }
+  if (!retired_ || diff_.removed > 0) forget_gone_keys();
+}
+
+void WindowHost::forget_gone_keys() {
+  const std::unordered_set<std::uint64_t> present(keys_.begin(), keys_.end());
+  std::erase_if(scroll_offsets_, [&](const auto& entry) { return !present.contains(entry.first); });
+  std::erase_if(tab_states_, [&](const auto& entry) { return !present.contains(entry.first); });
 }
 
 std::uint32_t WindowHost::node_of(std::uint64_t key) const {
@@ -113,23 +123,40 @@ std::uint32_t WindowHost::node_of(std::uint64_t key) const {
   return found == children_.end() ? kNoNode : found->second.node;
 }
 
-void WindowHost::relayout() {
-  if (!tree_) return;
-  const FlatTree& flat = tree_->flat();
+void WindowHost::lay_out() {
   const Size viewport{static_cast<float>(width()) / scale_, static_cast<float>(height()) / scale_};
   layout_into(
-      flat, viewport, measurer_,
+      tree_->flat(), viewport, measurer_,
       [this](std::uint32_t i) {
         const auto found = scroll_offsets_.find(keys_[i]);
         return found == scroll_offsets_.end() ? Point{} : found->second;
       },
       layout_);
+}
+
+void WindowHost::relayout() {
+  if (!tree_) return;
+  const FlatTree& flat = tree_->flat();
+  lay_out();
+  // Tab strips bring their active tab into view, which needs a second pass when one moved.
+  bool moved = false;
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (!is_tab_strip(flat.node(i))) continue;
+    if (const auto x = tab_strip::tab_scroll_keep_active(flat, layout_, i, tab_states_[keys_[i]])) {
+      scroll_offsets_[keys_[i]].x = *x;
+      moved = true;
+    }
+  }
+  if (moved) lay_out();
   // Offsets are kept clamped, so a shrunk content scrolls back into view.
   for (std::uint32_t i = 0; i < flat.size(); ++i) {
     if (flat.node(i).role == Role::scrollable) {
       if (auto found = scroll_offsets_.find(keys_[i]); found != scroll_offsets_.end())
         found->second = layout_[i].scroll;
     }
+  }
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (is_tab_strip(flat.node(i))) tab_strip::publish_tab_metrics(flat, layout_, i, layout_[i].scroll.x);
   }
   reconcile_children();
   update();
@@ -343,7 +370,7 @@ void WindowHost::drop_text_focus() {
   if (focused != nullptr && focused != this && isAncestorOf(focused)) setFocus(Qt::MouseFocusReason);
 }
 
-void WindowHost::press_at(Point point, bool double_click) {
+void WindowHost::press_at(Point point) {
   if (!tree_) return;
   const FlatTree& flat = tree_->flat();
   const PressRoute route = route_press(flat, layout_, point);
@@ -352,10 +379,6 @@ void WindowHost::press_at(Point point, bool double_click) {
   const Role role = flat.node(route.target).role;
   if (role == Role::pick_list || role == Role::combo_box) {
     open_choices(route.target);
-    return;
-  }
-  if (double_click && tree_->has_double_click(route.target)) {
-    tree_->double_click(route.target);
     return;
   }
   pressed_ = route.target;
@@ -398,7 +421,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
   if (event->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);  // a left press outside a field ends its focus
-    press_at(point, false);
+    press_at(point);
   } else if (event->button() == Qt::RightButton) {
     drop_text_focus();
   }
@@ -407,11 +430,10 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
-  const Point point = logical(event->position());
-  const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
-  if (event->button() == Qt::LeftButton) press_at(point, true);
-  report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
-  update();
+  // Qt has already delivered this click's press; the double click only adds its own message.
+  if (event->button() != Qt::LeftButton || !tree_) return;
+  const std::uint32_t target = hit_test(tree_->flat(), layout_, logical(event->position()));
+  if (target != kNoNode && tree_->has_double_click(target)) tree_->double_click(target);
 }
 
 void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
@@ -447,7 +469,9 @@ void WindowHost::leaveEvent(QEvent*) {
 
 void WindowHost::wheelEvent(QWheelEvent* event) {
   bool taken = false;
-  if (tree_) {
+  if (tree_ && wheel_tab_strip(*event)) {
+    taken = true;
+  } else if (tree_) {
     const std::uint32_t target = scroll_target(tree_->flat(), layout_, logical(event->position()));
     if (target != kNoNode && tree_->flat().node(target).role == Role::scrollable) {
       const QPoint pixels = event->pixelDelta();
@@ -472,6 +496,26 @@ void WindowHost::wheelEvent(QWheelEvent* event) {
   }
   const QPoint delta = event->angleDelta();
   report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true}, taken);
+}
+
+bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
+  const FlatTree& flat = tree_->flat();
+  const QPoint pixels = event.pixelDelta();
+  const bool in_lines = pixels.isNull();
+  const Point delta = in_lines ? Point{event.angleDelta().x() / 120.0f, event.angleDelta().y() / 120.0f}
+                               : Point{pixels.x() / scale_, pixels.y() / scale_};
+  const Point pointer = logical(event.position());
+  for (std::uint32_t i = static_cast<std::uint32_t>(flat.size()); i-- > 0;) {
+    if (!is_tab_strip(flat.node(i))) continue;
+    const auto outcome = tab_strip::tab_scroll_wheel(layout_, i, pointer, delta, in_lines);
+    if (!outcome) continue;
+    if (!outcome->captured) return false;
+    scroll_offsets_[keys_[i]].x = outcome->offset;
+    relayout();
+    update_pointer(pointer_);
+    return true;
+  }
+  return false;
 }
 
 bool WindowHost::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,10 @@
 
 // The content of one window: lays out the window's element tree, paints its plain nodes, keeps
 // real Qt children for text inputs, editors and terminal panes, and turns pointer events into
-// the tree's messages through hit-testing. Children are kept by widget id (else by their place
-// in the tree) across rebuilds, so focus, cursor, selection, scroll position and composition
-// survive; a rebuild only pushes the properties that changed.
+// the tree's messages through hit-testing. Each node keeps its identity across rebuilds while
+// it matches a node of the previous tree (same role and widget id under a matched parent), so
+// children, focus, cursor, selection, scroll offsets and composition survive; a rebuild only
+// pushes the properties that changed.
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,8 @@
 #include "app_qt/host_tree.h"
 #include "app_qt/qt_text.h"
 #include "element/layout.h"
+#include "element/reconcile.h"
+#include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
 
@@ -70,7 +73,10 @@ class WindowHost final : public QWidget {
   };
 
   void relayout();
-  void compute_keys();
+  void lay_out();
+  void assign_keys();
+  void forget_gone_keys();
+  bool wheel_tab_strip(const QWheelEvent& event);
   void reconcile_children();
   Child& child_for(std::uint32_t node);
   QWidget* create_child(std::uint32_t node, std::uint64_t key);
@@ -79,7 +85,7 @@ class WindowHost final : public QWidget {
   void place(Child& child, std::uint32_t node);
   std::uint32_t node_of(std::uint64_t key) const;
   element::Point logical(QPointF point) const;
-  void press_at(element::Point point, bool double_click);
+  void press_at(element::Point point);
   void open_choices(std::uint32_t node);
   void update_pointer(std::optional<element::Point> pointer);
   void report(const app::RuntimeEvent& event, bool captured);
@@ -91,9 +97,12 @@ class WindowHost final : public QWidget {
   element::Layout layout_;
   QtTextMeasurer measurer_;
   float scale_ = 1;
-  std::vector<std::uint64_t> keys_;  // per node of the current tree
+  std::vector<std::uint64_t> keys_;  // per node of the current tree: its identity across rebuilds
+  std::uint64_t next_key_ = 1;
+  element::ReconcileDiff diff_;
   std::unordered_map<std::uint64_t, Child> children_;
   std::unordered_map<std::uint64_t, element::Point> scroll_offsets_;
+  std::unordered_map<std::uint64_t, tab_strip::TabScrollState> tab_states_;
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
   std::uint32_t pressed_ = element::kNoNode;
