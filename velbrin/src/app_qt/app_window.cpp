@@ -5,11 +5,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QTouchEvent>
-#include <QWheelEvent>
 #include <QWindow>
 
 namespace velbrin::app_qt {
@@ -80,20 +78,6 @@ bool AppWindow::event(QEvent* event) {
     }
     case QEvent::KeyRelease: {
       report(key_released_event(*static_cast<QKeyEvent*>(event)));
-      return true;
-    }
-    case QEvent::MouseMove:
-      report(app::CursorMoved{point_of(static_cast<QMouseEvent*>(event)->position())});
-      return true;
-    case QEvent::MouseButtonPress:
-      report(app::ButtonPressed{mouse_button_code(static_cast<QMouseEvent*>(event)->button())});
-      return true;
-    case QEvent::MouseButtonRelease:
-      report(app::ButtonReleased{mouse_button_code(static_cast<QMouseEvent*>(event)->button())});
-      return true;
-    case QEvent::Wheel: {
-      const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
-      report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
       return true;
     }
     case QEvent::InputMethod:

@@ -13,8 +13,12 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
 }
 
-void PaneSurface::resizeGL(int width, int height) {
-  if (report_) report_(element::PaneResized{{static_cast<float>(width), static_cast<float>(height)}});
+void PaneSurface::resizeGL(int, int) {
+  // Physical pixels: the cell grid is sized from them.
+  const qreal ratio = devicePixelRatioF();
+  if (report_)
+    report_(element::PaneResized{
+        {static_cast<float>(qRound(width() * ratio)), static_cast<float>(qRound(height() * ratio))}});
 }
 
 void PaneSurface::paintGL() {

@@ -65,7 +65,8 @@ EditorContent content_of(const TextEditorProps& props) { return {props.content, 
 
 WindowHost::WindowHost(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // Keys and input-method events outside the fields belong to the window itself.
+  setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -231,6 +232,8 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
     widget = pane;
   }
   widget->installEventFilter(this);
+  // An editor's pointer events arrive at its viewport.
+  if (auto* editor = dynamic_cast<StandardTextEditor*>(widget)) editor->viewport()->installEventFilter(this);
   widget->show();
   return widget;
 }
@@ -367,7 +370,7 @@ void WindowHost::resizeEvent(QResizeEvent*) { relayout(); }
 
 void WindowHost::drop_text_focus() {
   QWidget* focused = QApplication::focusWidget();
-  if (focused != nullptr && focused != this && isAncestorOf(focused)) setFocus(Qt::MouseFocusReason);
+  if (focused != nullptr && focused != this && isAncestorOf(focused)) focus_window();
 }
 
 void WindowHost::press_at(Point point) {
@@ -417,15 +420,16 @@ void WindowHost::open_choices(std::uint32_t node) {
 }
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {
+  const bool from_child = reported_by_child(*event);
   const Point point = logical(event->position());
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
   if (event->button() == Qt::LeftButton) {
-    setFocus(Qt::MouseFocusReason);  // a left press outside a field ends its focus
+    if (!from_child) focus_window();  // a left press outside a field ends its focus
     press_at(point);
-  } else if (event->button() == Qt::RightButton) {
+  } else if (event->button() == Qt::RightButton && !from_child) {
     drop_text_focus();
   }
-  report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
+  if (!from_child) report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
   update();
 }
 
@@ -441,7 +445,7 @@ void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = kNoNode;
     update();
   }
-  report(app::ButtonReleased{mouse_button_code(event->button())}, false);
+  if (!reported_by_child(*event)) report(app::ButtonReleased{mouse_button_code(event->button())}, false);
 }
 
 void WindowHost::update_pointer(std::optional<Point> pointer) {
@@ -462,10 +466,7 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
          false);
 }
 
-void WindowHost::leaveEvent(QEvent*) {
-  update_pointer(std::nullopt);
-  report(app::CursorLeft{}, false);
-}
+void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }
 
 void WindowHost::wheelEvent(QWheelEvent* event) {
   bool taken = false;
@@ -519,20 +520,50 @@ bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
 }
 
 bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
-  // Field boxes show whether their field has focus.
-  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
-  if (event->type() == QEvent::MouseButtonPress) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    // A right press outside the focused field takes its focus away.
-    if (mouse->button() == Qt::RightButton) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      update();  // field boxes show whether their field has focus
+      break;
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      // A right press outside the focused field takes its focus away.
       QWidget* focused = QApplication::focusWidget();
-      if (focused != nullptr && focused != watched && isAncestorOf(focused) &&
-          !static_cast<QWidget*>(watched)->isAncestorOf(focused))
-        setFocus(Qt::MouseFocusReason);
+      if (mouse->button() == Qt::RightButton && focused != nullptr && focused != watched &&
+          isAncestorOf(focused) && !static_cast<QWidget*>(watched)->isAncestorOf(focused))
+        focus_window();
+      report_from_child(*mouse, app::ButtonPressed{mouse_button_code(mouse->button())});
+      break;
     }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      report_from_child(*mouse, app::ButtonReleased{mouse_button_code(mouse->button())});
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPointF at = mapFromGlobal(mouse->globalPosition());
+      report_from_child(*mouse, app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
+      break;
+    }
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
 }
+
+void WindowHost::report_from_child(const QMouseEvent& event, const app::RuntimeEvent& runtime_event) {
+  // The child takes it first; should it pass the event on, the host's own handler sees the same
+  // event again and must not report it twice.
+  last_child_event_ = ChildEventMark{event.type(), event.timestamp(), event.button()};
+  report(runtime_event, true);
+}
+
+bool WindowHost::reported_by_child(const QMouseEvent& event) const {
+  return last_child_event_ == ChildEventMark{event.type(), event.timestamp(), event.button()};
+}
+
+void WindowHost::focus_window() { window()->setFocus(Qt::MouseFocusReason); }
 
 bool WindowHost::focusNextPrevChild(bool) { return false; }
 

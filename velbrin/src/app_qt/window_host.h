@@ -90,6 +90,16 @@ class WindowHost final : public QWidget {
   void update_pointer(std::optional<element::Point> pointer);
   void report(const app::RuntimeEvent& event, bool captured);
   void drop_text_focus();
+  void focus_window();
+  void report_from_child(const QMouseEvent& event, const app::RuntimeEvent& runtime_event);
+  bool reported_by_child(const QMouseEvent& event) const;
+
+  struct ChildEventMark {
+    QEvent::Type type = QEvent::None;
+    quint64 timestamp = 0;
+    Qt::MouseButton button = Qt::NoButton;
+    friend bool operator==(const ChildEventMark&, const ChildEventMark&) = default;
+  };
 
   Reporter reporter_;
   std::unique_ptr<HostTree> tree_;
@@ -107,6 +117,7 @@ class WindowHost final : public QWidget {
   std::uint32_t hovered_ = element::kNoNode;
   std::uint32_t pressed_ = element::kNoNode;
   std::size_t widgets_created_ = 0;
+  std::optional<ChildEventMark> last_child_event_;
   EditMenuRunner menu_runner_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <optional>
@@ -168,6 +169,25 @@ TEST_F(TextFields, AnEditTheApplicationDoesNotTakeIsUndoneInTheField) {
   app->rebuild();
   EXPECT_EQ(app->input().text(), "ok");
   EXPECT_TRUE(app->input().history().undo_entries.empty());
+}
+
+TEST_F(TextFields, ACompositionSurvivesARebuildAndEachCommitIsAnUndoStepOfItsOwn) {
+  app->type("a");
+  QInputMethodEvent preedit(QStringLiteral("ka"), {});
+  QApplication::sendEvent(&app->input(), &preedit);
+  app->rebuild();  // no change reached the application: the composition stays open
+  EXPECT_EQ(app->inputs(), (std::vector<std::string>{"a"}));
+  QInputMethodEvent commit(QString(), {});
+  commit.setCommitString(QStringLiteral("\u304b"));
+  QApplication::sendEvent(&app->input(), &commit);
+  app->rebuild();
+  EXPECT_EQ(app->name, "a\u304b");
+  QInputMethodEvent second(QString(), {});
+  second.setCommitString(QStringLiteral("\u304d"));
+  QApplication::sendEvent(&app->input(), &second);
+  app->rebuild();
+  app->chord(Qt::Key_Z);
+  EXPECT_EQ(app->name, "a\u304b");
 }
 
 TEST_F(TextFields, EnterSubmits) {

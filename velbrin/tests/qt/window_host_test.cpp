@@ -31,6 +31,8 @@ class Host : public ::testing::Test {
     host.resize(400, 300);
     host.set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
       if (std::holds_alternative<app::KeyPressed>(event)) key_captures.push_back(capture);
+      if (std::holds_alternative<app::ButtonPressed>(event)) press_captures.push_back(capture);
+      if (std::holds_alternative<app::ButtonReleased>(event)) ++releases;
     });
     host.show();
     host.activateWindow();
@@ -55,6 +57,8 @@ class Host : public ::testing::Test {
   WindowHost host;
   std::vector<std::string> messages;
   std::vector<app::Capture> key_captures;
+  std::vector<app::Capture> press_captures;
+  int releases = 0;
 };
 
 element::ContainerStyle filled(Color c) {
@@ -167,6 +171,15 @@ TEST_F(Host, ChildrenAreKeptWhileTheirNodesMatchAndDroppedWhenTheyLeave) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(host.child_widget("host"), nullptr);
   EXPECT_EQ(host.findChildren<QLineEdit*>().size(), 0);
+}
+
+TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
+  show(ui::column(form(false), ui::space(Length::fixed(100), Length::fixed(100)).id("blank")));
+  QTest::mouseClick(host.child_widget("host"), Qt::LeftButton);
+  QTest::mouseClick(&host, Qt::LeftButton, {}, centre("blank"));
+  EXPECT_EQ(press_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored}));
+  EXPECT_EQ(releases, 2);
+  EXPECT_FALSE(host.child_widget("host")->hasFocus());  // the press beside the field ended its focus
 }
 
 TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
@@ -142,6 +143,36 @@ TEST_F(HostScreenshot, PaintsContainersTextIconAndAFocusedInputAtTheirRectangles
          y < static_cast<int>((field.y + field.height - 6) * kScale); ++y)
       if (shot.pixelColor(x, y).lightness() < 100) ++text_pixels;
   EXPECT_GT(text_pixels, 20);
+}
+
+TEST_F(HostScreenshot, TerminalPaneIsAGlChildAtItsRectangleReportingPhysicalPixels) {
+  std::vector<element::PaneEvent> events;
+  const auto view = [] {
+    return ui::column(
+        ui::space(element::Length::fixed(100), element::Length::fixed(20)),
+        ui::terminal_pane(7).width(120).height(80).id("pane").on_pane_event([](element::PaneEvent event) {
+          return std::holds_alternative<element::PaneResized>(event) ? 1 : 0;
+        }));
+  };
+  WindowHost host;
+  host.set_scale(kScale);
+  host.resize(300, 200);
+  int resized = 0;
+  host.show_tree(std::make_unique<TypedHostTree<int>>(view(), [&](int m) { resized += m; }));
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTest::qWait(100);
+  QWidget* pane = host.child_widget("pane");
+  ASSERT_NE(dynamic_cast<QOpenGLWidget*>(pane), nullptr);
+  EXPECT_EQ(pane->geometry(), QRect(0, 30, 180, 120));
+  EXPECT_GE(resized, 1);
+  const std::size_t created = host.widgets_created();
+  host.show_tree(std::make_unique<TypedHostTree<int>>(view(), [&](int m) { resized += m; }));
+  EXPECT_EQ(host.child_widget("pane"), pane);
+  EXPECT_EQ(host.widgets_created(), created);
+  // The cleared surface shows on screen where the pane lies.
+  const QImage shot = host.screen()->grabWindow(host.winId()).toImage();
+  EXPECT_EQ(shot.pixelColor(90, 90), QColor(0, 0, 0));
 }
 
 }  // namespace
