@@ -62,6 +62,12 @@ struct ScrollTo {
   Point offset;  // absolute offset in logical pixels
   friend bool operator==(const ScrollTo&, const ScrollTo&) = default;
 };
+// A relative position: 0 is the start and 1 the end of the content on each axis.
+struct SnapTo {
+  std::string widget_id;
+  Point relative;
+  friend bool operator==(const SnapTo&, const SnapTo&) = default;
+};
 struct OpenWindow {
   WindowId window;
   WindowSettings settings;
@@ -99,8 +105,8 @@ struct ExitApplication {
 };
 
 using ToolkitAction =
-    std::variant<FocusTextInput, ScrollTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow, StartWindowMove,
-                 StartWindowResize, SetClipboardText, ExitApplication>;
+    std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow,
+                 StartWindowMove, StartWindowResize, SetClipboardText, ExitApplication>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {

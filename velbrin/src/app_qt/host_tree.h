@@ -25,6 +25,8 @@ class HostTree {
   virtual bool submit(std::uint32_t node) = 0;
   virtual bool edit(std::uint32_t node, element::EditorAction action) = 0;
   virtual bool select(std::uint32_t node, std::size_t option) = 0;
+  virtual bool hover_option(std::uint32_t node, std::size_t option) = 0;
+  virtual bool close_menu(std::uint32_t node) = 0;
   virtual bool pane_event(std::uint32_t node, element::PaneEvent event) = 0;
 
   virtual bool has_input(std::uint32_t node) const = 0;
@@ -69,6 +71,14 @@ class TypedHostTree final : public HostTree {
   bool select(std::uint32_t node, std::size_t option) override {
     const auto* h = at(node).select_handlers();
     return h && h->on_select && send(h->on_select(option));
+  }
+  bool hover_option(std::uint32_t node, std::size_t option) override {
+    const auto* h = at(node).select_handlers();
+    return h && h->on_hover && send(h->on_hover(option));
+  }
+  bool close_menu(std::uint32_t node) override {
+    const auto* h = at(node).select_handlers();
+    return h && h->on_close && send(*h->on_close);
   }
   bool pane_event(std::uint32_t node, element::PaneEvent event) override {
     const auto* h = at(node).pane_handlers();

@@ -185,6 +185,10 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
           for (auto& [id, window] : windows_) {
             if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});
           }
+        } else if constexpr (std::is_same_v<Action, app::SnapTo>) {
+          for (auto& [id, window] : windows_) {
+            if (window) window->host().snap_to(act.widget_id, {act.relative.x, act.relative.y});
+          }
         } else if constexpr (std::is_same_v<Action, app::SetClipboardText>) {
           QApplication::clipboard()->setText(QString::fromStdString(act.text));
         } else if constexpr (std::is_same_v<Action, app::ExitApplication>) {

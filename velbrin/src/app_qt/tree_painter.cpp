@@ -204,6 +204,13 @@ class Painter {
     if (const auto* input = std::get_if<TextInputProps>(&n.props)) {
       const TextInputStyle style = input->style ? input->style(status) : default_text_input_style(status);
       box(r, style.background, style.border);
+      if (input->icon) {
+        const Padding pad = n.layout.padding;
+        const QRectF room(r.left() + pad.left * s_, r.top() + pad.top * s_, input_icon_room(*input) * s_,
+                          r.height() - pad.vertical() * s_);
+        text_block(room, QString::fromStdString(*input->icon), input->font, Wrapping::none, style.icon,
+                   Align::center, Align::center);
+      }
     } else {
       const auto& editor = std::get<TextEditorProps>(n.props);
       const TextEditorStyle style = editor.style ? editor.style(status) : default_text_editor_style(status);

@@ -23,6 +23,11 @@ struct PaintState {
   std::function<bool(std::uint32_t)> focused;  // whether the child widget of an input has focus
 };
 
+// The room (logical units) a text input's icon takes before its text.
+inline float input_icon_room(const element::TextInputProps& input) {
+  return input.icon ? input.font.size * input.font.line_height : 0.0f;
+}
+
 void paint_tree(QPainter& painter, const element::FlatTree& tree, const element::Layout& layout,
                 const PaintState& state);
 

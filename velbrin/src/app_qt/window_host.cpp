@@ -17,6 +17,7 @@
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
 #include "element/hit_test.h"
+#include "element/operations.h"
 #include "element/reconcile.h"
 #include "tab_strip/tab_scroll.h"
 
@@ -304,7 +305,8 @@ void WindowHost::place(Child& child, std::uint32_t node) {
   const NodeBase& n = tree_->flat().node(node);
   const NodeLayout& l = layout_[node];
   // Inputs and editors draw their text inside the node's padding; the host paints the box.
-  const Padding pad = n.role == Role::terminal_pane ? Padding{} : n.layout.padding;
+  Padding pad = n.role == Role::terminal_pane ? Padding{} : n.layout.padding;
+  if (const auto* input = std::get_if<TextInputProps>(&n.props)) pad.left += input_icon_room(*input);
   const QRect geometry =
       QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
              (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
@@ -334,17 +336,23 @@ bool WindowHost::focus_widget(std::string_view id) {
   return true;
 }
 
+std::uint32_t WindowHost::find_scrollable(std::string_view id) const {
+  if (!tree_) return kNoNode;
+  const std::uint32_t node = find_widget(tree_->flat(), id);
+  return node != kNoNode && tree_->flat().node(node).role == Role::scrollable ? node : kNoNode;
+}
+
 bool WindowHost::scroll_to(std::string_view id, Point offset) {
-  if (!tree_) return false;
-  const FlatTree& flat = tree_->flat();
-  for (std::uint32_t i = 0; i < flat.size(); ++i) {
-    if (flat.node(i).role == Role::scrollable && flat.node(i).id == id) {
-      scroll_offsets_[keys_[i]] = offset;
-      relayout();
-      return true;
-    }
-  }
-  return false;
+  const std::uint32_t node = find_scrollable(id);
+  if (node == kNoNode) return false;
+  scroll_offsets_[keys_[node]] = offset;
+  relayout();
+  return true;
+}
+
+bool WindowHost::snap_to(std::string_view id, Point relative) {
+  const std::uint32_t node = find_scrollable(id);
+  return node != kNoNode && scroll_to(id, snap_offset(layout_, node, relative));
 }
 
 Point WindowHost::logical(QPointF point) const {
@@ -401,19 +409,27 @@ void WindowHost::open_choices(std::uint32_t node) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const std::uint64_t key = keys_[node];
+  // The tree may be rebuilt while the menu is open: the node is looked up again by its key.
+  const auto with_node = [this, key](auto&& act) {
+    for (std::uint32_t i = 0; tree_ && i < keys_.size(); ++i) {
+      if (keys_[i] == key) {
+        act(i);
+        return;
+      }
+    }
+  };
   for (std::size_t k = 0; k < labels->size(); ++k) {
     QAction* action = menu->addAction(QString::fromStdString((*labels)[k]));
     action->setCheckable(true);
     action->setChecked(selected == k);
-    QObject::connect(action, &QAction::triggered, this, [this, key, k] {
-      for (std::uint32_t i = 0; tree_ && i < keys_.size(); ++i) {
-        if (keys_[i] == key) {
-          tree_->select(i, k);
-          break;
-        }
-      }
+    QObject::connect(action, &QAction::triggered, this,
+                     [with_node, this, k] { with_node([&](std::uint32_t i) { tree_->select(i, k); }); });
+    QObject::connect(action, &QAction::hovered, this, [with_node, this, k] {
+      with_node([&](std::uint32_t i) { tree_->hover_option(i, k); });
     });
   }
+  QObject::connect(menu, &QMenu::aboutToHide, this,
+                   [with_node, this] { with_node([&](std::uint32_t i) { tree_->close_menu(i); }); });
   const Rect& b = layout_[node].bounds;
   menu->setMinimumWidth(static_cast<int>(b.width * scale_));
   menu->popup(mapToGlobal(QPointF(b.x * scale_, (b.y + b.height) * scale_).toPoint()));

@@ -41,6 +41,8 @@ class WindowHost final : public QWidget {
 
   bool focus_widget(std::string_view id);
   bool scroll_to(std::string_view id, element::Point offset);
+  // `relative` runs from 0 (start) to 1 (end) of the content on each axis.
+  bool snap_to(std::string_view id, element::Point relative);
   // Replaces the text fields' native menu (tests answer it themselves).
   void set_menu_runner(EditMenuRunner runner);
 
@@ -73,6 +75,7 @@ class WindowHost final : public QWidget {
   };
 
   void relayout();
+  std::uint32_t find_scrollable(std::string_view id) const;
   void lay_out();
   void assign_keys();
   void forget_gone_keys();

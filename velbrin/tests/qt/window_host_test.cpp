@@ -111,6 +111,10 @@ TEST_F(Host, WheelScrollsTheScrollableUnderThePointerAndTheOffsetSurvivesARebuil
   EXPECT_EQ(host.current_layout()[find("list")].scroll.y, scrolled);
   EXPECT_TRUE(host.scroll_to("list", {0, 0}));
   EXPECT_EQ(host.current_layout()[find("list")].scroll.y, 0);
+  EXPECT_TRUE(host.snap_to("list", {0, 1}));
+  const element::NodeLayout& list = host.current_layout()[find("list")];
+  EXPECT_FLOAT_EQ(list.scroll.y, list.content.height - list.viewport.height);
+  EXPECT_FALSE(host.snap_to("missing", {0, 1}));
 }
 
 TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
@@ -140,14 +144,18 @@ TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
 TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   show(ui::pick_list({"Light", "Dark"}, 0)
            .on_select([](std::size_t k) { return "chose " + std::to_string(k); })
+           .on_option_hovered([](std::size_t k) { return "over " + std::to_string(k); })
+           .on_close("closed")
            .id("theme"));
   QTest::mouseClick(&host, Qt::LeftButton, {}, centre("theme"));
   auto* menu = host.findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_TRUE(menu->actions()[0]->isChecked());
+  menu->actions()[1]->hover();
   menu->actions()[1]->trigger();
-  EXPECT_EQ(messages, (std::vector<std::string>{"chose 1"}));
+  menu->close();
+  EXPECT_EQ(messages, (std::vector<std::string>{"over 1", "chose 1", "closed"}));
 }
 
 Element form(bool with_notice) {
