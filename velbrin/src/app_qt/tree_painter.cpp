@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_qt/qt_text.h"
+#include "app_qt/scrollbar_geometry.h"
 #include "element/default_styles.h"
 #include "element/status.h"
 
@@ -337,35 +338,17 @@ class Painter {
 
   void scrollable(std::uint32_t i, const QRectF& r, const ScrollableProps& props, Color text_color) {
     const NodeLayout& l = layout_[i];
-    const ScrollableStatus status = scrollable_status(l, pointer_in(i), false);
+    const ScrollableStatus status = scrollable_status(l, pointer_in(i), state_.dragged == i);
     const ScrollableStyle style = props.style ? props.style(status) : default_scrollable_style(status);
-    const bool v_fits = status.vertical_disabled;
-    const bool h_fits = status.horizontal_disabled;
     box(r, style.container.background, style.container.border);
     if (style.container.text_color) text_color = *style.container.text_color;
     paint_children(i, text_color);
-    const float bar = props.bar.width * s_;
-    const float scroller = props.bar.scroller_width * s_;
-    const float margin = props.bar.margin * s_;
-    if (props.direction != ScrollDirection::horizontal && !v_fits && l.content.height > 0) {
-      const QRectF rail(r.right() - bar - margin, r.top(), bar, r.height());
-      box(rail, style.vertical_rail.background, style.vertical_rail.border);
-      const float length = static_cast<float>(r.height()) * l.bounds.height / l.content.height;
-      const float room = l.content.height - l.bounds.height;
-      const float at = room > 0 ? l.scroll.y / room : 0;
-      const QRectF thumb(rail.center().x() - scroller / 2, r.top() + (r.height() - length) * at, scroller,
-                         length);
-      box(thumb, style.vertical_rail.scroller.color, style.vertical_rail.scroller.border);
-    }
-    if (props.direction != ScrollDirection::vertical && !h_fits && l.content.width > 0) {
-      const QRectF rail(r.left(), r.bottom() - bar - margin, r.width(), bar);
-      box(rail, style.horizontal_rail.background, style.horizontal_rail.border);
-      const float length = static_cast<float>(r.width()) * l.bounds.width / l.content.width;
-      const float room = l.content.width - l.bounds.width;
-      const float at = room > 0 ? l.scroll.x / room : 0;
-      const QRectF thumb(r.left() + (r.width() - length) * at, rail.center().y() - scroller / 2, length,
-                         scroller);
-      box(thumb, style.horizontal_rail.scroller.color, style.horizontal_rail.scroller.border);
+    for (const auto& [axis, rail] : {std::pair{Axis::vertical, &style.vertical_rail},
+                                     std::pair{Axis::horizontal, &style.horizontal_rail}}) {
+      if (const auto bar = scrollbar_geometry(l, props, axis)) {
+        box(px(bar->rail), rail->background, rail->border);
+        box(px(bar->scroller), rail->scroller.color, rail->scroller.border);
+      }
     }
   }
 

@@ -20,6 +20,7 @@ struct PaintState {
   std::optional<element::Point> pointer;       // logical units, while inside the window
   std::uint32_t hovered = element::kNoNode;    // the node hit-testing gives at the pointer
   std::uint32_t pressed = element::kNoNode;    // held down by the left button
+  std::uint32_t dragged = element::kNoNode;    // a scrollable whose scroller is being dragged
   std::function<bool(std::uint32_t)> focused;  // whether the child widget of an input has focus
 };
 

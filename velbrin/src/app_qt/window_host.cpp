@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 
 #include "app_qt/pane_surface.h"
+#include "app_qt/scrollbar_geometry.h"
 #include "app_qt/standard_text_editor.h"
 #include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
@@ -68,7 +70,6 @@ WindowHost::WindowHost(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   // Keys and input-method events outside the fields belong to the window itself.
   setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 WindowHost::~WindowHost() = default;
@@ -94,7 +95,7 @@ void WindowHost::set_menu_runner(EditMenuRunner runner) {
 void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
-  hovered_ = pressed_ = kNoNode;
+  hovered_ = kNoNode;
   assign_keys();
   relayout();
   update_pointer(pointer_);
@@ -366,7 +367,12 @@ void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
 void WindowHost::paintEvent(QPaintEvent*) {
   if (!tree_) return;
   QPainter painter(this);
-  PaintState state{scale_, pointer_, hovered_, pressed_, [this](std::uint32_t node) {
+  PaintState state{scale_,
+                   pointer_,
+                   hovered_,
+                   pressed_key_ ? node_with_key(*pressed_key_) : kNoNode,
+                   drag_ ? node_with_key(drag_->key) : kNoNode,
+                   [this](std::uint32_t node) {
                      const auto found = children_.find(keys_[node]);
                      return found != children_.end() && found->second.widget &&
                             found->second.widget->hasFocus();
@@ -392,7 +398,7 @@ void WindowHost::press_at(Point point) {
     open_choices(route.target);
     return;
   }
-  pressed_ = route.target;
+  pressed_key_ = keys_[route.target];  // kept by key: the press's message may rebuild the tree
   tree_->press(route.target);
 }
 
@@ -435,9 +441,56 @@ void WindowHost::open_choices(std::uint32_t node) {
   menu->popup(mapToGlobal(QPointF(b.x * scale_, (b.y + b.height) * scale_).toPoint()));
 }
 
+std::uint32_t WindowHost::node_with_key(std::uint64_t key) const {
+  const auto found = std::find(keys_.begin(), keys_.end(), key);
+  return found == keys_.end() ? kNoNode : static_cast<std::uint32_t>(found - keys_.begin());
+}
+
+bool WindowHost::start_scroller_drag(Point point) {
+  const FlatTree& flat = tree_->flat();
+  for (std::uint32_t i = static_cast<std::uint32_t>(flat.size()); i-- > 0;) {
+    const auto* props = std::get_if<ScrollableProps>(&flat.node(i).props);
+    if (props == nullptr || !layout_[i].clip.contains(point)) continue;
+    for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
+      const auto bar = scrollbar_geometry(layout_[i], *props, axis);
+      if (!bar || !bar->rail.contains(point)) continue;
+      const bool vertical = axis == Axis::vertical;
+      const float along = vertical ? point.y : point.x;
+      Point& offset = scroll_offsets_[keys_[i]];
+      offset = layout_[i].scroll;
+      if (!bar->scroller.contains(point) && bar->travel > 0) {
+        // A press on the rail brings the scroller's middle under the pointer.
+        const float start = vertical ? bar->rail.y : bar->rail.x;
+        const float length = vertical ? bar->scroller.height : bar->scroller.width;
+        const float at = std::clamp((along - start - length / 2) / bar->travel, 0.0f, 1.0f);
+        (vertical ? offset.y : offset.x) = at * bar->room;
+        relayout();
+      }
+      drag_ = ScrollerDrag{keys_[i], axis, along, vertical ? offset.y : offset.x, bar->travel, bar->room};
+      return true;
+    }
+  }
+  return false;
+}
+
+void WindowHost::drag_scroller(Point point) {
+  if (drag_->travel <= 0) return;
+  const bool vertical = drag_->axis == Axis::vertical;
+  const float moved = (vertical ? point.y : point.x) - drag_->start_pointer;
+  const float offset =
+      std::clamp(drag_->start_offset + moved * drag_->room / drag_->travel, 0.0f, drag_->room);
+  (vertical ? scroll_offsets_[drag_->key].y : scroll_offsets_[drag_->key].x) = offset;
+  relayout();
+}
+
 void WindowHost::mousePressEvent(QMouseEvent* event) {
   const bool from_child = reported_by_child(*event);
   const Point point = logical(event->position());
+  if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
+    report(app::ButtonPressed{mouse_button_code(event->button())}, true);
+    update();
+    return;
+  }
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
   if (event->button() == Qt::LeftButton) {
     if (!from_child) focus_window();  // a left press outside a field ends its focus
@@ -457,8 +510,12 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && pressed_ != kNoNode) {
-    pressed_ = kNoNode;
+  if (event->button() == Qt::LeftButton && drag_) {
+    drag_.reset();
+    update();
+  }
+  if (event->button() == Qt::LeftButton && pressed_key_) {
+    pressed_key_.reset();
     update();
   }
   if (!reported_by_child(*event)) report(app::ButtonReleased{mouse_button_code(event->button())}, false);
@@ -476,10 +533,12 @@ void WindowHost::update_pointer(std::optional<Point> pointer) {
 }
 
 void WindowHost::mouseMoveEvent(QMouseEvent* event) {
-  update_pointer(logical(event->position()));
-  report(app::CursorMoved{{static_cast<float>(event->position().x()),
-                           static_cast<float>(event->position().y())}},
-         false);
+  const Point point = logical(event->position());
+  if (drag_ && tree_) drag_scroller(point);
+  update_pointer(point);
+  if (reported_by_child(*event)) return;
+  const QPointF at = event->position();
+  report(app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, false);
 }
 
 void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }

@@ -89,6 +89,10 @@ class WindowHost final : public QWidget {
   std::uint32_t node_of(std::uint64_t key) const;
   element::Point logical(QPointF point) const;
   void press_at(element::Point point);
+  std::uint32_t node_with_key(std::uint64_t key) const;
+  // A left press on a scrollbar: the scroller follows the pointer until the button is let go.
+  bool start_scroller_drag(element::Point point);
+  void drag_scroller(element::Point point);
   void open_choices(std::uint32_t node);
   void update_pointer(std::optional<element::Point> pointer);
   void report(const app::RuntimeEvent& event, bool captured);
@@ -118,9 +122,18 @@ class WindowHost final : public QWidget {
   std::unordered_map<std::uint64_t, tab_strip::TabScrollState> tab_states_;
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
-  std::uint32_t pressed_ = element::kNoNode;
+  std::optional<std::uint64_t> pressed_key_;  // the node the left button went down on
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
+  struct ScrollerDrag {
+    std::uint64_t key = 0;
+    element::Axis axis = element::Axis::vertical;
+    float start_pointer = 0;
+    float start_offset = 0;
+    float travel = 0;
+    float room = 0;
+  };
+  std::optional<ScrollerDrag> drag_;
   EditMenuRunner menu_runner_;
 };
 

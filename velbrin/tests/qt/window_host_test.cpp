@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -115,6 +116,30 @@ TEST_F(Host, WheelScrollsTheScrollableUnderThePointerAndTheOffsetSurvivesARebuil
   const element::NodeLayout& list = host.current_layout()[find("list")];
   EXPECT_FLOAT_EQ(list.scroll.y, list.content.height - list.viewport.height);
   EXPECT_FALSE(host.snap_to("missing", {0, 1}));
+}
+
+TEST_F(Host, DraggingTheScrollerScrollsAndAPressOnTheRailJumps) {
+  show(long_list());
+  const element::NodeLayout& list = host.current_layout()[find("list")];
+  const element::Rect b = list.bounds;
+  const int rail_x = static_cast<int>(b.x + b.width - 5);  // the 10 wide bar at the right edge
+  QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(rail_x, static_cast<int>(b.y + 2)));
+  // A move with the left button held (QTest's own move would let the button go).
+  const auto drag_to = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), host.mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &move);
+  };
+  drag_to(QPoint(rail_x, static_cast<int>(b.y + 12)));
+  const float dragged = host.current_layout()[find("list")].scroll.y;
+  EXPECT_GT(dragged, 0);
+  QTest::mouseRelease(&host, Qt::LeftButton, {}, QPoint(rail_x, static_cast<int>(b.y + 12)));
+  QTest::mouseMove(&host, QPoint(rail_x, static_cast<int>(b.y + 50)));
+  EXPECT_EQ(host.current_layout()[find("list")].scroll.y, dragged);  // released: no longer follows
+  QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(rail_x, static_cast<int>(b.y + b.height - 1)));
+  const element::NodeLayout& after = host.current_layout()[find("list")];
+  EXPECT_FLOAT_EQ(after.scroll.y, after.content.height - after.viewport.height);
+  EXPECT_TRUE(messages.empty());  // the bar took the presses
 }
 
 TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
