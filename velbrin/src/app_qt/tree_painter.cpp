@@ -153,6 +153,7 @@ class Painter {
       }
       case Role::text_input:
       case Role::text_editor:
+      case Role::combo_box:
         field_box(i, r);
         break;
       case Role::pick_list: {
@@ -161,15 +162,6 @@ class Painter {
                                        ? pick.labels[*pick.selected]
                                        : pick.placeholder;
         drop_down(i, r, label, pick.font);
-        break;
-      }
-      case Role::combo_box: {
-        const auto& combo = std::get<ComboBoxProps>(n.props);
-        drop_down(i, r,
-                  !combo.query.empty()       ? combo.query
-                  : !combo.selection.empty() ? combo.selection
-                                             : combo.placeholder,
-                  combo.font);
         break;
       }
       case Role::toggler:
@@ -212,6 +204,10 @@ class Painter {
         text_block(room, QString::fromStdString(*input->icon), input->font, Wrapping::none, style.icon,
                    Align::center, Align::center);
       }
+    } else if (const auto* combo = std::get_if<ComboBoxProps>(&n.props)) {
+      const TextInputStyle style =
+          combo->field_style ? combo->field_style(status) : default_text_input_style(status);
+      box(r, style.background, style.border);
     } else {
       const auto& editor = std::get<TextEditorProps>(n.props);
       const TextEditorStyle style = editor.style ? editor.style(status) : default_text_editor_style(status);
@@ -219,7 +215,7 @@ class Painter {
     }
   }
 
-  // Pick lists and combo boxes show the toolkit's field look with the choice and an arrow.
+  // Pick lists show the toolkit's field look with the choice and an arrow.
   void drop_down(std::uint32_t i, const QRectF& r, const std::string& label, const TextFont& font) {
     const TextInputStyle style = default_text_input_style(
         {state_.hovered == i ? TextInputStatus::Kind::hovered : TextInputStatus::Kind::active, false});

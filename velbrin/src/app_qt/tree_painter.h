@@ -1,8 +1,8 @@
 #pragma once
 
 // Paints the plain nodes of a laid-out tree with QPainter, in widget pixels (logical units times
-// the window's interface scale; Qt adds the monitor's device pixel ratio). Text inputs, editors
-// and terminal panes are child widgets: only their boxes are painted here.
+// the window's interface scale; Qt adds the monitor's device pixel ratio). Text inputs, editors,
+// searchable drop-downs and terminal panes are child widgets: only their boxes are painted here.
 
 #include <QPainter>
 #include <QPointF>

@@ -6,16 +6,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
-#include <functional>
 #include <unordered_set>
 
-#include "app_qt/pane_surface.h"
+#include "app_qt/choice_field.h"
 #include "app_qt/scrollbar_geometry.h"
-#include "app_qt/standard_text_editor.h"
-#include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
 #include "element/hit_test.h"
@@ -34,10 +30,6 @@ constexpr float kWheelStep = 48;
 bool is_tab_strip(const NodeBase& node) {
   const auto* scrollable = std::get_if<ScrollableProps>(&node.props);
   return scrollable != nullptr && scrollable->tab_scroll.has_value();
-}
-
-bool is_child_role(Role role) {
-  return role == Role::text_input || role == Role::text_editor || role == Role::terminal_pane;
 }
 
 Qt::CursorShape qt_cursor(CursorShape shape) {
@@ -62,8 +54,6 @@ Qt::CursorShape qt_cursor(CursorShape shape) {
   return Qt::ArrowCursor;
 }
 
-EditorContent content_of(const TextEditorProps& props) { return {props.content, props.cursor, props.anchor}; }
-
 }  // namespace
 
 WindowHost::WindowHost(QWidget* parent) : QWidget(parent) {
@@ -80,16 +70,6 @@ void WindowHost::set_scale(float scale) {
   measurer_.set_scale(scale);
   for (auto& [key, child] : children_) child.pushed.reset();  // fonts follow the scale
   relayout();
-}
-
-void WindowHost::set_menu_runner(EditMenuRunner runner) {
-  menu_runner_ = std::move(runner);
-  for (auto& [key, child] : children_) {
-    if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data()))
-      input->set_menu_runner(menu_runner_);
-    if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data()))
-      editor->set_menu_runner(menu_runner_);
-  }
 }
 
 void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
@@ -119,11 +99,6 @@ void WindowHost::forget_gone_keys() {
   const std::unordered_set<std::uint64_t> present(keys_.begin(), keys_.end());
   std::erase_if(scroll_offsets_, [&](const auto& entry) { return !present.contains(entry.first); });
   std::erase_if(tab_states_, [&](const auto& entry) { return !present.contains(entry.first); });
-}
-
-std::uint32_t WindowHost::node_of(std::uint64_t key) const {
-  const auto found = children_.find(key);
-  return found == children_.end() ? kNoNode : found->second.node;
 }
 
 void WindowHost::lay_out() {
@@ -163,178 +138,6 @@ void WindowHost::relayout() {
   }
   reconcile_children();
   update();
-}
-
-void WindowHost::reconcile_children() {
-  const FlatTree& flat = tree_->flat();
-  for (auto& [key, child] : children_) child.seen = false;
-  for (std::uint32_t i = 0; i < flat.size(); ++i) {
-    if (!is_child_role(flat.node(i).role)) continue;
-    Child& child = child_for(i);
-    child.seen = true;
-    child.node = i;
-    if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
-    sync_value(child, i);
-    place(child, i);
-  }
-  for (auto it = children_.begin(); it != children_.end();) {
-    if (it->second.seen && it->second.widget) {
-      ++it;
-      continue;
-    }
-    if (it->second.widget) it->second.widget->deleteLater();
-    it = children_.erase(it);
-  }
-}
-
-WindowHost::Child& WindowHost::child_for(std::uint32_t node) {
-  const std::uint64_t key = keys_[node];
-  const Role role = tree_->flat().node(node).role;
-  auto found = children_.find(key);
-  if (found != children_.end() && found->second.widget && found->second.role == role && !found->second.seen)
-    return found->second;
-  if (found != children_.end()) {
-    if (found->second.widget) found->second.widget->deleteLater();
-    children_.erase(found);
-  }
-  Child& child = children_[key];
-  child.role = role;
-  child.widget = create_child(node, key);
-  ++widgets_created_;
-  return child;
-}
-
-QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
-  const Role role = tree_->flat().node(node).role;
-  const auto take_key = [this](const QKeyEvent& event) { report(key_pressed_event(event), true); };
-  QWidget* widget = nullptr;
-  if (role == Role::text_input) {
-    auto* input = new StandardTextInput(this);
-    input->set_menu_runner(menu_runner_ ? menu_runner_ : [input](const EditMenuFlags& flags, QPoint at) {
-      return run_edit_menu(input, flags, at);
-    });
-    widget = input;
-    QObject::connect(input, &QLineEdit::returnPressed, this, [this, key] {
-      if (const std::uint32_t n = node_of(key); n != kNoNode && tree_) tree_->submit(n);
-    });
-  } else if (role == Role::text_editor) {
-    auto* editor = new StandardTextEditor(this);
-    if (menu_runner_) editor->set_menu_runner(menu_runner_);
-    editor->set_callbacks({[this, key](EditorAction action) {
-                             if (const std::uint32_t n = node_of(key); n != kNoNode && tree_)
-                               tree_->edit(n, std::move(action));
-                           },
-                           take_key});
-    widget = editor;
-  } else {
-    auto* pane = new PaneSurface(this);
-    pane->set_reporter([this, key](PaneEvent event) {
-      if (const std::uint32_t n = node_of(key); n != kNoNode && tree_) tree_->pane_event(n, std::move(event));
-    });
-    widget = pane;
-  }
-  widget->installEventFilter(this);
-  // An editor's pointer events arrive at its viewport.
-  if (auto* editor = dynamic_cast<StandardTextEditor*>(widget)) editor->viewport()->installEventFilter(this);
-  widget->show();
-  return widget;
-}
-
-void WindowHost::push(Child& child, std::uint32_t node) {
-  const NodeBase& n = tree_->flat().node(node);
-  child.widget->setObjectName(QString::fromStdString(n.id));
-  if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data())) {
-    const auto& props = std::get<TextInputProps>(n.props);
-    const std::uint64_t key = keys_[node];
-    const bool editable = tree_->has_input(node);
-    if (editable != input->editable()) {
-      TextInputCallbacks callbacks;
-      if (editable) {
-        callbacks.on_input = [this, key](std::string text) {
-          if (const std::uint32_t i = node_of(key); i != kNoNode && tree_) tree_->input(i, std::move(text));
-        };
-      }
-      callbacks.on_key_taken = [this](const QKeyEvent& event) { report(key_pressed_event(event), true); };
-      input->set_callbacks(std::move(callbacks));
-    }
-    input->set_secure(props.secure);
-    input->setPlaceholderText(QString::fromStdString(props.placeholder));
-    input->setFont(qt_font(props.font, scale_));
-    input->setAlignment(props.align_x == Align::center ? Qt::AlignHCenter
-                        : props.align_x == Align::end  ? Qt::AlignRight
-                                                       : Qt::AlignLeft);
-    if (props.style) {
-      const TextInputStyle style = props.style(TextInputStatus{});
-      QPalette palette = input->palette();
-      palette.setColor(QPalette::Base, Qt::transparent);
-      palette.setColor(QPalette::Text, qt_color(style.value));
-      palette.setColor(QPalette::PlaceholderText, qt_color(style.placeholder));
-      palette.setColor(QPalette::Highlight, qt_color(style.selection));
-      input->setPalette(palette);
-    }
-  } else if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data())) {
-    const auto& props = std::get<TextEditorProps>(n.props);
-    editor->set_read_only(props.read_only || !tree_->has_edit(node));
-    editor->setPlaceholderText(QString::fromStdString(props.placeholder));
-    editor->setFont(qt_font(props.font, scale_));
-    editor->setLineWrapMode(props.wrapping == Wrapping::none ? QPlainTextEdit::NoWrap
-                                                             : QPlainTextEdit::WidgetWidth);
-    if (props.style) {
-      const TextEditorStyle style = props.style(TextInputStatus{});
-      QPalette palette = editor->palette();
-      palette.setColor(QPalette::Base, Qt::transparent);
-      palette.setColor(QPalette::Text, qt_color(style.value));
-      palette.setColor(QPalette::PlaceholderText, qt_color(style.placeholder));
-      palette.setColor(QPalette::Highlight, qt_color(style.selection));
-      editor->setPalette(palette);
-    }
-  }
-  child.pushed = n;
-}
-
-void WindowHost::sync_value(Child& child, std::uint32_t node) {
-  // Against the widget's own text, not the last pushed one: the user may have changed it since.
-  const NodeBase& n = tree_->flat().node(node);
-  if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data())) {
-    input->set_value(std::get<TextInputProps>(n.props).value);
-  } else if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data())) {
-    editor->set_content(content_of(std::get<TextEditorProps>(n.props)));
-  }
-}
-
-void WindowHost::place(Child& child, std::uint32_t node) {
-  const NodeBase& n = tree_->flat().node(node);
-  const NodeLayout& l = layout_[node];
-  // Inputs and editors draw their text inside the node's padding; the host paints the box.
-  Padding pad = n.role == Role::terminal_pane ? Padding{} : n.layout.padding;
-  if (const auto* input = std::get_if<TextInputProps>(&n.props)) pad.left += input_icon_room(*input);
-  const QRect geometry =
-      QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
-             (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
-          .toAlignedRect();
-  const Rect visible = l.bounds.intersect(l.clip);
-  const bool shown = visible.width > 0 && visible.height > 0;
-  if (geometry != child.geometry) {
-    child.widget->setGeometry(geometry);
-    child.geometry = geometry;
-  }
-  if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
-}
-
-QWidget* WindowHost::child_widget(std::string_view id) const {
-  for (const auto& [key, child] : children_) {
-    if (child.widget &&
-        child.widget->objectName() == QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())))
-      return child.widget.data();
-  }
-  return nullptr;
-}
-
-bool WindowHost::focus_widget(std::string_view id) {
-  QWidget* widget = child_widget(id);
-  if (widget == nullptr) return false;
-  widget->setFocus(Qt::OtherFocusReason);
-  return true;
 }
 
 std::uint32_t WindowHost::find_scrollable(std::string_view id) const {
@@ -394,7 +197,7 @@ void WindowHost::press_at(Point point) {
   for (std::uint32_t catcher : route.catchers) tree_->press(catcher);
   if (route.target == kNoNode) return;
   const Role role = flat.node(route.target).role;
-  if (role == Role::pick_list || role == Role::combo_box) {
+  if (role == Role::pick_list) {
     open_choices(route.target);
     return;
   }
@@ -404,14 +207,9 @@ void WindowHost::press_at(Point point) {
 
 void WindowHost::open_choices(std::uint32_t node) {
   const NodeBase& n = tree_->flat().node(node);
-  const std::vector<std::string>* labels = nullptr;
-  std::optional<std::size_t> selected;
-  if (const auto* pick = std::get_if<PickListProps>(&n.props)) {
-    labels = &pick->labels;
-    selected = pick->selected;
-  } else {
-    labels = &std::get<ComboBoxProps>(n.props).labels;
-  }
+  const auto& pick = std::get<PickListProps>(n.props);
+  const std::vector<std::string>* labels = &pick.labels;
+  const std::optional<std::size_t> selected = pick.selected;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const std::uint64_t key = keys_[node];
@@ -608,6 +406,14 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
           isAncestorOf(focused) && !static_cast<QWidget*>(watched)->isAncestorOf(focused))
         focus_window();
       report_from_child(*mouse, app::ButtonPressed{mouse_button_code(mouse->button())});
+      break;
+    }
+    case QEvent::KeyPress: {
+      // The drop-down's query line takes the keys it is given (Tab goes on to the application).
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (dynamic_cast<ChoiceField*>(static_cast<QWidget*>(watched)->parentWidget()) != nullptr &&
+          key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        report(key_pressed_event(*key), true);
       break;
     }
     case QEvent::MouseButtonRelease: {

@@ -1,11 +1,11 @@
 #pragma once
 
 // The content of one window: lays out the window's element tree, paints its plain nodes, keeps
-// real Qt children for text inputs, editors and terminal panes, and turns pointer events into
-// the tree's messages through hit-testing. Each node keeps its identity across rebuilds while
-// it matches a node of the previous tree (same role and widget id under a matched parent), so
-// children, focus, cursor, selection, scroll offsets and composition survive; a rebuild only
-// pushes the properties that changed.
+// real Qt children for text inputs, editors, searchable drop-downs and terminal panes, and turns
+// pointer events into the tree's messages through hit-testing. Each node keeps its identity across rebuilds
+// while it matches a node of the previous tree (same role and widget id under a matched parent), so children,
+// focus, cursor, selection, scroll offsets and composition survive; a rebuild only pushes the properties that
+// changed.
 
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +25,8 @@
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
+
+class StandardTextInput;
 
 class WindowHost final : public QWidget {
  public:
@@ -84,6 +86,7 @@ class WindowHost final : public QWidget {
   Child& child_for(std::uint32_t node);
   QWidget* create_child(std::uint32_t node, std::uint64_t key);
   void push(Child& child, std::uint32_t node);
+  void push_input(StandardTextInput& input, std::uint32_t node);
   void sync_value(Child& child, std::uint32_t node);
   void place(Child& child, std::uint32_t node);
   std::uint32_t node_of(std::uint64_t key) const;

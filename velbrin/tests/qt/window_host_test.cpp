@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -181,6 +182,42 @@ TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   menu->actions()[1]->trigger();
   menu->close();
   EXPECT_EQ(messages, (std::vector<std::string>{"over 1", "chose 1", "closed"}));
+}
+
+TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions) {
+  const std::vector<std::string> fonts = {"Mono", "Sans", "Serif"};
+  std::string query;
+  const auto view = [&] {
+    std::vector<std::string> shown;
+    for (const std::string& f : fonts)
+      if (f.starts_with(query)) shown.push_back(f);
+    return ui::combo_box(shown, query, "Mono")
+        .on_input([](std::string q) { return "query " + q; })
+        .on_select([](std::size_t k) { return "pick " + std::to_string(k); })
+        .on_option_hovered([](std::size_t k) { return "over " + std::to_string(k); })
+        .on_close("closed")
+        .width(200)
+        .id("font");
+  };
+  show(view());
+  auto* field = dynamic_cast<QComboBox*>(host.child_widget("font"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->count(), 3);
+  EXPECT_EQ(field->lineEdit()->placeholderText(), "Mono");  // the selection while the query is empty
+  field->lineEdit()->setFocus();
+  QTest::keyClicks(field->lineEdit(), "Se");
+  EXPECT_EQ(messages.back(), "query Se");
+  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+  query = "Se";
+  show(view());
+  EXPECT_EQ(host.child_widget("font"), field);
+  EXPECT_EQ(field->count(), 1);  // only "Serif" starts with the query
+  EXPECT_EQ(field->currentText(), "Se");
+  Q_EMIT field->highlighted(0);
+  Q_EMIT field->activated(0);
+  field->hidePopup();
+  EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
+            (std::vector<std::string>{"over 0", "pick 0", "closed"}));
 }
 
 Element form(bool with_notice) {
