@@ -116,7 +116,6 @@ struct Ui {
     props.content = std::move(content);
     E e = make(Role::text_editor, std::move(props),
                LayoutSpec{.width = Length::fill(), .padding = Padding::all(5)});
-    e.handlers = EditHandlers<Msg>{};
     e.node.enabled = true;
     return e;
   }
@@ -183,7 +182,6 @@ struct Ui {
     props.labels = std::move(labels);
     props.selected = selected;
     E e = make(Role::pick_list, std::move(props), LayoutSpec{.padding = Padding::symmetric(5, 10)});
-    e.handlers = SelectHandlers<Msg>{};
     return e;
   }
 
@@ -194,7 +192,6 @@ struct Ui {
     props.selection = std::move(selection);
     E e = make(Role::combo_box, std::move(props),
                LayoutSpec{.width = Length::fill(), .padding = Padding::all(5)});
-    e.handlers = SelectHandlers<Msg>{};
     e.node.enabled = true;
     return e;
   }
@@ -227,7 +224,6 @@ struct Ui {
   static E terminal_pane(std::uint64_t pane) {
     E e = make(Role::terminal_pane, TerminalPaneProps{pane},
                LayoutSpec{.width = Length::fill(), .height = Length::fill()});
-    e.handlers = PaneHandlers<Msg>{};
     e.node.enabled = true;
     return e;
   }

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "element/boxed.h"
 #include "element/events.h"
 #include "element/inline_function.h"
 #include "element/node.h"
@@ -54,8 +56,22 @@ struct PaneHandlers {
 };
 
 template <class Msg>
-using Handlers = std::variant<std::monostate, PressHandlers<Msg>, InputHandlers<Msg>, EditHandlers<Msg>,
-                              ToggleHandlers<Msg>, SelectHandlers<Msg>, PaneHandlers<Msg>>;
+using Handlers =
+    std::variant<std::monostate, PressHandlers<Msg>, InputHandlers<Msg>, Boxed<EditHandlers<Msg>>,
+                 ToggleHandlers<Msg>, Boxed<SelectHandlers<Msg>>, Boxed<PaneHandlers<Msg>>>;
+
+// The handler records of editors, pick lists and panes are large and rare: they live on the heap.
+template <class H>
+inline constexpr bool kBoxedHandlers = false;
+template <class Msg>
+inline constexpr bool kBoxedHandlers<EditHandlers<Msg>> = true;
+template <class Msg>
+inline constexpr bool kBoxedHandlers<SelectHandlers<Msg>> = true;
+template <class Msg>
+inline constexpr bool kBoxedHandlers<PaneHandlers<Msg>> = true;
+
+template <class H>
+using StoredHandlers = std::conditional_t<kBoxedHandlers<H>, Boxed<H>, H>;
 
 template <class Msg>
 class Element {
@@ -307,12 +323,12 @@ class Element {
   }
 
   // Handler access for hosts and probes.
-  const PressHandlers<Msg>* press_handlers() const { return std::get_if<PressHandlers<Msg>>(&handlers); }
-  const InputHandlers<Msg>* input_handlers() const { return std::get_if<InputHandlers<Msg>>(&handlers); }
-  const EditHandlers<Msg>* edit_handlers() const { return std::get_if<EditHandlers<Msg>>(&handlers); }
-  const ToggleHandlers<Msg>* toggle_handlers() const { return std::get_if<ToggleHandlers<Msg>>(&handlers); }
-  const SelectHandlers<Msg>* select_handlers() const { return std::get_if<SelectHandlers<Msg>>(&handlers); }
-  const PaneHandlers<Msg>* pane_handlers() const { return std::get_if<PaneHandlers<Msg>>(&handlers); }
+  const PressHandlers<Msg>* press_handlers() const { return find<PressHandlers<Msg>>(); }
+  const InputHandlers<Msg>* input_handlers() const { return find<InputHandlers<Msg>>(); }
+  const EditHandlers<Msg>* edit_handlers() const { return find<EditHandlers<Msg>>(); }
+  const ToggleHandlers<Msg>* toggle_handlers() const { return find<ToggleHandlers<Msg>>(); }
+  const SelectHandlers<Msg>* select_handlers() const { return find<SelectHandlers<Msg>>(); }
+  const PaneHandlers<Msg>* pane_handlers() const { return find<PaneHandlers<Msg>>(); }
 
  private:
   // Applies to the props of kind P; a setter used on a kind without that property is a
@@ -339,8 +355,22 @@ class Element {
   }
   template <class H>
   H& ensure() {
-    if (!std::holds_alternative<H>(handlers)) handlers.template emplace<H>();
-    return std::get<H>(handlers);
+    using Stored = StoredHandlers<H>;
+    if (!std::holds_alternative<Stored>(handlers)) handlers.template emplace<Stored>();
+    if constexpr (kBoxedHandlers<H>) {
+      return *std::get<Stored>(handlers);
+    } else {
+      return std::get<Stored>(handlers);
+    }
+  }
+  template <class H>
+  const H* find() const {
+    const auto* stored = std::get_if<StoredHandlers<H>>(&handlers);
+    if constexpr (kBoxedHandlers<H>) {
+      return stored ? &**stored : nullptr;
+    } else {
+      return stored;
+    }
   }
   PressHandlers<Msg>& press() { return ensure<PressHandlers<Msg>>(); }
   InputHandlers<Msg>& input() { return ensure<InputHandlers<Msg>>(); }
