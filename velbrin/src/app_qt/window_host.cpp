@@ -192,17 +192,22 @@ void WindowHost::drop_text_focus() {
 
 void WindowHost::press_at(Point point) {
   if (!tree_) return;
-  const FlatTree& flat = tree_->flat();
-  const PressRoute route = route_press(flat, layout_, point);
-  for (std::uint32_t catcher : route.catchers) tree_->press(catcher);
-  if (route.target == kNoNode) return;
-  const Role role = flat.node(route.target).role;
-  if (role == Role::pick_list) {
-    open_choices(route.target);
+  // Messages go to the tree the route was found in, which stays alive across one rebuild should a
+  // message's handling hand the host a new tree at once.
+  HostTree* routed = tree_.get();
+  const PressRoute route = route_press(routed->flat(), layout_, point);
+  if (route.target == kNoNode) {
+    for (std::uint32_t catcher : route.catchers) routed->press(catcher);
     return;
   }
-  pressed_key_ = keys_[route.target];  // kept by key: the press's message may rebuild the tree
-  tree_->press(route.target);
+  const bool choices = routed->flat().node(route.target).role == Role::pick_list;
+  if (!choices) pressed_key_ = keys_[route.target];  // by key: the pressed look outlasts a rebuild
+  for (std::uint32_t catcher : route.catchers) routed->press(catcher);
+  if (choices && tree_.get() == routed) {
+    open_choices(route.target);
+  } else if (!choices) {
+    routed->press(route.target);
+  }
 }
 
 void WindowHost::open_choices(std::uint32_t node) {
@@ -368,6 +373,7 @@ void WindowHost::wheelEvent(QWheelEvent* event) {
       taken = true;
     }
   }
+  if (reported_by_child(*event)) return;
   const QPoint delta = event->angleDelta();
   report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true}, taken);
 }
@@ -427,21 +433,32 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       report_from_child(*mouse, app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
       break;
     }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      const QPoint delta = wheel->angleDelta();
+      report_from_child(*wheel, app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
+      break;
+    }
     default:
       break;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void WindowHost::report_from_child(const QMouseEvent& event, const app::RuntimeEvent& runtime_event) {
+void WindowHost::report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event) {
   // The child takes it first; should it pass the event on, the host's own handler sees the same
   // event again and must not report it twice.
-  last_child_event_ = ChildEventMark{event.type(), event.timestamp(), event.button()};
+  last_child_event_ = ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()};
   report(runtime_event, true);
 }
 
-bool WindowHost::reported_by_child(const QMouseEvent& event) const {
-  return last_child_event_ == ChildEventMark{event.type(), event.timestamp(), event.button()};
+bool WindowHost::reported_by_child(const QSinglePointEvent& event) {
+  // Qt passes a copy on to the parent: the same kind, time, button and screen position.
+  if (last_child_event_ !=
+      ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()})
+    return false;
+  last_child_event_.reset();
+  return true;
 }
 
 void WindowHost::focus_window() { window()->setFocus(Qt::MouseFocusReason); }

@@ -101,13 +101,15 @@ class WindowHost final : public QWidget {
   void report(const app::RuntimeEvent& event, bool captured);
   void drop_text_focus();
   void focus_window();
-  void report_from_child(const QMouseEvent& event, const app::RuntimeEvent& runtime_event);
-  bool reported_by_child(const QMouseEvent& event) const;
+  void report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event);
+  // True (once) for an event a child passed on after the host reported it.
+  bool reported_by_child(const QSinglePointEvent& event);
 
   struct ChildEventMark {
     QEvent::Type type = QEvent::None;
     quint64 timestamp = 0;
     Qt::MouseButton button = Qt::NoButton;
+    QPointF global;
     friend bool operator==(const ChildEventMark&, const ChildEventMark&) = default;
   };
 

@@ -35,6 +35,7 @@ class Host : public ::testing::Test {
       if (std::holds_alternative<app::KeyPressed>(event)) key_captures.push_back(capture);
       if (std::holds_alternative<app::ButtonPressed>(event)) press_captures.push_back(capture);
       if (std::holds_alternative<app::ButtonReleased>(event)) ++releases;
+      if (std::holds_alternative<app::WheelScrolled>(event)) wheel_captures.push_back(capture);
     });
     host.show();
     host.activateWindow();
@@ -61,6 +62,7 @@ class Host : public ::testing::Test {
   std::vector<app::Capture> key_captures;
   std::vector<app::Capture> press_captures;
   int releases = 0;
+  std::vector<app::Capture> wheel_captures;
 };
 
 element::ContainerStyle filled(Color c) {
@@ -250,6 +252,18 @@ TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
   EXPECT_EQ(press_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored}));
   EXPECT_EQ(releases, 2);
   EXPECT_FALSE(host.child_widget("host")->hasFocus());  // the press beside the field ended its focus
+}
+
+TEST_F(Host, WheelOverAFieldIsReportedOnceAsCaptured) {
+  show(ui::column(form(false), long_list()));
+  const auto roll = [&](QWidget* target, QPoint at) {
+    QWheelEvent wheel(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  };
+  roll(host.child_widget("host"), QPoint(5, 5));  // a line edit passes the wheel on
+  roll(&host, centre("list"));
+  EXPECT_EQ(wheel_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
 }
 
 TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
