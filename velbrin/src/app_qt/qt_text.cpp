@@ -4,6 +4,9 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <fmt/format.h>
 
 namespace velbrin::app_qt {
 namespace {
@@ -66,10 +69,30 @@ LaidOutText lay_out_text(const QString& text, const element::TextFont& font, flo
   return out;
 }
 
+const LaidOutText& TextLayouts::get(std::string_view text, const element::TextFont& font, float max_width,
+                                    element::Wrapping wrapping, float scale) {
+  key_.assign(text);
+  key_ += '\x1f';
+  key_ += font.family;
+  fmt::format_to(std::back_inserter(key_), "\x1f{}|{}|{}|{}|{}|{}", font.size, font.line_height,
+                 font.monospace, max_width, static_cast<int>(wrapping), scale);
+  auto [entry, added] = entries_.try_emplace(key_);
+  if (added) {
+    entry->second.laid = lay_out_text(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                      font, max_width, wrapping, scale);
+  }
+  entry->second.used = true;
+  return entry->second.laid;
+}
+
+void TextLayouts::trim() {
+  std::erase_if(entries_, [](const auto& entry) { return !entry.second.used; });
+  for (auto& [key, entry] : entries_) entry.used = false;
+}
+
 element::Size QtTextMeasurer::measure(std::string_view text, const element::TextFont& font, float max_width,
                                       element::Wrapping wrapping) const {
-  const LaidOutText laid = lay_out_text(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                        font, max_width, wrapping, scale_);
+  const LaidOutText& laid = layouts_.get(text, font, max_width, wrapping, scale_);
   // Rounded up so that a box sized to its text never cuts the last glyph.
   return {std::ceil(laid.width) / scale_, laid.height / scale_};
 }

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QTextLayout>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "element/text_measurer.h"
@@ -30,14 +33,34 @@ struct LaidOutText {
 LaidOutText lay_out_text(const QString& text, const element::TextFont& font, float max_width,
                          element::Wrapping wrapping, float scale);
 
+// Laid-out texts kept between passes: layout and painting ask for the same texts pass after
+// pass, and breaking a text into lines is the costly part of both.
+class TextLayouts {
+ public:
+  const LaidOutText& get(std::string_view text, const element::TextFont& font, float max_width,
+                         element::Wrapping wrapping, float scale);
+  // Forgets the texts nobody asked for since the previous call.
+  void trim();
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    LaidOutText laid;
+    bool used = true;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused for every look-up
+};
+
 class QtTextMeasurer final : public element::TextMeasurer {
  public:
-  explicit QtTextMeasurer(float scale = 1) : scale_(scale) {}
+  explicit QtTextMeasurer(TextLayouts& layouts, float scale = 1) : layouts_(layouts), scale_(scale) {}
   void set_scale(float scale) { scale_ = scale; }
   element::Size measure(std::string_view text, const element::TextFont& font, float max_width,
                         element::Wrapping wrapping) const override;
 
  private:
+  TextLayouts& layouts_;
   float scale_;
 };
 

@@ -2,13 +2,13 @@
 
 #include <QImage>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app_qt/qt_text.h"
 #include "app_qt/scrollbar_geometry.h"
+#include "app_qt/svg_pictures.h"
 #include "element/default_styles.h"
 #include "element/status.h"
 
@@ -63,9 +63,9 @@ class Painter {
     }
   }
 
-  void text_block(const QRectF& r, const QString& text, const TextFont& font, Wrapping wrapping, Color color,
-                  Align ax, Align ay) {
-    LaidOutText laid = lay_out_text(text, font, static_cast<float>(r.width()) / s_, wrapping, s_);
+  void text_block(const QRectF& r, std::string_view text, const TextFont& font, Wrapping wrapping,
+                  Color color, Align ax, Align ay) {
+    const LaidOutText& laid = state_.texts.get(text, font, static_cast<float>(r.width()) / s_, wrapping, s_);
     float dy = 0;
     if (ay == Align::center) dy = static_cast<float>(r.height() - laid.height) / 2;
     if (ay == Align::end) dy = static_cast<float>(r.height() - laid.height);
@@ -119,8 +119,7 @@ class Painter {
       }
       case Role::text: {
         const auto& t = std::get<TextProps>(n.props);
-        text_block(r, QString::fromStdString(t.content), t.font, t.wrapping, t.color.value_or(text_color),
-                   t.align_x, t.align_y);
+        text_block(r, t.content, t.font, t.wrapping, t.color.value_or(text_color), t.align_x, t.align_y);
         break;
       }
       case Role::rich_text:
@@ -201,8 +200,7 @@ class Painter {
         const Padding pad = n.layout.padding;
         const QRectF room(r.left() + pad.left * s_, r.top() + pad.top * s_, input_icon_room(*input) * s_,
                           r.height() - pad.vertical() * s_);
-        text_block(room, QString::fromStdString(*input->icon), input->font, Wrapping::none, style.icon,
-                   Align::center, Align::center);
+        text_block(room, *input->icon, input->font, Wrapping::none, style.icon, Align::center, Align::center);
       }
     } else if (const auto* combo = std::get_if<ComboBoxProps>(&n.props)) {
       const TextInputStyle style =
@@ -222,9 +220,8 @@ class Painter {
     box(r, style.background, style.border);
     const Padding pad = tree_.node(i).layout.padding;
     const QRectF inner = r.adjusted(pad.left * s_, pad.top * s_, -pad.right * s_, -pad.bottom * s_);
-    text_block(inner, QString::fromStdString(label), font, Wrapping::none, style.value, Align::start,
-               Align::center);
-    text_block(inner, QStringLiteral("\u25BE"), font, Wrapping::none, style.value, Align::end, Align::center);
+    text_block(inner, label, font, Wrapping::none, style.value, Align::start, Align::center);
+    text_block(inner, "\u25BE", font, Wrapping::none, style.value, Align::end, Align::center);
   }
 
   void toggler(std::uint32_t i, const QRectF& r, const TogglerProps& t) {
@@ -260,12 +257,11 @@ class Painter {
     }
     const QRectF label(square.right() + c.spacing * s_, r.top(), r.right() - square.right() - c.spacing * s_,
                        r.height());
-    text_block(label, QString::fromStdString(c.label), c.font, Wrapping::none, text_color, Align::start,
-               Align::center);
+    text_block(label, c.label, c.font, Wrapping::none, text_color, Align::start, Align::center);
   }
 
   void rich_text(const QRectF& r, const RichTextProps& rich, Color text_color) {
-    // Spans run on one after another; each is drawn in its own colour and size where it lands.
+    // Spans run on one after another in the text's font, each drawn in its own colour.
     QString all;
     QList<QTextLayout::FormatRange> formats;
     for (const Span& span : rich.spans) {
@@ -274,12 +270,10 @@ class Painter {
       all += QString::fromStdString(span.text);
       range.length = static_cast<int>(all.size()) - range.start;
       range.format.setForeground(qt_color(span.color.value_or(text_color)));
-      if (span.size)
-        range.format.setFont(
-            qt_font(TextFont{*span.size, rich.font.line_height, rich.font.family, rich.font.monospace}, s_));
       formats.push_back(range);
     }
-    LaidOutText laid = lay_out_text(all, rich.font, static_cast<float>(r.width()) / s_, rich.wrapping, s_);
+    const LaidOutText& laid =
+        state_.texts.get(all.toStdString(), rich.font, static_cast<float>(r.width()) / s_, rich.wrapping, s_);
     int offset = 0;
     for (const auto& paragraph : laid.paragraphs) {
       QList<QTextLayout::FormatRange> local;
@@ -295,25 +289,13 @@ class Painter {
   }
 
   void svg(const QRectF& r, std::uint32_t i, const SvgProps& props) {
-    QSvgRenderer renderer(QByteArray::fromRawData(props.handle.document.data(),
-                                                  static_cast<qsizetype>(props.handle.document.size())));
-    if (!renderer.isValid() || r.isEmpty()) return;
-    const qreal ratio = p_.device() ? p_.device()->devicePixelRatioF() : 1.0;
-    QImage picture((r.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-      QPainter inner(&picture);
-      inner.setRenderHint(QPainter::Antialiasing);
-      renderer.render(&inner, QRectF(QPointF(0, 0), r.size()));
-      SvgStyle style;
-      if (props.style) style = props.style(pointer_in(i) ? SvgStatus::hovered : SvgStatus::idle);
-      if (style.tint) {
-        // The document's shapes as a mask in the tint colour.
-        inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        inner.fillRect(QRectF(QPointF(0, 0), r.size()), qt_color(*style.tint));
-      }
-    }
+    if (r.isEmpty()) return;
+    SvgStyle style;
+    if (props.style) style = props.style(pointer_in(i) ? SvgStatus::hovered : SvgStatus::idle);
+    const qreal ratio = p_.device() != nullptr ? p_.device()->devicePixelRatioF() : 1.0;
+    const QImage& picture = state_.svgs.get(props.handle.document, (r.size() * ratio).toSize(),
+                                            style.tint ? std::optional(qt_color(*style.tint)) : std::nullopt);
+    if (picture.isNull()) return;
     p_.save();
     p_.setOpacity(p_.opacity() * props.opacity);
     p_.translate(r.center());

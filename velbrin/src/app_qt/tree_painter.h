@@ -15,7 +15,12 @@
 
 namespace velbrin::app_qt {
 
+class SvgPictures;
+class TextLayouts;
+
 struct PaintState {
+  TextLayouts& texts;
+  SvgPictures& svgs;
   float scale = 1;
   std::optional<element::Point> pointer;       // logical units, while inside the window
   std::uint32_t hovered = element::kNoNode;    // the node hit-testing gives at the pointer

@@ -76,6 +76,10 @@ void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
   hovered_ = kNoNode;
+  hover_looks_.clear();  // indices of the previous tree
+  // Texts and icons of the previous pass stay until a pass that no longer uses them.
+  texts_.trim();
+  svgs_.trim();
   assign_keys();
   relayout();
   update_pointer(pointer_);
@@ -170,7 +174,9 @@ void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
 void WindowHost::paintEvent(QPaintEvent*) {
   if (!tree_) return;
   QPainter painter(this);
-  PaintState state{scale_,
+  PaintState state{texts_,
+                   svgs_,
+                   scale_,
                    pointer_,
                    hovered_,
                    pressed_key_ ? node_with_key(*pressed_key_) : kNoNode,
@@ -331,8 +337,39 @@ void WindowHost::update_pointer(std::optional<Point> pointer) {
   const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
   setCursor(qt_cursor(shape));
   hovered_ = hovered;
-  // Hover looks (buttons, tooltips, icons, scrollbars) follow the pointer.
-  update();
+  // Hover looks (buttons, tooltips, icons, scrollbars, field borders) follow the pointer: repaint
+  // only when the set of nodes showing one changed.
+  std::vector<std::uint32_t> looks = hover_looks();
+  if (looks != hover_looks_) {
+    hover_looks_ = std::move(looks);
+    update();
+  }
+}
+
+std::vector<std::uint32_t> WindowHost::hover_looks() const {
+  std::vector<std::uint32_t> looks{hovered_};
+  if (!pointer_) return looks;
+  const FlatTree& flat = tree_->flat();
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    switch (flat.node(i).role) {
+      case Role::tooltip:
+      case Role::scrollable:
+      case Role::svg:
+      case Role::text_input:
+      case Role::text_editor:
+      case Role::combo_box: {
+        // A tooltip's look follows its anchor.
+        const std::uint32_t area = flat.node(i).role == Role::tooltip ? i + 1 : i;
+        if (area < flat.size() && layout_[area].bounds.contains(*pointer_) &&
+            layout_[area].clip.contains(*pointer_))
+          looks.push_back(i);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return looks;
 }
 
 void WindowHost::mouseMoveEvent(QMouseEvent* event) {

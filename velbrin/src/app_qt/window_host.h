@@ -20,6 +20,7 @@
 #include "app_qt/edit_menu.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/qt_text.h"
+#include "app_qt/svg_pictures.h"
 #include "element/layout.h"
 #include "element/reconcile.h"
 #include "tab_strip/tab_scroll.h"
@@ -98,6 +99,8 @@ class WindowHost final : public QWidget {
   void drag_scroller(element::Point point);
   void open_choices(std::uint32_t node);
   void update_pointer(std::optional<element::Point> pointer);
+  // The nodes whose look depends on the pointer being over them, hovered node first.
+  std::vector<std::uint32_t> hover_looks() const;
   void report(const app::RuntimeEvent& event, bool captured);
   void drop_text_focus();
   void focus_window();
@@ -117,7 +120,9 @@ class WindowHost final : public QWidget {
   std::unique_ptr<HostTree> tree_;
   std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
   element::Layout layout_;
-  QtTextMeasurer measurer_;
+  TextLayouts texts_;
+  QtTextMeasurer measurer_{texts_};
+  SvgPictures svgs_;
   float scale_ = 1;
   std::vector<std::uint64_t> keys_;  // per node of the current tree: its identity across rebuilds
   std::uint64_t next_key_ = 1;
@@ -127,6 +132,7 @@ class WindowHost final : public QWidget {
   std::unordered_map<std::uint64_t, tab_strip::TabScrollState> tab_states_;
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
+  std::vector<std::uint32_t> hover_looks_;
   std::optional<std::uint64_t> pressed_key_;  // the node the left button went down on
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
