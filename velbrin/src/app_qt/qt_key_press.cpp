@@ -49,4 +49,20 @@ text_field::KeyPress key_press_of(const QKeyEvent& event) {
   return press;
 }
 
+FieldKeyPlan plan_field_key(const QKeyEvent& event, bool focused) {
+  const text_field::KeyPress press = key_press_of(event);
+  FieldKeyPlan plan;
+  if (focused) {
+    plan.command = text_field::chord_command(press);
+    if (plan.command) return plan;
+    if (event.key() == Qt::Key_Escape) {
+      plan.leave = true;
+      return plan;
+    }
+  }
+  plan.breaks_group = text_field::key_breaks_edit_group(press);
+  plan.kind = text_field::edit_kind_of_key(press);
+  return plan;
+}
+
 }  // namespace velbrin::app_qt

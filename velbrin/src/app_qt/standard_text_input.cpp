@@ -116,17 +116,17 @@ void StandardTextInput::perform(EditCommand command) {
 }
 
 void StandardTextInput::keyPressEvent(QKeyEvent* event) {
-  const text_field::KeyPress press = key_press_of(*event);
-  if (hasFocus()) {
-    if (const auto command = text_field::chord_command(press)) {
-      perform(*command);
-      event->accept();
-      if (callbacks_.on_key_taken) callbacks_.on_key_taken(*event);
-      return;
-    }
+  const FieldKeyPlan plan = plan_field_key(*event, hasFocus());
+  if (plan.command || plan.leave) {
+    if (plan.command) perform(*plan.command);
+    // Escape leaves the field, as a click beside it does; the window takes the keys again.
+    if (plan.leave) window()->setFocus(Qt::OtherFocusReason);
+    event->accept();
+    if (callbacks_.on_key_taken) callbacks_.on_key_taken(*event);
+    return;
   }
-  if (text_field::key_breaks_edit_group(press)) history_.last_edit_at.reset();
-  edit_kind_ = text_field::edit_kind_of_key(press);
+  if (plan.breaks_group) history_.last_edit_at.reset();
+  edit_kind_ = plan.kind;
   QLineEdit::keyPressEvent(event);
   edit_kind_ = EditKind::Other;
   if (event->isAccepted() && callbacks_.on_key_taken) callbacks_.on_key_taken(*event);

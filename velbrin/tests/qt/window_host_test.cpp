@@ -277,6 +277,10 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   EXPECT_TRUE(field->hasFocus());  // Qt's own focus chain does not move it
   EXPECT_EQ(key_captures.size(), 1u);
   EXPECT_EQ(messages, (std::vector<std::string>{"host a"}));
+  // Escape is the field's too: it leaves the field and is reported captured, so dialogs close on it.
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
 }
 
 }  // namespace
