@@ -12,7 +12,8 @@ inline void ensure_offscreen_application() {
   static int argc = 1;
   static char name[] = "velbrin_qt_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  // Never destroyed: Qt's input devices must not outlive it at exit, whatever the test ran.
+  new QApplication(argc, argv);
 }
 
 }  // namespace velbrin::app_qt

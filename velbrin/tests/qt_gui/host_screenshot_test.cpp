@@ -55,7 +55,7 @@ class HostScreenshot : public ::testing::Test {
     static int argc = 1;
     static char name[] = "velbrin_qt_gui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    new QApplication(argc, argv);  // never destroyed: Qt's input devices must not outlive it at exit
   }
 };
 
