@@ -23,7 +23,9 @@ using element::Color;
 using element::ContainerStyle;
 using ui = element::Ui<int>;
 
-constexpr float kScale = 1.5f;  // the interface scale: every logical length is drawn 1.5 times
+constexpr float kScale = 1.5f;      // the interface scale: every logical length is drawn 1.5 times
+constexpr float kMonitorScale = 2;  // the screen's device pixel ratio, on top
+constexpr float kPixels = kScale * kMonitorScale;  // device pixels per logical unit
 
 constexpr std::string_view kSquare =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M1 1H9V9H1Z" fill="#000"/></svg>)";
@@ -52,6 +54,7 @@ class HostScreenshot : public ::testing::Test {
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", server.name().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("QT_SCALE_FACTOR", "2", 1);
     static int argc = 1;
     static char name[] = "velbrin_qt_gui_tests";
     static char* argv[] = {name, nullptr};
@@ -60,7 +63,7 @@ class HostScreenshot : public ::testing::Test {
 };
 
 QColor pixel_at(const QImage& shot, float x, float y) {
-  return shot.pixelColor(static_cast<int>(x * kScale), static_cast<int>(y * kScale));
+  return shot.pixelColor(static_cast<int>(x * kPixels), static_cast<int>(y * kPixels));
 }
 
 bool near(const QColor& c, int r, int g, int b) {
@@ -97,7 +100,8 @@ TEST_F(HostScreenshot, PaintsContainersTextIconAndAFocusedInputAtTheirRectangles
   QApplication::processEvents();
 
   const QImage shot = host.screen()->grabWindow(host.winId()).toImage();
-  ASSERT_GE(shot.width(), static_cast<int>(300 * kScale));
+  ASSERT_EQ(host.devicePixelRatioF(), kMonitorScale);
+  ASSERT_GE(shot.width(), static_cast<int>(300 * kPixels));
   if (const char* keep = std::getenv("VELBRIN_KEEP_SCREENSHOT")) shot.save(QString::fromUtf8(keep));
 
   // Colour blocks: the centre of each, and the border between them.
@@ -118,10 +122,10 @@ TEST_F(HostScreenshot, PaintsContainersTextIconAndAFocusedInputAtTheirRectangles
   const element::Rect label = rect_of(element::Role::text, "label");
   ASSERT_GT(label.width, 0);
   int dark = 0;
-  for (int x = static_cast<int>(label.x * kScale); x < static_cast<int>((label.x + label.width) * kScale);
+  for (int x = static_cast<int>(label.x * kPixels); x < static_cast<int>((label.x + label.width) * kPixels);
        ++x)
-    for (int y = static_cast<int>(label.y * kScale); y < static_cast<int>((label.y + label.height) * kScale);
-         ++y)
+    for (int y = static_cast<int>(label.y * kPixels);
+         y < static_cast<int>((label.y + label.height) * kPixels); ++y)
       if (shot.pixelColor(x, y).lightness() < 80) ++dark;
   EXPECT_GT(dark, 50);
   EXPECT_TRUE(near(pixel_at(shot, label.x + label.width + 10, label.y + label.height / 2), 255, 255, 255));
@@ -138,41 +142,45 @@ TEST_F(HostScreenshot, PaintsContainersTextIconAndAFocusedInputAtTheirRectangles
   ASSERT_NE(line_edit, nullptr);
   EXPECT_TRUE(line_edit->hasFocus());
   int text_pixels = 0;
-  for (int x = static_cast<int>((field.x + 8) * kScale); x < static_cast<int>((field.x + 60) * kScale); ++x)
-    for (int y = static_cast<int>((field.y + 6) * kScale);
-         y < static_cast<int>((field.y + field.height - 6) * kScale); ++y)
+  for (int x = static_cast<int>((field.x + 8) * kPixels); x < static_cast<int>((field.x + 60) * kPixels); ++x)
+    for (int y = static_cast<int>((field.y + 6) * kPixels);
+         y < static_cast<int>((field.y + field.height - 6) * kPixels); ++y)
       if (shot.pixelColor(x, y).lightness() < 100) ++text_pixels;
   EXPECT_GT(text_pixels, 20);
 }
 
 TEST_F(HostScreenshot, TerminalPaneIsAGlChildAtItsRectangleReportingPhysicalPixels) {
-  std::vector<element::PaneEvent> events;
+  using pane_ui = element::Ui<element::Size>;
   const auto view = [] {
-    return ui::column(
-        ui::space(element::Length::fixed(100), element::Length::fixed(20)),
-        ui::terminal_pane(7).width(120).height(80).id("pane").on_pane_event([](element::PaneEvent event) {
-          return std::holds_alternative<element::PaneResized>(event) ? 1 : 0;
-        }));
+    return pane_ui::column(pane_ui::space(element::Length::fixed(100), element::Length::fixed(20)),
+                           pane_ui::terminal_pane(7).width(120).height(80).id("pane").on_pane_event(
+                               [](element::PaneEvent event) {
+                                 const auto* resized = std::get_if<element::PaneResized>(&event);
+                                 return resized ? resized->pixels : element::Size{-1, -1};
+                               }));
   };
   WindowHost host;
   host.set_scale(kScale);
   host.resize(300, 200);
-  int resized = 0;
-  host.show_tree(std::make_unique<TypedHostTree<int>>(view(), [&](int m) { resized += m; }));
+  element::Size reported;
+  const auto keep = [&](element::Size pixels) {
+    if (pixels.width >= 0) reported = pixels;
+  };
+  host.show_tree(std::make_unique<TypedHostTree<element::Size>>(view(), keep));
   host.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   QTest::qWait(100);
   QWidget* pane = host.child_widget("pane");
   ASSERT_NE(dynamic_cast<QOpenGLWidget*>(pane), nullptr);
-  EXPECT_EQ(pane->geometry(), QRect(0, 30, 180, 120));
-  EXPECT_GE(resized, 1);
+  EXPECT_EQ(pane->geometry(), QRect(0, 30, 180, 120));  // logical (0, 20, 120, 80) at 1.5
+  EXPECT_EQ(reported, (element::Size{360, 240}));       // and the screen's 2 on top
   const std::size_t created = host.widgets_created();
-  host.show_tree(std::make_unique<TypedHostTree<int>>(view(), [&](int m) { resized += m; }));
+  host.show_tree(std::make_unique<TypedHostTree<element::Size>>(view(), keep));
   EXPECT_EQ(host.child_widget("pane"), pane);
   EXPECT_EQ(host.widgets_created(), created);
   // The cleared surface shows on screen where the pane lies.
   const QImage shot = host.screen()->grabWindow(host.winId()).toImage();
-  EXPECT_EQ(shot.pixelColor(90, 90), QColor(0, 0, 0));
+  EXPECT_EQ(pixel_at(shot, 60, 60), QColor(0, 0, 0));
 }
 
 }  // namespace
