@@ -55,6 +55,7 @@ enum class ResizeDirection : std::uint8_t {
 
 struct FocusTextInput {
   std::string widget_id;
+  std::string scope_id;  // a container holding it; empty: the first field with the id anywhere
   friend bool operator==(const FocusTextInput&, const FocusTextInput&) = default;
 };
 struct ScrollTo {

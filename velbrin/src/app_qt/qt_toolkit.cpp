@@ -38,14 +38,6 @@ QSize scaled(app::Size size, float scale) {
   return QSize(qRound(size.width * scale), qRound(size.height * scale));
 }
 
-QWidget* find_widget(const QString& name) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->objectName() == name) return top;
-    if (auto* found = top->findChild<QWidget*>(name)) return found;
-  }
-  return nullptr;
-}
-
 app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
 app::Size divided(app::Size size, float scale) { return {size.width / scale, size.height / scale}; }
 
@@ -179,8 +171,9 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
             w->windowHandle()->startSystemResize(edges_of(act.direction));
           }
         } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
-          if (QWidget* w = find_widget(QString::fromStdString(act.widget_id)))
-            w->setFocus(Qt::OtherFocusReason);
+          for (auto& [id, window] : windows_) {
+            if (window && window->host().focus_widget(act.widget_id, act.scope_id)) break;
+          }
         } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
           for (auto& [id, window] : windows_) {
             if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});

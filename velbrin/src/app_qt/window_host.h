@@ -42,7 +42,9 @@ class WindowHost final : public QWidget {
   void set_scale(float scale);
   void show_tree(std::unique_ptr<HostTree> tree);
 
-  bool focus_widget(std::string_view id);
+  // Focuses the field with this widget id, looked up inside the container `scope_id` when given
+  // (ids repeated in every window are told apart by their window's root container).
+  bool focus_widget(std::string_view id, std::string_view scope_id = {});
   bool scroll_to(std::string_view id, element::Point offset);
   // `relative` runs from 0 (start) to 1 (end) of the content on each axis.
   bool snap_to(std::string_view id, element::Point relative);

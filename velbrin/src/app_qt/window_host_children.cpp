@@ -10,6 +10,7 @@
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
 #include "element/default_styles.h"
+#include "element/operations.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
 // matches, given the properties that changed, placed at their rectangles.
@@ -115,6 +116,7 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
                            },
                            [this](const QKeyEvent& event) { report(key_pressed_event(event), true); }});
     editor->viewport()->installEventFilter(this);  // an editor's pointer events arrive at its viewport
+    editor->viewport()->setAcceptDrops(false);
     widget = editor;
   } else if (role == Role::combo_box) {
     auto* field = new ChoiceField(this);
@@ -135,6 +137,8 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
     widget = pane;
   }
   widget->installEventFilter(this);
+  // Dropped files are the window's (they become attachments), not text for a field.
+  widget->setAcceptDrops(false);
   widget->show();
   return widget;
 }
@@ -229,10 +233,13 @@ QWidget* WindowHost::child_widget(std::string_view id) const {
   return nullptr;
 }
 
-bool WindowHost::focus_widget(std::string_view id) {
-  QWidget* widget = child_widget(id);
-  if (widget == nullptr) return false;
-  widget->setFocus(Qt::OtherFocusReason);
+bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
+  if (!tree_) return false;
+  const std::uint32_t node = find_widget(tree_->flat(), id, scope_id);
+  if (node == kNoNode) return false;
+  const auto found = children_.find(keys_[node]);
+  if (found == children_.end() || !found->second.widget) return false;
+  found->second.widget->setFocus(Qt::OtherFocusReason);
   return true;
 }
 

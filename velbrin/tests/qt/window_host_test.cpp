@@ -245,6 +245,23 @@ TEST_F(Host, ChildrenAreKeptWhileTheirNodesMatchAndDroppedWhenTheyLeave) {
   EXPECT_EQ(host.findChildren<QLineEdit*>().size(), 0);
 }
 
+TEST_F(Host, FocusByIdIsScopedToAContainer) {
+  const auto pane = [](const char* scope) {
+    return ui::container(ui::text_input("", "").id("search").on_input([](std::string t) { return t; }))
+        .id(scope);
+  };
+  show(ui::column(pane("win-1"), pane("win-2")));
+  const QList<QLineEdit*> fields = host.findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 2);
+  EXPECT_TRUE(host.focus_widget("search", "win-2"));
+  QLineEdit* focused = fields[0]->hasFocus() ? fields[0] : fields[1];
+  QLineEdit* other = focused == fields[0] ? fields[1] : fields[0];
+  ASSERT_TRUE(focused->hasFocus());
+  EXPECT_FALSE(other->hasFocus());
+  EXPECT_GT(focused->y(), other->y());  // the field inside "win-2", the lower container
+  EXPECT_FALSE(host.focus_widget("search", "win-3"));
+}
+
 TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
   show(ui::column(form(false), ui::space(Length::fixed(100), Length::fixed(100)).id("blank")));
   QTest::mouseClick(host.child_widget("host"), Qt::LeftButton);
