@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <chrono>
@@ -157,8 +158,10 @@ void StandardTextEditor::open_menu(QPoint global) {
   const text_field::EditMenuState state{
       !history_.undo_entries.empty(), !history_.redo_entries.empty(), has_selection,
       clipboard_has_text(),           !history_.value.empty(),        false};
-  if (const std::optional<EditCommand> chosen = menu_runner_(text_field::edit_menu_flags(state), global))
-    perform(*chosen);
+  const QPointer<QObject> alive(this);
+  const std::optional<EditCommand> chosen = menu_runner_(text_field::edit_menu_flags(state), global);
+  if (!alive) return;  // the view dropped the editor while its menu was open
+  if (chosen) perform(*chosen);
   history_.last_edit_at.reset();
   viewport()->update();
 }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <chrono>
 
 #include "app_qt/qt_key_press.h"
@@ -151,7 +152,9 @@ void StandardTextInput::open_menu(QPoint global) {
   const text_field::EditMenuState state{
       !history_.undo_entries.empty(), !history_.redo_entries.empty(), hasSelectedText(),
       clipboard_has_text(),           !history_.value.empty(),        secure_};
+  const QPointer<QObject> alive(this);
   const std::optional<EditCommand> chosen = menu_runner_(text_field::edit_menu_flags(state), global);
+  if (!alive) return;  // the view dropped the field while its menu was open
   if (chosen) perform(*chosen);
   history_.last_edit_at.reset();
   update();
