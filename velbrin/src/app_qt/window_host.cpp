@@ -14,6 +14,7 @@
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/tree_painter.h"
 #include "app_qt/window_input.h"
+#include "element/default_styles.h"
 #include "element/hit_test.h"
 #include "element/operations.h"
 #include "element/reconcile.h"
@@ -223,15 +224,19 @@ void WindowHost::open_choices(std::uint32_t node) {
   const std::optional<std::size_t> selected = pick.selected;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const std::uint64_t key = keys_[node];
+  const MenuStyle style = pick.menu_style.value_or(default_menu_style());
+  QPalette palette = menu->palette();
+  palette.setColor(QPalette::Window, qt_color(style.background));
+  palette.setColor(QPalette::WindowText, qt_color(style.text));
+  palette.setColor(QPalette::ButtonText, qt_color(style.text));
+  palette.setColor(QPalette::Text, qt_color(style.text));
+  palette.setColor(QPalette::Highlight, qt_color(style.selected_background));
+  palette.setColor(QPalette::HighlightedText, qt_color(style.selected_text));
+  menu->setPalette(palette);
+  menu->setFont(qt_font(pick.font, scale_));
   // The tree may be rebuilt while the menu is open: the node is looked up again by its key.
-  const auto with_node = [this, key](auto&& act) {
-    for (std::uint32_t i = 0; tree_ && i < keys_.size(); ++i) {
-      if (keys_[i] == key) {
-        act(i);
-        return;
-      }
-    }
+  const auto with_node = [this, key = keys_[node]](auto&& act) {
+    if (const std::uint32_t i = node_with_key(key); i != kNoNode && tree_) act(i);
   };
   for (std::size_t k = 0; k < labels->size(); ++k) {
     QAction* action = menu->addAction(QString::fromStdString((*labels)[k]));

@@ -14,7 +14,9 @@
 #include <QWheelEvent>
 
 #include "app_qt/host_tree.h"
+#include "app_qt/qt_text.h"
 #include "element/builders.h"
+#include "element/default_styles.h"
 #include "offscreen_application.h"
 
 namespace velbrin::app_qt {
@@ -180,6 +182,8 @@ TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_TRUE(menu->actions()[0]->isChecked());
+  EXPECT_EQ(menu->palette().color(QPalette::Highlight),
+            qt_color(element::default_menu_style().selected_background));
   menu->actions()[1]->hover();
   menu->actions()[1]->trigger();
   menu->close();
