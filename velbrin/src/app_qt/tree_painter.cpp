@@ -26,7 +26,7 @@ class Painter {
     if (tree_.size() == 0) return;
     paint(0, kDefaultText);
     // Tooltip tips, above everything and unclipped.
-    for (const auto& [tip, color] : overlays_) paint_subtree(tip, color, /*clipped=*/false);
+    for (const auto& [tip, color] : overlays_) paint_overlay(tip, color);
   }
 
  private:
@@ -81,11 +81,10 @@ class Painter {
     }
   }
 
-  void paint_subtree(std::uint32_t i, Color inherited, bool clipped) {
-    p_.save();
-    if (!clipped) p_.setClipping(false);
+  // A tooltip tip: drawn in its own clip, whatever its ancestors'.
+  void paint_overlay(std::uint32_t i, Color inherited) {
+    clip_.reset();
     paint(i, inherited);
-    p_.restore();
   }
 
   void paint_children(std::uint32_t i, Color text_color) {
@@ -97,8 +96,14 @@ class Painter {
     const NodeLayout& l = layout_[i];
     if (l.clip.width <= 0 || l.clip.height <= 0) return;
     const QRectF r = px(l.bounds);
-    p_.save();
-    p_.setClipRect(px(l.clip), Qt::IntersectClip);
+    // Layout's clip already holds the ancestors' clips: set it only where it changes.
+    const std::optional<Rect> outer = clip_;
+    const bool reclip = !outer || !(*outer == l.clip);
+    if (reclip) {
+      p_.save();
+      p_.setClipRect(px(l.clip));
+      clip_ = l.clip;
+    }
     switch (n.role) {
       case Role::container: {
         const auto& props = std::get<ContainerProps>(n.props);
@@ -183,7 +188,10 @@ class Painter {
         paint_children(i, text_color);
         break;
     }
-    p_.restore();
+    if (reclip) {
+      p_.restore();
+      clip_ = outer;
+    }
   }
 
   TextInputStatus input_status(std::uint32_t i) const {
@@ -336,6 +344,7 @@ class Painter {
   const PaintState& state_;
   float s_;
   std::vector<std::pair<std::uint32_t, Color>> overlays_;
+  std::optional<Rect> clip_;  // the clip set on the painter, in logical units
 };
 
 }  // namespace
