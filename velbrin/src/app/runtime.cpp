@@ -177,6 +177,11 @@ void Runtime::spawn(Task task) {
         }
         core->post_message(core, std::move(*message));
       });
+    } else if (auto* window = std::get_if<WindowActionItem>(&item)) {
+      core->gui.post([core, window = std::move(*window)]() mutable {
+        if (!core->alive.load()) return;  // nobody is left to receive the reply
+        core->dispatch(window.reply(core->driver.run_window_action(window.action)));
+      });
     }
   }
 }

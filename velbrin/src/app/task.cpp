@@ -17,6 +17,10 @@ Task action_task(ToolkitAction action, std::optional<AppMessage> reply) {
 
 Task perform_task(std::function<AppMessage()> job) { return Task{{BlockingJob{std::move(job)}}, 1}; }
 
+Task window_action_task(WindowAction action, std::function<AppMessage(WindowReply)> reply) {
+  return Task{{WindowActionItem{std::move(action), std::move(reply)}}, 1};
+}
+
 Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion) {
   for (TaskItem& item : task.items) {
     if (auto* ready = std::get_if<ReadyMessage>(&item)) {
@@ -25,6 +29,10 @@ Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion) {
       if (action->reply) action->reply = conversion(std::move(*action->reply));
     } else if (auto* job = std::get_if<BlockingJob>(&item)) {
       job->run = [run = std::move(job->run), conversion] { return conversion(run()); };
+    } else if (auto* window = std::get_if<WindowActionItem>(&item)) {
+      window->reply = [reply = std::move(window->reply), conversion](WindowReply answer) {
+        return conversion(reply(std::move(answer)));
+      };
     }
   }
   return task;

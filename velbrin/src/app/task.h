@@ -14,6 +14,7 @@
 
 #include "app/app_message.h"
 #include "app/toolkit_action.h"
+#include "app/window_action.h"
 
 namespace velbrin::app {
 
@@ -31,7 +32,14 @@ struct BlockingJob {
   std::function<AppMessage()> run;
 };
 
-using TaskItem = std::variant<ReadyMessage, ActionItem, BlockingJob>;
+// Runs on the GUI thread with the window's native handle; its reply becomes one message, or none
+// when the application is gone by then.
+struct WindowActionItem {
+  WindowAction action;
+  std::function<AppMessage(WindowReply)> reply;
+};
+
+using TaskItem = std::variant<ReadyMessage, ActionItem, BlockingJob, WindowActionItem>;
 
 struct Task {
   std::vector<TaskItem> items;
@@ -43,6 +51,7 @@ struct Task {
 Task task_done(AppMessage message);
 Task action_task(ToolkitAction action, std::optional<AppMessage> reply = std::nullopt);
 Task perform_task(std::function<AppMessage()> job);
+Task window_action_task(WindowAction action, std::function<AppMessage(WindowReply)> reply);
 // Turns every message the task yields into another one; actions pass through.
 Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion);
 Task batch_tasks(std::vector<Task> tasks);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "app/window_action.h"
 
 namespace velbrin::app {
 
@@ -54,12 +55,19 @@ enum class ResizeDirection : std::uint8_t {
 
 struct FocusTextInput {
   std::string widget_id;
+  std::string scope_id;  // a container holding it; empty: the first field with the id anywhere
   friend bool operator==(const FocusTextInput&, const FocusTextInput&) = default;
 };
 struct ScrollTo {
   std::string widget_id;
   Point offset;  // absolute offset in logical pixels
   friend bool operator==(const ScrollTo&, const ScrollTo&) = default;
+};
+// A relative position: 0 is the start and 1 the end of the content on each axis.
+struct SnapTo {
+  std::string widget_id;
+  Point relative;
+  friend bool operator==(const SnapTo&, const SnapTo&) = default;
 };
 struct OpenWindow {
   WindowId window;
@@ -98,14 +106,16 @@ struct ExitApplication {
 };
 
 using ToolkitAction =
-    std::variant<FocusTextInput, ScrollTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow, StartWindowMove,
-                 StartWindowResize, SetClipboardText, ExitApplication>;
+    std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow,
+                 StartWindowMove, StartWindowResize, SetClipboardText, ExitApplication>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {
  public:
   virtual ~ToolkitDriver() = default;
   virtual void execute(const ToolkitAction& action) = 0;
+  // Runs work on the window's native handle and answers once.
+  virtual WindowReply run_window_action(const WindowAction& action) = 0;
 };
 
 // A new window identifier; never reused within the process, never 0.

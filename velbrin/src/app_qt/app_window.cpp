@@ -5,73 +5,13 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QTouchEvent>
-#include <QWheelEvent>
 #include <QWindow>
 
 namespace velbrin::app_qt {
 namespace {
-
-app::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
-  app::Modifiers result = 0;
-  if (modifiers & Qt::ShiftModifier) result |= app::kShift;
-  if (modifiers & Qt::ControlModifier) result |= app::kCtrl;
-  if (modifiers & Qt::AltModifier) result |= app::kAlt;
-  if (modifiers & Qt::MetaModifier) result |= app::kLogo;
-  return result;
-}
-
-app::LogicalKey logical_key(const QKeyEvent& key) {
-  switch (key.key()) {
-    case Qt::Key_Escape:
-      return app::NamedKey::Escape;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return app::NamedKey::Enter;
-    case Qt::Key_Tab:
-      return app::NamedKey::Tab;
-    case Qt::Key_Backspace:
-      return app::NamedKey::Backspace;
-    case Qt::Key_Delete:
-      return app::NamedKey::Delete;
-    case Qt::Key_Home:
-      return app::NamedKey::Home;
-    case Qt::Key_End:
-      return app::NamedKey::End;
-    case Qt::Key_PageUp:
-      return app::NamedKey::PageUp;
-    case Qt::Key_PageDown:
-      return app::NamedKey::PageDown;
-    case Qt::Key_Up:
-      return app::NamedKey::ArrowUp;
-    case Qt::Key_Down:
-      return app::NamedKey::ArrowDown;
-    case Qt::Key_Left:
-      return app::NamedKey::ArrowLeft;
-    case Qt::Key_Right:
-      return app::NamedKey::ArrowRight;
-    default:
-      break;
-  }
-  if (!key.text().isEmpty()) return key.text().toStdString();
-  return app::UnidentifiedKey{};
-}
-
-std::uint16_t button_code(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton:
-      return app::kLeftButton;
-    case Qt::RightButton:
-      return app::kRightButton;
-    case Qt::MiddleButton:
-      return app::kMiddleButton;
-    default:
-      return static_cast<std::uint16_t>(button);
-  }
-}
 
 app::Point point_of(QPointF point) { return {static_cast<float>(point.x()), static_cast<float>(point.y())}; }
 
@@ -83,10 +23,18 @@ AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events
   setAcceptDrops(true);
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
+  host_ = new WindowHost(this);
+  host_->set_reporter(
+      [this](const app::RuntimeEvent& event, app::Capture capture) { report(event, capture); });
 }
 
-void AppWindow::report(const app::RuntimeEvent& event) {
-  if (*events_) (*events_)(event, app::Capture::Ignored, id_);
+void AppWindow::report(const app::RuntimeEvent& event, app::Capture capture) {
+  if (*events_) (*events_)(event, capture, id_);
+}
+
+void AppWindow::resizeEvent(QResizeEvent* event) {
+  host_->setGeometry(rect());
+  QWidget::resizeEvent(event);
 }
 
 void AppWindow::report_all(const std::vector<app::RuntimeEvent>& events) {
@@ -125,33 +73,11 @@ QVariant AppWindow::inputMethodQuery(Qt::InputMethodQuery query) const {
 bool AppWindow::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      std::optional<std::string> text;
-      if (!key->text().isEmpty()) text = key->text().toStdString();
-      report(
-          app::KeyPressed{logical_key(*key),
-                          key->key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
-                          app::KeyLocation::Standard, modifiers_of(key->modifiers()), text});
+      report(key_pressed_event(*static_cast<QKeyEvent*>(event)));
       return true;
     }
     case QEvent::KeyRelease: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      report(app::KeyReleased{logical_key(*key), app::PhysicalKey::Other, app::KeyLocation::Standard,
-                              modifiers_of(key->modifiers())});
-      return true;
-    }
-    case QEvent::MouseMove:
-      report(app::CursorMoved{point_of(static_cast<QMouseEvent*>(event)->position())});
-      return true;
-    case QEvent::MouseButtonPress:
-      report(app::ButtonPressed{button_code(static_cast<QMouseEvent*>(event)->button())});
-      return true;
-    case QEvent::MouseButtonRelease:
-      report(app::ButtonReleased{button_code(static_cast<QMouseEvent*>(event)->button())});
-      return true;
-    case QEvent::Wheel: {
-      const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
-      report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
+      report(key_released_event(*static_cast<QKeyEvent*>(event)));
       return true;
     }
     case QEvent::InputMethod:

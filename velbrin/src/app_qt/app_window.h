@@ -8,6 +8,7 @@
 
 #include "app/ids.h"
 #include "app_qt/qt_toolkit.h"
+#include "app_qt/window_host.h"
 #include "app_qt/window_input.h"
 
 namespace velbrin::app_qt {
@@ -19,16 +20,20 @@ class AppWindow final : public QWidget {
   // The next close is the application's own, not a request.
   void allow_close() { closing_ = true; }
 
+  // The window's content: its element tree.
+  WindowHost& host() { return *host_; }
+
  protected:
   bool event(QEvent* event) override;
   // Touch is watched on the native window, before the widgets (and the mouse events Qt makes
   // from unhandled touches) see it.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
-  void report(const app::RuntimeEvent& event);
+  void report(const app::RuntimeEvent& event, app::Capture capture = app::Capture::Ignored);
   void report_all(const std::vector<app::RuntimeEvent>& events);
   void report_scale_change();
 
@@ -38,6 +43,7 @@ class AppWindow final : public QWidget {
   bool shown_ = false;
   ImeComposition composition_;
   std::optional<float> reported_scale_;
+  WindowHost* host_;
 };
 
 }  // namespace velbrin::app_qt

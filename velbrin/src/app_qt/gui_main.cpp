@@ -17,6 +17,7 @@
 #include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
 #include "app_qt/builtin_fonts.h"
+#include "app_qt/host_tree.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/toolkit_hooks.h"
@@ -25,6 +26,7 @@
 #include "fonts/startup_fonts.h"
 #include "gpu/backend_choice.h"
 #include "legacy_copy/legacy_copy.h"
+#include "view/app_view.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -72,7 +74,7 @@ app::WindowSettings first_window_settings(float zoom_level) {
 }
 
 // Runs the messages of the event loop through the update function and, after each batch,
-// refreshes the subscriptions and the titles.
+// refreshes the subscriptions and the titles and shows every window's new view.
 class ApplicationLoop {
  public:
   explicit ApplicationLoop(bool isolated)
@@ -119,6 +121,11 @@ class ApplicationLoop {
     batch_pending_ = false;
     runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
     toolkit_.set_titles(app::app_title(app_, isolated_));
+    for (const auto& [window, state] : app_.window_states) {
+      toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
+                                     view::app_view(app_, window),
+                                     [this](app::AppMessage message) { dispatch(std::move(message)); }));
+    }
   }
 
   bool isolated_;

@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QWindow>
 
 #include "app_qt/app_window.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/window_actions.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -37,14 +36,6 @@ Qt::Edges edges_of(app::ResizeDirection direction) {
 
 QSize scaled(app::Size size, float scale) {
   return QSize(qRound(size.width * scale), qRound(size.height * scale));
-}
-
-QWidget* find_widget(const QString& name) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->objectName() == name) return top;
-    if (auto* found = top->findChild<QWidget*>(name)) return found;
-  }
-  return nullptr;
 }
 
 app::Point divided(app::Point point, float scale) { return {point.x / scale, point.y / scale}; }
@@ -91,6 +82,18 @@ QtToolkit::~QtToolkit() {
 QWidget* QtToolkit::window(app::WindowId id) const {
   const auto found = windows_.find(id);
   return found == windows_.end() ? nullptr : found->second.data();
+}
+
+WindowHost* QtToolkit::host(app::WindowId id) const {
+  const auto found = windows_.find(id);
+  return found == windows_.end() || !found->second ? nullptr : &found->second->host();
+}
+
+void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
+  if (WindowHost* target = host(id)) {
+    target->set_scale(scale_factor_(id));
+    target->show_tree(std::move(tree));
+  }
 }
 
 void QtToolkit::set_titles(const std::string& title) {
@@ -142,6 +145,10 @@ void QtToolkit::close(app::WindowId id) {
   windows_.erase(found);
 }
 
+app::WindowReply QtToolkit::run_window_action(const app::WindowAction& action) {
+  return run_window_work(window(action.window), action.work);
+}
+
 void QtToolkit::execute(const app::ToolkitAction& action) {
   std::visit(
       [&](const auto& act) {
@@ -164,12 +171,16 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
             w->windowHandle()->startSystemResize(edges_of(act.direction));
           }
         } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
-          if (QWidget* w = find_widget(QString::fromStdString(act.widget_id)))
-            w->setFocus(Qt::OtherFocusReason);
+          for (auto& [id, window] : windows_) {
+            if (window && window->host().focus_widget(act.widget_id, act.scope_id)) break;
+          }
         } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
-          if (auto* area = qobject_cast<QScrollArea*>(find_widget(QString::fromStdString(act.widget_id)))) {
-            area->horizontalScrollBar()->setValue(qRound(act.offset.x));
-            area->verticalScrollBar()->setValue(qRound(act.offset.y));
+          for (auto& [id, window] : windows_) {
+            if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});
+          }
+        } else if constexpr (std::is_same_v<Action, app::SnapTo>) {
+          for (auto& [id, window] : windows_) {
+            if (window) window->host().snap_to(act.widget_id, {act.relative.x, act.relative.y});
           }
         } else if constexpr (std::is_same_v<Action, app::SetClipboardText>) {
           QApplication::clipboard()->setText(QString::fromStdString(act.text));

@@ -20,6 +20,8 @@ using EventSink = std::function<void(const app::RuntimeEvent&, app::Capture, app
 using SharedEventSink = std::shared_ptr<EventSink>;
 
 class AppWindow;
+class HostTree;
+class WindowHost;
 
 class QtToolkit final : public app::ToolkitDriver {
  public:
@@ -27,11 +29,16 @@ class QtToolkit final : public app::ToolkitDriver {
   ~QtToolkit() override;
 
   void execute(const app::ToolkitAction& action) override;
+  app::WindowReply run_window_action(const app::WindowAction& action) override;
 
   // Sets every window's title.
   void set_titles(const std::string& title);
 
   QWidget* window(app::WindowId id) const;
+  // The window's content host; none for a window that is not open.
+  WindowHost* host(app::WindowId id) const;
+  // Hands a freshly built tree to the window's host.
+  void show_view(app::WindowId id, std::unique_ptr<HostTree> tree);
 
  private:
   void open(const app::OpenWindow& open);

@@ -1,6 +1,7 @@
 #include "app_qt/window_input.h"
 
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTouchEvent>
 #include <algorithm>
 
@@ -31,7 +32,89 @@ std::optional<std::pair<std::size_t, std::size_t>> preedit_cursor(const QInputMe
   return std::nullopt;
 }
 
+app::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
+  app::Modifiers result = 0;
+  if (modifiers & Qt::ShiftModifier) result |= app::kShift;
+  if (modifiers & Qt::ControlModifier) result |= app::kCtrl;
+  if (modifiers & Qt::AltModifier) result |= app::kAlt;
+  if (modifiers & Qt::MetaModifier) result |= app::kLogo;
+  return result;
+}
+
+app::LogicalKey logical_key_of(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      return app::NamedKey::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return app::NamedKey::Enter;
+    case Qt::Key_Tab:
+      return app::NamedKey::Tab;
+    case Qt::Key_Backspace:
+      return app::NamedKey::Backspace;
+    case Qt::Key_Delete:
+      return app::NamedKey::Delete;
+    case Qt::Key_Home:
+      return app::NamedKey::Home;
+    case Qt::Key_End:
+      return app::NamedKey::End;
+    case Qt::Key_PageUp:
+      return app::NamedKey::PageUp;
+    case Qt::Key_PageDown:
+      return app::NamedKey::PageDown;
+    case Qt::Key_Up:
+      return app::NamedKey::ArrowUp;
+    case Qt::Key_Down:
+      return app::NamedKey::ArrowDown;
+    case Qt::Key_Left:
+      return app::NamedKey::ArrowLeft;
+    case Qt::Key_Right:
+      return app::NamedKey::ArrowRight;
+    default:
+      break;
+  }
+  if (!key.text().isEmpty()) return key.text().toStdString();
+  return app::UnidentifiedKey{};
+}
+
+std::uint16_t button_code(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return app::kLeftButton;
+    case Qt::RightButton:
+      return app::kRightButton;
+    case Qt::MiddleButton:
+      return app::kMiddleButton;
+    default:
+      return static_cast<std::uint16_t>(button);
+  }
+}
+
 }  // namespace
+
+app::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers) { return modifiers_of(modifiers); }
+
+std::uint16_t mouse_button_code(Qt::MouseButton button) { return button_code(button); }
+
+app::KeyPressed key_pressed_event(const QKeyEvent& key) {
+  std::optional<std::string> text;
+  if (!key.text().isEmpty()) text = key.text().toStdString();
+  return app::KeyPressed{logical_key_of(key),
+                         key.key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
+                         app::KeyLocation::Standard, modifiers_of(key.modifiers()), text};
+}
+
+app::KeyReleased key_released_event(const QKeyEvent& key) {
+  return app::KeyReleased{logical_key_of(key), app::PhysicalKey::Other, app::KeyLocation::Standard,
+                          modifiers_of(key.modifiers())};
+}
+
+int utf16_position(const QString& text, std::size_t byte) {
+  const QByteArray utf8 = text.toUtf8();
+  const auto clamped =
+      static_cast<qsizetype>(std::min<std::size_t>(byte, static_cast<std::size_t>(utf8.size())));
+  return static_cast<int>(QString::fromUtf8(utf8.first(clamped)).size());
+}
 
 std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event) {
   std::vector<app::RuntimeEvent> result;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Touch, input-method and scale changes of a window as runtime events.
+// Keys, touch, input-method and scale changes of a window as runtime events.
 
 #include <QString>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "app/runtime_event.h"
 
 class QInputMethodEvent;
+class QKeyEvent;
 class QTouchEvent;
 
 namespace velbrin::app_qt {
@@ -16,6 +17,15 @@ namespace velbrin::app_qt {
 // One event per touch point that changed; stationary points give nothing, a cancelled
 // sequence reports every point lost.
 std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event);
+
+// Key and button events as the application's runtime events.
+app::KeyPressed key_pressed_event(const QKeyEvent& key);
+app::KeyReleased key_released_event(const QKeyEvent& key);
+app::Modifiers key_modifiers(Qt::KeyboardModifiers modifiers);
+std::uint16_t mouse_button_code(Qt::MouseButton button);
+
+// The UTF-16 position in `text` of the byte offset `byte` of its UTF-8 form (clamped).
+int utf16_position(const QString& text, std::size_t byte);
 
 // The byte offset in the UTF-8 form of `text` of the UTF-16 position `position` (clamped).
 std::size_t utf8_offset(const QString& text, int position);

@@ -14,6 +14,7 @@
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
 #include "testing/temp_folder.h"
+#include "theme/builtin_themes.h"
 
 namespace {
 
@@ -149,8 +150,13 @@ void expect_first_window(const std::vector<std::string>& args, const std::string
                                std::filesystem::current_path() / screenshot_name);
   ASSERT_EQ(shot.rgb.size(), 1230u * 600u * 3u);
   const std::size_t centre = (300u * 1230u + 615u) * 3u;
-  const int brightness = shot.rgb[centre] + shot.rgb[centre + 1] + shot.rgb[centre + 2];
-  EXPECT_GT(brightness, 0) << "the window's own background is painted over the black root";
+  // The window shows its view: the theme's base colour fills it, painted over the black root.
+  const velbrin::theme::ThemeColor base =
+      velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::bg_base);
+  const float expected[3] = {base.r, base.g, base.b};
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_NEAR(shot.rgb[centre + channel], expected[channel] * 255, 2) << "channel " << channel;
+  }
 
   // A close request reaches the application, which closes its main window and ends normally.
   send_close_request(display, *window);

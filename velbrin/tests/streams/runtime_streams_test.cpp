@@ -47,6 +47,7 @@ class QueueExecutor final : public app_runtime::GuiExecutor {
 class NoDriver final : public app::ToolkitDriver {
  public:
   void execute(const app::ToolkitAction&) override {}
+  app::WindowReply run_window_action(const app::WindowAction&) override { return app::RootWindow{}; }
 };
 
 // The reports travel as status notices naming the first session's state.

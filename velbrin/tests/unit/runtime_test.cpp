@@ -22,7 +22,12 @@ using namespace std::chrono_literals;
 class RecordingDriver final : public ToolkitDriver {
  public:
   void execute(const ToolkitAction& action) override { actions.push_back(action); }
+  WindowReply run_window_action(const WindowAction& action) override {
+    window_actions.push_back(action);
+    return Outcome<void>(fail("window-frame action: refused"));
+  }
   std::vector<ToolkitAction> actions;
+  std::vector<WindowAction> window_actions;
 };
 
 struct RuntimeFixture : ::testing::Test {
@@ -67,6 +72,34 @@ TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
   gui.drain();
   ASSERT_EQ(received.size(), 2u);
   for (const AppMessage& message : received) EXPECT_TRUE(message.holds<WindowUnfocused>());
+}
+
+// The frame action's answer as the status notice its handler asks for.
+AppMessage frame_notice(WindowReply reply) {
+  const auto& outcome = std::get<Outcome<void>>(reply);
+  return ShowStatusNotice{outcome ? std::nullopt : std::optional(outcome.error())};
+}
+
+TEST_F(RuntimeFixture, WindowActionRunsOnTheGuiThreadAndAnswersOnce) {
+  const WindowAction action{WindowId{7}, StartWindowFrame{3}};
+  runtime->spawn(map_task(window_action_task(action, frame_notice), [](AppMessage message) {
+    return AppMessage(ShowStatusNotice{"mapped: " + message.get_if<ShowStatusNotice>()->text.value_or("")});
+  }));
+  EXPECT_TRUE(driver.window_actions.empty());  // not before the GUI thread runs it
+  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  gui.drain();
+  ASSERT_EQ(driver.window_actions.size(), 1u);
+  EXPECT_EQ(driver.window_actions[0], action);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], AppMessage(ShowStatusNotice{"mapped: window-frame action: refused"}));
+}
+
+TEST_F(RuntimeFixture, WindowActionAfterTheRuntimeWentRunsNothing) {
+  runtime->spawn(window_action_task({WindowId{1}, ResolveRootWindow{}}, frame_notice));
+  runtime.reset();
+  gui.drain();
+  EXPECT_TRUE(driver.window_actions.empty());
+  EXPECT_TRUE(received.empty());
 }
 
 TEST_F(RuntimeFixture, SubscriptionsAreDiffedByKey) {

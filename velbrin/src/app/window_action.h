@@ -1,0 +1,63 @@
+#pragma once
+
+// Work that needs a window's native handle: the toolkit runs it once on the GUI thread and the
+// reply comes back as the message its handler chose. Plain data, so tests read it out of a task.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/ids.h"
+#include "app/outcome.h"
+
+namespace velbrin::app {
+
+// The window's top-level window, found from its handle.
+struct ResolveRootWindow {
+  friend bool operator==(const ResolveRootWindow&, const ResolveRootWindow&) = default;
+};
+
+// The system share sheet for a file, owned by the window.
+struct ShowShareSheet {
+  std::filesystem::path file;
+  friend bool operator==(const ShowShareSheet&, const ShowShareSheet&) = default;
+};
+
+// The system's move (code 255) or resize loop from an edge or corner (0 top, 1 bottom, 2 right,
+// 3 left, 4 top-right, 5 top-left, 6 bottom-right, 7 bottom-left), as from the window's frame.
+inline constexpr std::uint8_t kFrameMove = 255;
+struct StartWindowFrame {
+  std::uint8_t code = kFrameMove;
+  friend bool operator==(const StartWindowFrame&, const StartWindowFrame&) = default;
+};
+
+// A native terminal surface on the window: terminal content when set, else the probe's content.
+struct CreateNativeSurface {
+  bool terminal_content = true;
+  friend bool operator==(const CreateNativeSurface&, const CreateNativeSurface&) = default;
+};
+
+using WindowWork = std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface>;
+
+struct RootWindow {
+  bool live = false;  // the handle named a window of the kind the native surfaces need
+  std::uint64_t handle = 0;
+  friend bool operator==(const RootWindow&, const RootWindow&) = default;
+};
+
+// One reply per work kind, in the same order: the root window; success or the error text (share
+// sheet, frame action); the new surface's handle or the error text.
+using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>>;
+
+struct WindowAction {
+  WindowId window;
+  WindowWork work;
+  friend bool operator==(const WindowAction&, const WindowAction&) = default;
+};
+
+// The error text of a window without a native handle.
+std::string window_handle_error(const std::string& toolkit_error);
+
+}  // namespace velbrin::app

@@ -1,0 +1,77 @@
+#include "app_qt/window_actions.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <optional>
+#include <string>
+
+namespace velbrin::app_qt {
+namespace {
+
+std::optional<Qt::Edges> frame_edges(std::uint8_t code) {
+  switch (code) {
+    case 0:
+      return Qt::TopEdge;
+    case 1:
+      return Qt::BottomEdge;
+    case 2:
+      return Qt::RightEdge;
+    case 3:
+      return Qt::LeftEdge;
+    case 4:
+      return Qt::TopEdge | Qt::RightEdge;
+    case 5:
+      return Qt::TopEdge | Qt::LeftEdge;
+    case 6:
+      return Qt::BottomEdge | Qt::RightEdge;
+    case 7:
+      return Qt::BottomEdge | Qt::LeftEdge;
+    default:
+      return std::nullopt;
+  }
+}
+
+app::Outcome<void> start_frame(QWindow& handle, std::uint8_t code) {
+  bool started = false;
+  if (code == app::kFrameMove) {
+    started = handle.startSystemMove();
+  } else if (const auto edges = frame_edges(code)) {
+    started = handle.startSystemResize(*edges);
+  } else {
+    return fail("window-frame action: unknown action " + std::to_string(code));
+  }
+  if (!started) return fail(std::string("window-frame action: the window system did not start it"));
+  return {};
+}
+
+template <class T>
+T no_handle() {
+  return T(fail(app::window_handle_error("the window is not open")));
+}
+
+}  // namespace
+
+app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
+  QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+  if (const auto* root = std::get_if<app::ResolveRootWindow>(&work)) {
+    (void)root;
+    if (handle == nullptr) return app::RootWindow{};
+    // Native surfaces need an X11 window; other platforms' handles do not count as live.
+    return app::RootWindow{QGuiApplication::platformName() == QLatin1String("xcb"),
+                           static_cast<std::uint64_t>(window->window()->winId())};
+  }
+  if (std::holds_alternative<app::ShowShareSheet>(work)) {
+    if (handle == nullptr) return no_handle<app::Outcome<void>>();
+    return app::Outcome<void>(fail(std::string("share: this system has no share sheet")));
+  }
+  if (const auto* frame = std::get_if<app::StartWindowFrame>(&work)) {
+    if (handle == nullptr) return no_handle<app::Outcome<void>>();
+    return start_frame(*handle, frame->code);
+  }
+  if (handle == nullptr) return no_handle<app::Outcome<std::uint64_t>>();
+  // Terminal panes are GL children of the window's host; there is no separate native surface kind.
+  return app::Outcome<std::uint64_t>(fail(std::string("native terminal surface: not a Win32 window handle")));
+}
+
+}  // namespace velbrin::app_qt

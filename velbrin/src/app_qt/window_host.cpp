@@ -1,0 +1,510 @@
+#include "app_qt/window_host.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <unordered_set>
+
+#include "app_qt/choice_field.h"
+#include "app_qt/scrollbar_geometry.h"
+#include "app_qt/tree_painter.h"
+#include "app_qt/window_input.h"
+#include "element/default_styles.h"
+#include "element/hit_test.h"
+#include "element/operations.h"
+#include "element/reconcile.h"
+#include "tab_strip/tab_scroll.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using namespace element;
+
+// Logical pixels one wheel notch scrolls.
+constexpr float kWheelStep = 48;
+
+bool is_tab_strip(const NodeBase& node) {
+  const auto* scrollable = std::get_if<ScrollableProps>(&node.props);
+  return scrollable != nullptr && scrollable->tab_scroll.has_value();
+}
+
+Qt::CursorShape qt_cursor(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::none:
+      return Qt::ArrowCursor;
+    case CursorShape::text:
+      return Qt::IBeamCursor;
+    case CursorShape::not_allowed:
+      return Qt::ForbiddenCursor;
+    case CursorShape::pointer:
+      return Qt::PointingHandCursor;
+    case CursorShape::resize_horizontal:
+      return Qt::SizeHorCursor;
+    case CursorShape::resize_vertical:
+      return Qt::SizeVerCursor;
+    case CursorShape::resize_diagonal_ne_sw:
+      return Qt::SizeBDiagCursor;
+    case CursorShape::resize_diagonal_nw_se:
+      return Qt::SizeFDiagCursor;
+  }
+  return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  // Keys and input-method events outside the fields belong to the window itself.
+  setFocusPolicy(Qt::NoFocus);
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::set_scale(float scale) {
+  if (!(scale > 0) || scale == scale_) return;
+  scale_ = scale;
+  measurer_.set_scale(scale);
+  for (auto& [key, child] : children_) child.pushed.reset();  // fonts follow the scale
+  relayout();
+}
+
+void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
+  retired_ = std::move(tree_);
+  tree_ = std::move(tree);
+  hovered_ = kNoNode;
+  hover_looks_.clear();  // indices of the previous tree
+  // Texts and icons of the previous pass stay until a pass that no longer uses them.
+  texts_.trim();
+  svgs_.trim();
+  assign_keys();
+  relayout();
+  update_pointer(pointer_);
+}
+
+void WindowHost::assign_keys() {
+  // A node keeps the key of the node it matches in the previous tree, so its widget, scroll
+  // offset and tab-strip state carry over; an unmatched node gets a new key.
+  const FlatTree& flat = tree_->flat();
+  std::vector<std::uint64_t> previous_keys = std::move(keys_);
+  keys_.assign(flat.size(), 0);
+  if (retired_) reconcile_into(retired_->flat(), flat, diff_);
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    const std::uint32_t match = retired_ ? diff_.previous[i] : kNoNode;
+    keys_[i] = match != kNoNode ? previous_keys[match] : next_key_++;
+  }
+  if (!retired_ || diff_.removed > 0) forget_gone_keys();
+}
+
+void WindowHost::forget_gone_keys() {
+  const std::unordered_set<std::uint64_t> present(keys_.begin(), keys_.end());
+  std::erase_if(scroll_offsets_, [&](const auto& entry) { return !present.contains(entry.first); });
+  std::erase_if(tab_states_, [&](const auto& entry) { return !present.contains(entry.first); });
+}
+
+void WindowHost::lay_out() {
+  const Size viewport{static_cast<float>(width()) / scale_, static_cast<float>(height()) / scale_};
+  layout_into(
+      tree_->flat(), viewport, measurer_,
+      [this](std::uint32_t i) {
+        const auto found = scroll_offsets_.find(keys_[i]);
+        return found == scroll_offsets_.end() ? Point{} : found->second;
+      },
+      layout_);
+}
+
+void WindowHost::relayout() {
+  if (!tree_) return;
+  const FlatTree& flat = tree_->flat();
+  lay_out();
+  // Tab strips bring their active tab into view, which needs a second pass when one moved.
+  bool moved = false;
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (!is_tab_strip(flat.node(i))) continue;
+    if (const auto x = tab_strip::tab_scroll_keep_active(flat, layout_, i, tab_states_[keys_[i]])) {
+      scroll_offsets_[keys_[i]].x = *x;
+      moved = true;
+    }
+  }
+  if (moved) lay_out();
+  // Offsets are kept clamped, so a shrunk content scrolls back into view.
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (flat.node(i).role == Role::scrollable) {
+      if (auto found = scroll_offsets_.find(keys_[i]); found != scroll_offsets_.end())
+        found->second = layout_[i].scroll;
+    }
+  }
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (is_tab_strip(flat.node(i))) tab_strip::publish_tab_metrics(flat, layout_, i, layout_[i].scroll.x);
+  }
+  reconcile_children();
+  update();
+}
+
+std::uint32_t WindowHost::find_scrollable(std::string_view id) const {
+  if (!tree_) return kNoNode;
+  const std::uint32_t node = find_widget(tree_->flat(), id);
+  return node != kNoNode && tree_->flat().node(node).role == Role::scrollable ? node : kNoNode;
+}
+
+bool WindowHost::scroll_to(std::string_view id, Point offset) {
+  const std::uint32_t node = find_scrollable(id);
+  if (node == kNoNode) return false;
+  scroll_offsets_[keys_[node]] = offset;
+  relayout();
+  return true;
+}
+
+bool WindowHost::snap_to(std::string_view id, Point relative) {
+  const std::uint32_t node = find_scrollable(id);
+  return node != kNoNode && scroll_to(id, snap_offset(layout_, node, relative));
+}
+
+Point WindowHost::logical(QPointF point) const {
+  return {static_cast<float>(point.x()) / scale_, static_cast<float>(point.y()) / scale_};
+}
+
+void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
+  if (reporter_) reporter_(event, captured ? app::Capture::Captured : app::Capture::Ignored);
+}
+
+void WindowHost::paintEvent(QPaintEvent*) {
+  if (!tree_) return;
+  QPainter painter(this);
+  PaintState state{texts_,
+                   svgs_,
+                   scale_,
+                   pointer_,
+                   hovered_,
+                   pressed_key_ ? node_with_key(*pressed_key_) : kNoNode,
+                   drag_ ? node_with_key(drag_->key) : kNoNode,
+                   [this](std::uint32_t node) {
+                     const auto found = children_.find(keys_[node]);
+                     return found != children_.end() && found->second.widget &&
+                            found->second.widget->hasFocus();
+                   }};
+  paint_tree(painter, tree_->flat(), layout_, state);
+}
+
+void WindowHost::resizeEvent(QResizeEvent*) { relayout(); }
+
+void WindowHost::drop_text_focus() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused != nullptr && focused != this && isAncestorOf(focused)) focus_window();
+}
+
+void WindowHost::press_at(Point point) {
+  if (!tree_) return;
+  // Messages go to the tree the route was found in, which stays alive across one rebuild should a
+  // message's handling hand the host a new tree at once.
+  HostTree* routed = tree_.get();
+  const PressRoute route = route_press(routed->flat(), layout_, point);
+  if (route.target == kNoNode) {
+    for (std::uint32_t catcher : route.catchers) routed->press(catcher);
+    return;
+  }
+  const bool choices = routed->flat().node(route.target).role == Role::pick_list;
+  if (!choices) pressed_key_ = keys_[route.target];  // by key: the pressed look outlasts a rebuild
+  for (std::uint32_t catcher : route.catchers) routed->press(catcher);
+  if (choices && tree_.get() == routed) {
+    open_choices(route.target);
+  } else if (!choices) {
+    routed->press(route.target);
+  }
+}
+
+void WindowHost::open_choices(std::uint32_t node) {
+  const NodeBase& n = tree_->flat().node(node);
+  const auto& pick = std::get<PickListProps>(n.props);
+  const std::vector<std::string>* labels = &pick.labels;
+  const std::optional<std::size_t> selected = pick.selected;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const MenuStyle style = pick.menu_style.value_or(default_menu_style());
+  QPalette palette = menu->palette();
+  palette.setColor(QPalette::Window, qt_color(style.background));
+  palette.setColor(QPalette::WindowText, qt_color(style.text));
+  palette.setColor(QPalette::ButtonText, qt_color(style.text));
+  palette.setColor(QPalette::Text, qt_color(style.text));
+  palette.setColor(QPalette::Highlight, qt_color(style.selected_background));
+  palette.setColor(QPalette::HighlightedText, qt_color(style.selected_text));
+  menu->setPalette(palette);
+  menu->setFont(qt_font(pick.font, scale_));
+  // The tree may be rebuilt while the menu is open: the node is looked up again by its key.
+  const auto with_node = [this, key = keys_[node]](auto&& act) {
+    if (const std::uint32_t i = node_with_key(key); i != kNoNode && tree_) act(i);
+  };
+  for (std::size_t k = 0; k < labels->size(); ++k) {
+    QAction* action = menu->addAction(QString::fromStdString((*labels)[k]));
+    action->setCheckable(true);
+    action->setChecked(selected == k);
+    QObject::connect(action, &QAction::triggered, this,
+                     [with_node, this, k] { with_node([&](std::uint32_t i) { tree_->select(i, k); }); });
+    QObject::connect(action, &QAction::hovered, this, [with_node, this, k] {
+      with_node([&](std::uint32_t i) { tree_->hover_option(i, k); });
+    });
+  }
+  QObject::connect(menu, &QMenu::aboutToHide, this,
+                   [with_node, this] { with_node([&](std::uint32_t i) { tree_->close_menu(i); }); });
+  const Rect& b = layout_[node].bounds;
+  menu->setMinimumWidth(static_cast<int>(b.width * scale_));
+  menu->popup(mapToGlobal(QPointF(b.x * scale_, (b.y + b.height) * scale_).toPoint()));
+}
+
+std::uint32_t WindowHost::node_with_key(std::uint64_t key) const {
+  const auto found = std::find(keys_.begin(), keys_.end(), key);
+  return found == keys_.end() ? kNoNode : static_cast<std::uint32_t>(found - keys_.begin());
+}
+
+bool WindowHost::start_scroller_drag(Point point) {
+  const FlatTree& flat = tree_->flat();
+  for (std::uint32_t i = static_cast<std::uint32_t>(flat.size()); i-- > 0;) {
+    const auto* props = std::get_if<ScrollableProps>(&flat.node(i).props);
+    if (props == nullptr || !layout_[i].clip.contains(point)) continue;
+    for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
+      const auto bar = scrollbar_geometry(layout_[i], *props, axis);
+      if (!bar || !bar->rail.contains(point)) continue;
+      const bool vertical = axis == Axis::vertical;
+      const float along = vertical ? point.y : point.x;
+      Point& offset = scroll_offsets_[keys_[i]];
+      offset = layout_[i].scroll;
+      if (!bar->scroller.contains(point) && bar->travel > 0) {
+        // A press on the rail brings the scroller's middle under the pointer.
+        const float start = vertical ? bar->rail.y : bar->rail.x;
+        const float length = vertical ? bar->scroller.height : bar->scroller.width;
+        const float at = std::clamp((along - start - length / 2) / bar->travel, 0.0f, 1.0f);
+        (vertical ? offset.y : offset.x) = at * bar->room;
+        relayout();
+      }
+      drag_ = ScrollerDrag{keys_[i], axis, along, vertical ? offset.y : offset.x, bar->travel, bar->room};
+      return true;
+    }
+  }
+  return false;
+}
+
+void WindowHost::drag_scroller(Point point) {
+  if (drag_->travel <= 0) return;
+  const bool vertical = drag_->axis == Axis::vertical;
+  const float moved = (vertical ? point.y : point.x) - drag_->start_pointer;
+  const float offset =
+      std::clamp(drag_->start_offset + moved * drag_->room / drag_->travel, 0.0f, drag_->room);
+  (vertical ? scroll_offsets_[drag_->key].y : scroll_offsets_[drag_->key].x) = offset;
+  relayout();
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event) {
+  const bool from_child = reported_by_child(*event);
+  const Point point = logical(event->position());
+  if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
+    report(app::ButtonPressed{mouse_button_code(event->button())}, true);
+    update();
+    return;
+  }
+  const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
+  if (event->button() == Qt::LeftButton) {
+    if (!from_child) focus_window();  // a left press outside a field ends its focus
+    press_at(point);
+  } else if (event->button() == Qt::RightButton && !from_child) {
+    drop_text_focus();
+  }
+  if (!from_child) report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
+  update();
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt has already delivered this click's press; the double click only adds its own message.
+  if (event->button() != Qt::LeftButton || !tree_) return;
+  const std::uint32_t target = hit_test(tree_->flat(), layout_, logical(event->position()));
+  if (target != kNoNode && tree_->has_double_click(target)) tree_->double_click(target);
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && drag_) {
+    drag_.reset();
+    update();
+  }
+  if (event->button() == Qt::LeftButton && pressed_key_) {
+    pressed_key_.reset();
+    update();
+  }
+  if (!reported_by_child(*event)) report(app::ButtonReleased{mouse_button_code(event->button())}, false);
+}
+
+void WindowHost::update_pointer(std::optional<Point> pointer) {
+  pointer_ = pointer;
+  if (!tree_) return;
+  const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
+  const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
+  setCursor(qt_cursor(shape));
+  hovered_ = hovered;
+  // Hover looks (buttons, tooltips, icons, scrollbars, field borders) follow the pointer: repaint
+  // only when the set of nodes showing one changed.
+  std::vector<std::uint32_t> looks = hover_looks();
+  if (looks != hover_looks_) {
+    hover_looks_ = std::move(looks);
+    update();
+  }
+}
+
+std::vector<std::uint32_t> WindowHost::hover_looks() const {
+  std::vector<std::uint32_t> looks{hovered_};
+  if (!pointer_) return looks;
+  const FlatTree& flat = tree_->flat();
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    switch (flat.node(i).role) {
+      case Role::tooltip:
+      case Role::scrollable:
+      case Role::svg:
+      case Role::text_input:
+      case Role::text_editor:
+      case Role::combo_box: {
+        // A tooltip's look follows its anchor.
+        const std::uint32_t area = flat.node(i).role == Role::tooltip ? i + 1 : i;
+        if (area < flat.size() && layout_[area].bounds.contains(*pointer_) &&
+            layout_[area].clip.contains(*pointer_))
+          looks.push_back(i);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return looks;
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event) {
+  const Point point = logical(event->position());
+  if (drag_ && tree_) drag_scroller(point);
+  update_pointer(point);
+  if (reported_by_child(*event)) return;
+  const QPointF at = event->position();
+  report(app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, false);
+}
+
+void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }
+
+void WindowHost::wheelEvent(QWheelEvent* event) {
+  bool taken = false;
+  if (tree_ && wheel_tab_strip(*event)) {
+    taken = true;
+  } else if (tree_) {
+    const std::uint32_t target = scroll_target(tree_->flat(), layout_, logical(event->position()));
+    if (target != kNoNode && tree_->flat().node(target).role == Role::scrollable) {
+      const QPoint pixels = event->pixelDelta();
+      const QPoint notches = event->angleDelta();
+      const float dx = pixels.isNull() ? notches.x() / 120.0f * kWheelStep : pixels.x() / scale_;
+      const float dy = pixels.isNull() ? notches.y() / 120.0f * kWheelStep : pixels.y() / scale_;
+      const auto& props = std::get<ScrollableProps>(tree_->flat().node(target).props);
+      Point& offset = scroll_offsets_[keys_[target]];
+      offset = layout_[target].scroll;
+      if (props.direction == ScrollDirection::horizontal) {
+        offset.x -= dx != 0 ? dx : dy;  // a plain wheel scrolls a horizontal strip sideways
+      } else {
+        offset.x -= dx;
+        offset.y -= dy;
+      }
+      offset.x = std::max(0.0f, offset.x);
+      offset.y = std::max(0.0f, offset.y);
+      relayout();
+      update_pointer(pointer_);
+      taken = true;
+    }
+  }
+  if (reported_by_child(*event)) return;
+  const QPoint delta = event->angleDelta();
+  report(app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true}, taken);
+}
+
+bool WindowHost::wheel_tab_strip(const QWheelEvent& event) {
+  const FlatTree& flat = tree_->flat();
+  const QPoint pixels = event.pixelDelta();
+  const bool in_lines = pixels.isNull();
+  const Point delta = in_lines ? Point{event.angleDelta().x() / 120.0f, event.angleDelta().y() / 120.0f}
+                               : Point{pixels.x() / scale_, pixels.y() / scale_};
+  const Point pointer = logical(event.position());
+  for (std::uint32_t i = static_cast<std::uint32_t>(flat.size()); i-- > 0;) {
+    if (!is_tab_strip(flat.node(i))) continue;
+    const auto outcome = tab_strip::tab_scroll_wheel(layout_, i, pointer, delta, in_lines);
+    if (!outcome) continue;
+    if (!outcome->captured) return false;
+    scroll_offsets_[keys_[i]].x = outcome->offset;
+    relayout();
+    update_pointer(pointer_);
+    return true;
+  }
+  return false;
+}
+
+bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      update();  // field boxes show whether their field has focus
+      break;
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      // A right press outside the focused field takes its focus away.
+      QWidget* focused = QApplication::focusWidget();
+      if (mouse->button() == Qt::RightButton && focused != nullptr && focused != watched &&
+          isAncestorOf(focused) && !static_cast<QWidget*>(watched)->isAncestorOf(focused))
+        focus_window();
+      report_from_child(*mouse, app::ButtonPressed{mouse_button_code(mouse->button())});
+      break;
+    }
+    case QEvent::KeyPress: {
+      // The drop-down's query line takes the keys it is given (Tab goes on to the application).
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (dynamic_cast<ChoiceField*>(static_cast<QWidget*>(watched)->parentWidget()) != nullptr &&
+          key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        report(key_pressed_event(*key), true);
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      report_from_child(*mouse, app::ButtonReleased{mouse_button_code(mouse->button())});
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPointF at = mapFromGlobal(mouse->globalPosition());
+      report_from_child(*mouse, app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}});
+      break;
+    }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      const QPoint delta = wheel->angleDelta();
+      report_from_child(*wheel, app::WheelScrolled{delta.x() / 120.0f, delta.y() / 120.0f, true});
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void WindowHost::report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event) {
+  // The child takes it first; should it pass the event on, the host's own handler sees the same
+  // event again and must not report it twice.
+  last_child_event_ = ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()};
+  report(runtime_event, true);
+}
+
+bool WindowHost::reported_by_child(const QSinglePointEvent& event) {
+  // Qt passes a copy on to the parent: the same kind, time, button and screen position.
+  if (last_child_event_ !=
+      ChildEventMark{event.type(), event.timestamp(), event.button(), event.globalPosition()})
+    return false;
+  last_child_event_.reset();
+  return true;
+}
+
+void WindowHost::focus_window() { window()->setFocus(Qt::MouseFocusReason); }
+
+bool WindowHost::focusNextPrevChild(bool) { return false; }
+
+}  // namespace velbrin::app_qt

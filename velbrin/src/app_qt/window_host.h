@@ -1,0 +1,153 @@
+#pragma once
+
+// The content of one window: lays out the window's element tree, paints its plain nodes, keeps
+// real Qt children for text inputs, editors, searchable drop-downs and terminal panes, and turns
+// pointer events into the tree's messages through hit-testing. Each node keeps its identity across rebuilds
+// while it matches a node of the previous tree (same role and widget id under a matched parent), so children,
+// focus, cursor, selection, scroll offsets and composition survive; a rebuild only pushes the properties that
+// changed.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/runtime_event.h"
+#include "app_qt/edit_menu.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/qt_text.h"
+#include "app_qt/svg_pictures.h"
+#include "element/layout.h"
+#include "element/reconcile.h"
+#include "tab_strip/tab_scroll.h"
+
+namespace velbrin::app_qt {
+
+class StandardTextInput;
+
+class WindowHost final : public QWidget {
+ public:
+  using Reporter = std::function<void(const app::RuntimeEvent&, app::Capture)>;
+
+  explicit WindowHost(QWidget* parent = nullptr);
+  ~WindowHost() override;
+
+  // Pointer and key events the host saw, with whether a widget took them.
+  void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
+  // Logical units to widget pixels (the window's interface scale).
+  void set_scale(float scale);
+  void show_tree(std::unique_ptr<HostTree> tree);
+
+  // Focuses the field with this widget id, looked up inside the container `scope_id` when given
+  // (ids repeated in every window are told apart by their window's root container).
+  bool focus_widget(std::string_view id, std::string_view scope_id = {});
+  bool scroll_to(std::string_view id, element::Point offset);
+  // `relative` runs from 0 (start) to 1 (end) of the content on each axis.
+  bool snap_to(std::string_view id, element::Point relative);
+  // Replaces the text fields' native menu (tests answer it themselves).
+  void set_menu_runner(EditMenuRunner runner);
+
+  std::size_t widgets_created() const { return widgets_created_; }
+  QWidget* child_widget(std::string_view id) const;
+  const element::Layout& current_layout() const { return layout_; }
+  const HostTree* tree() const { return tree_.get(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab belongs to the application's own focus order.
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  struct Child {
+    QPointer<QWidget> widget;
+    element::Role role = element::Role::text_input;
+    std::uint32_t node = element::kNoNode;    // in the current tree
+    std::optional<element::NodeBase> pushed;  // the node as last pushed
+    QRect geometry;
+    bool seen = false;
+  };
+
+  void relayout();
+  std::uint32_t find_scrollable(std::string_view id) const;
+  void lay_out();
+  void assign_keys();
+  void forget_gone_keys();
+  bool wheel_tab_strip(const QWheelEvent& event);
+  void reconcile_children();
+  Child& child_for(std::uint32_t node);
+  QWidget* create_child(std::uint32_t node, std::uint64_t key);
+  void push(Child& child, std::uint32_t node);
+  void push_input(StandardTextInput& input, std::uint32_t node);
+  void sync_value(Child& child, std::uint32_t node);
+  void place(Child& child, std::uint32_t node);
+  std::uint32_t node_of(std::uint64_t key) const;
+  element::Point logical(QPointF point) const;
+  void press_at(element::Point point);
+  std::uint32_t node_with_key(std::uint64_t key) const;
+  // A left press on a scrollbar: the scroller follows the pointer until the button is let go.
+  bool start_scroller_drag(element::Point point);
+  void drag_scroller(element::Point point);
+  void open_choices(std::uint32_t node);
+  void update_pointer(std::optional<element::Point> pointer);
+  // The nodes whose look depends on the pointer being over them, hovered node first.
+  std::vector<std::uint32_t> hover_looks() const;
+  void report(const app::RuntimeEvent& event, bool captured);
+  void drop_text_focus();
+  void focus_window();
+  void report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event);
+  // True (once) for an event a child passed on after the host reported it.
+  bool reported_by_child(const QSinglePointEvent& event);
+
+  struct ChildEventMark {
+    QEvent::Type type = QEvent::None;
+    quint64 timestamp = 0;
+    Qt::MouseButton button = Qt::NoButton;
+    QPointF global;
+    friend bool operator==(const ChildEventMark&, const ChildEventMark&) = default;
+  };
+
+  Reporter reporter_;
+  std::unique_ptr<HostTree> tree_;
+  std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
+  element::Layout layout_;
+  TextLayouts texts_;
+  QtTextMeasurer measurer_{texts_};
+  SvgPictures svgs_;
+  float scale_ = 1;
+  std::vector<std::uint64_t> keys_;  // per node of the current tree: its identity across rebuilds
+  std::uint64_t next_key_ = 1;
+  element::ReconcileDiff diff_;
+  std::unordered_map<std::uint64_t, Child> children_;
+  std::unordered_map<std::uint64_t, element::Point> scroll_offsets_;
+  std::unordered_map<std::uint64_t, tab_strip::TabScrollState> tab_states_;
+  std::optional<element::Point> pointer_;
+  std::uint32_t hovered_ = element::kNoNode;
+  std::vector<std::uint32_t> hover_looks_;
+  std::optional<std::uint64_t> pressed_key_;  // the node the left button went down on
+  std::size_t widgets_created_ = 0;
+  std::optional<ChildEventMark> last_child_event_;
+  struct ScrollerDrag {
+    std::uint64_t key = 0;
+    element::Axis axis = element::Axis::vertical;
+    float start_pointer = 0;
+    float start_offset = 0;
+    float travel = 0;
+    float room = 0;
+  };
+  std::optional<ScrollerDrag> drag_;
+  EditMenuRunner menu_runner_;
+};
+
+}  // namespace velbrin::app_qt

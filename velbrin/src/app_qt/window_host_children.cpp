@@ -1,0 +1,246 @@
+#include "app_qt/window_host.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "app_qt/choice_field.h"
+#include "app_qt/pane_surface.h"
+#include "app_qt/standard_text_editor.h"
+#include "app_qt/standard_text_input.h"
+#include "app_qt/tree_painter.h"
+#include "app_qt/window_input.h"
+#include "element/default_styles.h"
+#include "element/operations.h"
+
+// The host's Qt children: made for the nodes that need a real widget, kept while their node
+// matches, given the properties that changed, placed at their rectangles.
+
+namespace velbrin::app_qt {
+namespace {
+
+using namespace element;
+
+bool is_child_role(Role role) {
+  return role == Role::text_input || role == Role::text_editor || role == Role::combo_box ||
+         role == Role::terminal_pane;
+}
+
+// The field's box is the host's painting; the widget draws only its text on it.
+void set_text_colours(QWidget& widget, const Color& text, const Color& placeholder, const Color& selection) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::Button, Qt::transparent);
+  palette.setColor(QPalette::Text, qt_color(text));
+  palette.setColor(QPalette::ButtonText, qt_color(text));
+  palette.setColor(QPalette::PlaceholderText, qt_color(placeholder));
+  palette.setColor(QPalette::Highlight, qt_color(selection));
+  if (palette != widget.palette()) widget.setPalette(palette);
+}
+
+EditorContent content_of(const TextEditorProps& props) { return {props.content, props.cursor, props.anchor}; }
+
+}  // namespace
+
+void WindowHost::set_menu_runner(EditMenuRunner runner) {
+  menu_runner_ = std::move(runner);
+  for (auto& [key, child] : children_) {
+    if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data()))
+      input->set_menu_runner(menu_runner_);
+    if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data()))
+      editor->set_menu_runner(menu_runner_);
+  }
+}
+
+std::uint32_t WindowHost::node_of(std::uint64_t key) const {
+  const auto found = children_.find(key);
+  return found == children_.end() ? kNoNode : found->second.node;
+}
+
+void WindowHost::reconcile_children() {
+  const FlatTree& flat = tree_->flat();
+  for (auto& [key, child] : children_) child.seen = false;
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (!is_child_role(flat.node(i).role)) continue;
+    Child& child = child_for(i);
+    child.seen = true;
+    child.node = i;
+    if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
+    sync_value(child, i);
+    place(child, i);
+  }
+  for (auto it = children_.begin(); it != children_.end();) {
+    if (it->second.seen && it->second.widget) {
+      ++it;
+      continue;
+    }
+    if (it->second.widget) it->second.widget->deleteLater();
+    it = children_.erase(it);
+  }
+}
+
+WindowHost::Child& WindowHost::child_for(std::uint32_t node) {
+  const std::uint64_t key = keys_[node];
+  const Role role = tree_->flat().node(node).role;
+  auto found = children_.find(key);
+  if (found != children_.end() && found->second.widget && found->second.role == role && !found->second.seen)
+    return found->second;
+  if (found != children_.end()) {
+    if (found->second.widget) found->second.widget->deleteLater();
+    children_.erase(found);
+  }
+  Child& child = children_[key];
+  child.role = role;
+  child.widget = create_child(node, key);
+  ++widgets_created_;
+  return child;
+}
+
+QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
+  const Role role = tree_->flat().node(node).role;
+  // Callbacks find their node again by key: the tree changes under a kept widget.
+  const auto at_node = [this, key](auto&& act) {
+    if (const std::uint32_t n = node_of(key); n != kNoNode && tree_) act(n);
+  };
+  QWidget* widget = nullptr;
+  if (role == Role::text_input) {
+    auto* input = new StandardTextInput(this);
+    if (menu_runner_) input->set_menu_runner(menu_runner_);
+    QObject::connect(input, &QLineEdit::returnPressed, this,
+                     [at_node, this] { at_node([&](std::uint32_t n) { tree_->submit(n); }); });
+    widget = input;
+  } else if (role == Role::text_editor) {
+    auto* editor = new StandardTextEditor(this);
+    if (menu_runner_) editor->set_menu_runner(menu_runner_);
+    editor->set_callbacks({[at_node, this](EditorAction action) {
+                             at_node([&](std::uint32_t n) { tree_->edit(n, std::move(action)); });
+                           },
+                           [this](const QKeyEvent& event) { report(key_pressed_event(event), true); }});
+    editor->viewport()->installEventFilter(this);  // an editor's pointer events arrive at its viewport
+    editor->viewport()->setAcceptDrops(false);
+    widget = editor;
+  } else if (role == Role::combo_box) {
+    auto* field = new ChoiceField(this);
+    field->set_callbacks(
+        {[at_node, this](std::string query) {
+           at_node([&](std::uint32_t n) { tree_->input(n, std::move(query)); });
+         },
+         [at_node, this](std::size_t k) { at_node([&](std::uint32_t n) { tree_->select(n, k); }); },
+         [at_node, this](std::size_t k) { at_node([&](std::uint32_t n) { tree_->hover_option(n, k); }); },
+         [at_node, this] { at_node([&](std::uint32_t n) { tree_->close_menu(n); }); }});
+    field->lineEdit()->installEventFilter(this);
+    widget = field;
+  } else {
+    auto* pane = new PaneSurface(this);
+    pane->set_reporter([at_node, this](PaneEvent event) {
+      at_node([&](std::uint32_t n) { tree_->pane_event(n, std::move(event)); });
+    });
+    widget = pane;
+  }
+  widget->installEventFilter(this);
+  // Dropped files are the window's (they become attachments), not text for a field.
+  widget->setAcceptDrops(false);
+  widget->show();
+  return widget;
+}
+
+void WindowHost::push(Child& child, std::uint32_t node) {
+  const NodeBase& n = tree_->flat().node(node);
+  child.widget->setObjectName(QString::fromStdString(n.id));
+  if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data())) {
+    push_input(*input, node);
+  } else if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data())) {
+    const auto& props = std::get<TextEditorProps>(n.props);
+    editor->set_read_only(props.read_only || !tree_->has_edit(node));
+    editor->setPlaceholderText(QString::fromStdString(props.placeholder));
+    editor->setFont(qt_font(props.font, scale_));
+    editor->setLineWrapMode(props.wrapping == Wrapping::none ? QPlainTextEdit::NoWrap
+                                                             : QPlainTextEdit::WidgetWidth);
+    const TextEditorStyle style =
+        props.style ? props.style(TextInputStatus{}) : default_text_editor_style({});
+    set_text_colours(*editor, style.value, style.placeholder, style.selection);
+  } else if (auto* field = dynamic_cast<ChoiceField*>(child.widget.data())) {
+    const auto& props = std::get<ComboBoxProps>(n.props);
+    field->setFont(qt_font(props.font, scale_));
+    field->set_options(props.labels);
+    const TextInputStyle style =
+        props.field_style ? props.field_style(TextInputStatus{}) : default_text_input_style({});
+    set_text_colours(*field, style.value, style.placeholder, style.selection);
+  }
+  child.pushed = n;
+}
+
+void WindowHost::push_input(StandardTextInput& input, std::uint32_t node) {
+  const auto& props = std::get<TextInputProps>(tree_->flat().node(node).props);
+  const bool editable = tree_->has_input(node);
+  if (editable != input.editable()) {
+    TextInputCallbacks callbacks;
+    if (editable) {
+      callbacks.on_input = [this, key = keys_[node]](std::string text) {
+        if (const std::uint32_t n = node_of(key); n != kNoNode && tree_) tree_->input(n, std::move(text));
+      };
+    }
+    callbacks.on_key_taken = [this](const QKeyEvent& event) { report(key_pressed_event(event), true); };
+    input.set_callbacks(std::move(callbacks));
+  }
+  input.set_secure(props.secure);
+  input.setPlaceholderText(QString::fromStdString(props.placeholder));
+  input.setFont(qt_font(props.font, scale_));
+  input.setAlignment(props.align_x == Align::center ? Qt::AlignHCenter
+                     : props.align_x == Align::end  ? Qt::AlignRight
+                                                    : Qt::AlignLeft);
+  const TextInputStyle style = props.style ? props.style(TextInputStatus{}) : default_text_input_style({});
+  set_text_colours(input, style.value, style.placeholder, style.selection);
+}
+
+void WindowHost::sync_value(Child& child, std::uint32_t node) {
+  // Against the widget's own text, not the last pushed one: the user may have changed it since.
+  const NodeBase& n = tree_->flat().node(node);
+  if (auto* input = dynamic_cast<StandardTextInput*>(child.widget.data())) {
+    input->set_value(std::get<TextInputProps>(n.props).value);
+  } else if (auto* editor = dynamic_cast<StandardTextEditor*>(child.widget.data())) {
+    editor->set_content(content_of(std::get<TextEditorProps>(n.props)));
+  } else if (auto* field = dynamic_cast<ChoiceField*>(child.widget.data())) {
+    const auto& props = std::get<ComboBoxProps>(n.props);
+    field->set_query(props.query, props.selection.empty() ? props.placeholder : props.selection);
+  }
+}
+
+void WindowHost::place(Child& child, std::uint32_t node) {
+  const NodeBase& n = tree_->flat().node(node);
+  const NodeLayout& l = layout_[node];
+  // Inputs and editors draw their text inside the node's padding; the host paints the box.
+  Padding pad = n.role == Role::terminal_pane ? Padding{} : n.layout.padding;
+  if (const auto* input = std::get_if<TextInputProps>(&n.props)) pad.left += input_icon_room(*input);
+  const QRect geometry =
+      QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
+             (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
+          .toAlignedRect();
+  const Rect visible = l.bounds.intersect(l.clip);
+  const bool shown = visible.width > 0 && visible.height > 0;
+  if (geometry != child.geometry) {
+    child.widget->setGeometry(geometry);
+    child.geometry = geometry;
+  }
+  if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
+}
+
+QWidget* WindowHost::child_widget(std::string_view id) const {
+  for (const auto& [key, child] : children_) {
+    if (child.widget &&
+        child.widget->objectName() == QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())))
+      return child.widget.data();
+  }
+  return nullptr;
+}
+
+bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
+  if (!tree_) return false;
+  const std::uint32_t node = find_widget(tree_->flat(), id, scope_id);
+  if (node == kNoNode) return false;
+  const auto found = children_.find(keys_[node]);
+  if (found == children_.end() || !found->second.widget) return false;
+  found->second.widget->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,86 @@
+// Text measuring with Qt's font metrics and the scrollbar geometry shared by painting and dragging.
+
+#include <gtest/gtest.h>
+
+#include "app_qt/qt_text.h"
+#include "app_qt/scrollbar_geometry.h"
+#include "offscreen_application.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using element::Axis;
+using element::NodeLayout;
+using element::ScrollableProps;
+using element::ScrollDirection;
+using element::Wrapping;
+
+class HostGeometry : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
+};
+
+TEST_F(HostGeometry, TextHeightIsLinesTimesTheLineHeightAndWrappingFollowsTheWidth) {
+  TextLayouts layouts;
+  const QtTextMeasurer measurer(layouts, 1.5f);
+  const element::TextFont font{12, 1.3f, {}, false};
+  const float line = 12 * 1.3f;
+  const element::Size one = measurer.measure("two words", font, element::kUnbounded, Wrapping::word);
+  EXPECT_FLOAT_EQ(one.height, line);
+  EXPECT_GT(one.width, 0);
+  EXPECT_FLOAT_EQ(measurer.measure("a\nb\nc", font, element::kUnbounded, Wrapping::word).height, 3 * line);
+  EXPECT_FLOAT_EQ(measurer.measure("", font, element::kUnbounded, Wrapping::word).height, line);
+  // Narrower than the text: the words go onto two lines, none wider than the limit.
+  const element::Size wrapped = measurer.measure("two words", font, one.width * 0.7f, Wrapping::word);
+  EXPECT_FLOAT_EQ(wrapped.height, 2 * line);
+  EXPECT_LE(wrapped.width, one.width * 0.7f + 1);
+  EXPECT_FLOAT_EQ(measurer.measure("two words", font, one.width * 0.7f, Wrapping::none).height, line);
+  // A word longer than the line breaks inside only when asked.
+  const float narrow = one.width / 4;
+  EXPECT_GT(measurer.measure("unbreakable", font, narrow, Wrapping::word_or_glyph).height, line);
+  // The same text measured again comes from the kept layouts.
+  const std::size_t kept = layouts.size();
+  (void)measurer.measure("two words", font, element::kUnbounded, Wrapping::word);
+  EXPECT_EQ(layouts.size(), kept);
+  layouts.trim();
+  layouts.trim();  // nobody asked in between: all are dropped
+  EXPECT_EQ(layouts.size(), 0u);
+}
+
+NodeLayout scrolled(float content_height, float offset) {
+  NodeLayout l;
+  l.bounds = {10, 20, 100, 50};
+  l.viewport = {100, 50};
+  l.content = {100, content_height};
+  l.scroll = {0, offset};
+  return l;
+}
+
+TEST_F(HostGeometry, ScrollerLengthAndPositionFollowTheContent) {
+  ScrollableProps props;  // vertical, bar 10 wide, scroller 10, no margin
+  EXPECT_FALSE(scrollbar_geometry(scrolled(50, 0), props, Axis::vertical));     // the content fits
+  EXPECT_FALSE(scrollbar_geometry(scrolled(200, 0), props, Axis::horizontal));  // not scrolled that way
+
+  const auto top = scrollbar_geometry(scrolled(200, 0), props, Axis::vertical);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->rail, (element::Rect{100, 20, 10, 50}));
+  EXPECT_EQ(top->scroller, (element::Rect{100, 20, 10, 12.5f}));  // a quarter of the content shows
+  EXPECT_FLOAT_EQ(top->travel, 37.5f);
+  EXPECT_FLOAT_EQ(top->room, 150);
+
+  const auto bottom = scrollbar_geometry(scrolled(200, 150), props, Axis::vertical);
+  EXPECT_FLOAT_EQ(bottom->scroller.y, 20 + 37.5f);
+
+  props.bar.margin = 2;
+  props.bar.scroller_width = 6;
+  const auto inset = scrollbar_geometry(scrolled(200, 0), props, Axis::vertical);
+  EXPECT_EQ(inset->rail.x, 98);
+  EXPECT_EQ(inset->scroller.x, 100);  // centred on the rail
+  EXPECT_EQ(inset->scroller.width, 6);
+
+  props.direction = ScrollDirection::horizontal;
+  EXPECT_FALSE(scrollbar_geometry(scrolled(200, 0), props, Axis::vertical));
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt

@@ -1,0 +1,49 @@
+// Window action work on Qt's offscreen platform.
+
+#include "app_qt/window_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "offscreen_application.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+class WindowActions : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
+};
+
+std::string error_of(const app::WindowReply& reply) {
+  if (const auto* done = std::get_if<app::Outcome<void>>(&reply)) return *done ? "" : done->error();
+  if (const auto* made = std::get_if<app::Outcome<std::uint64_t>>(&reply)) return *made ? "" : made->error();
+  return "not an outcome";
+}
+
+TEST_F(WindowActions, AWindowThatIsNotOpenAnswersWithoutAHandle) {
+  const std::string expected = "window handle: the window is not open";
+  EXPECT_EQ(error_of(run_window_work(nullptr, app::ShowShareSheet{"/tmp/a.txt"})), expected);
+  EXPECT_EQ(error_of(run_window_work(nullptr, app::StartWindowFrame{app::kFrameMove})), expected);
+  EXPECT_EQ(error_of(run_window_work(nullptr, app::CreateNativeSurface{true})), expected);
+  EXPECT_EQ(std::get<app::RootWindow>(run_window_work(nullptr, app::ResolveRootWindow{})), app::RootWindow{});
+}
+
+TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
+  QWidget window;
+  window.resize(200, 100);
+  window.show();
+  const auto root = std::get<app::RootWindow>(run_window_work(&window, app::ResolveRootWindow{}));
+  EXPECT_EQ(root.handle, static_cast<std::uint64_t>(window.winId()));
+  EXPECT_FALSE(root.live);  // the offscreen platform has no X11 window
+  EXPECT_EQ(error_of(run_window_work(&window, app::ShowShareSheet{"/tmp/a.txt"})),
+            "share: this system has no share sheet");
+  EXPECT_EQ(error_of(run_window_work(&window, app::StartWindowFrame{9})),
+            "window-frame action: unknown action 9");
+  EXPECT_EQ(error_of(run_window_work(&window, app::CreateNativeSurface{false})),
+            "native terminal surface: not a Win32 window handle");
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt

@@ -1,0 +1,308 @@
+// The window host on Qt's offscreen platform: pointer events through hit-testing, cursor shapes,
+// scrolling, tooltips, pick lists, key capture and child identity across rebuilds.
+
+#include "app_qt/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app_qt/host_tree.h"
+#include "app_qt/qt_text.h"
+#include "element/builders.h"
+#include "element/default_styles.h"
+#include "offscreen_application.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using element::Color;
+using element::Length;
+using ui = element::Ui<std::string>;
+using Element = element::Element<std::string>;
+
+class Host : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
+
+  Host() {
+    host.resize(400, 300);
+    host.set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
+      if (std::holds_alternative<app::KeyPressed>(event)) key_captures.push_back(capture);
+      if (std::holds_alternative<app::ButtonPressed>(event)) press_captures.push_back(capture);
+      if (std::holds_alternative<app::ButtonReleased>(event)) ++releases;
+      if (std::holds_alternative<app::WheelScrolled>(event)) wheel_captures.push_back(capture);
+    });
+    host.show();
+    host.activateWindow();
+    (void)QTest::qWaitForWindowActive(&host);
+  }
+
+  void show(Element root) {
+    host.show_tree(std::make_unique<TypedHostTree<std::string>>(
+        std::move(root), [this](std::string m) { messages.push_back(m); }));
+  }
+  std::uint32_t find(std::string_view id) const {
+    const element::FlatTree& flat = host.tree()->flat();
+    for (std::uint32_t i = 0; i < flat.size(); ++i)
+      if (flat.node(i).id == id) return i;
+    return element::kNoNode;
+  }
+  QPoint centre(std::string_view id) const {
+    const element::Rect r = host.current_layout()[find(id)].bounds;
+    return QPoint(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  }
+
+  WindowHost host;
+  std::vector<std::string> messages;
+  std::vector<app::Capture> key_captures;
+  std::vector<app::Capture> press_captures;
+  int releases = 0;
+  std::vector<app::Capture> wheel_captures;
+};
+
+element::ContainerStyle filled(Color c) {
+  element::ContainerStyle style;
+  style.background = c;
+  return style;
+}
+
+TEST_F(Host, CursorShapeFollowsTheNodeUnderThePointer) {
+  show(ui::row(ui::mouse_area(ui::space(Length::fixed(50), Length::fixed(50)))
+                   .interaction(element::CursorShape::resize_horizontal)
+                   .on_press("grip")
+                   .id("grip"),
+               ui::space(Length::fixed(50), Length::fixed(50)).id("blank")));
+  QTest::mouseMove(&host, centre("grip"));
+  EXPECT_EQ(host.cursor().shape(), Qt::SizeHorCursor);
+  QTest::mouseMove(&host, centre("blank"));
+  EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Host, InnermostPressableTakesThePressAndDoubleClicksHaveTheirOwnMessage) {
+  show(ui::mouse_area(ui::column(ui::button(ui::text("close")).on_press("close").id("close"),
+                                 ui::space(Length::fixed(100), Length::fixed(40)).id("bar")))
+           .on_press("drag")
+           .on_double_click("maximize"));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, centre("close"));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, centre("bar"));
+  // Qt delivers a double click's second press before the double click itself; the double click
+  // adds only the message of a node that has one.
+  QTest::mouseDClick(&host, Qt::LeftButton, {}, centre("bar"));
+  QTest::mouseDClick(&host, Qt::LeftButton, {}, centre("close"));
+  EXPECT_EQ(messages, (std::vector<std::string>{"close", "drag", "maximize"}));
+}
+
+Element long_list() {
+  std::vector<Element> rows;
+  for (int k = 0; k < 30; ++k) rows.push_back(ui::text("row " + std::to_string(k)).size(16).height(20));
+  return ui::scrollable(ui::column(std::move(rows)).width(Length::fill())).height(100).width(200).id("list");
+}
+
+TEST_F(Host, WheelScrollsTheScrollableUnderThePointerAndTheOffsetSurvivesARebuild) {
+  show(long_list());
+  const QPoint at = centre("list");
+  QWheelEvent wheel(QPointF(at), host.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&host, &wheel);
+  const float scrolled = host.current_layout()[find("list")].scroll.y;
+  EXPECT_GT(scrolled, 0);
+  show(long_list());
+  EXPECT_EQ(host.current_layout()[find("list")].scroll.y, scrolled);
+  EXPECT_TRUE(host.scroll_to("list", {0, 0}));
+  EXPECT_EQ(host.current_layout()[find("list")].scroll.y, 0);
+  EXPECT_TRUE(host.snap_to("list", {0, 1}));
+  const element::NodeLayout& list = host.current_layout()[find("list")];
+  EXPECT_FLOAT_EQ(list.scroll.y, list.content.height - list.viewport.height);
+  EXPECT_FALSE(host.snap_to("missing", {0, 1}));
+}
+
+TEST_F(Host, DraggingTheScrollerScrollsAndAPressOnTheRailJumps) {
+  show(long_list());
+  const element::NodeLayout& list = host.current_layout()[find("list")];
+  const element::Rect b = list.bounds;
+  const int rail_x = static_cast<int>(b.x + b.width - 5);  // the 10 wide bar at the right edge
+  QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(rail_x, static_cast<int>(b.y + 2)));
+  // A move with the left button held (QTest's own move would let the button go).
+  const auto drag_to = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), host.mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &move);
+  };
+  drag_to(QPoint(rail_x, static_cast<int>(b.y + 12)));
+  const float dragged = host.current_layout()[find("list")].scroll.y;
+  EXPECT_GT(dragged, 0);
+  QTest::mouseRelease(&host, Qt::LeftButton, {}, QPoint(rail_x, static_cast<int>(b.y + 12)));
+  QTest::mouseMove(&host, QPoint(rail_x, static_cast<int>(b.y + 50)));
+  EXPECT_EQ(host.current_layout()[find("list")].scroll.y, dragged);  // released: no longer follows
+  QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(rail_x, static_cast<int>(b.y + b.height - 1)));
+  const element::NodeLayout& after = host.current_layout()[find("list")];
+  EXPECT_FLOAT_EQ(after.scroll.y, after.content.height - after.viewport.height);
+  EXPECT_TRUE(messages.empty());  // the bar took the presses
+}
+
+TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
+  const auto view = [] {
+    return ui::column(
+        ui::tooltip(
+            ui::container(ui::space(Length::fixed(40), Length::fixed(40))).id("anchor"),
+            ui::container(ui::space(Length::fixed(60), Length::fixed(20))).style(filled({1, 0, 1, 1})),
+            element::TooltipPosition::bottom, 5),
+        ui::space(Length::fixed(40), Length::fixed(100)).id("away"));
+  };
+  show(view());
+  const auto magenta_pixels = [&] {
+    const QImage shot = host.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (shot.pixelColor(x, y) == QColor(255, 0, 255)) ++count;
+    return count;
+  };
+  QTest::mouseMove(&host, centre("away"));
+  EXPECT_EQ(magenta_pixels(), 0);
+  QTest::mouseMove(&host, centre("anchor"));
+  EXPECT_GT(magenta_pixels(), 60 * 20 / 2);
+}
+
+TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
+  show(ui::pick_list({"Light", "Dark"}, 0)
+           .on_select([](std::size_t k) { return "chose " + std::to_string(k); })
+           .on_option_hovered([](std::size_t k) { return "over " + std::to_string(k); })
+           .on_close("closed")
+           .id("theme"));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, centre("theme"));
+  auto* menu = host.findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  EXPECT_EQ(menu->palette().color(QPalette::Highlight),
+            qt_color(element::default_menu_style().selected_background));
+  menu->actions()[1]->hover();
+  menu->actions()[1]->trigger();
+  menu->close();
+  EXPECT_EQ(messages, (std::vector<std::string>{"over 1", "chose 1", "closed"}));
+}
+
+TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions) {
+  const std::vector<std::string> fonts = {"Mono", "Sans", "Serif"};
+  std::string query;
+  const auto view = [&] {
+    std::vector<std::string> shown;
+    for (const std::string& f : fonts)
+      if (f.starts_with(query)) shown.push_back(f);
+    return ui::combo_box(shown, query, "Mono")
+        .on_input([](std::string q) { return "query " + q; })
+        .on_select([](std::size_t k) { return "pick " + std::to_string(k); })
+        .on_option_hovered([](std::size_t k) { return "over " + std::to_string(k); })
+        .on_close("closed")
+        .width(200)
+        .id("font");
+  };
+  show(view());
+  auto* field = dynamic_cast<QComboBox*>(host.child_widget("font"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->count(), 3);
+  EXPECT_EQ(field->lineEdit()->placeholderText(), "Mono");  // the selection while the query is empty
+  field->lineEdit()->setFocus();
+  QTest::keyClicks(field->lineEdit(), "Se");
+  EXPECT_EQ(messages.back(), "query Se");
+  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+  query = "Se";
+  show(view());
+  EXPECT_EQ(host.child_widget("font"), field);
+  EXPECT_EQ(field->count(), 1);  // only "Serif" starts with the query
+  EXPECT_EQ(field->currentText(), "Se");
+  Q_EMIT field->highlighted(0);
+  Q_EMIT field->activated(0);
+  field->hidePopup();
+  EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
+            (std::vector<std::string>{"over 0", "pick 0", "closed"}));
+}
+
+Element form(bool with_notice) {
+  std::vector<Element> items;
+  if (with_notice) items.push_back(ui::text("Saved"));
+  items.push_back(ui::text_input("Name", "").on_input([](std::string t) { return "name " + t; }));
+  items.push_back(ui::text_input("Host", "").id("host").on_input([](std::string t) { return "host " + t; }));
+  return ui::column(std::move(items)).spacing(4);
+}
+
+TEST_F(Host, ChildrenAreKeptWhileTheirNodesMatchAndDroppedWhenTheyLeave) {
+  show(form(false));
+  const std::size_t created = host.widgets_created();
+  EXPECT_EQ(created, 2u);
+  QWidget* host_field = host.child_widget("host");
+  show(form(false));
+  show(form(true));  // a text added above: both fields still match
+  EXPECT_EQ(host.widgets_created(), created);
+  EXPECT_EQ(host.child_widget("host"), host_field);
+  show(ui::column(ui::text("gone")));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(host.child_widget("host"), nullptr);
+  EXPECT_EQ(host.findChildren<QLineEdit*>().size(), 0);
+}
+
+TEST_F(Host, FocusByIdIsScopedToAContainer) {
+  const auto pane = [](const char* scope) {
+    return ui::container(ui::text_input("", "").id("search").on_input([](std::string t) { return t; }))
+        .id(scope);
+  };
+  show(ui::column(pane("win-1"), pane("win-2")));
+  const QList<QLineEdit*> fields = host.findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 2);
+  EXPECT_TRUE(host.focus_widget("search", "win-2"));
+  QLineEdit* focused = fields[0]->hasFocus() ? fields[0] : fields[1];
+  QLineEdit* other = focused == fields[0] ? fields[1] : fields[0];
+  ASSERT_TRUE(focused->hasFocus());
+  EXPECT_FALSE(other->hasFocus());
+  EXPECT_GT(focused->y(), other->y());  // the field inside "win-2", the lower container
+  EXPECT_FALSE(host.focus_widget("search", "win-3"));
+}
+
+TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
+  show(ui::column(form(false), ui::space(Length::fixed(100), Length::fixed(100)).id("blank")));
+  QTest::mouseClick(host.child_widget("host"), Qt::LeftButton);
+  QTest::mouseClick(&host, Qt::LeftButton, {}, centre("blank"));
+  EXPECT_EQ(press_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored}));
+  EXPECT_EQ(releases, 2);
+  EXPECT_FALSE(host.child_widget("host")->hasFocus());  // the press beside the field ended its focus
+}
+
+TEST_F(Host, WheelOverAFieldIsReportedOnceAsCaptured) {
+  show(ui::column(form(false), long_list()));
+  const auto roll = [&](QWidget* target, QPoint at) {
+    QWheelEvent wheel(QPointF(at), target->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  };
+  roll(host.child_widget("host"), QPoint(5, 5));  // a line edit passes the wheel on
+  roll(&host, centre("list"));
+  EXPECT_EQ(wheel_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+}
+
+TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
+  show(form(false));
+  QWidget* field = host.child_widget("host");
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A);
+  ASSERT_EQ(key_captures.size(), 1u);
+  EXPECT_EQ(key_captures[0], app::Capture::Captured);
+  QTest::keyClick(field, Qt::Key_Tab);
+  EXPECT_TRUE(field->hasFocus());  // Qt's own focus chain does not move it
+  EXPECT_EQ(key_captures.size(), 1u);
+  EXPECT_EQ(messages, (std::vector<std::string>{"host a"}));
+  // Escape is the field's too: it leaves the field and is reported captured, so dialogs close on it.
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
