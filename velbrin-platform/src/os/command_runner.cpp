@@ -105,7 +105,10 @@ class SigpipeBlock {
 
 IoResult<CommandOutput> run_system_command(std::string_view program, std::span<const std::string> args,
                                            const CommandOptions& options) {
-  const Clock::time_point deadline = options.deadline ? Clock::now() + *options.deadline : kNoDeadline;
+  const auto now = Clock::now();
+  // A deadline beyond the clock's range means none.
+  const bool bounded = options.deadline && *options.deadline < kNoDeadline - now;
+  const Clock::time_point deadline = bounded ? now + *options.deadline : kNoDeadline;
   int in_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0) return fail(io_error_from_errno(errno, "create pipe"));
   UniqueFd in_read(in_pipe[0]), in_write(in_pipe[1]);
