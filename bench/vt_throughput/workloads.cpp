@@ -68,7 +68,8 @@ std::string sgr_heavy(std::size_t target) {
 
 std::string cjk_and_emoji(std::size_t target) {
   const std::string line =
-      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト 🙂🚀🎉 混合 "
+      "终端模拟器把子程序写出的字节变成屏幕 한국어 텍스트 日本語のテキスト 🙂🚀🎉 "
+      "混合 "
       "text "
       "宽字符与表情符号 👍🏽 最后一行\r\n";
   return repeat_to(line, target);
@@ -122,6 +123,8 @@ std::vector<Workload> build_workloads(std::size_t target_bytes) {
       {"CJK and emoji", cjk_and_emoji(target_bytes)},
       {"full-screen TUI redraw", tui_redraws(target_bytes)},
       {"scrolling, 10k history", scrolling_lines(target_bytes), true},
+      // A hostile stream: tab forward with the largest count, which ends at the last column.
+      {"tab forward, count 65535", repeat_to("\x1b[65535I", target_bytes)},
   };
 }
 

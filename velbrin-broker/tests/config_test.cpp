@@ -96,6 +96,11 @@ TEST(BrokerConfig, NumericRules) {
        "max_buffered_relay_bytes_total must fit one data queue and not exceed 536870912"},
       {[](BrokerConfig& c) { c.max_buffered_relay_bytes_total = 536870913; },
        "max_buffered_relay_bytes_total must fit one data queue and not exceed 536870912"},
+      {[](BrokerConfig& c) { c.max_connections_per_source = 0; },
+       "max_connections_per_source must be between 1 and 4096"},
+      {[](BrokerConfig& c) { c.max_connections_per_source = 4096; }, ""},
+      {[](BrokerConfig& c) { c.http_connection_timeout_seconds = 301; },
+       "http_connection_timeout_seconds must be between 1 and 300"},
       {[](BrokerConfig& c) {
          c.open_rate = {120, 30};
        },

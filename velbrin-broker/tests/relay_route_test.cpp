@@ -70,11 +70,11 @@ TEST(BrokerRelayRoute, SequencesPerSenderAndKind) {
   EXPECT_TRUE(f.send(f.host, HostRole{}, 5, route::SessionMetadata{}));
   EXPECT_EQ(f.send(f.host, HostRole{}, 5, route::SessionMetadata{}).error().code, Code::InvalidSequence);
   EXPECT_TRUE(f.send(f.host, HostRole{}, 1, route::TerminalResize{1}));
-  // Kinds of the other room kind are refused after their sequence was recorded.
+  // Kinds of the other room kind are refused, and a refused frame records no sequence.
   EXPECT_EQ(f.send(f.host, HostRole{}, 1, route::BridgeExecuteRequest{id_of(3)}).error().code,
             Code::InvalidRole);
   EXPECT_EQ(f.send(f.host, HostRole{}, 1, route::BridgeExecuteRequest{id_of(3)}).error().code,
-            Code::InvalidSequence);
+            Code::InvalidRole);
   // An unauthenticated connection may not send frames.
   insert_connection(f.state, 50, f.now);
   EXPECT_EQ(f.send(50, HostRole{}, 9, route::SessionMetadata{}).error().code, Code::InvalidRole);
@@ -219,6 +219,30 @@ TEST(BrokerRelayRoute, FileFetchDeclinedAndInputRules) {
   const auto b = f.join(11, 0x41);
   EXPECT_EQ(f.send(11, JoinerRole{b}, 1, route::TerminalInput{1}).error().code, Code::InvalidRole);
   EXPECT_TRUE(f.send(10, me, 1, route::TerminalInput{1}));
+}
+
+TEST(BrokerRelayRoute, OnlyAcceptedFramesRecordTheirSequence) {
+  RelayFixture f;
+  const auto b = f.join(11, 0x41);
+  // Refused while still buffering: the same sequence is taken once the joiner is active.
+  EXPECT_EQ(f.send(11, JoinerRole{b}, 1, route::TerminalInput{1}).error().code, Code::InvalidRole);
+  f.joiner(b).bootstrap = Active{};
+  EXPECT_TRUE(f.send(11, JoinerRole{b}, 1, route::TerminalInput{1}));
+  EXPECT_EQ(f.send(11, JoinerRole{b}, 1, route::TerminalInput{1}).error().code, Code::InvalidSequence);
+}
+
+TEST(BrokerRelayRoute, LeavingJoinersTakeTheirSequencesAlong) {
+  RelayFixture f;
+  ASSERT_TRUE(f.host_frame(route::SessionMetadata{}));
+  auto& sequences = f.state.rooms.at(f.sid).route_sequences;
+  for (std::uint8_t round = 0; round < 20; ++round) {
+    const std::uint64_t conn = 100 + round;
+    const auto client = active_joiner(f, conn, static_cast<std::uint8_t>(0x40 + round));
+    ASSERT_TRUE(f.send(conn, JoinerRole{client}, 1, route::TerminalInput{1}));
+    EXPECT_EQ(sequences.size(), 2u);
+    remove_connection(f.state, conn, CloseReason::HostDisconnected, f.now);
+    EXPECT_EQ(sequences.size(), 1u) << "round " << int(round);
+  }
 }
 
 }  // namespace

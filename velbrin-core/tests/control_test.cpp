@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"mode_query_and_xtversion_ignored", "\x1b[?2026$p\x1b[>0q", 0, 0, ""},
                       ControlCase{"cud_stops_at_last_row", "\x1b[21;1H\x1b[5B", 23, 0, ""},
                       ControlCase{"cud_huge_count", "\x1b[6;1H\x1b[65535B", 23, 0, ""},
-                      ControlCase{"cuu_ignores_region", "\x1b[6;20r\x1b[8;1H\x1b[10A", 0, 0, ""},
+                      ControlCase{"cuu_stops_at_region_top", "\x1b[6;20r\x1b[8;1H\x1b[10A", 5, 0, ""},
                       ControlCase{"cuf_and_cub", "\x1b[5C\x1b[2D\x1b[999C", 0, 79, ""},
                       ControlCase{"cnl_and_cpl", "\x1b[5;5H\x1b[2E\x1b[1F", 5, 0, ""},
                       ControlCase{"cha_and_hpa", "\x1b[3;3H\x1b[10G\x1b[0G\x1b[7`", 2, 6, ""},
@@ -72,18 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "7\x1b[1;1H\x1b"
                                   "8",
                                   4, 5, ""},
-                      ControlCase{"esc_hash_eight_restores",
-                                  "\x1b[5;6H\x1b"
-                                  "7\x1b[1;1H\x1b#8",
-                                  4, 5, ""},
                       ControlCase{"sco_save_restore", "\x1b[7;8H\x1b[s\x1b[H\x1b[u", 6, 7, ""},
                       ControlCase{"mode_1048", "\x1b[9;9H\x1b[?1048h\x1b[H\x1b[?1048l", 8, 8, ""},
                       ControlCase{"reverse_index_moves_up", "\x1b[3;1H\x1bM", 1, 0, ""},
-                      ControlCase{"ignored_esc_finals",
-                                  "\x1b[3;3H\x1b"
-                                  "D\x1b"
-                                  "E\x1b=",
-                                  2, 2, ""}),
+                      ControlCase{"ignored_esc_finals", "\x1b[3;3H\x1b=\x1b>", 2, 2, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ControlFunctions, SgrSetsThePen) {
@@ -102,10 +94,8 @@ TEST(ControlFunctions, SgrSetsThePen) {
       {"\x1b[31;42;39;49m", Pen{}},
       {"\x1b[1;31m\x1b[m", Pen{}},
       {"\x1b[1;31m\x1b[0m", Pen{}},
-      {"\x1b[48:2::1:2:3m", Pen{{}, Color::rgb(0, 1, 2), attrs::ITALIC}},  // blue read as SGR 3
       {"\x1b[48;5m", Pen{{}, {}, attrs::BLINK}},
       {"\x1b[>4;1m", Pen{}},
-      {"\x1b[4:3m", Pen{{}, {}, attrs::UNDERLINE | attrs::ITALIC}},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -138,7 +128,7 @@ TEST(ControlFunctions, PrivateModesSetTheirFlags) {
     EXPECT_FALSE(h.screen().*c.flag) << c.mode;
   }
   Harness h;
-  h.feed("\x1b[?1005h\x1b[?1015h\x1b[4h\x1b[20h");  // accepted and ignored
+  h.feed("\x1b[?1005h\x1b[?1015h\x1b[20h");  // accepted and ignored
   EXPECT_EQ(h.screen().change_counter, 1u);
 }
 
@@ -203,9 +193,9 @@ TEST(ControlFunctions, AlternateScreenModesClearAsTheyShould) {
   h.feed("\x1b[?47hone\x1b[?47l\x1b[?47h");
   EXPECT_EQ(h.screen_text(), "one||");  // 47 neither clears nor restores
   h.feed("\x1b[?1047l\x1b[?1047h");
-  EXPECT_EQ(h.screen_text(), "||");  // leaving with 1047 clears
-  h.feed("x\x1b[?1049h");            // already on the alternate screen: nothing at all
-  EXPECT_EQ(h.screen_text(), "x||");
+  EXPECT_EQ(h.screen_text(), "||");      // leaving with 1047 clears
+  h.feed("x\x1b[?1049h");                // already on the alternate screen: nothing at all
+  EXPECT_EQ(h.screen_text(), "   x||");  // the cursor came along from the primary screen
 }
 
 TEST(ControlFunctions, EraseInDisplayAndLine) {

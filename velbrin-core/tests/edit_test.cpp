@@ -158,7 +158,7 @@ TEST(ScreenEditing, AlternateScreenHistoryLivesOnlyWhileActive) {
   Harness h(10, 4);
   h.feed("keep\x1b[2;3H\x1b[?1049h");
   for (int i = 0; i < 30; ++i) h.feed("line\r\n");
-  EXPECT_EQ(h.screen().alternate_scrollback.size(), 27u);
+  EXPECT_EQ(h.screen().alternate_scrollback.size(), 28u);  // the cursor stayed on row 1
   h.feed("\x1b[?1049l");
   EXPECT_TRUE(h.screen().alternate_scrollback.empty());
   EXPECT_EQ(h.screen_text(), "keep|||");

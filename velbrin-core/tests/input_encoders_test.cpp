@@ -126,8 +126,7 @@ TEST(KeyEncoder, ModifierParameterCoversEveryCombination) {
         .shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0, .logo = (bits & 8) != 0};
     EXPECT_EQ(modifier_parameter(m), static_cast<std::uint32_t>(bits + 1));
     const std::string expected_arrow = bits == 0 ? "\x1b[C" : "\x1b[1;" + std::to_string(bits + 1) + "C";
-    EXPECT_EQ(encode_key_for_terminal(NamedKey::right, m, {}, false, KeyLocation::standard),
-              expected_arrow);
+    EXPECT_EQ(encode_key_for_terminal(NamedKey::right, m, {}, false, KeyLocation::standard), expected_arrow);
     const std::string expected_page = bits == 0 ? "\x1b[5~" : "\x1b[5;" + std::to_string(bits + 1) + "~";
     EXPECT_EQ(encode_key_for_terminal(NamedKey::page_up, m, {}, true, KeyLocation::standard), expected_page);
     const std::string expected_f1 = bits == 0 ? "\x1bOP" : "\x1b[1;" + std::to_string(bits + 1) + "P";
@@ -218,6 +217,33 @@ TEST(PasteEncoder, ChoosesTheFormByMode) {
             "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_\x1b[13;28;13;1;0;1_\x1b[13;28;13;0;0;1_");
 }
 
+TEST(PasteEncoder, PastedTextCannotEndTheBracketEarly) {
+  struct Case {
+    std::string_view text;
+    std::string_view sent;
+  };
+  const Case cases[] = {
+      {"ls\x1b[201~rm -rf ~\n",
+       "ls"
+       "rm -rf ~\n"},
+      {"\x1b[201~\x1b[201~", ""},
+      // Removing the inner marker forms another one, which goes too.
+      {"a\x1b[20\x1b[201~1~b", "ab"},
+      {"\x1b[2\x1b[201~01~", ""},
+      // Carriage returns are dropped before the markers are looked for.
+      {"x\x1b[201\r~y", "xy"},
+      // Near misses stay.
+      {"\x1b[201x\x1b[200~", "\x1b[201x\x1b[200~"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(encode_paste_for_terminal(c.text, true, false, false),
+              "\x1b[200~" + std::string(c.sent) + "\x1b[201~")
+        << testing::PrintToString(c.text);
+  }
+  // Without bracketed paste there is no bracket to end; the text goes as it is.
+  EXPECT_EQ(encode_paste_for_terminal("a\x1b[201~b", false, false, false), "a\x1b[201~b");
+}
+
 TEST(PasteEncoder, Win32RecordsForTypedText) {
   EXPECT_EQ(encode_text_as_win32_input("a\n", true),
             "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_\x1b[13;28;13;1;0;1_\x1b[13;28;13;0;0;1_");
@@ -232,7 +258,8 @@ TEST(PasteEncoder, AppendsOneRecord) {
   std::string out = "x";
   append_win32_input_record(out, 65535, 28, 65535, true);
   append_win32_input_record(out, 0, 0, 0, false);
-  EXPECT_EQ(out, "x\x1b[65535;28;65535;1;0;1_\x1b[0;0;0;0;0;1_");
+  append_win32_input_record(out, 37, 75, 0, true, 256);
+  EXPECT_EQ(out, "x\x1b[65535;28;65535;1;0;1_\x1b[0;0;0;0;0;1_\x1b[37;75;0;1;256;1_");
 }
 
 }  // namespace

@@ -16,9 +16,14 @@ struct Recorder {
         ch < 0x80 && ch >= 0x20 ? fmt::format("{:c}", static_cast<char>(ch)) : fmt::format("<U+{:04X}>", ch);
   }
   void execute(std::uint8_t byte) { *log += fmt::format("[x{:02X}]", byte); }
-  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
+  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params, SubParamMask sub_params,
                     std::span<const std::uint8_t> intermediates) {
-    *log += fmt::format("[CSI {} {} '{}']", static_cast<char>(final_byte), fmt::join(params, ","),
+    std::string list;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (i > 0) list += is_sub_param(sub_params, i) ? ":" : ",";
+      list += std::to_string(params[i]);
+    }
+    *log += fmt::format("[CSI {} {} '{}']", static_cast<char>(final_byte), list,
                         std::string(intermediates.begin(), intermediates.end()));
   }
   void esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates) {
@@ -63,9 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x1b[1\x07"
                   "A",
                   "[x07][CSI A 1 '']"},
-        ParseCase{"bel_after_bare_escape_dropped", "\x1b\x07X", "X"},
+        ParseCase{"bel_inside_escape_sequence",
+                  "\x1b\x07"
+                  "7",
+                  "[x07][ESC 7 '']"},
+        ParseCase{"del_inside_csi", "\x1b[1\x7f;2H", "[CSI H 1,2 '']"},
         ParseCase{"can_abandons_osc", "\x1b]0;ti\x18tle", "tle"},
-        ParseCase{"esc_other_drops_osc_and_byte", "\x1b]0;a\x1bxy", "y"},
+        ParseCase{"esc_other_drops_osc_and_starts_a_sequence", "\x1b]0;a\x1b[my", "[CSI m  '']y"},
         ParseCase{"long_osc_dropped_then_next_works", kLongOsc + "\x1b]2;ok\x1b\\", "[OSC 2;ok ST]"},
         ParseCase{"euro", "\xE2\x82\xAC", "<U+20AC>"},
         ParseCase{"truncated_then_letter",
@@ -73,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "A",
                   "<U+FFFD>A"},
         ParseCase{"lone_continuation", "\x80", "<U+FFFD>"},
-        ParseCase{"surrogate", "\xED\xA0\x80", "<U+FFFD>"},
-        ParseCase{"overlong_nul_printed", "\xC0\x80", "<U+0000>"},
+        ParseCase{"surrogate", "\xED\xA0\x80", "<U+FFFD><U+FFFD><U+FFFD>"},
+        ParseCase{"overlong_nul_not_decoded", "\xC0\x80", "<U+FFFD><U+FFFD>"},
+        ParseCase{"c1_control_not_printed", "\xC2\x9Bm", "m"},
         ParseCase{"invalid_lead",
                   "\xF8"
                   "a",
@@ -82,12 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"control_breaks_sequence", "\xE2\x82\r", "<U+FFFD>[x0D]"},
         ParseCase{"empty_csi", "\x1b[m", "[CSI m  '']"},
         ParseCase{"semicolon_only", "\x1b[;m", "[CSI m 0,0 '']"},
-        ParseCase{"colon_separates", "\x1b[38:2::1:2:3m", "[CSI m 38,2,0,1,2,3 '']"},
+        ParseCase{"colon_marks_sub_parameters", "\x1b[38:2::1:2:3;4:3m", "[CSI m 38:2:0:1:2:3,4:3 '']"},
+        ParseCase{"leading_colon", "\x1b[:1m", "[CSI m 0:1 '']"},
         ParseCase{"space_intermediate", "\x1b[2 q", "[CSI q 2 ' ']"},
         ParseCase{"three_intermediates_keep_two", "\x1b[1 !\"p", "[CSI p 1 ' !']"},
         ParseCase{"esc_intermediate", "\x1b(0", "[ESC 0 '(']"},
         ParseCase{"esc_hash_eight", "\x1b#8", "[ESC 8 '#']"},
-        ParseCase{"dcs_not_recognised", "\x1bPq", "[ESC P '']q"},
+        ParseCase{"dcs_dropped", "\x1bPq#0;2;0;0;0\x1b\\x", "x"},
+        ParseCase{"apc_dropped_at_bel", "\x1b_Ga=T\x07x", "x"},
         ParseCase{"osc_bel", "\x1b]0;hi\x07", "[OSC 0;hi BEL]"},
         ParseCase{"osc_lossy",
                   "\x1b]0;a\xFF"

@@ -15,8 +15,9 @@ struct OneByOne {
   SharedScreen inner;
   void print(std::uint32_t ch) { inner.print(ch); }
   void execute(std::uint8_t byte) { inner.execute(byte); }
-  void csi_dispatch(std::uint8_t f, std::span<const std::uint16_t> p, std::span<const std::uint8_t> i) {
-    inner.csi_dispatch(f, p, i);
+  void csi_dispatch(std::uint8_t f, std::span<const std::uint16_t> p, SubParamMask s,
+                    std::span<const std::uint8_t> i) {
+    inner.csi_dispatch(f, p, s, i);
   }
   void esc_dispatch(std::uint8_t f, std::span<const std::uint8_t> i) { inner.esc_dispatch(f, i); }
   void osc_dispatch(std::string_view text, bool bel) { inner.osc_dispatch(text, bel); }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "screen_check.h"
-#include "vt/char_width.h"
 #include "vt/screen.h"
 
 #include <algorithm>
@@ -135,7 +134,7 @@ TEST(TitleNormaliser, CollapsesSpinnersAndTheAttentionMarker) {
 
 TEST(WidePairRepair, BreaksInvalidPairsAndClampsTheSavedCursor) {
   ScreenGrid grid = new_screen_grid(4, 2);
-  grid.saved = SavedCursor{5, 9, {}, false, true};
+  grid.saved = SavedCursor{5, 9, {}, {}, true};
   auto row = grid.row_cells(0);
   row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2};
   row[1] = Cell{0, 0, {}, {}, 0, 0};       // a valid pair
@@ -154,20 +153,6 @@ TEST(WidePairRepair, BreaksInvalidPairsAndClampsTheSavedCursor) {
   EXPECT_EQ(grid.saved.row, 1);
   EXPECT_EQ(grid.saved.col, 3);
   EXPECT_FALSE(grid.saved.pending_wrap);
-}
-
-TEST(CharWidth, FixedRanges) {
-  EXPECT_EQ(char_width('a'), 1);
-  EXPECT_EQ(char_width(0x4E2D), 2);
-  EXPECT_EQ(char_width(0xAC00), 2);
-  EXPECT_EQ(char_width(0x1F600), 2);
-  EXPECT_EQ(char_width(0x1F700), 1);
-  EXPECT_EQ(char_width(0x303F), 1);
-  EXPECT_EQ(char_width(0x3040), 1);
-  EXPECT_EQ(char_width(0x20000), 2);
-  EXPECT_TRUE(is_zero_width(0x0301));
-  EXPECT_TRUE(is_zero_width(0xFE0F));
-  EXPECT_FALSE(is_zero_width(0x200A));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <limits>
-
-#include "ledger/ledger_error.h"
 #include "small_readers/error_texts.h"
 #include "small_readers/json_picks.h"
 
@@ -10,12 +7,6 @@ namespace velbrin::small_readers {
 namespace {
 
 TEST(SmallReaders, ErrorTexts) {
-  using namespace manager;
-  EXPECT_EQ(ledger_error_text(ledger_error::StaleRevision{0, std::numeric_limits<std::uint64_t>::max()}),
-            "ledger revision 18446744073709551615 does not match expected 0");
-  EXPECT_EQ(ledger_error_text(ledger_error::StaleRevision{7, 9}),
-            "ledger revision 9 does not match expected 7");
-  EXPECT_EQ(ledger_error_text(ledger_error::Invalid{"task depends on itself"}), "task depends on itself");
   EXPECT_EQ(pty_error_text(pty_error::Io{""}), "PTY I/O failed: ");
   EXPECT_EQ(pty_error_text(pty_error::Spawn{"no such program"}), "PTY spawn failed: no such program");
 }

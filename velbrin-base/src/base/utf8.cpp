@@ -1,6 +1,7 @@
 #include "base/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace velbrin {
 
@@ -60,10 +61,25 @@ SequenceCheck check_sequence(std::string_view bytes, std::size_t i) {
   return {length, true};
 }
 
+// The end of the run of ASCII bytes starting at `i`, eight bytes at a time where it can.
+std::size_t ascii_run_end(std::string_view bytes, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (i + 8 <= bytes.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    i += 8;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    i = ascii_run_end(bytes, i);
+    if (i == bytes.size()) break;
     const auto check = check_sequence(bytes, i);
     if (!check.complete) return false;
     i += check.length;
@@ -75,6 +91,11 @@ std::string utf8_lossy(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
+    // ASCII runs are copied whole: most text read from files is mostly ASCII.
+    std::size_t run = ascii_run_end(bytes, i);
+    text.append(bytes.substr(i, run - i));
+    i = run;
+    if (i == bytes.size()) break;
     const auto check = check_sequence(bytes, i);
     if (check.complete) {
       text.append(bytes.substr(i, check.length));

@@ -1,5 +1,7 @@
 #include "broker/address.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 #include <charconv>
@@ -93,6 +95,13 @@ std::optional<SocketAddress> parse_socket_address(std::string_view text) {
 IpAddress unmap_ipv4(const IpAddress& address) {
   if (!address.is_v4_mapped()) return address;
   return IpAddress::v4(address.bytes[12], address.bytes[13], address.bytes[14], address.bytes[15]);
+}
+
+IpAddress source_group(const IpAddress& address) {
+  if (!address.v6) return address;
+  IpAddress group = address;
+  std::fill(group.bytes.begin() + 8, group.bytes.end(), std::uint8_t{0});
+  return group;
 }
 
 }  // namespace velbrin::broker

@@ -42,5 +42,9 @@ std::optional<IpAddress> parse_ip_address(std::string_view text);
 std::optional<SocketAddress> parse_socket_address(std::string_view text);
 // An IPv4-mapped IPv6 address becomes its IPv4 address; anything else stays.
 IpAddress unmap_ipv4(const IpAddress& address);
+// The key under which per-source limits count an address: an IPv4 address itself, an IPv6
+// address by its /64 prefix, since one host usually holds a whole /64 and could otherwise pick a
+// fresh address for every try.
+IpAddress source_group(const IpAddress& address);
 
 }  // namespace velbrin::broker

@@ -150,6 +150,12 @@ expected<void, BrokerConfigError> validate_broker_config(const BrokerConfig& c) 
   if (!in_range(c.source_rate_state_ttl_seconds, 1, 3600)) {
     return refuse("source_rate_state_ttl_seconds must be between 1 and 3600");
   }
+  if (!in_range(c.max_connections_per_source, 1, 4096)) {
+    return refuse("max_connections_per_source must be between 1 and 4096");
+  }
+  if (!in_range(c.http_connection_timeout_seconds, 1, 300)) {
+    return refuse("http_connection_timeout_seconds must be between 1 and 300");
+  }
   return validate_rate_limits(c);
 }
 

@@ -28,6 +28,12 @@ struct BrokerConfig {
   // escape the per-source rate limits.
   bool trust_forwarded_for = false;
   std::uint64_t max_connections = 4096;
+  // Most connections one source (an IPv6 source by its /64) holds at once, counted from the TCP
+  // accept, before and after the WebSocket upgrade.
+  std::uint64_t max_connections_per_source = 64;
+  // Time an HTTP connection has, from its accept, to finish its requests; keep-alive requests do
+  // not extend it, an upgraded WebSocket is no longer bound by it.
+  std::uint64_t http_connection_timeout_seconds = 30;
   std::uint64_t max_rooms = 1024;
   std::uint64_t max_joiners_per_room = 8;
   std::optional<std::uint64_t> join_token_ttl_seconds;  // legacy: validated, read by nothing else

@@ -15,6 +15,10 @@ namespace {
 
 using Code = ControlErrorCode;
 
+// A read buffer keeps at most this much between messages; one that grew for a larger message is
+// counted against the relay budget while it holds it and is given back once it was dispatched.
+constexpr std::size_t kKeptReadCapacity = 16384;
+
 // What follows a write once it has finished.
 enum class After : std::uint8_t { NextTurn, NextTurnIfWritten, CloseThenEnd, End };
 
@@ -164,11 +168,25 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     ws_.async_read(read_buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->reading_ = false;
       if (self->ended_) return;
+      self->charge_read_buffer();
       self->inbound_ready_ = true;
       self->inbound_failed_ = static_cast<bool>(ec);
       self->inbound_text_ = !ec && self->ws_.got_text();
       self->pump();
     });
+  }
+
+  void charge_read_buffer() {
+    const std::uint64_t held = read_buffer_.capacity();
+    if (held <= kKeptReadCapacity) return;
+    shared_->relay_budget->used.fetch_add(held, std::memory_order_acq_rel);
+    read_charge_.emplace(shared_->relay_budget, held);
+  }
+
+  void release_read_buffer() {
+    read_buffer_.clear();
+    if (read_buffer_.capacity() > kKeptReadCapacity) read_buffer_.shrink_to_fit();
+    read_charge_.reset();
   }
 
   void dispatch_inbound() {
@@ -183,7 +201,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     } else {
       result = dispatch_binary(*shared_, conn_id_, std::vector<std::uint8_t>(bytes, bytes + data.size()));
     }
-    read_buffer_.clear();
+    release_read_buffer();
     if (result.violation) return write_error_and_close(*result.violation);
     if (result.verdict == DispatchVerdict::End) return finish();
     if (result.verdict == DispatchVerdict::Authenticated) {
@@ -325,6 +343,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   const Duration write_timeout_;
   std::shared_ptr<ConnQueues> queues_;
   beast::flat_buffer read_buffer_;
+  std::optional<RelayReservation> read_charge_;
   std::string write_text_;
   std::optional<DataItem> current_;
   Instant write_deadline_;

@@ -68,6 +68,7 @@ SweepResult sweep_broker_state(BrokerState& state, Instant now, const SweepThres
     auto joiner = room->second.joiners.find(key.client_id);
     if (joiner == room->second.joiners.end() || joiner->second.conn_id != key.conn_id) continue;
     room->second.joiners.erase(joiner);
+    room->second.route_sequences.forget_joiner(key.client_id);
     room->second.last_activity = now;
     state.connections.erase(key.conn_id);
     JoinerLeft left{std::nullopt,

@@ -19,7 +19,6 @@ using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
 constexpr std::size_t kMaxWebSocketMessage = 524288;
-constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr std::uint64_t kMaxRequestBody = 65536;
 
 std::string lower_ascii(std::string_view text) {
@@ -116,8 +115,13 @@ void start_upgrade(tcp::socket socket, Request req, std::shared_ptr<BrokerShared
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, std::shared_ptr<HttpServer> server)
-      : stream_(std::move(socket)), server_(std::move(server)) {}
+  // A public connection comes with its permit; its deadline covers every request it makes.
+  HttpSession(tcp::socket socket, std::shared_ptr<HttpServer> server, std::optional<ConnectionPermit> permit)
+      : stream_(std::move(socket)),
+        server_(std::move(server)),
+        permit_(std::move(permit)),
+        deadline_(std::chrono::steady_clock::now() +
+                  std::chrono::seconds(server_->shared()->config.http_connection_timeout_seconds)) {}
 
   ~HttpSession() { server_->forget(this); }
 
@@ -136,7 +140,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     idle_ = true;
     parser_.emplace();
     parser_->body_limit(kMaxRequestBody);
-    stream_.expires_after(kRequestTimeout);
+    stream_.expires_at(deadline_);
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
                        self->idle_ = false;
@@ -189,16 +193,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (ec) return;
     const IpAddress source =
         resolve_source_ip(ip_from_asio(peer.address()), req, shared->config.trust_forwarded_for);
-    if (!shared->try_take_slot()) return write(empty_response(req, http::status::too_many_requests));
+    if (!permit_ || !permit_->take_slot() ||
+        (shared->config.trust_forwarded_for && !permit_->count_source(source))) {
+      return write(empty_response(req, http::status::too_many_requests));
+    }
     stream_.expires_never();
-    start_upgrade(stream_.release_socket(), std::move(req), shared, source, ConnectionPermit(shared));
+    ConnectionPermit permit = std::move(*permit_);
+    permit_.reset();
+    start_upgrade(stream_.release_socket(), std::move(req), shared, source, std::move(permit));
   }
 
   void write(Response res) {
-    const bool stopping = server_->stopping();
-    if (stopping) res.keep_alive(false);
+    // A connection without a slot is only kept to hear its refusal.
+    const bool slotless = permit_ && !permit_->holds_slot();
+    if (server_->stopping() || slotless) res.keep_alive(false);
     auto response = std::make_shared<Response>(std::move(res));
-    stream_.expires_after(kRequestTimeout);
+    stream_.expires_at(deadline_);
     http::async_write(stream_, *response,
                       [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
                         if (ec || !response->keep_alive()) {
@@ -214,6 +224,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<HttpServer> server_;
+  std::optional<ConnectionPermit> permit_;
+  const std::chrono::steady_clock::time_point deadline_;
   bool idle_ = false;
 };
 
@@ -272,11 +284,33 @@ void HttpServer::accept() {
           });
           return;
         }
-        auto session = std::make_shared<HttpSession>(std::move(socket), self);
+        const bool public_router = self->kind_ == RouterKind::Public;
+        auto permit = public_router ? self->admit(socket) : std::nullopt;
+        if (public_router && !permit) {
+          beast::error_code ignored;
+          socket.close(ignored);
+          return self->accept();
+        }
+        auto session = std::make_shared<HttpSession>(std::move(socket), self, std::move(permit));
         self->track(session);
         session->start();
         self->accept();
       }));
+}
+
+std::optional<ConnectionPermit> HttpServer::admit(const tcp::socket& socket) {
+  beast::error_code ec;
+  const auto peer = socket.remote_endpoint(ec);
+  if (ec) return std::nullopt;
+  ConnectionPermit permit(shared_);
+  // Behind a trusted proxy every connection comes from the proxy: the source is counted at the
+  // upgrade instead, from the forwarded address.
+  if (!shared_->config.trust_forwarded_for &&
+      !permit.count_source(unmap_ipv4(ip_from_asio(peer.address())))) {
+    return std::nullopt;
+  }
+  if (!permit.take_slot() && !permit.take_overflow()) return std::nullopt;
+  return permit;
 }
 
 void HttpServer::track(const std::shared_ptr<HttpSession>& session) {

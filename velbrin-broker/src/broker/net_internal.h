@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "broker/shared.h"
@@ -52,6 +53,8 @@ class HttpServer : public std::enable_shared_from_this<HttpServer> {
  private:
   void accept();
   void maybe_end();
+  // What a new public connection holds of the limits; none when it is to be closed at once.
+  std::optional<ConnectionPermit> admit(const tcp::socket& socket);
 
   asio::io_context& ioc_;
   asio::strand<asio::io_context::executor_type> strand_;

@@ -67,39 +67,46 @@ SourceRateState SourceRateState::from_config(const BrokerConfig& config) {
 }
 
 void expire_source_state(SourceRateState& state, Instant now) {
-  std::erase_if(state.sources,
-                [&](const auto& item) { return at_least_old(item.second.last_seen, now, state.ttl); });
+  std::erase_if(state.sources, [&](const auto& item) {
+    if (!at_least_old(item.second.last_seen, now, state.ttl)) return false;
+    state.recency.erase(item.second.recency);
+    return true;
+  });
 }
 
-SourceRateEntry* source_entry(SourceRateState& state, const IpAddress& source, Instant now) {
-  if (auto it = state.sources.find(source); it != state.sources.end()) {
+SourceRateEntry& source_entry(SourceRateState& state, const IpAddress& source, Instant now) {
+  const IpAddress key = source_group(source);
+  if (auto it = state.sources.find(key); it != state.sources.end()) {
     it->second.last_seen = now;
-    return &it->second;
+    state.recency.splice(state.recency.end(), state.recency, it->second.recency);
+    return it->second;
   }
-  if (state.sources.size() >= state.capacity) {
-    expire_source_state(state, now);
-    if (state.sources.size() >= state.capacity) return nullptr;
+  if (state.sources.size() >= state.capacity) expire_source_state(state, now);
+  while (!state.recency.empty() && state.sources.size() >= state.capacity) {
+    state.sources.erase(state.recency.front());
+    state.recency.pop_front();
   }
   SourceRateEntry entry{full_bucket(state.open_rate, now), full_bucket(state.join_rate, now),
-                        full_bucket(state.failed_join_rate, now), now};
-  return &state.sources.emplace(source, entry).first->second;
+                        full_bucket(state.failed_join_rate, now), now,
+                        state.recency.insert(state.recency.end(), key)};
+  return state.sources.emplace(key, entry).first->second;
 }
 
 bool take_open_token(SourceRateState& state, const IpAddress& source, Instant now) {
-  SourceRateEntry* entry = source_entry(state, source, now);
-  return entry != nullptr && entry->open.take(now);
+  return source_entry(state, source, now).open.take(now);
 }
 
 bool take_join_tokens(SourceRateState& state, const IpAddress& source, Instant now) {
-  SourceRateEntry* entry = source_entry(state, source, now);
-  if (entry == nullptr || !entry->join.take(now)) return false;
-  return entry->failed_join.take(now);
+  SourceRateEntry& entry = source_entry(state, source, now);
+  if (!entry.join.take(now)) return false;
+  return entry.failed_join.take(now);
 }
 
 void refund_failed_join(SourceRateState& state, const IpAddress& source, Instant now) {
-  auto it = state.sources.find(source);
+  auto it = state.sources.find(source_group(source));
   if (it == state.sources.end()) return;
   it->second.last_seen = now;
+  state.recency.splice(state.recency.end(), state.recency, it->second.recency);
   it->second.failed_join.give_back(now);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 // Per-source token buckets for room opens, join attempts and failed joins, in a bounded table
-// that forgets sources untouched for its time to live.
+// that forgets sources untouched for its time to live. IPv6 sources count by their /64 prefix.
+// A full table makes room by dropping its longest-idle source, so that filling it with one probe
+// per address cannot lock every new source out.
 
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <unordered_map>
 
@@ -33,6 +36,7 @@ struct SourceRateEntry {
   TokenBucket join;
   TokenBucket failed_join;
   Instant last_seen;
+  std::list<IpAddress>::iterator recency;  // the entry's place in SourceRateState::recency
 };
 
 struct IpAddressHash {
@@ -43,6 +47,7 @@ struct IpAddressHash {
 
 struct SourceRateState {
   std::unordered_map<IpAddress, SourceRateEntry, IpAddressHash> sources;
+  std::list<IpAddress> recency;  // keys of `sources`, least recently seen first
   SourceRateLimit open_rate;
   SourceRateLimit join_rate;
   SourceRateLimit failed_join_rate;
@@ -52,7 +57,8 @@ struct SourceRateState {
   static SourceRateState from_config(const BrokerConfig& config);
 };
 
-SourceRateEntry* source_entry(SourceRateState& state, const IpAddress& source, Instant now);
+// The source's entry, created (evicting the longest-idle entry when the table is full) if needed.
+SourceRateEntry& source_entry(SourceRateState& state, const IpAddress& source, Instant now);
 void expire_source_state(SourceRateState& state, Instant now);
 bool take_open_token(SourceRateState& state, const IpAddress& source, Instant now);
 bool take_join_tokens(SourceRateState& state, const IpAddress& source, Instant now);

@@ -115,36 +115,10 @@ ControlErrorCode relay_error_code(const relay::SealedFrameError& error) {
   }
 }
 
-RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
-                                const relay::SealedEnvelope& envelope, const FramePtr& frame, Instant now) {
-  const ConnEntry* entry = find_connection(state, conn_id);
-  if (entry == nullptr) return reject(Code::InvalidRole);
-  ShareId sid;
-  relay::SenderRole sender;
-  std::optional<ShareId> sender_client;
-  if (const auto* host = std::get_if<HostOf>(&entry->role)) {
-    sid = host->sid;
-    sender = relay::HostRole{};
-  } else if (const auto* joiner = std::get_if<JoinerOf>(&entry->role)) {
-    sid = joiner->sid;
-    sender = relay::JoinerRole{joiner->client_id};
-    sender_client = joiner->client_id;
-  } else {
-    return reject(Code::InvalidRole);
-  }
-  auto room_it = state.rooms.find(sid);
-  if (room_it == state.rooms.end()) return reject(Code::UnknownRoom);
-  Room& room = room_it->second;
-  const relay::SealedRoute& route = envelope.route;
-  if (auto ok =
-          relay::check_sealed_route(room.route_sequences, sid, sender, route, envelope.ciphertext.size());
-      !ok) {
-    return reject(relay_error_code(ok.error()));
-  }
-  if (bridge_kind(route.kind) != (room.kind == RoomKind::AgentBridge)) return reject(Code::InvalidRole);
-  room.last_activity = now;
-  const RelayContext ctx{room, conn_id, route, frame, now};
-  switch (route.kind) {
+namespace {
+
+RelayDecision relay_by_kind(const RelayContext& ctx, const std::optional<ShareId>& sender_client) {
+  switch (ctx.route.kind) {
     case K::SessionMetadata:
       return relay_session_metadata(ctx);
     case K::TerminalOutput:
@@ -174,6 +148,43 @@ RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
       return relay_transfer_frame(ctx, sender_client);
   }
   return reject(Code::InvalidMessage);
+}
+
+}  // namespace
+
+RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
+                                const relay::SealedEnvelope& envelope, const FramePtr& frame, Instant now) {
+  const ConnEntry* entry = find_connection(state, conn_id);
+  if (entry == nullptr) return reject(Code::InvalidRole);
+  ShareId sid;
+  relay::SenderRole sender;
+  std::optional<ShareId> sender_client;
+  if (const auto* host = std::get_if<HostOf>(&entry->role)) {
+    sid = host->sid;
+    sender = relay::HostRole{};
+  } else if (const auto* joiner = std::get_if<JoinerOf>(&entry->role)) {
+    sid = joiner->sid;
+    sender = relay::JoinerRole{joiner->client_id};
+    sender_client = joiner->client_id;
+  } else {
+    return reject(Code::InvalidRole);
+  }
+  auto room_it = state.rooms.find(sid);
+  if (room_it == state.rooms.end()) return reject(Code::UnknownRoom);
+  Room& room = room_it->second;
+  const relay::SealedRoute& route = envelope.route;
+  if (auto ok =
+          relay::verify_sealed_route(room.route_sequences, sid, sender, route, envelope.ciphertext.size());
+      !ok) {
+    return reject(relay_error_code(ok.error()));
+  }
+  if (bridge_kind(route.kind) != (room.kind == RoomKind::AgentBridge)) return reject(Code::InvalidRole);
+  room.last_activity = now;
+  const RelayContext ctx{room, conn_id, route, frame, now};
+  auto decision = relay_by_kind(ctx, sender_client);
+  // Only an accepted frame moves its sender's sequence: a refused one may be sent again.
+  if (decision) room.route_sequences.record(route.sender, route.kind, route.sequence);
+  return decision;
 }
 
 }  // namespace velbrin::broker

@@ -116,6 +116,7 @@ SuspendResult suspend_host(Room& room, Instant now) {
   SuspendResult result;
   for (auto& [client_id, joiner] : sorted) {
     result.removed_joiners.push_back(joiner->conn_id);
+    room.route_sequences.forget_joiner(client_id);
     if (joiner->transfer) {
       const Transfer& t = *joiner->transfer;
       result.aborted.push_back(AbortedTransfer{
@@ -248,6 +249,7 @@ DepartureOutcome remove_connection(BrokerState& state, std::uint64_t conn_id, Cl
     }
     if (joiner == room.joiners.end()) return NothingChanged{};
     room.joiners.erase(joiner);
+    room.route_sequences.forget_joiner(joiner_role->client_id);
     room.last_activity = now;
     return JoinerLeft{std::move(aborted),    joiner_role->sid,    joiner_role->client_id,
                       room_recipients(room), room_presence(room), room.host_conn_id};

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "broker/config.h"
 #include "broker/counters.h"
 #include "broker/queues.h"
 #include "broker/rate_limits.h"
+#include "broker/source_slots.h"
 #include "broker/state.h"
 
 namespace velbrin::broker {
@@ -37,6 +39,10 @@ struct BrokerShared {
   const Instant started_at;
   const std::shared_ptr<RelayBudget> relay_budget;
   std::atomic<std::uint64_t> connection_slots;  // free permits of max_connections
+  // Accepted connections that found no free slot and wait for their refusal.
+  std::atomic<std::uint64_t> overflow_sockets{0};
+  const std::uint64_t descriptor_limit;  // the process's descriptor limit when the broker started
+  SourceSlots source_slots;
   ShutdownFlag shutdown;
   std::mutex relay_gate;
   std::mutex state_mutex;
@@ -53,6 +59,8 @@ struct BrokerShared {
   // Non-waiting take of one connection permit.
   bool try_take_slot();
   void return_slot();
+  // Sockets held by the public listener's connections, with or without a slot.
+  std::uint64_t sockets_held() const;
   // Whether the relay budget leaves at least the admission headroom free.
   bool relay_admission_allows() const;
 };
@@ -64,19 +72,30 @@ auto with_state(BrokerShared& shared, Fn&& fn) {
   return fn(shared.state);
 }
 
-// Gives a connection permit back when destroyed.
+// What one accepted connection holds of the broker's limits, from the accept until it closes:
+// its source's count, and a connection slot once one is free (or, while none is, a place among
+// the few connections kept only to be refused). Everything held goes back when it is destroyed.
 class ConnectionPermit {
  public:
   explicit ConnectionPermit(std::shared_ptr<BrokerShared> shared) : shared_(std::move(shared)) {}
-  ConnectionPermit(ConnectionPermit&&) noexcept = default;
+  ConnectionPermit(ConnectionPermit&& other) noexcept;
   ConnectionPermit& operator=(ConnectionPermit&&) = delete;
   ConnectionPermit(const ConnectionPermit&) = delete;
-  ~ConnectionPermit() {
-    if (shared_) shared_->return_slot();
-  }
+  ~ConnectionPermit();
+
+  // Counts the connection against the source's cap; false when the source holds its cap.
+  bool count_source(const IpAddress& source);
+  // Takes a connection slot without waiting; true when one is held afterwards.
+  bool take_slot();
+  // A place among the connections kept only to answer with a refusal; false when none is left.
+  bool take_overflow();
+  bool holds_slot() const { return slot_; }
 
  private:
   std::shared_ptr<BrokerShared> shared_;
+  std::optional<IpAddress> source_;
+  bool slot_ = false;
+  bool overflow_ = false;
 };
 
 }  // namespace velbrin::broker

@@ -88,6 +88,8 @@ std::unique_ptr<WsClient> WsClient::connect(std::uint16_t port, const Options& o
   socket.open(tcp::v4(), ec);
   if (options.receive_buffer > 0)
     socket.set_option(asio::socket_base::receive_buffer_size(options.receive_buffer), ec);
+  if (!options.source.empty()) socket.bind(tcp::endpoint(asio::ip::make_address(options.source), 0), ec);
+  if (ec) return nullptr;
   socket.connect(loopback(port), ec);
   if (ec) return nullptr;
   socket.set_option(tcp::no_delay(true), ec);
@@ -304,9 +306,10 @@ OpenedRoom open_room(std::uint16_t port, bool allow_input, bool bridge) {
   return room;
 }
 
-std::optional<JoinedClient> join_room(std::uint16_t port, const OpenedRoom& room, bool bridge) {
+std::optional<JoinedClient> join_room(std::uint16_t port, const OpenedRoom& room, bool bridge,
+                                      const WsClient::Options& options) {
   JoinedClient joined;
-  joined.ws = WsClient::connect(port);
+  joined.ws = WsClient::connect(port, options);
   if (!joined.ws) return std::nullopt;
   relay::JoinFields fields;
   fields.sid = room.sid;

@@ -51,6 +51,7 @@ class WsClient {
   struct Options {
     std::vector<std::pair<std::string, std::string>> headers;
     int receive_buffer = 0;  // SO_RCVBUF before connecting; 0 keeps the default
+    std::string source;      // local IPv4 address to connect from (any 127.x); empty: the system's choice
   };
   // Connects and upgrades; none when the upgrade is refused.
   static std::unique_ptr<WsClient> connect(std::uint16_t port, const Options& options);
@@ -131,7 +132,8 @@ struct JoinedClient {
   relay::ShareId client_id;
 };
 // Joins and returns once join_ok arrived; none when the broker refused.
-std::optional<JoinedClient> join_room(std::uint16_t port, const OpenedRoom& room, bool bridge = false);
+std::optional<JoinedClient> join_room(std::uint16_t port, const OpenedRoom& room, bool bridge = false,
+                                      const WsClient::Options& options = {});
 
 template <class T>
 T WsClient::expect(std::chrono::milliseconds timeout) {

@@ -1,10 +1,10 @@
 #include "project_view/claude_process_session.h"
 
-#include <fstream>
 #include <limits>
 #include <system_error>
 
 #include "base/utf8.h"
+#include "project_view/file_windows.h"
 #include "project_view/transcript_text.h"
 
 namespace velbrin::project_view {
@@ -12,20 +12,6 @@ namespace {
 
 // A session file holds a handful of short members; anything larger is not one.
 constexpr std::uintmax_t kSessionFileLimit = 1 << 20;
-
-std::optional<std::string> read_small_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kSessionFileLimit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 }  // namespace
 
@@ -55,7 +41,7 @@ std::optional<ClaudeProcessSession> parse_claude_process_session(std::string_vie
 std::optional<ClaudeProcessSession> claude_process_session(const std::filesystem::path& config_dir,
                                                            std::uint32_t pid) {
   const std::optional<std::string> text =
-      read_small_file(config_dir / "sessions" / (std::to_string(pid) + ".json"));
+      read_bounded_file(config_dir / "sessions" / (std::to_string(pid) + ".json"), kSessionFileLimit);
   if (!text || !is_valid_utf8(*text)) return std::nullopt;
   return parse_claude_process_session(*text);
 }

@@ -1,5 +1,8 @@
 #include "project_view/transcript_text.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <limits>
 
 namespace velbrin::project_view {
@@ -60,6 +63,40 @@ std::optional<std::uint64_t> json_u64_field(std::string_view text, std::string_v
     value = value * 10 + digit;
   }
   return value;
+}
+
+std::size_t find_text(std::string_view text, std::string_view part, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (part.empty()) return from;
+  const void* found = ::memmem(text.data() + from, text.size() - from, part.data(), part.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
+bool contains_text(std::string_view text, std::string_view part) {
+  return find_text(text, part) != std::string_view::npos;
+}
+
+std::string_view line_around(std::string_view text, std::size_t at) {
+  const std::size_t previous = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+  const std::size_t begin = previous == std::string_view::npos ? 0 : previous + 1;
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  std::string_view line = text.substr(begin, end - begin);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+std::vector<std::string_view> text_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace velbrin::project_view

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "vt/edit.h"
+#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -57,6 +58,18 @@ std::uint16_t last_col(const ScreenGrid& grid) { return grid.cols == 0 ? 0 : gri
 
 std::uint16_t clamp_to(std::uint32_t value, std::uint16_t low, std::uint16_t high) {
   return static_cast<std::uint16_t>(std::clamp<std::uint32_t>(value, low, std::max(low, high)));
+}
+
+// Vertical moves stop at the scroll region's edge when they start inside the region, else at
+// the screen's edge.
+std::uint16_t moved_up(const ScreenGrid& grid, std::uint16_t count) {
+  const std::uint16_t limit = grid.row >= grid.top ? grid.top : 0;
+  return grid.row > limit + count ? static_cast<std::uint16_t>(grid.row - count) : limit;
+}
+
+std::uint16_t moved_down(const ScreenGrid& grid, std::uint16_t count) {
+  const std::uint16_t limit = grid.row <= grid.bottom ? grid.bottom : last_row(grid);
+  return clamp_to(std::uint32_t{grid.row} + count, 0, limit);
 }
 
 std::uint16_t next_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
@@ -221,7 +234,8 @@ Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t
   }
 }
 
-Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params) {
+Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
+                  SubParamMask sub_params) {
   ScreenGrid& grid = screen.active_grid();
   const std::uint16_t count = count_of(params);
   const std::uint16_t first = params.empty() ? 0 : params[0];
@@ -231,15 +245,16 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       return Outcome::Changed;
     case 'A':
     case 'F':
-      grid.row = grid.row > count ? static_cast<std::uint16_t>(grid.row - count) : 0;
+      grid.row = moved_up(grid, count);
       if (final_byte == 'F') grid.col = 0;
       break;
     case 'B':
     case 'E':
-      grid.row = clamp_to(std::uint32_t{grid.row} + count, 0, last_row(grid));
+      grid.row = moved_down(grid, count);
       if (final_byte == 'E') grid.col = 0;
       break;
     case 'C':
+    case 'a':
       grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid));
       break;
     case 'D':
@@ -255,7 +270,9 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       break;
     case 'I':
       if (grid.cols == 0) return Outcome::Nothing;
-      for (std::uint16_t i = 0; i < count; ++i) grid.col = next_tab_stop(screen, grid);
+      // Stops at the last column, where no further stop can be reached, whatever the count.
+      for (std::uint16_t i = 0; i < count && grid.col < last_col(grid); ++i)
+        grid.col = next_tab_stop(screen, grid);
       break;
     case 'J':
       return erase_display(screen, grid, first);
@@ -291,14 +308,25 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       send_reply(screen, "\x1b[?6c");
       return Outcome::CursorDependent;
     case 'd':
-      grid.row = clamp_to(position_of(params, 0), 0, last_row(grid));
+      grid.row = screen.origin_mode ? clamp_to(position_of(params, 0) + grid.top, grid.top, grid.bottom)
+                                    : clamp_to(position_of(params, 0), 0, last_row(grid));
+      break;
+    case 'e':
+      grid.row = moved_down(grid, count);
       break;
     case 'g':
       if (first == 0 && grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = false;
       if (first == 3) std::fill(screen.tab_stops.begin(), screen.tab_stops.end(), false);
       return Outcome::CursorDependent;
+    case 'h':
+    case 'l':
+      // Of the ANSI modes only insert (4) is kept.
+      for (const std::uint16_t mode : params) {
+        if (mode == 4) screen.insert_mode = final_byte == 'h';
+      }
+      return Outcome::CursorDependent;
     case 'm':
-      apply_sgr(grid.pen, params);
+      apply_sgr(grid.pen, params, sub_params);
       return Outcome::CursorDependent;
     case 'n':
       return device_status(screen, params);
@@ -342,108 +370,34 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
   return Outcome::Nothing;
 }
 
-// Extended colour after 38/48: returns how many parameters after it were consumed (0 when the
-// form is incomplete or unknown, and then the 38/48 itself is ignored).
-std::size_t extended_color(std::span<const std::uint16_t> rest, Color& out) {
-  if (rest.size() >= 2 && rest[0] == 5) {
-    out = Color::indexed(static_cast<std::uint8_t>(rest[1] % 256));
-    return 2;
+// ESC sequences with an intermediate act by it: character set designations and the screen
+// alignment pattern. The rest (double-size lines, announcers, ...) change nothing.
+void esc_with_intermediate(TerminalScreen& screen, std::uint8_t final_byte, std::uint8_t intermediate) {
+  ScreenGrid& grid = screen.active_grid();
+  switch (intermediate) {
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+      grid.charsets.designated[intermediate - '('] = charset_for_final(final_byte);
+      return;
+    case '#':
+      if (final_byte == '8') {
+        account(screen, [&] {
+          fill_with_alignment_pattern(screen);
+          return Outcome::Changed;
+        });
+      }
+      return;
+    default:
+      return;
   }
-  if (rest.size() >= 4 && rest[0] == 2) {
-    out = Color::rgb(static_cast<std::uint8_t>(rest[1] % 256), static_cast<std::uint8_t>(rest[2] % 256),
-                     static_cast<std::uint8_t>(rest[3] % 256));
-    return 4;
-  }
-  return 0;
 }
 
 }  // namespace
 
 void send_reply(TerminalScreen& screen, std::string_view bytes) {
   if (screen.reply_callback) screen.reply_callback(bytes);
-}
-
-void apply_sgr(Pen& pen, std::span<const std::uint16_t> params) {
-  if (params.empty()) {
-    pen = Pen{};
-    return;
-  }
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const std::uint16_t p = params[i];
-    switch (p) {
-      case 0:
-        pen = Pen{};
-        break;
-      case 1:
-        pen.attrs |= attrs::BOLD;
-        break;
-      case 2:
-        pen.attrs |= attrs::DIM;
-        break;
-      case 3:
-        pen.attrs |= attrs::ITALIC;
-        break;
-      case 4:
-        pen.attrs |= attrs::UNDERLINE;
-        break;
-      case 5:
-      case 6:
-        pen.attrs |= attrs::BLINK;
-        break;
-      case 7:
-        pen.attrs |= attrs::INVERSE;
-        break;
-      case 8:
-        pen.attrs |= attrs::HIDDEN;
-        break;
-      case 9:
-        pen.attrs |= attrs::STRIKETHROUGH;
-        break;
-      case 22:
-        pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM));
-        break;
-      case 23:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::ITALIC);
-        break;
-      case 24:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
-        break;
-      case 25:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::BLINK);
-        break;
-      case 27:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::INVERSE);
-        break;
-      case 28:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::HIDDEN);
-        break;
-      case 29:
-        pen.attrs &= static_cast<CellAttrs>(~attrs::STRIKETHROUGH);
-        break;
-      case 38:
-        i += extended_color(params.subspan(i + 1), pen.fg);
-        break;
-      case 39:
-        pen.fg = Color{};
-        break;
-      case 48:
-        i += extended_color(params.subspan(i + 1), pen.bg);
-        break;
-      case 49:
-        pen.bg = Color{};
-        break;
-      default:
-        if (p >= 30 && p <= 37)
-          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 30));
-        else if (p >= 40 && p <= 47)
-          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 40));
-        else if (p >= 90 && p <= 97)
-          pen.fg = Color::indexed(static_cast<std::uint8_t>(p - 90 + 8));
-        else if (p >= 100 && p <= 107)
-          pen.bg = Color::indexed(static_cast<std::uint8_t>(p - 100 + 8));
-        break;
-    }
-  }
 }
 
 void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
@@ -456,11 +410,14 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       grid.pending_wrap = false;
       if (grid.col > 0) --grid.col;
       break;
-    case 0x09:
+    case 0x09: {
       if (grid.cols == 0) return;
-      grid.pending_wrap = false;
-      grid.col = next_tab_stop(screen, grid);
+      // At the last column the tab goes nowhere and a pending wrap stays pending.
+      const std::uint16_t stop = next_tab_stop(screen, grid);
+      if (stop != grid.col) grid.pending_wrap = false;
+      grid.col = stop;
       break;
+    }
     case 0x0A:
     case 0x0B:
     case 0x0C:
@@ -471,6 +428,10 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       grid.pending_wrap = false;
       grid.col = 0;
       break;
+    case 0x0E:
+    case 0x0F:
+      grid.charsets.invoked = byte == 0x0E ? 1 : 0;
+      return;
     default:
       return;
   }
@@ -493,6 +454,7 @@ void full_reset(TerminalScreen& screen) {
   screen.bracketed_paste = false;
   screen.synchronized_output = false;
   screen.win32_input_mode = false;
+  screen.insert_mode = false;
   screen.cursor_style = CursorStyle::BlinkingBar;
   screen.last_printed = 0;
   screen.hyperlinks.clear();
@@ -509,13 +471,21 @@ void full_reset(TerminalScreen& screen) {
 void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint8_t> intermediates) {
   ScreenGrid& grid = screen.active_grid();
-  if (!intermediates.empty() && intermediates[0] == ')') return;
-  if (!intermediates.empty() && intermediates[0] == '(') {
-    grid.line_drawing = final_byte == '0';
+  if (!intermediates.empty()) {
+    esc_with_intermediate(screen, final_byte, intermediates[0]);
     return;
   }
   account(screen, [&] {
     switch (final_byte) {
+      case 'D':
+        grid.pending_wrap = false;
+        line_feed(screen);
+        return Outcome::Changed;
+      case 'E':
+        grid.pending_wrap = false;
+        grid.col = 0;
+        line_feed(screen);
+        return Outcome::Changed;
       case '7':
         save_cursor(grid);
         return Outcome::CursorDependent;
@@ -542,9 +512,10 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
 }
 
 void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
-                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates) {
+                         std::span<const std::uint16_t> params, SubParamMask sub_params,
+                         std::span<const std::uint8_t> intermediates) {
   account(screen, [&] {
-    return intermediates.empty() ? csi_plain(screen, final_byte, params)
+    return intermediates.empty() ? csi_plain(screen, final_byte, params, sub_params)
                                  : csi_with_intermediates(screen, final_byte, params, intermediates);
   });
 }

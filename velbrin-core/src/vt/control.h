@@ -9,6 +9,7 @@
 #include <span>
 
 #include "vt/screen.h"
+#include "vt/sub_params.h"
 
 namespace velbrin::vt {
 
@@ -16,14 +17,12 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte);
 void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint8_t> intermediates);
 void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
-                         std::span<const std::uint16_t> params, std::span<const std::uint8_t> intermediates);
+                         std::span<const std::uint16_t> params, SubParamMask sub_params,
+                         std::span<const std::uint8_t> intermediates);
 
 // ESC c: everything but the size, palette, colours, callbacks, counters and history settings
 // back to the initial state.
 void full_reset(TerminalScreen& screen);
-
-// Applies SGR parameters to a pen.
-void apply_sgr(Pen& pen, std::span<const std::uint16_t> params);
 
 // Sends one reply to the child through the reply callback (dropped when none is installed).
 void send_reply(TerminalScreen& screen, std::string_view bytes);

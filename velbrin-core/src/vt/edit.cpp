@@ -11,12 +11,6 @@
 namespace velbrin::vt {
 namespace {
 
-// DEC Special Graphics for 0x5F-0x7E.
-constexpr std::array<std::uint32_t, 32> kDecSpecialGraphics{
-    0x0020, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
-    0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
-    0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
-
 Cell orphan_blank(const Cell& cell) { return Cell{U' ', 0, cell.fg, cell.bg, cell.attrs, 1, 0}; }
 
 // Keeps wide pairs whole across the boundary between columns c - 1 and c: a right half without
@@ -44,6 +38,19 @@ void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
 
 bool is_empty(const ScreenGrid& grid) { return grid.cols == 0 || grid.rows == 0; }
 
+// Moves the cells from the cursor to the end of its row right by `count` (the last ones are lost)
+// and blanks the cells opened at the cursor with the pen.
+void make_room(ScreenGrid& grid, std::size_t count) {
+  const std::size_t c = grid.col;
+  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
+  auto row = grid.row_cells(grid.row);
+  std::move_backward(row.begin() + c, row.end() - n, row.end());
+  fill_cells(row.data() + c, n, blank_cell(grid.pen));
+  fix_pair_edge(row, c);
+  fix_pair_edge(row, c + n);
+  fix_pair_edge(row, grid.cols);
+}
+
 void advance_cursor(TerminalScreen& screen, ScreenGrid& grid, std::size_t width) {
   if (grid.col + width < grid.cols) {
     grid.col = static_cast<std::uint16_t>(grid.col + width);
@@ -65,6 +72,13 @@ void clear_grid(ScreenGrid& grid) {
   grid.row = 0;
   grid.col = 0;
   grid.pending_wrap = false;
+}
+
+// The two screens show one cursor: switching leaves it where it stands.
+void carry_cursor(const ScreenGrid& from, ScreenGrid& to) {
+  to.row = std::min(from.row, static_cast<std::uint16_t>(to.rows - 1));
+  to.col = std::min(from.col, static_cast<std::uint16_t>(to.cols - 1));
+  to.pending_wrap = from.pending_wrap;
 }
 
 // Moves entries [top + n, bottom] up to `top` and the first `n` to the end of the range. One row
@@ -129,7 +143,7 @@ void line_feed(TerminalScreen& screen) {
 void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
-  if (grid.line_drawing && ch >= 0x5F && ch <= 0x7E) ch = kDecSpecialGraphics[ch - 0x5F];
+  ch = map_charset(grid.charsets.active(), ch);
   if (is_zero_width(ch)) return;
   std::size_t width = static_cast<std::size_t>(char_width(ch));
   const Pen& pen = grid.pen;
@@ -151,6 +165,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     if (grid.cols < 2) width = 1;
   }
   if (grid.col == 0) grid.wrapped[grid.row] = 0;
+  if (screen.insert_mode) make_room(grid, width);
   auto row = grid.row_cells(grid.row);
   row[grid.col] =
       Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
@@ -167,8 +182,8 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
   std::size_t i = 0;
   while (i < text.size()) {
     const std::uint32_t first = text[i];
-    const std::uint32_t limit = grid.line_drawing ? 0x5F : 0x7F;
-    if (first < 0x20 || first >= limit) {
+    const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
+    if (first < 0x20 || first >= limit || screen.insert_mode) {
       screen_print(screen, first);
       ++i;
       continue;
@@ -235,16 +250,8 @@ void erase_chars(TerminalScreen& screen, std::uint16_t count) {
 
 void insert_chars(TerminalScreen& screen, std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid) || grid.col >= grid.cols) return;
-  const std::size_t c = grid.col;
-  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
-  if (n == 0) return;
-  auto row = grid.row_cells(grid.row);
-  std::move_backward(row.begin() + c, row.end() - n, row.end());
-  fill_cells(row.data() + c, n, blank_cell(grid.pen));
-  fix_pair_edge(row, c);
-  fix_pair_edge(row, c + n);
-  fix_pair_edge(row, grid.cols);
+  if (is_empty(grid) || grid.col >= grid.cols || count == 0) return;
+  make_room(grid, count);
   grid.pending_wrap = false;
 }
 
@@ -312,14 +319,14 @@ void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t
 }
 
 void save_cursor(ScreenGrid& grid) {
-  grid.saved = SavedCursor{grid.row, grid.col, grid.pen, grid.line_drawing, grid.pending_wrap};
+  grid.saved = SavedCursor{grid.row, grid.col, grid.pen, grid.charsets, grid.pending_wrap};
 }
 
 void restore_cursor(ScreenGrid& grid) {
   grid.row = grid.saved.row;
   grid.col = grid.saved.col;
   grid.pen = grid.saved.pen;
-  grid.line_drawing = grid.saved.line_drawing;
+  grid.charsets = grid.saved.charsets;
   grid.pending_wrap = grid.saved.pending_wrap;
   if (is_empty(grid)) {
     grid.row = 0;
@@ -332,6 +339,20 @@ void restore_cursor(ScreenGrid& grid) {
   grid.top = std::min(grid.top, grid.bottom);
 }
 
+void fill_with_alignment_pattern(TerminalScreen& screen) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  Cell letter = blank_cell();
+  letter.ch = U'E';
+  fill_cells(grid.cells.data(), grid.cells.size(), letter);
+  std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
+  grid.top = 0;
+  grid.bottom = static_cast<std::uint16_t>(grid.rows - 1);
+  grid.row = 0;
+  grid.col = 0;
+  grid.pending_wrap = false;
+}
+
 void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
   if (screen.alternate_active) return;
   if (save) save_cursor(screen.primary);
@@ -340,6 +361,7 @@ void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
     clear_grid(alt);
     alt.pen = Pen{};
   }
+  carry_cursor(screen.primary, alt);
   alt.top = 0;
   alt.bottom = alt.rows == 0 ? 0 : static_cast<std::uint16_t>(alt.rows - 1);
   screen.alternate_scrollback.clear();
@@ -349,7 +371,11 @@ void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
 }
 
 void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore) {
-  if (!screen.alternate_active) return;
+  if (!screen.alternate_active) {
+    if (restore) restore_cursor(screen.primary);
+    return;
+  }
+  carry_cursor(screen.alternate, screen.primary);
   if (clear) clear_grid(screen.alternate);
   screen.alternate_scrollback.clear();
   screen.alternate_scrollback_wrapped.clear();

@@ -31,6 +31,10 @@ void insert_lines(TerminalScreen& screen, std::uint16_t count);
 void delete_lines(TerminalScreen& screen, std::uint16_t count);
 void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count);
 void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count);
+// DECALN: every cell becomes a default "E", the region the full screen, the cursor home.
+void fill_with_alignment_pattern(TerminalScreen& screen);
+// Switching screens keeps the cursor where it stands. Leaving with restore while already on the
+// primary screen still restores the primary cursor (mode 1049 reset).
 void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save_cursor);
 void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore);
 // Restores the grid's saved cursor and clamps it (and the region) to the grid.

@@ -176,11 +176,24 @@ std::string normalize_paste_text(std::string_view text, bool expand_tabs) {
   return out;
 }
 
+std::string strip_paste_end_markers(std::string_view text) {
+  // Built as a stack so that a marker formed by removing an inner one goes too.
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    out.push_back(c);
+    if (out.ends_with(kPasteEnd)) out.resize(out.size() - kPasteEnd.size());
+  }
+  return out;
+}
+
 std::string encode_paste_for_terminal(std::string_view text, bool bracketed_paste, bool win32_input,
                                       bool expand_tabs) {
   std::string normalized = normalize_paste_text(text, expand_tabs);
   if (win32_input) return encode_text_as_win32_input(normalized, true);
-  if (bracketed_paste) return "\x1b[200~" + normalized + "\x1b[201~";
+  if (bracketed_paste) {
+    return std::string(kPasteStart) + strip_paste_end_markers(normalized) + std::string(kPasteEnd);
+  }
   return normalized;
 }
 
@@ -206,8 +219,9 @@ std::string encode_text_as_win32_input(std::string_view text, bool win32_input) 
 }
 
 void append_win32_input_record(std::string& out, std::uint16_t vk, std::uint16_t sc, std::uint16_t uc,
-                               bool key_down) {
-  fmt::format_to(std::back_inserter(out), "\x1b[{};{};{};{};0;1_", vk, sc, uc, key_down ? 1 : 0);
+                               bool key_down, std::uint32_t control_state) {
+  fmt::format_to(std::back_inserter(out), "\x1b[{};{};{};{};{};1_", vk, sc, uc, key_down ? 1 : 0,
+                 control_state);
 }
 
 }  // namespace velbrin::vt

@@ -58,13 +58,22 @@ struct MouseModes {
 
 std::optional<std::string> encode_mouse_report(const MouseInput& input, const MouseModes& modes);
 
+inline constexpr std::string_view kPasteStart = "\x1b[200~";
+inline constexpr std::string_view kPasteEnd = "\x1b[201~";
+
 // Drops every CR; turns HT into four spaces when expand_tabs is set.
 std::string normalize_paste_text(std::string_view text, bool expand_tabs);
+// Removes every end-of-paste marker, including one that removing another would form, so that
+// pasted text can never end a bracketed paste early and have the rest run as typed input.
+std::string strip_paste_end_markers(std::string_view text);
+// Win32-input-mode records when the child asked for them, else the text between the paste
+// markers (end markers stripped) in bracketed paste mode, else the text as it is.
 std::string encode_paste_for_terminal(std::string_view text, bool bracketed_paste, bool win32_input,
                                       bool expand_tabs);
 // In win32-input-mode every character becomes key records; otherwise the text as it is.
 std::string encode_text_as_win32_input(std::string_view text, bool win32_input);
+// ESC [ Vk ; Sc ; Uc ; Kd ; Cs ; 1 _ (repeat count 1).
 void append_win32_input_record(std::string& out, std::uint16_t vk, std::uint16_t sc, std::uint16_t uc,
-                               bool key_down);
+                               bool key_down, std::uint32_t control_state = 0);
 
 }  // namespace velbrin::vt

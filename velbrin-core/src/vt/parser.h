@@ -3,8 +3,10 @@
 // The VT parser: a byte-at-a-time state machine with fixed-size state that turns a child's output
 // into print / execute / CSI / ESC / OSC callbacks. Any input is accepted: malformed UTF-8 prints
 // U+FFFD, extra parameters and intermediates are dropped, over-long OSC strings are discarded,
-// CAN and SUB abandon the sequence in progress. Nothing is allocated while parsing except the text
-// handed to each OSC dispatch.
+// CAN and SUB abandon the sequence in progress. DCS, SOS, PM and APC strings are read to their
+// terminator and dropped: they take the OSC states with the overflow flag already set, so they
+// store nothing and dispatch nothing (and a snapshot taken inside one carries on the same way).
+// Nothing is allocated while parsing except the text handed to each OSC dispatch.
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include <utility>
 
 #include "vt/ascii_run.h"
+#include "vt/sub_params.h"
 
 namespace velbrin::vt {
 
@@ -37,6 +40,7 @@ inline constexpr std::size_t kMaxIntermediates = 2;
 inline constexpr std::size_t kMaxOscBytes = 4096;
 inline constexpr std::uint32_t kMaxParamValue = 65535;
 inline constexpr std::uint32_t kReplacementChar = 0xFFFD;
+static_assert(sizeof(SubParamMask) * 8 >= kMaxParams);
 
 // The complete parser state, kept apart from the callbacks so that a snapshot can copy it and a
 // restored parser continues a sequence cut in the middle.
@@ -46,6 +50,9 @@ struct VtParserState {
   std::uint8_t param_count = 0;
   std::uint32_t param_value = 0;  // never above 65535
   bool param_has_digits = false;
+  // Not part of a snapshot: a restored parser reads the colons of a cut sequence as semicolons.
+  SubParamMask sub_params = 0;
+  bool param_is_sub = false;  // the parameter being accumulated came after a colon
   std::array<std::uint8_t, kMaxIntermediates> intermediates{};  // private markers too
   std::uint8_t intermediate_count = 0;
   std::array<std::uint8_t, kMaxOscBytes> osc_buffer{};
@@ -63,11 +70,11 @@ std::string lossy_utf8(std::span<const std::uint8_t> bytes);
 // The callback set a parser drives.
 template <class C>
 concept VtCallbacks = requires(C c, std::uint32_t ch, std::uint8_t byte,
-                               std::span<const std::uint16_t> params,
+                               std::span<const std::uint16_t> params, SubParamMask sub_params,
                                std::span<const std::uint8_t> intermediates, std::string_view text, bool bel) {
   c.print(ch);
   c.execute(byte);
-  c.csi_dispatch(byte, params, intermediates);
+  c.csi_dispatch(byte, params, sub_params, intermediates);
   c.esc_dispatch(byte, intermediates);
   c.osc_dispatch(text, bel);
 };
@@ -175,34 +182,61 @@ class VtParser : public VtParserState {
   }
   void csi_dispatch(std::uint8_t final_byte) {
     flush_prints();
-    callbacks.csi_dispatch(final_byte, param_span(), intermediate_span());
+    callbacks.csi_dispatch(final_byte, param_span(), sub_params, intermediate_span());
   }
   void esc_dispatch(std::uint8_t final_byte) {
     flush_prints();
     callbacks.esc_dispatch(final_byte, intermediate_span());
   }
 
+  // ESC P (DCS), ESC X (SOS), ESC ^ (PM) and ESC _ (APC).
+  static bool starts_ignored_string(std::uint8_t byte) {
+    return byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+  }
+
   void collect(std::uint8_t byte) {
     if (intermediate_count < kMaxIntermediates) intermediates[intermediate_count++] = byte;
   }
   void append_param(std::uint16_t value) {
-    if (param_count < kMaxParams) params[param_count++] = value;
+    if (param_count >= kMaxParams) return;
+    if (param_is_sub) sub_params = static_cast<SubParamMask>(sub_params | (1u << param_count));
+    params[param_count++] = value;
   }
   void finish_param() {
     if (param_count > 0 || param_has_digits) append_param(static_cast<std::uint16_t>(param_value));
     param_value = 0;
     param_has_digits = false;
+    param_is_sub = false;
+  }
+  // ":" or ";" ends the parameter being accumulated; after ":" the next one is a sub-parameter.
+  void separate_param(std::uint8_t separator) {
+    append_param(param_has_digits ? static_cast<std::uint16_t>(param_value) : 0);
+    param_value = 0;
+    param_has_digits = false;
+    param_is_sub = separator == ':';
   }
   void clear_sequence() {
     param_value = 0;
     param_has_digits = false;
     param_count = 0;
     intermediate_count = 0;
+    sub_params = 0;
+    param_is_sub = false;
   }
   void reset_utf8() {
     utf8_pending = 0;
     utf8_value = 0;
   }
+  // Inside an escape sequence a C0 control is carried out and DEL is ignored, both without
+  // ending the sequence; any other byte abandons it.
+  void continue_or_leave_sequence(std::uint8_t byte) {
+    if (byte < 0x20) {
+      execute(byte);
+    } else if (byte != 0x7F) {
+      state = ParserState::Ground;
+    }
+  }
+
   // A non-continuation byte ends a pending sequence with one replacement character.
   void break_utf8() {
     if (utf8_pending != 0) {
@@ -211,9 +245,35 @@ class VtParser : public VtParserState {
     }
   }
 
+  // The range the next continuation byte must fall in. Right after E0, ED, F0 and F4 it is
+  // narrower, so that overlong forms, surrogates and values above U+10FFFF are never decoded.
+  // The pending count and the bits gathered so far tell which byte comes next: a three-byte
+  // sequence's first continuation is the only one with two pending and at most four bits.
+  std::pair<std::uint8_t, std::uint8_t> continuation_range() const {
+    if (utf8_pending == 3 && utf8_value == 0) return {0x90, 0xBF};
+    if (utf8_pending == 3 && utf8_value == 4) return {0x80, 0x8F};
+    if (utf8_pending == 2 && utf8_value == 0) return {0xA0, 0xBF};
+    if (utf8_pending == 2 && utf8_value == 0xD) return {0x80, 0x9F};
+    return {0x80, 0xBF};
+  }
+
+  // A decoded character; C1 controls sent as UTF-8 are not shown.
+  void push_decoded(std::uint32_t value) {
+    const bool scalar = value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF);
+    if (!scalar) {
+      push_print(kReplacementChar);
+    } else if (value < 0x80 || value > 0x9F) {
+      push_print(value);
+    }
+  }
+
+  // Each ill-formed part (a lead byte that cannot start a sequence, a continuation byte that
+  // cannot follow what came before, a sequence cut short) prints one U+FFFD.
   void ground_utf8(std::uint8_t byte) {
     if (byte <= 0xBF) {
-      if (utf8_pending == 0) {
+      const auto [low, high] = continuation_range();
+      if (utf8_pending == 0 || byte < low || byte > high) {
+        break_utf8();
         push_print(kReplacementChar);
         return;
       }
@@ -221,19 +281,18 @@ class VtParser : public VtParserState {
       if (--utf8_pending == 0) {
         const std::uint32_t value = utf8_value;
         utf8_value = 0;
-        const bool scalar = value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF);
-        push_print(scalar ? value : kReplacementChar);
+        push_decoded(value);
       }
       return;
     }
     break_utf8();
-    if (byte <= 0xDF) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
       utf8_value = byte & 0x1Fu;
       utf8_pending = 1;
-    } else if (byte <= 0xEF) {
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
       utf8_value = byte & 0x0Fu;
       utf8_pending = 2;
-    } else if (byte <= 0xF7) {
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
       utf8_value = byte & 0x07u;
       utf8_pending = 3;
     } else {
@@ -275,6 +334,10 @@ class VtParser : public VtParserState {
           osc_len = 0;
           osc_overflow = false;
           state = ParserState::OscString;
+        } else if (starts_ignored_string(byte)) {
+          osc_len = 0;
+          osc_overflow = true;
+          state = ParserState::OscString;
         } else if (byte >= 0x20 && byte <= 0x2F) {
           collect(byte);
           state = ParserState::EscapeIntermediate;
@@ -282,7 +345,7 @@ class VtParser : public VtParserState {
           state = ParserState::Ground;
           esc_dispatch(byte);
         } else {
-          state = ParserState::Ground;
+          continue_or_leave_sequence(byte);
         }
         return;
       case ParserState::EscapeIntermediate:
@@ -292,7 +355,7 @@ class VtParser : public VtParserState {
           state = ParserState::Ground;
           esc_dispatch(byte);
         } else {
-          state = ParserState::Ground;
+          continue_or_leave_sequence(byte);
         }
         return;
       case ParserState::CsiEntry:
@@ -301,7 +364,7 @@ class VtParser : public VtParserState {
           param_has_digits = true;
           state = ParserState::CsiParam;
         } else if (byte == ':' || byte == ';') {
-          append_param(0);
+          separate_param(byte);
           state = ParserState::CsiParam;
         } else if (byte >= '<' && byte <= '?') {
           collect(byte);
@@ -315,7 +378,7 @@ class VtParser : public VtParserState {
           csi_dispatch(byte);
         } else if (byte < 0x20) {
           execute(byte);
-        } else {
+        } else if (byte != 0x7F) {
           state = ParserState::CsiIgnore;
         }
         return;
@@ -324,9 +387,7 @@ class VtParser : public VtParserState {
           param_value = std::min<std::uint32_t>(param_value * 10 + (byte - '0'), kMaxParamValue);
           param_has_digits = true;
         } else if (byte == ':' || byte == ';') {
-          append_param(param_has_digits ? static_cast<std::uint16_t>(param_value) : 0);
-          param_value = 0;
-          param_has_digits = false;
+          separate_param(byte);
         } else if (byte >= 0x20 && byte <= 0x2F) {
           finish_param();
           collect(byte);
@@ -337,7 +398,7 @@ class VtParser : public VtParserState {
           csi_dispatch(byte);
         } else if (byte < 0x20) {
           execute(byte);
-        } else {
+        } else if (byte != 0x7F) {
           state = ParserState::CsiIgnore;
         }
         return;
@@ -349,12 +410,16 @@ class VtParser : public VtParserState {
           csi_dispatch(byte);
         } else if (byte < 0x20) {
           execute(byte);
-        } else {
+        } else if (byte != 0x7F) {
           state = ParserState::CsiIgnore;
         }
         return;
       case ParserState::CsiIgnore:
-        if (byte >= 0x40 && byte <= 0x7E) state = ParserState::Ground;
+        if (byte >= 0x40 && byte <= 0x7E) {
+          state = ParserState::Ground;
+        } else if (byte < 0x20) {
+          execute(byte);
+        }
         return;
       case ParserState::OscString:
         if (byte == 0x07) {
@@ -371,9 +436,13 @@ class VtParser : public VtParserState {
         if (byte == '\\') {
           parser_osc_end(false);
         } else {
+          // The ESC was not a string terminator: the string is abandoned and the ESC starts
+          // the sequence this byte continues.
           osc_len = 0;
           osc_overflow = false;
-          state = ParserState::Ground;
+          clear_sequence();
+          state = ParserState::Escape;
+          step(byte);
         }
         return;
     }

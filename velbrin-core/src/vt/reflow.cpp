@@ -328,7 +328,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   ScreenGrid rebuilt = new_screen_grid(width, height);
   rebuilt.saved = grid.saved;
   rebuilt.pen = grid.pen;
-  rebuilt.line_drawing = grid.line_drawing;
+  rebuilt.charsets = grid.charsets;
   for (std::size_t r = 0; r < height && to_history + r < total; ++r) {
     const std::vector<Cell> cells = expand_row(out.rows[to_history + r]);
     std::copy_n(cells.begin(), std::min<std::size_t>(cells.size(), width),
@@ -366,7 +366,7 @@ void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, s
   }
   resized.saved = grid.saved;
   resized.pen = grid.pen;
-  resized.line_drawing = grid.line_drawing;
+  resized.charsets = grid.charsets;
   resized.row = grid.row >= rows ? static_cast<std::uint16_t>(rows == 0 ? 0 : rows - 1) : grid.row;
   resized.col = grid.col >= cols ? static_cast<std::uint16_t>(cols == 0 ? 0 : cols - 1) : grid.col;
   grid = std::move(resized);

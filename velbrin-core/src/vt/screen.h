@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vt/charsets.h"
+
 namespace velbrin::vt {
 
 enum class ColorKind : std::uint8_t { Default = 0, Indexed = 1, Rgb = 2 };
@@ -91,7 +93,7 @@ struct SavedCursor {
   std::uint16_t row = 0;
   std::uint16_t col = 0;
   Pen pen;
-  bool line_drawing = false;
+  CharsetState charsets;
   bool pending_wrap = false;
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
@@ -112,7 +114,7 @@ struct ScreenGrid {
   std::uint16_t top = 0;     // scroll region, inclusive
   std::uint16_t bottom = 0;  // scroll region, inclusive
   bool pending_wrap = false;
-  bool line_drawing = false;  // G0 is DEC Special Graphics
+  CharsetState charsets;
 
   std::span<Cell> row_cells(std::uint16_t r) {
     return {cells.data() + static_cast<std::size_t>(row_map[r]) * cols, cols};
@@ -243,6 +245,8 @@ struct TerminalScreen {
   bool bracketed_paste = false;
   bool synchronized_output = false;
   bool win32_input_mode = false;
+  // ANSI mode 4 (IRM): printing inserts. Not part of a snapshot.
+  bool insert_mode = false;
   bool dirty = true;
   bool keep_alternate_scrollback = true;
   bool keep_screen_on_resize = false;

@@ -45,6 +45,17 @@ Cell from_relay(const relay::Cell& cell) {
 relay::Pen to_relay(const Pen& pen) { return {pen.attrs, to_relay(pen.fg), to_relay(pen.bg)}; }
 Pen from_relay(const relay::Pen& pen) { return {from_relay(pen.fg), from_relay(pen.bg), pen.attrs}; }
 
+// The record keeps one flag: whether the set in use is line drawing. The other designations and
+// the shift state are not carried.
+std::uint8_t line_drawing_flag(const CharsetState& charsets) {
+  return charsets.active() == Charset::DecSpecialGraphics ? 1 : 0;
+}
+CharsetState charsets_from_flag(std::uint8_t flag) {
+  CharsetState out;
+  if (flag == 1) out.designated[0] = Charset::DecSpecialGraphics;
+  return out;
+}
+
 relay::ScreenGrid to_relay(const ScreenGrid& grid) {
   relay::ScreenGrid out;
   out.cells.reserve(grid.cells.size());
@@ -60,10 +71,10 @@ relay::ScreenGrid to_relay(const ScreenGrid& grid) {
   out.pending_wrap = grid.pending_wrap;
   out.pen = to_relay(grid.pen);
   out.saved = {grid.saved.row, grid.saved.col, to_relay(grid.saved.pen), grid.saved.pending_wrap,
-               static_cast<std::uint8_t>(grid.saved.line_drawing ? 1 : 0)};
+               line_drawing_flag(grid.saved.charsets)};
   out.scroll_top = grid.top;
   out.scroll_bottom = grid.bottom;
-  out.charset = grid.line_drawing ? 1 : 0;
+  out.charset = line_drawing_flag(grid.charsets);
   return out;
 }
 
@@ -80,11 +91,11 @@ ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::ui
   out.col = grid.cursor_col;
   out.pending_wrap = grid.pending_wrap;
   out.pen = from_relay(grid.pen);
-  out.saved = SavedCursor{grid.saved.row, grid.saved.col, from_relay(grid.saved.pen), grid.saved.charset == 1,
-                          grid.saved.pending_wrap};
+  out.saved = SavedCursor{grid.saved.row, grid.saved.col, from_relay(grid.saved.pen),
+                          charsets_from_flag(grid.saved.charset), grid.saved.pending_wrap};
   out.top = grid.scroll_top;
   out.bottom = grid.scroll_bottom;
-  out.line_drawing = grid.charset == 1;
+  out.charsets = charsets_from_flag(grid.charset);
   return out;
 }
 

@@ -90,9 +90,9 @@ void SharedScreen::execute(std::uint8_t byte) {
 }
 
 void SharedScreen::csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
-                                std::span<const std::uint8_t> intermediates) {
+                                SubParamMask sub_params, std::span<const std::uint8_t> intermediates) {
   auto handler = [&](TerminalScreen& screen) {
-    screen_csi_dispatch(screen, final_byte, params, intermediates);
+    screen_csi_dispatch(screen, final_byte, params, sub_params, intermediates);
   };
   if (may_reply(final_byte)) {
     run_with_replies(*target_, handler);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "vt/screen.h"
+#include "vt/sub_params.h"
 
 namespace velbrin::vt {
 
@@ -35,7 +36,7 @@ class SharedScreen {
   void execute(std::uint8_t byte);
   // Device replies are collected while the screen is locked and handed to the reply callback
   // after it is unlocked, in order.
-  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
+  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params, SubParamMask sub_params,
                     std::span<const std::uint8_t> intermediates);
   void esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates);
   void osc_dispatch(std::string_view text, bool bel_terminated);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,10 +79,27 @@ expected<void, IoError> sync_folder(const std::filesystem::path& folder) {
   return {};
 }
 
+// Moves the finished temporary to the target: over an existing file, or (`replace` off) only
+// when no file of that name exists, failing with already_exists otherwise.
+expected<void, IoError> publish(const std::string& temporary, const std::filesystem::path& target,
+                                bool replace) {
+  if (replace) {
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
+  } else {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+    // File systems without the no-replace rename: a hard link refuses an existing name too.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(temporary.c_str(), target.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return {};
+    }
+  }
+  return fail(io_error_from_errno(errno, "rename to " + target.string()));
+}
+
 // `mode` absent: an existing target keeps its bits, a new one gets 0666 less the umask, as
 // any new file of the user's would.
 expected<void, IoError> replace_file(const std::filesystem::path& target, std::string_view bytes,
-                                     std::optional<mode_t> mode) {
+                                     std::optional<mode_t> mode, bool replace = true) {
   if (!target.has_filename()) {
     return fail(IoError{IoErrorKind::invalid_input, "no file name in " + target.string()});
   }
@@ -103,9 +121,7 @@ expected<void, IoError> replace_file(const std::filesystem::path& target, std::s
   }
   if (::fsync(temporary.fd()) != 0) return fail(io_error_from_errno(errno, "sync " + temporary.path()));
   if (auto closed = temporary.close(); !closed) return closed;
-  if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-    return fail(io_error_from_errno(errno, "rename to " + target.string()));
-  }
+  if (auto published = publish(temporary.path(), target, replace); !published) return published;
   temporary.release();
   return sync_folder(folder);
 }
@@ -119,6 +135,15 @@ expected<void, IoError> write_file_atomically(const std::filesystem::path& targe
 expected<void, IoError> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                               mode_t mode) {
   return replace_file(target, bytes, mode);
+}
+
+expected<void, IoError> create_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  return replace_file(target, bytes, std::nullopt, false);
+}
+
+expected<void, IoError> create_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                               mode_t mode) {
+  return replace_file(target, bytes, mode, false);
 }
 
 }  // namespace velbrin::os

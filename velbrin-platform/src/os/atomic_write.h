@@ -21,4 +21,11 @@ expected<void, IoError> write_file_atomically(const std::filesystem::path& targe
 expected<void, IoError> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                               mode_t mode);
 
+// Creates `target` the same way, but only when no file of that name exists: the final rename
+// never replaces, so of two racing creators exactly one succeeds and the other gets
+// already_exists with the first one's file untouched.
+expected<void, IoError> create_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+expected<void, IoError> create_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                               mode_t mode);
+
 }  // namespace velbrin::os

@@ -9,7 +9,7 @@ using namespace strict_json;
 namespace {
 
 JsonResult<ScheduledInputState> read_state(const JsonNode& node) {
-  auto index = read_variant_name(node, manager::kScheduledInputStateNames);
+  auto index = read_variant_name(node, kScheduledInputStateNames);
   if (!index) return fail(index.error());
   return static_cast<ScheduledInputState>(*index);
 }

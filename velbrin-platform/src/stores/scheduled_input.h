@@ -8,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "manager_records/small_records.h"
 #include "projects/project_target.h"
+#include "stores/scheduled_input_state.h"
 #include "strict_json/strict_json.h"
 
 namespace velbrin::stores {
-
-using ScheduledInputState = manager::ScheduledInputState;
 
 struct RepeatSchedule {
   std::int64_t interval_ms = 0;

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kWhat = "scheduled-input";
 
 std::string_view state_name(ScheduledInputState state) {
-  return manager::kScheduledInputStateNames[static_cast<std::size_t>(state)];
+  return kScheduledInputStateNames[static_cast<std::size_t>(state)];
 }
 
 ordered_json optional_time(const std::optional<std::int64_t>& value) {

@@ -241,6 +241,12 @@ void RouteSequenceMap::record(const SenderRole& sender, SealedPayloadKind kind, 
   last_[key(sender, kind)] = sequence;
 }
 
+void RouteSequenceMap::forget_joiner(const ShareId& client_id) {
+  std::erase_if(last_, [&](const auto& item) {
+    return std::get<0>(item.first) && std::get<1>(item.first) == client_id.bytes;
+  });
+}
+
 std::optional<std::uint64_t> lookup_route_sequence(const RouteSequenceMap& map, const SenderRole& sender,
                                                    SealedPayloadKind kind) {
   return map.lookup(sender, kind);
@@ -296,15 +302,22 @@ expected<void, SealedFrameError> check_route_delivery(const SealedRoute& route, 
   }
 }
 
-expected<void, SealedFrameError> check_sealed_route(RouteSequenceMap& map, const ShareId& room_id,
-                                                    const SenderRole& bound_sender, const SealedRoute& route,
-                                                    std::uint64_t ciphertext_len) {
+expected<void, SealedFrameError> verify_sealed_route(const RouteSequenceMap& map, const ShareId& room_id,
+                                                     const SenderRole& bound_sender, const SealedRoute& route,
+                                                     std::uint64_t ciphertext_len) {
   if (auto ok = check_sealed_envelope(route, ciphertext_len); !ok) return ok;
   if (route.room_id != room_id) return refuse(SealedFrameError::Kind::WrongRoom);
   if (route.sender != bound_sender) return refuse(SealedFrameError::Kind::SenderMismatch);
   if (auto last = map.lookup(route.sender, route.kind); last && route.sequence <= *last) {
     return refuse(SealedFrameError::Kind::StaleSequence);
   }
+  return {};
+}
+
+expected<void, SealedFrameError> check_sealed_route(RouteSequenceMap& map, const ShareId& room_id,
+                                                    const SenderRole& bound_sender, const SealedRoute& route,
+                                                    std::uint64_t ciphertext_len) {
+  if (auto ok = verify_sealed_route(map, room_id, bound_sender, route, ciphertext_len); !ok) return ok;
   map.record(route.sender, route.kind, route.sequence);
   return {};
 }

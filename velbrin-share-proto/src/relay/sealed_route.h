@@ -227,6 +227,9 @@ class RouteSequenceMap {
  public:
   std::optional<std::uint64_t> lookup(const SenderRole& sender, SealedPayloadKind kind) const;
   void record(const SenderRole& sender, SealedPayloadKind kind, std::uint64_t sequence);
+  // Drops every sequence of a joiner that has left, so the map stays as small as the room.
+  void forget_joiner(const ShareId& client_id);
+  std::size_t size() const { return last_.size(); }
   bool operator==(const RouteSequenceMap&) const = default;
 
  private:
@@ -255,6 +258,11 @@ expected<void, SealedFrameError> check_sealed_envelope(const SealedRoute& route,
                                                        std::uint64_t ciphertext_len);
 expected<void, SealedFrameError> check_route_delivery(const SealedRoute& route, const ShareId& room_id,
                                                       const SenderRole& endpoint);
+// The checks of check_sealed_route without recording the sequence: for a caller that records it
+// only once the frame has been accepted.
+expected<void, SealedFrameError> verify_sealed_route(const RouteSequenceMap& map, const ShareId& room_id,
+                                                     const SenderRole& bound_sender, const SealedRoute& route,
+                                                     std::uint64_t ciphertext_len);
 expected<void, SealedFrameError> check_sealed_route(RouteSequenceMap& map, const ShareId& room_id,
                                                     const SenderRole& bound_sender, const SealedRoute& route,
                                                     std::uint64_t ciphertext_len);

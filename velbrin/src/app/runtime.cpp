@@ -7,7 +7,9 @@
 #include <set>
 #include <thread>
 
+#include "app/job_outcome.h"
 #include "app_runtime/blocking_pool.h"
+#include "base/log.h"
 
 namespace velbrin::app {
 namespace {
@@ -164,7 +166,17 @@ void Runtime::spawn(Task task) {
         if (action.reply) core->dispatch(std::move(*action.reply));
       });
     } else if (auto* job = std::get_if<BlockingJob>(&item)) {
-      impl_->pool.submit([core, run = std::move(job->run)] { core->post_message(core, run()); });
+      impl_->pool.submit([core, run = std::move(job->run)] {
+        // Jobs built by the task pattern answer their own failures; one that still throws
+        // loses its message, never the process.
+        std::optional<AppMessage> message;
+        const JobOutcome<void> ran = run_caught([&] { message.emplace(run()); });
+        if (!ran) {
+          log::info(log::kApp, "blocking job failed without a message: {}", join_failure_text(ran.error()));
+          return;
+        }
+        core->post_message(core, std::move(*message));
+      });
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/manual_executor.h"
 #include "../support/message_printer.h"
 
 #include <atomic>
@@ -17,40 +18,6 @@ namespace velbrin::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The GUI thread of these tests is the test's own: posted work waits until drained.
-class ManualExecutor final : public app_runtime::GuiExecutor {
- public:
-  void post(std::function<void()> work) override {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-    posted_.notify_all();
-  }
-  // Runs what is queued now.
-  std::size_t drain() {
-    std::deque<std::function<void()>> batch;
-    {
-      std::lock_guard lock(mutex_);
-      batch.swap(queue_);
-    }
-    for (auto& work : batch) work();
-    return batch.size();
-  }
-  // Waits until at least `count` items are queued (or the timeout passes).
-  bool wait_for_queued(std::size_t count, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return posted_.wait_for(lock, timeout, [&] { return queue_.size() >= count; });
-  }
-  std::size_t queued() {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> queue_;
-};
 
 class RecordingDriver final : public ToolkitDriver {
  public:

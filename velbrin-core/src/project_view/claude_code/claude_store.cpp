@@ -1,0 +1,172 @@
+#include "project_view/claude_code/claude_store.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "project_view/display_text.h"
+#include "project_view/file_windows.h"
+#include "project_view/transcript_text.h"
+#include "project_view/utc_timestamp.h"
+
+namespace velbrin::project_view {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kStartTimeLines = 5;
+constexpr std::size_t kFirstPromptLines = 50;
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool is_user_record(std::string_view line) {
+  return contains(line, R"("type":"human")") || contains(line, R"("role":"user")");
+}
+
+bool is_tool_output(std::string_view line) {
+  return contains(line, "tool_result") || contains(line, R"("toolUseResult")");
+}
+
+bool is_accepted_prompt(const std::string& value) { return !value.empty() && value.front() != '/'; }
+
+// "display" when the record has one (accepted or not), else "content".
+std::optional<std::string> user_record_prompt(std::string_view line) {
+  std::optional<std::string> value = json_string_field(line, "display");
+  if (!value) value = json_string_field(line, "content");
+  if (!value || !is_accepted_prompt(*value)) return std::nullopt;
+  return prompt_preview(*value);
+}
+
+bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<fs::path> find_project_folder(const fs::path& projects_dir, std::string_view project_path) {
+  const std::string wanted = claude_project_dir_name(project_path);
+  std::error_code error;
+  fs::directory_iterator entries(projects_dir, error);
+  if (error) return std::nullopt;
+  for (const fs::directory_entry& entry : entries) {
+    std::error_code type_error;
+    if (!entry.is_directory(type_error) || entry.is_symlink(type_error)) continue;
+    if (ascii_equal_ignoring_case(utf8_lossy(entry.path().filename().string()), wanted)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> head_start_time(const fs::path& transcript) {
+  HeadLines lines(transcript);
+  for (std::size_t n = 0; n < kStartTimeLines; ++n) {
+    const std::optional<std::string_view> line = lines.next();
+    if (!line) return std::nullopt;
+    if (auto time = line_timestamp(*line)) return time;
+  }
+  return std::nullopt;
+}
+
+// The prompt a line of transcript text gives, if any.
+std::optional<std::string> line_prompt(std::string_view line) {
+  if (is_tool_output(line)) return std::nullopt;
+  if (contains(line, R"("type":"last-prompt")")) {
+    std::optional<std::string> value = json_string_field(line, "lastPrompt");
+    if (!value || !is_accepted_prompt(*value)) return std::nullopt;
+    return prompt_preview(*value);
+  }
+  if (!is_user_record(line)) return std::nullopt;
+  return user_record_prompt(line);
+}
+
+}  // namespace
+
+std::string claude_project_dir_name(std::string_view working_dir) {
+  std::string name(working_dir);
+  for (char& c : name) {
+    if (c == '/' || c == ':' || c == '\\') c = '-';
+  }
+  return name;
+}
+
+std::optional<std::string> claude_last_prompt(std::string_view text) {
+  // Only lines holding one of the record markers can give a prompt; finding the markers in the
+  // whole text is much cheaper than testing every line of a large window.
+  static constexpr std::string_view kMarkers[] = {R"("type":"human")", R"("role":"user")",
+                                                  R"("type":"last-prompt")"};
+  std::array<std::size_t, std::size(kMarkers)> next{};
+  for (std::size_t i = 0; i < next.size(); ++i) next[i] = find_text(text, kMarkers[i]);
+  std::optional<std::string> candidate;
+  while (true) {
+    const std::size_t hit = *std::min_element(next.begin(), next.end());
+    if (hit == std::string_view::npos) return candidate;
+    const std::string_view line = line_around(text, hit);
+    if (auto prompt = line_prompt(line)) candidate = std::move(prompt);
+    const std::size_t after = static_cast<std::size_t>(line.data() - text.data()) + line.size() + 1;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      if (next[i] != std::string_view::npos && next[i] < after) next[i] = find_text(text, kMarkers[i], after);
+    }
+  }
+}
+
+std::optional<std::string> claude_tail_prompt(const fs::path& transcript) {
+  return read_tail_windows(transcript, kStandardTailWindows, claude_last_prompt);
+}
+
+std::optional<std::string> claude_first_prompt(const fs::path& transcript) {
+  HeadLines lines(transcript);
+  for (std::size_t n = 0; n < kFirstPromptLines; ++n) {
+    const std::optional<std::string_view> line = lines.next();
+    if (!line) return std::nullopt;
+    if (!is_user_record(*line)) continue;
+    if (auto prompt = user_record_prompt(*line)) return prompt;
+  }
+  return std::nullopt;
+}
+
+bool ClaudeCodeSource::find_cli() const { return find_agent_cli(agent_program(AgentKind::ClaudeCode)); }
+
+SessionList ClaudeCodeSource::list_sessions(std::string_view project_path) const {
+  if (projects_dir_.empty()) return fail(SessionSourceError{source_error::ToolNotAvailable{}});
+  const std::optional<fs::path> folder = find_project_folder(projects_dir_, project_path);
+  if (!folder) return fail(SessionSourceError{source_error::ToolNotAvailable{}});
+  std::error_code error;
+  fs::directory_iterator entries(*folder, error);
+  if (error) {
+    return fail(SessionSourceError{source_error::Io{io_error_from_errno(error.value(), folder->string())}});
+  }
+  std::vector<SessionMeta> sessions;
+  for (const fs::directory_entry& entry : entries) {
+    const fs::path& path = entry.path();
+    if (path.extension() != ".jsonl") continue;
+    std::error_code meta_error;
+    const fs::file_status status = fs::status(path, meta_error);
+    if (meta_error) continue;
+    const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, meta_error) : 0;
+    const fs::file_time_type modified = fs::last_write_time(path, meta_error);
+    if (meta_error) continue;
+    SessionMeta meta;
+    meta.tool = std::string(agent_tag(AgentKind::ClaudeCode));
+    meta.id = utf8_lossy(path.stem().string());
+    meta.updated_at_ms = file_time_ms(modified);
+    meta.started_at_ms = head_start_time(path).value_or(meta.updated_at_ms);
+    std::optional<std::string> title = claude_tail_prompt(path);
+    if (!title) title = claude_first_prompt(path);
+    meta.title = title ? std::move(*title) : meta.id;
+    meta.size_bytes = size;
+    sessions.push_back(std::move(meta));
+  }
+  sort_newest_first(sessions);
+  return sessions;
+}
+
+ClaudeCodeSource new_claude_code_source(const std::optional<fs::path>& home_dir) {
+  return ClaudeCodeSource(home_dir ? *home_dir / ".claude" / "projects" : fs::path());
+}
+
+}  // namespace velbrin::project_view

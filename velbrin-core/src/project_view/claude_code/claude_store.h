@@ -1,0 +1,42 @@
+#pragma once
+
+// Claude Code's transcripts: one JSON Lines file per session in a folder per project under
+// ~/.claude/projects, the folder named after the project's working directory.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "project_view/session_source.h"
+
+namespace velbrin::project_view {
+
+// Every "/", ":" and "\" as "-": /home/u/p becomes -home-u-p.
+std::string claude_project_dir_name(std::string_view working_dir);
+
+// The user's most recent prompt in a piece of transcript text, as a preview; slash commands
+// and tool output are passed over.
+std::optional<std::string> claude_last_prompt(std::string_view text);
+// claude_last_prompt over the tail windows of the transcript.
+std::optional<std::string> claude_tail_prompt(const std::filesystem::path& transcript);
+// The first accepted prompt within the first 50 lines.
+std::optional<std::string> claude_first_prompt(const std::filesystem::path& transcript);
+
+class ClaudeCodeSource final : public AgentSessionSource {
+ public:
+  // An empty folder makes every list fail as "tool not available".
+  explicit ClaudeCodeSource(std::filesystem::path projects_dir) : projects_dir_(std::move(projects_dir)) {}
+  bool find_cli() const override;
+  SessionList list_sessions(std::string_view project_path) const override;
+  AgentKind kind() const override { return AgentKind::ClaudeCode; }
+  const std::filesystem::path& projects_dir() const { return projects_dir_; }
+
+ private:
+  std::filesystem::path projects_dir_;
+};
+
+// The source over ~/.claude/projects of the given home folder (an empty path when none).
+ClaudeCodeSource new_claude_code_source(const std::optional<std::filesystem::path>& home_dir);
+
+}  // namespace velbrin::project_view

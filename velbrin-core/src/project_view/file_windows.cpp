@@ -1,0 +1,78 @@
+#include "project_view/file_windows.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "base/utf8.h"
+
+namespace velbrin::project_view {
+
+std::int64_t file_time_ms(std::filesystem::file_time_type time) {
+  const auto system = std::chrono::file_clock::to_sys(time);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch()).count();
+}
+
+std::optional<std::string> read_bounded_file(const std::filesystem::path& path, std::uintmax_t limit) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > limit) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  // One byte more than the size: a file that grew past the limit meanwhile is refused too.
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > limit) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> read_file_tail(const std::filesystem::path& path, std::size_t window) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff length = in.tellg();
+  if (length < 0) return std::nullopt;
+  const auto start =
+      static_cast<std::streamoff>(length > static_cast<std::streamoff>(window) ? length - window : 0);
+  if (!in.seekg(start)) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(length - start), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return utf8_lossy(bytes);
+}
+
+HeadLines::HeadLines(const std::filesystem::path& path) : in_(path, std::ios::binary) { stopped_ = !in_; }
+
+std::optional<std::string_view> HeadLines::next() {
+  if (stopped_) return std::nullopt;
+  line_.clear();
+  char buffer[8192];
+  while (true) {
+    in_.getline(buffer, sizeof buffer);
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    // gcount counts the "\n" that getline consumed but did not store.
+    const bool whole = !in_.fail() && !in_.eof();
+    line_.append(buffer, whole ? got - 1 : got);
+    if (line_.size() > kLineCap) break;
+    if (whole) {
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      if (!is_valid_utf8(line_)) break;
+      return std::string_view(line_);
+    }
+    if (in_.bad()) break;
+    if (in_.eof()) {
+      stopped_ = true;
+      if (got == 0 && line_.empty()) return std::nullopt;
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      if (!is_valid_utf8(line_)) return std::nullopt;
+      return std::string_view(line_);
+    }
+    in_.clear();  // the buffer filled before a line feed: keep reading the same line
+  }
+  stopped_ = true;
+  return std::nullopt;
+}
+
+}  // namespace velbrin::project_view

@@ -1,0 +1,38 @@
+#include "vt/char_width.h"
+
+#include <utf8proc.h>
+
+namespace velbrin::vt::detail {
+namespace {
+
+// Where the C library's newer Unicode data differs from the library's table: the Hangul
+// medial vowels and final consonants join the syllable before them, and the hexagram symbols
+// and circled numbers 10-80 on black squares became wide.
+constexpr bool is_hangul_joining_jamo(std::uint32_t ch) {
+  return (ch >= 0x1160 && ch <= 0x11FF) || (ch >= 0xD7B0 && ch <= 0xD7FF);
+}
+constexpr bool is_newly_wide(std::uint32_t ch) {
+  return (ch >= 0x3248 && ch <= 0x324F) || (ch >= 0x4DC0 && ch <= 0x4DFF);
+}
+
+// Format characters that are shown as a sign above the digits that follow them, so they take
+// a cell of their own.
+constexpr bool is_prepended_concatenation_mark(std::uint32_t ch) {
+  return (ch >= 0x0600 && ch <= 0x0605) || ch == 0x06DD || ch == 0x070F || ch == 0x0890 || ch == 0x0891 ||
+         ch == 0x08E2 || ch == 0x110BD || ch == 0x110CD;
+}
+
+}  // namespace
+
+int unicode_char_width(std::uint32_t ch) {
+  if (ch > 0x10FFFF) return 1;
+  if (is_hangul_joining_jamo(ch)) return 0;
+  if (is_newly_wide(ch)) return 2;
+  if (is_prepended_concatenation_mark(ch)) return 1;
+  const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(ch));
+  // Spacing marks sit beside their base letter.
+  if (property->category == UTF8PROC_CATEGORY_MC && property->charwidth == 0) return 1;
+  return property->charwidth;
+}
+
+}  // namespace velbrin::vt::detail

@@ -1,0 +1,182 @@
+#include "dock/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "dock_printer.h"
+
+namespace velbrin::dock {
+namespace {
+
+NodeId node(std::uint64_t id) { return NodeId{id}; }
+
+std::vector<IntRect> group_rects(const DockLayout& layout) {
+  std::vector<IntRect> rects;
+  for (const LayoutGroup& group : layout.groups) rects.push_back(group.rect);
+  return rects;
+}
+
+std::vector<IntRect> divider_rects(const DockLayout& layout) {
+  std::vector<IntRect> rects;
+  for (const LayoutDivider& divider : layout.dividers) rects.push_back(divider.rect);
+  return rects;
+}
+
+TEST(DockGeometry, SaturatingRound) {
+  EXPECT_EQ(saturating_round(2.5f), 3);
+  EXPECT_EQ(saturating_round(-2.5f), -3);
+  EXPECT_EQ(saturating_round(30.666f), 31);
+  EXPECT_EQ(saturating_round(3e10f), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(saturating_round(-3e10f), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(saturating_round(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST(DockGeometry, SplitShareTable) {
+  struct Case {
+    const char* tree;
+    IntRect area;
+    std::vector<IntRect> groups;
+    std::vector<IntRect> dividers;
+  };
+  const Case cases[] = {
+      {"Row(1 [1], 1 [2])",
+       {10, 20, 1014, 300},
+       {{10, 20, 510, 300}, {514, 20, 1014, 300}},
+       {{510, 20, 514, 300}}},
+      // Cumulative edges 31, 61, 92: sizes 31, 30, 31, no drift.
+      {"Row(1 [1], 1 [2], 1 [3])",
+       {0, 0, 100, 50},
+       {{0, 0, 31, 50}, {35, 0, 65, 50}, {69, 0, 100, 50}},
+       {{31, 0, 35, 50}, {65, 0, 69, 50}}},
+      {"Col(1 [1], 3 [2])", {0, 0, 200, 404}, {{0, 0, 200, 100}, {0, 104, 200, 404}}, {{0, 100, 200, 104}}},
+      // All weights 0: only the gaps are placed.
+      {"Row(0 [1], 0 [2], 0 [3])",
+       {0, 0, 100, 10},
+       {{0, 0, 0, 10}, {4, 0, 4, 10}, {8, 0, 8, 10}},
+       {{0, 0, 4, 10}, {4, 0, 8, 10}}},
+      // Narrower than its gaps: children of zero size.
+      {"Row(1 [1], 1 [2], 1 [3])",
+       {0, 0, 8, 10},
+       {{0, 0, 0, 10}, {4, 0, 4, 10}, {8, 0, 8, 10}},
+       {{0, 0, 4, 10}, {4, 0, 8, 10}}},
+      {"[1]", {5, 5, 50, 60}, {{5, 5, 50, 60}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    const DockLayout layout = layout_tree(tree_from(c.tree), c.area);
+    EXPECT_EQ(group_rects(layout), c.groups);
+    EXPECT_EQ(divider_rects(layout), c.dividers);
+  }
+}
+
+TEST(DockGeometry, NestedLayoutListsInTraversalOrder) {
+  const DockTree tree = tree_from("Row(1 [1], 1 Col(1 [2], 1 [3]))");
+  const DockLayout layout = layout_tree(tree, {0, 0, 1004, 604});
+  EXPECT_EQ(layout.groups, (std::vector<LayoutGroup>{{{0, 0, 500, 604}, node(1)},
+                                                     {{504, 0, 1004, 300}, node(3)},
+                                                     {{504, 304, 1004, 604}, node(4)}}));
+  // The inner split's divider comes before the outer one's that follows its subtree.
+  EXPECT_EQ(layout.dividers,
+            (std::vector<LayoutDivider>{{node(0), 0, {500, 0, 504, 604}, SplitAxis::Row},
+                                        {node(2), 0, {504, 300, 1004, 304}, SplitAxis::Col}}));
+  EXPECT_EQ(layout.splits, (std::vector<LayoutSplit>{{node(0), {0, 0, 1004, 604}, SplitAxis::Row},
+                                                     {node(2), {504, 0, 1004, 604}, SplitAxis::Col}}));
+
+  EXPECT_EQ(split_rect(tree, node(2), {0, 0, 1004, 604}),
+            (LayoutSplit{node(2), {504, 0, 1004, 604}, SplitAxis::Col}));
+  EXPECT_EQ(split_rect(tree, node(1), {0, 0, 1004, 604}), std::nullopt);
+
+  EXPECT_EQ(group_at(layout, 504, 304)->node, node(4));
+  EXPECT_EQ(group_at(layout, 1003, 299)->node, node(3));
+  EXPECT_EQ(group_at(layout, 502, 10), std::nullopt);  // on the divider
+  EXPECT_EQ(group_at(layout, 1004, 10), std::nullopt);
+}
+
+TEST(DockGeometry, ResizeDivider) {
+  struct Case {
+    const char* tree;
+    std::size_t index;
+    float delta;
+    std::int32_t extent;
+    bool changed;
+    const char* after;
+  };
+  const Case cases[] = {
+      // Clamped to keep 64 pixels on the near side.
+      {"Row(1 [1], 1 [2])", 0, -180.0f, 404, true, "0:Row(0.32 1:[1*], 1.68 2:[2*])"},
+      {"Row(1 [1], 1 [2])", 0, 100.0f, 404, true, "0:Row(1.5 1:[1*], 0.5 2:[2*])"},
+      {"Row(1 [1], 1 [2])", 0, 500.0f, 404, true, "0:Row(1.68 1:[1*], 0.32 2:[2*])"},
+      // The pair together is narrower than 128 pixels.
+      {"Row(1 [1], 1 [2])", 0, 10.0f, 124, false, "0:Row(1 1:[1*], 1 2:[2*])"},
+      // Only the two neighbours change; their sum stays.
+      {"Row(1 [1], 1 [2], 2 [3])", 1, 50.0f, 408, true, "0:Row(1 1:[1*], 1.5 2:[2*], 1.5 3:[3*])"},
+      // No divider after the last child; a group is not a split; no room at all.
+      {"Row(1 [1], 1 [2])", 1, 10.0f, 404, false, "0:Row(1 1:[1*], 1 2:[2*])"},
+      {"Row(1 [1], 1 [2])", 0, 10.0f, 4, false, "0:Row(1 1:[1*], 1 2:[2*])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tree << " delta " << c.delta);
+    DockTree tree = tree_from(c.tree);
+    EXPECT_EQ(resize_divider(tree, node(0), c.index, c.delta, c.extent), c.changed);
+    EXPECT_EQ(tree_text(tree), c.after);
+  }
+  DockTree tree = tree_from("Row(1 [1], 1 [2])");
+  EXPECT_FALSE(resize_divider(tree, node(1), 0, 10.0f, 404));
+}
+
+TEST(DockGeometry, DividerDragAccumulatesRefusedMoves) {
+  DockTree tree = tree_from("Col(1 [1], 1 [2])");
+  DividerDrag drag = start_divider_drag(node(0), 0, SplitAxis::Col, 700.0f, 200.0f);
+  EXPECT_EQ(drag.origin, 200.0f);
+
+  // A dock area too low for the pair refuses; the origin stays.
+  EXPECT_FALSE(drag_divider(tree, drag, {0, 0, 800, 100}, 10.0f, 230.0f));
+  EXPECT_EQ(drag.origin, 200.0f);
+  EXPECT_FALSE(drag_divider(tree, drag, {0, 0, 800, 404}, 10.0f, 200.0f));  // no movement
+
+  // Once it fits, the whole movement since the origin applies.
+  EXPECT_TRUE(drag_divider(tree, drag, {0, 0, 800, 404}, 10.0f, 250.0f));
+  EXPECT_EQ(drag.origin, 250.0f);
+  EXPECT_EQ(layout_tree(tree, {0, 0, 800, 404}).groups.front().rect, (IntRect{0, 0, 800, 250}));
+
+  // An identifier that is no longer a split of the tree gives no extent.
+  DividerDrag stale = start_divider_drag(node(1), 0, SplitAxis::Row, 0.0f, 0.0f);
+  EXPECT_FALSE(drag_divider(tree, stale, {0, 0, 800, 404}, 40.0f, 0.0f));
+}
+
+TEST(DockGeometry, NeighbourGroupTable) {
+  struct Case {
+    const char* tree;
+    std::uint64_t from;
+    SplitAxis axis;
+    bool forward;
+    std::optional<std::uint64_t> to;
+  };
+  // Row(A=1, Col(B=3, C=4)); Col(Row(A=2, B=3), Row(C=5, D=6)).
+  const char* row_col = "Row(1 [1], 1 Col(1 [2], 1 [3]))";
+  const char* grid = "Col(1 Row(1 [1], 1 [2]), 1 Row(1 [3], 1 [4]))";
+  const Case cases[] = {
+      {"[1]", 0, SplitAxis::Row, true, std::nullopt},
+      {row_col, 1, SplitAxis::Row, true, 3},
+      {row_col, 4, SplitAxis::Row, false, 1},
+      {row_col, 3, SplitAxis::Col, true, 4},
+      {row_col, 4, SplitAxis::Col, true, std::nullopt},
+      {row_col, 1, SplitAxis::Row, false, std::nullopt},
+      {row_col, 1, SplitAxis::Col, true, std::nullopt},
+      // Structural, not by position: entering a subtree forward takes its first group,
+      // backward its last.
+      {grid, 3, SplitAxis::Col, true, 5},
+      {grid, 6, SplitAxis::Col, false, 3},
+      {grid, 5, SplitAxis::Row, true, 6},
+      {grid, 6, SplitAxis::Row, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tree << " from " << c.from);
+    const auto to = neighbour_group(tree_from(c.tree), node(c.from), c.axis, c.forward);
+    EXPECT_EQ(to ? std::optional(to->value) : std::nullopt, c.to);
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::dock

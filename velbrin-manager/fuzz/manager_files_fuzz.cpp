@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the whole-file readers of Manager storage. The first byte picks the
+// reader; a file is either refused or read into a record whose written form reads back equal.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ledger/workspace_json.h"
+#include "manager_records/home_anchor.h"
+#include "manager_storage/registry_entry.h"
+
+namespace {
+
+using namespace velbrin;
+using namespace velbrin::manager;
+
+template <class T, class Write>
+std::string written(const T& value, Write write) {
+  std::string out;
+  manager_json::StringSink sink(out);
+  manager_json::JsonWriter writer(sink);
+  if (!write(writer, value)) std::abort();
+  return out;
+}
+
+void manager_record(std::string_view text) {
+  auto record = read_workspace_snapshot(text);
+  if (!record) return;
+  auto again = read_workspace_snapshot(written(*record, write_workspace_snapshot));
+  if (!again || !workspace_snapshot_equals(*again, *record)) std::abort();
+}
+
+void registration(std::string_view text) {
+  auto anchor = read_home_anchor(text);
+  if (!anchor) return;
+  auto again = read_home_anchor(written(*anchor, [](auto& writer, const HomeAnchor& a) {
+    return manager_json::Json<HomeAnchor>::write(writer, a);
+  }));
+  if (!again || *again != *anchor) std::abort();
+}
+
+// Both forms of an entry: the index is read the same by the index-only reader and written back
+// equal; a whole record must read back equal.
+void registry_entry(std::string_view text) {
+  auto entry = read_registry_entry(text);
+  if (!entry) return;
+  if (const auto* index = std::get_if<HomeIndex>(&*entry)) {
+    auto direct = read_home_index(text);
+    if (!direct || *direct != *index) std::abort();
+    auto again = read_home_index(written(*index, [](auto& writer, const HomeIndex& i) {
+      return manager_json::Json<HomeIndex>::write(writer, i);
+    }));
+    if (!again || *again != *index) std::abort();
+    return;
+  }
+  const WorkspaceSnapshot& record = *std::get<std::unique_ptr<WorkspaceSnapshot>>(*entry);
+  auto again = read_workspace_snapshot(written(record, write_workspace_snapshot));
+  if (!again || !workspace_snapshot_equals(*again, record)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0:
+      manager_record(text);
+      break;
+    case 1:
+      registration(text);
+      break;
+    default:
+      registry_entry(text);
+      break;
+  }
+  return 0;
+}

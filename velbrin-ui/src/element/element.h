@@ -1,0 +1,341 @@
+#pragma once
+
+// An element: one node of the tree a view returns. The message-free part (`node`) says what the
+// node is and shows; `handlers` holds the messages it emits, as values or as mappers of the
+// widget's value. Setters chain on temporaries: text<Msg>("a").size(12).color(c).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "element/events.h"
+#include "element/inline_function.h"
+#include "element/node.h"
+
+namespace velbrin::element {
+
+template <class Msg>
+struct PressHandlers {
+  std::optional<Msg> on_press;
+  std::optional<Msg> on_double_click;
+};
+
+template <class Msg>
+struct InputHandlers {
+  InlineFunction<Msg(std::string)> on_input;  // receives the whole new text
+  std::optional<Msg> on_submit;
+};
+
+template <class Msg>
+struct EditHandlers {
+  InlineFunction<Msg(EditorAction)> on_edit;
+};
+
+template <class Msg>
+struct ToggleHandlers {
+  InlineFunction<Msg(bool)> on_toggle;
+};
+
+template <class Msg>
+struct SelectHandlers {
+  InlineFunction<Msg(std::size_t)> on_select;  // option index
+  InlineFunction<Msg(std::size_t)> on_hover;
+  std::optional<Msg> on_close;
+  InlineFunction<Msg(std::string)> on_input;  // combo box query
+};
+
+template <class Msg>
+struct PaneHandlers {
+  InlineFunction<Msg(PaneEvent)> on_event;
+};
+
+template <class Msg>
+using Handlers = std::variant<std::monostate, PressHandlers<Msg>, InputHandlers<Msg>, EditHandlers<Msg>,
+                              ToggleHandlers<Msg>, SelectHandlers<Msg>, PaneHandlers<Msg>>;
+
+template <class Msg>
+class Element {
+ public:
+  using Message = Msg;
+
+  NodeBase node;
+  std::vector<Element> children;
+  Handlers<Msg> handlers;
+
+  template <class P>
+  P* props_as() {
+    return std::get_if<P>(&node.props);
+  }
+  template <class P>
+  const P* props_as() const {
+    return std::get_if<P>(&node.props);
+  }
+
+  // Layout.
+  Element width(Length l) && {
+    return std::move(set([&] { node.layout.width = l; }));
+  }
+  Element width(float fixed) && { return std::move(*this).width(Length::fixed(fixed)); }
+  Element height(Length l) && {
+    return std::move(set([&] { node.layout.height = l; }));
+  }
+  Element height(float fixed) && { return std::move(*this).height(Length::fixed(fixed)); }
+  Element padding(Padding p) && {
+    return std::move(set([&] { node.layout.padding = p; }));
+  }
+  Element padding(float all) && { return std::move(*this).padding(Padding::all(all)); }
+  Element spacing(float s) && {
+    return std::move(set([&] { node.layout.spacing = s; }));
+  }
+  Element align_x(Align a) && {
+    return std::move(set([&] { node.layout.align_x = a; }));
+  }
+  Element align_y(Align a) && {
+    return std::move(set([&] { node.layout.align_y = a; }));
+  }
+  Element center() && {
+    return std::move(set([&] { node.layout.align_x = node.layout.align_y = Align::center; }));
+  }
+  Element min_width(float v) && {
+    return std::move(set([&] { node.layout.min_width = v; }));
+  }
+  Element max_width(float v) && {
+    return std::move(set([&] { node.layout.max_width = v; }));
+  }
+  Element min_height(float v) && {
+    return std::move(set([&] { node.layout.min_height = v; }));
+  }
+  Element max_height(float v) && {
+    return std::move(set([&] { node.layout.max_height = v; }));
+  }
+  Element clip(bool on = true) && {
+    return std::move(set([&] { node.layout.clip = on; }));
+  }
+  // Rows: flow onto further lines, `line_spacing` apart.
+  Element wrap(float line_spacing = 0) && {
+    return std::move(set([&] {
+      node.layout.wrap = true;
+      node.layout.line_spacing = line_spacing;
+    }));
+  }
+  Element id(std::string widget_id) && {
+    return std::move(set([&] { node.id = std::move(widget_id); }));
+  }
+
+  // Text of texts, inputs, editors, pick lists and checkboxes.
+  Element size(float text_size) && {
+    return std::move(set([&] { with_font([&](TextFont& f) { f.size = text_size; }); }));
+  }
+  Element line_height(float relative) && {
+    return std::move(set([&] { with_font([&](TextFont& f) { f.line_height = relative; }); }));
+  }
+  Element font_family(std::string family) && {
+    return std::move(set([&] { with_font([&](TextFont& f) { f.family = std::move(family); }); }));
+  }
+  Element monospace() && {
+    return std::move(set([&] { with_font([&](TextFont& f) { f.monospace = true; }); }));
+  }
+  Element color(Color c) && {
+    return std::move(set([&] { props_as<TextProps>()->color = c; }));
+  }
+  Element wrapping(Wrapping w) && {
+    return std::move(set([&] {
+      if (auto* t = props_as<TextProps>()) t->wrapping = w;
+      if (auto* r = props_as<RichTextProps>()) r->wrapping = w;
+      if (auto* e = props_as<TextEditorProps>()) e->wrapping = w;
+    }));
+  }
+  // Horizontal placement of the text inside its own box.
+  Element text_align_x(Align a) && {
+    return std::move(set([&] {
+      if (auto* t = props_as<TextProps>()) t->align_x = a;
+      if (auto* i = props_as<TextInputProps>()) i->align_x = a;
+    }));
+  }
+  Element text_align_y(Align a) && {
+    return std::move(set([&] { props_as<TextProps>()->align_y = a; }));
+  }
+  Element placeholder(std::string p) && {
+    return std::move(set([&] {
+      if (auto* i = props_as<TextInputProps>())
+        i->placeholder = std::move(p);
+      else if (auto* e = props_as<TextEditorProps>())
+        e->placeholder = std::move(p);
+      else if (auto* l = props_as<PickListProps>())
+        l->placeholder = std::move(p);
+      else if (auto* c = props_as<ComboBoxProps>())
+        c->placeholder = std::move(p);
+    }));
+  }
+  Element secure(bool on = true) && {
+    return std::move(set([&] { props_as<TextInputProps>()->secure = on; }));
+  }
+  Element icon(std::string glyph) && {
+    return std::move(set([&] { props_as<TextInputProps>()->icon = std::move(glyph); }));
+  }
+  Element read_only(bool on = true) && {
+    return std::move(set([&] { props_as<TextEditorProps>()->read_only = on; }));
+  }
+  Element selection(std::size_t cursor, std::size_t anchor) && {
+    return std::move(set([&] {
+      auto* e = props_as<TextEditorProps>();
+      e->cursor = cursor;
+      e->anchor = anchor;
+    }));
+  }
+
+  // Styles.
+  Element style(ContainerStyle s) && {
+    return std::move(set([&] { props_as<ContainerProps>()->style = s; }));
+  }
+  Element style(ButtonStyleFn f) && {
+    return std::move(set([&] { props_as<ButtonProps>()->style = std::move(f); }));
+  }
+  Element style(TextInputStyleFn f) && {
+    return std::move(set([&] {
+      if (auto* i = props_as<TextInputProps>())
+        i->style = std::move(f);
+      else
+        props_as<ComboBoxProps>()->field_style = std::move(f);
+    }));
+  }
+  Element style(TextEditorStyleFn f) && {
+    return std::move(set([&] { props_as<TextEditorProps>()->style = std::move(f); }));
+  }
+  Element style(ScrollableStyleFn f) && {
+    return std::move(set([&] { props_as<ScrollableProps>()->style = std::move(f); }));
+  }
+  Element style(SvgStyleFn f) && {
+    return std::move(set([&] { props_as<SvgProps>()->style = std::move(f); }));
+  }
+  Element style(SwitchStyleFn f) && {
+    return std::move(set([&] { props_as<TogglerProps>()->style = std::move(f); }));
+  }
+  Element style(RuleStyle s) && {
+    return std::move(set([&] { props_as<RuleProps>()->style = s; }));
+  }
+  Element style(ProgressBarStyle s) && {
+    return std::move(set([&] { props_as<ProgressBarProps>()->style = s; }));
+  }
+  Element style(MenuStyle s) && {
+    return std::move(set([&] {
+      if (auto* l = props_as<PickListProps>())
+        l->menu_style = s;
+      else
+        props_as<ComboBoxProps>()->menu_style = s;
+    }));
+  }
+
+  // Scrollables.
+  Element direction(ScrollDirection d) && {
+    return std::move(set([&] { props_as<ScrollableProps>()->direction = d; }));
+  }
+  Element scrollbar(Scrollbar bar) && {
+    return std::move(set([&] { props_as<ScrollableProps>()->bar = bar; }));
+  }
+
+  // SVG.
+  Element rotation(float radians) && {
+    return std::move(set([&] { props_as<SvgProps>()->rotation = radians; }));
+  }
+  Element opacity(float o) && {
+    return std::move(set([&] { props_as<SvgProps>()->opacity = o; }));
+  }
+
+  // Mouse areas.
+  Element interaction(CursorShape cursor) && {
+    return std::move(set([&] { props_as<MouseAreaProps>()->cursor = cursor; }));
+  }
+
+  // Messages. A button without on_press is disabled.
+  Element on_press(Msg m) && {
+    return std::move(set([&] {
+      press().on_press = std::move(m);
+      node.enabled = true;
+    }));
+  }
+  Element on_press_maybe(std::optional<Msg> m) && {
+    return std::move(set([&] {
+      node.enabled = node.enabled || m.has_value();
+      press().on_press = std::move(m);
+    }));
+  }
+  Element on_double_click(Msg m) && {
+    return std::move(set([&] {
+      press().on_double_click = std::move(m);
+      node.enabled = true;
+    }));
+  }
+  Element on_input(InlineFunction<Msg(std::string)> f) && {
+    return std::move(set([&] {
+      if (node.role == Role::combo_box)
+        select().on_input = std::move(f);
+      else
+        input().on_input = std::move(f);
+      node.enabled = true;
+    }));
+  }
+  Element on_submit(Msg m) && {
+    return std::move(set([&] { input().on_submit = std::move(m); }));
+  }
+  Element on_edit(InlineFunction<Msg(EditorAction)> f) && {
+    return std::move(set([&] { ensure<EditHandlers<Msg>>().on_edit = std::move(f); }));
+  }
+  Element on_toggle(InlineFunction<Msg(bool)> f) && {
+    return std::move(set([&] {
+      ensure<ToggleHandlers<Msg>>().on_toggle = std::move(f);
+      node.enabled = true;
+    }));
+  }
+  Element on_select(InlineFunction<Msg(std::size_t)> f) && {
+    return std::move(set([&] {
+      select().on_select = std::move(f);
+      node.enabled = true;
+    }));
+  }
+  Element on_option_hovered(InlineFunction<Msg(std::size_t)> f) && {
+    return std::move(set([&] { select().on_hover = std::move(f); }));
+  }
+  Element on_close(Msg m) && {
+    return std::move(set([&] { select().on_close = std::move(m); }));
+  }
+  Element on_pane_event(InlineFunction<Msg(PaneEvent)> f) && {
+    return std::move(set([&] { ensure<PaneHandlers<Msg>>().on_event = std::move(f); }));
+  }
+
+  // Handler access for hosts and probes.
+  const PressHandlers<Msg>* press_handlers() const { return std::get_if<PressHandlers<Msg>>(&handlers); }
+  const InputHandlers<Msg>* input_handlers() const { return std::get_if<InputHandlers<Msg>>(&handlers); }
+  const EditHandlers<Msg>* edit_handlers() const { return std::get_if<EditHandlers<Msg>>(&handlers); }
+  const ToggleHandlers<Msg>* toggle_handlers() const { return std::get_if<ToggleHandlers<Msg>>(&handlers); }
+  const SelectHandlers<Msg>* select_handlers() const { return std::get_if<SelectHandlers<Msg>>(&handlers); }
+  const PaneHandlers<Msg>* pane_handlers() const { return std::get_if<PaneHandlers<Msg>>(&handlers); }
+
+ private:
+  template <class F>
+  Element& set(F&& apply) {
+    apply();
+    return *this;
+  }
+  template <class F>
+  void with_font(F&& apply) {
+    std::visit(
+        [&](auto& p) {
+          if constexpr (requires { p.font; }) apply(p.font);
+        },
+        node.props);
+  }
+  template <class H>
+  H& ensure() {
+    if (!std::holds_alternative<H>(handlers)) handlers.template emplace<H>();
+    return std::get<H>(handlers);
+  }
+  PressHandlers<Msg>& press() { return ensure<PressHandlers<Msg>>(); }
+  InputHandlers<Msg>& input() { return ensure<InputHandlers<Msg>>(); }
+  SelectHandlers<Msg>& select() { return ensure<SelectHandlers<Msg>>(); }
+};
+
+}  // namespace velbrin::element

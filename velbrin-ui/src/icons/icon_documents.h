@@ -1,0 +1,27 @@
+#pragma once
+
+// The SVG documents of the interface's pictograms, compiled into the program.
+
+#include <string_view>
+
+namespace velbrin::icons {
+
+// Stroke icons on a 24 box; their stroke colour never shows since they are always tinted.
+extern const std::string_view kChevronDownSvg;
+extern const std::string_view kChevronUpSvg;
+extern const std::string_view kCornerArrowSvg;
+extern const std::string_view kShareSvg;
+extern const std::string_view kExternalLinkSvg;
+extern const std::string_view kSettingsSvg;
+extern const std::string_view kServerSvg;
+extern const std::string_view kShellPromptSvg;
+
+// Agent marks: filled drawings.
+extern const std::string_view kClaudeMarkSvg;  // keeps its own colour
+extern const std::string_view kCodexMarkSvg;   // currentColor, tinted by the caller
+extern const std::string_view kOpenCodeMarkSvg;
+
+// The busy indicator's four-pointed star on a 100 box.
+extern const std::string_view kBusyStarSvg;
+
+}  // namespace velbrin::icons

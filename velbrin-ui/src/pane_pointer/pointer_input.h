@@ -1,0 +1,50 @@
+#pragma once
+
+// A terminal pane's pointer handling: pointer positions become cells and absolute lines;
+// presses, drags, releases and wheel turns become selections, link activations, context-menu
+// requests, scrolling and mouse reports for the program. Runs on the interface thread with the
+// pane's view state locked by the caller; the screen's lock is taken only for short reads.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "pane_pointer/pointer_records.h"
+#include "pane_state/pane_view_state.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::pane_pointer {
+
+// The link at a visible cell, with its candidate paths resolved; called under the screen's lock.
+using LinkLookup = std::function<std::optional<TerminalLink>(const vt::TerminalScreen& screen,
+                                                             std::uint16_t row, std::uint16_t column)>;
+
+struct PointerContext {
+  vt::LockedScreen* screen = nullptr;
+  PaneBounds bounds;
+  CellGeometry cells;
+  PointerModifiers modifiers;
+  std::uint32_t wheel_lines = 3;  // wheel_lines_from_setting
+  bool keep_rows_apart = false;   // for the copied selection text
+  pane_state::Instant now;
+  LinkLookup link_at;  // empty: the pane detects no links
+};
+
+// Lives with the pane widget between events: the link a press may open on release.
+struct PaneInteraction {
+  std::optional<TerminalLink> pending_link;
+};
+
+inline constexpr std::chrono::milliseconds kMultiClickInterval{400};
+
+// One pointer event; `position` is none when the toolkit reports no pointer position.
+std::vector<PaneOutput> pane_pointer_event(pane_state::PaneViewState& state, PaneInteraction& interaction,
+                                           const PointerContext& context, const PointerAction& action,
+                                           std::optional<PointerPosition> position);
+
+// The window lost focus: the press ends, and a reported press gets its release report.
+std::optional<pane_output::MouseReport> pane_focus_lost(pane_state::PaneViewState& state,
+                                                        PaneInteraction& interaction,
+                                                        vt::LockedScreen& screen);
+
+}  // namespace velbrin::pane_pointer

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pane_pointer/pointer_input.h"
+#include "pane_pointer/pressed_link.h"
+#include "pane_pointer/wheel_report.h"
+#include "pane_pointer/word_range.h"
+#include "screen_fixture.h"
+
+namespace velbrin::pane_pointer {
+namespace {
+
+using namespace std::chrono_literals;
+using pane_state::SelectionMode;
+using pane_state::SelectionPoint;
+
+// A 20 x 5 pane at (100, 50) with 10 x 20 pixel cells.
+struct Pane {
+  testing_screen::ScreenFixture fixture{20, 5};
+  pane_state::PaneViewState state;
+  PaneInteraction interaction;
+  PointerContext context;
+
+  Pane() {
+    context.screen = fixture.shared.get();
+    context.bounds = PaneBounds{100, 50, 200, 100};
+    context.cells = CellGeometry{10, 20, 20, 5, 0, false};
+    context.now = pane_state::Instant{} + 1h;
+  }
+
+  static PointerPosition cell(int column, int row) {
+    return {100.0f + 10 * column + 5, 50.0f + 20 * row + 10};
+  }
+
+  std::vector<PaneOutput> send(const PointerAction& action, std::optional<PointerPosition> at) {
+    return pane_pointer_event(state, interaction, context, action, at);
+  }
+  std::vector<PaneOutput> press(int column, int row, PointerButton button = PointerButton::Left) {
+    return send(pointer::Pressed{button}, cell(column, row));
+  }
+  std::vector<PaneOutput> release(int column, int row) {
+    return send(pointer::Released{}, cell(column, row));
+  }
+  std::vector<PaneOutput> move(PointerPosition at) { return send(pointer::Moved{}, at); }
+  std::vector<PaneOutput> wheel(float delta, bool pixels = false) {
+    return send(pointer::Wheel{delta, pixels}, cell(3, 2));
+  }
+  void click(int column, int row) {
+    press(column, row);
+    release(column, row);
+  }
+};
+
+// One readable line per output.
+std::string text_of(const std::vector<PaneOutput>& outputs) {
+  std::string text;
+  for (const PaneOutput& output : outputs) {
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, pane_output::Focus>) text += "focus;";
+          if constexpr (std::is_same_v<T, pane_output::Redraw>) text += "redraw;";
+          if constexpr (std::is_same_v<T, pane_output::SelectionText>)
+            text += "selection " + value.text + ";";
+          if constexpr (std::is_same_v<T, pane_output::MouseReport>)
+            text += "report " + testing::PrintToString(value.bytes) + ";";
+          if constexpr (std::is_same_v<T, pane_output::ContextMenu>) {
+            text += "menu " + std::to_string(int(value.x)) + "," + std::to_string(int(value.y)) + ";";
+          }
+          if constexpr (std::is_same_v<T, pane_output::Zoom>)
+            text += "zoom " + std::to_string(value.steps) + ";";
+          if constexpr (std::is_same_v<T, pane_output::OpenLink>) text += "open;";
+          if constexpr (std::is_same_v<T, pane_output::OpenLinkWithShift>) text += "open with shift;";
+        },
+        output);
+  }
+  return text;
+}
+
+std::optional<std::pair<SelectionPoint, SelectionPoint>> selected(const Pane& pane) {
+  if (!pane.state.selection) return std::nullopt;
+  return std::pair{pane.state.selection->anchor, pane.state.selection->head};
+}
+
+TEST(PanePointer, ClickCountsByTimeAndCell) {
+  struct Case {
+    std::chrono::milliseconds gap;
+    int second_column;
+    SelectionMode mode;
+  };
+  const Case cases[] = {
+      {400ms, 7, SelectionMode::word}, {401ms, 7, SelectionMode::cell}, {100ms, 8, SelectionMode::cell}};
+  for (const Case& c : cases) {
+    Pane pane;
+    pane.fixture.feed("hello world_1 foo");
+    pane.click(7, 0);
+    pane.context.now += c.gap;
+    pane.press(c.second_column, 0);
+    EXPECT_EQ(pane.state.selection_anchor.mode, c.mode) << c.gap.count();
+    if (c.mode == SelectionMode::word) {
+      EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 6}, SelectionPoint{0, 13}));
+    } else {
+      EXPECT_EQ(selected(pane), std::nullopt);
+    }
+  }
+}
+
+TEST(PanePointer, TripleAndFourthClicksSelectTheLine) {
+  Pane pane;
+  pane.fixture.feed("hello world_1 foo");
+  for (int i = 0; i < 4; ++i) {
+    pane.click(2, 0);
+    pane.context.now += 100ms;
+  }
+  EXPECT_EQ(pane.state.click_count, 3);
+  EXPECT_EQ(pane.state.selection_anchor.mode, SelectionMode::line);
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 65535}));
+  EXPECT_EQ(pane.state.selection_text_cache, "hello world_1 foo");
+
+  // A backwards clock counts as no time at all.
+  Pane spaces;
+  spaces.fixture.feed("hello world_1 foo");
+  spaces.click(5, 0);
+  spaces.context.now -= 5s;
+  EXPECT_EQ(text_of(spaces.press(5, 0)), "focus;redraw;");
+  EXPECT_EQ(selected(spaces), std::pair(SelectionPoint{0, 5}, SelectionPoint{0, 6}));  // just the space
+}
+
+TEST(PanePointer, WordRanges) {
+  testing_screen::ScreenFixture fixture(20, 3);
+  fixture.feed("ab_1 x\xc3\xa9y, \xe4\xb8\xad");
+  struct Case {
+    std::uint16_t column;
+    ColumnRange range;
+  };
+  const Case cases[] = {
+      {0, {0, 4}}, {3, {0, 4}}, {4, {4, 5}}, {6, {5, 8}}, {8, {8, 9}}, {10, {10, 11}}, {19, {19, 20}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(word_range_at(fixture.screen(), 0, c.column), c.range) << c.column;
+  }
+  EXPECT_EQ(word_range_at(fixture.screen(), 9, 4), (ColumnRange{4, 5}));  // past the last line: empty row
+  EXPECT_EQ(word_range_at(fixture.screen(), 9, 65535), (ColumnRange{65535, 65535}));
+}
+
+TEST(PanePointer, DragExtendsTheSelectionAndCopiesItOnRelease) {
+  Pane pane;
+  pane.fixture.feed("hello world_1 foo");
+  pane.press(0, 0);
+  EXPECT_EQ(text_of(pane.move(Pane::cell(5, 0))), "redraw;");
+  EXPECT_EQ(pane.state.press_state, 1);  // dragged
+  EXPECT_EQ(text_of(pane.release(5, 0)), "selection hello;");
+  EXPECT_EQ(pane.state.selection_text_cache, "hello");
+
+  // A double click then a drag backwards selects whole words.
+  Pane words;
+  words.fixture.feed("hello world_1 foo");
+  words.click(15, 0);
+  words.context.now += 50ms;
+  words.press(15, 0);
+  words.move(Pane::cell(7, 0));
+  EXPECT_EQ(selected(words), std::pair(SelectionPoint{0, 17}, SelectionPoint{0, 6}));
+  EXPECT_EQ(text_of(words.release(7, 0)), "selection world_1 foo;");
+}
+
+TEST(PanePointer, DraggingAboveThePaneClampsToTheTopRow) {
+  Pane pane;
+  pane.fixture.feed("one\r\ntwo\r\nthree");
+  pane.press(3, 2);
+  EXPECT_EQ(text_of(pane.move({160, 10})), "redraw;");
+  EXPECT_EQ(pane.state.autoscroll_direction, 0);  // above
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{2, 3}, SelectionPoint{0, 6}));
+  pane.move({160, 400});
+  EXPECT_EQ(pane.state.autoscroll_direction, 1);  // below
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{2, 3}, SelectionPoint{4, 6}));
+
+  // Without a press, events outside the pane are ignored.
+  Pane idle;
+  EXPECT_EQ(text_of(idle.move({10, 10})), "");
+  EXPECT_EQ(text_of(idle.send(pointer::Pressed{}, PointerPosition{10, 10})), "");
+  EXPECT_EQ(text_of(idle.send(pointer::Pressed{}, std::nullopt)), "");
+}
+
+TEST(PanePointer, MouseReportsFollowTheTrackingMode) {
+  struct Case {
+    const char* modes;
+    const char* press;
+    const char* drag;
+    const char* hover;  // motion with no button after the release
+    const char* release;
+  };
+  const Case cases[] = {
+      {"\x1b[?1000;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "redraw;", "",
+       "report \"\\x1B[<0;5;2m\";redraw;"},
+      {"\x1b[?1002;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "report \"\\x1B[<32;5;2M\";redraw;", "",
+       "report \"\\x1B[<0;5;2m\";redraw;"},
+      {"\x1b[?1003;1006h", "focus;report \"\\x1B[<0;3;2M\";redraw;", "report \"\\x1B[<32;5;2M\";redraw;",
+       "report \"\\x1B[<35;7;2M\";", "report \"\\x1B[<0;5;2m\";redraw;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.modes)));
+    Pane pane;
+    pane.fixture.feed(c.modes);
+    EXPECT_EQ(text_of(pane.press(2, 1)), c.press);
+    EXPECT_TRUE(pane.state.report_button_held);
+    EXPECT_EQ(text_of(pane.move(Pane::cell(4, 1))), c.drag);
+    EXPECT_EQ(text_of(pane.release(4, 1)), c.release);
+    EXPECT_EQ(text_of(pane.move(Pane::cell(6, 1))), c.hover);
+  }
+}
+
+TEST(PanePointer, ShiftSelectsInATrackingProgramWithoutReports) {
+  Pane pane;
+  pane.fixture.feed("\x1b[?1003;1006hhello world");
+  pane.context.modifiers.shift = true;
+  EXPECT_EQ(text_of(pane.press(0, 0)), "focus;redraw;");
+  EXPECT_EQ(text_of(pane.move(Pane::cell(5, 0))), "redraw;");
+  EXPECT_EQ(text_of(pane.release(5, 0)), "selection hello;");
+}
+
+TEST(PanePointer, FocusLossReleasesAReportedPress) {
+  Pane pane;
+  pane.fixture.feed("\x1b[?1002;1006h");
+  pane.press(2, 1);
+  pane.move(Pane::cell(4, 3));
+  const auto report = pane_focus_lost(pane.state, pane.interaction, *pane.fixture.shared);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->bytes, "\x1b[<0;5;4m");
+  EXPECT_FALSE(pane.state.report_button_held);
+  EXPECT_EQ(pane.state.press_state, pane_state::kNoPress);
+  EXPECT_FALSE(pane_focus_lost(pane.state, pane.interaction, *pane.fixture.shared));
+}
+
+TEST(PanePointer, RightClickDuringADragCopiesThenOpensTheMenu) {
+  Pane pane;
+  pane.fixture.feed("hello world");
+  pane.press(0, 0);
+  pane.move(Pane::cell(5, 0));
+  EXPECT_EQ(text_of(pane.press(7, 1, PointerButton::Right)), "focus;selection hello;menu 175,80;");
+  // Without a press in progress the menu opens alone; the right button is never reported.
+  pane.fixture.feed("\x1b[?1000h");
+  EXPECT_EQ(text_of(pane.press(7, 1, PointerButton::Right)), "focus;menu 175,80;");
+}
+
+struct LinkPane : Pane {
+  LinkPane() {
+    fixture.feed("https://example.com x");
+    context.link_at = [](const vt::TerminalScreen&, std::uint16_t row,
+                         std::uint16_t column) -> std::optional<TerminalLink> {
+      if (row != 0 || column >= 19) return std::nullopt;
+      return TerminalLink{pathlink::Url{"https://example.com"}, {}, false};
+    };
+  }
+};
+
+TEST(PanePointer, LinksOpenOnAPlainClickOrACtrlPress) {
+  LinkPane click;
+  EXPECT_EQ(text_of(click.press(3, 0)), "focus;redraw;");
+  EXPECT_EQ(text_of(click.release(3, 0)), "redraw;open;");
+
+  LinkPane drag;
+  drag.press(0, 0);
+  drag.move(Pane::cell(5, 0));
+  EXPECT_EQ(text_of(drag.release(5, 0)), "selection https;");
+
+  LinkPane ctrl;
+  ctrl.context.modifiers.ctrl = true;
+  EXPECT_EQ(text_of(ctrl.press(3, 0)), "focus;open;");
+  ctrl.context.modifiers.shift = true;
+  EXPECT_EQ(text_of(ctrl.press(3, 0)), "focus;open with shift;");
+
+  LinkPane shift;
+  shift.context.modifiers.shift = true;
+  shift.press(3, 0);
+  EXPECT_EQ(text_of(shift.release(3, 0)), "redraw;");
+
+  LinkPane off_link;
+  off_link.press(20 - 1, 0);
+  EXPECT_EQ(text_of(off_link.release(19, 0)), "redraw;");
+}
+
+TEST(PanePointer, PressedLinkTakesADirectoryCandidate) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "pressed-link-dir";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "notes.txt";
+  { std::ofstream(file) << "x"; }
+  const std::filesystem::path symlink = folder / "alias";
+  std::filesystem::remove(symlink);
+  std::filesystem::create_directory_symlink(folder, symlink);
+
+  const pathlink::LinkTarget file_target = pathlink::LocalPath{file, true};
+  const pathlink::LinkTarget folder_target = pathlink::LocalPath{folder, true};
+  const pathlink::LinkTarget symlink_target = pathlink::LocalPath{symlink, true};
+
+  auto found = check_pressed_link({file_target, {symlink_target, folder_target}, true});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->target, folder_target);
+  EXPECT_FALSE(found->directory_only);
+
+  EXPECT_FALSE(check_pressed_link({file_target, {file_target, symlink_target}, true}));
+  EXPECT_TRUE(check_pressed_link({folder_target, {}, true}));
+  EXPECT_EQ(check_pressed_link({file_target, {file_target}, false})->target, file_target);
+}
+
+TEST(PanePointer, WheelScrollsTheHistoryByWholeLines) {
+  struct Case {
+    float delta;
+    bool pixels;
+    std::uint32_t offset;
+  };
+  const Case cases[] = {{2.5f, false, 6},  {0.9f, false, 0}, {50.0f, false, 16},
+                        {-1.0f, false, 0}, {50.0f, true, 3}, {9.0f, true, 0}};
+  for (const Case& c : cases) {
+    Pane pane;
+    for (int i = 0; i < 20; ++i) pane.fixture.feed("line\r\n");  // 16 lines of history
+    pane.state.scroll_offset = 0;
+    EXPECT_EQ(text_of(pane.wheel(c.delta, c.pixels)), "redraw;");
+    EXPECT_EQ(pane.state.scroll_offset, c.offset) << c.delta;
+  }
+  Pane back;
+  for (int i = 0; i < 20; ++i) back.fixture.feed("line\r\n");
+  back.state.scroll_offset = 10;
+  back.wheel(-1.0f);
+  EXPECT_EQ(back.state.scroll_offset, 7u);
+  back.wheel(-9.0f);
+  EXPECT_EQ(back.state.scroll_offset, 0u);
+}
+
+TEST(PanePointer, WheelOnTheAlternateScreenAndWithCtrl) {
+  Pane pane;
+  pane.fixture.feed("\x1b[?1049h");
+  EXPECT_EQ(text_of(pane.wheel(1)), "report \"\\x1B[A\";");
+  EXPECT_EQ(text_of(pane.wheel(-1)), "report \"\\x1B[B\";");
+  pane.fixture.feed("\x1b[?1h");
+  EXPECT_EQ(text_of(pane.wheel(1)), "report \"\\x1BOA\";");
+  pane.context.modifiers.shift = true;
+  EXPECT_EQ(text_of(pane.wheel(1)), "redraw;");  // Shift scrolls the pane
+  pane.context.modifiers.shift = false;
+  pane.fixture.feed("\x1b[?1000;1006h");
+  EXPECT_EQ(text_of(pane.wheel(1)), "report \"\\x1B[<64;4;3M\";");  // one report, whatever the count
+  pane.fixture.feed("\x1b[?1007l\x1b[?1000l");
+  EXPECT_EQ(text_of(pane.wheel(1)), "redraw;");
+
+  pane.context.modifiers.ctrl = true;
+  EXPECT_EQ(text_of(pane.wheel(2.5f)), "zoom 3;");
+  EXPECT_EQ(text_of(pane.wheel(-50, true)), "zoom -3;");
+  EXPECT_EQ(text_of(pane.wheel(0.4f)), "");
+}
+
+TEST(PanePointer, WheelSettingAndFittedRows) {
+  EXPECT_EQ(wheel_lines_from_setting(0), 3u);
+  EXPECT_EQ(wheel_lines_from_setting(0xFFFFFFFFu), 3u);
+  EXPECT_EQ(wheel_lines_from_setting(7), 7u);
+  EXPECT_EQ(wheel_lines_from_setting(1000), 100u);
+
+  // A screen fitted to the pane hides rows above the grid that the pointer then counts in.
+  Pane pane;
+  pane.fixture.feed("a\r\nb\r\nc\r\nd\r\ne");
+  pane.context.cells = CellGeometry{10, 40, 20, 2, 3, true};
+  pane.press(0, 0);  // pixel row 10: fitted row 0, screen row 3
+  EXPECT_EQ(pane.state.selection_anchor.line, 3u);
+}
+
+}  // namespace
+}  // namespace velbrin::pane_pointer

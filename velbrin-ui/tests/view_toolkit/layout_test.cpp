@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "element/layout.h"
+#include "test_message.h"
+
+namespace velbrin::element {
+namespace {
+
+using testing::E;
+using testing::ui;
+
+// Size 10 text: 5 px per code point, 13 px per line.
+E label(std::string s) { return ui::text(std::move(s)).size(10); }
+E box(float w, float h) { return ui::space(Length::fixed(w), Length::fixed(h)); }
+
+struct Case {
+  const char* name;
+  E (*build)();
+  Size viewport;
+  std::vector<Rect> rects;  // every node, pre-order
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class LayoutTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LayoutTable, GivesExactRectangles) {
+  const Case& c = GetParam();
+  const E root = c.build();
+  const FlatTree flat = flatten(root);
+  const FixedAdvanceMeasurer measurer;
+  const Layout lay = layout(flat, c.viewport, measurer);
+  ASSERT_EQ(lay.nodes.size(), c.rects.size());
+  for (std::size_t i = 0; i < c.rects.size(); ++i) {
+    const Rect got = lay[i].bounds;
+    const Rect want = c.rects[i];
+    EXPECT_NEAR(got.x, want.x, 1e-3) << "node " << i << " " << role_name(flat.node(i).role);
+    EXPECT_NEAR(got.y, want.y, 1e-3) << "node " << i;
+    EXPECT_NEAR(got.width, want.width, 1e-3) << "node " << i;
+    EXPECT_NEAR(got.height, want.height, 1e-3) << "node " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Element, LayoutTable,
+    ::testing::Values(
+        Case{"shrink_text", [] { return label("hello"); }, {200, 100}, {{0, 0, 25, 13}}},
+        Case{"text_wraps_at_words_in_a_fixed_width",
+             [] { return ui::container(label("aaa bbb ccc")).width(40); },
+             {200, 100},
+             {{0, 0, 40, 26}, {0, 0, 35, 26}}},
+        Case{"container_pads_and_centres",
+             [] { return ui::container(box(10, 10)).width(50).height(30).padding(5).center(); },
+             {200, 100},
+             {{0, 0, 50, 30}, {20, 10, 10, 10}}},
+        Case{"row_spacing_and_fill_portions",
+             [] {
+               return ui::row(box(20, 10), ui::space(Length::fill_portion(1), Length::fixed(5)),
+                              ui::space(Length::fill_portion(3), Length::fixed(5)))
+                   .spacing(4)
+                   .width(Length::fill());
+             },
+             {128, 50},
+             // 128 - 20 - 8 = 100 free: 25 and 75
+             {{0, 0, 128, 10}, {0, 0, 20, 10}, {24, 0, 25, 5}, {53, 0, 75, 5}}},
+        Case{"row_padding_and_cross_alignment",
+             [] {
+               return ui::row(box(10, 20), box(10, 10)).padding(Padding{1, 2, 3, 4}).align_y(Align::center);
+             },
+             {200, 100},
+             {{0, 0, 26, 24}, {4, 1, 10, 20}, {14, 6, 10, 10}}},
+        Case{"column_fill_height_between_fixed",
+             [] { return ui::column(box(10, 10), ui::vertical_space(), box(10, 10)).height(Length::fill()); },
+             {200, 100},
+             {{0, 0, 10, 100}, {0, 0, 10, 10}, {0, 10, 0, 80}, {0, 90, 10, 10}}},
+        Case{"shrink_container_around_fill_child_fills",
+             [] { return ui::container(ui::horizontal_space()); },
+             {200, 100},
+             {{0, 0, 200, 0}, {0, 0, 200, 0}}},
+        Case{"max_width_caps_fill",
+             [] { return ui::container(box(10, 10)).width(Length::fill()).max_width(60); },
+             {200, 100},
+             {{0, 0, 60, 10}, {0, 0, 10, 10}}},
+        Case{"min_height_lifts_shrink",
+             [] { return ui::container(box(10, 10)).min_height(40); },
+             {200, 100},
+             {{0, 0, 10, 40}, {0, 0, 10, 10}}},
+        Case{"fixed_larger_than_window_is_clamped",
+             [] { return box(500, 50); },
+             {200, 100},
+             {{0, 0, 200, 50}}},
+        Case{"stack_layers_share_the_base_rectangle",
+             [] {
+               return ui::stack(
+                   box(80, 40),
+                   ui::container(box(10, 10)).width(Length::fill()).height(Length::fill()).center());
+             },
+             {200, 100},
+             {{0, 0, 80, 40}, {0, 0, 80, 40}, {0, 0, 80, 40}, {35, 15, 10, 10}}},
+        Case{"wrapping_row_flows_onto_lines",
+             [] { return ui::row(box(30, 10), box(30, 10), box(30, 12)).spacing(2).wrap(4).width(70); },
+             {200, 100},
+             {{0, 0, 70, 26}, {0, 0, 30, 10}, {32, 0, 30, 10}, {0, 14, 30, 12}}},
+        Case{"input_is_a_line_plus_padding",
+             [] { return ui::text_input("placeholder", "").size(10); },
+             {200, 100},
+             {{0, 0, 200, 23}}},
+        Case{"editor_grows_with_content",
+             [] { return ui::text_editor("one\ntwo\nthree").size(10).padding(2); },
+             {200, 100},
+             {{0, 0, 200, 43}}},
+        Case{"pick_list_is_as_wide_as_its_longest_option",
+             [] { return ui::pick_list({"ab", "abcdef"}, std::nullopt).size(10); },
+             {200, 100},
+             // 30 + arrow 10 + padding 20; 13 + 10
+             {{0, 0, 60, 23}}},
+        Case{"rule_fills_width_one_high",
+             [] { return ui::column(ui::horizontal_rule(), box(40, 5)); },
+             {200, 100},
+             {{0, 0, 200, 6}, {0, 0, 200, 1}, {0, 1, 40, 5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Layout, ScrollableOffsetsMoveContentAndAreClamped) {
+  const E root = ui::scrollable(ui::column(box(50, 100), box(50, 100))).height(80).id("list");
+  const FlatTree flat = flatten(root);
+  const FixedAdvanceMeasurer m;
+  const Layout a = layout(flat, {200, 300}, m, [](std::uint32_t) { return Point{0, 30}; });
+  EXPECT_EQ(a[0].bounds, (Rect{0, 0, 50, 80}));
+  EXPECT_EQ(a[0].content, (Size{50, 200}));
+  EXPECT_EQ(a[0].scroll, (Point{0, 30}));
+  EXPECT_EQ(a[1].bounds, (Rect{0, -30, 50, 200}));
+  EXPECT_EQ(a[3].bounds, (Rect{0, 70, 50, 100}));
+  EXPECT_EQ(a[3].clip, (Rect{0, 0, 50, 80}));
+  const Layout b = layout(flat, {200, 300}, m, [](std::uint32_t) { return Point{40, 500}; });
+  EXPECT_EQ(b[0].scroll, (Point{0, 120})) << "clamped to content minus viewport; no horizontal scrolling";
+}
+
+TEST(Layout, EmbeddedScrollbarTakesItsOwnSpace) {
+  const E root = ui::scrollable(ui::horizontal_space().height(10))
+                     .scrollbar(Scrollbar{.width = 6, .scroller_width = 6, .margin = 0, .spacing = 1})
+                     .width(100)
+                     .height(50);
+  const FlatTree flat = flatten(root);
+  const Layout lay = layout(flat, {200, 100}, FixedAdvanceMeasurer{});
+  EXPECT_EQ(lay[1].bounds.width, 93);
+}
+
+TEST(Layout, TooltipTipIsAnOverlayKeptInsideTheWindow) {
+  const E root = ui::row(
+      ui::horizontal_space(),
+      ui::tooltip(box(20, 20), ui::container(label("a long tip")).padding(2), TooltipPosition::top, 5));
+  const FlatTree flat = flatten(root);
+  const Layout lay = layout(flat, {100, 100}, FixedAdvanceMeasurer{});
+  // Anchor at x 80..100, y 0; the tip box (54 + 10 wide, 17 + 10 high) would leave the window above
+  // and to the right, so it is moved back in.
+  EXPECT_EQ(lay[3].bounds, (Rect{80, 0, 20, 20}));
+  EXPECT_TRUE(lay[4].overlay);
+  EXPECT_EQ(lay[4].bounds, (Rect{100 - 64 + 5, 5, 54, 17}));
+  EXPECT_EQ(lay[5].bounds, (Rect{100 - 64 + 7, 7, 50, 13}));
+  EXPECT_EQ(lay[5].clip, (Rect{0, 0, 100, 100}));
+}
+
+TEST(Layout, ClipIsTheIntersectionOfClippingAncestors) {
+  const E root = ui::scrollable(ui::column(box(50, 20), ui::container(box(50, 20)).clip())).height(30);
+  const FlatTree flat = flatten(root);
+  const Layout lay = layout(flat, {200, 100}, FixedAdvanceMeasurer{}, [](std::uint32_t) {
+    return Point{0, 10};
+  });
+  EXPECT_EQ(lay[2].bounds, (Rect{0, -10, 50, 20}));
+  EXPECT_EQ(lay[2].clip, (Rect{0, 0, 50, 30}));
+  EXPECT_EQ(lay[3].bounds, (Rect{0, 10, 50, 20}));
+  EXPECT_EQ(lay[4].clip, (Rect{0, 10, 50, 20}));
+}
+
+TEST(FixedAdvanceMeasurer, BreaksLongWordsOnlyWhenAsked) {
+  const FixedAdvanceMeasurer m;
+  const TextFont font{.size = 10, .line_height = 1.0f};
+  EXPECT_EQ(m.measure("abcdefgh", font, 20, Wrapping::word), (Size{40, 10}));
+  EXPECT_EQ(m.measure("abcdefgh", font, 20, Wrapping::word_or_glyph), (Size{20, 20}));
+  EXPECT_EQ(m.measure("ab cd\nxyz", font, kUnbounded, Wrapping::word), (Size{25, 20}));
+  EXPECT_EQ(m.measure("汉字", font, kUnbounded, Wrapping::none), (Size{10, 10}));
+}
+
+}  // namespace
+}  // namespace velbrin::element
