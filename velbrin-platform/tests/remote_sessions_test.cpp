@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "helper_proto/helper_client.h"
+#include "project_view/claude_code/claude_store.h"
 #include "remote/remote_dock_stats.h"
 #include "remote/remote_sessions.h"
 #include "testing/temp_folder.h"
@@ -42,12 +45,32 @@ TEST(RemoteSessions, Destination) {
 }
 
 TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
+  // The helper child reads the stores of this home folder: a Claude Code project with one
+  // session, and no Codex store at all.
+  testing_support::TempFolder home;
+  const std::string project = "/work/p";
+  auto store = home.path() / ".claude/projects" / project_view::claude_project_dir_name(project);
+  std::filesystem::create_directories(store);
+  std::ofstream(store / "s1.jsonl") << R"({"type":"user","message":{"role":"user","content":"hi"}})"
+                                    << "\n";
+  const char* saved = std::getenv("HOME");
+  ::setenv("HOME", home.path().c_str(), 1);
   FakeAccess fake;
-  auto groups = list_remote_agent_sessions({"proj", "/p", "h", "", std::nullopt}, fake.access());
-  EXPECT_TRUE(groups.empty());  // this helper has no session readers; OpenCode lists nothing
-  EXPECT_EQ(fake.errors, (std::vector<std::string>{"remote ClaudeCode: not found: tool not available",
-                                                   "remote Codex: not found: tool not available"}));
-  EXPECT_EQ(fake.connects, 1);
+  auto groups = list_remote_agent_sessions({"proj", project, "h", "", std::nullopt}, fake.access());
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].agent, hw::AgentTool::ClaudeCode);
+  EXPECT_TRUE(groups[0].expanded);
+  EXPECT_FALSE(groups[0].show_all);
+  ASSERT_EQ(groups[0].sessions.size(), 1u);
+  EXPECT_EQ(groups[0].sessions[0].id, "s1");
+  EXPECT_TRUE(fake.errors.empty());
+
+  FakeAccess elsewhere;
+  EXPECT_TRUE(list_remote_agent_sessions({"proj", "/nothing/here", "h", "", std::nullopt}, elsewhere.access())
+                  .empty());
+  EXPECT_EQ(elsewhere.errors, (std::vector<std::string>{"remote ClaudeCode: not found: tool not available"}));
+  EXPECT_EQ(elsewhere.connects, 1);
+  if (saved) ::setenv("HOME", saved, 1);
 
   FakeAccess unreachable;
   unreachable.bootstrap_ok = false;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "helper_proto/helper_upload.h"
+#include "project_view/claude_code/claude_store.h"
 #include "remote/helper_deploy.h"
 #include "remote/status_script.h"
 #include "testing/loopback_sshd.h"
@@ -109,9 +110,20 @@ TEST_F(RemoteHelperOverSsh, HelloUploadDownloadAndListings) {
   ASSERT_TRUE(stat);
   EXPECT_TRUE(stat->is_dir);
 
-  auto claude = helper_proto::helper_list_claude_sessions(*connection, (sshd_->home() / "project").string());
-  ASSERT_FALSE(claude);
-  EXPECT_EQ(helper_proto::helper_error_text(claude.error()), "not found: tool not available");
+  // Sessions from the Claude Code store of the remote home folder.
+  const std::string project = (sshd_->home() / "project").string();
+  auto store = sshd_->home() / ".claude/projects" / project_view::claude_project_dir_name(project);
+  fs::create_directories(store);
+  std::ofstream(store / "abc.jsonl") << R"({"type":"user","message":{"role":"user","content":"hello"}})"
+                                     << "\n";
+  auto claude = helper_proto::helper_list_claude_sessions(*connection, project);
+  ASSERT_TRUE(claude) << helper_proto::helper_error_text(claude.error());
+  ASSERT_EQ(claude->size(), 1u);
+  EXPECT_EQ((*claude)[0].id, "abc");
+  EXPECT_EQ((*claude)[0].tool, helper_wire::AgentTool::ClaudeCode);
+  auto codex = helper_proto::helper_list_codex_sessions(*connection, project);
+  ASSERT_TRUE(codex);
+  EXPECT_TRUE(codex->empty());
   auto opencode = helper_proto::helper_list_opencode_sessions(*connection);
   ASSERT_TRUE(opencode);
   EXPECT_TRUE(opencode->empty());
