@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "helper_program/dock_stats.h"
 #include "project_view/claude_code/claude_store.h"
 #include "testing/temp_folder.h"
 
@@ -43,6 +44,39 @@ TEST(HelperSessionLists, HomeFolder) {
   ::unsetenv("HOME");
   EXPECT_EQ(helper_home(), ".");
   if (saved) ::setenv("HOME", saved, 1);
+}
+
+}  // namespace
+}  // namespace velbrin::helper_program
+
+namespace velbrin::helper_program {
+namespace {
+
+TEST(HelperDockStats, ClaudeCodeTokensFromTheTranscript) {
+  testing_support::TempFolder temp;
+  const std::string project = (temp.path() / "proj").string();
+  auto folder = temp.path() / ".claude/projects" / project_view::claude_project_dir_name(project);
+  fs::create_directories(folder);
+  std::ofstream(folder / "s1.jsonl")
+      << R"({"type":"assistant","message":{"model":"claude-sonnet-4","usage":{"input_tokens":100,)"
+      << R"("cache_creation_input_tokens":20,"cache_read_input_tokens":30,"output_tokens":5}}})"
+      << "\n";
+  helper_wire::request::DockStats request{project, "s1", "", {{"tool", "claude_code"}}};
+  auto stats = dock_stats(request, temp.path().string());
+  EXPECT_FALSE(stats.git);
+  EXPECT_EQ(stats.used_tokens, 150u);
+  EXPECT_EQ(stats.limit_tokens, 200000u);
+
+  // A session that has not written its transcript yet uses nothing of its model's window.
+  request.session_id = "not-yet";
+  request.model = "claude-opus-4-1";
+  stats = dock_stats(request, temp.path().string());
+  EXPECT_EQ(stats.used_tokens, 0u);
+  EXPECT_EQ(stats.limit_tokens, 1000000u);
+
+  request.params = {{"tool", "opencode"}};
+  stats = dock_stats(request, temp.path().string());
+  EXPECT_FALSE(stats.used_tokens);
 }
 
 }  // namespace
