@@ -7,6 +7,7 @@
 #include "helper_proto/helper_upload.h"
 #include "project_view/claude_code/claude_store.h"
 #include "remote/helper_deploy.h"
+#include "remote/prompt_history.h"
 #include "remote/status_script.h"
 #include "testing/loopback_sshd.h"
 
@@ -170,6 +171,40 @@ TEST_F(RemoteHelperOverSsh, GitStatusScriptOverSsh) {
   EXPECT_EQ(info->insertions, 1u);
   EXPECT_TRUE(info->dirty);
   EXPECT_FALSE(info->worktree);
+}
+
+}  // namespace
+}  // namespace velbrin::remote
+
+namespace velbrin::remote {
+namespace {
+
+TEST_F(RemoteHelperOverSsh, PromptHistoriesOverSsh) {
+  const std::string project = (sshd_->home() / "proj").string();
+  auto day = sshd_->home() / ".codex/sessions/2025/01/01";
+  fs::create_directories(day);
+  const std::string id = "0194a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
+  std::ofstream(day / ("rollout-2025-01-01T00-00-00-" + id + ".jsonl"))
+      << R"({"type":"session_meta","payload":{"id":")" << id << R"(","cwd":")" << project << "\"}}\n"
+      << R"({"timestamp":"2025-01-01T00:00:01Z","type":"event_msg","payload":{"type":"user_message","message":"first prompt"}})"
+      << "\n";
+  fs::create_directories(sshd_->home() / ".claude");
+  std::ofstream(sshd_->home() / ".claude/history.jsonl")
+      << R"({"display":"fix tests","project":")" << project
+      << R"(","timestamp":1750000000000,"sessionId":"s1"})"
+      << "\n"
+      << R"({"display":"other","project":"/elsewhere","timestamp":3})"
+      << "\n";
+
+  auto codex =
+      remote_codex_prompt_history(kSshHostAlias, std::nullopt, project, false, std::chrono::seconds(20));
+  ASSERT_EQ(codex.size(), 1u);
+  EXPECT_EQ(codex[0].text, "first prompt");
+  EXPECT_EQ(codex[0].session_id, id);
+  auto claude =
+      remote_claude_prompt_history(kSshHostAlias, std::nullopt, project, false, std::chrono::seconds(20));
+  ASSERT_EQ(claude.size(), 1u);
+  EXPECT_EQ(claude[0], (project_view::PromptEntry{1750000000000, "fix tests", "s1"}));
 }
 
 }  // namespace
