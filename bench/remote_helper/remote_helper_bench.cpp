@@ -60,11 +60,9 @@ int main() {
   auto remote_path = (sshd.home() / "payload.bin").string();
   auto back = sshd.folder() / "back.bin";
 
-  velbrin::remote::HelperDeployer deployer(
-      velbrin::remote::DeployConfig{{velbrin::helper_builds::linux_x86_64_helper_gz(), {}, {}, {}},
-                                    velbrin::remote::helper_version_tag(),
-                                    std::chrono::seconds(20),
-                                    nullptr});
+  velbrin::remote::HelperDeployer deployer(velbrin::remote::DeployConfig{
+      velbrin::helper_builds::embedded_helper_builds(), velbrin::remote::helper_version_tag(),
+      std::chrono::seconds(20), nullptr});
   if (!deployer.ensure_remote_helper(kSshHostAlias, std::nullopt)) return 1;
   auto connection = velbrin::remote::connect_remote_helper(
       kSshHostAlias, std::nullopt, velbrin::remote::helper_version_tag(), std::chrono::seconds(60));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 #include <sodium.h>
 #include <zlib.h>
@@ -61,22 +62,41 @@ TEST(HelperProcess, CarriesItsProtocolMarker) {
   EXPECT_NE(bytes.find(std::string("VELBRINHLPV1\0\0\0\4", 16)), std::string::npos);
 }
 
-TEST(HelperProcess, EmbeddedStreamUnpacksToTheBuiltHelper) {
-  auto stream = helper_builds::linux_x86_64_helper_gz();
-  ASSERT_GT(stream.size(), 1000u);
-  std::ifstream file(VELBRIN_HELPER_PATH, std::ios::binary);
-  std::string helper{std::istreambuf_iterator<char>(file), {}};
+std::string gunzip(std::span<const unsigned char> stream) {
   z_stream zs{};
-  ASSERT_EQ(inflateInit2(&zs, 16 + MAX_WBITS), Z_OK);
-  std::string unpacked(helper.size() + 1, '\0');
+  EXPECT_EQ(inflateInit2(&zs, 16 + MAX_WBITS), Z_OK);
+  std::string out;
+  std::vector<char> buffer(1 << 16);
   zs.next_in = const_cast<Bytef*>(stream.data());
   zs.avail_in = static_cast<uInt>(stream.size());
-  zs.next_out = reinterpret_cast<Bytef*>(unpacked.data());
-  zs.avail_out = static_cast<uInt>(unpacked.size());
-  EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
-  unpacked.resize(zs.total_out);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    zs.avail_out = static_cast<uInt>(buffer.size());
+    status = inflate(&zs, Z_NO_FLUSH);
+    out.append(buffer.data(), buffer.size() - zs.avail_out);
+  }
+  EXPECT_EQ(status, Z_STREAM_END);
   inflateEnd(&zs);
-  EXPECT_TRUE(unpacked == helper);
+  return out;
+}
+
+TEST(HelperProcess, EmbeddedStreamsUnpackToStaticHelpers) {
+  auto builds = helper_builds::embedded_helper_builds();
+  std::ifstream file(VELBRIN_HELPER_PATH, std::ios::binary);
+  std::string helper{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_TRUE(gunzip(builds[0]) == helper);
+  if (!builds[1].empty()) {
+    // An ELF executable for AArch64 (machine 183) that carries the protocol marker.
+    auto arm = gunzip(builds[1]);
+    ASSERT_GT(arm.size(), 64u);
+    EXPECT_EQ(arm.substr(0, 4),
+              "\x7f"
+              "ELF");
+    EXPECT_EQ(static_cast<unsigned char>(arm[18]) | (static_cast<unsigned char>(arm[19]) << 8), 183);
+    EXPECT_NE(arm.find(std::string("VELBRINHLPV1\0\0\0\4", 16)), std::string::npos);
+  }
+  EXPECT_TRUE(builds[2].empty() && builds[3].empty());
 }
 
 }  // namespace

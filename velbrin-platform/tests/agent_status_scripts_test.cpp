@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "os/command_runner.h"
+#include "project_view/claude_code/claude_store.h"
 #include "remote/status_script.h"
 #include "testing/temp_folder.h"
 
@@ -31,7 +32,6 @@ std::string run_script(const fs::path& home, const std::string& script) {
 TEST(AgentStatusScripts, NothingToLookFor) {
   EXPECT_FALSE(claude_status_script({}));
   EXPECT_FALSE(codex_status_script({std::nullopt, "h", "bad id", "", 1, std::nullopt}));
-  EXPECT_EQ(claude_project_dir_name("/home/u/my:proj\\x"), "-home-u-my-proj-x");
 }
 
 TEST(AgentStatusScripts, ClaudeScriptQuotingAndIds) {
@@ -56,7 +56,8 @@ TEST(AgentStatusScripts, ClaudeScriptRunsAgainstAFixtureHome) {
   const auto& home = temp.path();
   const std::string cwd = (home / "proj").string();
   write(home / ".claude/sessions/42.json", R"({"sessionId":"s1","pid":42,"cwd":")" + cwd + R"("})");
-  write(home / ".claude/projects" / claude_project_dir_name(cwd) / "s1.jsonl", "line1\nline2\n");
+  write(home / ".claude/projects" / project_view::claude_project_dir_name(cwd) / "s1.jsonl",
+        "line1\nline2\n");
   write(home / ".claude/settings.json", R"({"effortLevel":"high"})");
   ClaudeRemoteTarget target;
   target.remote_pid = 42;

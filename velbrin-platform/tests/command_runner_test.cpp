@@ -58,7 +58,7 @@ TEST(CommandRunner, DeadlineKillsTheWholeProcessGroup) {
   auto started = std::chrono::steady_clock::now();
   // The grandchild holds the output pipe too: only a group kill ends the run.
   auto output = run_system_command("sh", Args{"-c", "echo before; sleep 30 & sleep 30"},
-                                   CommandOptions{std::chrono::milliseconds(300), std::nullopt});
+                                   CommandOptions{std::chrono::seconds(2), std::nullopt});
   ASSERT_TRUE(output);
   EXPECT_TRUE(output->timed_out);
   EXPECT_EQ(output->exit_code, 1);

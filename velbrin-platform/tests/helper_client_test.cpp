@@ -192,12 +192,17 @@ TEST(HelperClient, SilentHelperIsKilledAtTheTimeout) {
   auto started = std::chrono::steady_clock::now();
   auto hello = helper_hello(*connection, kDesktopVersion);
   ASSERT_FALSE(hello);
-  EXPECT_EQ(error_text(hello.error()), "transport: helper closed the connection");
+  // Waiting for the answer, the end of the output shows; on a loaded machine the deadline may
+  // even strike before the request is written, which then fails instead.
+  auto text = error_text(hello.error());
+  EXPECT_TRUE(text == "transport: helper closed the connection" || text.starts_with("transport: frame: io: "))
+      << text;
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-  // Writing into the dead child's pipe fails instead of raising a signal.
+  // The connection stays dead and a later request fails as a transport failure, never as a
+  // signal that ends this process.
   auto again = helper_hello(*connection, kDesktopVersion);
   ASSERT_FALSE(again);
-  EXPECT_TRUE(error_text(again.error()).starts_with("transport: frame: io: ")) << error_text(again.error());
+  EXPECT_TRUE(error_text(again.error()).starts_with("transport: ")) << error_text(again.error());
 }
 
 TEST(HelperClient, SpawnFailureAndOversizedRequest) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "helper_proto/helper_client.h"
+#include "project_view/claude_code/claude_store.h"
 #include "remote/remote_dock_stats.h"
 #include "remote/remote_sessions.h"
 #include "testing/temp_folder.h"
@@ -42,12 +45,32 @@ TEST(RemoteSessions, Destination) {
 }
 
 TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
+  // The helper child reads the stores of this home folder: a Claude Code project with one
+  // session, and no Codex store at all.
+  testing_support::TempFolder home;
+  const std::string project = "/work/p";
+  auto store = home.path() / ".claude/projects" / project_view::claude_project_dir_name(project);
+  std::filesystem::create_directories(store);
+  std::ofstream(store / "s1.jsonl") << R"({"type":"user","message":{"role":"user","content":"hi"}})"
+                                    << "\n";
+  const char* saved = std::getenv("HOME");
+  ::setenv("HOME", home.path().c_str(), 1);
   FakeAccess fake;
-  auto groups = list_remote_agent_sessions({"proj", "/p", "h", "", std::nullopt}, fake.access());
-  EXPECT_TRUE(groups.empty());  // this helper has no session readers; OpenCode lists nothing
-  EXPECT_EQ(fake.errors, (std::vector<std::string>{"remote ClaudeCode: not found: tool not available",
-                                                   "remote Codex: not found: tool not available"}));
-  EXPECT_EQ(fake.connects, 1);
+  auto groups = list_remote_agent_sessions({"proj", project, "h", "", std::nullopt}, fake.access());
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].agent, hw::AgentTool::ClaudeCode);
+  EXPECT_TRUE(groups[0].expanded);
+  EXPECT_FALSE(groups[0].show_all);
+  ASSERT_EQ(groups[0].sessions.size(), 1u);
+  EXPECT_EQ(groups[0].sessions[0].id, "s1");
+  EXPECT_TRUE(fake.errors.empty());
+
+  FakeAccess elsewhere;
+  EXPECT_TRUE(list_remote_agent_sessions({"proj", "/nothing/here", "h", "", std::nullopt}, elsewhere.access())
+                  .empty());
+  EXPECT_EQ(elsewhere.errors, (std::vector<std::string>{"remote ClaudeCode: not found: tool not available"}));
+  EXPECT_EQ(elsewhere.connects, 1);
+  if (saved) ::setenv("HOME", saved, 1);
 
   FakeAccess unreachable;
   unreachable.bootstrap_ok = false;
@@ -55,6 +78,41 @@ TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
   EXPECT_EQ(unreachable.errors,
             (std::vector<std::string>{"remote sessions for proj: remote helper bootstrap failed for u@h"}));
   EXPECT_EQ(unreachable.connects, 0);
+}
+
+// A session source with a fixed answer.
+class FixedSource final : public project_view::AgentSessionSource {
+ public:
+  FixedSource(project_view::AgentKind kind, bool installed, project_view::SessionList answer)
+      : kind_(kind), installed_(installed), answer_(std::move(answer)) {}
+  bool find_cli() const override { return installed_; }
+  project_view::SessionList list_sessions(std::string_view) const override { return answer_; }
+  project_view::AgentKind kind() const override { return kind_; }
+
+ private:
+  project_view::AgentKind kind_;
+  bool installed_;
+  project_view::SessionList answer_;
+};
+
+TEST(RemoteSessions, LocalSourcesInOrder) {
+  using project_view::AgentKind;
+  FixedSource claude(AgentKind::ClaudeCode, true,
+                     fail(project_view::SessionSourceError(project_view::source_error::ToolNotAvailable{})));
+  FixedSource codex(AgentKind::Codex, true,
+                    std::vector<project_view::SessionMeta>{{"codex", "c1", "t", 1000, -5, 9}});
+  FixedSource opencode(AgentKind::OpenCode, false,
+                       std::vector<project_view::SessionMeta>{{"open_code", "o", "t", 0, 0, 0}});
+  FixedSource empty(AgentKind::ClaudeCode, true, std::vector<project_view::SessionMeta>{});
+  std::vector<std::string> errors;
+  auto groups = list_local_agent_sessions("proj", "/p", {&claude, &codex, &opencode, &empty},
+                                          [&](std::string_view line) { errors.emplace_back(line); });
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].agent, hw::AgentTool::Codex);
+  ASSERT_EQ(groups[0].sessions.size(), 1u);
+  EXPECT_EQ(groups[0].sessions[0].started.time_since_epoch(), std::chrono::milliseconds(1000));
+  EXPECT_EQ(groups[0].sessions[0].updated.time_since_epoch(), std::chrono::milliseconds(0));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Claude Code reader error for proj: tool not available"}));
 }
 
 TEST(RemoteSessions, EntriesFromHelperRecords) {

@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "helper_proto/helper_upload.h"
+#include "project_view/claude_code/claude_store.h"
 #include "remote/helper_deploy.h"
+#include "remote/prompt_history.h"
 #include "remote/status_script.h"
 #include "testing/loopback_sshd.h"
 
@@ -109,9 +111,20 @@ TEST_F(RemoteHelperOverSsh, HelloUploadDownloadAndListings) {
   ASSERT_TRUE(stat);
   EXPECT_TRUE(stat->is_dir);
 
-  auto claude = helper_proto::helper_list_claude_sessions(*connection, (sshd_->home() / "project").string());
-  ASSERT_FALSE(claude);
-  EXPECT_EQ(helper_proto::helper_error_text(claude.error()), "not found: tool not available");
+  // Sessions from the Claude Code store of the remote home folder.
+  const std::string project = (sshd_->home() / "project").string();
+  auto store = sshd_->home() / ".claude/projects" / project_view::claude_project_dir_name(project);
+  fs::create_directories(store);
+  std::ofstream(store / "abc.jsonl") << R"({"type":"user","message":{"role":"user","content":"hello"}})"
+                                     << "\n";
+  auto claude = helper_proto::helper_list_claude_sessions(*connection, project);
+  ASSERT_TRUE(claude) << helper_proto::helper_error_text(claude.error());
+  ASSERT_EQ(claude->size(), 1u);
+  EXPECT_EQ((*claude)[0].id, "abc");
+  EXPECT_EQ((*claude)[0].tool, helper_wire::AgentTool::ClaudeCode);
+  auto codex = helper_proto::helper_list_codex_sessions(*connection, project);
+  ASSERT_TRUE(codex);
+  EXPECT_TRUE(codex->empty());
   auto opencode = helper_proto::helper_list_opencode_sessions(*connection);
   ASSERT_TRUE(opencode);
   EXPECT_TRUE(opencode->empty());
@@ -158,6 +171,40 @@ TEST_F(RemoteHelperOverSsh, GitStatusScriptOverSsh) {
   EXPECT_EQ(info->insertions, 1u);
   EXPECT_TRUE(info->dirty);
   EXPECT_FALSE(info->worktree);
+}
+
+}  // namespace
+}  // namespace velbrin::remote
+
+namespace velbrin::remote {
+namespace {
+
+TEST_F(RemoteHelperOverSsh, PromptHistoriesOverSsh) {
+  const std::string project = (sshd_->home() / "proj").string();
+  auto day = sshd_->home() / ".codex/sessions/2025/01/01";
+  fs::create_directories(day);
+  const std::string id = "0194a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
+  std::ofstream(day / ("rollout-2025-01-01T00-00-00-" + id + ".jsonl"))
+      << R"({"type":"session_meta","payload":{"id":")" << id << R"(","cwd":")" << project << "\"}}\n"
+      << R"({"timestamp":"2025-01-01T00:00:01Z","type":"event_msg","payload":{"type":"user_message","message":"first prompt"}})"
+      << "\n";
+  fs::create_directories(sshd_->home() / ".claude");
+  std::ofstream(sshd_->home() / ".claude/history.jsonl")
+      << R"({"display":"fix tests","project":")" << project
+      << R"(","timestamp":1750000000000,"sessionId":"s1"})"
+      << "\n"
+      << R"({"display":"other","project":"/elsewhere","timestamp":3})"
+      << "\n";
+
+  auto codex =
+      remote_codex_prompt_history(kSshHostAlias, std::nullopt, project, false, std::chrono::seconds(20));
+  ASSERT_EQ(codex.size(), 1u);
+  EXPECT_EQ(codex[0].text, "first prompt");
+  EXPECT_EQ(codex[0].session_id, id);
+  auto claude =
+      remote_claude_prompt_history(kSshHostAlias, std::nullopt, project, false, std::chrono::seconds(20));
+  ASSERT_EQ(claude.size(), 1u);
+  EXPECT_EQ(claude[0], (project_view::PromptEntry{1750000000000, "fix tests", "s1"}));
 }
 
 }  // namespace

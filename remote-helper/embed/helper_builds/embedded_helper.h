@@ -2,11 +2,13 @@
 
 // The helper builds carried inside the desktop executable, as gzip streams.
 
+#include <array>
 #include <span>
 
 namespace velbrin::helper_builds {
 
-// The Linux x86-64 helper; other platforms have no build here.
-std::span<const unsigned char> linux_x86_64_helper_gz();
+// Indexed by host platform: Linux x86-64, Linux aarch64, macOS x86-64, macOS arm64; empty for a
+// platform this build carries no helper for.
+std::array<std::span<const unsigned char>, 4> embedded_helper_builds();
 
 }  // namespace velbrin::helper_builds

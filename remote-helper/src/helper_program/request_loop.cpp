@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "helper_program/dock_stats.h"
 #include "helper_program/file_streams.h"
+#include "helper_program/session_lists.h"
 #include "helper_wire/helper_request.h"
 
 namespace velbrin::helper_program {
@@ -101,10 +102,10 @@ class Session {
           using Q = std::decay_t<decltype(q)>;
           if constexpr (std::is_same_v<Q, q::Hello>) {
             return r::Error{bad_request("Hello already received")};
-          } else if constexpr (std::is_same_v<Q, q::ListClaudeSessions> ||
-                               std::is_same_v<Q, q::ListCodexSessions>) {
-            // The session store readers are not in this build; the desktop shows the text.
-            return r::Error{{hw::HelperErrorCode::NotFound, "tool not available"}};
+          } else if constexpr (std::is_same_v<Q, q::ListClaudeSessions>) {
+            return list_agent_sessions(hw::AgentTool::ClaudeCode, helper_home(), q.project_path);
+          } else if constexpr (std::is_same_v<Q, q::ListCodexSessions>) {
+            return list_agent_sessions(hw::AgentTool::Codex, helper_home(), q.project_path);
           } else if constexpr (std::is_same_v<Q, q::ListOpencodeSessions>) {
             return r::Sessions{};
           } else if constexpr (std::is_same_v<Q, q::Stat>) {
@@ -126,7 +127,7 @@ class Session {
           } else if constexpr (std::is_same_v<Q, q::DownloadNext>) {
             return download_next(q);
           } else if constexpr (std::is_same_v<Q, q::DockStats>) {
-            return r::DockStats{dock_stats(q)};
+            return r::DockStats{dock_stats(q, helper_home())};
           } else {
             return r::ShutdownAck{};
           }

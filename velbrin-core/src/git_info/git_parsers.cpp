@@ -1,5 +1,7 @@
 #include "git_info/git_parsers.h"
 
+#include "base/unicode_text.h"
+
 #include <charconv>
 #include <string>
 #include <vector>
@@ -8,12 +10,6 @@ namespace velbrin::git_info {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
@@ -48,7 +44,7 @@ void read_ahead_behind(std::string_view rest, GitInfoWire& info) {
 }
 
 std::string normalise_folder(std::string_view text) {
-  std::string out(trim(text));
+  std::string out(trim_unicode_white_space(text));
   for (char& c : out) {
     if (c == '\\') c = '/';
   }
@@ -71,7 +67,7 @@ GitInfoWire parse_porcelain_v2(std::string_view status) {
   info.branch = "(no branch)";
   for (auto line : split(status, '\n')) {
     if (line.starts_with("# branch.head ")) {
-      info.branch = std::string(trim(line.substr(14)));
+      info.branch = std::string(trim_unicode_white_space(line.substr(14)));
     } else if (line.starts_with("# branch.ab ")) {
       read_ahead_behind(line.substr(12), info);
     } else if (line.starts_with("1 ") || line.starts_with("2 ")) {
@@ -92,11 +88,11 @@ std::pair<std::uint32_t, std::uint32_t> parse_shortstat(std::string_view text) {
   std::uint32_t insertions = 0;
   std::uint32_t deletions = 0;
   for (auto piece : split(text, ',')) {
-    piece = trim(piece);
+    piece = trim_unicode_white_space(piece);
     if (auto at = piece.find(" insertion"); piece.find("insertion") != std::string_view::npos) {
-      insertions = number_or_zero(trim(piece.substr(0, at)));
+      insertions = number_or_zero(trim_unicode_white_space(piece.substr(0, at)));
     } else if (auto del = piece.find(" deletion"); piece.find("deletion") != std::string_view::npos) {
-      deletions = number_or_zero(trim(piece.substr(0, del)));
+      deletions = number_or_zero(trim_unicode_white_space(piece.substr(0, del)));
     }
   }
   return {insertions, deletions};

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/unicode_text.h"
 #include "git_info/git_parsers.h"
 
 namespace velbrin::git_info {
@@ -14,13 +15,6 @@ std::optional<std::string> git(const RunGit& run_git, const std::string& folder,
   return run_git(argv);
 }
 
-std::string trimmed_line(std::string_view line) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = line.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return std::string(line.substr(first, line.find_last_not_of(kBlanks) - first + 1));
-}
-
 std::optional<WorktreeInfoWire> probe_worktree(const RunGit& run_git, const std::string& folder) {
   auto output = git(run_git, folder, {"rev-parse", "--show-toplevel", "--git-dir", "--git-common-dir"});
   if (!output) return std::nullopt;
@@ -28,7 +22,7 @@ std::optional<WorktreeInfoWire> probe_worktree(const RunGit& run_git, const std:
   std::string_view rest = *output;
   while (lines.size() < 3 && !rest.empty()) {
     auto end = rest.find('\n');
-    lines.push_back(trimmed_line(rest.substr(0, end)));
+    lines.emplace_back(trim_unicode_white_space(rest.substr(0, end)));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   if (lines.size() < 3 || lines[0].empty() || lines[1].empty() || lines[2].empty()) return std::nullopt;

@@ -1,41 +1,13 @@
 #include "helper_wire/fd_stream.h"
 
-#include <signal.h>
+#include "base/sigpipe_hold.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 namespace velbrin::helper_wire {
-namespace {
-
-// Blocks SIGPIPE for this thread while alive and swallows one raised meanwhile.
-class SigpipeHold {
- public:
-  SigpipeHold() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-  }
-  ~SigpipeHold() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGPIPE) && !sigismember(&previous_, SIGPIPE)) {
-      const timespec zero{0, 0};
-      sigtimedwait(&pipe_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigpipeHold(const SigpipeHold&) = delete;
-  SigpipeHold& operator=(const SigpipeHold&) = delete;
-
- private:
-  sigset_t pipe_{};
-  sigset_t previous_{};
-};
-
-}  // namespace
 
 IoResult<std::size_t> FdReader::read(std::span<char> into) {
   if (into.empty()) return 0;

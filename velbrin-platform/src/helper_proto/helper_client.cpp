@@ -176,7 +176,6 @@ HelperResult<void> helper_download_file(HelperConnection& connection, const std:
 }
 
 template HelperResult<r::UploadStarted> exchange(HelperConnection&, const hw::Request&, std::string_view);
-template HelperResult<r::UploadAccepted> exchange(HelperConnection&, const hw::Request&, std::string_view);
 template HelperResult<r::UploadCommitted> exchange(HelperConnection&, const hw::Request&, std::string_view);
 
 }  // namespace velbrin::helper_proto

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/sigpipe_hold.h"
 #include "base/utf8.h"
 #include "os/unique_fd.h"
 
@@ -76,36 +77,14 @@ IoResult<bool> drain_pipes(pid_t group, ChildPipes& pipes, Clock::time_point dea
   return killed;
 }
 
-// Writes to the child's input raise no SIGPIPE in this thread while alive.
-class SigpipeBlock {
- public:
-  SigpipeBlock() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-  }
-  ~SigpipeBlock() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGPIPE) && !sigismember(&previous_, SIGPIPE)) {
-      const timespec zero{0, 0};
-      sigtimedwait(&pipe_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigpipeBlock(const SigpipeBlock&) = delete;
-  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-
- private:
-  sigset_t pipe_{};
-  sigset_t previous_{};
-};
-
 }  // namespace
 
 IoResult<CommandOutput> run_system_command(std::string_view program, std::span<const std::string> args,
                                            const CommandOptions& options) {
-  const Clock::time_point deadline = options.deadline ? Clock::now() + *options.deadline : kNoDeadline;
+  const auto now = Clock::now();
+  // A deadline beyond the clock's range means none.
+  const bool bounded = options.deadline && *options.deadline < kNoDeadline - now;
+  const Clock::time_point deadline = bounded ? now + *options.deadline : kNoDeadline;
   int in_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0) return fail(io_error_from_errno(errno, "create pipe"));
   UniqueFd in_read(in_pipe[0]), in_write(in_pipe[1]);
@@ -147,7 +126,7 @@ IoResult<CommandOutput> run_system_command(std::string_view program, std::span<c
   ChildPipes pipes{
       std::move(in_write), std::move(out_read), std::move(err_read), options.input.value_or(""), {}, {}};
   IoResult<bool> drained = [&] {
-    SigpipeBlock block;
+    SigpipeHold hold;
     return drain_pipes(pid, pipes, deadline);
   }();
   int status = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "project_view/claude_code/claude_store.h"
 #include "remote/shell_quote.h"
 #include "remote/status_script.h"
 
@@ -38,20 +39,12 @@ std::string claude_transcript_part(const ClaudeRemoteTarget& target, const std::
 
 }  // namespace
 
-std::string claude_project_dir_name(std::string_view cwd) {
-  std::string out(cwd);
-  for (char& c : out) {
-    if (c == '/' || c == ':' || c == '\\') c = '-';
-  }
-  return out;
-}
-
 std::optional<std::string> claude_status_script(const ClaudeRemoteTarget& target) {
   if (!target.remote_pid && target.session_id.empty() && target.alt_session_id.empty() &&
       target.cwd.empty()) {
     return std::nullopt;
   }
-  const std::string dir = shell_escape_double_quoted(claude_project_dir_name(target.cwd));
+  const std::string dir = shell_escape_double_quoted(project_view::claude_project_dir_name(target.cwd));
   std::string sessions;
   std::string transcripts;
   if (target.remote_pid) {

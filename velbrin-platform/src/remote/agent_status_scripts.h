@@ -32,9 +32,6 @@ struct CodexRemoteTarget {
   std::optional<std::uint16_t> port;
 };
 
-// Claude Code's folder name for a project: "/", ":" and "\" become "-".
-std::string claude_project_dir_name(std::string_view cwd);
-
 // None when the target names nothing to look for.
 std::optional<std::string> claude_status_script(const ClaudeRemoteTarget& target);
 std::optional<std::string> codex_status_script(const CodexRemoteTarget& target);

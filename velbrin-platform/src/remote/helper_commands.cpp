@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode_text.h"
 #include "helper_wire/wire_records.h"
 
 namespace velbrin::remote {
@@ -9,13 +10,6 @@ namespace {
 
 constexpr char kProgramVersion[] = "0.1.10";
 constexpr std::string_view kInstallPath = "~/.velbrin/bin/velbrin-helper-";
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 bool tag_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -70,8 +64,8 @@ expected<HelperPlatform, PlatformProbeError> parse_uname_platform(std::string_vi
     auto end = output.find('\n');
     auto line = output.substr(0, end);
     output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
-    if (line.starts_with("OS=")) os = std::string(trim(line.substr(3)));
-    if (line.starts_with("ARCH=")) arch = std::string(trim(line.substr(5)));
+    if (line.starts_with("OS=")) os = std::string(trim_unicode_white_space(line.substr(3)));
+    if (line.starts_with("ARCH=")) arch = std::string(trim_unicode_white_space(line.substr(5)));
   }
   if (!os) return fail(PlatformProbeError(MissingKey{"missing OS="}));
   if (!arch) return fail(PlatformProbeError(MissingKey{"missing ARCH="}));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app_paths/app_paths.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "os/command_runner.h"
 #include "remote/gzip_digest.h"
@@ -10,13 +11,6 @@
 
 namespace velbrin::remote {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -93,7 +87,7 @@ expected<HelperPlatform, std::string> HelperDeployer::bootstrap(const HostKey& k
   auto installed = run_ssh(key, helper_probe_command(config_.tag), probe_options);
   if (!installed) return fail(installed.error());
   const std::string remote_output = utf8_lossy(installed->stdout_bytes);
-  const std::string_view remote_digest = trim(remote_output);
+  const std::string_view remote_digest = trim_unicode_white_space(remote_output);
   if (installed->success && !remote_digest.empty()) {
     // A damaged embedded build is never sent.
     auto local_digest = gunzip_sha256_hex(build);

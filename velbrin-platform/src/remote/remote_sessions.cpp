@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "base/unicode_text.h"
@@ -17,6 +18,17 @@ std::optional<std::chrono::system_clock::time_point> from_unix_ms(std::uint64_t 
   constexpr auto kMaxMs = std::chrono::duration_cast<std::chrono::milliseconds>(Duration::max()).count();
   if (ms > static_cast<std::uint64_t>(kMaxMs)) return std::nullopt;
   return std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+}
+
+hw::AgentTool wire_tool(project_view::AgentKind kind) {
+  switch (kind) {
+    case project_view::AgentKind::Codex:
+      return hw::AgentTool::Codex;
+    case project_view::AgentKind::OpenCode:
+      return hw::AgentTool::OpenCode;
+    default:
+      return hw::AgentTool::ClaudeCode;
+  }
 }
 
 }  // namespace
@@ -67,6 +79,35 @@ std::vector<AgentSessionGroup> list_remote_agent_sessions(const RemoteSessionLis
   add(hw::AgentTool::Codex, helper_proto::helper_list_codex_sessions(*connection, request.project_path));
   add(hw::AgentTool::OpenCode, helper_proto::helper_list_opencode_sessions(*connection));
   (void)helper_proto::helper_shutdown(std::move(*connection));
+  return groups;
+}
+
+std::vector<AgentSessionGroup> list_local_agent_sessions(
+    const std::string& label, const std::string& project_path,
+    const std::vector<const project_view::AgentSessionSource*>& sources,
+    const std::function<void(std::string_view)>& error_line) {
+  std::vector<AgentSessionGroup> groups;
+  for (const auto* source : sources) {
+    if (!source->find_cli()) continue;
+    auto listed = source->list_sessions(project_path);
+    if (!listed) {
+      error_line(fmt::format("{} reader error for {}: {}", project_view::agent_display_name(source->kind()),
+                             label, project_view::session_source_error_text(listed.error())));
+      continue;
+    }
+    AgentSessionGroup group;
+    group.agent = wire_tool(source->kind());
+    for (const auto& meta : *listed) {
+      hw::SessionMeta wire{group.agent,
+                           meta.id,
+                           meta.title,
+                           static_cast<std::uint64_t>(std::max<std::int64_t>(meta.started_at_ms, 0)),
+                           static_cast<std::uint64_t>(std::max<std::int64_t>(meta.updated_at_ms, 0)),
+                           meta.size_bytes};
+      if (auto entry = session_entry_from_meta(wire)) group.sessions.push_back(std::move(*entry));
+    }
+    if (!group.sessions.empty()) groups.push_back(std::move(group));
+  }
   return groups;
 }
 

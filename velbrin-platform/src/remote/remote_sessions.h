@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "helper_wire/wire_records.h"
+#include "project_view/session_source.h"
 #include "remote/helper_access.h"
 
 namespace velbrin::remote {
@@ -49,5 +51,12 @@ std::optional<SessionEntry> session_entry_from_meta(const helper_wire::SessionMe
 // reached (with a diagnostic line).
 std::vector<AgentSessionGroup> list_remote_agent_sessions(const RemoteSessionListRequest& request,
                                                           const HelperAccess& access);
+
+// The same from this machine's session sources, in their order: an agent whose program is not on
+// PATH is skipped; a failing source writes "<agent> reader error for <label>: <text>".
+std::vector<AgentSessionGroup> list_local_agent_sessions(
+    const std::string& label, const std::string& project_path,
+    const std::vector<const project_view::AgentSessionSource*>& sources,
+    const std::function<void(std::string_view)>& error_line);
 
 }  // namespace velbrin::remote

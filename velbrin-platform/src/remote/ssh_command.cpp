@@ -4,18 +4,12 @@
 
 #include <cstdlib>
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "remote/shell_quote.h"
 
 namespace velbrin::remote {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 expected<void, std::string> refuse_option_like(std::string_view what, std::string_view value) {
   if (value.starts_with('-')) return fail(fmt::format("SSH {} must not begin with \"-\": {}", what, value));
@@ -54,9 +48,9 @@ SshCommandResult build_ssh_exec_command(const std::string& destination, std::opt
 
 std::string build_remote_exec_command(const RemoteLaunch& launch) {
   std::vector<std::string> steps;
-  if (!trim(launch.cwd).empty()) steps.push_back("cd " + folder_word(launch.cwd));
+  if (!trim_unicode_white_space(launch.cwd).empty()) steps.push_back("cd " + folder_word(launch.cwd));
   for (const auto& pre : launch.pre_commands) {
-    if (auto step = trim(pre); !step.empty()) steps.emplace_back(step);
+    if (auto step = trim_unicode_white_space(pre); !step.empty()) steps.emplace_back(step);
   }
   std::string exec = "exec ";
   if (!launch.env.empty()) {
@@ -97,8 +91,9 @@ SshCommandResult build_ssh_terminal_command(const SshTerminalTarget& target, con
     command.args.push_back(std::move(hosts));
   }
   for (const auto& forward : target.forward) {
-    if (trim(forward).empty()) continue;
-    if (auto ok = refuse_option_like("port forwarding", trim(forward)); !ok) return fail(ok.error());
+    if (trim_unicode_white_space(forward).empty()) continue;
+    if (auto ok = refuse_option_like("port forwarding", trim_unicode_white_space(forward)); !ok)
+      return fail(ok.error());
     command.args.push_back("-L");
     command.args.push_back(forward);
   }

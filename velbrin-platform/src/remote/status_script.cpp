@@ -3,22 +3,12 @@
 #include <fmt/format.h>
 
 #include "app_paths/app_paths.h"
+#include "base/unicode_text.h"
 #include "git_info/git_parsers.h"
 #include "remote/shell_quote.h"
 #include "remote/ssh_command.h"
 
 namespace velbrin::remote {
-namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-}  // namespace
-
 std::string build_git_status_script(std::string_view project_folder) {
   if (project_folder.empty()) return {};
   auto path = shell_escape_double_quoted(project_folder);
@@ -85,7 +75,7 @@ std::optional<helper_wire::GitInfoWire> parse_git_status_sections(std::string_vi
   auto [status, rest] = split_marker_sections(text, kGitUnstagedMarker);
   auto [unstaged, rest2] = split_marker_sections(rest, kGitStagedMarker);
   auto [staged, rev_parse] = split_marker_sections(rest2, kGitWorktreeMarker);
-  if (trim(status).empty()) return std::nullopt;
+  if (trim_unicode_white_space(status).empty()) return std::nullopt;
   auto info = git_info::parse_porcelain_v2(status);
   for (auto stats : {unstaged, staged}) {
     auto [insertions, deletions] = git_info::parse_shortstat(stats);
@@ -95,7 +85,7 @@ std::optional<helper_wire::GitInfoWire> parse_git_status_sections(std::string_vi
   std::vector<std::string_view> lines;
   while (!rev_parse.empty() && lines.size() < 3) {
     auto end = rev_parse.find('\n');
-    if (auto line = trim(rev_parse.substr(0, end)); !line.empty()) lines.push_back(line);
+    if (auto line = trim_unicode_white_space(rev_parse.substr(0, end)); !line.empty()) lines.push_back(line);
     rev_parse = end == std::string_view::npos ? std::string_view() : rev_parse.substr(end + 1);
   }
   if (lines.size() == 3) {

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "os/command_runner.h"
 #include "remote/ssh_command.h"
 
 namespace velbrin::remote_browse {
-namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-}  // namespace
-
 expected<std::vector<std::string>, std::string> test_ssh_host(const SshHostTarget& target) {
   std::string destination = target.user ? *target.user + "@" + target.host : target.host;
   if (destination.starts_with('-')) return fail("SSH destination must not begin with \"-\": " + destination);
@@ -44,7 +34,7 @@ SshTestResult map_ssh_failure(const SshHostTarget& target, std::chrono::millisec
   if (std::chrono::steady_clock::now() - started >= limit)
     return {SshTestState::Failed, "Connection timed out"};
   std::string_view first_line = output->stderr_text;
-  first_line = trim(first_line.substr(0, first_line.find('\n')));
+  first_line = trim_unicode_white_space(first_line.substr(0, first_line.find('\n')));
   if (first_line.empty()) return {SshTestState::Failed, "Connection failed"};
   return {SshTestState::Failed, std::string(first_line)};
 }

@@ -1,16 +1,10 @@
 #include "remote_browse/wsl_distros.h"
 
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 
 namespace velbrin::remote_browse {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::string utf16le_to_utf8(std::string_view bytes) {
   std::vector<char16_t> units;
@@ -44,7 +38,7 @@ std::vector<std::string> wsl_distros_from_output(std::string_view utf16le) {
   text = decoded;
   while (!text.empty()) {
     auto end = text.find('\n');
-    if (auto name = trim(text.substr(0, end)); !name.empty()) names.emplace_back(name);
+    if (auto name = trim_unicode_white_space(text.substr(0, end)); !name.empty()) names.emplace_back(name);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
   return names;

@@ -23,10 +23,8 @@ std::string log_timestamp() {
 
 remote::HelperDeployer& process_helper_deployer() {
   static remote::HelperDeployer deployer(
-      remote::DeployConfig{{helper_builds::linux_x86_64_helper_gz(), {}, {}, {}},
-                           remote::helper_version_tag(),
-                           remote::remote_probe_timeout(),
-                           [](std::string_view line) {
+      remote::DeployConfig{helper_builds::embedded_helper_builds(), remote::helper_version_tag(),
+                           remote::remote_probe_timeout(), [](std::string_view line) {
                              if (diagnostics::remote_log_enabled())
                                log::write_line(log::kApp, fmt::format("{} {}", log_timestamp(), line));
                            }});
