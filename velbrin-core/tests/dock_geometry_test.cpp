@@ -145,6 +145,19 @@ TEST(DockGeometry, DividerDragAccumulatesRefusedMoves) {
   EXPECT_FALSE(drag_divider(tree, stale, {0, 0, 800, 404}, 40.0f, 0.0f));
 }
 
+TEST(DockGeometry, ViewShares) {
+  const auto shares = [](std::vector<float> weights) {
+    return view_shares(Split{std::vector<NodeId>(weights.size()), std::move(weights), SplitAxis::Row});
+  };
+  EXPECT_EQ(shares({1, 3}), (std::vector<std::uint16_t>{250, 750}));
+  EXPECT_EQ(shares({0, 1}), (std::vector<std::uint16_t>{1, 1000}));
+  EXPECT_EQ(shares({0, 0}), (std::vector<std::uint16_t>{1, 1}));
+  EXPECT_EQ(shares({1, 1, 1}), (std::vector<std::uint16_t>{333, 333, 333}));
+  EXPECT_EQ(shares({-4, 2}), (std::vector<std::uint16_t>{1, 1000}));
+  // A weight total below the epsilon is raised to it, so tiny weights give the largest share.
+  EXPECT_EQ(shares({1e-9f, 0}), (std::vector<std::uint16_t>{8, 1}));
+}
+
 TEST(DockGeometry, NeighbourGroupTable) {
   struct Case {
     const char* tree;

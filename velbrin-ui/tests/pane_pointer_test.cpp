@@ -18,12 +18,12 @@ using pane_state::SelectionPoint;
 
 // A 20 x 5 pane at (100, 50) with 10 x 20 pixel cells.
 struct Pane {
-  testing_screen::ScreenFixture fixture{20, 5};
+  testing_screen::ScreenFixture fixture;
   pane_state::PaneViewState state;
   PaneInteraction interaction;
   PointerContext context;
 
-  Pane() {
+  explicit Pane(std::uint16_t columns = 20, std::uint16_t rows = 5) : fixture(columns, rows) {
     context.screen = fixture.shared.get();
     context.bounds = PaneBounds{100, 50, 200, 100};
     context.cells = CellGeometry{10, 20, 20, 5, 0, false};
@@ -247,11 +247,7 @@ TEST(PanePointer, RightClickDuringADragCopiesThenOpensTheMenu) {
 struct LinkPane : Pane {
   LinkPane() {
     fixture.feed("https://example.com x");
-    context.link_at = [](const vt::TerminalScreen&, std::uint16_t row,
-                         std::uint16_t column) -> std::optional<TerminalLink> {
-      if (row != 0 || column >= 19) return std::nullopt;
-      return TerminalLink{pathlink::Url{"https://example.com"}, {}, false};
-    };
+    context.link_context = pathlink::UrlsOnlyContext{};
   }
 };
 
@@ -347,6 +343,16 @@ TEST(PanePointer, WheelOnTheAlternateScreenAndWithCtrl) {
   EXPECT_EQ(text_of(pane.wheel(2.5f)), "zoom 3;");
   EXPECT_EQ(text_of(pane.wheel(-50, true)), "zoom -3;");
   EXPECT_EQ(text_of(pane.wheel(0.4f)), "");
+}
+
+TEST(PanePointer, GeometryFromTheFittedGrid) {
+  // A 40 x 10 screen fitted into the 200 x 100 pane: cells of 5 x 10 pixels.
+  Pane pane(40, 10);
+  pane.context.cells = cell_geometry_of(pane_state::fitted_grid(true, 200, 100, 10, 20, 40, 10), true);
+  EXPECT_EQ(pane.context.cells.columns, 40);
+  pane.send(pointer::Pressed{}, PointerPosition{101, 51});
+  pane.move({100.0f + 5 * 30 + 2, 50.0f + 10 * 6 + 2});
+  EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 0}, SelectionPoint{6, 30}));
 }
 
 TEST(PanePointer, WheelSettingAndFittedRows) {

@@ -123,6 +123,17 @@ bool resize_divider(DockTree& tree, NodeId split, std::size_t index, float delta
   return true;
 }
 
+std::vector<std::uint16_t> view_shares(const Split& split) {
+  const float total = weight_total(split);
+  std::vector<std::uint16_t> shares;
+  shares.reserve(split.weights.size());
+  for (const float weight : split.weights) {
+    const std::int32_t share = std::clamp(saturating_round(non_negative(weight) / total * 1000.0f), 0, 65535);
+    shares.push_back(static_cast<std::uint16_t>(share == 0 ? 1 : share));
+  }
+  return shares;
+}
+
 std::optional<NodeId> neighbour_group(const DockTree& tree, NodeId from, SplitAxis axis, bool forward) {
   NodeId current = from;
   while (const std::optional<NodeId> parent = tree.parent_of(current)) {

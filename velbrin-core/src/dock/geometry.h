@@ -80,6 +80,10 @@ bool resize_divider(DockTree& tree, NodeId split, std::size_t index, float delta
 // adjacent sibling at its first (forward) or last (backward) group.
 std::optional<NodeId> neighbour_group(const DockTree& tree, NodeId from, SplitAxis axis, bool forward);
 
+// A split's children as the dock view sizes them: proportional parts in thousandths of the
+// weight total, each kept between 1 and 65535 (so an all-zero split shows equal parts).
+std::vector<std::uint16_t> view_shares(const Split& split);
+
 // A divider being dragged: the split, the child before the divider, the split's axis and the
 // pointer's coordinate along that axis when the drag last moved the divider.
 struct DividerDrag {

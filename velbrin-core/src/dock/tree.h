@@ -5,10 +5,8 @@
 // next insertion reuses, so the identifiers that views and messages hold for other nodes stay
 // valid while the tree changes. The tree only stores pane identifiers; the panes live elsewhere.
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -16,24 +14,14 @@
 #include <variant>
 #include <vector>
 
+#include "dock/ids.h"
+
 namespace velbrin::dock {
 
 // A broken invariant of a tree (a free slot named, a split without children); nothing can
 // continue from it, so it is left to reach the process's fatal-failure report.
 struct DockInvariantError : std::logic_error {
   using std::logic_error::logic_error;
-};
-
-// A slot of a tree (a split or a tab group).
-struct NodeId {
-  std::uint64_t value = 0;
-  friend auto operator<=>(const NodeId&, const NodeId&) = default;
-};
-
-// A pane's slot in the application's pane table; the tree never interprets it.
-struct PaneId {
-  std::uint64_t value = 0;
-  friend auto operator<=>(const PaneId&, const PaneId&) = default;
 };
 
 // Row: children side by side, left to right. Col: one above the other, top to bottom.
@@ -171,17 +159,3 @@ DockTree build_dock_tree(LayoutNode layout);
 void add_active_panes(const DockTree& tree, std::unordered_set<PaneId>& out);
 
 }  // namespace velbrin::dock
-
-template <>
-struct std::hash<velbrin::dock::NodeId> {
-  std::size_t operator()(const velbrin::dock::NodeId& id) const noexcept {
-    return std::hash<std::uint64_t>{}(id.value);
-  }
-};
-
-template <>
-struct std::hash<velbrin::dock::PaneId> {
-  std::size_t operator()(const velbrin::dock::PaneId& id) const noexcept {
-    return std::hash<std::uint64_t>{}(id.value);
-  }
-};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "pane_pointer/pane_links.h"
 #include "pane_pointer/pressed_link.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_pointer/word_range.h"
@@ -64,7 +65,9 @@ CellHit hit_cell(const PointerContext& context, const PaneViewState& state, Poin
   const std::uint64_t line = std::min(history + hit.row, kMaxLine);
   hit.line = static_cast<std::uint32_t>(line > state.scroll_offset ? line - state.scroll_offset : 0);
   hit.modes = pointer_modes_of(screen);
-  if (look_up_link && context.link_at) hit.link = context.link_at(screen, hit.row, hit.column);
+  if (look_up_link) {
+    hit.link = link_at_cell(context.link_context, screen, state.scroll_offset, hit.row, hit.column, true);
+  }
   return hit;
 }
 
@@ -119,7 +122,7 @@ class Handler {
   }
 
   void drag(PointerPosition raw) {
-    const ReportedCellValue cell = reported_cell();
+    const pane_state::ReportedCell cell = reported_cell();
     if (!context_.modifiers.shift && state_.last_reported_cell != cell) {
       const bool held = state_.report_button_held;
       const bool wanted = held ? (hit_.modes.mouse.mouse_button_event || hit_.modes.mouse.mouse_any_event)
@@ -207,9 +210,7 @@ class Handler {
   }
 
  private:
-  using ReportedCellValue = pane_state::ReportedCell;
-
-  ReportedCellValue reported_cell() const { return ReportedCellValue{hit_.row, hit_.column}; }
+  pane_state::ReportedCell reported_cell() const { return pane_state::ReportedCell{hit_.row, hit_.column}; }
 
   std::optional<std::string> encode(vt::MouseButton button, vt::MouseAction action) const {
     return vt::encode_mouse_report(vt::MouseInput{hit_.row, hit_.column, button, action}, hit_.modes.mouse);

@@ -5,19 +5,16 @@
 // requests, scrolling and mouse reports for the program. Runs on the interface thread with the
 // pane's view state locked by the caller; the screen's lock is taken only for short reads.
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "pane_pointer/pointer_records.h"
+#include "pane_state/pane_grid.h"
 #include "pane_state/pane_view_state.h"
+#include "pathlink/link_target.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::pane_pointer {
-
-// The link at a visible cell, with its candidate paths resolved; called under the screen's lock.
-using LinkLookup = std::function<std::optional<TerminalLink>(const vt::TerminalScreen& screen,
-                                                             std::uint16_t row, std::uint16_t column)>;
 
 struct PointerContext {
   vt::LockedScreen* screen = nullptr;
@@ -27,8 +24,14 @@ struct PointerContext {
   std::uint32_t wheel_lines = 3;  // wheel_lines_from_setting
   bool keep_rows_apart = false;   // for the copied selection text
   pane_state::Instant now;
-  LinkLookup link_at;  // empty: the pane detects no links
+  std::optional<pathlink::LinkContext> link_context;  // none: the pane detects no links
 };
+
+// The pointer's view of the grid the pane draws.
+inline CellGeometry cell_geometry_of(const pane_state::FittedGrid& fitted, bool fit_to_pane) {
+  return CellGeometry{fitted.cell_width, fitted.cell_height,       fitted.grid.columns,
+                      fitted.grid.rows,  fitted.rows_hidden_above, fit_to_pane};
+}
 
 // Lives with the pane widget between events: the link a press may open on release.
 struct PaneInteraction {

@@ -22,6 +22,7 @@
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/runtime_event.h"
+#include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
 #include "projects/catalog.h"
@@ -49,6 +50,7 @@ struct SplitDividerDrag {
 };
 
 struct WindowState {
+  dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
   Size window_size;
   SidePanelView side_panel_view = SidePanelView::Projects;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "dock/ids.h"
+
 namespace velbrin::app {
 
 // A window of the toolkit; numbers are never reused within a process.
@@ -15,17 +17,9 @@ struct WindowId {
   friend auto operator<=>(const WindowId&, const WindowId&) = default;
 };
 
-// A pane's slot in the pane table.
-struct PaneId {
-  std::uint64_t value = 0;
-  friend auto operator<=>(const PaneId&, const PaneId&) = default;
-};
-
-// A node of a window's dock tree (a split or a tab group), by its slot.
-struct NodeId {
-  std::uint64_t value = 0;
-  friend auto operator<=>(const NodeId&, const NodeId&) = default;
-};
+// A pane's slot in the pane table, and a node of a window's dock tree (a split or a tab group).
+using dock::NodeId;
+using dock::PaneId;
 
 // Logical pixels.
 struct Point {
@@ -54,13 +48,6 @@ std::string window_id_text(WindowId id);
 template <>
 struct std::hash<velbrin::app::WindowId> {
   std::size_t operator()(const velbrin::app::WindowId& id) const noexcept {
-    return std::hash<std::uint64_t>{}(id.value);
-  }
-};
-
-template <>
-struct std::hash<velbrin::app::PaneId> {
-  std::size_t operator()(const velbrin::app::PaneId& id) const noexcept {
     return std::hash<std::uint64_t>{}(id.value);
   }
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+// The terminal grid a pane's rectangle holds, and the scale that fits a screen of another size
+// into it (for a pane that shows a screen sized elsewhere).
+
+#include <cstdint>
+
+#include "pane_state/pane_view_state.h"
+
+namespace velbrin::pane_state {
+
+// Whole cells in each direction, at least one; 1 x 1 without a positive cell size.
+GridSize grid_size_for(float width, float height, float cell_width, float cell_height);
+
+// With `fit_to_pane`: the factor that shrinks or grows the screen's grid to the pane (a hair
+// under the exact ratio so that the last row still fits); otherwise, or when nothing is known, 1.
+float content_scale(bool fit_to_pane, float width, float height, float cell_width, float cell_height,
+                    std::uint16_t screen_columns, std::uint16_t screen_rows);
+
+// The cell size as drawn, the grid it gives in the pane, and the screen rows above that grid.
+struct FittedGrid {
+  float cell_width = 1;
+  float cell_height = 1;
+  GridSize grid;
+  std::uint32_t rows_hidden_above = 0;
+};
+
+FittedGrid fitted_grid(bool fit_to_pane, float width, float height, float cell_width, float cell_height,
+                       std::uint16_t screen_columns, std::uint16_t screen_rows);
+
+}  // namespace velbrin::pane_state

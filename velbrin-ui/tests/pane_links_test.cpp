@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "pane_pointer/pane_links.h"
+#include "pane_state/selection_text.h"
+#include "screen_fixture.h"
+
+namespace velbrin::pane_pointer {
+namespace {
+
+using pathlink::LinkContext;
+
+const LinkContext kLocal = pathlink::LocalContext{"/work"};
+
+// "url <text>", "path <path>", "unresolved <text>", or "none"; "(dir)" marks a directory-only link.
+std::string link_text(const std::optional<TerminalLink>& link) {
+  if (!link) return "none";
+  std::string text;
+  if (const auto* url = std::get_if<pathlink::Url>(&link->target)) text = "url " + url->url;
+  if (const auto* local = std::get_if<pathlink::LocalPath>(&link->target))
+    text = "path " + local->path.string();
+  if (const auto* unresolved = std::get_if<pathlink::Unresolved>(&link->target)) {
+    text = "unresolved " + unresolved->candidate.text;
+  }
+  return link->directory_only ? text + " (dir)" : text;
+}
+
+TEST(PaneLinks, LinkAtCellTable) {
+  testing_screen::ScreenFixture fixture(30, 4);
+  fixture.feed("see https://example.com/a now\r\n");
+  fixture.feed("edit src/main.rs:12 ok\r\n");
+  fixture.feed("\x1b]8;;id=1\x01https://docs.example.org/p\x1b\\click here\x1b]8;;\x1b\\ Makefile");
+  struct Case {
+    std::uint16_t row, column;
+    bool resolve;
+    std::optional<LinkContext> context;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, 10, true, kLocal, "url https://example.com/a"},
+      {0, 1, false, kLocal, "none"},
+      {0, 1, true, kLocal, "path /work/see (dir)"},  // the permissive fallback, kept only for a folder
+      {0, 10, true, std::nullopt, "none"},
+      {1, 8, false, kLocal, "path /work/src/main.rs"},
+      {1, 8, false, pathlink::UrlsOnlyContext{}, "none"},
+      {1, 8, false, pathlink::DeferredContext{}, "unresolved src/main.rs"},
+      {2, 3, false, kLocal, "url https://docs.example.org/p"},  // the hyperlink, not the text
+      {2, 13, false, kLocal, "none"},                           // a bare word needs the fallback
+      {2, 13, true, kLocal, "path /work/Makefile (dir)"},
+      {2, 13, true, pathlink::UrlsOnlyContext{}, "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(link_text(link_at_cell(c.context, fixture.screen(), 0, c.row, c.column, c.resolve)), c.expected)
+        << c.row << "," << c.column << " resolve " << c.resolve;
+  }
+}
+
+TEST(PaneLinks, LinksFollowSoftWrapsAndTheScrollOffset) {
+  testing_screen::ScreenFixture fixture(12, 3);
+  fixture.feed("https://example.com/long/path");  // wraps over three rows
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 2, 1, false)),
+            "url https://example.com/long/path");
+  fixture.feed("\r\nnext\r\nrow");  // the first row goes into the history
+  ASSERT_EQ(pane_state::active_scrollback_length(fixture.screen()), 2u);
+  // The top row continues a line that began in the history.
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 0, 1, false)),
+            "url https://example.com/long/path");
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 0, 1, 1, false)), "none");
+  EXPECT_EQ(link_text(link_at_cell(kLocal, fixture.screen(), 2, 1, 1, false)),
+            "url https://example.com/long/path");
+}
+
+TEST(PaneLinks, SpacedPathsBecomeCandidates) {
+  testing_screen::ScreenFixture fixture(40, 2);
+  fixture.feed("cd /tmp/My Folder now");
+  const auto link = link_at_cell(kLocal, fixture.screen(), 0, 0, 12, true);
+  ASSERT_TRUE(link);
+  // The strict scan finds no link on "Folder"; the longest spaced path leads, directory-only.
+  EXPECT_EQ(link_text(link), "path /tmp/My Folder now (dir)");
+  std::vector<std::string> candidates;
+  for (const auto& candidate : link->candidates)
+    candidates.push_back(link_text(TerminalLink{candidate, {}, false}));
+  EXPECT_EQ(candidates, (std::vector<std::string>{"path /tmp/My Folder now", "path /tmp/My Folder"}));
+}
+
+std::string spans_text(const std::vector<cell_frame::LinkSpan>& spans) {
+  std::string text;
+  for (const auto& span : spans) {
+    text += std::to_string(span.row) + ":" + std::to_string(span.start_column) + "-" +
+            std::to_string(span.end_column) + " ";
+  }
+  return text;
+}
+
+TEST(PaneLinks, VisibleLinksTable) {
+  struct Case {
+    const char* output;
+    LinkContext context;
+    const char* spans;
+  };
+  const Case cases[] = {
+      // Directories without a line are not underlined; files and URLs are.
+      {"see https://a.io/x and src/app.tsx:3 or src/dir", kLocal, "0:4-18 0:23-34 "},
+      {"see https://a.io/x and src/app.tsx:3 or src/dir", pathlink::UrlsOnlyContext{}, "0:4-18 "},
+      // Wide characters take two columns.
+      {"\xe6\x97\xa5\xe6\x9c\xac https://a.io/x", kLocal, "0:5-19 "},
+      // A full-width colon ends a token like a space.
+      {"\xe6\x96\x87\xe4\xbb\xb6\xef\xbc\x9asrc/a.rs", kLocal, "0:6-14 "},
+      // A hyperlink covers its cells; the text under it is not scanned again.
+      {"\x1b]8;;https://h.io/\x1b\\b.txt\x1b]8;;\x1b\\ c.md", kLocal, "0:0-5 0:6-10 "},
+      {"\x1b]8;;not a url\x1b\\b.txt\x1b]8;;\x1b\\", kLocal, "0:0-5 "},
+      {"say 'notes.md' twice", kLocal, "0:5-13 "},
+  };
+  for (const Case& c : cases) {
+    testing_screen::ScreenFixture fixture(60, 2);
+    fixture.feed(c.output);
+    EXPECT_EQ(spans_text(visible_links(fixture.screen(), 0, c.context)), c.spans)
+        << testing::PrintToString(std::string(c.output));
+  }
+
+  testing_screen::ScreenFixture scrolled(20, 2);
+  scrolled.feed("https://a.io/x\r\none\r\ntwo");
+  EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 0, kLocal)), "");
+  EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 1, kLocal)), "0:0-14 ");
+}
+
+}  // namespace
+}  // namespace velbrin::pane_pointer

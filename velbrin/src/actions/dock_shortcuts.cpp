@@ -1,0 +1,66 @@
+#include "actions/dock_shortcuts.h"
+
+#include "actions/dock_actions.h"
+
+namespace velbrin::actions {
+
+using shortcuts::KeyAction;
+
+void open_new_tab(app::App& app, PaneLifecycle& panes) {
+  const app::WindowState* window = target_window_state(app);
+  if (!window || !window->dock.focused) return;
+  const std::optional<dock::PaneId> pane = panes.start_default_shell(app);
+  if (pane) dock_as_new_tab(app, *pane);
+}
+
+void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction) {
+  // The pane stays registered (but undocked) when no window has a focused group.
+  if (const std::optional<dock::PaneId> pane = panes.start_default_shell(app))
+    dock_in_split(app, *pane, direction);
+}
+
+void close_focused_tab(app::App& app, PaneLifecycle& panes) {
+  if (const std::optional<dock::PaneId> pane = close_focused_pane(app))
+    panes.close_session_of_pane(app, *pane);
+}
+
+std::optional<app::Task> run_dock_action(app::App& app, PaneLifecycle& panes, KeyAction action) {
+  switch (action) {
+    case KeyAction::new_tab:
+      return app::task_done(app::OpenNewTab{});
+    case KeyAction::split_horizontal:
+      split_with_new_terminal(app, panes, dock::SplitDirection::Right);
+      return app::Task{};
+    case KeyAction::split_vertical:
+      split_with_new_terminal(app, panes, dock::SplitDirection::Down);
+      return app::Task{};
+    case KeyAction::close_focused:
+      close_focused_tab(app, panes);
+      return app::Task{};
+    case KeyAction::focus_left:
+      move_focus(app, dock::SplitAxis::Row, false);
+      return app::Task{};
+    case KeyAction::focus_right:
+      move_focus(app, dock::SplitAxis::Row, true);
+      return app::Task{};
+    case KeyAction::focus_up:
+      move_focus(app, dock::SplitAxis::Col, false);
+      return app::Task{};
+    case KeyAction::focus_down:
+      move_focus(app, dock::SplitAxis::Col, true);
+      return app::Task{};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<app::Task> route_dock_shortcut(app::App& app, PaneLifecycle& panes,
+                                             const input::LogicalKey& key, const input::Modifiers& modifiers,
+                                             input::KeyLocation location) {
+  const std::optional<KeyAction> action =
+      shortcuts::match_shortcut(app.keybindings, key, modifiers, location);
+  if (!action) return std::nullopt;
+  return run_dock_action(app, panes, *action);
+}
+
+}  // namespace velbrin::actions

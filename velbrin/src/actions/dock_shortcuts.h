@@ -1,0 +1,43 @@
+#pragma once
+
+// The dock's keyboard actions on the road of a key press: a key that matches the chord of new
+// tab, split, close or a focus move changes the target window's dock instead of reaching the
+// terminal. Starting and closing sessions belongs to the pane table, reached through
+// `PaneLifecycle`.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "input/key_event.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::actions {
+
+class PaneLifecycle {
+ public:
+  virtual ~PaneLifecycle() = default;
+  // Starts the default shell and registers its pane; none when it could not start.
+  virtual std::optional<dock::PaneId> start_default_shell(app::App& app) = 0;
+  // Ends the session of a pane that left the dock.
+  virtual void close_session_of_pane(app::App& app, dock::PaneId pane) = 0;
+};
+
+// The "New tab" action: a default shell as the last tab of the focused group.
+void open_new_tab(app::App& app, PaneLifecycle& panes);
+// A default shell in a new group right of (Right) or below (Down) the focused group.
+void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction);
+// Closes the focused group's active tab and its session.
+void close_focused_tab(app::App& app, PaneLifecycle& panes);
+
+// Runs one of the dock's actions; none for the other actions, which are not the dock's.
+// New tab answers with the OpenNewTab message, so it takes the same road as its button.
+std::optional<app::Task> run_dock_action(app::App& app, PaneLifecycle& panes, shortcuts::KeyAction action);
+
+// A key press matched against the bindings; none when no dock action's chord matches, and the
+// key goes on its way to the terminal.
+std::optional<app::Task> route_dock_shortcut(app::App& app, PaneLifecycle& panes,
+                                             const input::LogicalKey& key, const input::Modifiers& modifiers,
+                                             input::KeyLocation location);
+
+}  // namespace velbrin::actions
