@@ -47,8 +47,6 @@ struct Ui {
   static E opaque(E content) {
     E e = container(std::move(content));
     e.template props_as<ContainerProps>()->opaque = true;
-    e.node.layout.width = e.children.front().node.layout.width;
-    e.node.layout.height = e.children.front().node.layout.height;
     return e;
   }
 
@@ -118,7 +116,6 @@ struct Ui {
     props.content = std::move(content);
     E e = make(Role::text_editor, std::move(props),
                LayoutSpec{.width = Length::fill(), .padding = Padding::all(5)});
-    e.handlers = EditHandlers<Msg>{};
     e.node.enabled = true;
     return e;
   }
@@ -126,6 +123,18 @@ struct Ui {
   static E scrollable(E content) {
     E e = make(Role::scrollable, ScrollableProps{});
     e.children.push_back(std::move(content));
+    return e;
+  }
+
+  // A horizontal strip of tabs: `row`'s children at `tab_child_indices` are the tabs; the active
+  // one is kept in view, the wheel scrolls sideways and tab centres are published to `metrics`.
+  static E tab_scroll(E row, std::optional<std::size_t> active_tab,
+                      std::vector<std::size_t> tab_child_indices,
+                      std::shared_ptr<tab_strip::TabStripMetrics> metrics) {
+    E e = scrollable(std::move(row));
+    auto* props = e.template props_as<ScrollableProps>();
+    props->direction = ScrollDirection::horizontal;
+    props->tab_scroll = TabScrollSpec{active_tab, std::move(tab_child_indices), std::move(metrics)};
     return e;
   }
 
@@ -162,8 +171,6 @@ struct Ui {
   // `gap` lies between the anchor and the tip's box, `padding` around the tip inside its box.
   static E tooltip(E anchor, E tip, TooltipPosition position, float gap = 0, float padding = 5) {
     E e = make(Role::tooltip, TooltipProps{.position = position, .gap = gap, .padding = padding});
-    e.node.layout.width = anchor.node.layout.width;
-    e.node.layout.height = anchor.node.layout.height;
     e.children.push_back(std::move(anchor));
     e.children.push_back(std::move(tip));
     return e;
@@ -175,7 +182,6 @@ struct Ui {
     props.labels = std::move(labels);
     props.selected = selected;
     E e = make(Role::pick_list, std::move(props), LayoutSpec{.padding = Padding::symmetric(5, 10)});
-    e.handlers = SelectHandlers<Msg>{};
     return e;
   }
 
@@ -186,7 +192,6 @@ struct Ui {
     props.selection = std::move(selection);
     E e = make(Role::combo_box, std::move(props),
                LayoutSpec{.width = Length::fill(), .padding = Padding::all(5)});
-    e.handlers = SelectHandlers<Msg>{};
     e.node.enabled = true;
     return e;
   }
@@ -219,7 +224,6 @@ struct Ui {
   static E terminal_pane(std::uint64_t pane) {
     E e = make(Role::terminal_pane, TerminalPaneProps{pane},
                LayoutSpec{.width = Length::fill(), .height = Length::fill()});
-    e.handlers = PaneHandlers<Msg>{};
     e.node.enabled = true;
     return e;
   }

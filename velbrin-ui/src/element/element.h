@@ -4,13 +4,16 @@
 // node is and shows; `handlers` holds the messages it emits, as values or as mappers of the
 // widget's value. Setters chain on temporaries: text<Msg>("a").size(12).color(c).
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "element/boxed.h"
 #include "element/events.h"
 #include "element/inline_function.h"
 #include "element/node.h"
@@ -53,8 +56,22 @@ struct PaneHandlers {
 };
 
 template <class Msg>
-using Handlers = std::variant<std::monostate, PressHandlers<Msg>, InputHandlers<Msg>, EditHandlers<Msg>,
-                              ToggleHandlers<Msg>, SelectHandlers<Msg>, PaneHandlers<Msg>>;
+using Handlers =
+    std::variant<std::monostate, PressHandlers<Msg>, InputHandlers<Msg>, Boxed<EditHandlers<Msg>>,
+                 ToggleHandlers<Msg>, Boxed<SelectHandlers<Msg>>, Boxed<PaneHandlers<Msg>>>;
+
+// The handler records of editors, pick lists and panes are large and rare: they live on the heap.
+template <class H>
+inline constexpr bool kBoxedHandlers = false;
+template <class Msg>
+inline constexpr bool kBoxedHandlers<EditHandlers<Msg>> = true;
+template <class Msg>
+inline constexpr bool kBoxedHandlers<SelectHandlers<Msg>> = true;
+template <class Msg>
+inline constexpr bool kBoxedHandlers<PaneHandlers<Msg>> = true;
+
+template <class H>
+using StoredHandlers = std::conditional_t<kBoxedHandlers<H>, Boxed<H>, H>;
 
 template <class Msg>
 class Element {
@@ -139,7 +156,7 @@ class Element {
     return std::move(set([&] { with_font([&](TextFont& f) { f.monospace = true; }); }));
   }
   Element color(Color c) && {
-    return std::move(set([&] { props_as<TextProps>()->color = c; }));
+    return std::move(with<TextProps>([&](TextProps& p) { p.color = c; }));
   }
   Element wrapping(Wrapping w) && {
     return std::move(set([&] {
@@ -156,7 +173,7 @@ class Element {
     }));
   }
   Element text_align_y(Align a) && {
-    return std::move(set([&] { props_as<TextProps>()->align_y = a; }));
+    return std::move(with<TextProps>([&](TextProps& p) { p.align_y = a; }));
   }
   Element placeholder(std::string p) && {
     return std::move(set([&] {
@@ -171,83 +188,82 @@ class Element {
     }));
   }
   Element secure(bool on = true) && {
-    return std::move(set([&] { props_as<TextInputProps>()->secure = on; }));
+    return std::move(with<TextInputProps>([&](TextInputProps& p) { p.secure = on; }));
   }
   Element icon(std::string glyph) && {
-    return std::move(set([&] { props_as<TextInputProps>()->icon = std::move(glyph); }));
+    return std::move(with<TextInputProps>([&](TextInputProps& p) { p.icon = std::move(glyph); }));
   }
   Element read_only(bool on = true) && {
-    return std::move(set([&] { props_as<TextEditorProps>()->read_only = on; }));
+    return std::move(with<TextEditorProps>([&](TextEditorProps& p) { p.read_only = on; }));
   }
   Element selection(std::size_t cursor, std::size_t anchor) && {
-    return std::move(set([&] {
-      auto* e = props_as<TextEditorProps>();
-      e->cursor = cursor;
-      e->anchor = anchor;
+    return std::move(with<TextEditorProps>([&](TextEditorProps& e) {
+      e.cursor = cursor;
+      e.anchor = anchor;
     }));
   }
 
   // Styles.
   Element style(ContainerStyle s) && {
-    return std::move(set([&] { props_as<ContainerProps>()->style = s; }));
+    return std::move(with<ContainerProps>([&](ContainerProps& p) { p.style = s; }));
   }
   Element style(ButtonStyleFn f) && {
-    return std::move(set([&] { props_as<ButtonProps>()->style = std::move(f); }));
+    return std::move(with<ButtonProps>([&](ButtonProps& p) { p.style = std::move(f); }));
   }
   Element style(TextInputStyleFn f) && {
     return std::move(set([&] {
       if (auto* i = props_as<TextInputProps>())
         i->style = std::move(f);
       else
-        props_as<ComboBoxProps>()->field_style = std::move(f);
+        with<ComboBoxProps>([&](ComboBoxProps& p) { p.field_style = std::move(f); });
     }));
   }
   Element style(TextEditorStyleFn f) && {
-    return std::move(set([&] { props_as<TextEditorProps>()->style = std::move(f); }));
+    return std::move(with<TextEditorProps>([&](TextEditorProps& p) { p.style = std::move(f); }));
   }
   Element style(ScrollableStyleFn f) && {
-    return std::move(set([&] { props_as<ScrollableProps>()->style = std::move(f); }));
+    return std::move(with<ScrollableProps>([&](ScrollableProps& p) { p.style = std::move(f); }));
   }
   Element style(SvgStyleFn f) && {
-    return std::move(set([&] { props_as<SvgProps>()->style = std::move(f); }));
+    return std::move(with<SvgProps>([&](SvgProps& p) { p.style = std::move(f); }));
   }
   Element style(SwitchStyleFn f) && {
-    return std::move(set([&] { props_as<TogglerProps>()->style = std::move(f); }));
+    return std::move(with<TogglerProps>([&](TogglerProps& p) { p.style = std::move(f); }));
   }
   Element style(RuleStyle s) && {
-    return std::move(set([&] { props_as<RuleProps>()->style = s; }));
+    return std::move(with<RuleProps>([&](RuleProps& p) { p.style = s; }));
   }
   Element style(ProgressBarStyle s) && {
-    return std::move(set([&] { props_as<ProgressBarProps>()->style = s; }));
+    return std::move(with<ProgressBarProps>([&](ProgressBarProps& p) { p.style = s; }));
   }
   Element style(MenuStyle s) && {
     return std::move(set([&] {
       if (auto* l = props_as<PickListProps>())
         l->menu_style = s;
       else
-        props_as<ComboBoxProps>()->menu_style = s;
+        with<ComboBoxProps>([&](ComboBoxProps& p) { p.menu_style = s; });
     }));
   }
 
   // Scrollables.
   Element direction(ScrollDirection d) && {
-    return std::move(set([&] { props_as<ScrollableProps>()->direction = d; }));
+    return std::move(with<ScrollableProps>([&](ScrollableProps& p) { p.direction = d; }));
   }
   Element scrollbar(Scrollbar bar) && {
-    return std::move(set([&] { props_as<ScrollableProps>()->bar = bar; }));
+    return std::move(with<ScrollableProps>([&](ScrollableProps& p) { p.bar = bar; }));
   }
 
   // SVG.
   Element rotation(float radians) && {
-    return std::move(set([&] { props_as<SvgProps>()->rotation = radians; }));
+    return std::move(with<SvgProps>([&](SvgProps& p) { p.rotation = radians; }));
   }
   Element opacity(float o) && {
-    return std::move(set([&] { props_as<SvgProps>()->opacity = o; }));
+    return std::move(with<SvgProps>([&](SvgProps& p) { p.opacity = o; }));
   }
 
   // Mouse areas.
   Element interaction(CursorShape cursor) && {
-    return std::move(set([&] { props_as<MouseAreaProps>()->cursor = cursor; }));
+    return std::move(with<MouseAreaProps>([&](MouseAreaProps& p) { p.cursor = cursor; }));
   }
 
   // Messages. A button without on_press is disabled.
@@ -307,14 +323,23 @@ class Element {
   }
 
   // Handler access for hosts and probes.
-  const PressHandlers<Msg>* press_handlers() const { return std::get_if<PressHandlers<Msg>>(&handlers); }
-  const InputHandlers<Msg>* input_handlers() const { return std::get_if<InputHandlers<Msg>>(&handlers); }
-  const EditHandlers<Msg>* edit_handlers() const { return std::get_if<EditHandlers<Msg>>(&handlers); }
-  const ToggleHandlers<Msg>* toggle_handlers() const { return std::get_if<ToggleHandlers<Msg>>(&handlers); }
-  const SelectHandlers<Msg>* select_handlers() const { return std::get_if<SelectHandlers<Msg>>(&handlers); }
-  const PaneHandlers<Msg>* pane_handlers() const { return std::get_if<PaneHandlers<Msg>>(&handlers); }
+  const PressHandlers<Msg>* press_handlers() const { return find<PressHandlers<Msg>>(); }
+  const InputHandlers<Msg>* input_handlers() const { return find<InputHandlers<Msg>>(); }
+  const EditHandlers<Msg>* edit_handlers() const { return find<EditHandlers<Msg>>(); }
+  const ToggleHandlers<Msg>* toggle_handlers() const { return find<ToggleHandlers<Msg>>(); }
+  const SelectHandlers<Msg>* select_handlers() const { return find<SelectHandlers<Msg>>(); }
+  const PaneHandlers<Msg>* pane_handlers() const { return find<PaneHandlers<Msg>>(); }
 
  private:
+  // Applies to the props of kind P; a setter used on a kind without that property is a
+  // programming error, caught in debug builds and ignored otherwise.
+  template <class P, class F>
+  Element& with(F&& apply) {
+    P* p = props_as<P>();
+    assert(p && "this setter does not apply to this element kind");
+    if (p) apply(*p);
+    return *this;
+  }
   template <class F>
   Element& set(F&& apply) {
     apply();
@@ -330,8 +355,22 @@ class Element {
   }
   template <class H>
   H& ensure() {
-    if (!std::holds_alternative<H>(handlers)) handlers.template emplace<H>();
-    return std::get<H>(handlers);
+    using Stored = StoredHandlers<H>;
+    if (!std::holds_alternative<Stored>(handlers)) handlers.template emplace<Stored>();
+    if constexpr (kBoxedHandlers<H>) {
+      return *std::get<Stored>(handlers);
+    } else {
+      return std::get<Stored>(handlers);
+    }
+  }
+  template <class H>
+  const H* find() const {
+    const auto* stored = std::get_if<StoredHandlers<H>>(&handlers);
+    if constexpr (kBoxedHandlers<H>) {
+      return stored ? &**stored : nullptr;
+    } else {
+      return stored;
+    }
   }
   PressHandlers<Msg>& press() { return ensure<PressHandlers<Msg>>(); }
   InputHandlers<Msg>& input() { return ensure<InputHandlers<Msg>>(); }

@@ -48,6 +48,11 @@ struct FlatTree {
   }
 };
 
+// True when `ancestor` is `node` or contains it.
+inline bool is_within(const FlatTree& tree, std::uint32_t node, std::uint32_t ancestor) {
+  return node >= ancestor && node < tree[ancestor].subtree_end;
+}
+
 namespace detail {
 template <class Msg>
 void flatten_into(const Element<Msg>& e, std::uint32_t parent, std::uint32_t child_index, std::uint32_t depth,

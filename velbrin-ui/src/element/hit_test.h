@@ -30,9 +30,4 @@ std::uint32_t scroll_target(const FlatTree& tree, const Layout& layout, Point p)
 // The pointer shape the topmost node under the point asks for.
 CursorShape cursor_at(const FlatTree& tree, const Layout& layout, Point p);
 
-// True when `ancestor` is `node` or contains it.
-inline bool is_within(const FlatTree& tree, std::uint32_t node, std::uint32_t ancestor) {
-  return node >= ancestor && node < tree[ancestor].subtree_end;
-}
-
 }  // namespace velbrin::element

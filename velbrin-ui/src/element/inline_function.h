@@ -22,10 +22,10 @@ class InlineFunction<R(Args...), Capacity> {
   InlineFunction(std::nullptr_t) {}
 
   template <class F>
-  requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
-           std::is_invocable_r_v<R, const std::remove_cvref_t<F>&, Args...>)
-      InlineFunction(F&& f) {  // NOLINT(google-explicit-constructor): callables convert like std::function
-    using Fn = std::remove_cvref_t<F>;
+  requires(!std::is_same_v<std::decay_t<F>, InlineFunction> &&
+           std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>)
+      InlineFunction(F&& f) {    // NOLINT(google-explicit-constructor): callables convert like std::function
+    using Fn = std::decay_t<F>;  // a function name becomes a function pointer
     if constexpr (fits<Fn>()) {
       ::new (static_cast<void*>(storage_)) Fn(std::forward<F>(f));
       ops_ = &inline_ops<Fn>;

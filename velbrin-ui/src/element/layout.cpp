@@ -286,6 +286,7 @@ class Engine {
     const Size view{size.width - reserved.width, size.height - reserved.height};
     const Point wanted = scroll_ ? scroll_(i) : Point{};
     out_[i].content = content;
+    out_[i].viewport = view;
     out_[i].scroll = {horizontal ? clamp_to(wanted.x, 0, std::max(0.0f, content.width - view.width)) : 0.0f,
                       vertical ? clamp_to(wanted.y, 0, std::max(0.0f, content.height - view.height)) : 0.0f};
     return size;

@@ -16,6 +16,7 @@ struct NodeLayout {
   Rect bounds;           // where the node is drawn, scroll offsets of its ancestors applied
   Rect clip;             // the part of the window its ancestors let it show in
   Size content;          // scrollables: the size of their content
+  Size viewport;         // scrollables: the part of it shown (bounds less an embedded bar)
   Point scroll;          // scrollables: the offset in use, clamped to the content
   Length width;          // the lengths the node claims: its own, or fill where a shrink node's
   Length height;         // content fills

@@ -15,6 +15,10 @@
 #include "element/geometry.h"
 #include "element/style.h"
 
+namespace velbrin::tab_strip {
+struct TabStripMetrics;  // shared with the tab-drag handling
+}  // namespace velbrin::tab_strip
+
 namespace velbrin::element {
 
 enum class Role : std::uint8_t {
@@ -155,14 +159,12 @@ struct Scrollbar {
   friend bool operator==(const Scrollbar&, const Scrollbar&) = default;
 };
 
-struct TabStripMetrics;  // shared with the tab-drag handling, see tab_scroll.h
-
 // Makes a horizontal scrollable behave as a tab strip: the active tab is kept in view, the wheel
 // scrolls sideways and tab centres are published.
 struct TabScrollSpec {
   std::optional<std::size_t> active_tab;
-  std::vector<std::size_t> tab_child_indices;  // positions of the tabs among the row's children
-  std::shared_ptr<TabStripMetrics> metrics;
+  std::vector<std::size_t> tab_child_indices;           // positions of the tabs among the row's children
+  std::shared_ptr<tab_strip::TabStripMetrics> metrics;  // see tab_strip/tab_scroll.h
   friend bool operator==(const TabScrollSpec&, const TabScrollSpec&) = default;
 };
 

@@ -15,6 +15,7 @@
 #include "element/flat_tree.h"
 #include "element/hit_test.h"
 #include "element/layout.h"
+#include "element/status.h"
 #include "element/text_measurer.h"
 
 namespace velbrin::element {
@@ -134,9 +135,8 @@ class Probe {
 
   // The status a button is drawn with: disabled without a message, else hovered under the pointer.
   ButtonStatus button_status(std::uint32_t i, bool pressed = false) const {
-    if (!tree_.node(i).enabled) return ButtonStatus::disabled;
-    if (hovered() != i) return ButtonStatus::active;
-    return pressed ? ButtonStatus::pressed : ButtonStatus::hovered;
+    const bool over = hovered() == i;
+    return element::button_status(tree_.node(i), over, pressed && over);
   }
   ButtonStyle button_style(std::uint32_t i, bool pressed = false) const {
     const auto& style = std::get<ButtonProps>(tree_.node(i).props).style;

@@ -83,6 +83,13 @@ TEST(Element, SamePropertiesIgnoresStyleFunctionsButNotContent) {
   EXPECT_FALSE(same_properties(a.children[0].node, c.children[0].node));
 }
 
+SvgStyle orange(SvgStatus) { return SvgStyle{Color{1, 0.5f, 0, 1}}; }
+
+TEST(InlineFunction, TakesFunctionsByName) {
+  const SvgStyleFn f = orange;
+  EXPECT_EQ(f(SvgStatus::idle).tint, (Color{1, 0.5f, 0, 1}));
+}
+
 TEST(InlineFunction, LargeCapturesAndCopiesKeepTheirValues) {
   std::string big(100, 'x');
   std::array<char, 200> wide{};

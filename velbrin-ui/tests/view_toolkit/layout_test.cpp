@@ -135,6 +135,25 @@ TEST(Layout, ScrollableOffsetsMoveContentAndAreClamped) {
   EXPECT_EQ(b[0].scroll, (Point{0, 120})) << "clamped to content minus viewport; no horizontal scrolling";
 }
 
+TEST(Layout, ShrinkWithACapScrollsAndFillWithACapStops) {
+  auto card = [](float content_height) {
+    return ui::container(ui::scrollable(box(50, content_height))).max_height(560);
+  };
+  const E small = ui::column(card(300));
+  const E big = ui::column(card(900));
+  const E panel = ui::column(ui::container(box(10, 10)).height(Length::fill()).max_height(560));
+  const FixedAdvanceMeasurer m;
+  const FlatTree fs = flatten(small);
+  const FlatTree fb = flatten(big);
+  const FlatTree fp = flatten(panel);
+  EXPECT_EQ(layout(fs, {800, 1000}, m)[1].bounds.height, 300) << "grows with its content";
+  const Layout lb = layout(fb, {800, 1000}, m, [](std::uint32_t) { return Point{0, 1000}; });
+  EXPECT_EQ(lb[1].bounds.height, 560) << "stops at the cap";
+  EXPECT_EQ(lb[2].scroll.y, 340) << "and scrolls the rest";
+  EXPECT_EQ(layout(fp, {800, 1000}, m)[1].bounds.height, 560);
+  EXPECT_EQ(layout(fp, {800, 400}, m)[1].bounds.height, 400);
+}
+
 TEST(Layout, EmbeddedScrollbarTakesItsOwnSpace) {
   const E root = ui::scrollable(ui::horizontal_space().height(10))
                      .scrollbar(Scrollbar{.width = 6, .scroller_width = 6, .margin = 0, .spacing = 1})

@@ -1,0 +1,63 @@
+#include "element/operations.h"
+
+#include <algorithm>
+
+#include "element/hit_test.h"
+
+namespace velbrin::element {
+
+bool is_focusable(const NodeBase& node) {
+  switch (node.role) {
+    case Role::text_input:
+      return node.enabled;
+    case Role::text_editor:
+    case Role::combo_box:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string_view scope_id) {
+  std::uint32_t begin = 0;
+  std::uint32_t end = static_cast<std::uint32_t>(tree.size());
+  if (!scope_id.empty()) {
+    const std::uint32_t scope = find_widget(tree, scope_id);
+    if (scope == kNoNode) return kNoNode;
+    begin = scope;
+    end = tree[scope].subtree_end;
+  }
+  for (std::uint32_t i = begin; i < end; ++i) {
+    if (tree.node(i).id == id) return i;
+  }
+  return kNoNode;
+}
+
+std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward) {
+  const auto n = static_cast<std::uint32_t>(tree.size());
+  if (n == 0) return kNoNode;
+  const std::uint32_t start = current == kNoNode ? (forward ? n - 1 : 0) : current;
+  for (std::uint32_t step = 1; step <= n; ++step) {
+    const std::uint32_t i = forward ? (start + step) % n : (start + n - step) % n;
+    if (is_focusable(tree.node(i))) return i;
+  }
+  return kNoNode;
+}
+
+std::optional<std::string_view> focused_id_within(const FlatTree& tree, std::string_view scope_id,
+                                                  std::uint32_t focused) {
+  const std::uint32_t scope = find_widget(tree, scope_id);
+  if (scope == kNoNode || focused == kNoNode || focused >= tree.size() || !is_within(tree, focused, scope)) {
+    return std::nullopt;
+  }
+  return std::string_view(tree.node(focused).id);
+}
+
+Point snap_offset(const Layout& layout, std::uint32_t scrollable, Point relative) {
+  const NodeLayout& n = layout[scrollable];
+  const float room_x = std::max(0.0f, n.content.width - n.viewport.width);
+  const float room_y = std::max(0.0f, n.content.height - n.viewport.height);
+  return {std::clamp(relative.x, 0.0f, 1.0f) * room_x, std::clamp(relative.y, 0.0f, 1.0f) * room_y};
+}
+
+}  // namespace velbrin::element

@@ -1,0 +1,34 @@
+#pragma once
+
+// Widget operations the application asks for by widget id (focus, scroll snapping) and the
+// keyboard focus order. The host keeps which node has focus; these answer where focus goes.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "element/flat_tree.h"
+#include "element/layout.h"
+
+namespace velbrin::element {
+
+// Text inputs that take input, editors and combo boxes.
+bool is_focusable(const NodeBase& node);
+
+// The first node with the id, searched only inside the subtree of the node with `scope_id` when
+// one is given (ids that repeat in every window); kNoNode when absent.
+std::uint32_t find_widget(const FlatTree& tree, std::string_view id, std::string_view scope_id = {});
+
+// The next (or previous) focusable node after `current` in tree order, wrapping around; from
+// kNoNode the first (or last). kNoNode when nothing is focusable.
+std::uint32_t focus_next(const FlatTree& tree, std::uint32_t current, bool forward);
+
+// The id of the focused node when it lies inside the node with `scope_id` (empty when it has no
+// id); none when focus is elsewhere or nowhere.
+std::optional<std::string_view> focused_id_within(const FlatTree& tree, std::string_view scope_id,
+                                                  std::uint32_t focused);
+
+// The absolute offset for a relative position (0 = start, 1 = end) of a scrollable's content.
+Point snap_offset(const Layout& layout, std::uint32_t scrollable, Point relative);
+
+}  // namespace velbrin::element

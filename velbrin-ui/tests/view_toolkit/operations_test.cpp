@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "element/operations.h"
+#include "element/status.h"
+#include "test_message.h"
+
+namespace velbrin::element {
+namespace {
+
+using testing::E;
+using testing::Msg;
+using testing::ui;
+
+auto edit = [](std::string s) { return Msg{"edit", std::move(s)}; };
+
+E window(int n) {
+  return ui::column(ui::text_input("", "").id("manager-setup-name").on_input(edit),
+                    ui::text_input("", "").id("read-only"), ui::button(ui::text("b")).on_press(Msg{"b", ""}),
+                    ui::text_editor("").id("manager-setup-workspace"))
+      .id("manager-setup-window-" + std::to_string(n));
+}
+
+TEST(Operations, ScopedLookupFindsTheIdInsideItsWindow) {
+  const E root = ui::row(window(1), window(2));
+  const FlatTree flat = flatten(root);
+  const std::uint32_t second = find_widget(flat, "manager-setup-window-2");
+  const std::uint32_t name = find_widget(flat, "manager-setup-name", "manager-setup-window-2");
+  EXPECT_TRUE(is_within(flat, name, second));
+  EXPECT_NE(name, find_widget(flat, "manager-setup-name"));
+  EXPECT_EQ(find_widget(flat, "manager-setup-name", "manager-setup-window-9"), kNoNode);
+}
+
+TEST(Operations, FocusCyclesOverInputsAndEditorsOnly) {
+  const E root = window(1);
+  const FlatTree flat = flatten(root);
+  const std::uint32_t name = find_widget(flat, "manager-setup-name");
+  const std::uint32_t workspace = find_widget(flat, "manager-setup-workspace");
+  EXPECT_EQ(focus_next(flat, kNoNode, true), name);
+  EXPECT_EQ(focus_next(flat, name, true), workspace) << "read-only inputs and buttons are skipped";
+  EXPECT_EQ(focus_next(flat, workspace, true), name);
+  EXPECT_EQ(focus_next(flat, name, false), workspace);
+  EXPECT_EQ(focus_next(flat, kNoNode, false), workspace);
+}
+
+TEST(Operations, FocusedIdIsReportedOnlyInsideTheScope) {
+  const E root = ui::row(window(1), window(2));
+  const FlatTree flat = flatten(root);
+  const std::uint32_t name2 = find_widget(flat, "manager-setup-name", "manager-setup-window-2");
+  EXPECT_EQ(focused_id_within(flat, "manager-setup-window-2", name2), "manager-setup-name");
+  EXPECT_EQ(focused_id_within(flat, "manager-setup-window-1", name2), std::nullopt);
+  EXPECT_EQ(focused_id_within(flat, "manager-setup-window-1", kNoNode), std::nullopt);
+}
+
+TEST(Operations, SnapToARelativeOffset) {
+  const E root = ui::scrollable(ui::space(Length::fixed(50), Length::fixed(300))).height(100);
+  const FlatTree flat = flatten(root);
+  const Layout lay = layout(flat, {200, 200}, FixedAdvanceMeasurer{});
+  EXPECT_EQ(snap_offset(lay, 0, {0, 0.5f}), (Point{0, 100}));
+  EXPECT_EQ(snap_offset(lay, 0, {0, 2}), (Point{0, 200}));
+}
+
+TEST(Status, StatusesFollowPointerFocusAndContent) {
+  const E root = ui::column(ui::text_input("", "").on_input(edit), ui::text_input("", ""),
+                            ui::scrollable(ui::space(Length::fixed(10), Length::fixed(50))).height(100),
+                            ui::toggler(true));
+  const FlatTree flat = flatten(root);
+  const Layout lay = layout(flat, {200, 400}, FixedAdvanceMeasurer{});
+  EXPECT_EQ(text_input_status(flat.node(1), true, true),
+            (TextInputStatus{TextInputStatus::Kind::focused, true}));
+  EXPECT_EQ(text_input_status(flat.node(2), true, true).kind, TextInputStatus::Kind::disabled);
+  const ScrollableStatus fits = scrollable_status(lay[3], true, false);
+  EXPECT_EQ(fits.kind, ScrollableStatus::Kind::hovered);
+  EXPECT_TRUE(fits.vertical_disabled);
+  EXPECT_EQ(switch_status(flat.node(5), false), (SwitchStatus{SwitchStatus::Kind::disabled, true}));
+}
+
+TEST(Status, UncolouredTextTakesItsButtonsColour) {
+  const E root = ui::container(ui::column(ui::button(ui::row(ui::text("in button"))), ui::text("plain")))
+                     .style(ContainerStyle{.text_color = kWhite});
+  const FlatTree flat = flatten(root);
+  EXPECT_EQ(text_colour_owner(flat, 4), 2u);
+  EXPECT_EQ(text_colour_owner(flat, 5), 0u);
+  const E bare = ui::column(ui::text("x"));
+  EXPECT_EQ(text_colour_owner(flatten(bare), 1), kNoNode);
+}
+
+}  // namespace
+}  // namespace velbrin::element
