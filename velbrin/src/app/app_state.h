@@ -25,6 +25,7 @@
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
+#include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
@@ -245,6 +246,7 @@ struct App {
   std::uint64_t occlusion_epoch = 0;
 
   // Kept by the message handlers.
+  pane_table::PaneTable panes;
   std::unordered_map<PaneId, AgentAttention> agent_attention;
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;

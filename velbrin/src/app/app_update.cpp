@@ -8,6 +8,8 @@
 #include "app/ui_trace.h"
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
+#include "handlers/pane_handlers.h"
+#include "pane_table/session_panes.h"
 
 namespace velbrin::app {
 namespace {
@@ -47,25 +49,39 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
 
   // A chaining case hands a message it built to a nested call, whose task becomes its own.
   const auto chain = [&](AppMessage next) { return app_update(app, std::move(next), context); };
+  // The pane table's sessions, started only when a message needs them.
+  std::optional<pane_table::SessionPanes> own_panes;
+  const auto panes = [&]() -> actions::PaneLifecycle& {
+    if (context.panes) return *context.panes;
+    if (!own_panes) own_panes.emplace(pane_table::default_session_panes(app));
+    return *own_panes;
+  };
 
-  return message.visit(
-      Overloaded{
-          [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
-          [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
-          [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
-          [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
-          [&](WindowUnfocused&) {
-            app.keyboard_modifiers = 0;
-            return Task{};
-          },
-          [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
-          [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
-          [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
-          [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
-          [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
-          [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
-          [&](auto&) { return Task{}; },
-      });
+  return message.visit(Overloaded{
+      [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
+      [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
+      [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
+      [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
+      [&](WindowUnfocused&) {
+        app.keyboard_modifiers = 0;
+        return Task{};
+      },
+      [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
+      [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
+      [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
+      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
+      [&](WindowEvent& event) {
+        if (const auto* press = std::get_if<KeyPressed>(&event.event))
+          return handlers::handle_window_key(app, panes(), *press);
+        return Task{};
+      },
+      [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
+      [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
+      [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
+      [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
+      [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](auto&) { return Task{}; },
+  });
 }
 
 }  // namespace velbrin::app

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "actions/dock_actions.h"
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "pane_table/session_panes.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits up to five seconds for the condition.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+// One focused main window whose panes run /bin/sh on real pseudo-terminals.
+struct Workspace {
+  App app;
+  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  UpdateContext context{.panes = &shells};
+  WindowId window{1};
+
+  Workspace() {
+    handle_window_opened(app, WindowOpened{std::nullopt, window, WindowKind::Main});
+    handle_window_focused(app, window);
+  }
+  dock::DockTree& tree() { return app.window_states.at(window).dock; }
+
+  // Dispatches the message and every ready message its task answers with.
+  void send(AppMessage message) {
+    Task task = app_update(app, std::move(message), context);
+    for (TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<ReadyMessage>(&item)) send(std::move(ready->message));
+    }
+  }
+  void key(LogicalKey key, Modifiers modifiers = 0, std::optional<std::string> text = std::nullopt) {
+    send(WindowEvent{KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
+  }
+  void type(std::string_view line) {
+    for (const char c : line) key(std::string(1, c), 0, std::string(1, c));
+    key(NamedKey::Enter);
+  }
+  dock::PaneId focused() { return actions::focused_pane_id(app).value(); }
+  bool shows(dock::PaneId pane, std::string_view text) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session) return false;
+    std::lock_guard lock(session->terminal->screen()->mutex);
+    return vt::screen_contains_text(session->terminal->screen()->screen, text);
+  }
+};
+
+TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  ASSERT_EQ(w.app.panes.live_count(), 1u);
+  const dock::PaneId pane = w.focused();
+  // The typed line is echoed as typed; only the shell's answer shows the sum.
+  w.type("echo $((6000+7))");
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "6007"); }));
+}
+
+TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId left = w.focused();
+  w.key(std::string("\\"), kCtrl);
+  const dock::PaneId right = w.focused();
+  ASSERT_NE(left, right);
+  EXPECT_EQ(w.app.panes.live_count(), 2u);
+  EXPECT_EQ(w.tree().all_leaves().size(), 2u);
+
+  w.key(NamedKey::ArrowLeft, kAlt);
+  EXPECT_EQ(w.focused(), left);
+  w.type("echo $((40+2))left");
+  EXPECT_TRUE(eventually([&] { return w.shows(left, "42left"); }));
+  EXPECT_FALSE(w.shows(right, "42left"));
+
+  // Ctrl+Shift+\ arrives as "|" and splits the focused pane downwards.
+  w.key(std::string("|"), kCtrl | kShift);
+  EXPECT_EQ(w.tree().all_leaves().size(), 3u);
+  EXPECT_EQ(w.app.panes.live_count(), 3u);
+}
+
+TEST(PaneHandlers, CloseEndsTheSessionAndFreesItsSlot) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId second = w.focused();
+  const auto exited = w.app.panes.find(second)->exited;
+  w.key(std::string("w"), kCtrl | kShift);
+  EXPECT_EQ(w.app.panes.find(second), nullptr);
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+  EXPECT_TRUE(eventually([&] { return exited->load(); })) << "the hung-up shell's output ends";
+  // The freed slot is the next pane's.
+  w.key(std::string("t"), kCtrl | kShift);
+  EXPECT_EQ(w.focused(), second);
+}
+
+TEST(PaneHandlers, TabPressSelectsAndTabCloseEndsThatTab) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId first = w.focused();
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::NodeId group = w.tree().focused.value();
+
+  w.send(TabPressed{w.window, group, 0});
+  EXPECT_EQ(w.focused(), first);
+
+  w.send(CloseTab{w.window, group, 1});
+  const auto tabs = w.tree().tabs_of(group)->panes;
+  EXPECT_EQ(std::vector<dock::PaneId>(tabs.begin(), tabs.end()), std::vector<dock::PaneId>{first});
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+  // A stale position (the tab is gone) changes nothing.
+  w.send(CloseTab{w.window, group, 1});
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+}
+
+TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
+  Workspace w;
+  pane_table::SessionPanes broken{session::PtyCommand{.program = "/nonexistent/velbrin-shell"}};
+  w.context.panes = &broken;
+  w.send(OpenNewTab{});
+  EXPECT_EQ(w.app.panes.live_count(), 0u);
+  EXPECT_TRUE(w.tree().tabs_of(w.tree().focused.value())->panes.empty());
+  ASSERT_TRUE(w.app.status_notice.has_value());
+  EXPECT_FALSE(w.app.status_notice->text.empty());
+}
+
+TEST(PaneHandlers, KeysWithoutAFocusedPaneGoNowhere) {
+  Workspace w;
+  w.type("echo nothing");
+  EXPECT_EQ(w.app.panes.live_count(), 0u);
+}
+
+}  // namespace
+}  // namespace velbrin::app
