@@ -41,6 +41,10 @@ namespace velbrin::session_host {
 class SessionHost;
 }  // namespace velbrin::session_host
 
+namespace velbrin::tab_strip {
+struct TabStripMetrics;
+}  // namespace velbrin::tab_strip
+
 namespace velbrin::app {
 
 // A split divider being dragged in a window: the split's node and the divider's index.
@@ -50,12 +54,24 @@ struct SplitDividerDrag {
   friend bool operator==(const SplitDividerDrag&, const SplitDividerDrag&) = default;
 };
 
+enum class SidePanelMode : std::uint8_t { Auto, Custom };
+
+// The tab strip of each tab group of a window, published after every layout for the tab drag.
+// The view adds strips for new groups and drops those of groups that are gone.
+struct TabStripTable {
+  std::mutex lock;
+  std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
+};
+
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
   Size window_size;
   SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
+  SidePanelMode side_panel_mode = SidePanelMode::Auto;
+  float side_panel_px = 250;  // the custom width
+  bool edge_resize_disabled = false;
   bool minimized = false;
   bool covered = false;
   bool maximized = false;
@@ -63,6 +79,7 @@ struct WindowState {
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
   std::optional<SplitDividerDrag> drag;
+  std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
 };
 
 enum class UpdateState : std::uint8_t { Unavailable, Idle };
@@ -187,6 +204,10 @@ struct App {
   float scale_factor = 1.0f;
   float zoom_level = 0.0f;
   bool shortcut_help_visible = false;
+  // Window controls at the right end (minimize, maximize, close) rather than the compact dots.
+  bool windows_caption_layout = true;
+  // The title bar offers a button that brings a collapsed side panel back.
+  bool title_bar_panel_toggle = true;
 
   // Configuration kept from the settings.
   bool confirm_on_close = false;

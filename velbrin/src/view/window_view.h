@@ -1,0 +1,23 @@
+#pragma once
+
+// The whole element tree of one window: title bar, the main row (side panel frame and dock
+// area), the status bar, and the resize border, under a root that carries the window's id.
+// The run loop calls it for every window after every batch of messages.
+
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kResizeEdge = 8;
+inline constexpr float kResizeCorner = 14;
+inline constexpr float kCollapsedBelow = 200;
+
+AppElement window_view(const app::App& app, app::WindowId id);
+
+// Minimized, or reported smaller than 200 units in width or height.
+bool window_collapsed(const app::WindowState& window);
+
+// "manager-setup-window-" and the window's number.
+std::string window_root_id(app::WindowId id);
+
+}  // namespace velbrin::view
