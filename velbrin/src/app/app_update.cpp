@@ -70,6 +70,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
       [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
+      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
+      [&](PaneTerminalEvent& pane) {
+        if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, commit->text);
+        return Task{};
+      },
       [&](WindowEvent& event) {
         if (const auto* press = std::get_if<KeyPressed>(&event.event))
           return handlers::handle_window_key(app, panes(), *press);

@@ -1,9 +1,11 @@
 #include "handlers/pane_handlers.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
+#include "session/terminal.h"
 #include "vt/input_encoders.h"
 
 namespace velbrin::handlers {
@@ -21,6 +23,24 @@ app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const a
 
 app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
   actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
+  return {};
+}
+
+app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
+  const pane_table::PaneSession* pane = app.panes.find(resized.pane);
+  if (!pane || !session::resize_terminal_with_reflow(*pane->terminal, resized.columns, resized.rows))
+    return {};
+  // A child that has gone cannot be resized; the screen keeps its new size all the same.
+  if (pane->child) {
+    (void)pane->child->resize(
+        os::PtySize{std::max<std::uint16_t>(resized.columns, 1), std::max<std::uint16_t>(resized.rows, 1)});
+  }
+  return {};
+}
+
+app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session && !text.empty() && !session->exited->load()) session->writer->write(text);
   return {};
 }
 

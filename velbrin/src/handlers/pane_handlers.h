@@ -14,6 +14,12 @@ app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes);
 app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close);
 app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed);
 
+// The pane's widget reports a new grid: the screen reflows and the child's terminal is resized
+// (only when the size really changed).
+app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized);
+// Text a pane's input method committed goes to its session as typed.
+app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text);
+
 // A key pressed in a window: a dock chord runs its action; any other key is encoded for the
 // focused pane's terminal and written to its session.
 app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press);

@@ -128,6 +128,32 @@ TEST(PaneHandlers, TabPressSelectsAndTabCloseEndsThatTab) {
   EXPECT_EQ(w.app.panes.live_count(), 1u);
 }
 
+TEST(PaneHandlers, APaneResizeReflowsTheScreenAndResizesTheChildsTerminal) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  const dock::PaneId pane = w.focused();
+  w.send(PaneResized{pane, 100, 30});
+  {
+    const auto& screen = w.app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    EXPECT_EQ(screen->screen.cols, 100);
+    EXPECT_EQ(screen->screen.rows, 30);
+  }
+  w.type("stty size");
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "30 100"); }));
+  // A resize of a pane that is gone does nothing.
+  w.send(PaneResized{dock::PaneId{42}, 10, 10});
+}
+
+TEST(PaneHandlers, CommittedTextReachesTheSession) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  const dock::PaneId pane = w.focused();
+  w.send(PaneTerminalEvent{terminal_event::CommitText{"echo $((300+33))"}, pane});
+  w.key(NamedKey::Enter);
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "333"); }));
+}
+
 TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
   Workspace w;
   pane_table::SessionPanes broken{session::PtyCommand{.program = "/nonexistent/velbrin-shell"}};
