@@ -27,4 +27,12 @@ std::size_t PaneTable::live_count() const {
       std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.has_value(); }));
 }
 
+std::vector<dock::PaneId> PaneTable::live_panes() const {
+  std::vector<dock::PaneId> panes;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot]) panes.push_back(dock::PaneId{slot});
+  }
+  return panes;
+}
+
 }  // namespace velbrin::pane_table

@@ -36,6 +36,8 @@ class PaneTable {
   // Frees the slot; the session is handed back so the caller decides when it ends.
   std::optional<PaneSession> remove(dock::PaneId pane);
   std::size_t live_count() const;
+  // The panes of the occupied slots, in slot order.
+  std::vector<dock::PaneId> live_panes() const;
 
  private:
   std::vector<std::optional<PaneSession>> slots_;

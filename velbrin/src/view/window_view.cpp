@@ -1,6 +1,7 @@
 #include "view/window_view.h"
 
 #include "view/dock_view.h"
+#include "view/frame_bookkeeping.h"
 #include "view/side_panel.h"
 #include "view/status_bar.h"
 #include "view/title_bar.h"
@@ -87,6 +88,7 @@ bool window_collapsed(const app::WindowState& window) {
 std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }
 
 AppElement window_view(const app::App& app, app::WindowId id) {
+  update_frame_bookkeeping(app, redraw::redraw_signal());
   const auto found = app.window_states.find(id);
   if (found == app.window_states.end()) return ui::container(ui::text(ui_text::fixed_text("loading…")));
   const app::WindowState& window = found->second;

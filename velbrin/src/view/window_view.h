@@ -2,7 +2,8 @@
 
 // The whole element tree of one window: title bar, the main row (side panel frame and dock
 // area), the status bar, and the resize border, under a root that carries the window's id.
-// The run loop calls it for every window after every batch of messages.
+// The run loop calls it for every window after every batch of messages; each call also brings
+// the terminal frame interval and the panes' shown flags up to date.
 
 #include "view/view_support.h"
 
