@@ -9,7 +9,9 @@
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
 #include "handlers/pane_handlers.h"
+#include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"
+#include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 namespace {
@@ -70,6 +72,15 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
       [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
+      [&](RepaintTick& tick) {
+        // A session's exit comes with the state reason.
+        if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
+        return handlers::reap_exited_sessions(app);
+      },
+      [&](ExitPollTick&) {
+        handlers::poll_child_exits(app);
+        return handlers::reap_exited_sessions(app);
+      },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))

@@ -25,6 +25,8 @@ struct PaneSession {
   std::shared_ptr<os::ChildProcessHandle> child;
   std::shared_ptr<std::atomic<bool>> exited = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> bell = std::make_shared<std::atomic<bool>>(false);
+  // A watcher thread marks the exit; without one the exit is polled.
+  bool exit_watch_armed = false;
 };
 
 class PaneTable {

@@ -32,6 +32,11 @@ std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
     app.status_notice = app::StatusNotice{reading.error(), std::chrono::steady_clock::now()};
     return std::nullopt;
   }
+  if (auto watching = session::watch_session_exit(*pane.child, pane.exited)) {
+    pane.exit_watch_armed = true;
+  } else {
+    log::write_line(log::kApp, "native child exit watcher unavailable: " + watching.error());
+  }
   return app.panes.insert(std::move(pane));
 }
 

@@ -7,7 +7,9 @@
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"
+#include "session/session_spawn.h"
 #include "vt/screen_text.h"
 
 namespace velbrin::app {
@@ -152,6 +154,52 @@ TEST(PaneHandlers, CommittedTextReachesTheSession) {
   w.send(PaneTerminalEvent{terminal_event::CommitText{"echo $((300+33))"}, pane});
   w.key(NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "333"); }));
+}
+
+TEST(PaneHandlers, AShellThatExitsLosesItsTabAtTheNextStateRepaint) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  w.send(OpenNewTab{});
+  const dock::PaneId leaving = w.focused();
+  const auto exited = w.app.panes.find(leaving)->exited;
+  EXPECT_TRUE(w.app.panes.find(leaving)->exit_watch_armed);
+  w.type("exit");
+  ASSERT_TRUE(eventually([&] { return exited->load(); }));
+  w.send(RepaintTick{redraw::REDRAW_CONTENT});
+  EXPECT_NE(w.app.panes.find(leaving), nullptr) << "only a state repaint reaps";
+  w.send(RepaintTick{redraw::REDRAW_STATE});
+  EXPECT_EQ(w.app.panes.find(leaving), nullptr);
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+  EXPECT_FALSE(w.tree().find_pane(leaving).has_value());
+}
+
+TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowCloses) {
+  Workspace w;
+  const WindowId detached{2};
+  handle_window_opened(w.app, WindowOpened{std::nullopt, detached, WindowKind::Detached});
+  // A session without reader or exit watcher: only the poll can notice its end.
+  auto spawn =
+      session::spawn_terminal_session({.program = "/bin/sh", .args = {"-c", "exit 0"}}, "shell", 80, 24);
+  ASSERT_TRUE(spawn) << spawn.error();
+  const dock::PaneId pane =
+      w.app.panes.insert({.label = "shell",
+                          .terminal = session::new_terminal(spawn->screen),
+                          .writer = spawn->writer,
+                          .child = std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle))});
+  auto& tree = w.app.window_states.at(detached).dock;
+  tree.insert_tab(tree.root, 0, pane);
+  EXPECT_TRUE(handlers::exit_poll_needed(w.app));
+
+  Task task;
+  ASSERT_TRUE(eventually([&] {
+    task = app_update(w.app, ExitPollTick{}, w.context);
+    return w.app.panes.live_count() == 0;
+  }));
+  ASSERT_EQ(task.items.size(), 1u);
+  const auto* close = std::get_if<ActionItem>(&task.items[0]);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(std::get<CloseWindow>(close->action), CloseWindow{detached});
+  EXPECT_FALSE(handlers::exit_poll_needed(w.app));
 }
 
 TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
