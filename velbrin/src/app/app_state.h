@@ -22,6 +22,7 @@
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/runtime_event.h"
+#include "dock/geometry.h"
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
@@ -47,13 +48,6 @@ struct TabStripMetrics;
 
 namespace velbrin::app {
 
-// A split divider being dragged in a window: the split's node and the divider's index.
-struct SplitDividerDrag {
-  std::uint64_t split = 0;
-  std::size_t divider = 0;
-  friend bool operator==(const SplitDividerDrag&, const SplitDividerDrag&) = default;
-};
-
 enum class SidePanelMode : std::uint8_t { Auto, Custom };
 
 // The tab strip of each tab group of a window, published after every layout for the tab drag.
@@ -78,7 +72,7 @@ struct WindowState {
   bool fullscreen = false;
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
-  std::optional<SplitDividerDrag> drag;
+  std::optional<dock::DividerDrag> drag;  // a split divider being dragged
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
 };
 

@@ -81,6 +81,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::poll_child_exits(app);
         return handlers::reap_exited_sessions(app);
       },
+      [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
+      [&](DragMoved& moved) { return handlers::handle_drag_moved(app, moved); },
+      [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))

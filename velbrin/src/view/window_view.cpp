@@ -1,5 +1,8 @@
 #include "view/window_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "view/dock_view.h"
 #include "view/frame_bookkeeping.h"
 #include "view/side_panel.h"
@@ -83,6 +86,17 @@ bool window_collapsed(const app::WindowState& window) {
   // A size of zero is one not reported yet: the window is drawn until it is known.
   const auto small = [](float length) { return length > 0 && length < kCollapsedBelow; };
   return window.minimized || small(size.width) || small(size.height);
+}
+
+dock::IntRect dock_area_rect(const app::WindowState& window) {
+  const float left = window.side_panel_collapsed ? 0 : side_panel_width(window) + kSidePanelHandleWidth;
+  const auto whole = [](float length) {
+    return static_cast<std::int32_t>(std::lround(std::max(length, 0.0f)));
+  };
+  const std::int32_t right = whole(window.window_size.width);
+  const std::int32_t bottom = whole(window.window_size.height - kStatusBarHeight);
+  const std::int32_t top = whole(kTitleBarHeight);
+  return {std::min(whole(left), right), top, right, std::max(bottom, top)};
 }
 
 std::string window_root_id(app::WindowId id) { return "manager-setup-window-" + std::to_string(id.value); }

@@ -5,6 +5,7 @@
 // The run loop calls it for every window after every batch of messages; each call also brings
 // the terminal frame interval and the panes' shown flags up to date.
 
+#include "dock/geometry.h"
 #include "view/view_support.h"
 
 namespace velbrin::view {
@@ -17,6 +18,10 @@ AppElement window_view(const app::App& app, app::WindowId id);
 
 // Minimized, or reported smaller than 200 units in width or height.
 bool window_collapsed(const app::WindowState& window);
+
+// Where the dock area lies in the window (logical units): below the title bar, above the status
+// bar, right of the side panel and its handle while the panel is shown.
+dock::IntRect dock_area_rect(const app::WindowState& window);
 
 // "manager-setup-window-" and the window's number.
 std::string window_root_id(app::WindowId id);
