@@ -3,13 +3,15 @@
 #include <chrono>
 
 #include "base/log.h"
+#include "pane_table/initial_size.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
 
 namespace velbrin::pane_table {
 
 std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
-  auto spawn = session::spawn_terminal_session(shell_, "shell", kInitialColumns, kInitialRows);
+  const pane_state::GridSize grid = initial_terminal_size(app);
+  auto spawn = session::spawn_terminal_session(shell_, "shell", grid.columns, grid.rows);
   if (!spawn) {
     log::write_line(log::kApp, "terminal start failed: " + spawn.error());
     app.status_notice = app::StatusNotice{spawn.error(), std::chrono::steady_clock::now()};

@@ -11,10 +11,6 @@
 
 namespace velbrin::pane_table {
 
-// The grid a session starts with, until its pane reports its size.
-inline constexpr std::uint16_t kInitialColumns = 80;
-inline constexpr std::uint16_t kInitialRows = 24;
-
 class SessionPanes final : public actions::PaneLifecycle {
  public:
   explicit SessionPanes(session::PtyCommand shell) : shell_(std::move(shell)) {}
