@@ -1,9 +1,11 @@
 #include "pane_table/session_panes.h"
 
 #include <chrono>
+#include <mutex>
 
 #include "base/log.h"
 #include "pane_table/initial_size.h"
+#include "pane_table/terminal_settings.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
 
@@ -16,6 +18,10 @@ std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
     log::write_line(log::kApp, "terminal start failed: " + spawn.error());
     app.status_notice = app::StatusNotice{spawn.error(), std::chrono::steady_clock::now()};
     return std::nullopt;
+  }
+  {
+    std::lock_guard lock(spawn->screen->mutex);
+    apply_terminal_settings(spawn->screen->screen, app.scrollback_rows, app.theme);
   }
   PaneSession pane{.label = spawn->label,
                    .cwd = spawn->cwd,

@@ -66,9 +66,15 @@ struct Workspace {
 
 TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
   Workspace w;
+  w.app.scrollback_rows = 123;
   w.key(std::string("t"), kCtrl | kShift);
   ASSERT_EQ(w.app.panes.live_count(), 1u);
   const dock::PaneId pane = w.focused();
+  {
+    const auto& screen = w.app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    EXPECT_EQ(screen->screen.scrollback_limit, 123u) << "the application's settings reach the new screen";
+  }
   // The typed line is echoed as typed; only the shell's answer shows the sum.
   w.type("echo $((6000+7))");
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "6007"); }));
