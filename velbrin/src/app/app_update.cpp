@@ -86,6 +86,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
+        if (std::holds_alternative<terminal_event::Focus>(pane.event))
+          return handlers::handle_pane_focus(app, pane.pane);
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
           return handlers::handle_pane_commit(app, pane.pane, commit->text);
         return Task{};

@@ -39,6 +39,14 @@ app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
   return {};
 }
 
+app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane)) {
+    actions::select_tab(app, place->window, place->group, place->index);
+    app.last_focused_window = place->window;
+  }
+  return {};
+}
+
 app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session && !text.empty() && !session->exited->load()) session->writer->write(text);

@@ -17,6 +17,8 @@ app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed);
 // The pane's widget reports a new grid: the screen reflows and the child's terminal is resized
 // (only when the size really changed).
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized);
+// A press in a pane: its tab is selected and its group and window take the focus.
+app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed.
 app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text);
 

@@ -85,5 +85,18 @@ TEST(DividerDrag, PressesAndMovesOnSplitsThatAreGoneAreIgnored) {
   EXPECT_FALSE(s.window().drag.has_value());
 }
 
+TEST(PaneFocus, APressInAPaneFocusesItsGroupAndWindow) {
+  SideBySide s;
+  handle_window_opened(s.app, WindowOpened{std::nullopt, WindowId{2}, WindowKind::Main});
+  handle_window_focused(s.app, WindowId{2});
+  ASSERT_EQ(s.tree().focused, s.tree().find_pane(s.right)->group);
+  s.send(PaneTerminalEvent{terminal_event::Focus{}, s.left});
+  EXPECT_EQ(s.tree().focused, s.tree().find_pane(s.left)->group);
+  EXPECT_EQ(s.app.last_focused_window, kWindow);
+  // A pane in no window changes nothing.
+  s.send(PaneTerminalEvent{terminal_event::Focus{}, dock::PaneId{77}});
+  EXPECT_EQ(s.tree().focused, s.tree().find_pane(s.left)->group);
+}
+
 }  // namespace
 }  // namespace velbrin::app
