@@ -24,8 +24,10 @@ bool detached_and_empty(const app::WindowState& window) {
 
 bool exit_poll_needed(const app::App& app) {
   const std::vector<dock::PaneId> panes = app.panes.live_panes();
-  return std::any_of(panes.begin(), panes.end(),
-                     [&](dock::PaneId pane) { return polled(*app.panes.find(pane)); });
+  return std::any_of(panes.begin(), panes.end(), [&](dock::PaneId id) {
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    return pane.child && !pane.exited->load();
+  });
 }
 
 void poll_child_exits(app::App& app) {

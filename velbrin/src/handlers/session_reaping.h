@@ -8,9 +8,10 @@
 
 namespace velbrin::handlers {
 
-// Some live session has a child whose exit no watcher reports: its exit is polled.
+// Some live session has a child not marked exited: the exit poll runs (and reaps what the
+// watchers marked in the meantime).
 bool exit_poll_needed(const app::App& app);
-// Asks those children, without waiting, whether they have ended.
+// Asks the children that no watcher reports on, without waiting, whether they have ended.
 void poll_child_exits(app::App& app);
 
 // Removes every exited session's tab (the first one holding it) and slot; the task closes the
