@@ -8,6 +8,7 @@
 #include "app/ui_trace.h"
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
+#include "handlers/divider_drag.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"

@@ -22,13 +22,6 @@ app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed.
 app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text);
 
-// Divider drags: a press records the drag (with the pointer's last position in the window),
-// pointer moves resize the split's children, the button's release ends every divider drag. A
-// press on a split that is gone is ignored.
-app::Task handle_split_divider_pressed(app::App& app, const app::SplitDividerPressed& pressed);
-app::Task handle_drag_moved(app::App& app, const app::DragMoved& moved);
-app::Task handle_pointer_grabs_released(app::App& app);
-
 // A key pressed in a window: a dock chord runs its action; any other key is encoded for the
 // focused pane's terminal and written to its session.
 app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press);
