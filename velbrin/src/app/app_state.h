@@ -22,9 +22,11 @@
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/runtime_event.h"
+#include "dock/geometry.h"
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
+#include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
@@ -40,13 +42,19 @@ namespace velbrin::session_host {
 class SessionHost;
 }  // namespace velbrin::session_host
 
+namespace velbrin::tab_strip {
+struct TabStripMetrics;
+}  // namespace velbrin::tab_strip
+
 namespace velbrin::app {
 
-// A split divider being dragged in a window: the split's node and the divider's index.
-struct SplitDividerDrag {
-  std::uint64_t split = 0;
-  std::size_t divider = 0;
-  friend bool operator==(const SplitDividerDrag&, const SplitDividerDrag&) = default;
+enum class SidePanelMode : std::uint8_t { Auto, Custom };
+
+// The tab strip of each tab group of a window, published after every layout for the tab drag.
+// The view adds strips for new groups and drops those of groups that are gone.
+struct TabStripTable {
+  std::mutex lock;
+  std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
 };
 
 struct WindowState {
@@ -55,13 +63,17 @@ struct WindowState {
   Size window_size;
   SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
+  SidePanelMode side_panel_mode = SidePanelMode::Auto;
+  float side_panel_px = 250;  // the custom width
+  bool edge_resize_disabled = false;
   bool minimized = false;
   bool covered = false;
   bool maximized = false;
   bool fullscreen = false;
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
-  std::optional<SplitDividerDrag> drag;
+  std::optional<dock::DividerDrag> drag;  // a split divider being dragged
+  std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
 };
 
 enum class UpdateState : std::uint8_t { Unavailable, Idle };
@@ -186,6 +198,10 @@ struct App {
   float scale_factor = 1.0f;
   float zoom_level = 0.0f;
   bool shortcut_help_visible = false;
+  // Window controls at the right end (minimize, maximize, close) rather than the compact dots.
+  bool windows_caption_layout = true;
+  // The title bar offers a button that brings a collapsed side panel back.
+  bool title_bar_panel_toggle = true;
 
   // Configuration kept from the settings.
   bool confirm_on_close = false;
@@ -245,6 +261,7 @@ struct App {
   std::uint64_t occlusion_epoch = 0;
 
   // Kept by the message handlers.
+  pane_table::PaneTable panes;
   std::unordered_map<PaneId, AgentAttention> agent_attention;
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;

@@ -8,6 +8,11 @@
 #include "app/ui_trace.h"
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
+#include "handlers/divider_drag.h"
+#include "handlers/pane_handlers.h"
+#include "handlers/session_reaping.h"
+#include "pane_table/session_panes.h"
+#include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 namespace {
@@ -47,25 +52,59 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
 
   // A chaining case hands a message it built to a nested call, whose task becomes its own.
   const auto chain = [&](AppMessage next) { return app_update(app, std::move(next), context); };
+  // The pane table's sessions, started only when a message needs them.
+  std::optional<pane_table::SessionPanes> own_panes;
+  const auto panes = [&]() -> actions::PaneLifecycle& {
+    if (context.panes) return *context.panes;
+    if (!own_panes) own_panes.emplace(pane_table::default_session_panes(app));
+    return *own_panes;
+  };
 
-  return message.visit(
-      Overloaded{
-          [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
-          [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
-          [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
-          [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
-          [&](WindowUnfocused&) {
-            app.keyboard_modifiers = 0;
-            return Task{};
-          },
-          [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
-          [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
-          [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
-          [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
-          [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
-          [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
-          [&](auto&) { return Task{}; },
-      });
+  return message.visit(Overloaded{
+      [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
+      [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
+      [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
+      [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
+      [&](WindowUnfocused&) {
+        app.keyboard_modifiers = 0;
+        return Task{};
+      },
+      [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
+      [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
+      [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
+      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
+      [&](RepaintTick& tick) {
+        // A session's exit comes with the state reason.
+        if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
+        return handlers::reap_exited_sessions(app);
+      },
+      [&](ExitPollTick&) {
+        handlers::poll_child_exits(app);
+        return handlers::reap_exited_sessions(app);
+      },
+      [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
+      [&](DragMoved& moved) { return handlers::handle_drag_moved(app, moved); },
+      [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
+      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
+      [&](PaneTerminalEvent& pane) {
+        if (std::holds_alternative<terminal_event::Focus>(pane.event))
+          return handlers::handle_pane_focus(app, pane.pane);
+        if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, commit->text);
+        return Task{};
+      },
+      [&](WindowEvent& event) {
+        if (const auto* press = std::get_if<KeyPressed>(&event.event))
+          return handlers::handle_window_key(app, panes(), *press);
+        return Task{};
+      },
+      [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
+      [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
+      [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
+      [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
+      [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](auto&) { return Task{}; },
+  });
 }
 
 }  // namespace velbrin::app

@@ -10,6 +10,10 @@
 #include "app/app_state.h"
 #include "app/task.h"
 
+namespace velbrin::actions {
+class PaneLifecycle;
+}  // namespace velbrin::actions
+
 namespace velbrin::app {
 
 struct UpdateContext {
@@ -17,6 +21,8 @@ struct UpdateContext {
   bool stats_enabled = false;
   // Sees the number of every message as it is dispatched, chained ones included.
   std::function<void(std::uint16_t)> on_dispatch;
+  // Starts and ends the sessions of panes; none: the user's shell on a pseudo-terminal.
+  actions::PaneLifecycle* panes = nullptr;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

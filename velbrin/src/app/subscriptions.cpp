@@ -6,6 +6,7 @@
 
 #include "app/session_host_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
+#include "handlers/session_reaping.h"
 #include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
@@ -98,8 +99,10 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   std::vector<Subscription> batch;
   const std::optional<ClaimWindow> claim = claim_window(app);
 
-  if (std::optional<Subscription> requests = session_host_subscription(app)) batch.push_back(std::move(*requests));
+  if (std::optional<Subscription> requests = session_host_subscription(app))
+    batch.push_back(std::move(*requests));
 
+  if (handlers::exit_poll_needed(app)) batch.push_back(timer_subscription(milliseconds(500), ExitPollTick{}));
   if (!app.session_exit_watches.empty())
     batch.push_back(timer_subscription(milliseconds(250), ClosingSessionsPoll{}));
   if (app.location_picker) batch.push_back(dialog_escape("location-picker", LocationPickerEscape{}));
@@ -133,7 +136,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
       event_filter_subscription("window-events", [](const RuntimeEvent& event, Capture, WindowId window) {
         return window_event_mapper(event, window);
       }));
-  if (std::optional<Subscription> occlusion = window_occlusion_row(app)) batch.push_back(std::move(*occlusion));
+  if (std::optional<Subscription> occlusion = window_occlusion_row(app))
+    batch.push_back(std::move(*occlusion));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
   if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
   if (app.session_history_palette && app.session_history_palette->loading) {

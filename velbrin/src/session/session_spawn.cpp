@@ -1,19 +1,47 @@
 #include "session/session_spawn.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "base/log.h"
 #include "base/utf8.h"
 
 namespace velbrin::session {
 
+namespace {
+
+std::optional<std::string> shell_from_password_database() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_shell) {
+    return std::nullopt;
+  }
+  return std::string(found->pw_shell);
+}
+
+}  // namespace
+
+std::string choose_login_shell(const std::optional<std::string>& environment,
+                               const std::optional<std::string>& password_database) {
+  for (const auto* candidate : {&environment, &password_database}) {
+    if (*candidate && !(*candidate)->empty() && (*candidate)->front() == '/') return **candidate;
+  }
+  return "/bin/sh";
+}
+
 PtyCommand default_shell_command(std::optional<theme::ThemeAppearance> appearance) {
   PtyCommand command;
   const char* shell = std::getenv("SHELL");
-  command.program = shell != nullptr && shell[0] == '/' ? shell : "/bin/sh";
+  command.program = choose_login_shell(shell ? std::optional<std::string>(shell) : std::nullopt,
+                                       shell_from_password_database());
   if (appearance) {
     command.env.emplace("COLORFGBG", *appearance == theme::ThemeAppearance::light ? "0;15" : "15;0");
   }

@@ -30,8 +30,12 @@ struct TerminalSpawn {
   std::string program;
 };
 
-// The user's shell ($SHELL when it names an absolute path, else /bin/sh), with COLORFGBG telling
-// programs whether the interface is light or dark.
+// The user's login shell: $SHELL when it names an absolute path, else the password database's
+// entry when it does, else /bin/sh.
+std::string choose_login_shell(const std::optional<std::string>& environment,
+                               const std::optional<std::string>& password_database);
+
+// The user's login shell, with COLORFGBG telling programs whether the interface is light or dark.
 PtyCommand default_shell_command(std::optional<theme::ThemeAppearance> appearance);
 
 // Starts `command` after logging it; "spawn OK (<label>)" follows a successful start.

@@ -378,7 +378,7 @@ TEST(BuildSubscriptions, DockDragFlagFollowsEveryKindOfDrag) {
       {"divider drag", [](App& app) { app.window_states[{1}].divider_drag = true; }, true},
       {"split divider record",
        [](App& app) {
-         app.window_states[{2}].drag = SplitDividerDrag{3, 1};
+         app.window_states[{2}].drag = dock::DividerDrag{dock::NodeId{3}, 1};
        },
        true},
       {"tab drag",

@@ -296,5 +296,25 @@ TEST(TerminalSession, CaptureTimestampHasHundredths) {
   EXPECT_EQ(stamp[13], ':');
 }
 
+TEST(TerminalSession, TheLoginShellComesFromTheEnvironmentThenThePasswordDatabase) {
+  using Maybe = std::optional<std::string>;
+  const struct {
+    Maybe environment;
+    Maybe password_database;
+    std::string chosen;
+  } cases[] = {
+      {"/usr/bin/fish", "/bin/bash", "/usr/bin/fish"},
+      {std::nullopt, "/bin/bash", "/bin/bash"},
+      {"zsh", "/bin/bash", "/bin/bash"},  // not an absolute path
+      {"", std::nullopt, "/bin/sh"},
+      {std::nullopt, "", "/bin/sh"},
+      {std::nullopt, std::nullopt, "/bin/sh"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_login_shell(c.environment, c.password_database), c.chosen)
+        << c.environment.value_or("-") << " " << c.password_database.value_or("-");
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::session

@@ -1,0 +1,84 @@
+#include "handlers/pane_handlers.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "actions/dock_actions.h"
+#include "app/key_conversion.h"
+#include "session/terminal.h"
+#include "vt/input_encoders.h"
+
+namespace velbrin::handlers {
+
+app::Task handle_open_new_tab(app::App& app, actions::PaneLifecycle& panes) {
+  actions::open_new_tab(app, panes);
+  return {};
+}
+
+app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const app::CloseTab& close) {
+  if (const auto pane = actions::close_pane(app, close.window, close.group, close.position))
+    panes.close_session_of_pane(app, *pane);
+  return {};
+}
+
+app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
+  actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
+  return {};
+}
+
+app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
+  const pane_table::PaneSession* pane = app.panes.find(resized.pane);
+  if (!pane || !session::resize_terminal_with_reflow(*pane->terminal, resized.columns, resized.rows))
+    return {};
+  // A child that has gone cannot be resized; the screen keeps its new size all the same.
+  if (pane->child) {
+    (void)pane->child->resize(
+        os::PtySize{std::max<std::uint16_t>(resized.columns, 1), std::max<std::uint16_t>(resized.rows, 1)});
+  }
+  return {};
+}
+
+app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane)) {
+    actions::select_tab(app, place->window, place->group, place->index);
+    app.last_focused_window = place->window;
+  }
+  return {};
+}
+
+app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session && !text.empty() && !session->exited->load()) session->writer->write(text);
+  return {};
+}
+
+bool write_key_to_focused_pane(const app::App& app, const input::KeyPress& key,
+                               const std::optional<std::string>& text) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  if (!focused) return false;
+  const pane_table::PaneSession* pane = app.panes.find(*focused);
+  if (!pane || pane->exited->load()) return false;
+  bool application_cursor = false;
+  {
+    const auto& screen = pane->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    application_cursor = screen->screen.app_cursor_keys;
+  }
+  const std::optional<std::string> bytes =
+      vt::encode_key_for_terminal(key.key, key.modifiers, text, application_cursor, key.location);
+  if (!bytes || bytes->empty()) return false;
+  pane->writer->write(*bytes);
+  return true;
+}
+
+app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press) {
+  const input::KeyPress key = app::to_input_key(press);
+  if (std::optional<app::Task> task =
+          actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
+    return std::move(*task);
+  }
+  write_key_to_focused_pane(app, key, press.text);
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,60 @@
+#include "handlers/session_reaping.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "actions/dock_actions.h"
+#include "base/log.h"
+#include "session/session_reader.h"
+
+namespace velbrin::handlers {
+namespace {
+
+bool polled(const pane_table::PaneSession& pane) {
+  return pane.child && !pane.exit_watch_armed && !pane.exited->load();
+}
+
+bool detached_and_empty(const app::WindowState& window) {
+  if (window.kind != app::WindowKind::Detached) return false;
+  const auto tabs = window.dock.tabs_of(window.dock.root);
+  return tabs && tabs->panes.empty();
+}
+
+}  // namespace
+
+bool exit_poll_needed(const app::App& app) {
+  const std::vector<dock::PaneId> panes = app.panes.live_panes();
+  return std::any_of(panes.begin(), panes.end(), [&](dock::PaneId id) {
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    return pane.child && !pane.exited->load();
+  });
+}
+
+void poll_child_exits(app::App& app) {
+  for (const dock::PaneId id : app.panes.live_panes()) {
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    if (polled(pane) && pane.child->try_wait()) pane.exited->store(true);
+  }
+}
+
+app::Task reap_exited_sessions(app::App& app) {
+  std::vector<app::WindowId> emptied;
+  for (const dock::PaneId id : app.panes.live_panes()) {
+    if (!app.panes.find(id)->exited->load()) continue;
+    if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, id)) {
+      actions::close_pane(app, place->window, place->group, place->index);
+      const app::WindowState& window = app.window_states.at(place->window);
+      if (detached_and_empty(window) &&
+          std::find(emptied.begin(), emptied.end(), place->window) == emptied.end())
+        emptied.push_back(place->window);
+    }
+    log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
+                                   "] reaping exited session " + std::to_string(id.value));
+    app.panes.remove(id);
+  }
+  std::vector<app::Task> closes;
+  for (const app::WindowId window : emptied) closes.push_back(app::action_task(app::CloseWindow{window}));
+  return app::batch_tasks(std::move(closes));
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,21 @@
+#pragma once
+
+// Sessions whose child has ended: an exited shell's tab and slot are removed, and a detached
+// window left without panes is closed.
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Some live session has a child not marked exited: the exit poll runs (and reaps what the
+// watchers marked in the meantime).
+bool exit_poll_needed(const app::App& app);
+// Asks the children that no watcher reports on, without waiting, whether they have ended.
+void poll_child_exits(app::App& app);
+
+// Removes every exited session's tab (the first one holding it) and slot; the task closes the
+// detached windows this left empty.
+app::Task reap_exited_sessions(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,49 @@
+#include "pane_table/initial_size.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "view/side_panel.h"
+
+namespace velbrin::pane_table {
+namespace {
+
+constexpr float kPanelRail = 44;
+constexpr float kChromeHeight = 91;  // title bar, tab bar, status bar and borders
+constexpr float kMinimumExtent = 80;
+constexpr float kSideMargins = 8;
+
+std::uint16_t cells_in(float length, float cell) {
+  const double count = std::floor(static_cast<double>(length) / cell);
+  return static_cast<std::uint16_t>(std::clamp(count, 0.0, 65535.0));
+}
+
+const app::WindowState* chosen_window(const app::App& app) {
+  if (app.last_focused_window) {
+    if (const auto found = app.window_states.find(*app.last_focused_window); found != app.window_states.end())
+      return &found->second;
+  }
+  return app.window_states.empty() ? nullptr : &app.window_states.begin()->second;
+}
+
+}  // namespace
+
+pane_state::GridSize initial_terminal_size(const app::App& app) {
+  const app::WindowState* window = chosen_window(app);
+  if (!window || !(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return kFallbackGrid;
+  float inset = 0;
+  if (window->kind == app::WindowKind::Main) {
+    inset = window->side_panel_collapsed
+                ? kPanelRail
+                : kPanelRail + view::kSidePanelHandleWidth + view::side_panel_width(*window);
+  }
+  const app::Size size = window->window_size;
+  const std::uint16_t rows =
+      cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), app.cell_size.height);
+  const std::uint16_t columns =
+      cells_in(std::max(size.width - inset - kSideMargins, kMinimumExtent), app.cell_size.width);
+  if (rows == 0 || columns == 0) return kFallbackGrid;
+  return {columns, rows};
+}
+
+}  // namespace velbrin::pane_table

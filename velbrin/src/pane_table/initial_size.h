@@ -1,0 +1,15 @@
+#pragma once
+
+// The grid a new session starts with: what the target window's dock offers at the current cell
+// size, so that the first prompt is drawn at its final width; 100 × 30 without a window or a fit.
+
+#include "app/app_state.h"
+#include "pane_state/pane_view_state.h"
+
+namespace velbrin::pane_table {
+
+inline constexpr pane_state::GridSize kFallbackGrid{100, 30};
+
+pane_state::GridSize initial_terminal_size(const app::App& app);
+
+}  // namespace velbrin::pane_table

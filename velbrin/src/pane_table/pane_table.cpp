@@ -1,0 +1,38 @@
+#include "pane_table/pane_table.h"
+
+#include <algorithm>
+
+namespace velbrin::pane_table {
+
+dock::PaneId PaneTable::insert(PaneSession session) {
+  auto free = std::find_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot.has_value(); });
+  if (free == slots_.end()) free = slots_.insert(slots_.end(), std::nullopt);
+  *free = std::move(session);
+  return dock::PaneId{static_cast<std::uint64_t>(free - slots_.begin())};
+}
+
+const PaneSession* PaneTable::find(dock::PaneId pane) const {
+  if (pane.value >= slots_.size() || !slots_[pane.value]) return nullptr;
+  return &*slots_[pane.value];
+}
+
+std::optional<PaneSession> PaneTable::remove(dock::PaneId pane) {
+  if (pane.value >= slots_.size()) return std::nullopt;
+  std::optional<PaneSession> taken = std::exchange(slots_[pane.value], std::nullopt);
+  return taken;
+}
+
+std::size_t PaneTable::live_count() const {
+  return static_cast<std::size_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.has_value(); }));
+}
+
+std::vector<dock::PaneId> PaneTable::live_panes() const {
+  std::vector<dock::PaneId> panes;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot]) panes.push_back(dock::PaneId{slot});
+  }
+  return panes;
+}
+
+}  // namespace velbrin::pane_table

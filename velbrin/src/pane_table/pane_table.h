@@ -1,0 +1,48 @@
+#pragma once
+
+// The application's panes: one slot per pane holding its terminal session. A pane's identifier
+// is its slot index; a freed slot is reused by the next pane.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dock/ids.h"
+#include "os/pty_process.h"
+#include "session/session_writer.h"
+#include "session/terminal.h"
+
+namespace velbrin::pane_table {
+
+struct PaneSession {
+  std::string label;
+  std::optional<std::string> cwd;
+  std::shared_ptr<session::Terminal> terminal;
+  std::shared_ptr<session::SessionWriter> writer;
+  // Released with the pane: a child that still runs is hung up, then killed.
+  std::shared_ptr<os::ChildProcessHandle> child;
+  std::shared_ptr<std::atomic<bool>> exited = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> bell = std::make_shared<std::atomic<bool>>(false);
+  // A watcher thread marks the exit; without one the exit is polled.
+  bool exit_watch_armed = false;
+};
+
+class PaneTable {
+ public:
+  // Takes the lowest free slot.
+  dock::PaneId insert(PaneSession session);
+  // The pane's session, none for a free slot or an id past the table.
+  const PaneSession* find(dock::PaneId pane) const;
+  // Frees the slot; the session is handed back so the caller decides when it ends.
+  std::optional<PaneSession> remove(dock::PaneId pane);
+  std::size_t live_count() const;
+  // The panes of the occupied slots, in slot order.
+  std::vector<dock::PaneId> live_panes() const;
+
+ private:
+  std::vector<std::optional<PaneSession>> slots_;
+};
+
+}  // namespace velbrin::pane_table

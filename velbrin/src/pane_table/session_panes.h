@@ -1,0 +1,29 @@
+#pragma once
+
+// The pane table's side of the dock's actions: a new tab or split starts a shell on its own
+// pseudo-terminal with a reader thread feeding its screen; a closed pane's session ends.
+
+#include <cstdint>
+#include <optional>
+
+#include "actions/dock_shortcuts.h"
+#include "session/pty_command.h"
+
+namespace velbrin::pane_table {
+
+class SessionPanes final : public actions::PaneLifecycle {
+ public:
+  explicit SessionPanes(session::PtyCommand shell) : shell_(std::move(shell)) {}
+
+  // A failed start leaves the reason in the status notice and docks nothing.
+  std::optional<dock::PaneId> start_default_shell(app::App& app) override;
+  void close_session_of_pane(app::App& app, dock::PaneId pane) override;
+
+ private:
+  session::PtyCommand shell_;
+};
+
+// The user's shell for the application's current theme.
+SessionPanes default_session_panes(const app::App& app);
+
+}  // namespace velbrin::pane_table

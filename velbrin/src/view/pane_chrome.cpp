@@ -1,0 +1,157 @@
+#include "view/pane_chrome.h"
+
+#include <mutex>
+
+#include "ui_text/labels.h"
+#include "view/terminal_pane.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+struct Hint {
+  std::string_view keys;  // after the primary modifier
+  std::string_view label;
+};
+constexpr Hint kHints[] = {{"+Shift+T", "New tab"},
+                           {"+\\", "Split pane"},
+                           {"+Shift+W", "Close pane"},
+                           {"+Shift+B", "Toggle sidebar"}};
+constexpr std::string_view kPrimaryModifier = "Ctrl";
+
+AppElement empty_group_hints(const app::App& app) {
+  std::vector<AppElement> rows;
+  for (const Hint& hint : kHints) {
+    rows.push_back(ui::row(ui::container(label(std::string(kPrimaryModifier) + std::string(hint.keys), 10,
+                                               token(app, ThemeSlot::text_secondary)))
+                               .width(110),
+                           fixed_label(hint.label, 10, token(app, ThemeSlot::text_disabled)))
+                       .spacing(8));
+  }
+  return ui::container(ui::column(std::move(rows)).spacing(4))
+      .width(Length::fill())
+      .height(Length::fill())
+      .center()
+      .id("empty-group-hints");
+}
+
+Color tab_bar_background(const app::App& app) {
+  return token(app, theme_is_dark(app) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
+}
+Color tab_bar_border(const app::App& app) {
+  return token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border_subtle);
+}
+Color active_tab_background(const app::App& app) {
+  return token(app, theme_is_dark(app) ? ThemeSlot::bg_surface : ThemeSlot::bg_base);
+}
+
+AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group, std::size_t index,
+                       dock::PaneId pane, bool active, bool shows_focus) {
+  const Color text = token(app, active ? ThemeSlot::text_primary : ThemeSlot::text_muted);
+  AppElement title =
+      ui::container(
+          label(ui_text::truncate_with_ellipsis(pane_tab_title(app, pane), kTabTitleLimit), 11, text))
+          .padding(Padding{6, 12, 6, 12});
+  AppElement close =
+      ui::button(label("✕", 10, token(app, ThemeSlot::text_muted)))
+          .padding(Padding{0, 4, 0, 4})
+          .style(widget_style::hover_fill_button_style(
+              element::with_alpha(token(app, ThemeSlot::error), 0.45f), token(app, ThemeSlot::text_muted), 4))
+          .on_press(app::CloseTab{id, group, index})
+          .id("tab-close-" + std::to_string(pane.value));
+  AppElement row = ui::row(std::move(title), std::move(close)).align_y(element::Align::center);
+  AppElement pressable = ui::mouse_area(std::move(row)).on_press(app::TabPressed{id, group, index});
+  AppElement box =
+      ui::container(std::move(pressable))
+          .height(Length::fill())
+          .align_y(element::Align::center)
+          .clip()
+          .style(widget_style::fill_style(active ? active_tab_background(app) : element::kTransparent));
+  AppElement mark = ui::container(ui::space())
+                        .width(Length::fill())
+                        .height(2)
+                        .style(widget_style::fill_style(active && shows_focus ? token(app, ThemeSlot::accent)
+                                                                              : element::kTransparent));
+  return ui::stack(std::move(box), std::move(mark)).id("tab-" + std::to_string(pane.value));
+}
+
+AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chrome,
+                   const dock::TabsView& tabs) {
+  std::vector<AppElement> items;
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < tabs.panes.size(); ++i) {
+    positions.push_back(items.size());
+    items.push_back(
+        tab_element(app, id, chrome.group, i, tabs.panes[i], i == tabs.active, chrome.shows_focus));
+  }
+  AppElement strip =
+      ui::tab_scroll(ui::row(std::move(items)).spacing(2).height(Length::fill()), tabs.active,
+                     std::move(positions), chrome.strip)
+          .scrollbar(element::Scrollbar{.width = 6, .scroller_width = 6, .margin = 0, .spacing = 1})
+          .style(widget_style::tab_strip_scroll_style(app.theme, tab_bar_border(app)))
+          .width(Length::fill())
+          .height(Length::fill());
+  return ui::container(std::move(strip))
+      .width(Length::fill())
+      .height(kTabBarHeight)
+      .style(widget_style::bar_style(tab_bar_background(app), tab_bar_border(app), 1));
+}
+
+AppElement pane_body(const app::App& app, dock::PaneId pane) {
+  if (app.panes.find(pane))
+    return ui::container(terminal_pane_element(app, pane)).width(Length::fill()).height(Length::fill());
+  return ui::container(ui::text(ui_text::fixed_text("(closed)")))
+      .width(Length::fill())
+      .height(Length::fill())
+      .align_x(element::Align::start)
+      .align_y(element::Align::start);
+}
+
+}  // namespace
+
+std::string pane_tab_title(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return ui_text::fixed_text("(closed)");
+  {
+    const auto& screen = session->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    if (!screen->screen.display_title.empty()) return screen->screen.display_title;
+  }
+  return session->label;
+}
+
+void refresh_tab_strips(const app::WindowState& window) {
+  std::lock_guard lock(window.tab_strips->lock);
+  std::erase_if(window.tab_strips->strips,
+                [&](const auto& entry) { return !window.dock.holds_group(entry.first); });
+}
+
+std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const app::WindowState& window, dock::NodeId group) {
+  std::lock_guard lock(window.tab_strips->lock);
+  auto& strip = window.tab_strips->strips[group];
+  if (!strip) strip = std::make_shared<tab_strip::TabStripMetrics>();
+  return strip;
+}
+
+AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::WindowState& window,
+                            const GroupChrome& chrome) {
+  const auto tabs = window.dock.tabs_of(chrome.group);
+  if (!tabs) return ui::container(ui::text(""));
+  if (tabs->panes.empty()) return empty_group_hints(app);
+
+  AppElement column = ui::column(tab_bar(app, id, chrome, *tabs), pane_body(app, tabs->panes[tabs->active]))
+                          .width(Length::fill())
+                          .height(Length::fill());
+  element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
+  if (chrome.shows_focus && chrome.group_count >= 2)
+    frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};
+  return ui::container(std::move(column))
+      .width(Length::fill())
+      .height(Length::fill())
+      .style(frame)
+      .id("tab-group-" + std::to_string(chrome.group.value));
+}
+
+}  // namespace velbrin::view

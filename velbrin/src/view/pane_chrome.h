@@ -1,0 +1,33 @@
+#pragma once
+
+// The chrome of one tab group: its tab bar, the active pane (or "(closed)" once its session is
+// gone), the focus marks, or the shortcut hints of a group without panes.
+
+#include <memory>
+
+#include "tab_strip/tab_scroll.h"
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kTabBarHeight = 35;
+inline constexpr std::size_t kTabTitleLimit = 18;
+
+struct GroupChrome {
+  dock::NodeId group;
+  bool shows_focus = false;     // the focused group, drawn with its focus marks
+  std::size_t group_count = 0;  // tab groups in the window; one group draws no focus frame
+  std::shared_ptr<tab_strip::TabStripMetrics> strip;
+};
+
+AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::WindowState& window,
+                            const GroupChrome& chrome);
+
+// A pane's tab title: the title its program set, else the session's label.
+std::string pane_tab_title(const app::App& app, dock::PaneId pane);
+
+// The strip of every live group of the window; strips of groups that are gone are dropped.
+void refresh_tab_strips(const app::WindowState& window);
+std::shared_ptr<tab_strip::TabStripMetrics> tab_strip_of(const app::WindowState& window, dock::NodeId group);
+
+}  // namespace velbrin::view

@@ -1,0 +1,98 @@
+#include "view/status_bar.h"
+
+#include <cmath>
+#include <limits>
+
+#include "actions/dock_actions.h"
+#include "shared_widgets/view_widgets.h"
+#include "view/view_icons.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+#include "widget_style/other_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr float kMinScaleLevel = -8;
+constexpr float kMaxScaleLevel = 8;
+
+AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
+  std::vector<AppElement> items;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) items.push_back(label("·", 10, token(app, ThemeSlot::text_muted)));
+    items.push_back(label(ui_text::localized_text(segments[i].text), 10,
+                          shared_widgets::status_dot_color(segments[i].tone, app.theme)));
+  }
+  return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
+}
+
+AppElement scale_control(const app::App& app) {
+  const float level = app.zoom_level;
+  using Maybe = std::optional<app::AppMessage>;
+  const auto button = [&](std::string text, const char* tip, Maybe message, float width) {
+    return shared_widgets::interface_scale_button<app::AppMessage>(std::move(text), tip, std::move(message),
+                                                                   width, app.theme);
+  };
+  AppElement group = ui::row(
+      button("−", "Decrease interface scale",
+             level > kMinScaleLevel ? Maybe(app::InterfaceScaleDown{}) : std::nullopt, 18),
+      button(interface_scale_percent(level), "Reset interface scale to 100%",
+             std::fabs(level) >= std::numeric_limits<float>::epsilon() ? Maybe(app::InterfaceScaleReset{})
+                                                                       : std::nullopt,
+             36),
+      button("+", "Increase interface scale",
+             level < kMaxScaleLevel ? Maybe(app::InterfaceScaleUp{}) : std::nullopt, 18));
+  const Color border = token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border);
+  element::ContainerStyle frame;
+  frame.border = element::Border{border, 1, element::Radius::all(4)};
+  return ui::row(fixed_label("UI", 10, token(app, ThemeSlot::text_muted)),
+                 ui::container(std::move(group)).style(frame))
+      .spacing(2)
+      .align_y(element::Align::center);
+}
+
+AppElement shortcuts_button(const app::App& app) {
+  AppElement icon = ui::svg(element::SvgHandle{kKeyboardSvg}, 11, 11)
+                        .style(widget_style::svg_tint(token(app, ThemeSlot::text_muted)));
+  AppElement button = ui::button(std::move(icon))
+                          .padding(Padding{0, 4, 0, 4})
+                          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
+                                                                  token(app, ThemeSlot::text_muted), 1))
+                          .on_press(app::ToggleShortcutOverlay{})
+                          .id("keyboard-shortcuts");
+  return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", app.theme, 1);
+}
+
+}  // namespace
+
+ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window) {
+  ui_text::StatusBarCounts counts;
+  counts.tabs = actions::dock_pane_ids(window.dock).size();
+  if (app.status_notice) counts.note = app.status_notice->text;
+  return counts;
+}
+
+std::string interface_scale_percent(float level) {
+  return std::to_string(static_cast<long>(std::lround(100.0 * std::pow(1.2, static_cast<double>(level))))) +
+         "%";
+}
+
+AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
+  AppElement row =
+      ui::row(segment_row(app, segments), scale_control(app), ui::horizontal_space(),
+              label(std::string(kVersionText), 10, token(app, ThemeSlot::text_muted)), shortcuts_button(app))
+          .spacing(4)
+          .width(Length::fill())
+          .height(Length::fill())
+          .align_y(element::Align::center);
+  const bool dark = theme_is_dark(app);
+  return ui::container(std::move(row))
+      .width(Length::fill())
+      .height(kStatusBarHeight)
+      .padding(Padding{0, 8, 0, 8})
+      .style(widget_style::bar_style(token(app, ThemeSlot::bg_base),
+                                     token(app, dark ? ThemeSlot::window_border : ThemeSlot::border_subtle),
+                                     dark ? 2 : 1));
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,24 @@
+#pragma once
+
+// The window's bottom strip: the summary of its panes and agents, the interface scale control,
+// the version and the keyboard shortcuts button.
+
+#include <vector>
+
+#include "ui_text/labels.h"
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr float kStatusBarHeight = 24;
+inline constexpr std::string_view kVersionText = "v0.1.10 c64adf2";
+
+// The counts behind the segments of one window.
+ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window);
+
+AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments);
+
+// 100 × 1.2^level, rounded: "100%" at level 0.
+std::string interface_scale_percent(float level);
+
+}  // namespace velbrin::view

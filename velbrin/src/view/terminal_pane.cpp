@@ -1,0 +1,36 @@
+#include "view/terminal_pane.h"
+
+#include "pane_state/pane_grid.h"
+
+namespace velbrin::view {
+
+std::string terminal_pane_widget_id(dock::PaneId pane) {
+  return "terminal-pane-" + std::to_string(pane.value);
+}
+
+app::Size physical_cell_size(const app::App& app) {
+  const float scale = app::interface_scale(app.zoom_level) * app.scale_factor;
+  return {app.cell_size.width * scale, app.cell_size.height * scale};
+}
+
+app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const element::PaneEvent& event) {
+  if (const auto* resized = std::get_if<element::PaneResized>(&event)) {
+    const pane_state::GridSize grid =
+        pane_state::grid_size_for(resized->pixels.width, resized->pixels.height, cell.width, cell.height);
+    return app::PaneResized{pane, grid.columns, grid.rows};
+  }
+  if (const auto* commit = std::get_if<element::PaneCommit>(&event)) {
+    return app::PaneTerminalEvent{app::terminal_event::CommitText{commit->text}, pane};
+  }
+  return app::Ignored{};
+}
+
+AppElement terminal_pane_element(const app::App& app, dock::PaneId pane) {
+  const app::Size cell = physical_cell_size(app);
+  return ui::terminal_pane(pane.value)
+      .id(terminal_pane_widget_id(pane))
+      .on_pane_event(
+          [pane, cell](element::PaneEvent event) { return pane_event_message(pane, cell, event); });
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,26 @@
+#pragma once
+
+// The terminal pane's leaf in a window's tree: its widget id and the messages its widget
+// reports. The widget itself (drawing, pointer input) lives with the toolkit host.
+
+#include <string>
+
+#include "element/events.h"
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+// "terminal-pane-" and the pane's number.
+std::string terminal_pane_widget_id(dock::PaneId pane);
+
+// The physical size of one terminal cell in the windows of this application.
+app::Size physical_cell_size(const app::App& app);
+
+// The widget's report as a message: a new size becomes the grid that fits it, a committed
+// composition becomes text for the session; a preedit changes nothing in the application.
+app::AppMessage pane_event_message(dock::PaneId pane, app::Size physical_cell,
+                                   const element::PaneEvent& event);
+
+AppElement terminal_pane_element(const app::App& app, dock::PaneId pane);
+
+}  // namespace velbrin::view

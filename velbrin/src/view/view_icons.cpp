@@ -1,0 +1,36 @@
+#include "view/view_icons.h"
+
+namespace velbrin::view {
+
+const std::string_view kLogoSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256">)"
+    R"(<rect x="16" y="16" width="224" height="224" rx="48" fill="#000"/>)"
+    R"(<path d="M72 92 L120 128 L72 164" fill="none" stroke="#fff" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>)"
+    R"(<path d="M136 172 H188" stroke="#fff" stroke-width="20" stroke-linecap="round"/></svg>)";
+
+const std::string_view kPanelToggleSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<rect x="3" y="4" width="18" height="16" rx="2"/><path d="M9 4 V20"/></svg>)";
+
+const std::string_view kKeyboardSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<rect x="2" y="6" width="20" height="12" rx="2"/>)"
+    R"(<path d="M6 10 H6.01 M10 10 H10.01 M14 10 H14.01 M18 10 H18.01 M8 14 H16"/></svg>)";
+
+const std::string_view kMinimizeGlyphSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 28" fill="none" stroke="#000" stroke-width="1">)"
+    R"(<path d="M15 14.5 H25"/></svg>)";
+
+const std::string_view kMaximizeGlyphSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 28" fill="none" stroke="#000" stroke-width="1">)"
+    R"(<rect x="15.5" y="9.5" width="9" height="9"/></svg>)";
+
+const std::string_view kRestoreGlyphSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 28" fill="none" stroke="#000" stroke-width="1">)"
+    R"(<rect x="15.5" y="11.5" width="7" height="7"/><path d="M17.5 11.5 V9.5 H24.5 V16.5 H22.5"/></svg>)";
+
+const std::string_view kCloseGlyphSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 28" fill="none" stroke="#000" stroke-width="1">)"
+    R"(<path d="M16 10 L24 18 M24 10 L16 18"/></svg>)";
+
+}  // namespace velbrin::view

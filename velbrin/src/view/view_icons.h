@@ -1,0 +1,20 @@
+#pragma once
+
+// The window frame's own pictograms as SVG documents, compiled into the program. All are drawn
+// tinted, so their stroke colour never shows.
+
+#include <string_view>
+
+namespace velbrin::view {
+
+extern const std::string_view kLogoSvg;         // 256 box
+extern const std::string_view kPanelToggleSvg;  // 24 box, stroke 2
+extern const std::string_view kKeyboardSvg;     // 24 box, stroke 2
+
+// Window controls on a 40 × 28 box, stroke 1.
+extern const std::string_view kMinimizeGlyphSvg;
+extern const std::string_view kMaximizeGlyphSvg;
+extern const std::string_view kRestoreGlyphSvg;
+extern const std::string_view kCloseGlyphSvg;
+
+}  // namespace velbrin::view

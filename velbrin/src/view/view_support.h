@@ -1,0 +1,42 @@
+#pragma once
+
+// What every window view shares: the element type over the application's messages, theme
+// colours and the plain text element the frame uses everywhere.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "element/builders.h"
+#include "theme/tokens.h"
+#include "ui_text/interface_language.h"
+
+namespace velbrin::view {
+
+using AppElement = element::Element<app::AppMessage>;
+using ui = element::Ui<app::AppMessage>;
+using element::Color;
+using element::Length;
+using element::Padding;
+using theme::ThemeSlot;
+
+inline Color token(const app::App& app, ThemeSlot slot) { return app.theme.color(slot); }
+inline bool theme_is_dark(const app::App& app) {
+  return app.theme.appearance == theme::ThemeAppearance::dark;
+}
+
+// A text at `size` with the interface's line height of 1.3.
+inline AppElement label(std::string text, float size, Color colour) {
+  return ui::text(std::move(text)).size(size).line_height(1.3f).color(colour);
+}
+// A fixed interface text in the active language.
+inline AppElement fixed_label(std::string_view english, float size, Color colour) {
+  return label(ui_text::fixed_text(english), size, colour);
+}
+
+// The active pane of the window's focused group, none without one.
+std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window);
+
+}  // namespace velbrin::view

@@ -1,0 +1,142 @@
+// A terminal pane painted with the cell renderer into an OpenGL framebuffer on a private X
+// server (Mesa's software GL): the typed text shows in the theme's foreground colour.
+
+#include "app_qt/pane_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../support/private_x_server.h"
+#include "cell_frame/cell_instances.h"
+#include "fonts/font_settings.h"
+#include "raster/raster_rebuild.h"
+#include "session/terminal.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 96;
+
+// The X server, the application and a current GL 3.3 core context with a colour framebuffer.
+class PanePainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<test_support::PrivateXServer>();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    qputenv("DISPLAY", server_->name().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "velbrin_pane_gui_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    surface_ = std::make_unique<QOffscreenSurface>();
+    surface_->setFormat(format);
+    surface_->create();
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(format);
+    ASSERT_TRUE(context_->create());
+    ASSERT_TRUE(context_->makeCurrent(surface_.get()));
+    gl_ = context_->extraFunctions();
+    gl_->glGenFramebuffers(1, &framebuffer_);
+    gl_->glGenRenderbuffers(1, &colour_);
+    gl_->glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    gl_->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    ASSERT_EQ(gl_->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  }
+
+  void TearDown() override {
+    if (gl_) {
+      gl_->glDeleteFramebuffers(1, &framebuffer_);
+      gl_->glDeleteRenderbuffers(1, &colour_);
+      context_->doneCurrent();
+    }
+    context_.reset();
+    surface_.reset();
+    application_.reset();
+    server_.reset();
+  }
+
+  // RGB bytes, top row first.
+  std::vector<std::array<int, 3>> read() {
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_->glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    std::vector<std::array<int, 3>> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const std::size_t from = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+        pixels[static_cast<std::size_t>(y) * kWidth + x] = {bytes[from], bytes[from + 1], bytes[from + 2]};
+      }
+    }
+    return pixels;
+  }
+
+  std::unique_ptr<test_support::PrivateXServer> server_;
+  std::unique_ptr<QGuiApplication> application_;
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLContext> context_;
+  QOpenGLExtraFunctions* gl_ = nullptr;
+  GLuint framebuffer_ = 0;
+  GLuint colour_ = 0;
+};
+
+std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
+  return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
+          static_cast<int>(std::lround(colour[2] * 255))};
+}
+
+int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+TEST_F(PanePainterTest, TypedTextShowsInTheForegroundOverTheBackground) {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  ASSERT_TRUE(built.has_value());
+  const std::shared_ptr<raster::FontRaster> raster = raster::share_font_raster(std::move(*built));
+  const auto terminal = session::new_terminal(vt::make_locked_screen(30, 4));
+  session::process_terminal_output(*terminal, std::string_view("\x1b[2;1HMMMM ok"));
+  const theme::ThemeTokens theme = theme::default_theme_colors();
+
+  PanePainter painter;
+  ASSERT_TRUE(painter.paint({terminal->screen(), raster, theme, 1, false},
+                            gpu::RenderTarget{framebuffer_, kWidth, kHeight}));
+  const auto pixels = read();
+  const auto foreground = bytes_of(cell_frame::resolve_terminal_color(theme, vt::Color{}, true));
+  const auto background = bytes_of(cell_frame::resolve_terminal_color(theme, vt::Color{}, false));
+  std::uint32_t cell_height = 0;
+  {
+    std::lock_guard lock(raster->mutex);
+    cell_height = static_cast<std::uint32_t>(std::ceil(raster->resolver->metrics().cell_height));
+  }
+  int ink_first_row = 0;
+  int ink_second_row = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool ink = distance(pixels[static_cast<std::size_t>(y) * kWidth + x], foreground) < 40;
+      (static_cast<std::uint32_t>(y) < cell_height ? ink_first_row : ink_second_row) += ink;
+    }
+  }
+  EXPECT_EQ(ink_first_row, 0) << "the first row is blank";
+  EXPECT_GT(ink_second_row, 20) << "the glyphs of the second row";
+  // The blank corner is the terminal's background.
+  EXPECT_LT(distance(pixels[static_cast<std::size_t>(kHeight - 1) * kWidth + kWidth - 1], background), 3);
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt

@@ -1,0 +1,71 @@
+// A pane's frame built from its live screen with the program's own terminal font.
+
+#include "app_qt/pane_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cell_frame/cell_instances.h"
+#include "fonts/font_settings.h"
+#include "raster/raster_rebuild.h"
+#include "session/terminal.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+std::shared_ptr<raster::FontRaster> terminal_font() {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto raster = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  EXPECT_TRUE(raster.has_value());
+  return raster::share_font_raster(std::move(*raster));
+}
+
+struct Pane {
+  std::shared_ptr<session::Terminal> terminal = session::new_terminal(vt::make_locked_screen(20, 4));
+  std::shared_ptr<raster::FontRaster> raster = terminal_font();
+
+  gpu::TerminalPrimitive frame(bool focused) {
+    const auto built =
+        build_pane_frame({terminal->screen(), raster, theme::default_theme_colors(), 9, focused});
+    EXPECT_TRUE(built.has_value());
+    return built.value_or(gpu::TerminalPrimitive{});
+  }
+};
+
+std::size_t count_shading(const gpu::TerminalPrimitive& frame, std::uint32_t shading) {
+  return static_cast<std::size_t>(
+      std::count_if(frame.quads.begin(), frame.quads.end(),
+                    [&](const cell::Quad& q) { return q.flags_kind[1] == shading; }));
+}
+
+TEST(PaneFrame, TheScreensTextBecomesGlyphsInTheFontsCells) {
+  Pane pane;
+  EXPECT_EQ(count_shading(pane.frame(true), cell::SHADING_GLYPH), 0u) << "a blank screen draws no glyph";
+  session::process_terminal_output(*pane.terminal, std::string_view("hi there"));
+  const gpu::TerminalPrimitive frame = pane.frame(true);
+  EXPECT_EQ(count_shading(frame, cell::SHADING_GLYPH), 7u);
+  EXPECT_EQ(frame.widget_id, 9u);
+  EXPECT_EQ(frame.row_count, 4u);
+  {
+    std::lock_guard lock(pane.raster->mutex);
+    const auto& metrics = pane.raster->resolver->metrics();
+    EXPECT_EQ(frame.row_height, static_cast<std::uint32_t>(std::ceil(metrics.cell_height)));
+    EXPECT_EQ(frame.atlas_version, pane.raster->atlas.version()) << "the glyphs just stored are in the atlas";
+  }
+  const auto background =
+      cell_frame::resolve_terminal_color(theme::default_theme_colors(), vt::Color{}, false);
+  EXPECT_EQ(frame.background,
+            (std::array<float, 4>{background[0], background[1], background[2], background[3]}));
+}
+
+TEST(PaneFrame, OnlyTheFocusedPaneDrawsTheCursor) {
+  Pane pane;
+  session::process_terminal_output(*pane.terminal, std::string_view("$ "));
+  EXPECT_EQ(count_shading(pane.frame(true), cell::SHADING_CURSOR), 1u);
+  EXPECT_EQ(count_shading(pane.frame(false), cell::SHADING_CURSOR), 0u);
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "actions/dock_actions.h"
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "handlers/session_reaping.h"
+#include "pane_table/session_panes.h"
+#include "session/session_spawn.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits up to five seconds for the condition.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+// One focused main window whose panes run /bin/sh on real pseudo-terminals.
+struct Workspace {
+  App app;
+  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  UpdateContext context{.panes = &shells};
+  WindowId window{1};
+
+  Workspace() {
+    handle_window_opened(app, WindowOpened{std::nullopt, window, WindowKind::Main});
+    handle_window_focused(app, window);
+  }
+  dock::DockTree& tree() { return app.window_states.at(window).dock; }
+
+  // Dispatches the message and every ready message its task answers with.
+  void send(AppMessage message) {
+    Task task = app_update(app, std::move(message), context);
+    for (TaskItem& item : task.items) {
+      if (auto* ready = std::get_if<ReadyMessage>(&item)) send(std::move(ready->message));
+    }
+  }
+  void key(LogicalKey key, Modifiers modifiers = 0, std::optional<std::string> text = std::nullopt) {
+    send(WindowEvent{KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
+  }
+  void type(std::string_view line) {
+    for (const char c : line) key(std::string(1, c), 0, std::string(1, c));
+    key(NamedKey::Enter);
+  }
+  dock::PaneId focused() { return actions::focused_pane_id(app).value(); }
+  bool shows(dock::PaneId pane, std::string_view text) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session) return false;
+    std::lock_guard lock(session->terminal->screen()->mutex);
+    return vt::screen_contains_text(session->terminal->screen()->screen, text);
+  }
+};
+
+TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
+  Workspace w;
+  w.app.scrollback_rows = 123;
+  w.key(std::string("t"), kCtrl | kShift);
+  ASSERT_EQ(w.app.panes.live_count(), 1u);
+  const dock::PaneId pane = w.focused();
+  {
+    const auto& screen = w.app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    EXPECT_EQ(screen->screen.scrollback_limit, 123u) << "the application's settings reach the new screen";
+  }
+  // The typed line is echoed as typed; only the shell's answer shows the sum.
+  w.type("echo $((6000+7))");
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "6007"); }));
+}
+
+TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId left = w.focused();
+  w.key(std::string("\\"), kCtrl);
+  const dock::PaneId right = w.focused();
+  ASSERT_NE(left, right);
+  EXPECT_EQ(w.app.panes.live_count(), 2u);
+  EXPECT_EQ(w.tree().all_leaves().size(), 2u);
+
+  w.key(NamedKey::ArrowLeft, kAlt);
+  EXPECT_EQ(w.focused(), left);
+  w.type("echo $((40+2))left");
+  EXPECT_TRUE(eventually([&] { return w.shows(left, "42left"); }));
+  EXPECT_FALSE(w.shows(right, "42left"));
+
+  // Ctrl+Shift+\ arrives as "|" and splits the focused pane downwards.
+  w.key(std::string("|"), kCtrl | kShift);
+  EXPECT_EQ(w.tree().all_leaves().size(), 3u);
+  EXPECT_EQ(w.app.panes.live_count(), 3u);
+}
+
+TEST(PaneHandlers, CloseEndsTheSessionAndFreesItsSlot) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId second = w.focused();
+  const auto exited = w.app.panes.find(second)->exited;
+  w.key(std::string("w"), kCtrl | kShift);
+  EXPECT_EQ(w.app.panes.find(second), nullptr);
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+  EXPECT_TRUE(eventually([&] { return exited->load(); })) << "the hung-up shell's output ends";
+  // The freed slot is the next pane's.
+  w.key(std::string("t"), kCtrl | kShift);
+  EXPECT_EQ(w.focused(), second);
+}
+
+TEST(PaneHandlers, TabPressSelectsAndTabCloseEndsThatTab) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId first = w.focused();
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::NodeId group = w.tree().focused.value();
+
+  w.send(TabPressed{w.window, group, 0});
+  EXPECT_EQ(w.focused(), first);
+
+  w.send(CloseTab{w.window, group, 1});
+  const auto tabs = w.tree().tabs_of(group)->panes;
+  EXPECT_EQ(std::vector<dock::PaneId>(tabs.begin(), tabs.end()), std::vector<dock::PaneId>{first});
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+  // A stale position (the tab is gone) changes nothing.
+  w.send(CloseTab{w.window, group, 1});
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+}
+
+TEST(PaneHandlers, APaneResizeReflowsTheScreenAndResizesTheChildsTerminal) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  const dock::PaneId pane = w.focused();
+  w.send(PaneResized{pane, 100, 30});
+  {
+    const auto& screen = w.app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    EXPECT_EQ(screen->screen.cols, 100);
+    EXPECT_EQ(screen->screen.rows, 30);
+  }
+  w.type("stty size");
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "30 100"); }));
+  // A resize of a pane that is gone does nothing.
+  w.send(PaneResized{dock::PaneId{42}, 10, 10});
+}
+
+TEST(PaneHandlers, CommittedTextReachesTheSession) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  const dock::PaneId pane = w.focused();
+  w.send(PaneTerminalEvent{terminal_event::CommitText{"echo $((300+33))"}, pane});
+  w.key(NamedKey::Enter);
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "333"); }));
+}
+
+TEST(PaneHandlers, AShellThatExitsLosesItsTabAtTheNextStateRepaint) {
+  Workspace w;
+  w.send(OpenNewTab{});
+  w.send(OpenNewTab{});
+  const dock::PaneId leaving = w.focused();
+  const auto exited = w.app.panes.find(leaving)->exited;
+  EXPECT_TRUE(w.app.panes.find(leaving)->exit_watch_armed);
+  EXPECT_TRUE(handlers::exit_poll_needed(w.app)) << "the poll also reaps what the watchers marked";
+  w.type("exit");
+  ASSERT_TRUE(eventually([&] { return exited->load(); }));
+  w.send(RepaintTick{redraw::REDRAW_CONTENT});
+  EXPECT_NE(w.app.panes.find(leaving), nullptr) << "only a state repaint reaps";
+  w.send(RepaintTick{redraw::REDRAW_STATE});
+  EXPECT_EQ(w.app.panes.find(leaving), nullptr);
+  EXPECT_EQ(w.app.panes.live_count(), 1u);
+  EXPECT_FALSE(w.tree().find_pane(leaving).has_value());
+}
+
+TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowCloses) {
+  Workspace w;
+  const WindowId detached{2};
+  handle_window_opened(w.app, WindowOpened{std::nullopt, detached, WindowKind::Detached});
+  // A session without reader or exit watcher: only the poll can notice its end.
+  auto spawn =
+      session::spawn_terminal_session({.program = "/bin/sh", .args = {"-c", "exit 0"}}, "shell", 80, 24);
+  ASSERT_TRUE(spawn) << spawn.error();
+  const dock::PaneId pane =
+      w.app.panes.insert({.label = "shell",
+                          .terminal = session::new_terminal(spawn->screen),
+                          .writer = spawn->writer,
+                          .child = std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle))});
+  auto& tree = w.app.window_states.at(detached).dock;
+  tree.insert_tab(tree.root, 0, pane);
+  EXPECT_TRUE(handlers::exit_poll_needed(w.app));
+
+  Task task;
+  ASSERT_TRUE(eventually([&] {
+    task = app_update(w.app, ExitPollTick{}, w.context);
+    return w.app.panes.live_count() == 0;
+  }));
+  ASSERT_EQ(task.items.size(), 1u);
+  const auto* close = std::get_if<ActionItem>(&task.items[0]);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(std::get<CloseWindow>(close->action), CloseWindow{detached});
+  EXPECT_FALSE(handlers::exit_poll_needed(w.app));
+}
+
+TEST(PaneHandlers, AShellThatCannotStartLeavesANoticeAndNoTab) {
+  Workspace w;
+  pane_table::SessionPanes broken{session::PtyCommand{.program = "/nonexistent/velbrin-shell"}};
+  w.context.panes = &broken;
+  w.send(OpenNewTab{});
+  EXPECT_EQ(w.app.panes.live_count(), 0u);
+  EXPECT_TRUE(w.tree().tabs_of(w.tree().focused.value())->panes.empty());
+  ASSERT_TRUE(w.app.status_notice.has_value());
+  EXPECT_FALSE(w.app.status_notice->text.empty());
+}
+
+TEST(PaneHandlers, KeysWithoutAFocusedPaneGoNowhere) {
+  Workspace w;
+  w.type("echo nothing");
+  EXPECT_EQ(w.app.panes.live_count(), 0u);
+}
+
+}  // namespace
+}  // namespace velbrin::app

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <limits>
+
+#include "../support/message_printer.h"
+#include "app/window_handlers.h"
+#include "element/probe.h"
+#include "session/terminal.h"
+#include "view/dock_view.h"
+#include "view/side_panel.h"
+#include "view/status_bar.h"
+#include "view/terminal_pane.h"
+#include "view/title_bar.h"
+#include "view/view_icons.h"
+#include "view/window_view.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+
+constexpr app::WindowId kWindow{7};
+
+// A hand-made application: one window of 1280 × 800 and panes without children behind them.
+struct Fixture {
+  app::App app;
+
+  Fixture() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    window().window_size = {1280, 800};
+  }
+  app::WindowState& window() { return app.window_states.at(kWindow); }
+  dock::DockTree& tree() { return window().dock; }
+
+  dock::PaneId add_pane(std::string cwd = "/home/user/projects/velbrin", std::string title = "") {
+    pane_table::PaneSession session{.label = "shell",
+                                    .cwd = std::move(cwd),
+                                    .terminal = session::new_terminal(vt::make_locked_screen(80, 24))};
+    if (!title.empty()) session.terminal->screen()->screen.display_title = title;
+    return app.panes.insert(std::move(session));
+  }
+  // A pane docked as a new tab of the focused group.
+  dock::PaneId open_tab(std::string title = "") {
+    const dock::PaneId pane = add_pane("/home/user/projects/velbrin", std::move(title));
+    tree().insert_tab(*tree().focused, 99, pane);
+    return pane;
+  }
+  // Probes read the tree they were given, so every built tree lives as long as the fixture.
+  Probe<app::AppMessage> probe() {
+    roots.push_back(window_view(app, kWindow));
+    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  }
+  std::deque<AppElement> roots;
+};
+
+std::uint32_t must(std::optional<std::uint32_t> found) {
+  EXPECT_TRUE(found.has_value());
+  return found.value_or(0);
+}
+
+TEST(WindowView, AWindowWithoutStateShowsOnlyLoading) {
+  app::App app;
+  const AppElement root = window_view(app, kWindow);
+  Probe<app::AppMessage> probe(root);
+  EXPECT_EQ(probe.find_text("loading…").size(), 1u);
+  EXPECT_EQ(probe.tree().size(), 2u);
+}
+
+TEST(WindowView, CollapsedWindowsShowNothing) {
+  const struct {
+    bool minimized;
+    app::Size size;
+    bool collapsed;
+  } cases[] = {
+      {true, {1280, 800}, true},  {false, {199, 800}, true}, {false, {800, 150}, true},
+      {false, {200, 200}, false}, {false, {0, 0}, false},  // size not reported yet
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.window().minimized = c.minimized;
+    f.window().window_size = c.size;
+    EXPECT_EQ(window_collapsed(f.window()), c.collapsed) << c.size.width << "x" << c.size.height;
+    EXPECT_EQ(f.probe().find_id(window_root_id(kWindow)).has_value(), !c.collapsed);
+  }
+}
+
+TEST(WindowView, TitleBarDragAreaControlsAndSearch) {
+  Fixture f;
+  auto probe = f.probe();
+  const std::uint32_t drag = must(probe.find_id("title-bar-drag"));
+  EXPECT_EQ(probe.press(drag), Messages{app::TitleBarDragStarted{kWindow}});
+  EXPECT_EQ(probe.double_click(drag), Messages{app::ToggleMaximizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_id("caption-minimize"))), Messages{app::MinimizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_id("caption-maximize"))),
+            Messages{app::ToggleMaximizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_id("caption-close"))), Messages{app::CloseWindowClicked{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("Search…"))), Messages{app::TogglePalette{}});
+  EXPECT_EQ(probe.find_text("Velbrin").size(), 1u);
+  // The controls sit at the right end of the strip.
+  const element::Rect close = probe.rect(must(probe.find_id("caption-close")));
+  EXPECT_FLOAT_EQ(close.x + close.width, 1280);
+}
+
+TEST(WindowView, TitleShowsTheFocusedPanesFolder) {
+  Fixture f;
+  EXPECT_TRUE(f.probe().find_text("velbrin").empty()) << "no pane: only the name";
+  f.open_tab();
+  EXPECT_EQ(f.probe().find_text("velbrin").size(), 1u);
+  EXPECT_EQ(title_folder_name("/srv/data/"), "data");
+  const std::string long_name(60, 'a');
+  EXPECT_EQ(title_folder_name("/x/" + long_name), std::string(47, 'a') + "…");
+}
+
+TEST(WindowView, MaximizedWindowsShowTheRestoreGlyphAndNoResizeBorder) {
+  Fixture f;
+  const auto glyph_of = [](Probe<app::AppMessage>& probe) {
+    const std::uint32_t button = must(probe.find_id("caption-maximize"));
+    return std::get<element::SvgProps>(probe.tree().node(button + 1).props).handle.document;
+  };
+  auto normal = f.probe();
+  EXPECT_EQ(glyph_of(normal), kMaximizeGlyphSvg);
+  EXPECT_EQ(normal.press(must(normal.find_id("resize-4"))),
+            Messages{(app::StartWindowEdgeResize{kWindow, 4})});
+  f.window().maximized = true;
+  auto maximized = f.probe();
+  EXPECT_EQ(glyph_of(maximized), kRestoreGlyphSvg);
+  EXPECT_EQ(maximized.press(must(maximized.find_id("caption-maximize"))),
+            Messages{app::ToggleMaximizeWindow{kWindow}});
+  EXPECT_FALSE(maximized.find_id("resize-0").has_value());
+}
+
+TEST(WindowView, CompactCaptionDotsComeFirst) {
+  Fixture f;
+  f.app.windows_caption_layout = false;
+  auto probe = f.probe();
+  EXPECT_FALSE(probe.find_id("caption-close").has_value());
+  EXPECT_EQ(probe.press(must(probe.find_pressable("×"))), Messages{app::CloseWindowClicked{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("−"))).at(0),
+            app::AppMessage{app::MinimizeWindow{kWindow}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("+"))).at(0),
+            app::AppMessage{app::ToggleFullscreenWindow{kWindow}});
+}
+
+TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
+  Fixture f;
+  EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
+  EXPECT_TRUE(f.probe().find_id("side-panel-handle").has_value());
+  f.window().side_panel_collapsed = true;
+  auto probe = f.probe();
+  EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
+  EXPECT_EQ(probe.press(must(probe.find_id("side-panel-toggle"))),
+            Messages{(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects})});
+  f.app.title_bar_panel_toggle = false;
+  EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
+}
+
+TEST(StatusBar, CountsTabsAndShowsTheNotice) {
+  Fixture f;
+  EXPECT_EQ(f.probe().find_text("0 tabs").size(), 1u);
+  f.open_tab();
+  EXPECT_EQ(f.probe().find_text("1 tab").size(), 1u);
+  f.open_tab();
+  f.app.status_notice = app::StatusNotice{"opened notes.txt", {}};
+  auto probe = f.probe();
+  EXPECT_EQ(probe.find_text("2 tabs").size(), 1u);
+  EXPECT_EQ(probe.find_text("opened notes.txt").size(), 1u);
+  EXPECT_EQ(probe.find_text(kVersionText).size(), 1u);
+  EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
+}
+
+TEST(StatusBar, ScaleButtonsFollowTheLevel) {
+  const struct {
+    float level;
+    const char* percent;
+    bool down, reset, up;
+  } cases[] = {
+      {0, "100%", true, false, true}, {1, "120%", true, true, true},  {-1, "83%", true, true, true},
+      {8, "430%", true, true, false}, {-8, "23%", false, true, true},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app.zoom_level = c.level;
+    EXPECT_EQ(interface_scale_percent(c.level), c.percent);
+    auto probe = f.probe();
+    // Disabled buttons are found through their label, since they take no press.
+    const auto pressed = [&](const char* text) {
+      std::uint32_t node = probe.find_text(text).at(0);
+      while (probe.tree().node(node).role != element::Role::button) node = probe.tree()[node].parent;
+      return !probe.press(node).empty();
+    };
+    EXPECT_EQ(pressed("−"), c.down) << c.level;
+    EXPECT_EQ(pressed(c.percent), c.reset) << c.level;
+    EXPECT_EQ(pressed("+"), c.up) << c.level;
+  }
+  Fixture f;
+  auto probe = f.probe();
+  EXPECT_EQ(probe.press(must(probe.find_pressable("−"))), Messages{app::InterfaceScaleDown{}});
+  EXPECT_EQ(probe.press(must(probe.find_pressable("+"))), Messages{app::InterfaceScaleUp{}});
+}
+
+TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float width;
+    app::SidePanelMode mode;
+    float custom;
+    float expected;
+  } cases[] = {
+      {1230, app::SidePanelMode::Auto, 0, 284.64f}, {600, app::SidePanelMode::Custom, 480, 222.4f},
+      {1230, app::SidePanelMode::Custom, nan, 250}, {600, app::SidePanelMode::Custom, nan, 222.4f},
+      {3000, app::SidePanelMode::Auto, 0, 340},     {100, app::SidePanelMode::Custom, 100, 180},
+  };
+  for (const auto& c : cases) {
+    app::WindowState window;
+    window.window_size = {c.width, 800};
+    window.side_panel_mode = c.mode;
+    window.side_panel_px = c.custom;
+    EXPECT_NEAR(side_panel_width(window), c.expected, 0.01f) << c.width << " " << c.custom;
+  }
+}
+
+TEST(SidePanel, TabsSettingsAndHandle) {
+  Fixture f;
+  f.window().side_panel_view = app::SidePanelView::AgentDock;
+  auto probe = f.probe();
+  for (const auto& [text, view] : {std::pair{"Agent Dock", app::SidePanelView::AgentDock},
+                                   std::pair{"Projects", app::SidePanelView::Projects},
+                                   std::pair{"Orchestrators", app::SidePanelView::Managers}}) {
+    EXPECT_EQ(probe.press(must(probe.find_pressable(text))),
+              Messages{(app::ToggleWindowSidePanelView{kWindow, view})})
+        << text;
+  }
+  const std::uint32_t handle = must(probe.find_id("side-panel-handle"));
+  EXPECT_EQ(probe.press(handle), Messages{app::SidePanelSplitterPressed{}});
+  EXPECT_EQ(probe.double_click(handle), Messages{app::SidePanelWidthAuto{}});
+  EXPECT_FLOAT_EQ(probe.rect(handle).width, kSidePanelHandleWidth);
+  // Panel and handle come first; the dock area starts after them.
+  EXPECT_FLOAT_EQ(probe.rect(handle).x, side_panel_width(f.window()));
+}
+
+TEST(DockView, OneGroupHasNoDividerAndShowsItsPane) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  auto probe = f.probe();
+  EXPECT_TRUE(probe.find_role(element::Role::mouse_area).size() > 0);
+  EXPECT_FALSE(probe.find_id("divider-0-0").has_value());
+  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  EXPECT_EQ(probe.tree().node(leaf).role, element::Role::terminal_pane);
+}
+
+TEST(DockView, SplitsAlternateChildrenAndDividersInProportion) {
+  Fixture f;
+  f.window().side_panel_collapsed = true;
+  const dock::PaneId a = f.add_pane();
+  const dock::PaneId b = f.add_pane();
+  const dock::PaneId c = f.add_pane();
+  f.tree().insert_tab(*f.tree().focused, 0, a);
+  f.tree().split_group(*f.tree().focused, dock::SplitDirection::Right, b);
+  f.tree().split_group(*f.tree().focused, dock::SplitDirection::Right, c);
+  const dock::NodeId split = f.tree().root;
+  auto weights = f.tree().split_weights(split);
+  ASSERT_EQ(weights.size(), 3u);
+  weights[0] = 1;
+  weights[1] = 1;
+  weights[2] = 2;
+
+  auto probe = f.probe();
+  const std::uint32_t first = must(probe.find_id("divider-" + std::to_string(split.value) + "-0"));
+  const std::uint32_t second = must(probe.find_id("divider-" + std::to_string(split.value) + "-1"));
+  EXPECT_EQ(probe.press(second), Messages{(app::SplitDividerPressed{kWindow, split, 1})});
+  EXPECT_FLOAT_EQ(probe.rect(first).width, kDividerThickness);
+  // 1280 - 8 of dividers in parts 1:1:2.
+  const float pane_a = probe.rect(must(probe.find_id(terminal_pane_widget_id(a)))).width;
+  const float pane_c = probe.rect(must(probe.find_id(terminal_pane_widget_id(c)))).width;
+  EXPECT_NEAR(pane_a, 318, 1.5);
+  EXPECT_NEAR(pane_c, 636, 1.5);
+}
+
+TEST(DockView, ColumnDividersAreFourHigh) {
+  Fixture f;
+  f.open_tab();
+  f.tree().split_group(*f.tree().focused, dock::SplitDirection::Down, f.add_pane());
+  auto probe = f.probe();
+  const std::uint32_t divider = must(probe.find_id("divider-" + std::to_string(f.tree().root.value) + "-0"));
+  EXPECT_FLOAT_EQ(probe.rect(divider).height, kDividerThickness);
+}
+
+TEST(PaneChrome, EmptyGroupShowsTheShortcutHints) {
+  Fixture f;
+  auto probe = f.probe();
+  EXPECT_TRUE(probe.find_id("empty-group-hints").has_value());
+  for (const char* text : {"Ctrl+Shift+T", "New tab", "Ctrl+\\", "Split pane", "Ctrl+Shift+W", "Close pane",
+                           "Ctrl+Shift+B", "Toggle sidebar"}) {
+    EXPECT_EQ(probe.find_text(text).size(), 1u) << text;
+  }
+}
+
+TEST(PaneChrome, TabsSelectAndClose) {
+  Fixture f;
+  const dock::PaneId first = f.open_tab("first");
+  const dock::PaneId second = f.open_tab("a very long window title here");
+  const dock::NodeId group = *f.tree().focused;
+  auto probe = f.probe();
+  EXPECT_EQ(probe.press(must(probe.find_pressable("first"))), Messages{(app::TabPressed{kWindow, group, 0})});
+  EXPECT_EQ(probe.find_text("a very long windo…").size(), 1u);
+  EXPECT_EQ(probe.press(must(probe.find_id("tab-close-" + std::to_string(second.value)))),
+            Messages{(app::CloseTab{kWindow, group, 1})});
+  // The active tab's pane is the body.
+  EXPECT_TRUE(probe.find_id(terminal_pane_widget_id(second)).has_value());
+  EXPECT_FALSE(probe.find_id(terminal_pane_widget_id(first)).has_value());
+}
+
+TEST(PaneChrome, APaneWhoseSessionIsGoneShowsClosed) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.app.panes.remove(pane);
+  auto probe = f.probe();
+  EXPECT_EQ(probe.find_text("(closed)").size(), 2u) << "the tab title and the body";
+  EXPECT_FALSE(probe.find_id(terminal_pane_widget_id(pane)).has_value());
+}
+
+TEST(PaneChrome, FocusMarksNeedTheFocusAndTheFrameNeedsTwoGroups) {
+  Fixture f;
+  f.open_tab();
+  const dock::NodeId left = *f.tree().focused;
+  const auto frame_border = [&](dock::NodeId group) {
+    auto probe = f.probe();
+    const std::uint32_t node = must(probe.find_id("tab-group-" + std::to_string(group.value)));
+    return std::get<element::ContainerProps>(probe.tree().node(node).props).style->border.width;
+  };
+  EXPECT_EQ(frame_border(left), 0) << "a single group draws no frame, focused or not";
+  const dock::NodeId right = *f.tree().split_group(left, dock::SplitDirection::Right, f.add_pane());
+  EXPECT_EQ(frame_border(right), 1);
+  EXPECT_EQ(frame_border(left), 0);
+}
+
+TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
+  Fixture f;
+  f.app.cell_size = {8, 16};
+  f.app.scale_factor = 1;
+  const dock::PaneId pane = f.open_tab();
+  auto probe = f.probe();
+  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  // Cells of 8 × 16 at the interface scale 1.2: 9.6 × 19.2 pixels.
+  EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{800, 490}}),
+            Messages{(app::PaneResized{pane, 83, 25})});
+  EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{0, 0}}), Messages{(app::PaneResized{pane, 1, 1})});
+  EXPECT_EQ(probe.pane_event(leaf, element::PaneCommit{"日本"}),
+            Messages{(app::PaneTerminalEvent{app::terminal_event::CommitText{"日本"}, pane})});
+  EXPECT_EQ(probe.pane_event(leaf, element::PanePreedit{"に", std::nullopt}), Messages{app::Ignored{}});
+}
+
+TEST(WindowView, RootCarriesTheWindowId) {
+  Fixture f;
+  auto probe = f.probe();
+  EXPECT_EQ(must(probe.find_id("manager-setup-window-7")), 0u);
+  EXPECT_EQ(probe.rect(0).width, 1280);
+}
+
+}  // namespace
+}  // namespace velbrin::view
