@@ -100,9 +100,9 @@ TEST(RemoteSessions, LocalSourcesInOrder) {
   FixedSource claude(AgentKind::ClaudeCode, true,
                      fail(project_view::SessionSourceError(project_view::source_error::ToolNotAvailable{})));
   FixedSource codex(AgentKind::Codex, true,
-                    std::vector<project_view::SessionMeta>{{"codex", "c1", "t", 1000, -5, 9}});
+                    std::vector<project_view::SessionMeta>{{hw::AgentTool::Codex, "c1", "t", 1000, 0, 9}});
   FixedSource opencode(AgentKind::OpenCode, false,
-                       std::vector<project_view::SessionMeta>{{"open_code", "o", "t", 0, 0, 0}});
+                       std::vector<project_view::SessionMeta>{{hw::AgentTool::OpenCode, "o", "t", 0, 0, 0}});
   FixedSource empty(AgentKind::ClaudeCode, true, std::vector<project_view::SessionMeta>{});
   std::vector<std::string> errors;
   auto groups = list_local_agent_sessions("proj", "/p", {&claude, &codex, &opencode, &empty},

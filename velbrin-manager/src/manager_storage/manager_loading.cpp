@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "manager_records/home_location_eq.h"
 #include "manager_storage/manager_file_io.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage/registry_entry.h"
@@ -49,13 +50,8 @@ bool creation_receipt_equals(const CreationReceipt& a, const CreationReceipt& b)
          same_path(a.resolved_workspace, b.resolved_workspace) && catalogs_equal;
 }
 
-bool home_location_equals(const HomeLocation& a, const HomeLocation& b) {
-  return a.version == b.version && a.manager_id == b.manager_id &&
-         same_path(a.registry_root, b.registry_root) && same_path(a.workspace, b.workspace);
-}
-
 bool home_anchor_equals(const HomeAnchor& a, const HomeAnchor& b) {
-  return home_location_equals(a.location, b.location) && creation_receipt_equals(a.creation, b.creation);
+  return home_location_eq(a.location, b.location) && creation_receipt_equals(a.creation, b.creation);
 }
 
 StorageResult<> check_manager_directory_index(const HomeLocation& location,
@@ -110,7 +106,7 @@ StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_
     return fail(index.error());
   auto anchor = read_manager_registration_file(manager_registration_path(location.workspace));
   if (!anchor) return fail(std::move(anchor.error()));
-  if (!home_location_equals(anchor->location, location))
+  if (!home_location_eq(anchor->location, location))
     return storage_format(storage_text::kRegistrationChanged);
   const auto record_path = manager_record_path(location.workspace);
   auto snapshot = read_manager_record_file(record_path);

@@ -46,7 +46,6 @@ StorageResult<> check_directory_registration(const HomeAnchor& anchor, const Wor
 // Comparisons with paths compared by `same_path`.
 bool creation_request_summary_equals(const CreationRequestSummary& a, const CreationRequestSummary& b);
 bool creation_receipt_equals(const CreationReceipt& a, const CreationReceipt& b);
-bool home_location_equals(const HomeLocation& a, const HomeLocation& b);
 bool home_anchor_equals(const HomeAnchor& a, const HomeAnchor& b);
 
 }  // namespace velbrin::manager

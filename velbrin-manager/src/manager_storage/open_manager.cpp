@@ -1,5 +1,6 @@
 #include "manager_storage/open_manager.h"
 
+#include "manager_records/home_location_eq.h"
 #include "manager_storage/manager_file_io.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage/manager_loading.h"
@@ -45,8 +46,8 @@ StorageResult<> open_registered_manager_directory(const OpenManager& open) {
   if (!index) return fail(std::move(index.error()));
   auto registration = read_manager_registration_file(manager_registration_path(held.workspace));
   if (!registration) return fail(std::move(registration.error()));
-  if (!home_location_equals(index->manager_directory, held) ||
-      !home_location_equals(registration->location, held) ||
+  if (!home_location_eq(index->manager_directory, held) ||
+      !home_location_eq(registration->location, held) ||
       !creation_receipt_equals(registration->creation, open.anchor->creation))
     return storage_format(kDirectoryChanged);
   return {};

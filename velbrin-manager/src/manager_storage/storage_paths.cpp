@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_paths/app_paths.h"
+#include "manager_records/home_location_eq.h"
 
 namespace velbrin::manager {
 
@@ -43,32 +44,8 @@ std::filesystem::path manager_registration_path(const std::filesystem::path& dir
   return manager_state_folder(directory) / kRegistrationFileName;
 }
 
-namespace {
-
-struct PathShape {
-  bool rooted = false;
-  std::vector<std::string_view> components;
-};
-
-PathShape shape_of(std::string_view text) {
-  PathShape shape{!text.empty() && text.front() == '/', {}};
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('/', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view component = text.substr(start, end - start);
-    if (!component.empty() && component != ".") shape.components.push_back(component);
-    start = end + 1;
-  }
-  return shape;
-}
-
-}  // namespace
-
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-  const PathShape left = shape_of(a.native());
-  const PathShape right = shape_of(b.native());
-  return left.rooted == right.rooted && left.components == right.components;
+  return same_location_path(a, b);
 }
 
 IoResult<std::filesystem::path> canonicalize(const std::filesystem::path& path) {

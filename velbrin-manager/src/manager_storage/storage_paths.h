@@ -31,9 +31,9 @@ std::filesystem::path manager_state_folder(const std::filesystem::path& director
 std::filesystem::path manager_record_path(const std::filesystem::path& directory);
 std::filesystem::path manager_registration_path(const std::filesystem::path& directory);
 
-// The one path comparison of Manager storage: component by component, the root alike, repeated
-// and trailing separators and "." components not counted, names byte for byte (POSIX names are
-// case-sensitive).
+// The one path comparison of Manager storage: the home-location path rule (component by component,
+// the root alike, repeated and trailing separators and inner "." components not counted, names
+// byte for byte).
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The path with every link resolved, as the system names the place now.

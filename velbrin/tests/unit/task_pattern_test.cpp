@@ -104,14 +104,15 @@ TEST(TaskPattern, ReplyTaskMapsTheSentValueOrTheCancellation) {
             "error attach cancelled before the window action ran");
 }
 
-class RecordingDriver final : public ToolkitDriver {
+class NoDriver final : public ToolkitDriver {
  public:
   void execute(const ToolkitAction&) override {}
+  WindowReply run_window_action(const WindowAction&) override { return RootWindow{}; }
 };
 
 struct PatternRuntime : ::testing::Test {
   ManualExecutor gui;
-  RecordingDriver driver;
+  NoDriver driver;
   std::vector<AppMessage> received;
   std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(
       gui, driver, [this](AppMessage message) { received.push_back(std::move(message)); }, 2);
