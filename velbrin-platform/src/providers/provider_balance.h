@@ -18,6 +18,7 @@ struct ProviderBalance {
   std::optional<double> remaining;  // set by every successful query
   std::string unit;
   std::chrono::system_clock::time_point fetched_at;
+  friend bool operator==(const ProviderBalance&, const ProviderBalance&) = default;
 };
 
 namespace provider_error {
