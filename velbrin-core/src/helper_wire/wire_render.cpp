@@ -2,40 +2,11 @@
 
 #include <type_traits>
 
+#include "base/debug_literal.h"
 #include "helper_wire/wire_records.h"
 
 namespace velbrin::helper_wire {
 namespace {
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += fmt::format("\\u{{{:x}}}", c);
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 // Renders "Name { key: value, ... }" from (key, rendered value) pairs.
 class Fields {
@@ -54,7 +25,7 @@ class Fields {
   bool first_ = true;
 };
 
-std::string value(const std::string& text) { return quoted(text); }
+std::string value(const std::string& text) { return debug_literal(text); }
 std::string value(bool flag) { return flag ? "true" : "false"; }
 std::string value(std::uint32_t number) { return fmt::format("{}", number); }
 std::string value(std::uint64_t number) { return fmt::format("{}", number); }
@@ -98,7 +69,7 @@ std::string value(const std::vector<T>& items) {
 std::string value(const std::map<std::string, std::string>& extra) {
   std::string out = "{";
   for (const auto& [key, text] : extra) {
-    out += (out.size() > 1 ? ", " : "") + fmt::format("{}: {}", quoted(key), quoted(text));
+    out += (out.size() > 1 ? ", " : "") + fmt::format("{}: {}", debug_literal(key), debug_literal(text));
   }
   return out + "}";
 }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/debug_literal.h"
+
 namespace velbrin::manager {
 
 std::string ledger_error_text(const LedgerError& error) {
@@ -51,40 +53,9 @@ std::string_view invalid_sentence(const ManagerError& error) {
 
 namespace {
 
-// A text as a quoted, escaped debug literal.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 std::string tuple(std::string_view name, std::string_view text, bool alternate) {
-  if (alternate) return fmt::format("{}(\n    {},\n)", name, quoted(text));
-  return fmt::format("{}({})", name, quoted(text));
+  if (alternate) return fmt::format("{}(\n    {},\n)", name, debug_literal(text));
+  return fmt::format("{}({})", name, debug_literal(text));
 }
 
 std::string fields(std::string_view name,
@@ -110,7 +81,7 @@ std::string fmt_ledger_error(const LedgerError& error, bool alternate, int depth
   const std::string_view sentence = std::get<ledger_error::Invalid>(error).sentence;
   if (!alternate) return tuple("Invalid", sentence, false);
   const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
-  return fmt::format("Invalid(\n{}    {},\n{})", indent, quoted(sentence), indent);
+  return fmt::format("Invalid(\n{}    {},\n{})", indent, debug_literal(sentence), indent);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/debug_literal.h"
+
 namespace velbrin::manager_json {
 
 std::string JsonError::text() const {
@@ -32,37 +34,7 @@ std::string floating(double value) {
   return fmt::format("floating point `{}`", digits);
 }
 
-std::string string(std::string_view value) {
-  std::string out = "string \"";
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          out += fmt::format("\\u{{{:x}}}", byte);
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string string(std::string_view value) { return "string " + debug_literal(value); }
 
 }  // namespace found
 
