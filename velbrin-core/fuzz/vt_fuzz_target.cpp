@@ -1,8 +1,8 @@
 // Feeds arbitrary child output to a terminal (parser + shared screen) and checks the screen's
-// invariants after every chunk. The first bytes choose the screen size (0 and 1 included), the
-// history limit and the alternate-history flag; the rest is fed in chunks whose sizes come from
-// the input, changing the limits or repairing the grids as a resize would between chunks (grid
-// resizes themselves belong to reflow).
+// invariants, and that the terminal can be snapshotted for live share, after every chunk. The first bytes
+// choose the screen size (0 and 1 included), the history limit and the alternate-history flag; the rest is
+// fed in chunks whose sizes come from the input, changing the limits or repairing the grids as a resize would
+// between chunks (grid resizes themselves belong to reflow).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,8 @@
 
 #include "../tests/screen_check.h"
 #include "vt/output_feed.h"
+#include "vt/parser_snapshot.h"
+#include "vt/screen_snapshot.h"
 
 namespace {
 
@@ -25,6 +27,18 @@ void require_sound(const TerminalScreen& screen) {
   if (violations.empty()) return;
   for (const auto& line : violations) std::fprintf(stderr, "invariant broken: %s\n", line.c_str());
   std::abort();
+}
+
+// Whatever the child wrote, a live-share host must be able to snapshot the terminal.
+void require_snapshot(const TerminalScreen& screen, const VtParserState& parser) {
+  if (!velbrin::relay::validate_snapshot_parser_state(parser_snapshot(parser))) {
+    std::fputs("parser state cannot be snapshotted\n", stderr);
+    std::abort();
+  }
+  if (screen.cols > 0 && screen.rows > 0 && !export_screen_snapshot(screen)) {
+    std::fputs("screen cannot be snapshotted\n", stderr);
+    std::abort();
+  }
 }
 
 }  // namespace
@@ -64,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       repair_wide_pairs(shared->screen.alternate, cols, rows);
     }
     require_sound(shared->screen);
+    require_snapshot(shared->screen, terminal.parser.parser_state());
   }
   return 0;
 }

@@ -58,7 +58,7 @@ TEST(CharWidth, AgreesWithTheCLibrary) {
     if ((ch >= 0x7F && ch < 0xA0) || (ch >= 0xD800 && ch <= 0xDFFF)) continue;
     const int expected = ::wcwidth(static_cast<wchar_t>(ch));
     if (expected < 0) continue;  // unassigned or not printable
-    const int ours = is_zero_width(ch) ? 0 : char_width(ch);
+    const int ours = char_width(ch);
     if (ours != expected && ++disagreements <= 10) ADD_FAILURE() << std::hex << "U+" << ch << " " << ours;
   }
   std::setlocale(LC_CTYPE, previous.c_str());

@@ -5,26 +5,14 @@
 namespace velbrin::vt {
 namespace {
 
+using testing::rows_with;
 using testing::ScreenCase;
 using testing::ScreenTable;
+using testing::text_at;
 
 // The rows of a screen whose given row holds `text` and all others are blank.
-std::vector<std::string> only_row(std::size_t row, const std::string& text) {
-  std::vector<std::string> rows(row + 1);
-  rows[row] = text;
-  return rows;
-}
-
 const std::string kFullRow(80, 'x');
 const std::vector<std::string> kAllE(24, std::string(80, 'E'));
-
-std::vector<std::string> full_row_then_y() {
-  std::string last_column_y(80, ' ');
-  last_column_y.back() = 'y';
-  std::vector<std::string> rows = only_row(1, last_column_y);
-  rows[0] = kFullRow;
-  return rows;
-}
 
 std::vector<std::string> all_e_but_last_row() {
   std::vector<std::string> rows = kAllE;
@@ -34,29 +22,30 @@ std::vector<std::string> all_e_but_last_row() {
 
 // ESC D moves down a line and ESC E to the start of the next line, scrolling at the region's
 // bottom like a line feed.
-INSTANTIATE_TEST_SUITE_P(IndexAndNextLine, ScreenTable,
-                         ::testing::Values(ScreenCase{"three_rows",
-                                                      "\x1b[2;5HA\x1b"
-                                                      "DB\x1b"
-                                                      "EC",
-                                                      {"", "    A", "     B", "C"},
-                                                      3,
-                                                      1},
-                                           ScreenCase{"index_scrolls_at_the_bottom",
-                                                      "top\x1b[24;1H\x1b"
-                                                      "Dx",
-                                                      only_row(23, "x"), 23, 1},
-                                           ScreenCase{"next_line_scrolls_the_region",
-                                                      "\x1b[2;3r\x1b[3;4Ha\x1b"
-                                                      "Eb",
-                                                      {"", "   a", "b"},
-                                                      2,
-                                                      1},
-                                           ScreenCase{"index_ends_the_pending_wrap",
-                                                      kFullRow + "\x1b"
-                                                                 "Dy",
-                                                      full_row_then_y(), 1, 79}),
-                         testing::screen_case_name);
+INSTANTIATE_TEST_SUITE_P(
+    IndexAndNextLine, ScreenTable,
+    ::testing::Values(ScreenCase{"three_rows",
+                                 "\x1b[2;5HA\x1b"
+                                 "DB\x1b"
+                                 "EC",
+                                 {"", "    A", "     B", "C"},
+                                 3,
+                                 1},
+                      ScreenCase{"index_scrolls_at_the_bottom",
+                                 "top\x1b[24;1H\x1b"
+                                 "Dx",
+                                 text_at(23, 0, "x"), 23, 1},
+                      ScreenCase{"next_line_scrolls_the_region",
+                                 "\x1b[2;3r\x1b[3;4Ha\x1b"
+                                 "Eb",
+                                 {"", "   a", "b"},
+                                 2,
+                                 1},
+                      ScreenCase{"index_ends_the_pending_wrap",
+                                 kFullRow + "\x1b"
+                                            "Dy",
+                                 rows_with({{0, kFullRow}, {1, std::string(79, ' ').append("y")}}), 1, 79}),
+    testing::screen_case_name);
 
 // Sequences with an intermediate byte act by their intermediate, never as the plain final.
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DoubleSizeLines, ScreenTable,
     ::testing::Values(ScreenCase{"all_four", "abc\x1b#3\x1b#4\x1b#5\x1b#6", {"abc"}, 0, 3},
-                      ScreenCase{"on_a_lower_row", "\x1b[3;3Hx\x1b#6y", only_row(2, "  xy"), 2, 4}),
+                      ScreenCase{"on_a_lower_row", "\x1b[3;3Hx\x1b#6y", text_at(2, 2, "xy"), 2, 4}),
     testing::screen_case_name);
 
 }  // namespace

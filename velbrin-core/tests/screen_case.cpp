@@ -39,4 +39,20 @@ TEST_P(ScreenTable, ShowsTheScreen) {
 }
 
 }  // namespace
+
+std::vector<std::string> rows_with(std::initializer_list<std::pair<std::size_t, std::string>> lines) {
+  std::vector<std::string> rows;
+  for (const auto& [row, text] : lines) {
+    if (rows.size() <= row) rows.resize(row + 1);
+    rows[row] = text;
+  }
+  return rows;
+}
+
+std::vector<std::string> text_at(std::size_t row, std::size_t column, const std::string& text) {
+  std::string line(column, ' ');
+  line += text;
+  return rows_with({{row, line}});
+}
+
 }  // namespace velbrin::vt::testing

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velbrin::vt::testing {
@@ -24,6 +26,11 @@ struct ScreenCase {
 
 // Failures name the case instead of dumping its bytes.
 inline void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+// Expected rows: each given row holds its text, every other row is blank.
+std::vector<std::string> rows_with(std::initializer_list<std::pair<std::size_t, std::string>> lines);
+// Expected rows: `text` starting at (`row`, `column`), every other cell blank.
+std::vector<std::string> text_at(std::size_t row, std::size_t column, const std::string& text);
 
 class ScreenTable : public ::testing::TestWithParam<ScreenCase> {};
 

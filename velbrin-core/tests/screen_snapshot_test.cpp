@@ -197,6 +197,8 @@ TEST(ParserSnapshot, StatesRoundTrip) {
       {"\x1b[?12;3", relay::ParserState::CsiParam},
       {"\x1b[1 ", relay::ParserState::CsiIntermediate},
       {"\x1b]8;;http://x\x1b", relay::ParserState::OscEscape},
+      {"\x1bPq#0;2", relay::ParserState::OscString},
+      {"\x1b_Ga=T\x1b", relay::ParserState::OscEscape},
   };
   for (const Case& c : cases) {
     Harness host(20, 4);
@@ -216,6 +218,19 @@ TEST(ParserSnapshot, StatesRoundTrip) {
   ASSERT_TRUE(parser);
   parser->advance(std::string_view("\xAD"));
   EXPECT_EQ(screen_row_text(shared->screen, 0), "\xE4\xB8\xAD");
+}
+
+TEST(ParserSnapshot, RestoredInsideAControlStringDropsItsRest) {
+  Harness host(20, 4);
+  host.feed("\x1b]52;c;c2VjcmV0\x07\x1bP$q");  // an earlier OSC leaves its bytes in the buffer
+  const relay::ParserSnapshot snapshot = parser_snapshot(host.parser.parser_state());
+  EXPECT_TRUE(snapshot.osc_overflow);
+  EXPECT_EQ(snapshot.osc_buffer, std::vector<std::uint8_t>(kMaxOscBytes, 0));  // nothing stale leaves
+  auto shared = make_locked_screen(20, 4);
+  auto parser = restore_parser_state(shared, snapshot);
+  ASSERT_TRUE(parser);
+  parser->advance(std::string_view("\"p\x1b\\after"));
+  EXPECT_EQ(screen_row_text(shared->screen, 0), "after");
 }
 
 TEST(ParserSnapshot, RestoreRefusesInvalidStates) {

@@ -157,13 +157,15 @@ TEST(ImeEcho, EmptyCommitOnlyEndsTheComposition) {
   EXPECT_FALSE(state.ime_echo.has_value());
 }
 
-TEST(ImeCellWidth, WideRangesCountTwo) {
-  for (const char32_t wide : {U'\u3000', U'\u4E00', U'\uAC00', U'\uFF01', U'\U0001F600', U'\U00020000'}) {
+TEST(ImeCellWidth, AgreesWithTheScreen) {
+  for (const char32_t wide :
+       {U'\u3000', U'\u4E00', U'\uAC00', U'\uFF01', U'\U0001F600', U'\U00020000', U'\u2705'}) {
     EXPECT_EQ(ime_cell_width(wide), 2) << static_cast<std::uint32_t>(wide);
   }
-  for (const char32_t narrow : {U'a', U'\u0301', U'\u303F', U'\uFF61', U'\U0001F700'}) {
+  for (const char32_t narrow : {U'a', U'\u303F', U'\uFF61', U'\U0001F700'}) {
     EXPECT_EQ(ime_cell_width(narrow), 1) << static_cast<std::uint32_t>(narrow);
   }
+  EXPECT_EQ(ime_cell_width(U'\u0301'), 0);  // a combining mark takes no cell on the screen either
 }
 
 TEST(Scrollbar, ThumbSizeAndPosition) {

@@ -26,13 +26,17 @@ constexpr bool is_prepended_concatenation_mark(std::uint32_t ch) {
 
 int unicode_char_width(std::uint32_t ch) {
   if (ch > 0x10FFFF) return 1;
-  if (is_hangul_joining_jamo(ch)) return 0;
-  if (is_newly_wide(ch)) return 2;
-  if (is_prepended_concatenation_mark(ch)) return 1;
   const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(ch));
-  // Spacing marks sit beside their base letter.
-  if (property->category == UTF8PROC_CATEGORY_MC && property->charwidth == 0) return 1;
-  return property->charwidth;
+  switch (property->charwidth) {
+    case 1:
+      if (is_hangul_joining_jamo(ch)) return 0;
+      return is_newly_wide(ch) ? 2 : 1;
+    case 0:
+      // Spacing marks sit beside their base letter.
+      return property->category == UTF8PROC_CATEGORY_MC || is_prepended_concatenation_mark(ch) ? 1 : 0;
+    default:
+      return 2;
+  }
 }
 
 }  // namespace velbrin::vt::detail

@@ -13,10 +13,13 @@ namespace detail {
 int unicode_char_width(std::uint32_t ch);
 }  // namespace detail
 
-// 0, 1 or 2. Every character below U+0300 takes one cell.
-inline int char_width(std::uint32_t ch) { return ch < 0x0300 ? 1 : detail::unicode_char_width(ch); }
-
-// Characters that are not stored and do not move the cursor.
-inline bool is_zero_width(std::uint32_t ch) { return char_width(ch) == 0; }
+// 0, 1 or 2; characters of width 0 are not stored and do not move the cursor. Every character
+// below U+0300 takes one cell.
+inline int char_width(std::uint32_t ch) {
+  if (ch < 0x0300) return 1;
+  // The commonest wide text (CJK ideographs, Hangul syllables) without the data lookup.
+  if ((ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7A3)) return 2;
+  return detail::unicode_char_width(ch);
+}
 
 }  // namespace velbrin::vt

@@ -152,9 +152,9 @@ void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
       break;
     case 1048:
       if (on)
-        save_cursor(grid);
+        save_cursor(screen, grid);
       else
-        restore_cursor(grid);
+        restore_cursor(screen, grid);
       break;
     case 1049:
       if (on)
@@ -199,39 +199,64 @@ Outcome set_scroll_region(TerminalScreen& screen, ScreenGrid& grid, std::span<co
   return Outcome::CursorDependent;
 }
 
-Outcome erase_display(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode) {
+// erase_cells for ED and EL, selective_erase_cells for their selective forms (CSI ? J, CSI ? K).
+using Eraser = void (*)(TerminalScreen&, std::size_t start, std::size_t count);
+
+Outcome erase_display(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
   switch (mode) {
     case 0:
-      erase_cells(screen, cursor, total);
+      erase(screen, cursor, total);
       return Outcome::Changed;
     case 1:
-      erase_cells(screen, 0, cursor + 1);
+      erase(screen, 0, cursor + 1);
       return Outcome::Changed;
     case 2:
-      erase_cells(screen, 0, total);
+      erase(screen, 0, total);
       return Outcome::Changed;
     default:
       return Outcome::Nothing;
   }
 }
 
-Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode) {
+Outcome erase_line(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t start = static_cast<std::size_t>(grid.row) * grid.cols;
   switch (mode) {
     case 0:
-      erase_cells(screen, start + grid.col, grid.cols - grid.col);
+      erase(screen, start + grid.col, grid.cols - grid.col);
       return Outcome::Changed;
     case 1:
-      erase_cells(screen, start, grid.col + 1u);
+      erase(screen, start, grid.col + 1u);
       return Outcome::Changed;
     case 2:
-      erase_cells(screen, start, grid.cols);
+      erase(screen, start, grid.cols);
       return Outcome::Changed;
     default:
       return Outcome::Nothing;
   }
+}
+
+// DECSCA: 1 protects the characters written from now on, 0 and 2 end that.
+void set_protection(Pen& pen, std::uint16_t mode) {
+  if (mode == 1) pen.attrs |= attrs::PROTECTED;
+  if (mode == 0 || mode == 2) pen.attrs &= static_cast<CellAttrs>(~attrs::PROTECTED);
+}
+
+// DECSTR: modes, region, character sets, rendition and saved cursor back to their initial
+// state; the screen's contents and the cursor position stay.
+void soft_reset(TerminalScreen& screen) {
+  ScreenGrid& grid = screen.active_grid();
+  screen.cursor_visible = true;
+  screen.insert_mode = false;
+  screen.origin_mode = false;
+  screen.autowrap = true;
+  screen.app_cursor_keys = false;
+  grid.top = 0;
+  grid.bottom = last_row(grid);
+  grid.charsets = CharsetState{};
+  grid.pen = Pen{};
+  grid.saved = SavedCursor{};
 }
 
 Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
@@ -275,9 +300,9 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
         grid.col = next_tab_stop(screen, grid);
       break;
     case 'J':
-      return erase_display(screen, grid, first);
+      return erase_display(screen, grid, first, erase_cells);
     case 'K':
-      return erase_line(screen, grid, first);
+      return erase_line(screen, grid, first, erase_cells);
     case 'L':
       insert_lines(screen, count);
       return Outcome::Changed;
@@ -333,13 +358,13 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
     case 'r':
       return set_scroll_region(screen, grid, params);
     case 's':
-      save_cursor(grid);
+      save_cursor(screen, grid);
       return Outcome::CursorDependent;
     case 't':
       if (first == 18) send_reply(screen, fmt::format("\x1b[8;{};{}t", screen.rows, screen.cols));
       return Outcome::CursorDependent;
     case 'u':
-      restore_cursor(grid);
+      restore_cursor(screen, grid);
       return Outcome::CursorDependent;
     default:
       return Outcome::Nothing;
@@ -358,6 +383,19 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
     return Outcome::CursorDependent;
   }
   if (lead == '?' && final_byte == 'n') return device_status(screen, params);
+  const std::uint16_t first = params.empty() ? 0 : params[0];
+  if (lead == '?' && final_byte == 'J')
+    return erase_display(screen, screen.active_grid(), first, selective_erase_cells);
+  if (lead == '?' && final_byte == 'K')
+    return erase_line(screen, screen.active_grid(), first, selective_erase_cells);
+  if (lead == '"' && final_byte == 'q') {
+    set_protection(screen.active_grid().pen, first);
+    return Outcome::Nothing;
+  }
+  if (lead == '!' && final_byte == 'p') {
+    soft_reset(screen);
+    return Outcome::CursorDependent;
+  }
   if (lead == '>' && final_byte == 'c') {
     send_reply(screen, "\x1b[>0;0;0c");
     return Outcome::CursorDependent;
@@ -487,10 +525,10 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
         line_feed(screen);
         return Outcome::Changed;
       case '7':
-        save_cursor(grid);
+        save_cursor(screen, grid);
         return Outcome::CursorDependent;
       case '8':
-        restore_cursor(grid);
+        restore_cursor(screen, grid);
         return Outcome::CursorDependent;
       case 'H':
         if (grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = true;

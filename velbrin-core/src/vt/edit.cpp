@@ -144,8 +144,8 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
   ch = map_charset(grid.charsets.active(), ch);
-  if (is_zero_width(ch)) return;
   std::size_t width = static_cast<std::size_t>(char_width(ch));
+  if (width == 0) return;
   const Pen& pen = grid.pen;
   if (grid.pending_wrap) {
     grid.pending_wrap = false;
@@ -239,6 +239,22 @@ void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
   }
 }
 
+void selective_erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
+  if (start >= total) return;
+  const std::size_t end = start + std::min(count, total - start);
+  const Cell blank = blank_cell(grid.pen);
+  for (std::size_t index = start; index < end; ++index) {
+    const auto r = static_cast<std::uint16_t>(index / grid.cols);
+    const std::size_t c = index % grid.cols;
+    // Both halves of a wide pair share their attributes, so a pair is erased whole or kept whole.
+    if ((grid.at(r, static_cast<std::uint16_t>(c)).attrs & attrs::PROTECTED) != 0) continue;
+    blank_span(grid, r, c, c + 1, blank);
+  }
+}
+
 void erase_chars(TerminalScreen& screen, std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid) || grid.col >= grid.cols) return;
@@ -318,11 +334,13 @@ void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t
   record_scroll_event(screen, static_cast<std::int32_t>(n), top, bottom);
 }
 
-void save_cursor(ScreenGrid& grid) {
-  grid.saved = SavedCursor{grid.row, grid.col, grid.pen, grid.charsets, grid.pending_wrap};
+void save_cursor(const TerminalScreen& screen, ScreenGrid& grid) {
+  grid.saved =
+      SavedCursor{grid.row, grid.col, grid.pen, grid.charsets, grid.pending_wrap, screen.origin_mode};
 }
 
-void restore_cursor(ScreenGrid& grid) {
+void restore_cursor(TerminalScreen& screen, ScreenGrid& grid) {
+  screen.origin_mode = grid.saved.origin_mode;
   grid.row = grid.saved.row;
   grid.col = grid.saved.col;
   grid.pen = grid.saved.pen;
@@ -355,7 +373,7 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
 
 void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
   if (screen.alternate_active) return;
-  if (save) save_cursor(screen.primary);
+  if (save) save_cursor(screen, screen.primary);
   ScreenGrid& alt = screen.alternate;
   if (clear) {
     clear_grid(alt);
@@ -372,7 +390,7 @@ void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
 
 void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore) {
   if (!screen.alternate_active) {
-    if (restore) restore_cursor(screen.primary);
+    if (restore) restore_cursor(screen, screen.primary);
     return;
   }
   carry_cursor(screen.alternate, screen.primary);
@@ -381,7 +399,7 @@ void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore) {
   screen.alternate_scrollback_wrapped.clear();
   screen.alternate_active = false;
   reset_scroll_log(screen);
-  if (restore) restore_cursor(screen.primary);
+  if (restore) restore_cursor(screen, screen.primary);
 }
 
 }  // namespace velbrin::vt

@@ -37,8 +37,10 @@ void fill_with_alignment_pattern(TerminalScreen& screen);
 // primary screen still restores the primary cursor (mode 1049 reset).
 void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save_cursor);
 void leave_alternate_screen(TerminalScreen& screen, bool clear, bool restore);
-// Restores the grid's saved cursor and clamps it (and the region) to the grid.
-void restore_cursor(ScreenGrid& grid);
-void save_cursor(ScreenGrid& grid);
+// Restores the grid's saved cursor (and origin mode) and clamps it (and the region) to the grid.
+void restore_cursor(TerminalScreen& screen, ScreenGrid& grid);
+void save_cursor(const TerminalScreen& screen, ScreenGrid& grid);
+// Blanks, like erase_cells, only the cells that are not protected.
+void selective_erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count);
 
 }  // namespace velbrin::vt

@@ -4,7 +4,7 @@
 // into print / execute / CSI / ESC / OSC callbacks. Any input is accepted: malformed UTF-8 prints
 // U+FFFD, extra parameters and intermediates are dropped, over-long OSC strings are discarded,
 // CAN and SUB abandon the sequence in progress. DCS, SOS, PM and APC strings are read to their
-// terminator and dropped: they take the OSC states with the overflow flag already set, so they
+// terminator and dropped: they take the OSC states as an OSC that has already overflowed, so they
 // store nothing and dispatch nothing (and a snapshot taken inside one carries on the same way).
 // Nothing is allocated while parsing except the text handed to each OSC dispatch.
 
@@ -245,34 +245,34 @@ class VtParser : public VtParserState {
     }
   }
 
-  // The range the next continuation byte must fall in. Right after E0, ED, F0 and F4 it is
-  // narrower, so that overlong forms, surrogates and values above U+10FFFF are never decoded.
-  // The pending count and the bits gathered so far tell which byte comes next: a three-byte
-  // sequence's first continuation is the only one with two pending and at most four bits.
-  std::pair<std::uint8_t, std::uint8_t> continuation_range() const {
-    if (utf8_pending == 3 && utf8_value == 0) return {0x90, 0xBF};
-    if (utf8_pending == 3 && utf8_value == 4) return {0x80, 0x8F};
-    if (utf8_pending == 2 && utf8_value == 0) return {0xA0, 0xBF};
-    if (utf8_pending == 2 && utf8_value == 0xD) return {0x80, 0x9F};
-    return {0x80, 0xBF};
+  // Whether `byte` (0x80-0xBF) may continue the pending sequence. Only the byte right after E0,
+  // ED, F0 and F4 has a narrower range, so that overlong forms, surrogates and values above
+  // U+10FFFF are never decoded. The pending count and the bits gathered so far tell which byte
+  // comes next: a three-byte sequence's first continuation is the only one with two pending and
+  // at most four bits.
+  bool continues_sequence(std::uint8_t byte) const {
+    if (utf8_pending == 2) {
+      if (utf8_value == 0) return byte >= 0xA0;
+      if (utf8_value == 0xD) return byte <= 0x9F;
+    } else if (utf8_pending == 3) {
+      if (utf8_value == 0) return byte >= 0x90;
+      if (utf8_value == 4) return byte <= 0x8F;
+    }
+    return utf8_pending != 0;
   }
 
   // A decoded character; C1 controls sent as UTF-8 are not shown.
   void push_decoded(std::uint32_t value) {
+    if (value - 0x80u < 0x20u) return;
     const bool scalar = value < 0x110000 && !(value >= 0xD800 && value <= 0xDFFF);
-    if (!scalar) {
-      push_print(kReplacementChar);
-    } else if (value < 0x80 || value > 0x9F) {
-      push_print(value);
-    }
+    push_print(scalar ? value : kReplacementChar);
   }
 
   // Each ill-formed part (a lead byte that cannot start a sequence, a continuation byte that
   // cannot follow what came before, a sequence cut short) prints one U+FFFD.
   void ground_utf8(std::uint8_t byte) {
     if (byte <= 0xBF) {
-      const auto [low, high] = continuation_range();
-      if (utf8_pending == 0 || byte < low || byte > high) {
+      if (!continues_sequence(byte)) [[unlikely]] {
         break_utf8();
         push_print(kReplacementChar);
         return;
@@ -335,7 +335,8 @@ class VtParser : public VtParserState {
           osc_overflow = false;
           state = ParserState::OscString;
         } else if (starts_ignored_string(byte)) {
-          osc_len = 0;
+          // A full, overflowed buffer: stores nothing and dispatches nothing.
+          osc_len = kMaxOscBytes;
           osc_overflow = true;
           state = ParserState::OscString;
         } else if (byte >= 0x20 && byte <= 0x2F) {

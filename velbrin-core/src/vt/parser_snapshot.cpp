@@ -31,8 +31,14 @@ relay::ParserSnapshot parser_snapshot(const VtParserState& state) {
   out.intermediates.assign(state.intermediates.begin(),
                            state.intermediates.begin() + static_cast<std::ptrdiff_t>(intermediates));
   const std::size_t osc = std::min<std::size_t>(state.osc_len, kMaxOscBytes);
-  out.osc_buffer.assign(state.osc_buffer.begin(),
-                        state.osc_buffer.begin() + static_cast<std::ptrdiff_t>(osc));
+  if (state.osc_overflow) {
+    // An overflowed string is never dispatched, so its bytes (or an earlier string's, for a
+    // control string that stores none) do not leave the host; only its length matters.
+    out.osc_buffer.assign(osc, 0);
+  } else {
+    out.osc_buffer.assign(state.osc_buffer.begin(),
+                          state.osc_buffer.begin() + static_cast<std::ptrdiff_t>(osc));
+  }
   out.osc_overflow = state.osc_overflow;
   out.utf8_partial = state.utf8_value;
   out.utf8_remaining = state.utf8_pending;

@@ -46,7 +46,8 @@ struct Color {
   }
 };
 
-// Rendition bits (only the low eight are used).
+// Rendition bits (the low eight), and the selective-erase protection set by DECSCA, which is not
+// a rendition and is left out of snapshots.
 using CellAttrs = std::uint16_t;
 namespace attrs {
 inline constexpr CellAttrs BOLD = 0x01;
@@ -57,6 +58,8 @@ inline constexpr CellAttrs BLINK = 0x10;
 inline constexpr CellAttrs STRIKETHROUGH = 0x20;
 inline constexpr CellAttrs DIM = 0x40;
 inline constexpr CellAttrs HIDDEN = 0x80;
+inline constexpr CellAttrs PROTECTED = 0x100;
+inline constexpr CellAttrs RENDITION = 0xFF;
 }  // namespace attrs
 
 // The rendition applied to newly written cells.
@@ -85,8 +88,10 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 20);
 
-// A blank (space) cell in the given pen's colours and attributes.
-constexpr Cell blank_cell(const Pen& pen = {}) { return Cell{U' ', 0, pen.fg, pen.bg, pen.attrs, 1, 0}; }
+// A blank (space) cell in the given pen's colours and attributes; erased cells are never protected.
+constexpr Cell blank_cell(const Pen& pen = {}) {
+  return Cell{U' ', 0, pen.fg, pen.bg, static_cast<CellAttrs>(pen.attrs & attrs::RENDITION), 1, 0};
+}
 
 // What DECSC, CSI s and mode 1048 save.
 struct SavedCursor {
@@ -95,6 +100,7 @@ struct SavedCursor {
   Pen pen;
   CharsetState charsets;
   bool pending_wrap = false;
+  bool origin_mode = false;  // not part of a snapshot
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
 

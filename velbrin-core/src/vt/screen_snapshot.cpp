@@ -23,9 +23,12 @@ Color from_relay(const relay::Color& color) {
   return Color{};
 }
 
+// Only the rendition bits go into the record.
+std::uint16_t rendition(CellAttrs attrs) { return attrs & attrs::RENDITION; }
+
 relay::Cell to_relay(const Cell& cell) {
   return {static_cast<char32_t>(cell.ch),
-          cell.attrs,
+          rendition(cell.attrs),
           to_relay(cell.fg),
           to_relay(cell.bg),
           cell.link,
@@ -42,7 +45,7 @@ Cell from_relay(const relay::Cell& cell) {
               0};
 }
 
-relay::Pen to_relay(const Pen& pen) { return {pen.attrs, to_relay(pen.fg), to_relay(pen.bg)}; }
+relay::Pen to_relay(const Pen& pen) { return {rendition(pen.attrs), to_relay(pen.fg), to_relay(pen.bg)}; }
 Pen from_relay(const relay::Pen& pen) { return {from_relay(pen.fg), from_relay(pen.bg), pen.attrs}; }
 
 // The record keeps one flag: whether the set in use is line drawing. The other designations and

@@ -5,6 +5,9 @@
 namespace velbrin::vt {
 namespace {
 
+// Back to the default colours and no rendition; selective-erase protection is no rendition.
+void reset_rendition(Pen& pen) { pen = Pen{{}, {}, static_cast<CellAttrs>(pen.attrs & attrs::PROTECTED)}; }
+
 std::uint8_t byte_of(std::uint16_t value) { return static_cast<std::uint8_t>(value % 256); }
 
 // Extended colour after 38/48/58 in the semicolon form: returns how many parameters after it
@@ -43,7 +46,7 @@ void apply_with_parts(Pen& pen, std::uint16_t p, std::span<const std::uint16_t> 
 void apply_plain(Pen& pen, std::uint16_t p) {
   switch (p) {
     case 0:
-      pen = Pen{};
+      reset_rendition(pen);
       break;
     case 1:
       pen.attrs |= attrs::BOLD;
@@ -114,7 +117,7 @@ void apply_plain(Pen& pen, std::uint16_t p) {
 
 void apply_sgr(Pen& pen, std::span<const std::uint16_t> params, SubParamMask sub_params) {
   if (params.empty()) {
-    pen = Pen{};
+    reset_rendition(pen);
     return;
   }
   for (std::size_t i = 0; i < params.size();) {

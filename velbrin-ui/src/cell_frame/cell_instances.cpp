@@ -66,10 +66,7 @@ std::uint8_t style_of(const vt::Cell& cell) {
                                    ((cell.attrs & vt::attrs::ITALIC) != 0 ? 2 : 0));
 }
 
-std::uint32_t display_width(char32_t ch) {
-  if (vt::is_zero_width(ch)) return 0;
-  return static_cast<std::uint32_t>(vt::char_width(ch));
-}
+std::uint32_t display_width(char32_t ch) { return static_cast<std::uint32_t>(vt::char_width(ch)); }
 
 class FrameBuilder {
  public:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/unicode_text.h"
+#include "vt/char_width.h"
 
 namespace velbrin::pane_state {
 namespace {
@@ -88,15 +89,8 @@ std::optional<CellPosition> stable_cursor_position(PaneViewState& state, CellPos
   return state.stable_cursor;
 }
 
-std::uint16_t ime_cell_width(char32_t c) {
-  const bool wide =
-      (c >= 0x3000 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-      (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
-      (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0x1F300 && c <= 0x1F6FF) || (c >= 0x1F900 && c <= 0x1F9FF) ||
-      (c >= 0x1FA70 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
-  return wide ? 2 : 1;
-}
+// The screen's own widths: the echo lands where the printed text will.
+std::uint16_t ime_cell_width(char32_t c) { return static_cast<std::uint16_t>(vt::char_width(c)); }
 
 CellPosition predicted_cursor(PaneViewState& state, CellPosition cursor, std::uint64_t screen_stamp,
                               Instant now) {
