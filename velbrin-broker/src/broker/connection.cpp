@@ -114,13 +114,16 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     });
   }
 
-  // One turn: the first ready source in priority order.
+  // One turn: the first ready source in priority order. While more is queued behind the item
+  // taken, its bytes are gathered and go out with the next write; when nothing is left the
+  // gathered bytes are flushed.
   void pump() {
     if (ended_ || writing_ || refused_) return;
     std::optional<CloseSignal> close;
     std::optional<ControlItem> control;
     std::optional<DataItem> data;
     bool queue_ended = false;
+    bool more_queued = false;
     {
       std::lock_guard lock(queues_->mutex);
       if (queues_->close_changed) {
@@ -138,7 +141,10 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
         data.emplace(std::move(queues_->transfers.front()));
         queues_->transfers.pop_front();
       }
+      more_queued = queues_->close_changed || !queues_->control.empty() || !queues_->frames.empty() ||
+                    !queues_->transfers.empty();
     }
+    ws_.next_layer().hold(more_queued);
     if (close) return handle_close_signal(std::move(*close));
     if (control) {
       const After after =
@@ -147,6 +153,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     }
     if (queue_ended) return finish();
     if (data) return write_data(std::move(*data));
+    if (ws_.next_layer().has_pending()) return flush();
     if (inbound_ready_) return dispatch_inbound();
     if (auth_expired_ && !authenticated_) {
       shared_->counters.add_protocol_error(Code::AuthenticationFailed);
@@ -217,6 +224,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     auto text = relay::write_control_message(message);
     if (!text) return after == After::CloseThenEnd ? write_close() : finish();
     write_text_ = std::move(*text);
+    // Replies may carry tokens: they are sent from `write_text_`, which is wiped, never gathered.
+    ws_.next_layer().hold(false);
     ws_.text(true);
     begin_write();
     ws_.async_write(asio::buffer(write_text_),
@@ -258,7 +267,17 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
                     });
   }
 
+  void flush() {
+    begin_write();
+    ws_.next_layer().async_flush([self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->end_write();
+      if (ec) return self->finish();
+      self->pump();
+    });
+  }
+
   void write_close() {
+    ws_.next_layer().hold(false);
     // After our Close the peer's answer is awaited only briefly: the connection is ending anyway.
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = std::min<Duration>(write_timeout_, std::chrono::seconds(1));

@@ -17,6 +17,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "broker/gathering_socket.h"
 #include "broker/shared.h"
 
 namespace velbrin::broker {
@@ -26,7 +27,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using WebSocket = websocket::stream<tcp::socket>;
+using WebSocket = websocket::stream<GatheringSocket>;
 
 IpAddress ip_from_asio(const asio::ip::address& address);
 // The client's address: the peer's, or the first X-Forwarded-For entry when that is trusted.

@@ -29,25 +29,32 @@ std::uint8_t check_attention(Terminal& terminal, const TerminalScreen& screen) {
 OutputChange feed_terminal_output(Terminal& terminal, std::span<const std::uint8_t> bytes) {
   std::lock_guard parser_lock(terminal.parser_mutex);
   LockedScreen& shared = *terminal.screen;
-  std::uint64_t change_before = 0;
-  std::uint64_t title_before = 0;
-  bool synchronized_before = false;
-  {
-    std::lock_guard lock(shared.mutex);
-    change_before = shared.screen.change_counter;
-    title_before = shared.screen.title_counter;
-    synchronized_before = shared.screen.synchronized_output;
-  }
-  terminal.parser.advance(bytes);
-  std::lock_guard lock(shared.mutex);
-  const TerminalScreen& screen = shared.screen;
+  HeldReplies replies;
   OutputChange change;
-  change.screen_changed = screen.change_counter != change_before;
-  change.title_changed = screen.title_counter != title_before;
-  change.synchronized = screen.synchronized_output;
-  if (!screen.synchronized_output && (change.screen_changed || synchronized_before)) {
-    change.attention = check_attention(terminal, screen);
+  {
+    // One screen lock for the whole chunk; the parser's callbacks run under it.
+    std::lock_guard lock(shared.mutex);
+    TerminalScreen& screen = shared.screen;
+    const std::uint64_t change_before = screen.change_counter;
+    const std::uint64_t title_before = screen.title_counter;
+    const bool synchronized_before = screen.synchronized_output;
+    {
+      const HeldReplies::Scope collecting(replies, screen);
+      struct LockHeld {
+        SharedScreen& callbacks;
+        explicit LockHeld(SharedScreen& c) : callbacks(c) { callbacks.set_lock_held(true); }
+        ~LockHeld() { callbacks.set_lock_held(false); }
+      } held(terminal.parser.callbacks);
+      terminal.parser.advance(bytes);
+    }
+    change.screen_changed = screen.change_counter != change_before;
+    change.title_changed = screen.title_counter != title_before;
+    change.synchronized = screen.synchronized_output;
+    if (!screen.synchronized_output && (change.screen_changed || synchronized_before)) {
+      change.attention = check_attention(terminal, screen);
+    }
   }
+  replies.deliver();
   return change;
 }
 

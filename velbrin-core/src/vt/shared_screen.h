@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "vt/screen.h"
 #include "vt/sub_params.h"
@@ -26,6 +28,32 @@ struct LockedScreen {
 
 std::shared_ptr<LockedScreen> make_locked_screen(std::uint16_t cols, std::uint16_t rows);
 
+// Collects the replies a screen makes while its lock is held, to hand them to the screen's own
+// reply callback once it is unlocked, so that a slow or re-entrant reply path never holds it.
+class HeldReplies {
+ public:
+  // While a scope lives (the screen locked) the screen's replies are collected.
+  class Scope {
+   public:
+    Scope(HeldReplies& held, TerminalScreen& screen);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    HeldReplies& held_;
+    TerminalScreen& screen_;
+    ReplyCallback saved_;
+  };
+
+  // With the screen unlocked: delivers the collected replies in order.
+  void deliver();
+
+ private:
+  std::vector<std::string> replies_;
+  ReplyCallback deliver_;
+};
+
 class SharedScreen {
  public:
   explicit SharedScreen(std::shared_ptr<LockedScreen> target) : target_(std::move(target)) {}
@@ -43,8 +71,18 @@ class SharedScreen {
 
   const std::shared_ptr<LockedScreen>& target() const { return target_; }
 
+  // Set while the caller holds the screen's lock for a whole chunk of output: the callbacks then
+  // use the screen without locking it, and replies go to whatever reply callback the caller set.
+  void set_lock_held(bool held) { lock_held_ = held; }
+
  private:
+  // Runs a screen handler: under the screen lock unless it is held already, replies delivered
+  // after unlocking when the handler may reply.
+  template <class Handler>
+  void run(Handler&& handler, bool may_reply = false);
+
   std::shared_ptr<LockedScreen> target_;
+  bool lock_held_ = false;
 };
 
 }  // namespace velbrin::vt
