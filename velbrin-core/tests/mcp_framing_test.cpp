@@ -96,7 +96,7 @@ TEST(McpValue, ParseRules) {
 
 std::vector<McpInbound> run_reader_over(std::deque<std::string> chunks) {
   auto reader = chunked(std::move(chunks));
-  McpInboundChannel channel;
+  McpInboundChannel channel(kMcpChannelCapacity);
   std::vector<McpInbound> out;
   std::jthread consumer([&] {
     while (auto item = channel.receive()) out.push_back(std::move(*item));
@@ -125,7 +125,7 @@ TEST(McpReader, PostsValuesAndReadyReplies) {
 TEST(McpReader, StopsWhenTheReceiverHasGone) {
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  McpInboundChannel channel;
+  McpInboundChannel channel(kMcpChannelCapacity);
   channel.close_receiver();
   BufferedReader reader(socket_read_source(fds[0]), 64);
   reader.preload("{\"left\":\"over\"}\n");
@@ -138,7 +138,7 @@ TEST(McpReader, StopsWhenTheReceiverHasGone) {
 TEST(McpReader, SocketPreloadIsConsumedFirst) {
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  McpInboundChannel channel;
+  McpInboundChannel channel(kMcpChannelCapacity);
   BufferedReader reader(socket_read_source(fds[0]), 64);
   reader.preload("{\"a\":");
   std::string rest = "1}\n{\"b\":2}\n";

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "agent_bridge_mcp/mcp_channel.h"
 #include "agent_bridge_mcp/mcp_line.h"
+#include "base/bounded_channel.h"
 
 namespace velbrin::agent_bridge_mcp {
 
@@ -23,7 +23,9 @@ struct McpReply {
   nlohmann::json response;  // written out unchanged
 };
 using McpInbound = std::variant<McpParsed, McpReply>;
-using McpInboundChannel = McpChannel<McpInbound>;
+// Bounded at 16 items: while they wait, the reader stops reading.
+inline constexpr std::size_t kMcpChannelCapacity = 16;
+using McpInboundChannel = BoundedChannel<McpInbound>;
 
 // {"error":{"code":C,"message":M},"id":I,"jsonrpc":"2.0"}
 nlohmann::json jsonrpc_error_response(const nlohmann::json& id, int code, std::string_view message);
