@@ -1,0 +1,31 @@
+#pragma once
+
+// The tools/call response for a capability call's final answer. A failed call is still a
+// successful JSON-RPC response, reported inside the result.
+
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "base/expected.h"
+#include "relay/bridge_records.h"
+
+namespace velbrin::agent_bridge_mcp {
+
+struct ExecuteOutcomeUnknown {
+  bool operator==(const ExecuteOutcomeUnknown&) const = default;
+};
+
+// The final result of an execute call as the host's ledger assembles it.
+struct ExecuteCallResult {
+  std::string run_id;
+  std::string request_id;
+  std::variant<relay::BridgeCompletion, relay::BridgeEventFailed, ExecuteOutcomeUnknown> outcome;
+};
+
+nlohmann::json execute_tool_result(const nlohmann::json& id, const ExecuteCallResult& result);
+expected<nlohmann::json, std::string> file_tool_result(const nlohmann::json& id,
+                                                       const relay::BridgeOperationEvent& event);
+
+}  // namespace velbrin::agent_bridge_mcp
