@@ -10,19 +10,12 @@
 
 #include "base/expected.h"
 #include "relay/bridge_records.h"
+#include "relay/host_room.h"
 
 namespace velbrin::agent_bridge_mcp {
 
-struct ExecuteOutcomeUnknown {
-  bool operator==(const ExecuteOutcomeUnknown&) const = default;
-};
-
-// The final result of an execute call as the host's ledger assembles it.
-struct ExecuteCallResult {
-  std::string run_id;
-  std::string request_id;
-  std::variant<relay::BridgeCompletion, relay::BridgeEventFailed, ExecuteOutcomeUnknown> outcome;
-};
+using relay::ExecuteCallResult;
+using relay::ExecuteOutcomeUnknown;
 
 nlohmann::json execute_tool_result(const nlohmann::json& id, const ExecuteCallResult& result);
 expected<nlohmann::json, std::string> file_tool_result(const nlohmann::json& id,
