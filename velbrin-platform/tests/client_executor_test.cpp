@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client_executor/capability_builders.h"
 #include "client_executor/executor.h"
 
 namespace velbrin::client_executor {
@@ -180,6 +181,32 @@ TEST_F(Executor, FileRequestsFollowFilePolicy) {
             "local file already exists");
   EXPECT_EQ(text_of_file(file_request("f7", relay::WriteFileArguments{"out.txt", content, false})),
             "Client request has a cached completion");
+}
+
+}  // namespace
+}  // namespace velbrin::client_executor
+
+namespace velbrin::client_executor {
+namespace {
+
+TEST_F(Executor, WorkspaceCapabilities) {
+  auto local = local_workspace_capability(base_ / "root" / "away");  // a link to a folder
+  ASSERT_TRUE(local);
+  EXPECT_EQ(std::get<LocalRoot>(local->location).root, fs::canonical(base_ / "outside"));
+  EXPECT_EQ(local->capability.max_timeout_ms, 300000u);
+  EXPECT_EQ(self_test_workspace_capability(root_.string())->capability.max_timeout_ms, 5000u);
+  EXPECT_EQ(client_workspace_capability(root_.string())->capability.label, "Client workspace");
+
+  auto file = client_workspace_capability((root_ / "notes.txt").string());
+  ASSERT_FALSE(file);
+  EXPECT_EQ(workspace_error_text(file.error()), "Client workspace must be a directory");
+  auto missing = client_workspace_capability((root_ / "missing").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
+
+  auto ssh = ssh_target_capability({{"host.example"}, "/srv"});
+  EXPECT_EQ(ssh.capability.capability_id, "ssh-target");
+  EXPECT_EQ(ssh.capability.location, relay::BridgeLocation::SshTarget);
 }
 
 }  // namespace
