@@ -4,10 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <future>
-#include <thread>
-
-#include "bridge_attach/attach.h"
+#include "bridge_attach/open_attachment.h"
 
 namespace velbrin::bridge_attach {
 namespace {
@@ -19,16 +16,6 @@ std::string read_to_end(int fd) {
     out.append(buffer, static_cast<std::size_t>(n));
   return out;
 }
-
-struct Pipe {
-  int read_end = -1, write_end = -1;
-  Pipe() {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    read_end = fds[0];
-    write_end = fds[1];
-  }
-};
 
 // A loopback listener on a free port.
 struct Listener {
@@ -48,13 +35,8 @@ struct Listener {
 };
 
 std::string failure_of(const os::EnvironmentMap& environment) {
-  Pipe errors;
-  int code = run_agent_bridge_attach(environment, {0, 1, errors.write_end});
-  ::close(errors.write_end);
-  EXPECT_EQ(code, 2);
-  auto text = read_to_end(errors.read_end);
-  ::close(errors.read_end);
-  return text;
+  auto opened = open_attachment(environment);
+  return opened ? std::string() : opened.error();
 }
 
 TEST(BridgeAttach, SetupFailures) {
@@ -68,8 +50,7 @@ TEST(BridgeAttach, SetupFailures) {
       {{{endpoint, "10.0.0.5:5000"}, {secret, "s"}}, "Agent Bridge attachment endpoint is not loopback"},
       {{{endpoint, "[fe80::1]:5000"}, {secret, "s"}}, "Agent Bridge attachment endpoint is not loopback"},
   };
-  for (const auto& [environment, text] : cases)
-    EXPECT_EQ(failure_of(environment), "[agent-bridge-attach] " + text + "\n");
+  for (const auto& [environment, text] : cases) EXPECT_EQ(failure_of(environment), text);
   EXPECT_TRUE(parse_loopback_endpoint("127.8.9.10:5000"));
   EXPECT_TRUE(parse_loopback_endpoint("[::1]:5000"));
 
@@ -78,34 +59,20 @@ TEST(BridgeAttach, SetupFailures) {
   ::close(closed.fd);
   closed.fd = -1;
   auto refused = failure_of({{endpoint, "127.0.0.1:" + std::to_string(unused_port)}, {secret, "s"}});
-  EXPECT_EQ(refused.rfind("[agent-bridge-attach] Agent Bridge attachment failed: ", 0), 0u) << refused;
+  EXPECT_EQ(refused.rfind("Agent Bridge attachment failed: ", 0), 0u) << refused;
 }
 
-TEST(BridgeAttach, SendsSecretLineThenRelaysBothWays) {
+TEST(BridgeAttach, SendsTheSecretLineFirst) {
   Listener listener;
-  Pipe input, output;
-  os::EnvironmentMap environment{
-      {"VELBRIN_AGENT_BRIDGE_ENDPOINT", "127.0.0.1:" + std::to_string(listener.port)},
-      {"VELBRIN_AGENT_BRIDGE_TOKEN", "s3cret"}};
-  auto attached = std::async(std::launch::async, [&] {
-    return run_agent_bridge_attach(environment, {input.read_end, output.write_end, 2});
-  });
+  auto opened =
+      open_attachment({{"VELBRIN_AGENT_BRIDGE_ENDPOINT", "127.0.0.1:" + std::to_string(listener.port)},
+                       {"VELBRIN_AGENT_BRIDGE_TOKEN", " s3cret "}});
+  ASSERT_TRUE(opened) << opened.error();
   int peer = ::accept(listener.fd, nullptr, nullptr);
   ASSERT_GE(peer, 0);
-  std::string request = "{\"id\":1}\n";
-  ASSERT_EQ(::write(input.write_end, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  ::close(input.write_end);  // the agent closes its end: the relay half-closes the connection
-  EXPECT_EQ(read_to_end(peer), "s3cret\n" + request);
-  std::string first = "{\"id\":1,", second = "\"result\":{}}\n";
-  ::write(peer, first.data(), first.size());
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ::write(peer, second.data(), second.size());
+  opened->reset();
+  EXPECT_EQ(read_to_end(peer), " s3cret \n");
   ::close(peer);
-  EXPECT_EQ(attached.get(), 0);
-  ::close(output.write_end);
-  EXPECT_EQ(read_to_end(output.read_end), first + second);
-  ::close(output.read_end);
-  ::close(input.read_end);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// Attach mode: the MCP child an agent starts connects to the desktop bridge's loopback listener,
-// proves itself with the attachment secret and relays bytes both ways unchanged.
+// The connecting half of attach mode: the MCP child an agent starts reaches the desktop bridge's
+// loopback listener named in its environment and proves itself with the attachment secret.
 
 #include <optional>
 #include <string>
@@ -12,17 +12,13 @@
 
 #include "base/expected.h"
 #include "os/child_environment.h"
+#include "os/unique_fd.h"
 
 namespace velbrin::bridge_attach {
 
-struct AttachStreams {
-  int input = 0;
-  int output = 1;
-  int diagnostics = 2;
-};
-
-// 0 after a relay, 2 after a setup failure (reported as one "[agent-bridge-attach] " line).
-int run_agent_bridge_attach(const os::EnvironmentMap& environment, const AttachStreams& streams = {});
+// Reads the endpoint and secret, connects (at most 10 s) and sends the secret line; the failure
+// texts of attach mode. Nothing touches the network before the environment has been judged.
+expected<os::UniqueFd, std::string> open_attachment(const os::EnvironmentMap& environment);
 
 struct LoopbackEndpoint {
   sockaddr_storage address{};

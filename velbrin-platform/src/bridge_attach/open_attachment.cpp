@@ -1,4 +1,4 @@
-#include "bridge_attach/attach.h"
+#include "bridge_attach/open_attachment.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <thread>
 
 #include "base/utf8.h"
 #include "bridge_launch/bridge_launch.h"
@@ -19,7 +18,6 @@ namespace velbrin::bridge_attach {
 
 namespace {
 
-constexpr std::size_t kBlock = 8192;
 constexpr int kConnectTimeoutMs = 10000;
 
 std::optional<std::uint16_t> parse_port(std::string_view text) {
@@ -51,22 +49,6 @@ expected<os::UniqueFd, std::string> connect_with_timeout(const LoopbackEndpoint&
   int flags = ::fcntl(socket_fd.get(), F_GETFL);
   ::fcntl(socket_fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   return socket_fd;
-}
-
-// Copies until end of input or a failure; interrupted calls are retried.
-void copy_stream(int from, int to, bool from_socket) {
-  char block[kBlock];
-  for (;;) {
-    ssize_t count = from_socket ? ::recv(from, block, sizeof block, 0) : ::read(from, block, sizeof block);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    if (!os::write_all_file(to, std::string_view(block, static_cast<std::size_t>(count)))) return;
-  }
-}
-
-int setup_failure(const AttachStreams& streams, const std::string& text) {
-  (void)os::write_all_file(streams.diagnostics, "[agent-bridge-attach] " + text + "\n");
-  return 2;
 }
 
 }  // namespace
@@ -102,36 +84,21 @@ expected<LoopbackEndpoint, std::string> parse_loopback_endpoint(std::string_view
   return endpoint;
 }
 
-int run_agent_bridge_attach(const os::EnvironmentMap& environment, const AttachStreams& streams) {
+expected<os::UniqueFd, std::string> open_attachment(const os::EnvironmentMap& environment) {
   auto endpoint_text = environment.find(bridge_launch::kEndpointVariable);
   if (endpoint_text == environment.end() || !is_valid_utf8(endpoint_text->second))
-    return setup_failure(streams, "Agent Bridge attachment endpoint is missing");
+    return fail(std::string("Agent Bridge attachment endpoint is missing"));
   auto secret = environment.find(bridge_launch::kTokenVariable);
   if (secret == environment.end() || !is_valid_utf8(secret->second))
-    return setup_failure(streams, "Agent Bridge attachment secret is missing");
+    return fail(std::string("Agent Bridge attachment secret is missing"));
   auto endpoint = parse_loopback_endpoint(endpoint_text->second);
-  if (!endpoint) return setup_failure(streams, endpoint.error());
+  if (!endpoint) return fail(endpoint.error());
   auto connection = connect_with_timeout(*endpoint);
-  if (!connection) return setup_failure(streams, "Agent Bridge attachment failed: " + connection.error());
+  if (!connection) return fail("Agent Bridge attachment failed: " + connection.error());
   if (auto sent = os::write_all_file(connection->get(), secret->second); !sent)
-    return setup_failure(streams, system_text(errno));
-  if (auto sent = os::write_all_file(connection->get(), "\n"); !sent)
-    return setup_failure(streams, system_text(errno));
-  os::UniqueFd to_socket(::fcntl(connection->get(), F_DUPFD_CLOEXEC, 0));
-  os::UniqueFd closer(::fcntl(connection->get(), F_DUPFD_CLOEXEC, 0));
-  if (!to_socket.valid() || !closer.valid()) return setup_failure(streams, system_text(errno));
-
-  // The input pump may stay blocked on input after the bridge has gone: it is left to end with
-  // the process.
-  std::thread([fd = std::move(to_socket), input = streams.input]() mutable {
-    copy_stream(input, fd.get(), false);
-    ::shutdown(fd.get(), SHUT_WR);
-  }).detach();
-  std::thread([fd = std::move(*connection), output = streams.output] {
-    copy_stream(fd.get(), output, true);
-  }).join();
-  ::shutdown(closer.get(), SHUT_RDWR);
-  return 0;
+    return fail(system_text(errno));
+  if (auto sent = os::write_all_file(connection->get(), "\n"); !sent) return fail(system_text(errno));
+  return connection;
 }
 
 }  // namespace velbrin::bridge_attach
