@@ -136,3 +136,17 @@ TEST_F(CommandRun, RefusedRequestStartsNothing) {
 
 }  // namespace
 }  // namespace velbrin::client_executor
+
+namespace velbrin::client_executor {
+namespace {
+
+// The command asks for the cursor position and waits for the answer on its input.
+TEST_F(CommandRun, TerminalQueriesAreAnswered) {
+  auto events = run({"sh", "-c", "stty -icanon -echo min 1; printf '\\033[6n'; head -c 6 | od -An -c"}, 5000);
+  const auto* done = std::get_if<relay::BridgeCompletion>(&events.back().body);
+  ASSERT_NE(done, nullptr) << std::get<relay::BridgeEventFailed>(events.back().body).message;
+  EXPECT_NE(output_of(events).find("[   1   ;   1   R"), std::string::npos) << output_of(events);
+}
+
+}  // namespace
+}  // namespace velbrin::client_executor

@@ -9,6 +9,7 @@
 #include "base/bounded_channel.h"
 #include "os/pty_process.h"
 #include "os/thread_start.h"
+#include "vt/output_feed.h"
 
 namespace velbrin::client_executor {
 
@@ -31,7 +32,11 @@ struct OutputFailed {};
 using OutputItem = std::variant<OutputChunk, OutputEnded, OutputFailed>;
 using OutputChannel = BoundedChannel<OutputItem>;
 
-void pump_output(os::PtyReader reader, std::shared_ptr<OutputChannel> channel) {
+// Every chunk also goes through a terminal parser and screen, so programs that query the
+// terminal get their answers on the console's input.
+void pump_output(os::PtyReader reader, std::shared_ptr<OutputChannel> channel,
+                 std::shared_ptr<vt::LockedScreen> screen) {
+  vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(std::move(screen))};
   char buffer[kReadChunk];
   for (;;) {
     auto count = reader.read(buffer);
@@ -43,9 +48,23 @@ void pump_output(os::PtyReader reader, std::shared_ptr<OutputChannel> channel) {
       channel->send(OutputEnded{});
       break;
     }
+    parser.advance(std::string_view(buffer, *count));
     if (!channel->send(OutputChunk{std::string(buffer, *count)})) break;
   }
   channel->close_sender();
+}
+
+// An 80x24 screen whose device replies are written to the console's input; write errors are
+// ignored (the command may have closed its input).
+std::shared_ptr<vt::LockedScreen> answering_screen(os::PtyWriter writer) {
+  auto screen = vt::make_locked_screen(80, 24);
+  auto shared_writer = std::make_shared<std::pair<std::mutex, os::PtyWriter>>(
+      std::piecewise_construct, std::forward_as_tuple(), std::forward_as_tuple(std::move(writer)));
+  screen->screen.reply_callback = [shared_writer](std::string_view bytes) {
+    std::lock_guard lock(shared_writer->first);
+    (void)shared_writer->second.write_all(bytes);
+  };
+  return screen;
 }
 
 struct Failure {
@@ -80,13 +99,15 @@ class Run {
     auto child = os::spawn_pty_child(spawn);
     if (!child) return failed({Kind::SpawnFailed, "process could not start"});
     child_ = std::move(*child);
-    if (!child_->take_writer()) return failed({Kind::SpawnFailed, "process input is unavailable"});
+    auto writer = child_->take_writer();
+    if (!writer) return failed({Kind::SpawnFailed, "process input is unavailable"});
+    auto screen = answering_screen(std::move(*writer));
     auto reader = child_->clone_reader();
     if (!reader) return failed({Kind::SpawnFailed, "process output is unavailable"});
     channel_ = std::make_shared<OutputChannel>(kReaderChannelCapacity);
     auto thread = os::start_thread({"velbrin-agent-bridge-reader", 0},
-                                   [reader = std::move(*reader), channel = channel_]() mutable {
-                                     pump_output(std::move(reader), std::move(channel));
+                                   [reader = std::move(*reader), channel = channel_, screen]() mutable {
+                                     pump_output(std::move(reader), std::move(channel), std::move(screen));
                                    });
     if (!thread) return failed({Kind::SpawnFailed, "process output worker could not start"});
     reader_thread_ = std::move(*thread);
