@@ -36,6 +36,8 @@ class HostBridgeEngine {
 };
 
 struct BridgeMcpStreams {
+  // Read by a detached reader thread until it ends: the input must stay open until end of input
+  // (standard input) or be shut down rather than closed.
   int input = 0;
   McpWriter* output = nullptr;
   int diagnostics = 2;
