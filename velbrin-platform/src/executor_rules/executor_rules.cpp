@@ -55,7 +55,7 @@ JsonResult<std::vector<Rule>> read_rules(const JsonNode& node, ReadRule read_rul
 }
 
 JsonResult<ClientExecutorCommandRule> read_command_rule(const JsonNode& node) {
-  static const RecordShape shape{{"capability_id", "argv", "cwd_relative", "max_timeout_ms"}, true};
+  static const RecordShape shape{{"capability_id", "argv", "cwd_relative", "max_timeout_ms"}, true, 0, 4};
   auto record = Record::read(node, shape, "struct ClientExecutorCommandRule");
   if (!record) return fail(record.error());
   ClientExecutorCommandRule rule;
@@ -72,7 +72,9 @@ JsonResult<ClientExecutorCommandRule> read_command_rule(const JsonNode& node) {
 JsonResult<ClientExecutorFileRule> read_file_rule(const JsonNode& node) {
   static const RecordShape shape{
       {"capability_id", "operation", "path_relative", "max_bytes", "allow_overwrite", "max_timeout_ms"},
-      true};
+      true,
+      0,
+      6};
   auto record = Record::read(node, shape, "struct ClientExecutorFileRule");
   if (!record) return fail(record.error());
   ClientExecutorFileRule rule;

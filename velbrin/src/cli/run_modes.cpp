@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app_paths/app_paths.h"
+#include "attach/attach_mode.h"
 #include "base/log.h"
 
 namespace velbrin::cli {
@@ -38,9 +39,7 @@ int run_mode_entry(const RunMode& mode) {
   if (const auto* manager = std::get_if<ManagerMcpArgs>(&mode)) return run_manager_mcp(*manager);
   if (std::holds_alternative<ReceiptCollectionArgs>(mode))
     return unavailable(kCollectionTag, "receipt collection");
-  if (std::holds_alternative<AgentBridgeAttachMode>(mode)) {
-    return unavailable("agent-bridge-attach", "Agent Bridge attach");
-  }
+  if (std::holds_alternative<AgentBridgeAttachMode>(mode)) return attach::run_agent_bridge_attach();
   if (std::holds_alternative<AgentBridgeExecutorArgs>(mode)) {
     return unavailable(kExecutorTag, "the Agent Bridge executor");
   }

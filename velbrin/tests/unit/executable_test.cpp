@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <future>
 
 #include "../support/child_process.h"
 #include "testing/temp_folder.h"
@@ -72,7 +78,6 @@ TEST(Executable, ModesNotInThisBuildSayOneLine) {
     std::string prefix;
   };
   const std::vector<Case> cases = {
-      {{"--agent-bridge-attach"}, 1, "[agent-bridge-attach] "},
       {{"--manager-session-probe", "--computer-use-mcp"}, 1, "[manager-session-probe] "},
       {{"--computer-use-mcp"}, 0, "[computer-use-mcp] "},
       {{"--manager-read-mcp", "--manager-registry", registry.path().string(), "--manager-id",
@@ -110,6 +115,51 @@ TEST(Executable, DisplayThatCannotBeReachedIsAToolkitError) {
   EXPECT_NE(outcome.error.find("[velbrin] Qt error: "), std::string::npos) << outcome.error;
   EXPECT_NE(outcome.error.find("\nError: "), std::string::npos) << outcome.error;
   EXPECT_EQ(outcome.error.find("PANIC"), std::string::npos) << outcome.error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Executable, AttachModeRefusesABadEnvironment) {
+  const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+      {{}, "Agent Bridge attachment endpoint is missing"},
+      {{{"VELBRIN_AGENT_BRIDGE_ENDPOINT", "10.0.0.5:5000"}, {"VELBRIN_AGENT_BRIDGE_TOKEN", "t"}},
+       "Agent Bridge attachment endpoint is not loopback"},
+  };
+  for (const auto& [environment, text] : cases) {
+    const Outcome outcome = run({"--agent-bridge-attach"}, environment);
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_EQ(outcome.error, "[agent-bridge-attach] " + text + "\n");
+  }
+}
+
+// With its input at end, the attach process sends the secret line, half-closes, and exits 0
+// once the bridge closes its side.
+TEST(Executable, AttachModeSendsTheSecretLineAndEndsWithTheBridge) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t size = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  const std::string endpoint = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  auto bridge = std::async(std::launch::async, [listener] {
+    const int peer = ::accept(listener, nullptr, nullptr);
+    std::string received;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(peer, buffer, sizeof buffer)) > 0;)
+      received.append(buffer, static_cast<std::size_t>(n));
+    ::close(peer);
+    return received;
+  });
+  const Outcome outcome = run({"--agent-bridge-attach"}, {{"VELBRIN_AGENT_BRIDGE_ENDPOINT", endpoint},
+                                                          {"VELBRIN_AGENT_BRIDGE_TOKEN", "s3cret"}});
+  EXPECT_EQ(outcome.code, 0) << outcome.error;
+  EXPECT_EQ(bridge.get(), "s3cret\n");
+  ::close(listener);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+// One MCP message per LF-terminated line, read under a hard size bound.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "base/expected.h"
+
+namespace velbrin::agent_bridge_mcp {
+
+// A line counted with its LF holds at most this many bytes.
+inline constexpr std::size_t kMcpFrameLimit = 65536;
+inline constexpr std::size_t kMcpNestingLimit = 128;
+
+// A buffer with a read position and a fill level over an underlying reader. One refill is one
+// call of the reader; 0 bytes means end of input.
+class BufferedReader {
+ public:
+  using ReadFn = std::function<expected<std::size_t, std::error_code>(std::span<char>)>;
+
+  BufferedReader(ReadFn read, std::size_t capacity);
+
+  // Bytes received before the reader took over (they are consumed first).
+  void preload(std::string_view bytes);
+
+  std::string_view unread() const { return {buffer_.data() + position_, filled_ - position_}; }
+  void consume(std::size_t count) { position_ += count; }
+  expected<std::size_t, std::error_code> refill();
+
+ private:
+  ReadFn read_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+};
+
+struct McpLineText {
+  std::string bytes;  // LF included
+};
+struct McpLineTooLong {};
+struct McpEndOfInput {};
+struct McpReadFailed {
+  std::error_code error;
+};
+using McpLine = std::variant<McpLineText, McpLineTooLong, McpEndOfInput, McpReadFailed>;
+
+// Over-long lines are consumed through their LF without keeping their bytes; an unfinished last
+// line is reported like an over-long one.
+McpLine read_mcp_line(BufferedReader& reader);
+
+// Exactly one JSON value (nesting at most 128 levels), followed only by space, tab, CR or LF.
+std::optional<nlohmann::json> parse_mcp_value(std::string_view text);
+
+// Readers over a plain descriptor (standard input) and over a connected socket, where a receive
+// on a shut-down socket counts as end of input.
+BufferedReader::ReadFn fd_read_source(int fd);
+BufferedReader::ReadFn socket_read_source(int fd);
+
+}  // namespace velbrin::agent_bridge_mcp

@@ -1,0 +1,50 @@
+#include "agent_bridge_mcp/mcp_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace velbrin::agent_bridge_mcp {
+
+nlohmann::json jsonrpc_error_response(const nlohmann::json& id, int code, std::string_view message) {
+  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+}
+
+namespace {
+
+bool all_whitespace(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; });
+}
+
+// False when the reader must stop.
+bool handle_line(McpLine line, McpInboundChannel& channel) {
+  if (std::holds_alternative<McpLineTooLong>(line)) {
+    channel.send(McpReply{jsonrpc_error_response(nullptr, -32600, "MCP input frame exceeds limit")});
+    return true;
+  }
+  auto* text = std::get_if<McpLineText>(&line);
+  if (!text) return false;
+  if (all_whitespace(text->bytes)) return true;
+  auto value = parse_mcp_value(text->bytes);
+  if (!value) {
+    channel.send(McpReply{jsonrpc_error_response(nullptr, -32700, "invalid JSON-RPC input")});
+    return true;
+  }
+  return channel.send(McpParsed{std::move(*value)});
+}
+
+}  // namespace
+
+void run_mcp_reader(BufferedReader& reader, McpInboundChannel& channel) {
+  while (handle_line(read_mcp_line(reader), channel)) {
+  }
+  channel.close_sender();
+}
+
+void run_mcp_socket_reader(int socket_fd, BufferedReader& reader, McpInboundChannel& channel) {
+  run_mcp_reader(reader, channel);
+  ::close(socket_fd);
+}
+
+}  // namespace velbrin::agent_bridge_mcp

@@ -1,0 +1,50 @@
+#pragma once
+
+// The host's MCP server loop: serves one agent over line-framed JSON-RPC and carries its tool
+// calls out through the bridge engine, one at a time.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "agent_bridge_mcp/mcp_line.h"
+#include "agent_bridge_mcp/mcp_writer.h"
+#include "base/expected.h"
+#include "relay/host_room.h"
+
+namespace velbrin::agent_bridge_mcp {
+
+// A bound executor: its announced capabilities.
+struct BridgeBinding {
+  relay::BridgeCapabilitySet capabilities;
+};
+
+// What the loop needs of the bridge room.
+class HostBridgeEngine {
+ public:
+  virtual ~HostBridgeEngine() = default;
+  // The executor's binding once it has joined and announced itself; none while still waiting.
+  virtual std::optional<expected<BridgeBinding, std::string>> poll_executor(
+      std::chrono::milliseconds wait) = 0;
+  virtual expected<relay::ExecuteCallResult, std::string> run_bridge_request(
+      const BridgeBinding& binding, const relay::BridgeExecuteCommand& request) = 0;
+  virtual expected<relay::BridgeOperationEvent, std::string> send_capability_call(
+      const BridgeBinding& binding, const relay::BridgeOperationRequest& request) = 0;
+  // True while the room is alive.
+  virtual expected<bool, std::string> probe_room() = 0;
+  virtual expected<void, std::string> close_room() = 0;
+};
+
+struct BridgeMcpStreams {
+  // Read by a detached reader thread until it ends: the input must stay open until end of input
+  // (standard input) or be shut down rather than closed.
+  int input = 0;
+  McpWriter* output = nullptr;
+  int diagnostics = 2;
+};
+
+// Success when the input ended; otherwise the text that ended the loop.
+expected<void, std::string> serve_bridge_mcp(HostBridgeEngine& engine, std::optional<BridgeBinding> binding,
+                                             std::string run_id, const BridgeMcpStreams& streams);
+
+}  // namespace velbrin::agent_bridge_mcp

@@ -1,0 +1,233 @@
+// The host MCP loop against a real client executor in the same process: an MCP client on pipes,
+// commands and file operations allowed and refused by policy. The relay between host and
+// executor is replaced by direct calls through both ledgers.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "agent_bridge_mcp/serve_bridge_mcp.h"
+#include "client_executor/capability_builders.h"
+#include "client_executor/command_run.h"
+
+namespace velbrin::agent_bridge_mcp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+const relay::ShareId kExecutorId{{7}};
+
+// Host room and executor ledger joined directly; the executor binds after the given number of polls.
+class LocalEngine final : public HostBridgeEngine {
+ public:
+  LocalEngine(client_executor::ClientExecutor executor, int polls_before_binding)
+      : executor_(std::move(executor)), polls_left_(polls_before_binding) {}
+
+  std::optional<expected<BridgeBinding, std::string>> poll_executor(std::chrono::milliseconds) override {
+    if (polls_left_-- > 0) return std::nullopt;
+    room_.bind(executor_.capabilities(), kExecutorId);
+    return BridgeBinding{executor_.capabilities()};
+  }
+
+  expected<relay::ExecuteCallResult, std::string> run_bridge_request(
+      const BridgeBinding&, const relay::BridgeExecuteCommand& request) override {
+    if (auto admitted = room_.admit_execute(request); !admitted)
+      return fail(std::string(relay::agent_bridge_room_error_text(admitted.error())));
+    auto events = client_executor::run_bridge_command(executor_, request, 10s);
+    std::vector<relay::BridgeCommandEvent> list;
+    if (events) {
+      list = *events;
+    } else {
+      list.push_back(
+          client_executor::make_failure_event(request, client_executor::error_kind(events.error()),
+                                              client_executor::failed_event_message(events.error())));
+    }
+    for (const auto& event : list) {
+      auto taken = room_.take_event(event, kExecutorId);
+      if (!taken) return fail(std::string(relay::agent_bridge_room_error_text(taken.error())));
+      if (*taken) return **taken;
+    }
+    return fail(std::string("no final event"));
+  }
+
+  expected<relay::BridgeOperationEvent, std::string> send_capability_call(
+      const BridgeBinding&, const relay::BridgeOperationRequest& request) override {
+    if (auto admitted = room_.admit(request); !admitted)
+      return fail(std::string(relay::agent_bridge_room_error_text(admitted.error())));
+    (void)room_.take_report(
+        {request.request_id, request.run_id, request.operation, relay::BridgeEventStarted{}}, kExecutorId);
+    auto done = executor_.run_file_request(request);
+    relay::BridgeOperationEvent event =
+        done ? *done
+             : relay::BridgeOperationEvent{
+                   request.request_id, request.run_id, request.operation,
+                   relay::BridgeEventFailed{client_executor::error_kind(done.error()),
+                                            client_executor::failed_event_message(done.error())}};
+    auto taken = room_.take_report(event, kExecutorId);
+    if (!taken) return fail(std::string(relay::agent_bridge_room_error_text(taken.error())));
+    return **taken;
+  }
+
+  expected<bool, std::string> probe_room() override { return true; }
+  expected<void, std::string> close_room() override {
+    closed_ = true;
+    return {};
+  }
+
+  bool closed_ = false;
+
+ private:
+  client_executor::ClientExecutor executor_;
+  relay::BridgeHostRoom room_;
+  int polls_left_;
+};
+
+class BridgeMcpLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("velbrin-mcp-loop-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    std::ofstream(root_ / "notes.txt") << "bridge notes";
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    to_loop_ = in[1];
+    loop_input_ = in[0];
+    from_loop_ = out[0];
+    loop_output_ = out[1];
+  }
+  void TearDown() override {
+    ::close(from_loop_);
+    ::close(loop_output_);
+    fs::remove_all(root_);
+  }
+
+  client_executor::ClientExecutor executor() {
+    using Op = executor_rules::CapabilityOperation;
+    auto target = client_executor::local_workspace_capability(root_);
+    target->capability.operations = {relay::BridgeOperation::Execute, relay::BridgeOperation::ReadFile,
+                                     relay::BridgeOperation::WriteFile};
+    auto built = client_executor::build_client_executor(
+        {*target}, {1, {{"workspace", {"echo", "approved"}, "", 5000}}},
+        {1,
+         {{"workspace", Op::ReadFile, "notes.txt", 100, false, 5000},
+          {"workspace", Op::WriteFile, "out.txt", 100, false, 5000}}});
+    EXPECT_TRUE(built);
+    return std::move(*built);
+  }
+
+  void send(const json& message) {
+    std::string line = message.dump() + "\n";
+    ASSERT_EQ(::write(to_loop_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+
+  json receive() {
+    std::string line;
+    char c;
+    while (::read(from_loop_, &c, 1) == 1 && c != '\n') line += c;
+    return json::parse(line);
+  }
+
+  static json request(int id, const char* method, json params = json::object()) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
+  }
+
+  static json tool_call(int id, const char* name, json arguments) {
+    return request(id, "tools/call", {{"name", name}, {"arguments", arguments}});
+  }
+
+  fs::path root_;
+  int to_loop_ = -1, loop_input_ = -1, from_loop_ = -1, loop_output_ = -1;
+};
+
+TEST_F(BridgeMcpLoop, ToolCallBeforeAnExecutorBindsIsRefused) {
+  LocalEngine engine(executor(), 1000000);
+  McpWriter writer(loop_output_);
+  expected<void, std::string> result;
+  std::thread loop([&] { result = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, &writer, 2}); });
+
+  // Before an executor binds, a tool call is refused by the loop itself.
+  send(tool_call(1, "agent_bridge_execute",
+                 {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}}));
+  EXPECT_EQ(receive()["error"]["code"], -32003);
+  ::close(to_loop_);
+  loop.join();
+  EXPECT_TRUE(result) << result.error();
+  EXPECT_FALSE(engine.closed_);
+  ::close(loop_input_);
+}
+
+TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
+  LocalEngine engine(executor(), 0);
+  McpWriter writer(loop_output_);
+  expected<void, std::string> result;
+  std::thread loop([&] { result = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, &writer, 2}); });
+
+  EXPECT_EQ(receive()["method"], "notifications/tools/list_changed");
+  send(request(1, "initialize"));
+  EXPECT_EQ(receive()["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+  send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+  send(request(2, "tools/list"));
+  EXPECT_EQ(receive()["result"]["tools"].size(), 3u);
+
+  json echo_args = {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}};
+  send(tool_call(3, "agent_bridge_execute", echo_args));
+  auto echoed = receive()["result"];
+  EXPECT_EQ(echoed["isError"], false);
+  EXPECT_EQ(echoed["content"][0]["text"], "exit_code=Some(0)\nstdout:\napproved\r\n\nstderr:\n");
+
+  json other_args = {{"capability_id", "workspace"}, {"argv", {"touch", "made"}}, {"timeout_ms", 1000}};
+  send(tool_call(4, "agent_bridge_execute", other_args));
+  auto refused = receive()["result"];
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_EQ(refused["content"][0]["text"],
+            "execution failed (CapabilityDenied): Client command is not approved by policy");
+  EXPECT_FALSE(fs::exists(root_ / "made"));
+
+  send(tool_call(5, "agent_bridge_read_file",
+                 {{"capability_id", "workspace"},
+                  {"path_relative", "notes.txt"},
+                  {"max_bytes", 6},
+                  {"timeout_ms", 1000}}));
+  auto read = receive()["result"];
+  EXPECT_EQ(read["structuredContent"]["content_base64"], "YnJpZGdl");  // "bridge"
+  EXPECT_EQ(read["structuredContent"]["eof"], false);
+
+  send(tool_call(6, "agent_bridge_write_file",
+                 {{"capability_id", "workspace"},
+                  {"path_relative", "elsewhere.txt"},
+                  {"content_base64", "aGk="},
+                  {"overwrite", false},
+                  {"timeout_ms", 1000}}));
+  auto denied = receive()["result"];
+  EXPECT_EQ(
+      denied["content"][0]["text"],
+      "capability execution failed (CapabilityDenied): Client file operation is not approved by policy");
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere.txt"));
+
+  send(tool_call(7, "agent_bridge_write_file",
+                 {{"capability_id", "workspace"},
+                  {"path_relative", "out.txt"},
+                  {"content_base64", "aGk="},
+                  {"overwrite", false},
+                  {"timeout_ms", 1000}}));
+  EXPECT_EQ(receive()["result"]["structuredContent"]["bytes_written"], 2);
+  std::ifstream written(root_ / "out.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "hi");
+
+  ::close(to_loop_);
+  loop.join();
+  EXPECT_TRUE(result) << result.error();
+  EXPECT_TRUE(engine.closed_);
+  ::close(loop_input_);
+}
+
+}  // namespace
+}  // namespace velbrin::agent_bridge_mcp

@@ -1,0 +1,132 @@
+#include "relay/host_room.h"
+
+#include <algorithm>
+
+#include "relay/capability_session.h"
+
+namespace velbrin::relay {
+
+namespace {
+
+using Code = AgentBridgeRoomError;
+
+constexpr std::uint64_t kResultLimit = 131072;
+constexpr std::uint64_t kWriteLimit = 32768;
+
+bool offered(const std::optional<BridgeCapabilitySet>& set, const BridgeOperationRequest& request) {
+  if (!set) return false;
+  return std::any_of(set->capabilities.begin(), set->capabilities.end(), [&](const BridgeCapability& c) {
+    return c.capability_id == request.capability_id && c.max_timeout_ms >= request.timeout_ms &&
+           std::find(c.operations.begin(), c.operations.end(), request.operation) != c.operations.end();
+  });
+}
+
+std::uint64_t result_limit(const BridgeOperationRequest& request) {
+  if (const auto* read = std::get_if<ReadFileArguments>(&request.arguments)) return read->max_bytes;
+  if (const auto* write = std::get_if<WriteFileArguments>(&request.arguments)) return write->content.size();
+  return kResultLimit;
+}
+
+bool starts_with(const Bytes& whole, const Bytes& prefix) {
+  return whole.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
+}
+
+}  // namespace
+
+void BridgeHostRoom::bind(BridgeCapabilitySet capabilities, ShareId executor) {
+  capabilities_ = std::move(capabilities);
+  executor_ = executor;
+}
+
+expected<void, AgentBridgeRoomError> BridgeHostRoom::admit(const BridgeOperationRequest& request) {
+  if (closed_) return fail(Code::RoomClosed);
+  if (!check_operation_request(request)) return fail(Code::InvalidPayload);
+  if (!offered(capabilities_, request)) return fail(Code::CapabilityNotPermitted);
+  if (used_request_ids_.contains(request.request_id)) return fail(Code::RequestIdUsed);
+  if (pending_) return fail(Code::RequestPending);
+  if (used_request_ids_.size() >= kBridgeRequestIdLimit) return fail(Code::RequestLimitReached);
+  used_request_ids_.insert(request.request_id);
+  pending_ = Pending{request.run_id, request.request_id, request.operation, result_limit(request)};
+  return {};
+}
+
+expected<void, AgentBridgeRoomError> BridgeHostRoom::admit_execute(const BridgeExecuteCommand& request) {
+  return admit(general_request(request));
+}
+
+expected<void, AgentBridgeRoomError> BridgeHostRoom::check_sender(const ShareId& sender) const {
+  if (closed_) return fail(Code::RoomClosed);
+  if (!executor_ || *executor_ != sender) return fail(Code::ForeignResult);
+  return {};
+}
+
+expected<std::optional<BridgeOperationEvent>, AgentBridgeRoomError> BridgeHostRoom::take_report(
+    const BridgeOperationEvent& event, const ShareId& sender) {
+  if (auto ok = check_sender(sender); !ok) return fail(ok.error());
+  if (!check_operation_event(event)) return fail(Code::InvalidPayload);
+  if (!pending_ || pending_->operation == BridgeOperation::Execute) return fail(Code::ResultMismatch);
+  if (event.run_id != pending_->run_id || event.request_id != pending_->request_id ||
+      event.operation != pending_->operation)
+    return fail(Code::ResultMismatch);
+  if (std::holds_alternative<BridgeEventStarted>(event.body)) {
+    if (pending_->started) return fail(Code::EventOrder);
+    pending_->started = true;
+    return std::nullopt;
+  }
+  if (std::holds_alternative<BridgeEventOutput>(event.body) || !pending_->started)
+    return fail(Code::EventOrder);
+  if (const auto* result = std::get_if<BridgeOperationResult>(&event.body)) {
+    if (pending_->operation == BridgeOperation::ReadFile) {
+      const auto* read = std::get_if<BridgeReadResult>(result);
+      if (!read) return fail(Code::CompletionMismatch);
+      if (read->content.size() > pending_->result_limit || read->content.size() > kResultLimit)
+        return fail(Code::OutputTooLarge);
+    } else {
+      const auto* write = std::get_if<BridgeWriteResult>(result);
+      if (!write || write->written_len > kWriteLimit || write->written_len != pending_->result_limit)
+        return fail(Code::CompletionMismatch);
+    }
+  }
+  pending_.reset();
+  return std::optional(event);
+}
+
+expected<std::optional<ExecuteCallResult>, AgentBridgeRoomError> BridgeHostRoom::take_event(
+    const BridgeCommandEvent& event, const ShareId& sender) {
+  if (auto ok = check_sender(sender); !ok) return fail(ok.error());
+  if (!check_command_event(event)) return fail(Code::InvalidPayload);
+  if (!pending_) return fail(Code::ResultMismatch);
+  if (pending_->operation != BridgeOperation::Execute) return fail(Code::InvalidPayload);
+  if (event.run_id != pending_->run_id || event.request_id != pending_->request_id)
+    return fail(Code::ResultMismatch);
+  auto& pending = *pending_;
+  if (std::holds_alternative<BridgeEventStarted>(event.body)) {
+    if (pending.started) return fail(Code::EventOrder);
+    pending.started = true;
+    return std::nullopt;
+  }
+  if (const auto* output = std::get_if<BridgeEventOutput>(&event.body)) {
+    if (!pending.started || output->output_seq != pending.next_sequence) return fail(Code::EventOrder);
+    if (pending.stdout_data.size() + pending.stderr_data.size() + output->data.size() > kResultLimit)
+      return fail(Code::OutputTooLarge);
+    auto& sink = output->stream == OutputStream::Stdout ? pending.stdout_data : pending.stderr_data;
+    sink.insert(sink.end(), output->data.begin(), output->data.end());
+    ++pending.next_sequence;
+    return std::nullopt;
+  }
+  ExecuteCallResult result{pending.run_id, pending.request_id, ExecuteOutcomeUnknown{}};
+  if (const auto* completion = std::get_if<BridgeCompletion>(&event.body)) {
+    if (!pending.started) return fail(Code::EventOrder);
+    if (!starts_with(completion->stdout_data, pending.stdout_data) ||
+        !starts_with(completion->stderr_data, pending.stderr_data))
+      return fail(Code::CompletionMismatch);
+    result.outcome = *completion;
+  } else {
+    const auto& failed = std::get<BridgeEventFailed>(event.body);
+    if (failed.failure_kind != ClientExecutorErrorKind::ExecutorLost) result.outcome = failed;
+  }
+  pending_.reset();
+  return std::optional(std::move(result));
+}
+
+}  // namespace velbrin::relay
