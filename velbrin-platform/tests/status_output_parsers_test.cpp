@@ -164,22 +164,23 @@ TEST(CodexStatusOutput, HeadWithoutSessionMetaLeavesIdentityAbsent) {
 }
 
 TEST(OpenCodeDockStatus, TakesTheHelpersOpenCodeFacts) {
-  helper_wire::DockStatsWire stats;
-  stats.used_tokens = 10;
-  stats.limit_tokens = 100;
-  stats.extra = {{"opencode_summary", "name"},       {"opencode_task", "ask"},
-                 {"opencode_action", "edit"},        {"opencode_session_id", "ses_1"},
-                 {"opencode_updated_at_ms", "1234"}, {"opencode_model", "m"}};
-  auto status = opencode_status_from_dock_stats(4, stats);
+  helper_wire::DockStatsWire wire;
+  wire.used_tokens = 10;
+  wire.limit_tokens = 100;
+  wire.extra = {{"opencode_summary", "name"},       {"opencode_task", "ask"},
+                {"opencode_action", "edit"},        {"opencode_session_id", "ses_1"},
+                {"opencode_updated_at_ms", "1234"}, {"opencode_model", "m"}};
+  auto status = opencode_status_from_dock_stats(4, live_status_from_dock_stats(wire, std::nullopt));
+  EXPECT_EQ(status.key, 4u);
   EXPECT_EQ(status.tokens, (std::pair<std::uint64_t, std::uint64_t>{10, 100}));
   EXPECT_EQ(status.session_name, "name");
   EXPECT_EQ(status.last_prompt, "ask");
   EXPECT_EQ(status.last_action, "edit");
+  EXPECT_EQ(status.session_id, "ses_1");
   EXPECT_EQ(status.updated_at_ms, 1234u);
   EXPECT_EQ(status.model, "m");
   EXPECT_EQ(status.effort, std::nullopt);
-  stats.extra.erase("opencode_session_id");  // the time comes only with the id
-  EXPECT_EQ(opencode_status_from_dock_stats(4, stats).updated_at_ms, std::nullopt);
+  EXPECT_EQ(status.activity, std::nullopt);
 }
 
 }  // namespace

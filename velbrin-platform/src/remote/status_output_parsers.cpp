@@ -1,7 +1,6 @@
 #include "remote/status_output_parsers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -107,12 +106,6 @@ std::vector<AgentThreadStatus> codex_children(std::string_view text) {
   return children;
 }
 
-std::optional<std::string> extra_text(const helper_wire::DockStatsWire& stats, const std::string& name) {
-  auto found = stats.extra.find(name);
-  if (found == stats.extra.end()) return std::nullopt;
-  return found->second;
-}
-
 }  // namespace
 
 RemoteSessionStatus parse_claude_status_output(std::string_view output, const ClaudeRemoteTarget& target) {
@@ -179,27 +172,18 @@ RemoteSessionStatus parse_codex_status_output(std::string_view output, const Cod
   return status;
 }
 
-RemoteSessionStatus opencode_status_from_dock_stats(std::uint64_t key,
-                                                    const helper_wire::DockStatsWire& stats) {
-  RemoteSessionStatus status{.key = key};
-  if (stats.used_tokens && stats.limit_tokens)
-    status.tokens = std::pair{*stats.used_tokens, *stats.limit_tokens};
-  status.git = stats.git;
-  status.session_name = extra_text(stats, "opencode_summary");
-  status.last_prompt = extra_text(stats, "opencode_task");
-  status.last_action = extra_text(stats, "opencode_action");
-  status.session_id = extra_text(stats, "opencode_session_id");
-  if (status.session_id) {
-    auto updated = extra_text(stats, "opencode_updated_at_ms");
-    std::uint64_t ms = 0;
-    if (updated && !updated->empty() &&
-        std::from_chars(updated->data(), updated->data() + updated->size(), ms).ptr ==
-            updated->data() + updated->size()) {
-      status.updated_at_ms = ms;
-    }
+RemoteSessionStatus opencode_status_from_dock_stats(std::uint64_t key, const RemoteLiveStatus& stats) {
+  RemoteSessionStatus status{
+      .key = key, .tokens = stats.tokens, .git = stats.git, .model = stats.model, .effort = stats.effort};
+  if (stats.activity) {
+    status.session_name = stats.activity->title;
+    status.last_prompt = stats.activity->task;
+    status.last_action = stats.activity->action;
   }
-  status.model = extra_text(stats, "opencode_model");
-  status.effort = extra_text(stats, "opencode_effort");
+  if (stats.opencode_session) {
+    status.session_id = stats.opencode_session->first;
+    status.updated_at_ms = stats.opencode_session->second;
+  }
   return status;
 }
 

@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "helper_wire/wire_records.h"
 #include "remote/agent_status_scripts.h"
+#include "remote/remote_dock_stats.h"
 #include "remote/remote_session_status.h"
 
 namespace velbrin::remote {
 
 RemoteSessionStatus parse_claude_status_output(std::string_view output, const ClaudeRemoteTarget& target);
 RemoteSessionStatus parse_codex_status_output(std::string_view output, const CodexRemoteTarget& target);
-// The helper reports OpenCode facts under "opencode_*" keys of its extra map.
-RemoteSessionStatus opencode_status_from_dock_stats(std::uint64_t key,
-                                                    const helper_wire::DockStatsWire& stats);
+RemoteSessionStatus opencode_status_from_dock_stats(std::uint64_t key, const RemoteLiveStatus& stats);
 
 }  // namespace velbrin::remote
