@@ -21,6 +21,7 @@ struct ClaudeRemoteTarget {
   std::optional<std::uint32_t> remote_pid;
   std::uint64_t key = 0;
   std::optional<std::uint16_t> port;
+  friend bool operator==(const ClaudeRemoteTarget&, const ClaudeRemoteTarget&) = default;
 };
 
 struct CodexRemoteTarget {
@@ -30,6 +31,7 @@ struct CodexRemoteTarget {
   std::string cwd;
   std::uint64_t key = 0;
   std::optional<std::uint16_t> port;
+  friend bool operator==(const CodexRemoteTarget&, const CodexRemoteTarget&) = default;
 };
 
 // None when the target names nothing to look for.

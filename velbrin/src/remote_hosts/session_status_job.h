@@ -1,0 +1,84 @@
+#pragma once
+
+// The remote session status job: one status script over ssh per Claude Code or Codex session,
+// one helper dock_stats round trip per OpenCode or helper target, in list order.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/io_error.h"
+#include "os/command_runner.h"
+#include "remote/agent_status_scripts.h"
+#include "remote/remote_dock_stats.h"
+#include "remote/remote_session_status.h"
+
+namespace velbrin::remote_hosts {
+
+struct OpenCodeRemoteTarget {
+  std::string host;
+  std::string session_id;
+  std::string project_path;
+  std::string terminal_title;
+  std::uint64_t key = 0;
+  std::uint64_t not_before_ms = 0;
+  std::optional<std::uint16_t> port;
+  friend bool operator==(const OpenCodeRemoteTarget&, const OpenCodeRemoteTarget&) = default;
+};
+
+struct HelperStatusTarget {
+  std::string host;
+  std::string project_path;
+  std::string session_id;
+  std::string model;
+  std::uint64_t key = 0;
+  std::map<std::string, std::string> params;
+  std::optional<std::uint16_t> port;
+  friend bool operator==(const HelperStatusTarget&, const HelperStatusTarget&) = default;
+};
+
+struct RemoteStatusJob {
+  std::vector<remote::ClaudeRemoteTarget> claude_targets;
+  std::vector<remote::CodexRemoteTarget> codex_targets;
+  std::vector<OpenCodeRemoteTarget> opencode_targets;
+  std::vector<HelperStatusTarget> helper_targets;
+  friend bool operator==(const RemoteStatusJob&, const RemoteStatusJob&) = default;
+};
+
+struct RemoteStatusBatch {
+  // One per Claude Code, Codex and OpenCode target, in that order.
+  std::vector<remote::RemoteSessionStatus> statuses;
+  // One per helper target that answered.
+  std::vector<std::pair<std::uint64_t, remote::RemoteLiveStatus>> helper_stats;
+  friend bool operator==(const RemoteStatusBatch&, const RemoteStatusBatch&) = default;
+};
+
+// How the job reaches hosts; the process roads run ssh and the process's helper deployer.
+struct StatusRoads {
+  std::function<IoResult<os::CommandOutput>(const std::string& host, std::optional<std::uint16_t> port,
+                                            const std::string& script)>
+      run_script;
+  std::function<std::optional<remote::RemoteLiveStatus>(const remote::RemoteDockStatsRequest&,
+                                                        std::map<std::string, std::string> params)>
+      dock_stats;
+  // Diagnostics lines of failed Claude Code polls; empty when remote logging is off.
+  std::function<void(std::string_view line)> log;
+};
+
+StatusRoads process_status_roads();
+
+// Never fails as a whole: a target that cannot be polled gives an empty status (or, for a
+// helper target, no entry).
+RemoteStatusBatch poll_remote_session_status(const RemoteStatusJob& job, const StatusRoads& roads);
+
+// The script's output is read unless ssh itself failed (exit 255), a signal ended it or the
+// deadline did: the scripts end with commands that may fail harmlessly (no settings file, no
+// git work tree), so the remote exit status says nothing about the poll.
+bool ssh_script_failed(const os::CommandOutput& output);
+
+}  // namespace velbrin::remote_hosts

@@ -1,0 +1,80 @@
+#pragma once
+
+// The remote session status loop: the session status job on a timer of the watch's period, each
+// batch merged with the one posted before, unchanged batches not posted.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/subscription.h"
+#include "app_streams/agent_status_stream.h"
+#include "app_streams/polling_loop.h"
+#include "remote_hosts/session_status_merge.h"
+
+namespace velbrin::remote_hosts {
+
+// The loop's targets and period (seconds, never zero); every field is part of its identity.
+struct RemoteStatusWatch {
+  std::vector<remote::ClaudeRemoteTarget> claude_targets;
+  std::vector<remote::CodexRemoteTarget> codex_targets;
+  std::vector<OpenCodeRemoteTarget> opencode_targets;
+  std::vector<HelperStatusTarget> helper_targets;
+  std::uint64_t period_secs = 5;
+  bool empty() const {
+    return claude_targets.empty() && codex_targets.empty() && opencode_targets.empty() &&
+           helper_targets.empty();
+  }
+};
+
+struct RemoteStatusPolled {
+  RemoteStatusWatch watch;
+  RemoteStatusBatch batch;
+  std::uint64_t sequence = 0;  // taken when the poll started
+  bool on_demand = false;
+};
+
+std::string session_status_stream_key(const RemoteStatusWatch& watch);
+
+using SessionStatusJob = std::function<RemoteStatusBatch(const RemoteStatusJob&)>;
+
+class SessionStatusPolicy {
+ public:
+  using Tick = std::uint64_t;  // the poll's sequence number
+  using Result = RemoteStatusBatch;
+  using Item = RemoteStatusPolled;
+  static constexpr std::string_view kName = "remote session status";
+
+  SessionStatusPolicy(RemoteStatusWatch watch, SessionStatusJob job,
+                      std::function<app::AppMessage(RemoteStatusPolled)> wrap)
+      : watch_(std::move(watch)), job_(std::move(job)), wrap_(std::move(wrap)) {}
+
+  Tick prepare() { return app_streams::next_remote_status_sequence(); }
+  Result run(const Tick&) {
+    return job_(
+        {watch_.claude_targets, watch_.codex_targets, watch_.opencode_targets, watch_.helper_targets});
+  }
+  // A job that failed changes nothing; the next tick polls again.
+  std::optional<Result> failed() { return std::nullopt; }
+  Item complete(Result fresh, Tick&& sequence, const std::optional<RemoteStatusBatch>& previous) {
+    return {watch_, merge_remote_status_batch(std::move(fresh), previous), sequence, false};
+  }
+  const RemoteStatusBatch& compared(const Item& item) { return item.batch; }
+  app::AppMessage message(Item item) { return wrap_(std::move(item)); }
+  // The first batch of a loop is always posted.
+  std::optional<RemoteStatusBatch> initial_last_sent() { return std::nullopt; }
+
+ private:
+  RemoteStatusWatch watch_;
+  SessionStatusJob job_;
+  std::function<app::AppMessage(RemoteStatusPolled)> wrap_;
+};
+
+// `job` is `poll_remote_session_status` over the process roads in the app; `wrap` makes the
+// polled batch a message.
+app::Subscription session_status_subscription(RemoteStatusWatch watch, SessionStatusJob job,
+                                              std::function<app::AppMessage(RemoteStatusPolled)> wrap);
+
+}  // namespace velbrin::remote_hosts
