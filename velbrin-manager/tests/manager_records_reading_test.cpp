@@ -14,6 +14,7 @@
 #include "manager_records/home_location.h"
 #include "manager_records/ledger_records.h"
 #include "manager_records/manager_settings.h"
+#include "manager_records/native_message.h"
 #include "manager_records/receipt_payload.h"
 #include "manager_records/small_records.h"
 
@@ -54,6 +55,8 @@ const std::map<std::string, Readers>& reader_table() {
       {"TaskDependencyList", readers_of<std::vector<TaskDependency>>()},
       {"NativeCommandEvent", readers_of<NativeCommandEvent>()},
       {"ReceiptPayload", readers_of<ReceiptPayload>()},
+      {"NativeMessagePayload", readers_of<NativeMessagePayload>()},
+      {"NativeMessage", readers_of<NativeMessage>()},
       {"MessageAttribution", readers_of<MessageAttribution>()},
       {"MessageRef", readers_of<MessageRef>()},
       {"MessageKind", readers_of<MessageKind>()},
