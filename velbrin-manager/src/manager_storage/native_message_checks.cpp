@@ -25,6 +25,13 @@ Change append(MessageDraft draft) { return change::Message{message_event::Append
 
 }  // namespace
 
+const MessageDraft* appended_message_draft(const Change& change) {
+  const auto* message = std::get_if<change::Message>(&change);
+  if (!message) return nullptr;
+  const auto* appended = std::get_if<message_event::Append>(&message->event);
+  return appended ? &appended->draft : nullptr;
+}
+
 bool valid_native_event_id(std::string_view event_id) {
   return !event_id.empty() && event_id.size() <= kEventIdLimit &&
          std::ranges::all_of(event_id, event_id_byte);

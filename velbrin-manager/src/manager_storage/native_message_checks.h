@@ -34,6 +34,9 @@ struct NativeMessageProgress {
 // 1 to 128 bytes of ASCII letters, digits, "-", ".", ":" and "_".
 bool valid_native_event_id(std::string_view event_id);
 
+// The draft a change appends, or none for any other change.
+const MessageDraft* appended_message_draft(const Change& change);
+
 StorageResult<> check_native_message_identity(const NativeMessage& message, const InboxIdentity& identity,
                                               std::uint64_t expected_sequence);
 

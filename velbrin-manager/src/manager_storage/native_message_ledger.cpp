@@ -5,17 +5,6 @@
 
 namespace velbrin::manager {
 
-namespace {
-
-const MessageDraft* appended_draft(const Change& change) {
-  const auto* message = std::get_if<change::Message>(&change);
-  if (!message) return nullptr;
-  const auto* appended = std::get_if<message_event::Append>(&message->event);
-  return appended ? &appended->draft : nullptr;
-}
-
-}  // namespace
-
 StorageResult<AcceptedNativeMessages> accepted_native_messages(const std::vector<DecisionRequest>& decisions,
                                                                std::string_view source_prefix,
                                                                const InboxIdentity& identity) {
@@ -24,7 +13,7 @@ StorageResult<AcceptedNativeMessages> accepted_native_messages(const std::vector
   for (const DecisionRequest& decision : decisions) {
     const bool native = decision.source_event.starts_with(source_prefix);
     for (const Change& change : decision.changes) {
-      const MessageDraft* draft = appended_draft(change);
+      const MessageDraft* draft = appended_message_draft(change);
       if (draft && !message_ids.insert(draft->id).second && native)
         return storage_format(storage_text::kReusedCommittedMessageId);
     }
