@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kCommitsPerCall = 16;
 
-StorageResult<ReceiptDirectory> receipt_folder(const ReceiptInbox& inbox) {
-  if (inbox.handles) return inbox.handles->folder;
-  auto resolved = resolve_receipt_directory(inbox.directory);
-  if (!resolved) return storage_io(std::move(resolved.error()));
-  return std::move(*resolved);
-}
-
 StorageResult<> verify_messages(const ReceiptDirectory& messages) {
   if (auto verified = verify_receipt_directory(messages); !verified)
     return storage_io(std::move(verified.error()));
@@ -65,7 +58,7 @@ StorageResult<> collect_native_messages(ReceiptInbox& inbox, const std::filesyst
   if (!accepted) return fail(std::move(accepted.error()));
   progress.next_sequence = accepted->messages.size() + 1;
 
-  auto folder = receipt_folder(inbox);
+  auto folder = inbox_receipt_folder(inbox);
   if (!folder) return fail(std::move(folder.error()));
   auto messages = open_receipt_child(*folder, "messages");
   if (!messages) {

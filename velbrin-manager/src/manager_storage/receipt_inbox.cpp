@@ -103,6 +103,13 @@ StorageResult<> verify_receipt_inbox_identity(const ReceiptInbox& inbox) {
   return inbox.handles ? verify_located(*inbox.handles, inbox) : verify_path_only(inbox);
 }
 
+StorageResult<ReceiptDirectory> inbox_receipt_folder(const ReceiptInbox& inbox) {
+  if (inbox.handles) return inbox.handles->folder;
+  auto resolved = resolve_receipt_directory(inbox.directory);
+  if (!resolved) return storage_io(std::move(resolved.error()));
+  return std::move(*resolved);
+}
+
 StorageResult<ReceiptInbox> open_registered_receipt_inbox(const OpenManager& open, const RunRef& run) {
   const Run& entry = open.snapshot.ledger.runs.at(run.run_id);
   const ReceiptLocationIntent& intent = *entry.receipt_location;

@@ -65,6 +65,9 @@ StorageResult<ReceiptInbox> open_original_receipt_inbox(const std::filesystem::p
 // The located inbox of a run of the held Manager from its registered location.
 StorageResult<ReceiptInbox> open_registered_receipt_inbox(const OpenManager& open, const RunRef& run);
 
+// The receipt folder: held by a located inbox, resolved without following a link for a path-only one.
+StorageResult<ReceiptDirectory> inbox_receipt_folder(const ReceiptInbox& inbox);
+
 // One of the host's own files, created new inside the folder between two identity checks.
 StorageResult<os::UniqueFd> create_receipt_file(const ReceiptInbox& inbox, std::string_view name);
 

@@ -3,6 +3,7 @@
 #include "manager_run_fixture.h"
 #include "manager_storage/native_message_collection.h"
 #include "manager_storage/native_message_files.h"
+#include "manager_storage/receipt_collection.h"
 #include "manager_storage/receipt_registration.h"
 
 namespace velbrin::manager {
@@ -23,6 +24,16 @@ struct RegisteredRun {
     auto registered = register_run_receipt(started->location, started->open);
     EXPECT_TRUE(registered) << error_text(registered);
     folder = registered->directory.canonical_path();
+    // The run's input went out: receipts of its start and result may follow.
+    OpenManager& open = started->open;
+    auto delivered =
+        commit_host_decision(open, open.snapshot.revision,
+                             DecisionRequest{"delivery",
+                                             "delivery",
+                                             open.snapshot.ledger.revision(),
+                                             "input sent",
+                                             {change::RecordDelivery{run.run_id, DeliveryState::Sending}}});
+    EXPECT_TRUE(delivered) << error_text(delivered);
     std::filesystem::create_directory(folder / "messages");
   }
 
@@ -51,6 +62,27 @@ struct RegisteredRun {
     for (const auto& decision : open->snapshot.ledger.decisions)
       if (decision.source_event.starts_with("native-message:")) found.push_back(decision);
     return found;
+  }
+  NativeReceipt receipt(std::uint32_t slot, ReceiptPayload payload) const {
+    return NativeReceipt{1,    m.first.id,        "t", run, "receipt-" + std::to_string(slot),
+                         slot, std::move(payload)};
+  }
+  void publish_receipt(const NativeReceipt& receipt, std::string_view text = {}) const {
+    const auto path = folder / native_message_file_name(receipt.sequence);
+    std::filesystem::remove(path);
+    write_file(path, text.empty() ? *native_receipt_bytes(receipt) + "\n" : std::string(text));
+  }
+  std::vector<DecisionRequest> receipt_decisions() const {
+    auto open = open_locked_manager(m.root, m.first.id);
+    EXPECT_TRUE(open) << error_text(open);
+    std::vector<DecisionRequest> found;
+    for (const auto& decision : open->snapshot.ledger.decisions)
+      if (decision.source_event.starts_with("native-receipt:")) found.push_back(decision);
+    return found;
+  }
+  std::string receipts(const ReceiptInbox& inbox) const {
+    auto count = collect_native_receipts(inbox, m.root);
+    return count ? std::to_string(*count) : error_text(count);
   }
   StorageResult<> collect(ReceiptInbox& inbox, NativeMessageProgress& progress) const {
     return collect_native_messages(inbox, m.root, progress);
@@ -160,33 +192,129 @@ TEST(NativeMessageCollection, AcknowledgementsGoThroughTheLedgerRules) {
   EXPECT_EQ(r.native_decisions().size(), 1u);
 }
 
-TEST(NativeMessageCollection, TwoRacingCollectorsCommitEachMessageOnce) {
-  RegisteredRun r;
-  for (std::uint64_t k = 1; k <= 12; ++k) r.publish(r.question(k));
-  // Each attempt opens a fresh inbox and collects, as a collector does; a held lock fails at once
-  // and the attempt is repeated until one completes.
-  auto collector = [&r] {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-      auto inbox = open_original_receipt_inbox(r.m.root, r.m.first.id, r.run);
-      NativeMessageProgress progress;
-      StorageResult<> collected = inbox ? r.collect(*inbox, progress) : fail(std::move(inbox.error()));
+// Runs `attempt` in a forked child and here at once; a held lock fails at once, so each side repeats
+// its attempt (a fresh inbox and one collection) until one completes. True when both completed.
+bool race_two_collectors(const std::function<StorageResult<>()>& attempt) {
+  auto collector = [&attempt] {
+    for (int tries = 0; tries < 2000; ++tries) {
+      auto collected = attempt();
       if (collected) return 0;
       if (!std::holds_alternative<storage_error::Busy>(collected.error())) return 2;
       ::usleep(500);
     }
     return 3;
   };
-  const pid_t first = ::fork();
-  if (first == 0) ::_exit(collector());
-  const int second = collector();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(collector());
+  const int here = collector();
   int status = 0;
-  ASSERT_EQ(::waitpid(first, &status, 0), first);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(second, 0);
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && here == 0;
+}
+
+TEST(NativeMessageCollection, TwoRacingCollectorsCommitEachMessageOnce) {
+  RegisteredRun r;
+  for (std::uint64_t k = 1; k <= 12; ++k) r.publish(r.question(k));
+  EXPECT_TRUE(race_two_collectors([&r]() -> StorageResult<> {
+    auto inbox = open_original_receipt_inbox(r.m.root, r.m.first.id, r.run);
+    if (!inbox) return fail(std::move(inbox.error()));
+    NativeMessageProgress progress;
+    return r.collect(*inbox, progress);
+  }));
   const auto decisions = r.native_decisions();
   ASSERT_EQ(decisions.size(), 12u);
   for (std::uint64_t k = 1; k <= 12; ++k)
     EXPECT_EQ(decisions[k - 1].rationale, write_native_message_record(r.question(k)));
+}
+
+TEST(ReceiptCollection, EachSlotIsCommittedOnceAndProvedAfterwards) {
+  RegisteredRun r;
+  const ReceiptInbox inbox = r.inbox();
+  EXPECT_EQ(r.receipts(inbox), "0");
+  const NativeReceipt result = r.receipt(2, receipt_payload::Result{"  done \n"});
+  r.publish_receipt(result);
+  EXPECT_EQ(r.receipts(inbox), "0") << "slot 2 waits for slot 1";
+  const NativeReceipt started = r.receipt(1, receipt_payload::Started{});
+  r.publish_receipt(started);
+  EXPECT_EQ(r.receipts(inbox), "2");
+  const auto decisions = r.receipt_decisions();
+  ASSERT_EQ(decisions.size(), 2u);
+  EXPECT_EQ(decisions[0].source_event, native_receipt_key(r.m.first.id, r.run, 1));
+  EXPECT_EQ(decisions[1].operation_id, decisions[1].source_event);
+  EXPECT_EQ(decisions[1].rationale, *native_receipt_bytes(result));
+  EXPECT_EQ(decisions[1].changes, (std::vector<Change>{change::Report{r.run, "  done \n"}}));
+  EXPECT_EQ(r.receipts(inbox), "0");
+  EXPECT_EQ(r.receipt_decisions(), decisions);
+
+  // Other layout passes; another value is refused from then on; a removed file is skipped.
+  std::string spaced = *native_receipt_bytes(started);
+  for (std::size_t at = spaced.find(','); at != std::string::npos; at = spaced.find(',', at + 2))
+    spaced.replace(at, 1, ",\n ");
+  r.publish_receipt(started, " " + spaced + "\n");
+  EXPECT_EQ(r.receipts(inbox), "0");
+  NativeReceipt other_event = started;
+  other_event.event_id = "receipt-x";
+  r.publish_receipt(other_event);
+  EXPECT_EQ(r.receipts(inbox), "invalid Manager record: published receipt changed after acceptance");
+  std::filesystem::remove(r.folder / "00000001.json");
+  EXPECT_EQ(r.receipts(inbox), "0");
+}
+
+TEST(ReceiptCollection, RefusesWhatThisRunMayNotPublishInASlot) {
+  const std::string foreign =
+      "invalid Manager record: foreign or invalid native receipt identity/version/sequence";
+  struct Case {
+    const char* what;
+    std::uint32_t slot;
+    std::function<void(NativeReceipt&)> change;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"result in slot 1", 1, [](NativeReceipt& n) { n.payload = receipt_payload::Result{"r"}; }, foreign},
+      {"started in slot 2", 2, [](NativeReceipt& n) { n.payload = receipt_payload::Started{}; }, foreign},
+      {"event ID of 129 bytes", 1, [](NativeReceipt& n) { n.event_id = std::string(129, 'e'); }, foreign},
+      {"slash in the event ID", 1, [](NativeReceipt& n) { n.event_id = "a/b"; }, foreign},
+      {"another launch", 1, [](NativeReceipt& n) { n.run.launch_id = "other"; }, foreign},
+      {"sequence of the other slot", 1, [](NativeReceipt& n) { n.sequence = 2; }, foreign},
+      {"blank report", 2, [](NativeReceipt& n) { n.payload = receipt_payload::Result{" \t\n"}; },
+       "invalid Manager record: empty native result report"},
+      {"result reusing the started event ID", 2, [](NativeReceipt& n) { n.event_id = "receipt-1"; },
+       "invalid Manager record: receipt event ID reused for a different sequence"},
+  };
+  RegisteredRun r;
+  const ReceiptInbox inbox = r.inbox();
+  r.publish_receipt(r.receipt(1, receipt_payload::Started{}));
+  for (const Case& c : cases) {
+    NativeReceipt receipt = c.slot == 1 ? r.receipt(1, receipt_payload::Started{})
+                                        : r.receipt(2, receipt_payload::Result{"report"});
+    c.change(receipt);
+    std::filesystem::remove(r.folder / native_message_file_name(c.slot));
+    write_file(r.folder / native_message_file_name(c.slot), *native_receipt_bytes(receipt));
+    EXPECT_EQ(r.receipts(inbox), c.expected) << c.what;
+    std::filesystem::remove(r.folder / native_message_file_name(c.slot));
+    r.publish_receipt(r.receipt(1, receipt_payload::Started{}));
+  }
+  // Slot files are bounded before they are read: the cap itself is read, one byte more is not.
+  std::string at_cap = *native_receipt_bytes(r.receipt(2, receipt_payload::Result{"report"}));
+  at_cap.resize(kReceiptSlotFileCap, ' ');
+  r.publish_receipt(r.receipt(2, {}), at_cap + " ");
+  EXPECT_EQ(r.receipts(inbox), "receipt file exceeds bound");
+  EXPECT_EQ(r.receipt_decisions().size(), 1u);
+  r.publish_receipt(r.receipt(2, {}), at_cap);
+  EXPECT_EQ(r.receipts(inbox), "1");
+}
+
+TEST(ReceiptCollection, TwoRacingCollectorsCommitEachSlotOnce) {
+  RegisteredRun r;
+  r.publish_receipt(r.receipt(1, receipt_payload::Started{}));
+  r.publish_receipt(r.receipt(2, receipt_payload::Result{"report"}));
+  EXPECT_TRUE(race_two_collectors([&r]() -> StorageResult<> {
+    auto inbox = open_original_receipt_inbox(r.m.root, r.m.first.id, r.run);
+    if (!inbox) return fail(std::move(inbox.error()));
+    auto count = collect_native_receipts(*inbox, r.m.root);
+    if (!count) return fail(std::move(count.error()));
+    return {};
+  }));
+  EXPECT_EQ(r.receipt_decisions().size(), 2u);
 }
 
 TEST(ReceiptInbox, ChecksBindTheFolderToTheOriginalRun) {
