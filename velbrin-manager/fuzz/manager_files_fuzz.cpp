@@ -10,6 +10,7 @@
 #include "manager_records/home_anchor.h"
 #include "manager_records/native_message.h"
 #include "manager_records/receipt_files.h"
+#include "manager_records/result_records.h"
 #include "manager_records/variant_tags.h"
 #include "manager_storage/native_message_checks.h"
 #include "manager_storage/registry_entry.h"
@@ -85,11 +86,16 @@ void native_message(std::string_view text) {
   if (!change && message->payload.index() < 4) std::abort();
 }
 
-// The tag readers of neighbouring records: an accepted tag is one of the names.
-void variant_tag(std::string_view text) {
+// A stored plan record reads back equal from its written form; an accepted plan result tag is one
+// of the names.
+void plan_record(std::string_view text) {
   manager_json::TextReader reader(text);
   auto index = plan_operation_result_kind_from_text(reader);
   if (index && *index >= std::size(kPlanOperationResultKinds)) std::abort();
+  auto record = read_plan_record_document(text);
+  if (!record) return;
+  auto again = read_plan_record_document(write_plan_record(*record));
+  if (!again || *again != *record) std::abort();
 }
 
 }  // namespace
@@ -118,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       native_message(text);
       break;
     default:
-      variant_tag(text);
+      plan_record(text);
       break;
   }
   return 0;

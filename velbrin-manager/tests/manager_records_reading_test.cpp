@@ -16,6 +16,7 @@
 #include "manager_records/manager_settings.h"
 #include "manager_records/native_message.h"
 #include "manager_records/receipt_payload.h"
+#include "manager_records/result_records.h"
 #include "manager_records/small_records.h"
 
 namespace velbrin::manager {
@@ -57,6 +58,8 @@ const std::map<std::string, Readers>& reader_table() {
       {"ReceiptPayload", readers_of<ReceiptPayload>()},
       {"NativeMessagePayload", readers_of<NativeMessagePayload>()},
       {"NativeMessage", readers_of<NativeMessage>()},
+      {"PlanOperationResult", readers_of<PlanOperationResult>()},
+      {"PlanRecord", readers_of<PlanRecord>()},
       {"MessageAttribution", readers_of<MessageAttribution>()},
       {"MessageRef", readers_of<MessageRef>()},
       {"MessageKind", readers_of<MessageKind>()},
