@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "manager_json/json_writer.h"
 #include "manager_storage/plan_documents.h"
 
 namespace velbrin::manager {
@@ -72,6 +73,62 @@ TEST(PlanRecord, TheStoredTextIsCappedAtSixteenKilobytes) {
   at_cap.append(kPlanRecordCap - at_cap.size(), ' ');
   EXPECT_TRUE(read_plan_record(at_cap));
   EXPECT_EQ(read_plan_record(at_cap + " ").error(), TransactionErrorCode::Conflict);
+}
+
+std::size_t compact_size(const PlanResult& result) { return manager_json::to_json_string(result)->size(); }
+
+TEST(PlanDocuments, AResultIsMeasuredAgainstTheCapByItsEscapedBytes) {
+  PlanResult result;
+  const std::size_t base = compact_size(result);
+  const std::size_t room = manager_json::kResultLimit - base;
+  struct Case {
+    const char* what;
+    std::string planning_id;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"exactly the cap", std::string(room, 'a'), true},
+      {"one byte more", std::string(room + 1, 'a'), false},
+      {"a line feed counts two", std::string(room - 2, 'a') + "\n", true},
+      {"a control character counts six", std::string(room - 5, 'a') + "\x01", false},
+      {"a quotation mark counts two", std::string(room - 2, 'a') + "\"", true},
+      {"a four-byte character counts four", std::string(room - 4, 'a') + "\xf0\x9f\x99\x82", true},
+      {"and a byte more does not fit", std::string(room - 3, 'a') + "\xf0\x9f\x99\x82", false},
+  };
+  for (const Case& c : cases) {
+    result.planning_id = c.planning_id;
+    const auto measured = measure_plan_result(result);
+    EXPECT_EQ(measured.has_value(), c.fits) << c.what;
+    if (!measured) {
+      EXPECT_EQ(measured.error(), TransactionErrorCode::TooLarge) << c.what;
+    }
+  }
+}
+
+TEST(PlanDocuments, WrittenFormsOfRequestAndResult) {
+  PlanRequest request{"p1",
+                      2,
+                      5,
+                      {plan_request::CreateTask{"t1", std::nullopt, "proj", PlanTaskSpec{"o", "s", "a"}},
+                       plan_request::ReviseTaskDependencies{"t0", 3, {PlanDependency{"t9", 2}}}},
+                      {MessageRef{"m1", 4, MessageAttribution{"t0", 3, std::nullopt}}},
+                      {ResolveAnswer{"m1", "r1", "yes"}}};
+  const std::string text = *manager_json::to_json_string(request);
+  EXPECT_EQ(text,
+            R"({"planning_id":"p1","expected_configuration_revision":2,"expected_ledger_revision":5,)"
+            R"("operations":[{"kind":"create_task","task_id":"t1","goal_id":null,"project_id":"proj",)"
+            R"("spec":{"objective":"o","scope":"s","acceptance":"a"}},{"kind":"revise_task_dependencies",)"
+            R"("task_id":"t0","expected_task_revision":3,"dependencies":[{"kind":"accepted_task_revision",)"
+            R"("task_id":"t9","task_revision":2}]}],"messages":[{"id":"m1","sequence":4,"attribution":)"
+            R"({"task_id":"t0","task_revision":3,"run":null}}],"answers":[{"question_id":"m1",)"
+            R"("reply_id":"r1","body":"yes"}]})");
+  EXPECT_EQ(manager_json::read_document<PlanRequest>(text).value(), request);
+  EXPECT_TRUE(measure_plan_request(request));
+
+  EXPECT_EQ(
+      *manager_json::to_json_string(PlanResult{}),
+      R"({"historical":false,"configuration_revision":0,"ledger_revision":0,"planning_id":"",)"
+      R"("operations":[],"resolved":[],"queued_answers":[],"disposition":"saved","delivery_attempted":false})");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "manager_json/json_writer.h"
+
 namespace velbrin::manager {
 
 namespace {
@@ -13,7 +15,21 @@ bool identifier_byte(char c) {
          c == '_';
 }
 
+template <class T>
+expected<void, TransactionErrorCode> measure(const T& document) {
+  manager_json::CountingWriter counter = manager_json::plan_counter(0, manager_json::kResultLimit);
+  manager_json::CountingSink sink(counter);
+  manager_json::JsonWriter writer(sink);
+  if (manager_json::Json<T>::write(writer, document)) return {};
+  return fail(counter.exceeded ? TransactionErrorCode::TooLarge : TransactionErrorCode::Unavailable);
+}
+
 }  // namespace
+
+expected<void, TransactionErrorCode> measure_plan_request(const PlanRequest& request) {
+  return measure(request);
+}
+expected<void, TransactionErrorCode> measure_plan_result(const PlanResult& result) { return measure(result); }
 
 bool valid_transaction_identifier(std::string_view id) {
   return !id.empty() && id.size() <= kIdentifierLimit && std::ranges::all_of(id, identifier_byte);
