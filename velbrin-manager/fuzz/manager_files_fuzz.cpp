@@ -9,6 +9,7 @@
 #include "ledger/workspace_json.h"
 #include "manager_records/home_anchor.h"
 #include "manager_records/native_message.h"
+#include "manager_records/plan_request.h"
 #include "manager_records/receipt_files.h"
 #include "manager_records/result_records.h"
 #include "manager_records/variant_tags.h"
@@ -86,9 +87,13 @@ void native_message(std::string_view text) {
   if (!change && message->payload.index() < 4) std::abort();
 }
 
-// A stored plan record reads back equal from its written form; an accepted plan result tag is one
-// of the names.
-void plan_record(std::string_view text) {
+// A plan request and a stored plan record read back equal from their written forms; an accepted
+// plan result tag is one of the names.
+void plan_documents(std::string_view text) {
+  if (auto request = manager_json::read_document<PlanRequest>(text)) {
+    auto again = manager_json::read_document<PlanRequest>(*manager_json::to_json_string(*request));
+    if (!again || *again != *request) std::abort();
+  }
   manager_json::TextReader reader(text);
   auto index = plan_operation_result_kind_from_text(reader);
   if (index && *index >= std::size(kPlanOperationResultKinds)) std::abort();
@@ -124,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       native_message(text);
       break;
     default:
-      plan_record(text);
+      plan_documents(text);
       break;
   }
   return 0;
