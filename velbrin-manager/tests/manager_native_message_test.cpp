@@ -164,9 +164,9 @@ TEST(NativeMessageRecord, RawBytesMustBeUtf8AndNestingIsBounded) {
 }
 
 TEST(NativeMessageFiles, NamesAndSourceKeys) {
-  EXPECT_EQ(native_message_file_name(1), "00000001.json");
-  EXPECT_EQ(native_message_file_name(12345678), "12345678.json");
-  EXPECT_EQ(native_message_file_name(123456789), "123456789.json");
+  EXPECT_EQ(sequence_file_name(1), "00000001.json");
+  EXPECT_EQ(sequence_file_name(12345678), "12345678.json");
+  EXPECT_EQ(sequence_file_name(123456789), "123456789.json");
   const std::filesystem::path folder = "/receipts/run-abc";
   EXPECT_EQ(*native_message_source_prefix(folder), "native-message:run-abc:");
   EXPECT_EQ(*native_message_source(folder, 12), "native-message:run-abc:12");
@@ -190,11 +190,11 @@ class NativeMessageFolder : public ::testing::Test {
     messages_.emplace(std::move(*messages));
   }
   void publish(const NativeMessage& message) {
-    write_file(base_ / "messages" / native_message_file_name(message.sequence),
+    write_file(base_ / "messages" / sequence_file_name(message.sequence),
                write_native_message_record(message));
   }
   std::filesystem::path file(std::uint64_t sequence) const {
-    return base_ / "messages" / native_message_file_name(sequence);
+    return base_ / "messages" / sequence_file_name(sequence);
   }
 
   testing_support::TempFolder folder_;

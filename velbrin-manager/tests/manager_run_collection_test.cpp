@@ -51,7 +51,7 @@ struct RegisteredRun {
     return message(sequence, np::Question{"q" + std::to_string(sequence), "body"});
   }
   void publish(const NativeMessage& message, std::string_view tail = "\n") const {
-    write_file(folder / "messages" / native_message_file_name(message.sequence),
+    write_file(folder / "messages" / sequence_file_name(message.sequence),
                write_native_message_record(message) + std::string(tail));
   }
   // The native decisions of this run in the stored record.
@@ -68,7 +68,7 @@ struct RegisteredRun {
                          slot, std::move(payload)};
   }
   void publish_receipt(const NativeReceipt& receipt, std::string_view text = {}) const {
-    const auto path = folder / native_message_file_name(receipt.sequence);
+    const auto path = folder / sequence_file_name(receipt.sequence);
     std::filesystem::remove(path);
     write_file(path, text.empty() ? *native_receipt_bytes(receipt) + "\n" : std::string(text));
   }
@@ -157,12 +157,10 @@ TEST(NativeMessageCollection, ABadFileStopsEveryCallAtThatFile) {
       "invalid Manager record: native message ID already committed; retry its original source sequence");
   NativeMessage wrong_sequence = r.question(2);
   wrong_sequence.sequence = 3;
-  write_file(r.folder / "messages" / native_message_file_name(2),
-             write_native_message_record(wrong_sequence));
+  write_file(r.folder / "messages" / sequence_file_name(2), write_native_message_record(wrong_sequence));
   EXPECT_EQ(error_text(r.collect(inbox, progress)),
             "invalid Manager record: foreign or invalid native message identity/version/sequence");
-  write_file(r.folder / "messages" / native_message_file_name(2),
-             std::string(kNativeMessageFileCap + 1, ' '));
+  write_file(r.folder / "messages" / sequence_file_name(2), std::string(kNativeMessageFileCap + 1, ' '));
   EXPECT_EQ(error_text(r.collect(inbox, progress)), "receipt file exceeds bound");
   EXPECT_EQ(r.native_decisions().size(), 1u);
 
@@ -287,10 +285,10 @@ TEST(ReceiptCollection, RefusesWhatThisRunMayNotPublishInASlot) {
     NativeReceipt receipt = c.slot == 1 ? r.receipt(1, receipt_payload::Started{})
                                         : r.receipt(2, receipt_payload::Result{"report"});
     c.change(receipt);
-    std::filesystem::remove(r.folder / native_message_file_name(c.slot));
-    write_file(r.folder / native_message_file_name(c.slot), *native_receipt_bytes(receipt));
+    std::filesystem::remove(r.folder / sequence_file_name(c.slot));
+    write_file(r.folder / sequence_file_name(c.slot), *native_receipt_bytes(receipt));
     EXPECT_EQ(r.receipts(inbox), c.expected) << c.what;
-    std::filesystem::remove(r.folder / native_message_file_name(c.slot));
+    std::filesystem::remove(r.folder / sequence_file_name(c.slot));
     r.publish_receipt(r.receipt(1, receipt_payload::Started{}));
   }
   // Slot files are bounded before they are read: the cap itself is read, one byte more is not.

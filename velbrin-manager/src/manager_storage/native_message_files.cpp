@@ -6,11 +6,11 @@
 
 namespace velbrin::manager {
 
-std::string native_message_file_name(std::uint64_t sequence) { return fmt::format("{:08}.json", sequence); }
+std::string sequence_file_name(std::uint64_t sequence) { return fmt::format("{:08}.json", sequence); }
 
 StorageResult<std::optional<NativeMessage>> read_native_message(const ReceiptDirectory& messages_folder,
                                                                 std::uint64_t sequence) {
-  auto bytes = read_receipt_file(messages_folder, native_message_file_name(sequence), kNativeMessageFileCap,
+  auto bytes = read_receipt_file(messages_folder, sequence_file_name(sequence), kNativeMessageFileCap,
                                  ReceiptFileOpener::whole);
   if (!bytes) return storage_io(std::move(bytes.error()));
   if (!*bytes) return std::optional<NativeMessage>();

@@ -19,8 +19,8 @@ inline constexpr std::string_view kInvalidInboxName = "invalid original inbox na
 inline constexpr std::string_view kMessageSourceOverflow = "message source sequence overflow";
 }  // namespace storage_text
 
-// The decimal sequence padded to at least eight digits, then ".json".
-std::string native_message_file_name(std::uint64_t sequence);
+// The file of a message sequence or receipt slot: the number padded to at least eight digits, then ".json".
+std::string sequence_file_name(std::uint64_t sequence);
 
 // None when the file is absent. The file is read within its cap before it is parsed.
 StorageResult<std::optional<NativeMessage>> read_native_message(const ReceiptDirectory& messages_folder,

@@ -42,8 +42,8 @@ enum class SlotOutcome { absent, proved, committed };
 StorageResult<SlotOutcome> collect_slot(const ReceiptInbox& inbox, OpenManager& open,
                                         const ReceiptDirectory& folder, std::uint32_t slot) {
   const std::string key = native_receipt_key(inbox.identity.manager_id, inbox.identity.run, slot);
-  auto bytes = read_receipt_file(folder, native_message_file_name(slot), kReceiptSlotFileCap,
-                                 ReceiptFileOpener::whole);
+  auto bytes =
+      read_receipt_file(folder, sequence_file_name(slot), kReceiptSlotFileCap, ReceiptFileOpener::whole);
   if (!bytes) return storage_io(std::move(bytes.error()));
   const DecisionRequest* accepted = first_decision_of(open.snapshot.ledger.decisions, key);
   if (!*bytes) return accepted ? SlotOutcome::proved : SlotOutcome::absent;
