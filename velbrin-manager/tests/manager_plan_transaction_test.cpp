@@ -2,6 +2,7 @@
 
 #include "manager_run_fixture.h"
 #include "manager_storage/plan_transaction.h"
+#include "manager_storage/resolution_transaction.h"
 
 namespace velbrin::manager {
 namespace {
@@ -39,6 +40,14 @@ struct PlannedManager {
     auto open = open_locked_manager(m.root, m.first.id);
     EXPECT_TRUE(open) << error_text(open);
     return open->snapshot;
+  }
+  ResolveRequest resolve(std::string id, std::string reply = "reply-1") const {
+    const WorkspaceSnapshot now = record();
+    return ResolveRequest{std::move(id),
+                          now.revision,
+                          now.ledger.revision(),
+                          {question},
+                          {ResolveAnswer{"m1", std::move(reply), "this one"}}};
   }
   PlanRequest plan(std::string id) const {
     const WorkspaceSnapshot now = record();
@@ -133,6 +142,89 @@ TEST(PlanTransaction, AReplayOfADecisionOutOfShapeIsAConflict) {
   DecisionRequest unreadable = stored;
   unreadable.rationale = "{}";
   EXPECT_EQ(build_plan_result(manager, unreadable, "plan-1", true).error(), Code::Conflict);
+}
+
+TEST(ResolutionTransaction, ResolvesOnceAndReplaysTheFirstResult) {
+  PlannedManager p;
+  const ResolveRequest request = p.resolve("resolve-1");
+  auto first = handle_manager_resolve(p.scope, request);
+  ASSERT_TRUE(first) << static_cast<int>(first.error());
+  EXPECT_FALSE(first->historical);
+  EXPECT_EQ(first->ledger_revision, request.expected_ledger_revision + 1);
+  EXPECT_EQ(first->resolved, std::vector<MessageRef>{p.question});
+  const WorkspaceSnapshot after = p.record();
+  const ManagerMessage& reply = after.ledger.messages.at("reply-1");
+  EXPECT_EQ(first->queued_answers,
+            (std::vector<MessageRef>{{"reply-1", reply.sequence, p.question.attribution}}));
+  EXPECT_EQ(reply.draft.direction, MessageDirection::Outbox);
+  EXPECT_EQ(after.ledger.decisions.back().rationale,
+            R"({"version":1,"processing_id":"resolve-1","configuration_revision":)" +
+                std::to_string(request.expected_configuration_revision) + "}");
+
+  const std::string stored = read_file(p.scope.manager_record_path);
+  ResolveRequest different = p.resolve("resolve-1", "reply-2");
+  different.messages.clear();
+  auto again = handle_manager_resolve(p.scope, different);
+  ASSERT_TRUE(again);
+  ResolutionResult expected = *first;
+  expected.historical = true;
+  EXPECT_EQ(*again, expected);
+  EXPECT_EQ(read_file(p.scope.manager_record_path), stored);
+  // The message is resolved now: another resolution of it is a conflict.
+  EXPECT_EQ(handle_manager_resolve(p.scope, p.resolve("resolve-2", "reply-3")).error(), Code::Conflict);
+}
+
+TEST(ResolutionTransaction, EveryRefusalHasItsCode) {
+  PlannedManager p;
+  const std::string stored = read_file(p.scope.manager_record_path);
+  struct Case {
+    const char* what;
+    std::function<void(ResolveRequest&)> change;
+    std::optional<Code> expected;
+  };
+  const Case cases[] = {
+      {"no messages", [](ResolveRequest& r) { r.messages.clear(); }, Code::InvalidRequest},
+      {"stale ledger", [](ResolveRequest& r) { ++r.expected_ledger_revision; }, Code::StaleLedger},
+      {"stale configuration", [](ResolveRequest& r) { ++r.expected_configuration_revision; },
+       Code::StaleConfiguration},
+      {"reply ID of 257 bytes", [](ResolveRequest& r) { r.answers[0].reply_id = std::string(257, 'r'); },
+       Code::InvalidRequest},
+      {"blank reply ID", [](ResolveRequest& r) { r.answers[0].reply_id = "   "; }, Code::InvalidRequest},
+      {"reserved reply ID", [](ResolveRequest& r) { r.answers[0].reply_id = "manager-request-message:"; },
+       Code::InvalidRequest},
+      {"body over the cap", [](ResolveRequest& r) { r.answers[0].body = std::string(65'537, 'b'); },
+       Code::InvalidRequest},
+      {"two answers to one question",
+       [](ResolveRequest& r) {
+         r.answers.push_back(ResolveAnswer{"m1", "reply-2", "again"});
+       },
+       Code::InvalidRequest},
+      {"answer to an unreferenced message", [](ResolveRequest& r) { r.answers[0].question_id = "m9"; },
+       Code::InvalidRequest},
+      {"unknown message", [](ResolveRequest& r) { r.messages[0].id = "m9"; }, Code::NotFound},
+      {"wrong sequence", [](ResolveRequest& r) { ++r.messages[0].sequence; }, Code::Conflict},
+      {"bad processing ID", [](ResolveRequest& r) { r.processing_id = "a/b"; }, Code::InvalidRequest},
+  };
+  for (const Case& c : cases) {
+    ResolveRequest request = p.resolve("resolve-x");
+    c.change(request);
+    EXPECT_EQ(handle_manager_resolve(p.scope, request).error(), *c.expected) << c.what;
+  }
+  EXPECT_EQ(read_file(p.scope.manager_record_path), stored);
+  ResolveRequest longest = p.resolve("resolve-x", std::string(256, 'r'));
+  EXPECT_TRUE(handle_manager_resolve(p.scope, longest)) << "a reply ID of 256 bytes is accepted";
+}
+
+TEST(ResolutionTransaction, TheStoredRecordIsReadByItsRules) {
+  EXPECT_EQ(read_resolve_record(R"({"version":1,"processing_id":"r1","configuration_revision":2})").value(),
+            (ResolveRecord{1, "r1", 2}));
+  for (std::string bad :
+       {std::string(R"({"version":2,"processing_id":"r1","configuration_revision":2})"),
+        std::string(R"({"version":1,"processing_id":"r 1","configuration_revision":2})"),
+        std::string(R"({"version":1,"processing_id":"r1"})"),
+        std::string(R"({"version":1,"processing_id":"r1","configuration_revision":2,"x":0})"),
+        R"({"version":1,"processing_id":"r1","configuration_revision":2})" + std::string(460, ' ')})
+    EXPECT_EQ(read_resolve_record(bad).error(), Code::Conflict) << bad.substr(0, 70);
 }
 
 }  // namespace

@@ -109,8 +109,38 @@ constexpr FieldDef<PlanResult> kResultFields[] = {
 constexpr RecordDef<PlanResult> kResultDef{"struct PlanResult", "struct PlanResult with 9 elements",
                                            "struct PlanResult", UnknownKeys::reject, kResultFields};
 
+using manager::ResolutionResult;
+using manager::ResolveRequest;
+
+constexpr FieldDef<ResolveRequest> kResolveFields[] = {
+    field<&ResolveRequest::processing_id>("processing_id"),
+    field<&ResolveRequest::expected_configuration_revision>("expected_configuration_revision"),
+    field<&ResolveRequest::expected_ledger_revision>("expected_ledger_revision"),
+    field<&ResolveRequest::messages>("messages"),
+    field<&ResolveRequest::answers>("answers"),
+};
+constexpr RecordDef<ResolveRequest> kResolveDef{"struct ResolveRequest",
+                                                "struct ResolveRequest with 5 elements",
+                                                "struct ResolveRequest", UnknownKeys::reject, kResolveFields};
+
+constexpr FieldDef<ResolutionResult> kResolutionFields[] = {
+    field<&ResolutionResult::historical>("historical"),
+    field<&ResolutionResult::configuration_revision>("configuration_revision"),
+    field<&ResolutionResult::ledger_revision>("ledger_revision"),
+    field<&ResolutionResult::processing_id>("processing_id"),
+    field<&ResolutionResult::resolved>("resolved"),
+    field<&ResolutionResult::queued_answers>("queued_answers"),
+    field<&ResolutionResult::disposition>("disposition"),
+    field<&ResolutionResult::delivery_attempted>("delivery_attempted"),
+};
+constexpr RecordDef<ResolutionResult> kResolutionDef{
+    "struct ResolutionResult", "struct ResolutionResult with 8 elements", "struct ResolutionResult",
+    UnknownKeys::reject, kResolutionFields};
+
 }  // namespace
 
+VELBRIN_JSON_RECORD_CODEC(ResolveRequest, kResolveDef)
+VELBRIN_JSON_RECORD_CODEC(ResolutionResult, kResolutionDef)
 VELBRIN_JSON_RECORD_CODEC(PlanTaskSpec, kSpecDef)
 VELBRIN_JSON_RECORD_CODEC(pr::CreateGoal, kGoalDef)
 VELBRIN_JSON_RECORD_CODEC(pr::CreateTask, kCreateDef)

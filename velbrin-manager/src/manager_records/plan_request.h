@@ -90,6 +90,27 @@ struct PlanResult {
   friend bool operator==(const PlanResult&, const PlanResult&) = default;
 };
 
+struct ResolveRequest {
+  std::string processing_id;
+  std::uint64_t expected_configuration_revision = 0;
+  std::uint64_t expected_ledger_revision = 0;
+  std::vector<MessageRef> messages;
+  std::vector<ResolveAnswer> answers;
+  friend bool operator==(const ResolveRequest&, const ResolveRequest&) = default;
+};
+
+struct ResolutionResult {
+  bool historical = false;
+  std::uint64_t configuration_revision = 0;
+  std::uint64_t ledger_revision = 0;
+  std::string processing_id;
+  std::vector<MessageRef> resolved;
+  std::vector<MessageRef> queued_answers;
+  std::string disposition = "saved";
+  bool delivery_attempted = false;
+  friend bool operator==(const ResolutionResult&, const ResolutionResult&) = default;
+};
+
 }  // namespace velbrin::manager
 
 namespace velbrin::manager_json {
@@ -103,4 +124,6 @@ VELBRIN_JSON_CODEC(manager::PlanOperation);
 VELBRIN_JSON_CODEC(manager::ResolveAnswer);
 VELBRIN_JSON_CODEC(manager::PlanRequest);
 VELBRIN_JSON_CODEC(manager::PlanResult);
+VELBRIN_JSON_CODEC(manager::ResolveRequest);
+VELBRIN_JSON_CODEC(manager::ResolutionResult);
 }  // namespace velbrin::manager_json

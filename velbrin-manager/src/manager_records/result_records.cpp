@@ -53,8 +53,18 @@ constexpr FieldDef<PlanRecord> kRecordFields[] = {
 constexpr RecordDef<PlanRecord> kRecordDef{"struct PlanRecord", "struct PlanRecord with 4 elements",
                                            "struct PlanRecord", UnknownKeys::reject, kRecordFields};
 
+using manager::ResolveRecord;
+constexpr FieldDef<ResolveRecord> kResolveFields[] = {
+    field<&ResolveRecord::version>("version"),
+    field<&ResolveRecord::processing_id>("processing_id"),
+    field<&ResolveRecord::configuration_revision>("configuration_revision"),
+};
+constexpr RecordDef<ResolveRecord> kResolveDef{"struct ResolveRecord", "struct ResolveRecord with 3 elements",
+                                               "struct ResolveRecord", UnknownKeys::reject, kResolveFields};
+
 }  // namespace
 
+VELBRIN_JSON_RECORD_CODEC(ResolveRecord, kResolveDef)
 VELBRIN_JSON_RECORD_CODEC(po::CreateGoal, kGoalDef)
 VELBRIN_JSON_RECORD_CODEC(po::CreateTask, kCreateDef)
 VELBRIN_JSON_RECORD_CODEC(po::ReviseTask, kReviseDef)
@@ -99,6 +109,9 @@ ReadResult<PlanOperationResult> read_plan_operation_result(TextReader& reader) {
 
 ReadResult<PlanRecord> read_plan_record_document(std::string_view text) {
   return read_document<PlanRecord>(text);
+}
+ReadResult<ResolveRecord> read_resolve_record_document(std::string_view text) {
+  return read_document<ResolveRecord>(text);
 }
 
 namespace {

@@ -51,6 +51,7 @@ struct ResolveRecord {
   std::uint32_t version = 0;
   std::string processing_id;
   std::uint64_t configuration_revision = 0;
+  friend bool operator==(const ResolveRecord&, const ResolveRecord&) = default;
 };
 
 // The contents of orchestrator-session-host.json.
@@ -70,6 +71,7 @@ VELBRIN_JSON_CODEC(manager::plan_operation::ReviseTask);
 VELBRIN_JSON_CODEC(manager::plan_operation::ReviseTaskDependencies);
 VELBRIN_JSON_CODEC(manager::PlanOperationResult);
 VELBRIN_JSON_CODEC(manager::PlanRecord);
+VELBRIN_JSON_CODEC(manager::ResolveRecord);
 }  // namespace velbrin::manager_json
 
 namespace velbrin::manager {
@@ -78,6 +80,7 @@ namespace velbrin::manager {
 manager_json::ReadResult<PlanOperationResult> read_plan_operation_result(manager_json::TextReader& reader);
 // A whole plan record document by its reading rules alone (object or array, then only white space).
 manager_json::ReadResult<PlanRecord> read_plan_record_document(std::string_view text);
+manager_json::ReadResult<ResolveRecord> read_resolve_record_document(std::string_view text);
 
 // Each returns the record's compact JSON, with no trailing line break.
 std::string write_plan_record(const PlanRecord& record);

@@ -86,10 +86,7 @@ TransactionResult<> rebuild_operation_results(const std::vector<DecisionRequest>
   return {};
 }
 
-struct MessageResults {
-  std::vector<MessageRef> resolved;
-  std::vector<MessageRef> queued_answers;
-};
+}  // namespace
 
 // The changes after the operations: answers to the resolved questions, then the resolution.
 TransactionResult<MessageResults> rebuild_message_results(const ManagerLedgerState& ledger,
@@ -136,6 +133,8 @@ const DecisionRequest* decision_of(const ManagerLedgerState& ledger, std::string
   return nullptr;
 }
 
+namespace {
+
 // The scope must hold an absolute, normalised folder and still name the Manager's record.
 bool scope_directory_is_normal(const std::filesystem::path& directory) {
   return directory.is_absolute() && same_path(directory.lexically_normal(), directory);
@@ -173,8 +172,7 @@ TransactionResult<PlanResult> build_plan_result(const WorkspaceSnapshot& manager
                     false};
 }
 
-TransactionResult<PlanResult> handle_manager_plan(const PlanningScope& scope, PlanRequest request) {
-  if (!valid_transaction_identifier(request.planning_id)) return fail(TransactionErrorCode::InvalidRequest);
+TransactionResult<OpenManager> open_transaction_manager(const PlanningScope& scope) {
   if (!scope_directory_is_normal(scope.registry_directory)) return fail(TransactionErrorCode::ScopeChanged);
   auto preliminary = open_manager_for_update(scope.registry_directory, scope.manager_id);
   if (!preliminary) return fail(transaction_error_code(preliminary.error()));
@@ -183,6 +181,13 @@ TransactionResult<PlanResult> handle_manager_plan(const PlanningScope& scope, Pl
   if (!open) return fail(transaction_error_code(open.error()));
   if (!same_path(open->record_path, scope.manager_record_path))
     return fail(TransactionErrorCode::ScopeChanged);
+  return std::move(*open);
+}
+
+TransactionResult<PlanResult> handle_manager_plan(const PlanningScope& scope, PlanRequest request) {
+  if (!valid_transaction_identifier(request.planning_id)) return fail(TransactionErrorCode::InvalidRequest);
+  auto open = open_transaction_manager(scope);
+  if (!open) return fail(open.error());
 
   const std::string key = std::string(kPlanKeyPrefix) + request.planning_id;
   if (const DecisionRequest* earlier = decision_of(open->snapshot.ledger, key)) {
