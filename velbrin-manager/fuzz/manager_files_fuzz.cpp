@@ -8,7 +8,12 @@
 
 #include "ledger/workspace_json.h"
 #include "manager_records/home_anchor.h"
+#include "manager_records/native_message.h"
+#include "manager_records/plan_request.h"
 #include "manager_records/receipt_files.h"
+#include "manager_records/result_records.h"
+#include "manager_records/variant_tags.h"
+#include "manager_storage/native_message_checks.h"
 #include "manager_storage/registry_entry.h"
 
 namespace {
@@ -70,13 +75,41 @@ void receipt_file(std::string_view text, manager_json::ReadResult<T> (*read)(std
   if (!again || *again != *record) std::abort();
 }
 
+// A published message: its compact form is what the ledger keeps, so it must read back equal and
+// write again byte for byte; deriving its change never fails for a question or answer.
+void native_message(std::string_view text) {
+  auto message = read_native_message_record(text);
+  if (!message) return;
+  const std::string kept = write_native_message_record(*message);
+  auto again = read_native_message_record(kept);
+  if (!again || *again != *message || write_native_message_record(*again) != kept) std::abort();
+  auto change = native_message_change(*message);
+  if (!change && message->payload.index() < 4) std::abort();
+}
+
+// A plan request and a stored plan record read back equal from their written forms; an accepted
+// plan result tag is one of the names.
+void plan_documents(std::string_view text) {
+  if (auto request = manager_json::read_document<PlanRequest>(text)) {
+    auto again = manager_json::read_document<PlanRequest>(*manager_json::to_json_string(*request));
+    if (!again || *again != *request) std::abort();
+  }
+  manager_json::TextReader reader(text);
+  auto index = plan_operation_result_kind_from_text(reader);
+  if (index && *index >= std::size(kPlanOperationResultKinds)) std::abort();
+  auto record = read_plan_record_document(text);
+  if (!record) return;
+  auto again = read_plan_record_document(write_plan_record(*record));
+  if (!again || *again != *record) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  // The corpus picks readers with the digits "0" to "4".
-  switch (static_cast<std::uint8_t>(data[0] - '0') % 5) {
+  // The corpus picks readers with the digits "0" to "6".
+  switch (static_cast<std::uint8_t>(data[0] - '0') % 7) {
     case 0:
       manager_record(text);
       break;
@@ -89,8 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3:
       receipt_file(text, &read_inbox_identity);
       break;
-    default:
+    case 4:
       receipt_file(text, &read_native_receipt);
+      break;
+    case 5:
+      native_message(text);
+      break;
+    default:
+      plan_documents(text);
       break;
   }
   return 0;

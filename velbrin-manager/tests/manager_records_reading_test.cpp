@@ -14,7 +14,9 @@
 #include "manager_records/home_location.h"
 #include "manager_records/ledger_records.h"
 #include "manager_records/manager_settings.h"
+#include "manager_records/native_message.h"
 #include "manager_records/receipt_payload.h"
+#include "manager_records/result_records.h"
 #include "manager_records/small_records.h"
 
 namespace velbrin::manager {
@@ -54,6 +56,10 @@ const std::map<std::string, Readers>& reader_table() {
       {"TaskDependencyList", readers_of<std::vector<TaskDependency>>()},
       {"NativeCommandEvent", readers_of<NativeCommandEvent>()},
       {"ReceiptPayload", readers_of<ReceiptPayload>()},
+      {"NativeMessagePayload", readers_of<NativeMessagePayload>()},
+      {"NativeMessage", readers_of<NativeMessage>()},
+      {"PlanOperationResult", readers_of<PlanOperationResult>()},
+      {"PlanRecord", readers_of<PlanRecord>()},
       {"MessageAttribution", readers_of<MessageAttribution>()},
       {"MessageRef", readers_of<MessageRef>()},
       {"MessageKind", readers_of<MessageKind>()},

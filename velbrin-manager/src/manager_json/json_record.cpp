@@ -69,29 +69,26 @@ JsonError unit_variant_error(bool newtype) {
   return invalid_type(found::kUnitVariant, newtype ? expect::kNewtypeVariant : expect::kStructVariant);
 }
 
-namespace {
-
-ReadResult<std::size_t> read_tag_text(TextReader& reader, const InternalTagDef& def) {
+ReadResult<std::size_t> read_variant_tag(TextReader& reader, std::span<const std::string_view> names) {
   const auto peek = reader.peek_non_ws();
   if (!peek) return fail(reader.peek_error(syntax::kEofValue));
   if (*peek != '"') return fail(reader.invalid_type_here(expect::kVariantIdentifier));
   auto name = reader.parse_string();
   if (!name) return fail(std::move(name.error()));
-  auto index = match_variant(*name, def.tags);
+  auto index = match_variant(*name, names);
   if (!index) return fail(reader.fix(std::move(index.error())));
   return index;
 }
 
-ReadResult<std::size_t> read_tag_content(const Value& value, const InternalTagDef& def) {
-  if (const auto* text = std::get_if<std::string>(&value.data)) return match_variant(*text, def.tags);
+ReadResult<std::size_t> read_variant_tag_content(const Value& value,
+                                                 std::span<const std::string_view> names) {
+  if (const auto* text = std::get_if<std::string>(&value.data)) return match_variant(*text, names);
   if (const auto* index = std::get_if<std::uint64_t>(&value.data)) {
-    if (*index < def.tags.size()) return static_cast<std::size_t>(*index);
-    return fail(invalid_value(found::unsigned_integer(*index), variant_index_expectation(def.tags.size())));
+    if (*index < names.size()) return static_cast<std::size_t>(*index);
+    return fail(invalid_value(found::unsigned_integer(*index), variant_index_expectation(names.size())));
   }
   return fail(invalid_type(describe(value), expect::kVariantIdentifier));
 }
-
-}  // namespace
 
 ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalTagDef& def) {
   const auto peek = reader.peek_non_ws();
@@ -112,7 +109,7 @@ ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalT
         if (*key == def.tag_key) {
           if (tag) return fail(duplicate_field(def.tag_key));
           if (auto colon = reader.object_colon(); !colon) return colon;
-          auto index = read_tag_text(reader, def);
+          auto index = read_variant_tag(reader, def.tags);
           if (!index) return fail(std::move(index.error()));
           tag = *index;
           continue;
@@ -133,7 +130,7 @@ ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalT
       auto more = reader.has_next_element(first);
       if (!more) return fail(std::move(more.error()));
       if (!*more) return fail(missing_field(def.tag_key));
-      auto index = read_tag_text(reader, def);
+      auto index = read_variant_tag(reader, def.tags);
       if (!index) return fail(std::move(index.error()));
       tag = *index;
       while (true) {
@@ -162,7 +159,7 @@ ReadResult<InternalTagged> read_internal_tag_content(Value& value, const Interna
     for (auto& [key, member] : *object) {
       if (key == def.tag_key) {
         if (tag) return fail(duplicate_field(def.tag_key));
-        auto index = read_tag_content(member, def);
+        auto index = read_variant_tag_content(member, def.tags);
         if (!index) return fail(std::move(index.error()));
         tag = *index;
         continue;
@@ -176,7 +173,7 @@ ReadResult<InternalTagged> read_internal_tag_content(Value& value, const Interna
   }
   if (ValueArray* array = value.array()) {
     if (array->empty()) return fail(missing_field(def.tag_key));
-    auto index = read_tag_content(array->front(), def);
+    auto index = read_variant_tag_content(array->front(), def.tags);
     if (!index) return fail(std::move(index.error()));
     result.index = *index;
     result.rest =

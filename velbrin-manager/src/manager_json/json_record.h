@@ -387,6 +387,11 @@ struct InternalTagDef {
   std::span<const std::string_view> tags;
 };
 
+// A variant's name given as a JSON string, by its index in `names`.
+ReadResult<std::size_t> read_variant_tag(TextReader& reader, std::span<const std::string_view> names);
+// A held tag: the name, or the variant's index as a non-negative integer.
+ReadResult<std::size_t> read_variant_tag_content(const Value& value, std::span<const std::string_view> names);
+
 ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalTagDef& def);
 ReadResult<InternalTagged> read_internal_tag_content(Value& value, const InternalTagDef& def);
 // A variant without data: object members are ignored, array values are refused.

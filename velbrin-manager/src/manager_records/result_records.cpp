@@ -2,9 +2,117 @@
 
 #include "manager_json/json_writer.h"
 
+namespace velbrin::manager_json {
+
+namespace po = manager::plan_operation;
+using manager::PlanOperationResult;
+using manager::PlanRecord;
+
+namespace {
+
+constexpr FieldDef<po::CreateGoal> kGoalFields[] = {field<&po::CreateGoal::goal_id>("goal_id")};
+constexpr FieldDef<po::CreateTask> kCreateFields[] = {field<&po::CreateTask::task_id>("task_id"),
+                                                      field<&po::CreateTask::task_revision>("task_revision")};
+constexpr FieldDef<po::ReviseTask> kReviseFields[] = {field<&po::ReviseTask::task_id>("task_id"),
+                                                      field<&po::ReviseTask::task_revision>("task_revision")};
+constexpr FieldDef<po::ReviseTaskDependencies> kDependencyFields[] = {
+    field<&po::ReviseTaskDependencies::task_id>("task_id"),
+    field<&po::ReviseTaskDependencies::task_revision>("task_revision")};
+
+constexpr RecordDef<po::CreateGoal> kGoalDef{"struct variant PlanOperationResult::CreateGoal",
+                                             "struct variant PlanOperationResult::CreateGoal with 1 element",
+                                             expect::kStructVariant, UnknownKeys::reject, kGoalFields};
+constexpr RecordDef<po::CreateTask> kCreateDef{
+    "struct variant PlanOperationResult::CreateTask",
+    "struct variant PlanOperationResult::CreateTask with 2 elements", expect::kStructVariant,
+    UnknownKeys::reject, kCreateFields};
+constexpr RecordDef<po::ReviseTask> kReviseDef{
+    "struct variant PlanOperationResult::ReviseTask",
+    "struct variant PlanOperationResult::ReviseTask with 2 elements", expect::kStructVariant,
+    UnknownKeys::reject, kReviseFields};
+constexpr RecordDef<po::ReviseTaskDependencies> kDependencyDef{
+    "struct variant PlanOperationResult::ReviseTaskDependencies",
+    "struct variant PlanOperationResult::ReviseTaskDependencies with 2 elements", expect::kStructVariant,
+    UnknownKeys::reject, kDependencyFields};
+
+constexpr InternalTagDef kTagDef{"kind", "internally tagged enum PlanOperationResult",
+                                 manager::kPlanOperationResultTags};
+constexpr InternalVariantDef<PlanOperationResult> kVariants[] = {
+    internal_struct_variant<PlanOperationResult, po::CreateGoal>(),
+    internal_struct_variant<PlanOperationResult, po::CreateTask>(),
+    internal_struct_variant<PlanOperationResult, po::ReviseTask>(),
+    internal_struct_variant<PlanOperationResult, po::ReviseTaskDependencies>(),
+};
+
+constexpr FieldDef<PlanRecord> kRecordFields[] = {
+    field<&PlanRecord::version>("version"),
+    field<&PlanRecord::planning_id>("planning_id"),
+    field<&PlanRecord::configuration_revision>("configuration_revision"),
+    field<&PlanRecord::operations>("operations"),
+};
+constexpr RecordDef<PlanRecord> kRecordDef{"struct PlanRecord", "struct PlanRecord with 4 elements",
+                                           "struct PlanRecord", UnknownKeys::reject, kRecordFields};
+
+using manager::ResolveRecord;
+constexpr FieldDef<ResolveRecord> kResolveFields[] = {
+    field<&ResolveRecord::version>("version"),
+    field<&ResolveRecord::processing_id>("processing_id"),
+    field<&ResolveRecord::configuration_revision>("configuration_revision"),
+};
+constexpr RecordDef<ResolveRecord> kResolveDef{"struct ResolveRecord", "struct ResolveRecord with 3 elements",
+                                               "struct ResolveRecord", UnknownKeys::reject, kResolveFields};
+
+}  // namespace
+
+VELBRIN_JSON_RECORD_CODEC(ResolveRecord, kResolveDef)
+VELBRIN_JSON_RECORD_CODEC(po::CreateGoal, kGoalDef)
+VELBRIN_JSON_RECORD_CODEC(po::CreateTask, kCreateDef)
+VELBRIN_JSON_RECORD_CODEC(po::ReviseTask, kReviseDef)
+VELBRIN_JSON_RECORD_CODEC(po::ReviseTaskDependencies, kDependencyDef)
+VELBRIN_JSON_RECORD_CODEC(PlanRecord, kRecordDef)
+
+ReadResult<PlanOperationResult> Json<PlanOperationResult>::read(TextReader& reader) {
+  return read_internal_enum<PlanOperationResult>(reader, kTagDef, kVariants);
+}
+ReadResult<PlanOperationResult> Json<PlanOperationResult>::read_content(Value& value) {
+  return read_internal_enum_content<PlanOperationResult>(value, kTagDef, kVariants);
+}
+WriteResult Json<PlanOperationResult>::write(JsonWriter& writer, const PlanOperationResult& result) {
+  struct Write {
+    JsonWriter& writer;
+    std::size_t index;
+    WriteResult operator()(const po::CreateGoal& v) const {
+      return write_internal_variant(writer, kTagDef, index, v, &kGoalDef);
+    }
+    WriteResult operator()(const po::CreateTask& v) const {
+      return write_internal_variant(writer, kTagDef, index, v, &kCreateDef);
+    }
+    WriteResult operator()(const po::ReviseTask& v) const {
+      return write_internal_variant(writer, kTagDef, index, v, &kReviseDef);
+    }
+    WriteResult operator()(const po::ReviseTaskDependencies& v) const {
+      return write_internal_variant(writer, kTagDef, index, v, &kDependencyDef);
+    }
+  };
+  return std::visit(Write{writer, result.index()}, result);
+}
+
+}  // namespace velbrin::manager_json
+
 namespace velbrin::manager {
 
 using namespace manager_json;
+
+ReadResult<PlanOperationResult> read_plan_operation_result(TextReader& reader) {
+  return Json<PlanOperationResult>::read(reader);
+}
+
+ReadResult<PlanRecord> read_plan_record_document(std::string_view text) {
+  return read_document<PlanRecord>(text);
+}
+ReadResult<ResolveRecord> read_resolve_record_document(std::string_view text) {
+  return read_document<ResolveRecord>(text);
+}
 
 namespace {
 
@@ -35,35 +143,6 @@ class RecordText {
   JsonWriter writer_;
 };
 
-void write_operation(JsonWriter& writer, const PlanOperationResult& operation) {
-  namespace po = plan_operation;
-  (void)writer.begin_object();
-  const auto tagged = [&](std::string_view kind, std::string_view id_key, std::string_view id) {
-    (void)writer.key("kind");
-    (void)writer.string(kind);
-    (void)writer.key(id_key);
-    (void)writer.string(id);
-  };
-  const auto revision = [&](std::uint64_t value) {
-    (void)writer.key("task_revision");
-    (void)writer.unsigned_integer(value);
-  };
-  if (const auto* goal = std::get_if<po::CreateGoal>(&operation)) {
-    tagged("create_goal", "goal_id", goal->goal_id);
-  } else if (const auto* task = std::get_if<po::CreateTask>(&operation)) {
-    tagged("create_task", "task_id", task->task_id);
-    revision(task->task_revision);
-  } else if (const auto* revise = std::get_if<po::ReviseTask>(&operation)) {
-    tagged("revise_task", "task_id", revise->task_id);
-    revision(revise->task_revision);
-  } else {
-    const auto& dependencies = std::get<po::ReviseTaskDependencies>(operation);
-    tagged("revise_task_dependencies", "task_id", dependencies.task_id);
-    revision(dependencies.task_revision);
-  }
-  (void)writer.end_object();
-}
-
 }  // namespace
 
 std::string write_plan_record(const PlanRecord& record) {
@@ -73,7 +152,8 @@ std::string write_plan_record(const PlanRecord& record) {
   out.number("configuration_revision", record.configuration_revision);
   (void)out.writer().key("operations");
   (void)out.writer().begin_array();
-  for (const auto& operation : record.operations) write_operation(out.writer(), operation);
+  for (const auto& operation : record.operations)
+    (void)Json<PlanOperationResult>::write(out.writer(), operation);
   (void)out.writer().end_array();
   return out.finish();
 }

@@ -1,0 +1,111 @@
+// Plans committed into a Manager with 1,000 tasks: 200 operations as plans of 16 (the most one plan
+// may hold), each a full transaction (scope checks, locked open, decision, dry run, result, save), then
+// the replay of a committed plan. Aim: under 20 ms per plan.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ledger/decision.h"
+#include "manager_json/json_writer.h"
+#include "manager_storage/manager_files.h"
+#include "manager_storage/open_manager.h"
+#include "manager_storage/plan_transaction.h"
+#include "manager_storage/registry_entry.h"
+#include "manager_storage/storage_paths.h"
+
+namespace {
+
+using namespace velbrin::manager;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kTasks = 1'000;
+constexpr std::size_t kOperations = 200;
+constexpr std::size_t kPerPlan = 16;
+
+WorkspaceSnapshot record_with_tasks(const std::filesystem::path& workspace) {
+  CreationReceipt receipt{
+      "request-bench",
+      CreationRequestSummary{CreationSettings{"Bench", workspace, ManagerAgentKind::Codex}, {}}, workspace,
+      std::nullopt, 0};
+  auto record = build_manager_record("manager-bench", receipt, nullptr);
+  if (!record) std::abort();
+  record->revision = 1;
+  record->projects = {{"project", ManagerProject{}}};
+  for (std::size_t n = 0; n < kTasks; ++n) {
+    DecisionRequest decision{
+        "event-" + std::to_string(n),
+        "operation-" + std::to_string(n),
+        n,
+        "planned",
+        {change::CreateTask{"task-" + std::to_string(n), std::nullopt, "project",
+                            TaskSpec{"Objective of the task", "src/ only", "tests pass"}}}};
+    if (!commit_decision(*record, 1, std::move(decision))) std::abort();
+  }
+  return std::move(*record);
+}
+
+// Revisions of existing tasks and new tasks, alternating.
+PlanOperation operation(std::size_t n) {
+  const PlanTaskSpec spec{"Revised objective " + std::to_string(n), "src/ only", "tests pass"};
+  if (n % 2 == 0) return plan_request::ReviseTask{"task-" + std::to_string(n), 1, spec};
+  return plan_request::CreateTask{"new-task-" + std::to_string(n), std::nullopt, "project", spec};
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
+  const std::filesystem::path base = ::mkdtemp(pattern.data());
+  std::filesystem::create_directories(base / "registry");
+  std::filesystem::create_directories(base / "work" / ".velbrin");
+  const auto root = std::filesystem::canonical(base / "registry");
+  const auto workspace = std::filesystem::canonical(base / "work");
+
+  const WorkspaceSnapshot record = record_with_tasks(workspace);
+  const HomeAnchor anchor{HomeLocation{1, record.id, root, workspace}, *record.creation_receipt};
+  if (!write_manager_registration_file(manager_registration_path(workspace), anchor) ||
+      !write_manager_record(manager_record_path(workspace), record, WriteMode::create_new) ||
+      !write_registry_index(registry_entry_path(anchor.location), anchor.location))
+    std::abort();
+  const PlanningScope scope{root, record.id, manager_record_path(workspace)};
+
+  Clock::duration planning{};
+  std::size_t plans = 0;
+  std::size_t result_bytes = 0;
+  std::uint64_t ledger = record.ledger.revision();
+  for (std::size_t first = 0; first < kOperations; first += kPerPlan, ++plans) {
+    PlanRequest request{"plan-" + std::to_string(plans), record.revision, ledger, {}, {}, {}};
+    for (std::size_t n = first; n < std::min(first + kPerPlan, kOperations); ++n)
+      request.operations.push_back(operation(n));
+    const auto start = Clock::now();
+    auto result = handle_manager_plan(scope, std::move(request));
+    planning += Clock::now() - start;
+    if (!result) std::abort();
+    ledger = result->ledger_revision;
+    result_bytes = velbrin::manager_json::to_json_string(*result)->size();
+  }
+
+  constexpr int kReplays = 20;
+  const auto replay_start = Clock::now();
+  for (int i = 0; i < kReplays; ++i) {
+    if (!handle_manager_plan(scope, PlanRequest{"plan-0", 0, 0, {operation(0)}, {}, {}})) std::abort();
+  }
+  const auto replaying = Clock::now() - replay_start;
+
+  const auto ms = [](Clock::duration d, std::size_t count) {
+    return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(count);
+  };
+  std::printf("manager.json %.1f MB, %zu tasks; %zu operations in %zu plans\n",
+              std::filesystem::file_size(manager_record_path(workspace)) / 1e6, kTasks, kOperations, plans);
+  std::printf("%-32s %8.2f ms/op %10.1f ops/s result %zu bytes (aim: under 20 ms)\n", "commit a plan of 16",
+              ms(planning, plans), 1000.0 / ms(planning, plans), result_bytes);
+  std::printf("%-32s %8.2f ms/op %10.1f ops/s\n", "per plan operation", ms(planning, kOperations),
+              1000.0 / ms(planning, kOperations));
+  std::printf("%-32s %8.2f ms/op %10.1f ops/s\n", "replay a committed plan", ms(replaying, kReplays),
+              1000.0 / ms(replaying, kReplays));
+  std::filesystem::remove_all(base);
+  return 0;
+}
