@@ -22,7 +22,16 @@ void PaneSurface::resizeGL(int, int) {
 }
 
 void PaneSurface::paintGL() {
-  // Cleared until the pane's renderer draws its cells here.
+  const qreal ratio = devicePixelRatioF();
+  const gpu::RenderTarget target{defaultFramebufferObject(),
+                                 static_cast<std::uint32_t>(qRound(width() * ratio)),
+                                 static_cast<std::uint32_t>(qRound(height() * ratio))};
+  if (sources_ && *sources_) {
+    if (const std::optional<PaneFrameSource> source = (*sources_)(pane_);
+        source && painter_.paint(*source, target))
+      return;
+  }
+  // Nothing to draw with (no session, no font): a plain background.
   QOpenGLFunctions* gl = context()->functions();
   gl->glClearColor(0, 0, 0, 1);
   gl->glClear(GL_COLOR_BUFFER_BIT);

@@ -1,11 +1,15 @@
 #pragma once
 
-// The GL child a terminal pane is drawn in. It reports its size in physical pixels and the input
-// method's preedit and commit to the pane's messages.
+// The GL child a terminal pane is drawn in. It draws the pane's live screen, and reports its size
+// in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QOpenGLWidget>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "app_qt/pane_painter.h"
+#include "app_qt/pane_sources.h"
 #include "element/events.h"
 
 namespace velbrin::app_qt {
@@ -14,6 +18,10 @@ class PaneSurface final : public QOpenGLWidget {
  public:
   explicit PaneSurface(QWidget* parent = nullptr);
   void set_reporter(std::function<void(element::PaneEvent)> report) { report_ = std::move(report); }
+  // Shared by the window's panes; an empty lookup leaves the surface cleared.
+  void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
+  void set_pane(std::uint64_t pane) { pane_ = pane; }
+  std::uint64_t pane() const { return pane_; }
 
  protected:
   void resizeGL(int width, int height) override;
@@ -23,6 +31,9 @@ class PaneSurface final : public QOpenGLWidget {
 
  private:
   std::function<void(element::PaneEvent)> report_;
+  std::shared_ptr<const PaneSourceLookup> sources_;
+  std::uint64_t pane_ = 0;
+  PanePainter painter_;
 };
 
 }  // namespace velbrin::app_qt
