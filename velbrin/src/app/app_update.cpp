@@ -95,7 +95,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](WindowEvent& event) {
         if (const auto* press = std::get_if<KeyPressed>(&event.event))
-          return handlers::handle_window_key(app, panes(), *press);
+          return handlers::handle_window_key(app, panes(), *press, context.clipboard);
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
