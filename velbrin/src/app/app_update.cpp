@@ -91,6 +91,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return handlers::handle_pane_focus(app, pane.pane);
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
           return handlers::handle_pane_commit(app, pane.pane, commit->text);
+        if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, input->text);
+        if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event);
+            copy && !copy->text.empty() && context.clipboard)
+          clipboard::set_clipboard_text(*context.clipboard, copy->text);
         return Task{};
       },
       [&](WindowEvent& event) {

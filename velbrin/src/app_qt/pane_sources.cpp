@@ -8,8 +8,8 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
   const dock::PaneId id{pane};
   const pane_table::PaneSession* session = app.panes.find(id);
   if (session == nullptr || !session->terminal) return std::nullopt;
-  return PaneFrameSource{session->terminal->screen(), app.font_raster, app.theme, pane,
-                         actions::focused_pane_id(app) == id};
+  return PaneFrameSource{session->terminal->screen(),         app.font_raster, app.theme, pane,
+                         actions::focused_pane_id(app) == id, session->view};
 }
 
 }  // namespace velbrin::app_qt

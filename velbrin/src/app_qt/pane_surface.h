@@ -11,6 +11,7 @@
 #include "app_qt/pane_painter.h"
 #include "app_qt/pane_sources.h"
 #include "element/events.h"
+#include "pane_pointer/pointer_input.h"
 
 namespace velbrin::app_qt {
 
@@ -28,11 +29,25 @@ class PaneSurface final : public QOpenGLWidget {
   void paintGL() override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   std::function<void(element::PaneEvent)> report_;
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
+  // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
+  void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
+               Qt::KeyboardModifiers modifiers);
+  std::optional<PaneFrameSource> source() const;
+  void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
+
+  pane_pointer::PaneInteraction interaction_;
   PanePainter painter_;
 };
 

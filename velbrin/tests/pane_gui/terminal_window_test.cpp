@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <chrono>
 #include <deque>
@@ -177,6 +178,30 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   }
   EXPECT_GT(ink, 50) << "the prompt and the answer are drawn";
   EXPECT_LT(black, image.width() * image.height() / 2) << "more than the clear colour";
+}
+
+void click(QWidget& widget, QPointF at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(&widget, &release);
+}
+
+TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId left = *focused();
+  key(std::string("\\"), app::kCtrl);
+  ASSERT_TRUE(eventually([&] { return focused() != left; })) << "the split's new pane takes the focus";
+  const dock::PaneId right = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(left) != nullptr && surface(right) != nullptr; }));
+
+  click(*surface(left), QPointF(10, 10));
+  EXPECT_TRUE(eventually([&] { return focused() == left; }));
+  type("echo $((40+2))left");
+  EXPECT_TRUE(eventually([&] { return shows_row(left, "42left"); }));
 }
 
 }  // namespace

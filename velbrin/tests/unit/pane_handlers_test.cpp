@@ -123,6 +123,20 @@ TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~pasted^[[201~"); }));
 }
 
+TEST(PaneHandlers, PointerReportsReachTheSessionAndSelectedTextTheClipboard) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.send(PaneTerminalEvent{terminal_event::Input{"echo $((300+3))\n"}, pane});
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "303"); }));
+
+  w.send(PaneTerminalEvent{terminal_event::Copy{"selected words"}, pane});
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("selected words"));
+  w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("selected words"))
+      << "nothing selected clears nothing";
+}
+
 TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {
   Workspace w;
   w.key(std::string("t"), kCtrl | kShift);
