@@ -5,7 +5,7 @@
 
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
-#include "handlers/pane_paste.h"
+#include "handlers/pane_clipboard.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 
@@ -81,6 +81,11 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
   }
   if (is_paste_chord(key)) {
     if (clipboard) paste_into_focused_pane(app, *clipboard);
+    return {};
+  }
+  if (is_copy_chord(key)) {
+    const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+    if (clipboard && focused) copy_pane_selection(app, *focused, *clipboard);
     return {};
   }
   write_key_to_focused_pane(app, key, press.text);

@@ -23,8 +23,8 @@ app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed.
 app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text);
 
-// A key pressed in a window: a dock chord runs its action, the paste chord pastes the clipboard
-// (when there is one); any other key is encoded for the focused pane's terminal and written to
+// A key pressed in a window: a dock chord runs its action, the copy and paste chords use the
+// clipboard (when there is one); any other key is encoded for the focused pane's terminal and written to
 // its session.
 app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
                             clipboard::Clipboard* clipboard);

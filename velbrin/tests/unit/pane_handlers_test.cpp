@@ -137,6 +137,25 @@ TEST(PaneHandlers, PointerReportsReachTheSessionAndSelectedTextTheClipboard) {
       << "nothing selected clears nothing";
 }
 
+TEST(PaneHandlers, CtrlShiftCCopiesTheFocusedPanesSelectionOnly) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.key(std::string("C"), kCtrl | kShift);
+  EXPECT_EQ(w.clipboard.held, std::nullopt) << "no selection: the clipboard keeps what it had";
+  {
+    const auto& view = w.app.panes.find(pane)->view;
+    std::lock_guard lock(view->lock);
+    view->selection_text_cache = "chosen text";
+  }
+  w.key(std::string("C"), kCtrl | kShift);
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("chosen text"));
+  w.clipboard.held.reset();
+  w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("chosen text"))
+      << "an empty copy takes the selection";
+}
+
 TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {
   Workspace w;
   w.key(std::string("t"), kCtrl | kShift);

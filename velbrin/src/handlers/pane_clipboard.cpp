@@ -1,4 +1,4 @@
-#include "handlers/pane_paste.h"
+#include "handlers/pane_clipboard.h"
 
 #include <mutex>
 
@@ -8,11 +8,31 @@
 
 namespace velbrin::handlers {
 
-bool is_paste_chord(const input::KeyPress& key) {
+namespace {
+
+// With Shift held the key's text may come upper-cased.
+bool is_ctrl_shift_letter(const input::KeyPress& key, char lower) {
   const auto* character = std::get_if<input::CharacterKey>(&key.key);
-  // With Shift held the key's text may come upper-cased.
-  return character != nullptr && (character->text == "v" || character->text == "V") &&
+  const char upper = static_cast<char>(lower - 'a' + 'A');
+  return character != nullptr && character->text.size() == 1 &&
+         (character->text[0] == lower || character->text[0] == upper) &&
          key.modifiers == input::Modifiers{.shift = true, .ctrl = true};
+}
+
+}  // namespace
+
+bool is_paste_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'v'); }
+bool is_copy_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'c'); }
+
+bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return false;
+  std::optional<std::string> selected;
+  {
+    std::lock_guard lock(session->view->lock);
+    selected = session->view->selection_text_cache;
+  }
+  return selected && !selected->empty() && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
 bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard) {
