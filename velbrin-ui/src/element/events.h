@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "element/geometry.h"
+#include "pane_pointer/pointer_records.h"
 
 namespace velbrin::element {
 
@@ -43,6 +44,12 @@ struct PaneCommit {
   friend bool operator==(const PaneCommit&, const PaneCommit&) = default;
 };
 
-using PaneEvent = std::variant<PaneResized, PanePreedit, PaneCommit>;
+// What the pane's pointer handling asks of the application (focus, reports, selection, links).
+struct PanePointer {
+  pane_pointer::PaneOutput output;
+  friend bool operator==(const PanePointer&, const PanePointer&) = default;
+};
+
+using PaneEvent = std::variant<PaneResized, PanePreedit, PaneCommit, PanePointer>;
 
 }  // namespace velbrin::element

@@ -9,6 +9,7 @@
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
 #include "handlers/divider_drag.h"
+#include "handlers/pane_clipboard.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"
@@ -91,11 +92,20 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return handlers::handle_pane_focus(app, pane.pane);
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
           return handlers::handle_pane_commit(app, pane.pane, commit->text);
+        if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, input->text);
+        if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
+          if (copy->text.empty()) {
+            handlers::copy_pane_selection(app, pane.pane, *context.clipboard);
+          } else {
+            clipboard::set_clipboard_text(*context.clipboard, copy->text);
+          }
+        }
         return Task{};
       },
       [&](WindowEvent& event) {
         if (const auto* press = std::get_if<KeyPressed>(&event.event))
-          return handlers::handle_window_key(app, panes(), *press);
+          return handlers::handle_window_key(app, panes(), *press, context.clipboard);
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },

@@ -9,6 +9,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "clipboard/clipboard.h"
 
 namespace velbrin::actions {
 class PaneLifecycle;
@@ -23,6 +24,8 @@ struct UpdateContext {
   std::function<void(std::uint16_t)> on_dispatch;
   // Starts and ends the sessions of panes; none: the user's shell on a pseudo-terminal.
   actions::PaneLifecycle* panes = nullptr;
+  // The system clipboard for pastes into panes; none: pastes do nothing.
+  clipboard::Clipboard* clipboard = nullptr;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

@@ -18,6 +18,8 @@
 #include "app_qt/app_icon.h"
 #include "app_qt/builtin_fonts.h"
 #include "app_qt/host_tree.h"
+#include "app_qt/pane_sources.h"
+#include "app_qt/qt_clipboard.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/toolkit_hooks.h"
@@ -88,6 +90,7 @@ class ApplicationLoop {
 
   void boot() {
     app_ = app_boot::app_boot();
+    toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
     app::start_app_session_host(app_, isolated_);
     app_.window_states.clear();
     auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {
@@ -111,7 +114,9 @@ class ApplicationLoop {
 
  private:
   void dispatch(app::AppMessage message) {
-    runtime_.spawn(app::app_update(app_, std::move(message), {isolated_, app::message_stats_enabled()}));
+    runtime_.spawn(app::app_update(
+        app_, std::move(message),
+        {.isolated = isolated_, .stats_enabled = app::message_stats_enabled(), .clipboard = &clipboard_}));
     if (batch_pending_) return;
     batch_pending_ = true;
     executor_.post([this] { after_batch(); });
@@ -130,6 +135,7 @@ class ApplicationLoop {
 
   bool isolated_;
   app::App app_;
+  QtClipboard clipboard_;
   QtGuiExecutor executor_;
   QtToolkit toolkit_;
   app::Runtime runtime_;

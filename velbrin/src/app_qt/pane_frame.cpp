@@ -15,13 +15,19 @@ std::uint32_t whole_pixels(float length) {
 
 }  // namespace
 
+std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
+  if (!raster.resolver) return std::nullopt;
+  const raster::CellMetrics& metrics = raster.resolver->metrics();
+  return CellPixels{whole_pixels(metrics.cell_width), whole_pixels(metrics.cell_height)};
+}
+
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source) {
   raster::FontRaster& raster = *source.raster;
   std::lock_guard raster_lock(raster.mutex);
-  if (!raster.resolver) return std::nullopt;
-  const raster::CellMetrics& metrics = raster.resolver->metrics();
-  const std::uint32_t cell_width = whole_pixels(metrics.cell_width);
-  const std::uint32_t cell_height = whole_pixels(metrics.cell_height);
+  const std::optional<CellPixels> cell = pane_cell_pixels(raster);
+  if (!cell) return std::nullopt;
+  const std::uint32_t cell_width = cell->width;
+  const std::uint32_t cell_height = cell->height;
   cell_frame::FrameGlyphLookup lookup(*raster.resolver, raster.atlas, raster.resolver->pixel_size(),
                                       static_cast<float>(cell_width), static_cast<float>(cell_height));
 

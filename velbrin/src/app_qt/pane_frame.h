@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gpu/terminal_pipeline.h"
+#include "pane_state/pane_view_state.h"
 #include "raster/font_raster.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
@@ -17,9 +18,18 @@ struct PaneFrameSource {
   std::shared_ptr<vt::LockedScreen> screen;
   std::shared_ptr<raster::FontRaster> raster;
   theme::ThemeTokens theme;
-  std::uint64_t widget_id = 0;  // keys the renderer's per-pane state
-  bool focused = false;         // an unfocused pane draws no cursor
+  std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
+  bool focused = false;                             // an unfocused pane draws no cursor
+  std::shared_ptr<pane_state::PaneViewState> view;  // for the pointer handling
 };
+
+// A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds
+// the raster's lock.
+struct CellPixels {
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+};
+std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 
 // None when the raster has no font to draw with. Takes the raster's lock, then the screen's.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source);

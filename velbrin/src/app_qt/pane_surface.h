@@ -1,12 +1,17 @@
 #pragma once
 
-// The GL child a terminal pane is drawn in. It reports its size in physical pixels and the input
-// method's preedit and commit to the pane's messages.
+// The GL child a terminal pane is drawn in. It draws the pane's live screen, and reports its size
+// in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QOpenGLWidget>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "app_qt/pane_painter.h"
+#include "app_qt/pane_sources.h"
 #include "element/events.h"
+#include "pane_pointer/pointer_input.h"
 
 namespace velbrin::app_qt {
 
@@ -14,15 +19,36 @@ class PaneSurface final : public QOpenGLWidget {
  public:
   explicit PaneSurface(QWidget* parent = nullptr);
   void set_reporter(std::function<void(element::PaneEvent)> report) { report_ = std::move(report); }
+  // Shared by the window's panes; an empty lookup leaves the surface cleared.
+  void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
+  void set_pane(std::uint64_t pane) { pane_ = pane; }
+  std::uint64_t pane() const { return pane_; }
 
  protected:
   void resizeGL(int width, int height) override;
   void paintGL() override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   std::function<void(element::PaneEvent)> report_;
+  std::shared_ptr<const PaneSourceLookup> sources_;
+  std::uint64_t pane_ = 0;
+  // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
+  void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
+               Qt::KeyboardModifiers modifiers);
+  std::optional<PaneFrameSource> source() const;
+  void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
+
+  pane_pointer::PaneInteraction interaction_;
+  PanePainter painter_;
 };
 
 }  // namespace velbrin::app_qt

@@ -96,6 +96,13 @@ void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
   }
 }
 
+void QtToolkit::set_pane_sources(PaneSourceLookup sources) {
+  pane_sources_ = std::move(sources);
+  for (auto& [id, window] : windows_) {
+    if (window) window->host().set_pane_sources(pane_sources_);
+  }
+}
+
 void QtToolkit::set_titles(const std::string& title) {
   if (title == title_) return;
   title_ = title;
@@ -124,6 +131,7 @@ void QtToolkit::open(const app::OpenWindow& open) {
                        static_cast<int>(settings.icon->height), QImage::Format_RGBA8888);
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
+  window->host().set_pane_sources(pane_sources_);
   windows_[open.window] = window;
   if (!settings.visible) return;
   if (settings.fullscreen) {

@@ -12,6 +12,7 @@
 
 #include "app/runtime_event.h"
 #include "app/toolkit_action.h"
+#include "app_qt/pane_sources.h"
 
 namespace velbrin::app_qt {
 
@@ -39,6 +40,8 @@ class QtToolkit final : public app::ToolkitDriver {
   WindowHost* host(app::WindowId id) const;
   // Hands a freshly built tree to the window's host.
   void show_view(app::WindowId id, std::unique_ptr<HostTree> tree);
+  // Handed to every window's host, those open and those opened later.
+  void set_pane_sources(PaneSourceLookup sources);
 
  private:
   void open(const app::OpenWindow& open);
@@ -48,6 +51,7 @@ class QtToolkit final : public app::ToolkitDriver {
   std::function<float(app::WindowId)> scale_factor_;
   std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;
+  PaneSourceLookup pane_sources_;
 };
 
 }  // namespace velbrin::app_qt

@@ -19,6 +19,7 @@
 #include "app/runtime_event.h"
 #include "app_qt/edit_menu.h"
 #include "app_qt/host_tree.h"
+#include "app_qt/pane_sources.h"
 #include "app_qt/qt_text.h"
 #include "app_qt/svg_pictures.h"
 #include "element/layout.h"
@@ -40,6 +41,8 @@ class WindowHost final : public QWidget {
   void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
   // Logical units to widget pixels (the window's interface scale).
   void set_scale(float scale);
+  // Where the terminal panes find what to draw; each new tree repaints them.
+  void set_pane_sources(PaneSourceLookup sources);
   void show_tree(std::unique_ptr<HostTree> tree);
 
   // Focuses the field with this widget id, looked up inside the container `scope_id` when given
@@ -148,6 +151,7 @@ class WindowHost final : public QWidget {
   };
   std::optional<ScrollerDrag> drag_;
   EditMenuRunner menu_runner_;
+  std::shared_ptr<const PaneSourceLookup> pane_sources_;
 };
 
 }  // namespace velbrin::app_qt

@@ -131,6 +131,7 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
     widget = field;
   } else {
     auto* pane = new PaneSurface(this);
+    pane->set_sources(pane_sources_);
     pane->set_reporter([at_node, this](PaneEvent event) {
       at_node([&](std::uint32_t n) { tree_->pane_event(n, std::move(event)); });
     });
@@ -202,6 +203,17 @@ void WindowHost::sync_value(Child& child, std::uint32_t node) {
   } else if (auto* field = dynamic_cast<ChoiceField*>(child.widget.data())) {
     const auto& props = std::get<ComboBoxProps>(n.props);
     field->set_query(props.query, props.selection.empty() ? props.placeholder : props.selection);
+  } else if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
+    // Every new tree follows a batch of messages, terminal output among them.
+    pane->set_pane(std::get<TerminalPaneProps>(n.props).pane);
+    pane->update();
+  }
+}
+
+void WindowHost::set_pane_sources(PaneSourceLookup sources) {
+  pane_sources_ = std::make_shared<const PaneSourceLookup>(std::move(sources));
+  for (auto& [key, child] : children_) {
+    if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_sources(pane_sources_);
   }
 }
 

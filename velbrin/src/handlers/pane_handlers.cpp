@@ -5,6 +5,7 @@
 
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
+#include "handlers/pane_clipboard.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 
@@ -71,11 +72,21 @@ bool write_key_to_focused_pane(const app::App& app, const input::KeyPress& key,
   return true;
 }
 
-app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press) {
+app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                            clipboard::Clipboard* clipboard) {
   const input::KeyPress key = app::to_input_key(press);
   if (std::optional<app::Task> task =
           actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
     return std::move(*task);
+  }
+  if (is_paste_chord(key)) {
+    if (clipboard) paste_into_focused_pane(app, *clipboard);
+    return {};
+  }
+  if (is_copy_chord(key)) {
+    const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+    if (clipboard && focused) copy_pane_selection(app, *focused, *clipboard);
+    return {};
   }
   write_key_to_focused_pane(app, key, press.text);
   return {};

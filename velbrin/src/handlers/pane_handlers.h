@@ -7,6 +7,7 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "clipboard/clipboard.h"
 
 namespace velbrin::handlers {
 
@@ -22,9 +23,11 @@ app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed.
 app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text);
 
-// A key pressed in a window: a dock chord runs its action; any other key is encoded for the
-// focused pane's terminal and written to its session.
-app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press);
+// A key pressed in a window: a dock chord runs its action, the copy and paste chords use the
+// clipboard (when there is one); any other key is encoded for the focused pane's terminal and written to
+// its session.
+app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
+                            clipboard::Clipboard* clipboard);
 
 // The encoded key written to the focused pane's session; false when no live pane is focused
 // or the key has no encoding.

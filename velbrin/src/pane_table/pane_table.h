@@ -11,6 +11,7 @@
 
 #include "dock/ids.h"
 #include "os/pty_process.h"
+#include "pane_state/pane_view_state.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 
@@ -25,6 +26,8 @@ struct PaneSession {
   std::shared_ptr<os::ChildProcessHandle> child;
   std::shared_ptr<std::atomic<bool>> exited = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> bell = std::make_shared<std::atomic<bool>>(false);
+  // Selection, clicks and history scroll: the pane widget's pointer handling works on it.
+  std::shared_ptr<pane_state::PaneViewState> view = std::make_shared<pane_state::PaneViewState>();
   // A watcher thread marks the exit; without one the exit is polled.
   bool exit_watch_armed = false;
 };

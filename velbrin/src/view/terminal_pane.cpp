@@ -13,6 +13,23 @@ app::Size physical_cell_size(const app::App& app) {
   return {app.cell_size.width * scale, app.cell_size.height * scale};
 }
 
+namespace {
+
+app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output) {
+  namespace out = pane_pointer::pane_output;
+  using namespace app::terminal_event;
+  if (std::holds_alternative<out::Focus>(output)) return app::PaneTerminalEvent{Focus{}, pane};
+  if (const auto* report = std::get_if<out::MouseReport>(&output))
+    return app::PaneTerminalEvent{Input{report->bytes}, pane};
+  if (const auto* selected = std::get_if<out::SelectionText>(&output))
+    return app::PaneTerminalEvent{Copy{selected->text}, pane};
+  if (const auto* zoom = std::get_if<out::Zoom>(&output))
+    return app::PaneTerminalEvent{Zoom{zoom->steps}, pane};
+  return app::Ignored{};
+}
+
+}  // namespace
+
 app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const element::PaneEvent& event) {
   if (const auto* resized = std::get_if<element::PaneResized>(&event)) {
     const pane_state::GridSize grid =
@@ -22,6 +39,8 @@ app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const elem
   if (const auto* commit = std::get_if<element::PaneCommit>(&event)) {
     return app::PaneTerminalEvent{app::terminal_event::CommitText{commit->text}, pane};
   }
+  if (const auto* pointer = std::get_if<element::PanePointer>(&event))
+    return pointer_message(pane, pointer->output);
   return app::Ignored{};
 }
 

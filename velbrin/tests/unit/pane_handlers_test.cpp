@@ -28,11 +28,28 @@ bool eventually(Condition condition) {
   return condition();
 }
 
+// A clipboard holding one text, or nothing.
+struct TextClipboard : clipboard::Clipboard {
+  std::optional<std::string> held;
+  expected<void, std::string> set_text(std::string_view text) override {
+    held = std::string(text);
+    return {};
+  }
+  expected<std::optional<std::string>, std::string> text() override { return held; }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override {
+    return std::optional<clipboard::ClipboardImage>();
+  }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
+    return std::vector<std::filesystem::path>();
+  }
+};
+
 // One focused main window whose panes run /bin/sh on real pseudo-terminals.
 struct Workspace {
   App app;
   pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
-  UpdateContext context{.panes = &shells};
+  TextClipboard clipboard;
+  UpdateContext context{.panes = &shells, .clipboard = &clipboard};
   WindowId window{1};
 
   Workspace() {
@@ -78,6 +95,65 @@ TEST(PaneHandlers, NewTabStartsAShellThatTypedKeysReach) {
   // The typed line is echoed as typed; only the shell's answer shows the sum.
   w.type("echo $((6000+7))");
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "6007"); }));
+}
+
+TEST(PaneHandlers, CtrlShiftVPastesTheClipboardsTextAsTyped) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.clipboard.held = "echo $((700+7))\n";
+  w.key(std::string("V"), kCtrl | kShift);
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "707"); }));
+}
+
+TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  // The program turns bracketed paste on and shows what it receives with control characters visible.
+  w.type("printf '\033[?2004h'; cat -v");
+  ASSERT_TRUE(eventually([&] {
+    const auto& screen = w.app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.bracketed_paste;
+  }));
+  w.clipboard.held = "pasted";
+  w.key(std::string("V"), kCtrl | kShift);
+  w.key(NamedKey::Enter);
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~pasted^[[201~"); }));
+}
+
+TEST(PaneHandlers, PointerReportsReachTheSessionAndSelectedTextTheClipboard) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.send(PaneTerminalEvent{terminal_event::Input{"echo $((300+3))\n"}, pane});
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "303"); }));
+
+  w.send(PaneTerminalEvent{terminal_event::Copy{"selected words"}, pane});
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("selected words"));
+  w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("selected words"))
+      << "nothing selected clears nothing";
+}
+
+TEST(PaneHandlers, CtrlShiftCCopiesTheFocusedPanesSelectionOnly) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.key(std::string("C"), kCtrl | kShift);
+  EXPECT_EQ(w.clipboard.held, std::nullopt) << "no selection: the clipboard keeps what it had";
+  {
+    const auto& view = w.app.panes.find(pane)->view;
+    std::lock_guard lock(view->lock);
+    view->selection_text_cache = "chosen text";
+  }
+  w.key(std::string("C"), kCtrl | kShift);
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("chosen text"));
+  w.clipboard.held.reset();
+  w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
+  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("chosen text"))
+      << "an empty copy takes the selection";
 }
 
 TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {

@@ -355,6 +355,29 @@ TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
   EXPECT_EQ(probe.pane_event(leaf, element::PanePreedit{"に", std::nullopt}), Messages{app::Ignored{}});
 }
 
+TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  auto probe = f.probe();
+  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  namespace out = pane_pointer::pane_output;
+  namespace te = app::terminal_event;
+  const struct {
+    pane_pointer::PaneOutput output;
+    app::AppMessage message;
+  } cases[] = {
+      {out::Focus{}, app::PaneTerminalEvent{te::Focus{}, pane}},
+      {out::MouseReport{"\x1b[<0;3;4M"}, app::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
+      {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::Copy{"two\nlines"}, pane}},
+      {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
+      {out::ContextMenu{4, 5}, app::Ignored{}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}), Messages{c.message})
+        << c.output.index();
+  }
+}
+
 TEST(WindowView, RootCarriesTheWindowId) {
   Fixture f;
   auto probe = f.probe();

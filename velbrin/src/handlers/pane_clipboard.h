@@ -1,0 +1,22 @@
+#pragma once
+
+// Copy and paste between terminal panes and the system clipboard. Ctrl+Shift+C copies the focused
+// pane's selection; Ctrl+Shift+V sends the clipboard's text to the focused pane's session, between
+// the paste markers when the program turned bracketed paste on.
+
+#include "app/app_state.h"
+#include "clipboard/clipboard.h"
+#include "input/key_event.h"
+
+namespace velbrin::handlers {
+
+bool is_paste_chord(const input::KeyPress& key);
+bool is_copy_chord(const input::KeyPress& key);
+
+// False when the pane has no selection.
+bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
+
+// False when no live pane is focused or the clipboard holds no text.
+bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,208 @@
+// The window's view shown by the Qt host on a private X server with a real shell in its pane:
+// keys go in through the application's messages, the shell's answer shows in the pane's screen,
+// and the pane surface draws that screen.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "../support/private_x_server.h"
+#include "actions/dock_actions.h"
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/pane_sources.h"
+#include "app_qt/window_host.h"
+#include "cell_frame/cell_instances.h"
+#include "fonts/font_settings.h"
+#include "pane_table/session_panes.h"
+#include "raster/raster_rebuild.h"
+#include "session/session_spawn.h"
+#include "view/app_view.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 500;
+
+// Runs Qt's events until the condition holds, for up to ten seconds.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return condition();
+}
+
+// One main window whose host shows the application's view; its panes run /bin/sh on real
+// pseudo-terminals. Messages are handled after the Qt event that sent them, as in the program.
+class TerminalWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<test_support::PrivateXServer>();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    qputenv("DISPLAY", server_->name().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "velbrin_pane_gui_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+
+    const fonts::TerminalFontSettings font = fonts::boot_font_base();
+    auto raster = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.0f);
+    ASSERT_TRUE(raster.has_value());
+    app_.cell_size = {raster->cell.view_width, raster->cell.view_height};
+    app_.font_raster = raster::share_font_raster(std::move(*raster));
+    app::handle_window_opened(app_, app::WindowOpened{std::nullopt, window_, app::WindowKind::Main});
+    app::handle_window_focused(app_, window_);
+    app_.window_states.at(window_).window_size = {kWidth, kHeight};
+
+    host_ = std::make_unique<WindowHost>();
+    host_->set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
+    host_->resize(kWidth, kHeight);
+    host_->show();
+    show_view();
+  }
+
+  void TearDown() override {
+    host_.reset();
+    application_.reset();
+    server_.reset();
+  }
+
+  void send(app::AppMessage message) {
+    queue_.push_back(std::move(message));
+    if (queue_.size() == 1)
+      QMetaObject::invokeMethod(
+          host_.get(), [this] { run_batch(); }, Qt::QueuedConnection);
+  }
+  void key(app::LogicalKey key, app::Modifiers modifiers = 0,
+           std::optional<std::string> text = std::nullopt) {
+    send(app::WindowEvent{
+        app::KeyPressed{.key = std::move(key), .modifiers = modifiers, .text = std::move(text)}});
+  }
+  void type(std::string_view line) {
+    for (const char c : line) key(std::string(1, c), 0, std::string(1, c));
+    key(app::NamedKey::Enter);
+  }
+
+  std::optional<dock::PaneId> focused() const { return actions::focused_pane_id(app_); }
+  // Whether a visible row of the pane reads exactly `text`.
+  bool shows_row(dock::PaneId pane, std::string_view text) const {
+    const pane_table::PaneSession* session = app_.panes.find(pane);
+    if (!session) return false;
+    std::lock_guard lock(session->terminal->screen()->mutex);
+    const vt::TerminalScreen& screen = session->terminal->screen()->screen;
+    for (std::uint16_t row = 0; row < screen.rows; ++row) {
+      if (vt::screen_row_text(screen, row) == text) return true;
+    }
+    return false;
+  }
+  QOpenGLWidget* surface(dock::PaneId pane) const {
+    return dynamic_cast<QOpenGLWidget*>(host_->child_widget("terminal-pane-" + std::to_string(pane.value)));
+  }
+
+  app::App app_;
+  app::WindowId window_{1};
+
+ private:
+  void run_batch() {
+    while (!queue_.empty()) {
+      app::AppMessage message = std::move(queue_.front());
+      queue_.pop_front();
+      app::Task task = app::app_update(app_, std::move(message), context_);
+      for (app::TaskItem& item : task.items) {
+        if (auto* ready = std::get_if<app::ReadyMessage>(&item)) queue_.push_back(std::move(ready->message));
+      }
+    }
+    show_view();
+  }
+  void show_view() {
+    host_->show_tree(std::make_unique<TypedHostTree<app::AppMessage>>(
+        view::app_view(app_, window_), [this](app::AppMessage message) { send(std::move(message)); }));
+  }
+
+  std::unique_ptr<test_support::PrivateXServer> server_;
+  std::unique_ptr<QApplication> application_;
+  pane_table::SessionPanes shells_{session::PtyCommand{.program = "/bin/sh"}};
+  app::UpdateContext context_{.panes = &shells_};
+  std::unique_ptr<WindowHost> host_;
+  std::deque<app::AppMessage> queue_;
+};
+
+std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
+  return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
+          static_cast<int>(std::lround(colour[2] * 255))};
+}
+
+TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); })) << "Ctrl+Shift+T opened a tab";
+  const dock::PaneId pane = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; })) << "the view holds the pane's surface";
+
+  type("echo hi");
+  EXPECT_TRUE(eventually([&] { return shows_row(pane, "hi"); })) << "the shell's answer on a row of its own";
+
+  // The surface draws the screen: the terminal's background and the foreground's ink, where an
+  // undrawn surface is a plain clear colour.
+  const QImage image = surface(pane)->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+  ASSERT_FALSE(image.isNull());
+  const auto foreground = bytes_of(cell_frame::resolve_terminal_color(app_.theme, vt::Color{}, true));
+  const auto near = [](QRgb pixel, const std::array<int, 3>& colour) {
+    return std::max({std::abs(qRed(pixel) - colour[0]), std::abs(qGreen(pixel) - colour[1]),
+                     std::abs(qBlue(pixel) - colour[2])}) < 40;
+  };
+  int ink = 0;
+  int black = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      ink += near(pixel, foreground);
+      black += pixel == qRgb(0, 0, 0);
+    }
+  }
+  EXPECT_GT(ink, 50) << "the prompt and the answer are drawn";
+  EXPECT_LT(black, image.width() * image.height() / 2) << "more than the clear colour";
+}
+
+void click(QWidget& widget, QPointF at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(&widget, &release);
+}
+
+TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId left = *focused();
+  key(std::string("\\"), app::kCtrl);
+  ASSERT_TRUE(eventually([&] { return focused() != left; })) << "the split's new pane takes the focus";
+  const dock::PaneId right = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(left) != nullptr && surface(right) != nullptr; }));
+
+  click(*surface(left), QPointF(10, 10));
+  EXPECT_TRUE(eventually([&] { return focused() == left; }));
+  type("echo $((40+2))left");
+  EXPECT_TRUE(eventually([&] { return shows_row(left, "42left"); }));
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
