@@ -2,16 +2,14 @@
 
 // The program's multi-line editor on a real QPlainTextEdit. The application owns the text and
 // its selection: every edit and cursor move is reported as an action, and the next rebuild hands
-// the applied content back. Undo history, chords and context menu as in the single-line field.
+// the applied content back. Undo history, chords and context menu come from the shared text field.
 
 #include <QPlainTextEdit>
 #include <functional>
 #include <string>
 
-#include "app_qt/edit_menu.h"
+#include "app_qt/text_field_widget.h"
 #include "element/events.h"
-#include "text_field/edit_commands.h"
-#include "text_field/text_field_history.h"
 
 namespace velbrin::app_qt {
 
@@ -27,7 +25,7 @@ struct EditorContent {
   friend bool operator==(const EditorContent&, const EditorContent&) = default;
 };
 
-class StandardTextEditor final : public QPlainTextEdit {
+class StandardTextEditor final : public TextFieldWidget<QPlainTextEdit> {
  public:
   explicit StandardTextEditor(QWidget* parent = nullptr);
 
@@ -36,30 +34,23 @@ class StandardTextEditor final : public QPlainTextEdit {
   // The application's content after it applied the reported actions: commits the pending edit
   // to the history, or restarts the history when the content changed in another way.
   void set_content(const EditorContent& content);
-  void set_menu_runner(EditMenuRunner runner) { menu_runner_ = std::move(runner); }
 
-  void perform(text_field::EditCommand command);
-  const text_field::TextFieldHistory& history() const { return history_; }
   EditorContent content() const;
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
-
  private:
+  bool offers_menu() const override { return static_cast<bool>(callbacks_.on_edit); }
+  bool has_selection() const override { return textCursor().hasSelection(); }
+  std::optional<QString> copyable_selection() const override;
+  void delete_selection() override { textCursor().removeSelectedText(); }
+  void replace_selection(const QString& text) override { insertPlainText(text); }
+  void finish_command(text_field::EditCommand command) override;
+  void repaint_field() override { viewport()->update(); }
+  void report_key_taken(const QKeyEvent& event) override;
   void report_edit();
   void report_selection();
-  void open_menu(QPoint global);
-  void apply_history_text(const std::string& text);
   void emit_action(element::EditorAction action);
 
   TextEditorCallbacks callbacks_;
-  text_field::TextFieldHistory history_;
-  text_field::EditKind edit_kind_ = text_field::EditKind::Other;
-  bool from_history_ = false;
-  bool from_application_ = false;
-  EditMenuRunner menu_runner_;
 };
 
 }  // namespace velbrin::app_qt

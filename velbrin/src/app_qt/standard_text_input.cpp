@@ -1,17 +1,10 @@
 #include "app_qt/standard_text_input.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPointer>
 #include <chrono>
-
-#include "app_qt/qt_key_press.h"
 
 namespace velbrin::app_qt {
 namespace {
-
-using text_field::EditCommand;
-using text_field::EditKind;
 
 // Masked text shows one bullet per character.
 class BulletMaskStyle final : public QProxyStyle {
@@ -25,14 +18,10 @@ class BulletMaskStyle final : public QProxyStyle {
 
 }  // namespace
 
-StandardTextInput::StandardTextInput(QWidget* parent) : QLineEdit(parent) {
+StandardTextInput::StandardTextInput(QWidget* parent) : TextFieldWidget(parent) {
   setFrame(false);
-  setContextMenuPolicy(Qt::PreventContextMenu);
   setReadOnly(true);
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { on_text_changed(text); });
-  menu_runner_ = [this](const EditMenuFlags& flags, QPoint global) {
-    return run_edit_menu(this, flags, global);
-  };
 }
 
 void StandardTextInput::set_callbacks(TextInputCallbacks callbacks) {
@@ -73,96 +62,18 @@ void StandardTextInput::on_text_changed(const QString& qtext) {
   if (callbacks_.on_input) callbacks_.on_input(std::move(text));
 }
 
-std::optional<QString> StandardTextInput::selected() {
-  if (!hasSelectedText()) return std::nullopt;
+std::optional<QString> StandardTextInput::copyable_selection() const {
+  if (secure_ || !hasSelectedText()) return std::nullopt;
   return selectedText();
 }
 
-void StandardTextInput::apply_history_text(const std::string& text) {
-  from_history_ = true;
-  selectAll();
-  insert(QString::fromStdString(text));
-  from_history_ = false;
+void StandardTextInput::finish_command(text_field::EditCommand command) {
+  if (command == text_field::EditCommand::SelectAll) history_.last_edit_at.reset();
+  repaint_field();
 }
 
-void StandardTextInput::perform(EditCommand command) {
-  edit_kind_ = EditKind::Other;
-  switch (command) {
-    case EditCommand::Undo:
-      if (auto text = text_field::undo_text_edit(history_)) apply_history_text(*text);
-      break;
-    case EditCommand::Redo:
-      if (auto text = text_field::redo_text_edit(history_)) apply_history_text(*text);
-      break;
-    case EditCommand::Cut:
-      if (secure_ || !hasSelectedText()) break;
-      write_clipboard_text(selectedText());
-      perform(EditCommand::Delete);
-      break;
-    case EditCommand::Copy:
-      if (!secure_ && hasSelectedText()) write_clipboard_text(selectedText());
-      break;
-    case EditCommand::Paste:
-      if (!isReadOnly()) paste();
-      break;
-    case EditCommand::Delete:
-      if (hasSelectedText() && !isReadOnly()) del();
-      break;
-    case EditCommand::SelectAll:
-      selectAll();
-      history_.last_edit_at.reset();
-      break;
-  }
-  update();
-}
-
-void StandardTextInput::keyPressEvent(QKeyEvent* event) {
-  const FieldKeyPlan plan = plan_field_key(*event, hasFocus());
-  if (plan.command || plan.leave) {
-    if (plan.command) perform(*plan.command);
-    // Escape leaves the field, as a click beside it does; the window takes the keys again.
-    if (plan.leave) window()->setFocus(Qt::OtherFocusReason);
-    event->accept();
-    if (callbacks_.on_key_taken) callbacks_.on_key_taken(*event);
-    return;
-  }
-  if (plan.breaks_group) history_.last_edit_at.reset();
-  edit_kind_ = plan.kind;
-  QLineEdit::keyPressEvent(event);
-  edit_kind_ = EditKind::Other;
-  if (event->isAccepted() && callbacks_.on_key_taken) callbacks_.on_key_taken(*event);
-}
-
-void StandardTextInput::mousePressEvent(QMouseEvent* event) {
-  history_.last_edit_at.reset();
-  if (event->button() == Qt::RightButton) {
-    if (editable()) {
-      open_menu(event->globalPosition().toPoint());
-      event->accept();
-    } else {
-      event->ignore();
-    }
-    return;
-  }
-  QLineEdit::mousePressEvent(event);
-}
-
-void StandardTextInput::open_menu(QPoint global) {
-  setFocus(Qt::MouseFocusReason);
-  const text_field::EditMenuState state{
-      !history_.undo_entries.empty(), !history_.redo_entries.empty(), hasSelectedText(),
-      clipboard_has_text(),           !history_.value.empty(),        secure_};
-  const QPointer<QObject> alive(this);
-  const std::optional<EditCommand> chosen = menu_runner_(text_field::edit_menu_flags(state), global);
-  if (!alive) return;  // the view dropped the field while its menu was open
-  if (chosen) perform(*chosen);
-  history_.last_edit_at.reset();
-  update();
-}
-
-void StandardTextInput::inputMethodEvent(QInputMethodEvent* event) {
-  edit_kind_ = EditKind::Other;
-  QLineEdit::inputMethodEvent(event);
+void StandardTextInput::report_key_taken(const QKeyEvent& event) {
+  if (callbacks_.on_key_taken) callbacks_.on_key_taken(event);
 }
 
 }  // namespace velbrin::app_qt

@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's single-line text field on a real QLineEdit: Qt keeps shaping, cursor, selection,
-// clipboard keys and input methods; this adds the undo history of whole texts, the edit chords,
-// the context menu enabled from the field's state and the owner's messages.
+// clipboard keys and input methods; the shared text field adds the undo history, chords and
+// context menu, this the owner's messages and the masked look of secure fields.
 
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -10,9 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app_qt/edit_menu.h"
-#include "text_field/edit_commands.h"
-#include "text_field/text_field_history.h"
+#include "app_qt/text_field_widget.h"
 
 namespace velbrin::app_qt {
 
@@ -21,7 +19,7 @@ struct TextInputCallbacks {
   std::function<void(const QKeyEvent&)> on_key_taken;  // a key press the field handled
 };
 
-class StandardTextInput final : public QLineEdit {
+class StandardTextInput final : public TextFieldWidget<QLineEdit> {
  public:
   explicit StandardTextInput(QWidget* parent = nullptr);
 
@@ -29,30 +27,23 @@ class StandardTextInput final : public QLineEdit {
   void set_secure(bool secure);
   // The application's value: a value other than the history's present text restarts the history.
   void set_value(const std::string& value);
-  void set_menu_runner(EditMenuRunner runner) { menu_runner_ = std::move(runner); }
 
-  void perform(text_field::EditCommand command);
-  const text_field::TextFieldHistory& history() const { return history_; }
   bool editable() const { return static_cast<bool>(callbacks_.on_input); }
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
-
  private:
+  bool offers_menu() const override { return editable(); }
+  bool has_selection() const override { return hasSelectedText(); }
+  bool is_secure() const override { return secure_; }
+  std::optional<QString> copyable_selection() const override;
+  void delete_selection() override { del(); }
+  void replace_selection(const QString& text) override { insert(text); }
+  void finish_command(text_field::EditCommand command) override;
+  void repaint_field() override { update(); }
+  void report_key_taken(const QKeyEvent& event) override;
   void on_text_changed(const QString& text);
-  void open_menu(QPoint global);
-  void apply_history_text(const std::string& text);
-  std::optional<QString> selected();
 
   TextInputCallbacks callbacks_;
-  text_field::TextFieldHistory history_;
-  text_field::EditKind edit_kind_ = text_field::EditKind::Other;  // of the event being handled
-  bool from_history_ = false;
-  bool from_application_ = false;
   bool secure_ = false;
-  EditMenuRunner menu_runner_;
   std::unique_ptr<QProxyStyle> mask_style_;
 };
 
