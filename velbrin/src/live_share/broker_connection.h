@@ -24,6 +24,8 @@ namespace velbrin::live_share {
 
 inline constexpr std::chrono::seconds kBrokerWriteTimeout{5};
 inline constexpr std::chrono::seconds kBrokerConnectTimeout{10};
+// The whole wait for a handshake answer (host_open, join, probe, host_resume).
+inline constexpr std::chrono::seconds kHandshakeTimeout{10};
 
 struct BrokerConnectError {
   bool timed_out = false;

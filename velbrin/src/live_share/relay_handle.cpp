@@ -119,6 +119,7 @@ expected<std::size_t, RelayWriteError> RelayInputWriter::write(std::span<const s
     commands_->try_send(relay_command::Disconnect{});
     return fail(RelayWriteError{std::errc::operation_would_block, "Live Share input queue is full"});
   }
+  if (wakeup_) wakeup_->notify();
   return count;
 }
 

@@ -20,6 +20,7 @@
 #include "base/expected.h"
 #include "live_share/state.h"
 #include "live_share/transfer_state.h"
+#include "live_share/wakeup.h"
 #include "relay/identifiers.h"
 
 namespace velbrin::live_share {
@@ -92,8 +93,12 @@ struct RelayWriteError {
 // The byte writer a joined pane's input goes through.
 class RelayInputWriter {
  public:
-  RelayInputWriter(RelayInputQueue input, RelayCommandQueue commands, SharedRelayState relay)
-      : input_(std::move(input)), commands_(std::move(commands)), relay_(std::move(relay)) {}
+  RelayInputWriter(RelayInputQueue input, RelayCommandQueue commands, SharedRelayState relay,
+                   SharedWakeup wakeup = {})
+      : input_(std::move(input)),
+        commands_(std::move(commands)),
+        relay_(std::move(relay)),
+        wakeup_(std::move(wakeup)) {}
 
   // Queues at most one chunk; returns how many bytes were taken.
   expected<std::size_t, RelayWriteError> write(std::span<const std::uint8_t> bytes);
@@ -104,6 +109,7 @@ class RelayInputWriter {
   RelayInputQueue input_;
   RelayCommandQueue commands_;
   SharedRelayState relay_;
+  SharedWakeup wakeup_;  // the joiner engine's, told about every queued chunk
 };
 
 }  // namespace velbrin::live_share
