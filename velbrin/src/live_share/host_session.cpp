@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "live_share/host_framing.h"
+#include "live_share/host_reconnect.h"
 #include "live_share/snapshot_export.h"
 #include "live_share/texts.h"
 #include "relay/sealed_frame.h"
@@ -26,8 +27,14 @@ class HostSession {
   }
 
   void run() {
-    const Ending ending = serve_connection();
-    finish(ending.reason);
+    for (;;) {
+      const Ending ending = serve_connection();
+      if (!ending.reconnect) return finish(ending.reason);
+      auto resumed = resume_share_host(ending.reason, in_, {table_, revoke_pending_, metadata_pending_});
+      if (!resumed) return finish(resumed.error());
+      in_.connection = std::move(*resumed);
+      set_sharing_status(in_.sharing, sharing_status::Live{});
+    }
   }
 
  private:
@@ -86,6 +93,7 @@ class HostSession {
     if (std::holds_alternative<sharing_command::StopSharing>(command)) return stop_sharing("sharing stopped");
     if (auto* update = std::get_if<sharing_command::MetadataUpdate>(&command)) {
       auto outcome = send_session_metadata(std::move(update->metadata), in_.connection, table_, in_.room);
+      if (!outcome) metadata_pending_ = true;
       return sent(outcome);
     }
     if (revoke_pending_) return std::nullopt;
@@ -194,6 +202,7 @@ class HostSession {
   RouteSequenceTable table_;
   relay::RouteSequenceMap received_;
   bool revoke_pending_ = false;
+  bool metadata_pending_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <deque>
+#include <limits>
+
+#include "live_share/host_reconnect.h"
 #include "live_share/texts.h"
 #include "relay/sealed_frame.h"
 #include "relay/snapshot_codec.h"
@@ -23,34 +27,55 @@ JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& meta
   return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location};
 }
 
+bool final_join_error(relay::ControlErrorCode code) {
+  using relay::ControlErrorCode;
+  return code == ControlErrorCode::ProtocolMismatch || code == ControlErrorCode::UnknownRoom ||
+         code == ControlErrorCode::RoomClosed || code == ControlErrorCode::TokenRevoked ||
+         code == ControlErrorCode::InviteInvalid;
+}
+
+struct JoinAnswerError {
+  std::string text;
+  bool final = false;
+};
+
 // Waits for join_ok, answering pings, within one deadline.
-expected<control::JoinOk, std::string> await_join_ok(BrokerConnection& connection) {
+expected<control::JoinOk, JoinAnswerError> await_join_ok(BrokerConnection& connection) {
   const auto deadline = Clock::now() + kHandshakeTimeout;
   for (;;) {
     auto message = connection.wait_message(deadline);
-    if (!message) return fail(std::string("Live Share join timed out"));
+    if (!message) return fail(JoinAnswerError{"Live Share join timed out"});
     if (message->kind == BrokerMessage::Kind::Closed || message->kind == BrokerMessage::Kind::Failed)
-      return fail(std::string("Live Share broker closed during join"));
+      return fail(JoinAnswerError{"Live Share broker closed during join"});
     if (message->kind != BrokerMessage::Kind::Text) continue;
     auto parsed = relay::parse_control_message(text_of(message->data));
-    if (!parsed) return fail(std::string("Live Share broker sent invalid control data"));
+    if (!parsed) return fail(JoinAnswerError{"Live Share broker sent invalid control data", true});
     if (auto* ok = std::get_if<control::JoinOk>(&*parsed)) return *ok;
-    if (auto* error = std::get_if<control::Error>(&*parsed)) return fail(control_error_text(error->code));
+    if (auto* error = std::get_if<control::Error>(&*parsed))
+      return fail(JoinAnswerError{control_error_text(error->code), final_join_error(error->code)});
     if (std::holds_alternative<control::Ping>(*parsed)) {
-      if (auto pong = encode_share_control(connection, control::Pong{}); !pong) return fail(pong.error());
+      if (auto pong = encode_share_control(connection, control::Pong{}); !pong)
+        return fail(JoinAnswerError{pong.error()});
       continue;
     }
-    return fail(std::string("Live Share broker sent an unexpected join response"));
+    return fail(JoinAnswerError{"Live Share broker sent an unexpected join response", true});
   }
 }
 
-// A new terminal in the snapshot's state.
-expected<std::shared_ptr<session::Terminal>, std::string> import_snapshot(relay::TerminalSnapshot snapshot) {
+// The terminal in the snapshot's state: a new one, or `existing` refreshed in place.
+expected<std::shared_ptr<session::Terminal>, std::string> import_snapshot(
+    relay::TerminalSnapshot snapshot, std::shared_ptr<session::Terminal> existing) {
   auto screen = vt::import_screen_snapshot(snapshot.cols, snapshot.rows, std::move(snapshot.screen));
   if (!screen)
     return fail(fmt::format("Live Share snapshot is invalid: {}",
                             relay::snapshot_validation_error_text(screen.error())));
-  auto terminal = session::new_terminal(std::make_shared<vt::LockedScreen>(std::move(*screen)));
+  auto terminal = existing;
+  if (terminal) {
+    std::lock_guard screen_lock(terminal->screen()->mutex);
+    terminal->screen()->screen = std::move(*screen);
+  } else {
+    terminal = session::new_terminal(std::make_shared<vt::LockedScreen>(std::move(*screen)));
+  }
   auto parser = vt::restore_parser_state(terminal->screen(), std::move(snapshot.parser));
   if (!parser)
     return fail(fmt::format("Live Share snapshot is invalid: {}",
@@ -69,8 +94,9 @@ struct PendingSnapshot {
 
 }  // namespace
 
-expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(BrokerConnection& connection,
-                                                                 const JoinerSealContext& joiner) {
+expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
+    BrokerConnection& connection, const JoinerSealContext& joiner,
+    std::shared_ptr<session::Terminal> existing) {
   JoinerBootstrap result;
   std::optional<PendingSnapshot> pending;
   const relay::SenderRole self = relay::JoinerRole{joiner.client_id};
@@ -119,7 +145,7 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(BrokerConnectio
       auto snapshot = relay::decode_terminal_snapshot(*compressed, pending->descriptor);
       relay::wipe_vector(*compressed);
       if (!snapshot) return fail(fmt::format("Live Share snapshot is invalid: {}", snapshot.error().text()));
-      auto terminal = import_snapshot(std::move(*snapshot));
+      auto terminal = import_snapshot(std::move(*snapshot), std::move(existing));
       if (!terminal) return fail(terminal.error());
       result.terminal = std::move(*terminal);
       result.snapshot_id = pending->id;
@@ -129,29 +155,47 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(BrokerConnectio
   }
 }
 
-expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup) {
+namespace {
+
+// One failed attempt to enter the room; final ones are not retried.
+struct JoinFailure {
+  std::string text;
+  bool final = false;
+};
+
+// Connect, join, bootstrap (into `existing` when given) and acknowledge the snapshot.
+expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, SharedWakeup wakeup,
+                                             std::shared_ptr<session::Terminal> existing) {
   auto connection = connect_broker_socket(invite.broker.text, kBrokerConnectTimeout, std::move(wakeup));
   if (!connection) {
-    if (connection.error().timed_out) return fail(std::string("Live Share broker connection timed out"));
-    return fail(fmt::format("Live Share broker is unreachable: {}", connection.error().message));
+    if (connection.error().timed_out) return fail(JoinFailure{"Live Share broker connection timed out"});
+    return fail(JoinFailure{fmt::format("Live Share broker is unreachable: {}", connection.error().message)});
   }
   control::Join join;
   join.sid = invite.sid;
   join.token = invite.token;
-  if (auto sent = encode_share_control(*connection, join); !sent) return fail(sent.error());
+  if (auto sent = encode_share_control(*connection, join); !sent) return fail(JoinFailure{sent.error()});
   auto joined = await_join_ok(*connection);
-  if (!joined) return fail(joined.error());
+  if (!joined) return fail(JoinFailure{joined.error().text, joined.error().final});
   JoinerSealContext seal{invite.sid, joined->client_id, invite.room_key};
-  auto bootstrap = bootstrap_joiner_terminal(*connection, seal);
-  if (!bootstrap) return fail(bootstrap.error());
+  auto bootstrap = bootstrap_joiner_terminal(*connection, seal, std::move(existing));
+  if (!bootstrap) return fail(JoinFailure{bootstrap.error()});
   RouteSequenceTable sent_routes;
   const relay::route::SnapshotAck ack{bootstrap->snapshot_id, bootstrap->terminal_sequence};
   if (auto acked =
           seal_joiner_payload(*connection, sent_routes, seal, ack,
                               relay::SealedPayload(payload::SnapshotAck{ack.snapshot_id, ack.terminal_seq}));
       !acked)
-    return fail(acked.error());
+    return fail(JoinFailure{acked.error()});
   return JoinedRoom{std::move(*connection), seal, std::move(*bootstrap), std::move(sent_routes)};
+}
+
+}  // namespace
+
+expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup) {
+  auto room = enter_room(invite, std::move(wakeup), nullptr);
+  if (!room) return fail(room.error().text);
+  return std::move(*room);
 }
 
 namespace {
@@ -179,15 +223,66 @@ class JoinerSession {
         in_.wakeup->wait_until(std::min(ping_due, Clock::now() + std::chrono::milliseconds(50)));
       }
       if (ended) {
-        mark_relay_disconnected(in_.handle.relay, *ended);
-        in_.input->close();
-        return;
+        if (user_ended_) return end(*ended);
+        if (auto final = reconnect(*ended)) return end(*final);
+        ping_due = Clock::now() + kKeepAliveInterval;
       }
     }
   }
 
  private:
   static constexpr std::chrono::seconds kKeepAliveInterval{20};
+
+  void end(const std::string& reason) {
+    mark_relay_disconnected(in_.handle.relay, reason);
+    in_.input->close();
+  }
+
+  // Enters the room again as a new joiner and refreshes the same terminal; the final text when
+  // the session must end instead.
+  std::optional<std::string> reconnect(const std::string& reason) {
+    std::string last_message = reason;
+    std::chrono::seconds pause{0};
+    std::uint32_t attempt = 0;
+    for (;;) {
+      if (attempt < std::numeric_limits<std::uint32_t>::max()) ++attempt;
+      in_.handle.relay->record.apply([&](RelayState& s) {
+        if (!std::holds_alternative<relay_status::Disconnected>(s.status))
+          s.status = relay_status::Reconnecting{attempt, last_message};
+        s.attachment.reset();
+        s.file_fetch.reset();
+      });
+      in_.handle.relay->request_redraw();
+      const auto resume_at = Clock::now() + pause;
+      do {
+        if (auto given_up = serve_while_reconnecting()) return given_up;
+        in_.wakeup->wait_until(std::min(resume_at, Clock::now() + std::chrono::milliseconds(20)));
+      } while (Clock::now() < resume_at);
+      auto room = enter_room(in_.invite, in_.wakeup, in_.room.bootstrap.terminal);
+      if (auto given_up = serve_while_reconnecting()) return given_up;
+      if (room) {
+        in_.room = std::move(*room);
+        last_applied_ = in_.room.bootstrap.terminal_sequence;
+        store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata);
+        set_relay_status(in_.handle.relay, relay_status::Connected{});
+        return std::nullopt;
+      }
+      if (room.error().final) return room.error().text;
+      last_message = room.error().text;
+      pause = next_reconnect_pause(pause);
+    }
+  }
+
+  std::optional<std::string> serve_while_reconnecting() {
+    while (auto command = in_.handle.commands->receive_until(Clock::now())) {
+      if (auto outcome = relay_command_during_reconnect(std::move(command), carry_over_); !outcome)
+        return outcome.error();
+    }
+    if (in_.handle.commands->closed()) return std::string("relay controller closed");
+    while (in_.input->receive_until(Clock::now())) {
+    }
+    return std::nullopt;
+  }
 
   static std::optional<std::string> failure_of(const expected<void, std::string>& outcome) {
     if (outcome) return std::nullopt;
@@ -196,6 +291,7 @@ class JoinerSession {
 
   std::optional<std::string> handle_command(std::optional<RelayCommand> command) {
     if (!command || std::holds_alternative<relay_command::Disconnect>(*command)) {
+      user_ended_ = true;
       in_.room.connection.socket().close();
       return std::string("relay disconnected");
     }
@@ -264,6 +360,8 @@ class JoinerSession {
 
   JoinerSessionInputs in_;
   std::uint64_t last_applied_ = 0;
+  bool user_ended_ = false;
+  std::deque<QueuedAttachment> carry_over_;  // attachments waiting for the room to come back
 };
 
 }  // namespace

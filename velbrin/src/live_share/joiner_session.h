@@ -33,20 +33,22 @@ struct JoinedRoom {
 // Connects, joins with the invite's token, bootstraps and acknowledges the snapshot.
 expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup = {});
 
-// Waits for this joiner's snapshot and rebuilds the terminal from it; session metadata that
-// arrives meanwhile is kept.
-expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(BrokerConnection& connection,
-                                                                 const JoinerSealContext& joiner);
+// Waits for this joiner's snapshot and rebuilds the terminal from it (refreshing `existing` in
+// place when given); session metadata that arrives meanwhile is kept.
+expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
+    BrokerConnection& connection, const JoinerSealContext& joiner,
+    std::shared_ptr<session::Terminal> existing = {});
 
 struct JoinerSessionInputs {
   JoinedRoom room;
+  relay::Invite invite;  // to enter the room again after a broken connection
   RelayHandle handle;
   RelayInputQueue input;
   SharedWakeup wakeup;
 };
 
-// Follows the room until the user leaves or the connection ends; the reason is left as the
-// relay state's Disconnected status.
+// Follows the room until the user leaves or the room is lost, rejoining after a broken
+// connection; the reason is left as the relay state's Disconnected status.
 void run_share_joiner(JoinerSessionInputs inputs);
 
 }  // namespace velbrin::live_share

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "cut_proxy.h"
 #include "live_share/joiner_session.h"
 #include "live_share/share_room.h"
 #include "session/session_reader.h"
@@ -79,7 +80,8 @@ struct Joiner {
     handle.relay = make_relay_state(room->bootstrap.metadata, {});
     handle.transfers = make_file_transfer_state();
     handle.room_id = invite.sid;
-    engine = std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), handle, input, wakeup});
+    engine =
+        std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), invite, handle, input, wakeup});
   }
   ~Joiner() {
     close_live_share_relays(handle);
@@ -137,6 +139,98 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
   EXPECT_EQ(live_share_state_snapshot((*share)->sharing()).status,
             SharingStatus(sharing_status::Ended{"sharing stopped"}));
   EXPECT_TRUE(eventually([&] { return !relay_connected(first.handle.relay); }));
+  shell.spawn.writer->write("exit\n");
+}
+
+std::string status_text(const SharingStatus& status) {
+  if (const auto* reconnecting = std::get_if<sharing_status::Reconnecting>(&status))
+    return fmt::format("reconnecting {}: {}", reconnecting->attempt, reconnecting->message);
+  if (const auto* ended = std::get_if<sharing_status::Ended>(&status)) return "ended: " + ended->reason;
+  return "live";
+}
+
+std::string invite_url(std::uint16_t port) { return fmt::format("ws://127.0.0.1:{}/ws", port); }
+
+bool shows(const session::Terminal& terminal, std::string_view text) {
+  return screen_text(terminal).find(text) != std::string::npos;
+}
+
+std::unique_ptr<ShareHandle> share_shell(const HostShell& shell, std::uint16_t port) {
+  auto url = relay::parse_broker_url(invite_url(port), true);
+  EXPECT_TRUE(url);
+  auto share = create_share_room(
+      {description(), "pair", "Terminal", *url, true, shell.terminal, shell.spawn.writer, {}});
+  EXPECT_TRUE(share) << share.error();
+  return std::move(*share);
+}
+
+relay::Invite invite_of(const ShareHandle& share) {
+  return *share.sharing()->record.with([](SharingState& s) { return *s.invite; });
+}
+
+TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
+  RunningBroker broker;
+  testing::CutProxy proxy(broker.port());
+  auto shell = start_shell();
+  auto share = share_shell(shell, proxy.port());
+  Joiner first(invite_of(*share));
+  Joiner second(invite_of(*share));
+  for (auto* joiner : {&first, &second})
+    ASSERT_TRUE(eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); }));
+
+  const auto cut_at = std::chrono::steady_clock::now();
+  proxy.cut_all();
+  ASSERT_TRUE(eventually([&] {
+    return std::holds_alternative<sharing_status::Reconnecting>(
+        live_share_state_snapshot(share->sharing()).status);
+  }));
+  ASSERT_TRUE(eventually(
+      [&] {
+        return std::holds_alternative<sharing_status::Live>(
+            live_share_state_snapshot(share->sharing()).status);
+      },
+      30s))
+      << status_text(live_share_state_snapshot(share->sharing()).status);
+  shell.spawn.writer->write("echo after-the-drop\n");
+  ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "after-the-drop\n"); }));
+  for (auto* joiner : {&first, &second}) {
+    EXPECT_TRUE(
+        eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); }, 30s))
+        << screen_text(*joiner->terminal) << "---\n"
+        << screen_text(*shell.terminal);
+    EXPECT_TRUE(eventually([&] {
+      return relay_state_snapshot(joiner->handle.relay).status == RelayStatus(relay_status::Connected{});
+    }));
+  }
+  std::fprintf(stderr, "[live_share] reconnect after a dropped connection: %lld ms\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - cut_at)
+                                          .count()));
+  share->stop_and_wait();
+  shell.spawn.writer->write("exit\n");
+}
+
+TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
+  std::optional<RunningBroker> broker(std::in_place);
+  testing::CutProxy proxy(broker->port());
+  auto shell = start_shell();
+  auto share = share_shell(shell, proxy.port());
+  Joiner joiner(invite_of(*share));
+  ASSERT_TRUE(eventually([&] { return screen_text(*joiner.terminal) == screen_text(*shell.terminal); }));
+
+  broker.reset();
+  RunningBroker restarted;
+  proxy.set_target(restarted.port());
+  const SharingStatus room_lost = sharing_status::Ended{"Live Share room is already closed"};
+  EXPECT_TRUE(
+      eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; }, 30s))
+      << fmt::format("{}", live_share_state_snapshot(share->sharing()).status.index());
+  EXPECT_TRUE(eventually(
+      [&] {
+        return relay_state_snapshot(joiner.handle.relay).status ==
+               RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
+      },
+      30s));
   shell.spawn.writer->write("exit\n");
 }
 

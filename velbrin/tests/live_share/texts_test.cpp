@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "live_share/host_framing.h"
+#include "live_share/host_reconnect.h"
 #include "live_share/route_sequences.h"
 #include "live_share/texts.h"
 
@@ -80,6 +82,35 @@ TEST(RouteSequences, EachKindStartsAtOneAndTheMaximumIsFinal) {
   table[5] = ~0ull;
   EXPECT_EQ(next_sealed_route_sequence(table, 5).error(), "sealed route sequence is exhausted");
   EXPECT_EQ(table[5], ~0ull);
+}
+
+TEST(HostFraming, SnapshotDescriptorBounds) {
+  const auto descriptor = [](std::uint16_t codec, std::uint64_t compressed, std::uint64_t decoded) {
+    relay::SnapshotDescriptor d;
+    d.codec_version = codec;
+    d.compressed_len = compressed;
+    d.decoded_len = decoded;
+    return d;
+  };
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  EXPECT_TRUE(check_snapshot_descriptor(descriptor(2, 8 * kMiB, 64 * kMiB)));
+  const std::vector<std::pair<relay::SnapshotDescriptor, std::string>> refused = {
+      {descriptor(3, 1, 1), "snapshot codec version is unsupported"},
+      {descriptor(2, 0, 1), "snapshot descriptor contains an empty size"},
+      {descriptor(2, 8 * kMiB + 1, 1), "compressed snapshot exceeds its size limit"},
+      {descriptor(2, 1, 64 * kMiB + 1), "decoded snapshot exceeds its size limit"},
+  };
+  for (const auto& [d, text] : refused) EXPECT_EQ(check_snapshot_descriptor(d).error(), text);
+}
+
+TEST(HostReconnect, PausesGrowToFifteenSeconds) {
+  std::vector<long> pauses;
+  std::chrono::seconds pause{0};
+  for (int i = 0; i < 7; ++i) {
+    pauses.push_back(static_cast<long>(pause.count()));
+    pause = next_reconnect_pause(pause);
+  }
+  EXPECT_EQ(pauses, (std::vector<long>{0, 1, 2, 4, 8, 15, 15}));
 }
 
 }  // namespace
