@@ -180,7 +180,7 @@ class HostSession {
     if (!payload)
       return Ending{fmt::format("Live Share joiner sent invalid encrypted data: {}", payload.error().text()),
                     true};
-    if (auto* input = std::get_if<relay::payload::TerminalInput>(&*payload)) {
+    if (auto* input = std::get_if<relay::payload::TerminalInput>(&*payload); input && in_.writer) {
       in_.writer->write(
           std::string_view(reinterpret_cast<const char*>(input->data.data()), input->data.size()));
     }
