@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
+#include "ui_text/labels.h"
+
 namespace velbrin::live_share {
 
 using relay::AttachmentAbortReason;
@@ -128,6 +132,68 @@ std::optional<UploadRow> transfer_status_label(const AttachmentProgress& progres
   if (!std::holds_alternative<StageFailed>(stage) && previous_failure)
     label = fmt::format("{} · previous failure: {}", label, *previous_failure);
   return UploadRow{progress.name, std::move(label), progress.done, progress.total};
+}
+
+namespace {
+
+std::uint64_t percent_done(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return 100;
+  const auto scaled = done > std::numeric_limits<std::uint64_t>::max() / 100
+                          ? std::numeric_limits<std::uint64_t>::max()
+                          : done * 100;
+  return std::min<std::uint64_t>(100, scaled / total);
+}
+
+}  // namespace
+
+std::string attachment_label_suffix(std::string_view role, const AttachmentProgress& progress,
+                                    const std::optional<std::string>& last_failure, TransferSide side) {
+  const bool joiner = side == TransferSide::Joiner;
+  std::string stage;
+  const auto& current = progress.stage;
+  if (std::holds_alternative<attachment_stage::Queued>(current)) {
+    stage = "attach queued";
+  } else if (std::holds_alternative<attachment_stage::AwaitingCredit>(current)) {
+    stage = "waiting for host";
+  } else if (std::holds_alternative<attachment_stage::Sending>(current)) {
+    stage = fmt::format("{} {}%", joiner ? "upload" : "receive", percent_done(progress.done, progress.total));
+  } else if (std::holds_alternative<attachment_stage::Verifying>(current)) {
+    stage = joiner ? "host ingest" : "ingest";
+  } else if (std::holds_alternative<attachment_stage::Done>(current)) {
+    stage = "attached";
+  } else if (const auto* failed = std::get_if<StageFailed>(&current)) {
+    stage = fmt::format("attach failed: {}", ui_text::truncate_with_ellipsis(failed->text, 28));
+  }
+  std::string extra;
+  if (!std::holds_alternative<StageFailed>(current) && last_failure)
+    extra = fmt::format(" · last failure: {}", ui_text::truncate_with_ellipsis(*last_failure, 24));
+  return fmt::format(" [{} · {}{}]", role, stage, extra);
+}
+
+std::string file_fetch_label_suffix(std::string_view role, const FileFetchProgress& progress,
+                                    TransferSide side) {
+  const bool joiner = side == TransferSide::Joiner;
+  const auto percent = percent_done(progress.done, progress.total);
+  std::string stage;
+  const auto& current = progress.stage;
+  if (std::holds_alternative<fetch_stage::Requested>(current)) {
+    stage = "file requested";
+  } else if (std::holds_alternative<fetch_stage::Preparing>(current)) {
+    stage = joiner ? "host preparing" : "preparing file";
+  } else if (std::holds_alternative<fetch_stage::Offered>(current)) {
+    stage = joiner ? "waiting for download" : "waiting for viewer";
+  } else if (std::holds_alternative<fetch_stage::Sending>(current)) {
+    stage = fmt::format("send {}%", percent);
+  } else if (std::holds_alternative<fetch_stage::Receiving>(current)) {
+    stage = fmt::format("download {}%", percent);
+  } else if (std::holds_alternative<fetch_stage::Verifying>(current)) {
+    stage = "verifying file";
+  } else if (std::holds_alternative<fetch_stage::Done>(current)) {
+    stage = joiner ? "downloaded" : "sent";
+  } else if (const auto* failed = std::get_if<StageFailed>(&current)) {
+    stage = fmt::format("download failed: {}", ui_text::truncate_with_ellipsis(failed->text, 28));
+  }
+  return fmt::format(" [{} · {}]", role, stage);
 }
 
 expected<void, std::string> relay_command_during_reconnect(std::optional<RelayCommand> command,

@@ -30,6 +30,14 @@ struct UploadRow {
 std::optional<UploadRow> transfer_status_label(const AttachmentProgress& progress,
                                                const std::optional<std::string>& previous_failure);
 
+enum class TransferSide : std::uint8_t { Joiner, Host };
+
+// The transfer part of a shared or joined pane's tab label, e.g. " [Relay · upload 42%]".
+std::string attachment_label_suffix(std::string_view role, const AttachmentProgress& progress,
+                                    const std::optional<std::string>& last_failure, TransferSide side);
+std::string file_fetch_label_suffix(std::string_view role, const FileFetchProgress& progress,
+                                    TransferSide side);
+
 // A relay command that arrives while a joined session reconnects: success keeps the reconnect
 // going; a reason text ends it. Attachments wait in `carry_over` until the room is back.
 expected<void, std::string> relay_command_during_reconnect(std::optional<RelayCommand> command,

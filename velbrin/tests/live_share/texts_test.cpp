@@ -53,6 +53,30 @@ TEST(LiveShareTexts, UploadRows) {
   EXPECT_FALSE(transfer_status_label({"a", attachment_stage::Done{}, 1, 1}, previous));
 }
 
+TEST(LiveShareTexts, TabLabelSuffixes) {
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", attachment_stage::Sending{}, 42, 100}, std::nullopt,
+                                    TransferSide::Joiner),
+            " [Relay · upload 42%]");
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", attachment_stage::Sending{}, 0, 0}, std::nullopt,
+                                    TransferSide::Joiner),
+            " [Relay · upload 100%]");
+  EXPECT_EQ(attachment_label_suffix("Shared:1", {"a", attachment_stage::Sending{}, 9, 3}, std::nullopt,
+                                    TransferSide::Host),
+            " [Shared:1 · receive 100%]");
+  const std::string forty(40, 'f');
+  EXPECT_EQ(attachment_label_suffix("Relay", {"a", StageFailed{forty}, 0, 1}, forty, TransferSide::Joiner),
+            " [Relay · attach failed: " + std::string(27, 'f') + "…]");
+  EXPECT_EQ(
+      attachment_label_suffix("Relay", {"a", attachment_stage::Queued{}, 0, 1}, forty, TransferSide::Joiner),
+      " [Relay · attach queued · last failure: " + std::string(23, 'f') + "…]");
+  EXPECT_EQ(file_fetch_label_suffix("Shared:2", {"f", fetch_stage::Sending{}, 80, 100}, TransferSide::Host),
+            " [Shared:2 · send 80%]");
+  EXPECT_EQ(file_fetch_label_suffix("Relay", {"f", fetch_stage::Done{}, 1, 1}, TransferSide::Joiner),
+            " [Relay · downloaded]");
+  EXPECT_EQ(file_fetch_label_suffix("Relay", {"f", fetch_stage::Sending{}, ~0ull, 1}, TransferSide::Joiner),
+            " [Relay · send 100%]");
+}
+
 TEST(LiveShareTexts, CommandsDuringReconnect) {
   std::deque<QueuedAttachment> carry_over;
   EXPECT_EQ(relay_command_during_reconnect(std::nullopt, carry_over).error(), "relay controller closed");
