@@ -1,6 +1,10 @@
 // The broker connection against a broker running in this process on a loopback port.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "live_share/broker_connection.h"
 #include "relay/sealed_frame.h"
@@ -104,14 +108,27 @@ TEST(BrokerTransport, ConnectFailuresAndALostBroker) {
   auto connection = connect_broker_socket(url, kBrokerConnectTimeout, wakeup);
   ASSERT_TRUE(connection);
   broker.reset();
-  const auto ended = connection->wait_message(std::chrono::steady_clock::now() + 10s);
+  // A shutting-down broker may say so before the connection ends.
+  std::optional<BrokerMessage> ended;
+  do ended = connection->wait_message(std::chrono::steady_clock::now() + 10s);
+  while (ended && ended->kind == BrokerMessage::Kind::Text);
   ASSERT_TRUE(ended);
-  EXPECT_NE(ended->kind, BrokerMessage::Kind::Text);
+  EXPECT_TRUE(ended->kind == BrokerMessage::Kind::Closed || ended->kind == BrokerMessage::Kind::Failed);
   auto write = encode_share_control(*connection, control::Ping{});
   ASSERT_FALSE(write);
   EXPECT_TRUE(write.error().starts_with("Live Share broker write failed: ")) << write.error();
 
-  auto refused = connect_broker_socket(url, kBrokerConnectTimeout);
+  // A port held without listening refuses connections, whatever other tests bind meanwhile.
+  const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length);
+  auto refused = connect_broker_socket(fmt::format("ws://127.0.0.1:{}/ws", ntohs(address.sin_port)),
+                                       kBrokerConnectTimeout);
+  ::close(held);
   ASSERT_FALSE(refused);
   EXPECT_FALSE(refused.error().timed_out);
   EXPECT_FALSE(refused.error().message.empty());
