@@ -118,5 +118,7 @@ void detach_relay(HostRelayState& relay, std::uint64_t generation);
 // Numbers one output chunk and queues a copy while forwarding; once forwarding has stopped the
 // chunks are still counted.
 void forward_terminal_output(HostRelayState& relay, std::string_view bytes);
+// Numbers a size change and queues it like output, so joiners apply it in stream order.
+void forward_terminal_resize(HostRelayState& relay, std::uint16_t columns, std::uint16_t rows);
 
 }  // namespace velbrin::session

@@ -135,6 +135,17 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
         << screen_text(*shell.terminal);
   }
 
+  // A size change reaches the joiners in stream order.
+  ASSERT_TRUE(session::resize_shared_terminal(*shell.terminal, 100, 30));
+  shell.spawn.writer->write("echo resized\n");
+  for (auto* joiner : {&first, &second}) {
+    EXPECT_TRUE(eventually([&] {
+      std::lock_guard lock(joiner->terminal->screen()->mutex);
+      return joiner->terminal->screen()->screen.cols == 100 && joiner->terminal->screen()->screen.rows == 30;
+    }));
+    EXPECT_TRUE(eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); }));
+  }
+
   (*share)->stop_and_wait();
   EXPECT_EQ(live_share_state_snapshot((*share)->sharing()).status,
             SharingStatus(sharing_status::Ended{"sharing stopped"}));
