@@ -108,7 +108,10 @@ void detach_relay(HostRelayState& relay, std::uint64_t generation) {
   relay.stop.reset();
 }
 
-void forward_terminal_output(HostRelayState& relay, std::string_view bytes) {
+// Numbers one event and queues what `make` builds for that number; once forwarding has stopped
+// the events are still counted.
+template <class Make>
+void forward_numbered(HostRelayState& relay, Make&& make) {
   constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
   if (relay.sender) {
     if (relay.sequence == kLast) {
@@ -116,13 +119,24 @@ void forward_terminal_output(HostRelayState& relay, std::string_view bytes) {
       return;
     }
     ++relay.sequence;
-    if (relay.sender->try_send(TerminalOutputMessage{std::string(bytes), relay.sequence}) !=
-        RelaySendResult::sent) {
+    if (relay.sender->try_send(make(relay.sequence)) != RelaySendResult::sent) {
       record_stop(relay, RelayStopKind::queue_full, kQueueFullText);
     }
     return;
   }
   if (relay.active && relay.stop && relay.sequence != kLast) ++relay.sequence;
+}
+
+void forward_terminal_output(HostRelayState& relay, std::string_view bytes) {
+  forward_numbered(relay, [&](std::uint64_t sequence) -> HostRelayMessage {
+    return TerminalOutputMessage{std::string(bytes), sequence};
+  });
+}
+
+void forward_terminal_resize(HostRelayState& relay, std::uint16_t columns, std::uint16_t rows) {
+  forward_numbered(relay, [&](std::uint64_t sequence) -> HostRelayMessage {
+    return TerminalResizeMessage{sequence, columns, rows};
+  });
 }
 
 }  // namespace velbrin::session

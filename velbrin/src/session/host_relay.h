@@ -15,6 +15,9 @@
 #include <variant>
 
 #include "base/expected.h"
+#include "relay/identifiers.h"
+#include "relay/secure_memory.h"
+#include "relay/snapshot_descriptor.h"
 
 namespace velbrin::session {
 
@@ -24,8 +27,23 @@ struct TerminalOutputMessage {
   friend bool operator==(const TerminalOutputMessage&, const TerminalOutputMessage&) = default;
 };
 
-// The element of the share's queue; the share adds its own kinds.
-using HostRelayMessage = std::variant<TerminalOutputMessage>;
+struct TerminalResizeMessage {
+  std::uint64_t sequence = 0;
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  friend bool operator==(const TerminalResizeMessage&, const TerminalResizeMessage&) = default;
+};
+
+// An encoded bootstrap snapshot for one joiner; its bytes are wiped when released.
+struct TerminalSnapshotMessage {
+  relay::Bytes compressed;
+  relay::SnapshotDescriptor descriptor;
+  relay::ShareId client_id;
+  std::uint64_t terminal_seq = 0;
+};
+
+// The element of the share's queue.
+using HostRelayMessage = std::variant<TerminalOutputMessage, TerminalResizeMessage, TerminalSnapshotMessage>;
 
 inline constexpr std::size_t kHostRelayQueueCapacity = 256;
 
@@ -71,7 +89,8 @@ struct HostRelayQueue {
 
 HostRelayQueue make_host_relay_queue(std::size_t capacity = kHostRelayQueueCapacity);
 
-enum class RelayStopKind : std::uint8_t { sequence_exhausted = 0, queue_full = 1 };
+// queue_full is retryable (the share reconnects); the others end the share.
+enum class RelayStopKind : std::uint8_t { sequence_exhausted = 0, queue_full = 1, export_failed = 2 };
 
 struct RelayStop {
   RelayStopKind kind = RelayStopKind::queue_full;
@@ -99,5 +118,7 @@ void detach_relay(HostRelayState& relay, std::uint64_t generation);
 // Numbers one output chunk and queues a copy while forwarding; once forwarding has stopped the
 // chunks are still counted.
 void forward_terminal_output(HostRelayState& relay, std::string_view bytes);
+// Numbers a size change and queues it like output, so joiners apply it in stream order.
+void forward_terminal_resize(HostRelayState& relay, std::uint16_t columns, std::uint16_t rows);
 
 }  // namespace velbrin::session

@@ -32,15 +32,30 @@ RedrawClass process_terminal_output_unshared(Terminal& terminal, std::span<const
   return decide_redraw_class(flags, terminal.decision_state(), false);
 }
 
-bool resize_terminal_with_reflow(Terminal& terminal, std::uint16_t columns, std::uint16_t rows) {
-  // A grid always keeps at least one cell.
+namespace {
+
+// With the relay lock held. A grid always keeps at least one cell.
+bool reflow_with_relay_locked(Terminal& terminal, std::uint16_t& columns, std::uint16_t& rows) {
   columns = std::max<std::uint16_t>(columns, 1);
   rows = std::max<std::uint16_t>(rows, 1);
-  std::lock_guard relay_lock(terminal.relay_lock);
   vt::LockedScreen& shared = *terminal.screen();
   std::lock_guard screen_lock(shared.mutex);
   if (shared.screen.cols == columns && shared.screen.rows == rows) return false;
   vt::reflow_screen(shared.screen, columns, rows);
+  return true;
+}
+
+}  // namespace
+
+bool resize_terminal_with_reflow(Terminal& terminal, std::uint16_t columns, std::uint16_t rows) {
+  std::lock_guard relay_lock(terminal.relay_lock);
+  return reflow_with_relay_locked(terminal, columns, rows);
+}
+
+bool resize_shared_terminal(Terminal& terminal, std::uint16_t columns, std::uint16_t rows) {
+  std::lock_guard relay_lock(terminal.relay_lock);
+  if (!reflow_with_relay_locked(terminal, columns, rows)) return false;
+  forward_terminal_resize(terminal.relay, columns, rows);
   return true;
 }
 

@@ -48,6 +48,9 @@ RedrawClass process_terminal_output_unshared(Terminal& terminal, std::span<const
 
 // Re-wraps the screen to the new size; false (and nothing done) when it already has it.
 bool resize_terminal_with_reflow(Terminal& terminal, std::uint16_t columns, std::uint16_t rows);
+// A hosted session's resize: re-wraps under the relay lock and, when the size changed, relays
+// it to an attached share in order with the output.
+bool resize_shared_terminal(Terminal& terminal, std::uint16_t columns, std::uint16_t rows);
 
 // The listener's answer (true: the native surface presents the pending frame); false without one.
 bool notify_frame_listener(Terminal& terminal);

@@ -1,0 +1,221 @@
+#include "live_share/host_session.h"
+
+#include <fmt/format.h>
+
+#include "live_share/host_framing.h"
+#include "live_share/host_reconnect.h"
+#include "live_share/snapshot_export.h"
+#include "live_share/texts.h"
+#include "relay/sealed_frame.h"
+
+namespace velbrin::live_share {
+namespace {
+
+namespace control = relay::control;
+using Clock = std::chrono::steady_clock;
+
+// How a connection ended: its reason and whether a reconnect may follow.
+struct Ending {
+  std::string reason;
+  bool reconnect = true;
+};
+
+class HostSession {
+ public:
+  explicit HostSession(HostSessionInputs inputs) : in_(std::move(inputs)) {
+    seal_ = HostSealContext{in_.room.sid, in_.room.room_key};
+  }
+
+  void run() {
+    for (;;) {
+      const Ending ending = serve_connection();
+      if (!ending.reconnect) return finish(ending.reason);
+      auto resumed = resume_share_host(ending.reason, in_, {table_, revoke_pending_, metadata_pending_});
+      if (!resumed) return finish(resumed.error());
+      in_.connection = std::move(*resumed);
+      set_sharing_status(in_.sharing, sharing_status::Live{});
+    }
+  }
+
+ private:
+  Ending serve_connection() {
+    auto relay_check_due = Clock::now();
+    auto ping_due = Clock::now() + kKeepAliveInterval;
+    for (;;) {
+      std::optional<Ending> ended;
+      if (Clock::now() >= relay_check_due) {
+        relay_check_due = Clock::now() + kRelayCheckInterval;
+        ended = check_relay();
+      } else if (auto command = in_.commands->receive_until(Clock::now());
+                 command || in_.commands->closed()) {
+        ended = command ? handle_command(std::move(*command)) : stop_sharing("sharing stopped");
+      } else if (auto message = in_.connection.next_message()) {
+        ended = handle_broker_message(std::move(*message));
+      } else if (auto event = in_.relay_receiver.receive_for(std::chrono::milliseconds(0))) {
+        ended = sent(send_host_relay_event(std::move(*event), in_.connection, seal_, table_));
+      } else if (Clock::now() >= ping_due) {
+        ping_due = Clock::now() + kKeepAliveInterval;
+        ended = sent(encode_share_control(in_.connection, control::Ping{}));
+      } else {
+        // Nothing ready: wait briefly on the terminal's events, the busiest source.
+        if (auto waited = in_.relay_receiver.receive_for(std::chrono::milliseconds(2)))
+          ended = sent(send_host_relay_event(std::move(*waited), in_.connection, seal_, table_));
+      }
+      if (ended) return *ended;
+    }
+  }
+
+  static std::optional<Ending> sent(const expected<void, std::string>& outcome) {
+    if (outcome) return std::nullopt;
+    return Ending{outcome.error(), true};
+  }
+
+  std::optional<Ending> check_relay() {
+    std::optional<session::RelayStop> stop;
+    {
+      std::lock_guard relay_lock(in_.terminal->relay_lock);
+      const auto& relay = in_.terminal->relay;
+      if (relay.generation == in_.room.generation && relay.active && relay.stop) stop = relay.stop;
+    }
+    if (!stop) return std::nullopt;
+    if (stop->kind == session::RelayStopKind::queue_full) return Ending{stop->message, true};
+    return stop_sharing(fmt::format("Live Share terminal relay failed: {}", stop->message));
+  }
+
+  // Best effort: the room is closed whatever the broker makes of it.
+  Ending stop_sharing(std::string reason) {
+    (void)encode_share_control(in_.connection, control::HostClose{{in_.room.sid}});
+    in_.connection.socket().close();
+    return Ending{std::move(reason), false};
+  }
+
+  std::optional<Ending> handle_command(SharingCommand command) {
+    if (std::holds_alternative<sharing_command::StopSharing>(command)) return stop_sharing("sharing stopped");
+    if (auto* update = std::get_if<sharing_command::MetadataUpdate>(&command)) {
+      auto outcome = send_session_metadata(std::move(update->metadata), in_.connection, table_, in_.room);
+      if (!outcome) metadata_pending_ = true;
+      return sent(outcome);
+    }
+    if (revoke_pending_) return std::nullopt;
+    revoke_pending_ = true;
+    return sent(encode_share_control(in_.connection, control::HostRotateInvite{{in_.room.sid}}));
+  }
+
+  std::optional<Ending> handle_broker_message(BrokerMessage message) {
+    switch (message.kind) {
+      case BrokerMessage::Kind::Closed:
+      case BrokerMessage::Kind::Failed:
+        return Ending{"Live Share broker disconnected", true};
+      case BrokerMessage::Kind::Text:
+        return handle_control(message.data);
+      case BrokerMessage::Kind::Binary:
+        return handle_frame(message.data);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Ending> handle_control(const std::vector<std::uint8_t>& text) {
+    auto parsed = relay::parse_control_message(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (!parsed) return Ending{"Live Share broker sent invalid control data", true};
+    return std::visit([&](auto& message) { return on_control(message); }, *parsed);
+  }
+
+  std::optional<Ending> on_control(const control::PresenceChanged& presence) {
+    if (presence.sid != in_.room.sid) return std::nullopt;
+    std::uint64_t active = 0;
+    for (const auto& client : presence.clients) active += client.phase == relay::ClientPhase::Active ? 1 : 0;
+    set_viewer_counts(in_.sharing, presence.clients.size(), active);
+    return std::nullopt;
+  }
+
+  std::optional<Ending> on_control(const control::ViewerJoined& joined) {
+    if (joined.sid != in_.room.sid) return std::nullopt;
+    auto metadata = in_.metadata->with([](const relay::payload::SessionMetadata& m) { return m; });
+    if (metadata) {
+      if (auto outcome = send_session_metadata(std::move(*metadata), in_.connection, table_, in_.room);
+          !outcome)
+        return Ending{outcome.error(), true};
+    }
+    // A failed export is recorded on the relay and acted on by the next relay check.
+    (void)export_host_snapshot(*in_.terminal, in_.room.generation, joined.client_id);
+    return std::nullopt;
+  }
+
+  std::optional<Ending> on_control(const control::ViewerLeft& left) {
+    if (left.sid == in_.room.sid) received_.forget_joiner(left.client_id);
+    return std::nullopt;
+  }
+
+  std::optional<Ending> on_control(const control::HostRotateInviteOk& rotated) {
+    if (rotated.sid != in_.room.sid) return std::nullopt;
+    revoke_pending_ = false;
+    auto invite = relay::new_invite(in_.room.broker, in_.room.sid, rotated.token, in_.room.room_key,
+                                    in_.room.label, in_.room.allow_insecure_loopback);
+    if (!invite)
+      return Ending{fmt::format("could not build Live Share invite: {}", invite.error().text()), true};
+    set_sharing_invite(in_.sharing, std::move(*invite));
+    return std::nullopt;
+  }
+
+  std::optional<Ending> on_control(const control::Ping&) {
+    return sent(encode_share_control(in_.connection, control::Pong{}));
+  }
+  std::optional<Ending> on_control(const control::Closed& closed) {
+    return Ending{close_reason_text(closed.reason), closed.reason != relay::CloseReason::HostStopped};
+  }
+  std::optional<Ending> on_control(const control::Error& error) {
+    return Ending{control_error_text(error.code), true};
+  }
+  template <class Other>
+  std::optional<Ending> on_control(const Other&) {
+    return std::nullopt;
+  }
+
+  std::optional<Ending> handle_frame(const std::vector<std::uint8_t>& bytes) {
+    auto envelope = relay::decode_sealed_frame(bytes);
+    if (!envelope) return Ending{"Live Share broker sent an invalid encrypted frame", true};
+    auto payload =
+        relay::open_sealed_envelope(in_.room.room_key, in_.room.sid, relay::HostRole{}, received_, *envelope);
+    if (!payload)
+      return Ending{fmt::format("Live Share joiner sent invalid encrypted data: {}", payload.error().text()),
+                    true};
+    if (auto* input = std::get_if<relay::payload::TerminalInput>(&*payload); input && in_.writer) {
+      in_.writer->write(
+          std::string_view(reinterpret_cast<const char*>(input->data.data()), input->data.size()));
+    }
+    return std::nullopt;
+  }
+
+  void finish(const std::string& reason) {
+    session::detach_host_relay(*in_.terminal, in_.room.generation);
+    in_.sharing->record.apply([&](SharingState& s) {
+      s.status = sharing_status::Ended{reason};
+      s.connected_viewers = 0;
+      s.active_viewers = 0;
+    });
+    in_.sharing->request_redraw();
+  }
+
+  HostSessionInputs in_;
+  HostSealContext seal_;
+  RouteSequenceTable table_;
+  relay::RouteSequenceMap received_;
+  bool revoke_pending_ = false;
+  bool metadata_pending_ = false;
+};
+
+}  // namespace
+
+expected<void, std::string> send_session_metadata(relay::payload::SessionMetadata metadata,
+                                                  BrokerConnection& connection, RouteSequenceTable& table,
+                                                  const HostRoomContext& room) {
+  metadata.label = room.label.value_or("Velbrin session");
+  metadata.caption = room.kind_name;
+  return seal_host_payload(connection, table, HostSealContext{room.sid, room.room_key},
+                           relay::route::SessionMetadata{}, relay::SealedPayload(std::move(metadata)));
+}
+
+void run_share_host(HostSessionInputs inputs) { HostSession(std::move(inputs)).run(); }
+
+}  // namespace velbrin::live_share

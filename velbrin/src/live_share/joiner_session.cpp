@@ -1,0 +1,371 @@
+#include "live_share/joiner_session.h"
+
+#include <fmt/format.h>
+
+#include <deque>
+#include <limits>
+
+#include "live_share/host_reconnect.h"
+#include "live_share/texts.h"
+#include "relay/sealed_frame.h"
+#include "relay/snapshot_codec.h"
+#include "vt/parser_snapshot.h"
+#include "vt/screen_snapshot.h"
+
+namespace velbrin::live_share {
+namespace {
+
+namespace control = relay::control;
+namespace payload = relay::payload;
+using Clock = std::chrono::steady_clock;
+
+std::string_view text_of(const std::vector<std::uint8_t>& data) {
+  return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
+
+JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
+  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location};
+}
+
+bool final_join_error(relay::ControlErrorCode code) {
+  using relay::ControlErrorCode;
+  return code == ControlErrorCode::ProtocolMismatch || code == ControlErrorCode::UnknownRoom ||
+         code == ControlErrorCode::RoomClosed || code == ControlErrorCode::TokenRevoked ||
+         code == ControlErrorCode::InviteInvalid;
+}
+
+struct JoinAnswerError {
+  std::string text;
+  bool final = false;
+};
+
+// Waits for join_ok, answering pings, within one deadline.
+expected<control::JoinOk, JoinAnswerError> await_join_ok(BrokerConnection& connection) {
+  const auto deadline = Clock::now() + kHandshakeTimeout;
+  for (;;) {
+    auto message = connection.wait_message(deadline);
+    if (!message) return fail(JoinAnswerError{"Live Share join timed out"});
+    if (message->kind == BrokerMessage::Kind::Closed || message->kind == BrokerMessage::Kind::Failed)
+      return fail(JoinAnswerError{"Live Share broker closed during join"});
+    if (message->kind != BrokerMessage::Kind::Text) continue;
+    auto parsed = relay::parse_control_message(text_of(message->data));
+    if (!parsed) return fail(JoinAnswerError{"Live Share broker sent invalid control data", true});
+    if (auto* ok = std::get_if<control::JoinOk>(&*parsed)) return *ok;
+    if (auto* error = std::get_if<control::Error>(&*parsed))
+      return fail(JoinAnswerError{control_error_text(error->code), final_join_error(error->code)});
+    if (std::holds_alternative<control::Ping>(*parsed)) {
+      if (auto pong = encode_share_control(connection, control::Pong{}); !pong)
+        return fail(JoinAnswerError{pong.error()});
+      continue;
+    }
+    return fail(JoinAnswerError{"Live Share broker sent an unexpected join response", true});
+  }
+}
+
+// The terminal in the snapshot's state: a new one, or `existing` refreshed in place.
+expected<std::shared_ptr<session::Terminal>, std::string> import_snapshot(
+    relay::TerminalSnapshot snapshot, std::shared_ptr<session::Terminal> existing) {
+  auto screen = vt::import_screen_snapshot(snapshot.cols, snapshot.rows, std::move(snapshot.screen));
+  if (!screen)
+    return fail(fmt::format("Live Share snapshot is invalid: {}",
+                            relay::snapshot_validation_error_text(screen.error())));
+  auto terminal = existing;
+  if (terminal) {
+    std::lock_guard screen_lock(terminal->screen()->mutex);
+    terminal->screen()->screen = std::move(*screen);
+  } else {
+    terminal = session::new_terminal(std::make_shared<vt::LockedScreen>(std::move(*screen)));
+  }
+  auto parser = vt::restore_parser_state(terminal->screen(), std::move(snapshot.parser));
+  if (!parser)
+    return fail(fmt::format("Live Share snapshot is invalid: {}",
+                            relay::snapshot_validation_error_text(parser.error())));
+  std::lock_guard parser_lock(terminal->output.parser_mutex);
+  terminal->output.parser = std::move(*parser);
+  return terminal;
+}
+
+struct PendingSnapshot {
+  relay::ShareId id;
+  std::uint64_t terminal_seq = 0;
+  relay::SnapshotDescriptor descriptor;
+  relay::SnapshotAssembly assembly;
+};
+
+}  // namespace
+
+expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
+    BrokerConnection& connection, const JoinerSealContext& joiner,
+    std::shared_ptr<session::Terminal> existing) {
+  JoinerBootstrap result;
+  std::optional<PendingSnapshot> pending;
+  const relay::SenderRole self = relay::JoinerRole{joiner.client_id};
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    auto message = connection.wait_message(deadline);
+    if (!message) return fail(std::string("Live Share terminal bootstrap timed out"));
+    if (message->kind == BrokerMessage::Kind::Closed || message->kind == BrokerMessage::Kind::Failed)
+      return fail(std::string("Live Share broker closed during terminal bootstrap"));
+    if (message->kind == BrokerMessage::Kind::Text) {
+      auto parsed = relay::parse_control_message(text_of(message->data));
+      if (!parsed) return fail(std::string("Live Share broker sent invalid control data"));
+      if (auto* closed = std::get_if<control::Closed>(&*parsed))
+        return fail(close_reason_text(closed->reason));
+      if (auto* error = std::get_if<control::Error>(&*parsed)) return fail(control_error_text(error->code));
+      if (std::holds_alternative<control::Ping>(*parsed)) {
+        if (auto pong = encode_share_control(connection, control::Pong{}); !pong) return fail(pong.error());
+      }
+      continue;
+    }
+    auto envelope = relay::decode_sealed_frame(message->data);
+    if (!envelope) return fail(std::string("Live Share host sent an invalid encrypted frame"));
+    auto opened =
+        relay::open_sealed_envelope(joiner.room_key, joiner.sid, self, result.received_routes, *envelope);
+    if (!opened)
+      return fail(fmt::format("Live Share host sent invalid encrypted data: {}", opened.error().text()));
+    if (auto* metadata = std::get_if<payload::SessionMetadata>(&*opened)) {
+      result.metadata = metadata_from_payload(*metadata);
+    } else if (auto* header = std::get_if<payload::SnapshotHeader>(&*opened)) {
+      auto assembly = relay::begin_snapshot_assembly(header->descriptor);
+      if (!assembly) return fail(fmt::format("Live Share snapshot is invalid: {}", assembly.error().text()));
+      pending = PendingSnapshot{header->snapshot_id, header->terminal_seq, header->descriptor,
+                                std::move(*assembly)};
+    } else if (auto* chunk = std::get_if<payload::SnapshotChunk>(&*opened)) {
+      if (!pending || chunk->snapshot_id != pending->id)
+        return fail(std::string("Live Share host sent a snapshot chunk out of order"));
+      if (auto accepted = relay::accept_snapshot_chunk(pending->assembly, chunk->chunk_index, chunk->data);
+          !accepted)
+        return fail(fmt::format("Live Share snapshot is invalid: {}", accepted.error().text()));
+    } else if (auto* complete = std::get_if<payload::SnapshotComplete>(&*opened)) {
+      if (!pending || complete->snapshot_id != pending->id)
+        return fail(std::string("Live Share host finished an unknown snapshot"));
+      auto compressed = relay::take_snapshot_buffer(pending->assembly);
+      if (!compressed)
+        return fail(fmt::format("Live Share snapshot is invalid: {}", compressed.error().text()));
+      auto snapshot = relay::decode_terminal_snapshot(*compressed, pending->descriptor);
+      relay::wipe_vector(*compressed);
+      if (!snapshot) return fail(fmt::format("Live Share snapshot is invalid: {}", snapshot.error().text()));
+      auto terminal = import_snapshot(std::move(*snapshot), std::move(existing));
+      if (!terminal) return fail(terminal.error());
+      result.terminal = std::move(*terminal);
+      result.snapshot_id = pending->id;
+      result.terminal_sequence = pending->terminal_seq;
+      return result;
+    }
+  }
+}
+
+namespace {
+
+// One failed attempt to enter the room; final ones are not retried.
+struct JoinFailure {
+  std::string text;
+  bool final = false;
+};
+
+// Connect, join, bootstrap (into `existing` when given) and acknowledge the snapshot.
+expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, SharedWakeup wakeup,
+                                             std::shared_ptr<session::Terminal> existing) {
+  auto connection = connect_broker_socket(invite.broker.text, kBrokerConnectTimeout, std::move(wakeup));
+  if (!connection) {
+    if (connection.error().timed_out) return fail(JoinFailure{"Live Share broker connection timed out"});
+    return fail(JoinFailure{fmt::format("Live Share broker is unreachable: {}", connection.error().message)});
+  }
+  control::Join join;
+  join.sid = invite.sid;
+  join.token = invite.token;
+  if (auto sent = encode_share_control(*connection, join); !sent) return fail(JoinFailure{sent.error()});
+  auto joined = await_join_ok(*connection);
+  if (!joined) return fail(JoinFailure{joined.error().text, joined.error().final});
+  JoinerSealContext seal{invite.sid, joined->client_id, invite.room_key};
+  auto bootstrap = bootstrap_joiner_terminal(*connection, seal, std::move(existing));
+  if (!bootstrap) return fail(JoinFailure{bootstrap.error()});
+  RouteSequenceTable sent_routes;
+  const relay::route::SnapshotAck ack{bootstrap->snapshot_id, bootstrap->terminal_sequence};
+  if (auto acked =
+          seal_joiner_payload(*connection, sent_routes, seal, ack,
+                              relay::SealedPayload(payload::SnapshotAck{ack.snapshot_id, ack.terminal_seq}));
+      !acked)
+    return fail(JoinFailure{acked.error()});
+  return JoinedRoom{std::move(*connection), seal, std::move(*bootstrap), std::move(sent_routes)};
+}
+
+}  // namespace
+
+expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup) {
+  auto room = enter_room(invite, std::move(wakeup), nullptr);
+  if (!room) return fail(room.error().text);
+  return std::move(*room);
+}
+
+namespace {
+
+class JoinerSession {
+ public:
+  explicit JoinerSession(JoinerSessionInputs inputs)
+      : in_(std::move(inputs)), last_applied_(in_.room.bootstrap.terminal_sequence) {}
+
+  void run() {
+    auto ping_due = Clock::now() + kKeepAliveInterval;
+    for (;;) {
+      std::optional<std::string> ended;
+      if (auto command = in_.handle.commands->receive_until(Clock::now());
+          command || in_.handle.commands->closed()) {
+        ended = handle_command(std::move(command));
+      } else if (auto message = in_.room.connection.next_message()) {
+        ended = handle_message(std::move(*message));
+      } else if (auto input = in_.input->receive_until(Clock::now())) {
+        ended = send_input(std::move(*input));
+      } else if (Clock::now() >= ping_due) {
+        ping_due = Clock::now() + kKeepAliveInterval;
+        ended = failure_of(encode_share_control(in_.room.connection, control::Ping{}));
+      } else {
+        in_.wakeup->wait_until(std::min(ping_due, Clock::now() + std::chrono::milliseconds(50)));
+      }
+      if (ended) {
+        if (user_ended_) return end(*ended);
+        if (auto final = reconnect(*ended)) return end(*final);
+        ping_due = Clock::now() + kKeepAliveInterval;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::chrono::seconds kKeepAliveInterval{20};
+
+  void end(const std::string& reason) {
+    mark_relay_disconnected(in_.handle.relay, reason);
+    in_.input->close();
+  }
+
+  // Enters the room again as a new joiner and refreshes the same terminal; the final text when
+  // the session must end instead.
+  std::optional<std::string> reconnect(const std::string& reason) {
+    std::string last_message = reason;
+    std::chrono::seconds pause{0};
+    std::uint32_t attempt = 0;
+    for (;;) {
+      if (attempt < std::numeric_limits<std::uint32_t>::max()) ++attempt;
+      in_.handle.relay->record.apply([&](RelayState& s) {
+        if (!std::holds_alternative<relay_status::Disconnected>(s.status))
+          s.status = relay_status::Reconnecting{attempt, last_message};
+        s.attachment.reset();
+        s.file_fetch.reset();
+      });
+      in_.handle.relay->request_redraw();
+      const auto resume_at = Clock::now() + pause;
+      do {
+        if (auto given_up = serve_while_reconnecting()) return given_up;
+        in_.wakeup->wait_until(std::min(resume_at, Clock::now() + std::chrono::milliseconds(20)));
+      } while (Clock::now() < resume_at);
+      auto room = enter_room(in_.invite, in_.wakeup, in_.room.bootstrap.terminal);
+      if (auto given_up = serve_while_reconnecting()) return given_up;
+      if (room) {
+        in_.room = std::move(*room);
+        last_applied_ = in_.room.bootstrap.terminal_sequence;
+        store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata);
+        set_relay_status(in_.handle.relay, relay_status::Connected{});
+        return std::nullopt;
+      }
+      if (room.error().final) return room.error().text;
+      last_message = room.error().text;
+      pause = next_reconnect_pause(pause);
+    }
+  }
+
+  std::optional<std::string> serve_while_reconnecting() {
+    while (auto command = in_.handle.commands->receive_until(Clock::now())) {
+      if (auto outcome = relay_command_during_reconnect(std::move(command), carry_over_); !outcome)
+        return outcome.error();
+    }
+    if (in_.handle.commands->closed()) return std::string("relay controller closed");
+    while (in_.input->receive_until(Clock::now())) {
+    }
+    return std::nullopt;
+  }
+
+  static std::optional<std::string> failure_of(const expected<void, std::string>& outcome) {
+    if (outcome) return std::nullopt;
+    return outcome.error();
+  }
+
+  std::optional<std::string> handle_command(std::optional<RelayCommand> command) {
+    if (!command || std::holds_alternative<relay_command::Disconnect>(*command)) {
+      user_ended_ = true;
+      in_.room.connection.socket().close();
+      return std::string("relay disconnected");
+    }
+    if (auto* fetch = std::get_if<relay_command::FetchFile>(&*command))
+      fetch->reply.set_value(fail(std::string("file download is not supported for this host target")));
+    return std::nullopt;
+  }
+
+  std::optional<std::string> send_input(std::vector<std::uint8_t> bytes) {
+    const relay::route::TerminalInput route{static_cast<std::uint32_t>(bytes.size())};
+    return failure_of(seal_joiner_payload(
+        in_.room.connection, in_.room.sent_routes, in_.room.seal, route,
+        relay::SealedPayload(payload::TerminalInput{relay::Bytes(bytes.begin(), bytes.end())})));
+  }
+
+  std::optional<std::string> handle_message(BrokerMessage message) {
+    if (message.kind == BrokerMessage::Kind::Closed || message.kind == BrokerMessage::Kind::Failed)
+      return std::string("Live Share broker disconnected");
+    if (message.kind == BrokerMessage::Kind::Text) {
+      auto parsed = relay::parse_control_message(text_of(message.data));
+      if (!parsed) return std::string("Live Share broker sent invalid control data");
+      if (auto* closed = std::get_if<control::Closed>(&*parsed)) return close_reason_text(closed->reason);
+      if (auto* error = std::get_if<control::Error>(&*parsed)) return control_error_text(error->code);
+      if (std::holds_alternative<control::Ping>(*parsed))
+        return failure_of(encode_share_control(in_.room.connection, control::Pong{}));
+      return std::nullopt;
+    }
+    auto envelope = relay::decode_sealed_frame(message.data);
+    if (!envelope) return std::string("Live Share host sent an invalid encrypted frame");
+    auto opened = relay::open_sealed_envelope(in_.room.seal.room_key, in_.room.seal.sid,
+                                              relay::JoinerRole{in_.room.seal.client_id},
+                                              in_.room.bootstrap.received_routes, *envelope);
+    if (!opened) return fmt::format("Live Share host sent invalid encrypted data: {}", opened.error().text());
+    return apply(std::move(*opened));
+  }
+
+  std::optional<std::string> check_stream(std::uint64_t sequence) {
+    if (last_applied_ == std::numeric_limits<std::uint64_t>::max() || sequence != last_applied_ + 1)
+      return fmt::format(
+          "Live Share terminal stream is out of order: unexpected terminal sequence (expected {}, received "
+          "{})",
+          last_applied_ + 1, sequence);
+    last_applied_ = sequence;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> apply(relay::SealedPayload opened) {
+    auto& terminal = *in_.room.bootstrap.terminal;
+    if (auto* metadata = std::get_if<payload::SessionMetadata>(&opened)) {
+      store_relay_session_metadata(in_.handle.relay, metadata_from_payload(*metadata));
+    } else if (auto* output = std::get_if<payload::TerminalOutput>(&opened)) {
+      if (auto fault = check_stream(output->terminal_seq)) return fault;
+      session::process_terminal_output_unshared(terminal, output->data);
+      in_.handle.relay->request_redraw();
+    } else if (auto* resize = std::get_if<payload::TerminalResize>(&opened)) {
+      if (auto fault = check_stream(resize->terminal_seq)) return fault;
+      if (session::resize_terminal_with_reflow(terminal, resize->columns, resize->rows))
+        in_.handle.relay->request_redraw();
+    } else if (std::holds_alternative<payload::SnapshotHeader>(opened) ||
+               std::holds_alternative<payload::SnapshotChunk>(opened) ||
+               std::holds_alternative<payload::SnapshotComplete>(opened)) {
+      return std::string("Live Share host restarted terminal bootstrap unexpectedly");
+    }
+    return std::nullopt;
+  }
+
+  JoinerSessionInputs in_;
+  std::uint64_t last_applied_ = 0;
+  bool user_ended_ = false;
+  std::deque<QueuedAttachment> carry_over_;  // attachments waiting for the room to come back
+};
+
+}  // namespace
+
+void run_share_joiner(JoinerSessionInputs inputs) { JoinerSession(std::move(inputs)).run(); }
+
+}  // namespace velbrin::live_share

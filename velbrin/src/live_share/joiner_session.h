@@ -1,0 +1,54 @@
+#pragma once
+
+// The joiner's side of a room: entering it with an invite, rebuilding the host's terminal from
+// the sealed bootstrap snapshot, then following the live stream and sending typed input.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/expected.h"
+#include "live_share/broker_connection.h"
+#include "live_share/relay_handle.h"
+#include "relay/invite.h"
+#include "session/terminal.h"
+
+namespace velbrin::live_share {
+
+struct JoinerBootstrap {
+  std::shared_ptr<session::Terminal> terminal;
+  JoinedSessionMetadata metadata;
+  relay::RouteSequenceMap received_routes;
+  relay::ShareId snapshot_id;
+  std::uint64_t terminal_sequence = 0;
+};
+
+struct JoinedRoom {
+  BrokerConnection connection;
+  JoinerSealContext seal;
+  JoinerBootstrap bootstrap;
+  RouteSequenceTable sent_routes;
+};
+
+// Connects, joins with the invite's token, bootstraps and acknowledges the snapshot.
+expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup = {});
+
+// Waits for this joiner's snapshot and rebuilds the terminal from it (refreshing `existing` in
+// place when given); session metadata that arrives meanwhile is kept.
+expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
+    BrokerConnection& connection, const JoinerSealContext& joiner,
+    std::shared_ptr<session::Terminal> existing = {});
+
+struct JoinerSessionInputs {
+  JoinedRoom room;
+  relay::Invite invite;  // to enter the room again after a broken connection
+  RelayHandle handle;
+  RelayInputQueue input;
+  SharedWakeup wakeup;
+};
+
+// Follows the room until the user leaves or the room is lost, rejoining after a broken
+// connection; the reason is left as the relay state's Disconnected status.
+void run_share_joiner(JoinerSessionInputs inputs);
+
+}  // namespace velbrin::live_share
