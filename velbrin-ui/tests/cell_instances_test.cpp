@@ -91,7 +91,9 @@ TEST(CellInstances, BackgroundRunsGlyphsAndOrder) {
     frame.build(frame.input());
     const auto backgrounds = frame.of_kind(cell::SHADING_BACKGROUND);
     ASSERT_EQ(backgrounds.size(), c.backgrounds) << c.name;
-    if (c.backgrounds > 0) EXPECT_EQ(backgrounds[0].size[0], c.first_width) << c.name;
+    if (c.backgrounds > 0) {
+      EXPECT_EQ(backgrounds[0].size[0], c.first_width) << c.name;
+    }
     EXPECT_EQ(frame.of_kind(cell::SHADING_GLYPH).size(), c.glyphs) << c.name;
     EXPECT_TRUE(
         std::is_partitioned(frame.quads.begin(), frame.quads.end(),

@@ -308,7 +308,9 @@ TEST(BuildSubscriptions, AChangedClaimRestartsBothClaimFilters) {
     change(*changed.overlay_input_claim);
     const auto second = keys(build_subscriptions(changed, {}));
     for (const std::string& key : first) {
-      if (key.starts_with("claim")) EXPECT_FALSE(has(second, key)) << key;
+      if (key.starts_with("claim")) {
+        EXPECT_FALSE(has(second, key)) << key;
+      }
     }
     EXPECT_EQ(conditional_keys(second).size(), 2u);
   }
