@@ -2,17 +2,13 @@
 // (4 KiB and 64 KiB frames), and the broker's resident memory with 1,024 idle rooms and 4,096
 // connections. Prints one line per case.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "broker_support/broker_child.h"
 #include "tests/support/broker_client.h"
 
 namespace {
@@ -122,46 +118,19 @@ void fan_out(std::size_t frame_bytes, std::size_t frames, std::size_t window) {
   std::fflush(stdout);
 }
 
-std::uint64_t rss_kib(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6));
-  }
-  return 0;
-}
-
 std::string forwarded(std::uint32_t n) {
   return "10." + std::to_string((n >> 16) & 0xFF) + "." + std::to_string((n >> 8) & 0xFF) + "." +
          std::to_string(n & 0xFF);
 }
 
 void idle_memory() {
-  auto listener = bind_broker_listener(*parse_socket_address("127.0.0.1:0"));
-  if (!listener) throw std::runtime_error(listener.error().message);
-  const std::uint16_t port = listener->address().port;
   BrokerConfig config = default_broker_config();
-  config.listen = listener->address();
-  config.public_ws_url = "ws://" + listener->address().to_text() + "/ws";
   config.trust_forwarded_for = true;  // one forwarded address per client: the rate limits are per source
   config.bootstrap_timeout_seconds = 60;
   config.unauthenticated_timeout_seconds = 60;
-  const pid_t child = fork();
-  if (child == 0) {
-    auto [source, token] = make_broker_stop();
-    auto result = serve_broker(std::move(*listener), config, token);
-    _exit(result ? 0 : 1);
-  }
-  listener = BrokerListener();
-  const auto until = Clock::now() + 15s;
-  while (Clock::now() < until) {
-    try {
-      if (http_get(port, "/healthz").status == 204) break;
-    } catch (...) {
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  const std::uint64_t baseline = rss_kib(child);
+  const bench::BrokerChild broker(config);
+  const std::uint16_t port = broker.port();
+  const std::uint64_t baseline = broker.resident_kib();
   std::vector<std::unique_ptr<WsClient>> clients;
   std::uint32_t next_source = 1;
   int rooms = 0;
@@ -187,7 +156,7 @@ void idle_memory() {
     clients.push_back(std::move(host));
   }
   const double setup = std::chrono::duration<double>(Clock::now() - started).count();
-  const std::uint64_t loaded = rss_kib(child);
+  const std::uint64_t loaded = broker.resident_kib();
   std::printf(
       "broker idle memory: %d rooms, %zu connections: resident %.1f MiB (empty broker %.1f MiB, %.1f KiB per "
       "connection; set-up %.2f s)\n",
@@ -196,8 +165,6 @@ void idle_memory() {
       setup);
   std::fflush(stdout);
   clients.clear();
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
 }
 
 }  // namespace

@@ -3,16 +3,12 @@
 // a room. Prints the connections the crowding source held, the joins served and the broker's
 // resident memory.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "broker_support/broker_child.h"
 #include "tests/support/broker_client.h"
 
 namespace {
@@ -22,15 +18,6 @@ using namespace velbrin::broker;
 using namespace velbrin::broker::testing;
 namespace control = relay::control;
 using Clock = std::chrono::steady_clock;
-
-std::uint64_t rss_kib(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6));
-  }
-  return 0;
-}
 
 std::uint16_t free_port() {
   auto probe = bind_broker_listener(*parse_socket_address("127.0.0.1:0"));
@@ -45,30 +32,12 @@ WsClient::Options from(const std::string& source) {
 }
 
 void soak(std::size_t crowd, std::chrono::seconds duration) {
-  auto listener = bind_broker_listener(*parse_socket_address("127.0.0.1:0"));
-  if (!listener) throw std::runtime_error(listener.error().message);
-  const std::uint16_t port = listener->address().port;
   const std::uint16_t metrics_port = free_port();
   BrokerConfig config = default_broker_config();
-  config.listen = listener->address();
-  config.public_ws_url = "ws://" + listener->address().to_text() + "/ws";
   config.metrics_listen = *parse_socket_address("127.0.0.1:" + std::to_string(metrics_port));
-  const pid_t child = fork();
-  if (child == 0) {
-    auto [source, token] = make_broker_stop();
-    auto result = serve_broker(std::move(*listener), config, token);
-    _exit(result ? 0 : 1);
-  }
-  listener = BrokerListener();
-  const auto ready_by = Clock::now() + 15s;
-  while (Clock::now() < ready_by) {
-    try {
-      if (http_get(port, "/healthz").status == 204) break;
-    } catch (...) {
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  const std::uint64_t baseline = rss_kib(child);
+  const bench::BrokerChild broker(config);
+  const std::uint16_t port = broker.port();
+  const std::uint64_t baseline = broker.resident_kib();
   auto room = open_room(port);
 
   std::atomic<bool> stop{false};
@@ -109,7 +78,7 @@ void soak(std::size_t crowd, std::chrono::seconds duration) {
     }
     std::this_thread::sleep_for(10ms);
   }
-  const std::uint64_t loaded = rss_kib(child);
+  const std::uint64_t loaded = broker.resident_kib();
   stop = true;
   crowder.join();
   std::printf(
@@ -122,8 +91,6 @@ void soak(std::size_t crowd, std::chrono::seconds duration) {
       static_cast<unsigned long long>(joins_tried), static_cast<double>(loaded) / 1024.0,
       static_cast<double>(baseline) / 1024.0);
   std::fflush(stdout);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
 }
 
 }  // namespace
