@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui_text/interface_language.h"
+
 namespace velbrin::ui_rules {
 namespace {
 
@@ -22,6 +24,32 @@ TEST(SettingsChoices, RebuildsTheFourComboBoxesOnlyWithAForm) {
   EXPECT_EQ(form->at(8), (ComboBoxState{{"Default (synthesized)", "alpha", "beta"}, 2}));
   EXPECT_EQ(form->at(9), (ComboBoxState{{"Default (synthesized)", "alpha", "beta"}, 0}));
   EXPECT_EQ(form->at(7), (ComboBoxState{{"alpha record"}, std::nullopt}));
+}
+
+TEST(SshHostChoiceValue, DefaultLabelInEitherLanguage) {
+  using settings::InterfaceLanguage;
+  using settings::OptionalText;
+  using settings::SettingValue;
+  struct Case {
+    InterfaceLanguage language;
+    std::string label;
+    bool offers_default;
+    SettingValue value;
+  };
+  const Case cases[] = {
+      {InterfaceLanguage::English, "Default (synthesized)", true, OptionalText{}},
+      {InterfaceLanguage::English, "默认（合成）", true, OptionalText{"默认（合成）"}},
+      {InterfaceLanguage::Chinese, "默认（合成）", true, OptionalText{}},
+      {InterfaceLanguage::Chinese, "Default (synthesized)", true, OptionalText{}},
+      {InterfaceLanguage::English, "Iosevka", true, OptionalText{"Iosevka"}},
+      {InterfaceLanguage::English, "Default (synthesized)", false, std::string("Default (synthesized)")},
+      {InterfaceLanguage::English, "Iosevka", false, std::string("Iosevka")},
+  };
+  for (const Case& c : cases) {
+    ui_text::set_active_interface_language(c.language);
+    EXPECT_EQ(ssh_host_choice_value(c.label, c.offers_default), c.value) << c.label;
+  }
+  ui_text::set_active_interface_language(InterfaceLanguage::English);
 }
 
 TEST(SettingsChoices, PresetCopiesTheLaunchFormChoices) {

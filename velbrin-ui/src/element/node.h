@@ -103,10 +103,10 @@ struct TextProps {
   friend bool operator==(const TextProps&, const TextProps&) = default;
 };
 
+// A run of a rich text in the text's font; no colour = the inherited text colour.
 struct Span {
   std::string text;
   std::optional<Color> color;
-  std::optional<float> size;
   friend bool operator==(const Span&, const Span&) = default;
 };
 

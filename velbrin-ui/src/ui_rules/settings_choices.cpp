@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui_text/interface_language.h"
+
 namespace velbrin::ui_rules {
 namespace {
 
@@ -22,6 +24,13 @@ std::vector<std::string> settings_host_choice_view(std::span<const std::string> 
   if (with_default) options.emplace_back(kSynthesizedDefaultChoice);
   options.insert(options.end(), host_names.begin(), host_names.end());
   return options;
+}
+
+settings::SettingValue ssh_host_choice_value(const std::string& label, bool offers_default) {
+  if (!offers_default) return label;
+  const bool is_default =
+      label == kSynthesizedDefaultChoice || label == ui_text::fixed_text(kSynthesizedDefaultChoice);
+  return is_default ? settings::OptionalText{} : settings::OptionalText{label};
 }
 
 void refresh_settings_choices(std::optional<ComboBoxStates>& form, const SettingsChoiceSources& sources) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings.h"
 #include "stores/launch_config.h"
 
 namespace velbrin::ui_rules {
@@ -38,6 +39,11 @@ struct SettingsChoiceSources {
 // The option texts of a settings combo box, headed by the synthesized default entry when asked.
 std::vector<std::string> settings_host_choice_view(std::span<const std::string> host_names,
                                                    bool with_default);
+
+// The value a chosen family label stands for: Text of the label for a list without the
+// synthesized default; otherwise an absent OptionalText for "Default (synthesized)" (or its
+// translation in the active language) and the label as OptionalText for any other.
+settings::SettingValue ssh_host_choice_value(const std::string& label, bool offers_default);
 
 // With a form present: empties its combo boxes and rebuilds keys 5, 8, 9 and 7.
 void refresh_settings_choices(std::optional<ComboBoxStates>& form, const SettingsChoiceSources& sources);

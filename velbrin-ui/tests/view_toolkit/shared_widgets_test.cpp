@@ -6,6 +6,7 @@
 #include "icons/icon_set.h"
 #include "shared_widgets/chips.h"
 #include "shared_widgets/close_confirmation.h"
+#include "shared_widgets/settings_number_field.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "test_message.h"
@@ -132,6 +133,66 @@ TEST(AttachTooltip, TipSitsFiveBelowTheButton) {
   EXPECT_FLOAT_EQ(probe.rect(tip).y, anchor.y + anchor.height + 5);
   EXPECT_TRUE(probe.layout()[tip].overlay);
   EXPECT_EQ(probe.find_text("Settings"), std::vector<std::uint32_t>{tip + 1});
+}
+
+// The numeric settings input over one field; its messages carry the field's number and the text.
+E number_field(const settings::SettingValue& current, std::optional<std::string> pending, double min,
+               double max) {
+  return settings_number_field<Msg>(
+      settings::SettingField::FontSize, current, pending, min, max,
+      [](settings::SettingField f, std::string text) {
+        return Msg{"edit" + std::to_string(static_cast<int>(f)), std::move(text)};
+      },
+      [](settings::SettingField f) {
+        return Msg{"submit" + std::to_string(static_cast<int>(f)), ""};
+      },
+      kPalette, 90);
+}
+
+TEST(SettingsNumberField, ShownTextAndBorder) {
+  using element::TextInputStatus;
+  const TextInputStatus focused{TextInputStatus::Kind::focused, false};
+  struct Case {
+    const char* name;
+    settings::SettingValue current;
+    std::optional<std::string> pending;
+    double min, max;
+    const char* shown;
+    ThemeSlot idle_border;
+    ThemeSlot focused_border;
+  };
+  const Case cases[] = {
+      {"draft out of range", std::int64_t{5}, "12", 1, 10, "12", ThemeSlot::error, ThemeSlot::error},
+      {"draft in range", std::int64_t{5}, "7", 1, 10, "7", ThemeSlot::border, ThemeSlot::border_focus},
+      {"no draft", std::int64_t{5}, std::nullopt, 1, 10, "5", ThemeSlot::border, ThemeSlot::border_focus},
+      {"fraction for an integer", std::int64_t{5}, "2.5", 1, 10, "2.5", ThemeSlot::error, ThemeSlot::error},
+      {"fraction for a float", 5.0, "2.5", 1, 10, "2.5", ThemeSlot::border, ThemeSlot::border_focus},
+      {"whole float", 14.0, std::nullopt, 4, 96, "14", ThemeSlot::border, ThemeSlot::border_focus},
+      {"bad saved value", 200.0, std::nullopt, 4, 96, "200", ThemeSlot::border, ThemeSlot::border_focus},
+  };
+  for (const Case& c : cases) {
+    const E root = number_field(c.current, c.pending, c.min, c.max);
+    Probe<Msg> probe(root);
+    const std::vector<std::uint32_t> inputs = probe.find_role(element::Role::text_input);
+    ASSERT_EQ(inputs.size(), 1u) << c.name;
+    const auto& props = std::get<element::TextInputProps>(probe.tree().node(inputs[0]).props);
+    EXPECT_EQ(props.value, c.shown) << c.name;
+    EXPECT_EQ(props.style({}).border.color, slot(c.idle_border)) << c.name;
+    EXPECT_EQ(props.style(focused).border.color, slot(c.focused_border)) << c.name;
+  }
+}
+
+TEST(SettingsNumberField, EditsAndEnterCarryTheField) {
+  const E root = number_field(14.0, std::nullopt, 4, 96);
+  Probe<Msg> probe(root);
+  const std::uint32_t input = probe.find_role(element::Role::text_input)[0];
+  const std::string field = std::to_string(static_cast<int>(settings::SettingField::FontSize));
+  EXPECT_EQ(probe.input(input, "15.5"), (std::vector<Msg>{{"edit" + field, "15.5"}}));
+  EXPECT_EQ(probe.submit(input), (std::vector<Msg>{{"submit" + field, ""}}));
+  EXPECT_EQ(probe.rect(input).width, 90);
+  const auto& props = std::get<element::TextInputProps>(probe.tree().node(input).props);
+  EXPECT_EQ(props.font.size, 11);
+  EXPECT_EQ(props.style({}).background, slot(ThemeSlot::bg_input));
 }
 
 TEST(ContextMenuSize, CountsItemsSeparatorsAndGaps) {
