@@ -13,6 +13,7 @@ namespace velbrin::app {
 
 enum class ScheduleField : std::uint8_t { Hour, Minute, Interval, Delay };
 enum class RepeatSwitch : std::uint8_t { Repeat, SendImmediately };
+enum class TimeUnit : std::uint8_t { Minutes = 0, Hours = 1 };
 
 namespace schedule_form_event {
 // The text typed into a time field.
@@ -57,12 +58,23 @@ struct SetRepeatSwitch {
   bool on = false;
   friend bool operator==(const SetRepeatSwitch&, const SetRepeatSwitch&) = default;
 };
+// "After a delay" (false) or "At a specific time" (true).
+struct SetAtTime {
+  bool at_time = false;
+  friend bool operator==(const SetAtTime&, const SetAtTime&) = default;
+};
+// The Minutes/Hours choice of the delay or interval the form shows.
+struct SetUnit {
+  TimeUnit unit = TimeUnit::Minutes;
+  friend bool operator==(const SetUnit&, const SetUnit&) = default;
+};
 }  // namespace schedule_form_event
 using ScheduleFormEditEvent =
     std::variant<schedule_form_event::SetText, schedule_form_event::Step, schedule_form_event::DelayPreset,
                  schedule_form_event::TomorrowNight, schedule_form_event::PickToday,
                  schedule_form_event::PickDate, schedule_form_event::MoveCalendar,
-                 schedule_form_event::ToggleCalendar, schedule_form_event::SetRepeatSwitch>;
+                 schedule_form_event::ToggleCalendar, schedule_form_event::SetRepeatSwitch,
+                 schedule_form_event::SetAtTime, schedule_form_event::SetUnit>;
 
 // The session of a pane that a paused scheduled plan can resume on.
 struct SessionChoice {
