@@ -13,12 +13,13 @@
 
 namespace velbrin::element {
 
-// What the multi-line editor did; the application owns the content and applies it.
+// What the multi-line editor did; the application owns the content and applies it. Every kind
+// carries the editor's text, cursor and anchor as they are after it.
 struct EditorAction {
   enum class Kind : std::uint8_t {
     edit,    // the text became `text`
     select,  // cursor and anchor moved (a click, a drag, cursor keys, select all)
-    scroll,  // the view scrolled by `scroll_lines`
+    scroll,  // the view scrolled by `scroll_lines` (negative: towards the start)
   };
   Kind kind = Kind::edit;
   std::string text;

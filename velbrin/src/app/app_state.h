@@ -19,6 +19,7 @@
 
 #include "app/agent_attention.h"
 #include "app/boot_records.h"
+#include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/runtime_event.h"
@@ -132,6 +133,7 @@ struct JoinDialog {
 struct ScheduledInputEditor {
   WindowId window;
   PaneId pane;
+  EditorContent instruction;  // the text to send
 };
 
 // The project session history dialog; loading until the project's sessions arrive.

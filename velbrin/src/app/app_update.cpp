@@ -109,6 +109,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
+      [&](ScheduleTextAction& edited) {
+        if (app.scheduled_input_editor) {
+          apply_text_editor_action(app.scheduled_input_editor->instruction, std::move(edited.action));
+        }
+        return Task{};
+      },
       [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },

@@ -1,66 +1,36 @@
 #pragma once
 
-// One edit of a multi-line text editor (the scheduled input, the launch environment and the
-// test request editors), as the editor widget reports it.
+// One report of a multi-line text editor (the scheduled input, the launch environment and the
+// test request editors). The editor widget edits its own copy of the text and reports the
+// result; the owner applies it to the content it keeps (editor_content.h).
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <variant>
 
 namespace velbrin::app {
 
-enum class EditorMotion : std::uint8_t {
-  Left,
-  Right,
-  Up,
-  Down,
-  WordLeft,
-  WordRight,
-  LineStart,
-  LineEnd,
-  PageUp,
-  PageDown,
-  DocumentStart,
-  DocumentEnd,
-};
-
 namespace editor_action {
-struct Insert {
+// The text became `text` (typing, paste, delete, undo ...), with this cursor and selection.
+struct Edit {
   std::string text;
-  friend bool operator==(const Insert&, const Insert&) = default;
+  std::size_t cursor = 0;  // byte offsets into the text
+  std::size_t anchor = 0;
+  friend bool operator==(const Edit&, const Edit&) = default;
 };
-struct Paste {
-  std::string text;
-  friend bool operator==(const Paste&, const Paste&) = default;
+// The cursor or selection moved (keys, a click, a drag, select all).
+struct Select {
+  std::size_t cursor = 0;
+  std::size_t anchor = 0;
+  friend bool operator==(const Select&, const Select&) = default;
 };
-struct Enter {
-  friend bool operator==(const Enter&, const Enter&) = default;
-};
-struct Backspace {
-  friend bool operator==(const Backspace&, const Backspace&) = default;
-};
-struct Delete {
-  friend bool operator==(const Delete&, const Delete&) = default;
-};
-struct Move {
-  EditorMotion motion = EditorMotion::Left;
-  bool select = false;
-  friend bool operator==(const Move&, const Move&) = default;
-};
-struct SelectAll {
-  friend bool operator==(const SelectAll&, const SelectAll&) = default;
-};
-// A press (or a drag, extending the selection) at a line and character column.
-struct Click {
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-  bool drag = false;
-  friend bool operator==(const Click&, const Click&) = default;
+// The view scrolled by `lines` (negative: towards the start).
+struct Scroll {
+  float lines = 0;
+  friend bool operator==(const Scroll&, const Scroll&) = default;
 };
 }  // namespace editor_action
 
-using TextEditorAction =
-    std::variant<editor_action::Insert, editor_action::Paste, editor_action::Enter, editor_action::Backspace,
-                 editor_action::Delete, editor_action::Move, editor_action::SelectAll, editor_action::Click>;
+using TextEditorAction = std::variant<editor_action::Edit, editor_action::Select, editor_action::Scroll>;
 
 }  // namespace velbrin::app

@@ -15,6 +15,7 @@ StandardTextEditor::StandardTextEditor(QWidget* parent) : TextFieldWidget(parent
   connect(this, &QPlainTextEdit::textChanged, this, [this] { report_edit(); });
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { report_selection(); });
   connect(this, &QPlainTextEdit::selectionChanged, this, [this] { report_selection(); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int line) { report_scroll(line); });
 }
 
 void StandardTextEditor::set_read_only(bool read_only) {
@@ -46,6 +47,16 @@ void StandardTextEditor::report_selection() {
   if (from_application_) return;
   const EditorContent now = content();
   emit_action({element::EditorAction::Kind::select, now.text, now.cursor, now.anchor, 0});
+}
+
+void StandardTextEditor::report_scroll(int first_line) {
+  const int moved = first_line - first_line_;
+  first_line_ = first_line;
+  // Scrolling done to show a text the application set is not the user's.
+  if (from_application_ || moved == 0) return;
+  const EditorContent now = content();
+  emit_action(
+      {element::EditorAction::Kind::scroll, now.text, now.cursor, now.anchor, static_cast<float>(moved)});
 }
 
 void StandardTextEditor::set_content(const EditorContent& wanted) {

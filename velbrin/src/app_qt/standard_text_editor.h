@@ -48,9 +48,11 @@ class StandardTextEditor final : public TextFieldWidget<QPlainTextEdit> {
   void report_key_taken(const QKeyEvent& event) override;
   void report_edit();
   void report_selection();
+  void report_scroll(int first_line);
   void emit_action(element::EditorAction action);
 
   TextEditorCallbacks callbacks_;
+  int first_line_ = 0;  // the vertical scroll position last seen, in lines
 };
 
 }  // namespace velbrin::app_qt

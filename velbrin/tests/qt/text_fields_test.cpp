@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <optional>
 #include <string>
@@ -127,6 +128,16 @@ TEST_F(TextFields, TypingThenBackspaceAreTwoStepsAndANewEditEmptiesRedo) {
   app->type("c");
   app->chord(Qt::Key_Y);  // nothing to redo
   EXPECT_EQ(app->name, "abc");
+}
+
+TEST_F(TextFields, AClickBetweenQuickTypingBurstsSplitsThem) {
+  app->type("ab");
+  QTest::mouseClick(&app->input(), Qt::LeftButton);
+  app->type("cd");
+  app->chord(Qt::Key_Z);
+  EXPECT_EQ(app->name, "ab");
+  app->chord(Qt::Key_Z);
+  EXPECT_EQ(app->name, "");
 }
 
 TEST_F(TextFields, ChordsMatchThePhysicalKeyOnNonLatinLayouts) {
@@ -309,6 +320,33 @@ TEST_F(TextFields, EditorSelectionFromTheApplicationIsShown) {
   app->notes = {element::EditorAction::Kind::select, "continue", 8, 0, 0};
   app->rebuild();
   EXPECT_EQ(app->editor().textCursor().selectedText(), "continue");
+}
+
+TEST_F(TextFields, EditorReportsScrollingByTheUserOnly) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "line " + std::to_string(i) + "\n";
+  app->notes = {element::EditorAction::Kind::select, lines, 0, 0, 0};
+  app->rebuild();
+  const auto scrolls = [&] {
+    std::vector<float> moved;
+    for (const Msg& m : app->messages)
+      if (m.action && m.action->kind == element::EditorAction::Kind::scroll)
+        moved.push_back(m.action->scroll_lines);
+    return moved;
+  };
+  EXPECT_TRUE(scrolls().empty()) << "showing the application's text is not a scroll";
+
+  app->editor().verticalScrollBar()->setValue(5);
+  app->editor().verticalScrollBar()->setValue(3);
+  EXPECT_EQ(scrolls(), (std::vector<float>{5, -2}));
+  ASSERT_TRUE(app->messages.back().action);
+  EXPECT_EQ(app->messages.back().action->text, lines) << "a scroll carries the editor's text";
+  app->rebuild();
+  EXPECT_EQ(app->editor().verticalScrollBar()->value(), 3) << "the widget keeps its scroll position";
+
+  app->notes = {element::EditorAction::Kind::select, "short", 0, 0, 0};
+  app->rebuild();
+  EXPECT_EQ(scrolls().size(), 2u) << "a text replaced by the application scrolls without a report";
 }
 
 TEST_F(TextFields, ButtonPressThroughHitTesting) {
