@@ -21,8 +21,9 @@ std::string float_text(double value) {
   // Room for the longest fixed form of a whole double (309 digits and a sign).
   std::array<char, 330> buffer{};
   const bool whole = std::abs(value - std::trunc(value)) < std::numeric_limits<double>::epsilon();
-  const auto result = whole ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::trunc(value),
-                                            std::chars_format::fixed, 0)
+  // Adding 0.0 turns a negative zero into "0".
+  const auto result = whole ? std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                            std::trunc(value) + 0.0, std::chars_format::fixed, 0)
                             : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
 }
