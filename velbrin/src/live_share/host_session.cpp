@@ -26,8 +26,11 @@ class HostSession {
   explicit HostSession(HostSessionInputs inputs)
       : in_(std::move(inputs)),
         seal_{in_.room.sid, in_.room.room_key},
-        transfers_(
-            {in_.sharing, in_.place, {in_.terminal, in_.writer, in_.bell}, in_.room.attachment_window}),
+        transfers_({in_.room.sid,
+                    in_.sharing,
+                    in_.place,
+                    {in_.terminal, in_.writer, in_.bell},
+                    in_.room.attachment_window}),
         send_([this](const relay::RouteMetadata& route, relay::SealedPayload payload) {
           return seal_host_payload(in_.connection, table_, seal_, route, payload);
         }) {}

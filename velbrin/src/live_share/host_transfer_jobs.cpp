@@ -20,6 +20,7 @@ StagingResult staging_failure(StagingResult result, Reason code, std::string det
 attachments::UploadContext upload_context(const HostSessionPlace& place) {
   attachments::UploadContext context;
   context.base_folder = place.local_folder;
+  context.connect = place.connect_helper;
   if (const auto* ssh = std::get_if<attachments::target::Ssh>(&place.target))
     context.ssh = attachments::UploadContext::SshTarget{ssh->destination, ssh->port};
   return context;
@@ -55,8 +56,9 @@ StagingResult stage_received_attachment(ReceivedAttachment attachment, const Hos
 }
 
 FileWorkerResult run_file_worker(FileWorkerRequest request, const HostSessionPlace& place) {
-  auto outcome =
-      prepare_host_file(pathlink::LinkCandidate{request.path, std::nullopt, request.kind}, place.links);
+  auto outcome = prepare_host_file(
+      pathlink::LinkCandidate{request.path, std::nullopt, request.kind}, place.links,
+      {request.room_id, request.client_id, request.transfer_id, place.temp_folder, place.connect_helper});
   return {request.client_id, request.transfer_id, std::move(request.path), std::move(outcome)};
 }
 

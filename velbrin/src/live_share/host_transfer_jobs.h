@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "attachments/attachment_plan.h"
+#include "attachments/upload_batch.h"
 #include "live_share/host_files.h"
 #include "pathlink/link_target.h"
 #include "relay/control_codes.h"
@@ -28,6 +29,8 @@ struct HostSessionPlace {
   attachments::AttachTarget target = attachments::target::Local{};
   std::filesystem::path local_folder;  // local staging writes land below it
   pathlink::LinkContext links = pathlink::LocalContext{};
+  std::filesystem::path temp_folder = std::filesystem::temp_directory_path();  // copies of remote files
+  attachments::ConnectHelper connect_helper;  // none: the installed helper over ssh
 };
 
 // The shared session's input side, where a stored attachment's path is pasted.
@@ -57,6 +60,7 @@ StagingResult stage_received_attachment(ReceivedAttachment attachment, const Hos
                                         const SharedSessionInput& input);
 
 struct FileWorkerRequest {
+  relay::ShareId room_id;
   relay::ShareId client_id;
   relay::ShareId transfer_id;
   pathlink::LinkKind kind = pathlink::LinkKind::RelativePath;

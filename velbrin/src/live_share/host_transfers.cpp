@@ -138,13 +138,13 @@ std::optional<std::string> HostTransfers::on_fetch_request(const relay::ShareId&
                                FileFetchProgress{request.path, fetch_stage::Preparing{}, 0, 0});
   // The request carries the terminal's path kinds shifted down by one: web links are never sent.
   const auto kind = static_cast<pathlink::LinkKind>(static_cast<std::uint8_t>(request.link_kind) + 1);
-  jobs_.submit(
-      [inbox = inbox_, place = context_.place,
-       job = FileWorkerRequest{client, request.transfer_id, kind, std::move(request.path)}]() mutable {
-        auto result = run_file_worker(std::move(job), place);
-        std::lock_guard lock(inbox->mutex);
-        inbox->results.push_back(std::move(result));
-      });
+  jobs_.submit([inbox = inbox_, place = context_.place,
+                job = FileWorkerRequest{context_.room_id, client, request.transfer_id, kind,
+                                        std::move(request.path)}]() mutable {
+    auto result = run_file_worker(std::move(job), place);
+    std::lock_guard lock(inbox->mutex);
+    inbox->results.push_back(std::move(result));
+  });
   return std::nullopt;
 }
 

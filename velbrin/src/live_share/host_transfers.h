@@ -26,6 +26,7 @@
 namespace velbrin::live_share {
 
 struct HostTransferContext {
+  relay::ShareId room_id;
   SharedSharingState sharing;
   HostSessionPlace place;
   SharedSessionInput input;

@@ -89,11 +89,10 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
     ASSERT_TRUE(eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); }));
 
   const auto cut_at = std::chrono::steady_clock::now();
+  const auto connections_before = proxy.accepted();
   proxy.cut_all();
-  ASSERT_TRUE(eventually([&] {
-    return std::holds_alternative<sharing_status::Reconnecting>(
-        live_share_state_snapshot(share->sharing()).status);
-  }));
+  // The host and both joiners come back on new connections (a resume can be too quick to watch).
+  ASSERT_TRUE(eventually([&] { return proxy.accepted() >= connections_before + 3; }, 30s));
   ASSERT_TRUE(eventually(
       [&] {
         return std::holds_alternative<sharing_status::Live>(

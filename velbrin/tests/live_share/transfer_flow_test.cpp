@@ -134,7 +134,7 @@ TEST(TransferFlow, TheFinishFailsOnTheFirstFaultFound) {
 // The host's attachment steps with a joiner that misbehaves.
 struct HostUnderTest {
   SharedSharingState sharing = make_sharing_state(std::nullopt, {});
-  HostTransfers host{{sharing, {}, {}, 4}};
+  HostTransfers host{{{}, sharing, {}, {}, 4}};
   std::vector<relay::SealedPayload> sent;
   SendTransferPayload send = [this](const relay::RouteMetadata&, relay::SealedPayload p) {
     sent.push_back(std::move(p));
