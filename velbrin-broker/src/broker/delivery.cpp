@@ -111,14 +111,17 @@ void send_control_batch(BrokerShared& shared, std::vector<ControlDelivery> deliv
       shared.counters.add_protocol_error(error->code);
     }
     bool queued = false;
+    bool leaving = false;
     {
       std::lock_guard lock(shared.outbound_mutex);
       if (auto it = shared.outbound.find(target); it != shared.outbound.end()) {
         queued =
             it->second.offer_control(ControlItem{deliveries[i].action, std::move(deliveries[i].message)});
+        leaving = !queued && it->second.receiver_gone();
       }
     }
-    if (queued) continue;
+    // A connection already leaving is removed by its own departure, with its own reason.
+    if (queued || leaving) continue;
     record_backpressure(shared, target, BackpressureAction::Disconnect);
     auto handle = take_handle(shared, target);
     if (!handle) continue;

@@ -69,6 +69,11 @@ bool ConnHandle::offer_control(ControlItem item) const {
   return true;
 }
 
+bool ConnHandle::receiver_gone() const {
+  std::lock_guard lock(queues_->mutex);
+  return queues_->receiver_gone;
+}
+
 bool ConnHandle::enqueue_frame(const FramePtr& frame, Lane lane) const {
   const std::uint64_t length = frame->bytes.size();
   if (length > UINT32_MAX) return false;

@@ -93,6 +93,8 @@ class ConnHandle {
   bool enqueue_frame(const FramePtr& frame, Lane lane) const;
   bool enqueue_bootstrap_done(const ShareId& sid, const ShareId& client_id) const;
   void post_close(CloseSignal signal) const;
+  // The connection's task has ended: offers fail because it is leaving, not because it is slow.
+  bool receiver_gone() const;
 
  private:
   void release();

@@ -148,6 +148,9 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
             it != shared.outbound.end() && (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id)
                                                      : it->second.enqueue_frame(d.frame, d.lane));
         if (!queued) {
+          // A connection whose task already ended leaves through its own departure (a host's room
+          // then waits for its resume); treating it as a slow consumer would close the room.
+          if (it != shared.outbound.end() && it->second.receiver_gone()) continue;
           refused = next++;
           break;
         }

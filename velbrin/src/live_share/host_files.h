@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "attachments/upload_batch.h"
 #include "base/expected.h"
 #include "pathlink/link_target.h"
 #include "relay/control_codes.h"
@@ -30,9 +31,21 @@ struct FileFetchFailure {
   bool operator==(const FileFetchFailure&) const = default;
 };
 
-// Resolves the clicked token like the terminal's links and prepares the local file it names.
+// Where a file of a session on an SSH host is copied while it is prepared, and how the file
+// helper is reached (none: the installed helper over ssh).
+struct RemoteFileStaging {
+  relay::ShareId room_id;
+  relay::ShareId client_id;
+  relay::ShareId transfer_id;
+  std::filesystem::path temp_folder = std::filesystem::temp_directory_path();
+  attachments::ConnectHelper connect;
+};
+
+// Resolves the clicked token like the terminal's links and prepares the file it names: a local
+// one directly, one on an SSH host through a copy fetched by its file helper.
 expected<PreparedFile, FileFetchFailure> prepare_host_file(const pathlink::LinkCandidate& clicked,
-                                                           const pathlink::LinkContext& location);
+                                                           const pathlink::LinkContext& location,
+                                                           const RemoteFileStaging& staging);
 
 // Writes a received file as ".download.part" in a new transfer folder and moves it to its safe
 // name; returns the final path.

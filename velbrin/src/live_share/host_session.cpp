@@ -4,6 +4,7 @@
 
 #include "live_share/host_framing.h"
 #include "live_share/host_reconnect.h"
+#include "live_share/host_transfers.h"
 #include "live_share/snapshot_export.h"
 #include "live_share/texts.h"
 #include "relay/sealed_frame.h"
@@ -22,9 +23,17 @@ struct Ending {
 
 class HostSession {
  public:
-  explicit HostSession(HostSessionInputs inputs) : in_(std::move(inputs)) {
-    seal_ = HostSealContext{in_.room.sid, in_.room.room_key};
-  }
+  explicit HostSession(HostSessionInputs inputs)
+      : in_(std::move(inputs)),
+        seal_{in_.room.sid, in_.room.room_key},
+        transfers_({in_.room.sid,
+                    in_.sharing,
+                    in_.place,
+                    {in_.terminal, in_.writer, in_.bell},
+                    in_.room.attachment_window}),
+        send_([this](const relay::RouteMetadata& route, relay::SealedPayload payload) {
+          return seal_host_payload(in_.connection, table_, seal_, route, payload);
+        }) {}
 
   void run() {
     for (;;) {
@@ -33,6 +42,8 @@ class HostSession {
       auto resumed = resume_share_host(ending.reason, in_, {table_, revoke_pending_, metadata_pending_});
       if (!resumed) return finish(resumed.error());
       in_.connection = std::move(*resumed);
+      // The joiners the room had are new ones now: nothing they started carries over.
+      transfers_.forget_all();
       set_sharing_status(in_.sharing, sharing_status::Live{});
     }
   }
@@ -51,6 +62,8 @@ class HostSession {
         ended = command ? handle_command(std::move(*command)) : stop_sharing("sharing stopped");
       } else if (auto message = in_.connection.next_message()) {
         ended = handle_broker_message(std::move(*message));
+      } else if (auto finished = transfers_.deliver_results(send_)) {
+        ended = Ending{std::move(*finished), true};
       } else if (auto event = in_.relay_receiver.receive_for(std::chrono::milliseconds(0))) {
         ended = sent(send_host_relay_event(std::move(*event), in_.connection, seal_, table_));
       } else if (Clock::now() >= ping_due) {
@@ -143,7 +156,14 @@ class HostSession {
   }
 
   std::optional<Ending> on_control(const control::ViewerLeft& left) {
-    if (left.sid == in_.room.sid) received_.forget_joiner(left.client_id);
+    if (left.sid != in_.room.sid) return std::nullopt;
+    received_.forget_joiner(left.client_id);
+    transfers_.forget_joiner(left.client_id);
+    return std::nullopt;
+  }
+
+  std::optional<Ending> on_control(const control::AttachmentAborted& aborted) {
+    if (aborted.sid == in_.room.sid) transfers_.on_abort(aborted);
     return std::nullopt;
   }
 
@@ -165,6 +185,10 @@ class HostSession {
     return Ending{close_reason_text(closed.reason), closed.reason != relay::CloseReason::HostStopped};
   }
   std::optional<Ending> on_control(const control::Error& error) {
+    if (is_attachment_refusal(error.code)) {
+      transfers_.on_broker_refusal(error.code);
+      return std::nullopt;
+    }
     return Ending{control_error_text(error.code), true};
   }
   template <class Other>
@@ -175,16 +199,29 @@ class HostSession {
   std::optional<Ending> handle_frame(const std::vector<std::uint8_t>& bytes) {
     auto envelope = relay::decode_sealed_frame(bytes);
     if (!envelope) return Ending{"Live Share broker sent an invalid encrypted frame", true};
+    const auto* joiner = std::get_if<relay::JoinerRole>(&envelope->route.sender);
+    if (!joiner) return Ending{"Live Share broker sent host-originated data back to the host", true};
+    const auto client = joiner->client_id;
     auto payload =
         relay::open_sealed_envelope(in_.room.room_key, in_.room.sid, relay::HostRole{}, received_, *envelope);
     if (!payload)
       return Ending{fmt::format("Live Share joiner sent invalid encrypted data: {}", payload.error().text()),
                     true};
-    if (auto* input = std::get_if<relay::payload::TerminalInput>(&*payload); input && in_.writer) {
-      in_.writer->write(
-          std::string_view(reinterpret_cast<const char*>(input->data.data()), input->data.size()));
+    using Kind = relay::SealedPayloadKind;
+    const auto kind = relay::payload_kind(*payload);
+    if (kind == Kind::SnapshotAck) return std::nullopt;
+    if (const auto* input = std::get_if<relay::payload::TerminalInput>(&*payload)) {
+      if (in_.writer)
+        in_.writer->write(
+            std::string_view(reinterpret_cast<const char*>(input->data.data()), input->data.size()));
+      if (in_.bell) in_.bell->store(false);
+      return std::nullopt;
     }
-    return std::nullopt;
+    if (kind >= Kind::AttachmentOffer && kind <= Kind::FileFetchRequest) {
+      if (auto ended = transfers_.on_payload(client, std::move(*payload), send_)) return Ending{*ended, true};
+      return std::nullopt;
+    }
+    return Ending{"Live Share joiner sent a host-only encrypted payload", true};
   }
 
   void finish(const std::string& reason) {
@@ -199,6 +236,8 @@ class HostSession {
 
   HostSessionInputs in_;
   HostSealContext seal_;
+  HostTransfers transfers_;
+  SendTransferPayload send_;
   RouteSequenceTable table_;
   relay::RouteSequenceMap received_;
   bool revoke_pending_ = false;

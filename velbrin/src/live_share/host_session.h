@@ -13,6 +13,7 @@
 #include "app_runtime/bounded_queue.h"
 #include "live_share/broker_connection.h"
 #include "live_share/guarded.h"
+#include "live_share/host_transfer_jobs.h"
 #include "live_share/state.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
@@ -59,6 +60,8 @@ struct HostSessionInputs {
   session::HostRelayReceiver relay_receiver;
   SharingCommandQueue commands;
   SharedSharingState sharing;
+  HostSessionPlace place;                   // where joiners' attachments and fetched files live
+  std::shared_ptr<std::atomic<bool>> bell;  // cleared by joiner input; may be absent
 };
 
 // Runs until sharing ends; how it ended is the Ended status left in the sharing state.

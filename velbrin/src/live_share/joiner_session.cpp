@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "live_share/host_reconnect.h"
+#include "live_share/joiner_transfers.h"
 #include "live_share/texts.h"
 #include "relay/sealed_frame.h"
 #include "relay/snapshot_codec.h"
@@ -187,7 +188,8 @@ expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, Shared
                               relay::SealedPayload(payload::SnapshotAck{ack.snapshot_id, ack.terminal_seq}));
       !acked)
     return fail(JoinFailure{acked.error()});
-  return JoinedRoom{std::move(*connection), seal, std::move(*bootstrap), std::move(sent_routes)};
+  return JoinedRoom{std::move(*connection), seal, std::move(*bootstrap), std::move(sent_routes),
+                    joined->attachment_credit_chunks};
 }
 
 }  // namespace
@@ -203,7 +205,15 @@ namespace {
 class JoinerSession {
  public:
   explicit JoinerSession(JoinerSessionInputs inputs)
-      : in_(std::move(inputs)), last_applied_(in_.room.bootstrap.terminal_sequence) {}
+      : in_(std::move(inputs)),
+        last_applied_(in_.room.bootstrap.terminal_sequence),
+        transfers_({in_.handle.relay, in_.download_folder, in_.invite.sid, in_.wakeup}),
+        send_([this](const relay::RouteMetadata& route, relay::SealedPayload payload) {
+          return seal_joiner_payload(in_.room.connection, in_.room.sent_routes, in_.room.seal, route,
+                                     payload);
+        }) {
+    transfers_.set_connection(in_.room.seal.client_id, in_.room.attachment_window);
+  }
 
   void run() {
     auto ping_due = Clock::now() + kKeepAliveInterval;
@@ -216,6 +226,8 @@ class JoinerSession {
         ended = handle_message(std::move(*message));
       } else if (auto input = in_.input->receive_until(Clock::now())) {
         ended = send_input(std::move(*input));
+      } else if (auto staged = transfers_.deliver_staging_results(send_)) {
+        ended = std::move(staged);
       } else if (Clock::now() >= ping_due) {
         ping_due = Clock::now() + kKeepAliveInterval;
         ended = failure_of(encode_share_control(in_.room.connection, control::Ping{}));
@@ -223,7 +235,8 @@ class JoinerSession {
         in_.wakeup->wait_until(std::min(ping_due, Clock::now() + std::chrono::milliseconds(50)));
       }
       if (ended) {
-        if (user_ended_) return end(*ended);
+        transfers_.fail_pending_fetch(*ended);
+        if (user_ended_ || disconnected()) return end(*ended);
         if (auto final = reconnect(*ended)) return end(*final);
         ping_due = Clock::now() + kKeepAliveInterval;
       }
@@ -233,7 +246,21 @@ class JoinerSession {
  private:
   static constexpr std::chrono::seconds kKeepAliveInterval{20};
 
+  bool disconnected() const {
+    return std::holds_alternative<relay_status::Disconnected>(relay_state_snapshot(in_.handle.relay).status);
+  }
+
   void end(const std::string& reason) {
+    transfers_.drop_uploads();
+    if (!carry_over_.empty()) {
+      const auto& first = carry_over_.front().upload;
+      set_relay_attachment_progress(
+          in_.handle.relay,
+          AttachmentProgress{first.name,
+                             StageFailed{"relay disconnected; queued upload was not sent (" + reason + ")"},
+                             0, first.data.size()});
+      carry_over_.clear();
+    }
     mark_relay_disconnected(in_.handle.relay, reason);
     in_.input->close();
   }
@@ -244,6 +271,7 @@ class JoinerSession {
     std::string last_message = reason;
     std::chrono::seconds pause{0};
     std::uint32_t attempt = 0;
+    transfers_.interrupt_uploads(carry_over_);
     for (;;) {
       if (attempt < std::numeric_limits<std::uint32_t>::max()) ++attempt;
       in_.handle.relay->record.apply([&](RelayState& s) {
@@ -265,6 +293,11 @@ class JoinerSession {
         last_applied_ = in_.room.bootstrap.terminal_sequence;
         store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata);
         set_relay_status(in_.handle.relay, relay_status::Connected{});
+        transfers_.set_connection(in_.room.seal.client_id, in_.room.attachment_window);
+        if (auto failed = transfers_.resume_uploads(std::exchange(carry_over_, {}), send_)) {
+          transfers_.interrupt_uploads(carry_over_);
+          return failed;
+        }
         return std::nullopt;
       }
       if (room.error().final) return room.error().text;
@@ -296,8 +329,9 @@ class JoinerSession {
       return std::string("relay disconnected");
     }
     if (auto* fetch = std::get_if<relay_command::FetchFile>(&*command))
-      fetch->reply.set_value(fail(std::string("file download is not supported for this host target")));
-    return std::nullopt;
+      return transfers_.fetch(std::move(*fetch), send_);
+    return transfers_.queue(std::move(std::get<relay_command::QueueAttachments>(*command).attachments),
+                            send_);
   }
 
   std::optional<std::string> send_input(std::vector<std::uint8_t> bytes) {
@@ -314,7 +348,15 @@ class JoinerSession {
       auto parsed = relay::parse_control_message(text_of(message.data));
       if (!parsed) return std::string("Live Share broker sent invalid control data");
       if (auto* closed = std::get_if<control::Closed>(&*parsed)) return close_reason_text(closed->reason);
-      if (auto* error = std::get_if<control::Error>(&*parsed)) return control_error_text(error->code);
+      if (auto* aborted = std::get_if<control::AttachmentAborted>(&*parsed)) {
+        if (aborted->sid != in_.room.seal.sid || aborted->client_id != in_.room.seal.client_id)
+          return std::string("Live Share broker sent control data for a different room or role");
+        return transfers_.on_abort(*aborted, send_);
+      }
+      if (auto* error = std::get_if<control::Error>(&*parsed)) {
+        if (is_attachment_refusal(error->code)) return transfers_.on_broker_refusal(error->code, send_);
+        return control_error_text(error->code);
+      }
       if (std::holds_alternative<control::Ping>(*parsed))
         return failure_of(encode_share_control(in_.room.connection, control::Pong{}));
       return std::nullopt;
@@ -354,6 +396,18 @@ class JoinerSession {
                std::holds_alternative<payload::SnapshotChunk>(opened) ||
                std::holds_alternative<payload::SnapshotComplete>(opened)) {
       return std::string("Live Share host restarted terminal bootstrap unexpectedly");
+    } else if (auto* credit = std::get_if<payload::TransferCredit>(&opened)) {
+      return transfers_.on_credit(*credit, send_);
+    } else if (auto* result = std::get_if<payload::TransferResult>(&opened)) {
+      return transfers_.on_result(*result, send_);
+    } else if (auto* offer = std::get_if<payload::FileFetchOffer>(&opened)) {
+      return transfers_.on_offer(*offer, send_);
+    } else if (auto* chunk = std::get_if<payload::TransferChunk>(&opened)) {
+      return transfers_.on_chunk(*chunk, send_);
+    } else if (auto* finish = std::get_if<payload::TransferFinish>(&opened)) {
+      return transfers_.on_finish(*finish, send_);
+    } else {
+      return std::string("Live Share host sent a joiner-only encrypted payload");
     }
     return std::nullopt;
   }
@@ -362,6 +416,8 @@ class JoinerSession {
   std::uint64_t last_applied_ = 0;
   bool user_ended_ = false;
   std::deque<QueuedAttachment> carry_over_;  // attachments waiting for the room to come back
+  JoinerTransfers transfers_;
+  SendTransferPayload send_;
 };
 
 }  // namespace

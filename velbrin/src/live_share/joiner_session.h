@@ -4,6 +4,7 @@
 // the sealed bootstrap snapshot, then following the live stream and sending typed input.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@ struct JoinedRoom {
   JoinerSealContext seal;
   JoinerBootstrap bootstrap;
   RouteSequenceTable sent_routes;
+  std::uint32_t attachment_window = 1;  // chunks in flight per transfer, from join_ok
 };
 
 // Connects, joins with the invite's token, bootstraps and acknowledges the snapshot.
@@ -45,6 +47,7 @@ struct JoinerSessionInputs {
   RelayHandle handle;
   RelayInputQueue input;
   SharedWakeup wakeup;
+  std::filesystem::path download_folder;  // where files fetched from the host are stored
 };
 
 // Follows the room until the user leaves or the room is lost, rejoining after a broken

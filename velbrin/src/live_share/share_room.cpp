@@ -154,9 +154,17 @@ expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomR
                        request.kind_name,
                        *generation,
                        opened->attachment_credit_chunks};
-  HostSessionInputs inputs{
-      std::move(*connection), std::move(room),           request.terminal, request.writer, metadata,
-      queue.sender,           std::move(queue.receiver), commands,         sharing};
+  HostSessionInputs inputs{std::move(*connection),
+                           std::move(room),
+                           request.terminal,
+                           request.writer,
+                           metadata,
+                           queue.sender,
+                           std::move(queue.receiver),
+                           commands,
+                           sharing,
+                           std::move(request.place),
+                           std::move(request.bell)};
   std::thread engine([inputs = std::move(inputs)]() mutable { run_share_host(std::move(inputs)); });
   return std::make_unique<ShareHandle>(commands, request.terminal, sharing, metadata, *generation,
                                        std::move(engine));

@@ -50,6 +50,8 @@ struct ShareRoomRequest {
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
   RedrawHook redraw;
+  HostSessionPlace place;
+  std::shared_ptr<std::atomic<bool>> bell;
 };
 
 expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomRequest request);

@@ -69,6 +69,7 @@ void CutProxy::accept_loop() {
   while (!stopping_) {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
+    ++accepted_;
     std::lock_guard guard(lock_);
     threads_.emplace_back([this, client] { forward(client); });
   }

@@ -21,6 +21,8 @@ class CutProxy {
   void set_target(std::uint16_t target_port) { target_.store(target_port); }
   // Closes every forwarded connection; new connections are still accepted.
   void cut_all();
+  // How many connections were accepted so far.
+  std::size_t accepted() const { return accepted_.load(); }
 
  private:
   void accept_loop();
@@ -30,6 +32,7 @@ class CutProxy {
   std::uint16_t port_ = 0;
   std::atomic<std::uint16_t> target_;
   std::atomic<bool> stopping_{false};
+  std::atomic<std::size_t> accepted_{0};
   std::mutex lock_;
   std::vector<int> open_;  // both ends of every forwarded connection
   std::vector<std::thread> threads_;

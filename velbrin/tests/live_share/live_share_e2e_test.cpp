@@ -3,15 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "cut_proxy.h"
-#include "live_share/joiner_session.h"
-#include "live_share/share_room.h"
-#include "session/session_reader.h"
-#include "session/session_spawn.h"
+#include "share_fixture.h"
 #include "tests/support/broker_client.h"
-#include "vt/screen_text.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -19,83 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using broker::testing::RunningBroker;
 
-// Reader threads may still be finishing when a test returns: their signal lives on.
-redraw::RedrawSignal& long_lived_signal() {
-  static auto* signal = new redraw::RedrawSignal;
-  return *signal;
-}
-
-struct HostShell {
-  session::TerminalSpawn spawn;
-  std::shared_ptr<session::Terminal> terminal;
-};
-
-HostShell start_shell() {
-  session::PtyCommand command{.program = "/bin/sh", .args = {"-i"}};
-  auto spawn = session::spawn_terminal_session(command, "shell", 80, 24);
-  EXPECT_TRUE(spawn) << spawn.error();
-  HostShell shell{std::move(*spawn), nullptr};
-  shell.terminal = session::new_terminal(shell.spawn.screen);
-  auto started =
-      session::start_session_reader(shell.spawn.handle, {.terminal = shell.terminal,
-                                                         .scanner = nullptr,
-                                                         .writer = shell.spawn.writer,
-                                                         .exited = std::make_shared<std::atomic<bool>>(),
-                                                         .bell = std::make_shared<std::atomic<bool>>(),
-                                                         .exit_notice = std::nullopt,
-                                                         .signal = &long_lived_signal()});
-  EXPECT_TRUE(started) << started.error();
-  return shell;
-}
-
-std::string screen_text(const session::Terminal& terminal) {
-  std::lock_guard lock(terminal.screen()->mutex);
-  const auto& screen = terminal.screen()->screen;
-  std::string text;
-  for (std::uint16_t row = 0; row < screen.rows; ++row) text += vt::screen_row_text(screen, row) + "\n";
-  return text;
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return condition();
-}
-
-struct Joiner {
-  RelayHandle handle;
-  RelayInputQueue input = make_relay_input_queue();
-  SharedWakeup wakeup = std::make_shared<Wakeup>();
-  std::shared_ptr<session::Terminal> terminal;
-  std::thread engine;
-
-  explicit Joiner(const relay::Invite& invite) {
-    auto room = join_share_room(invite, wakeup);
-    if (!room) throw std::runtime_error(room.error());
-    terminal = room->bootstrap.terminal;
-    handle.commands = make_relay_command_queue();
-    handle.relay = make_relay_state(room->bootstrap.metadata, {});
-    handle.transfers = make_file_transfer_state();
-    handle.room_id = invite.sid;
-    engine =
-        std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), invite, handle, input, wakeup});
-  }
-  ~Joiner() {
-    close_live_share_relays(handle);
-    wakeup->notify();
-    engine.join();
-  }
-  RelayInputWriter writer() { return RelayInputWriter(input, handle.commands, handle.relay, wakeup); }
-};
-
-relay::payload::SessionMetadata description() {
-  relay::payload::SessionMetadata metadata;
-  metadata.summary = relay::SessionSummary{"/home/dev", "localhost"};
-  return metadata;
-}
+using namespace testing;
 
 TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
   RunningBroker broker;
@@ -160,25 +78,6 @@ std::string status_text(const SharingStatus& status) {
   return "live";
 }
 
-std::string invite_url(std::uint16_t port) { return fmt::format("ws://127.0.0.1:{}/ws", port); }
-
-bool shows(const session::Terminal& terminal, std::string_view text) {
-  return screen_text(terminal).find(text) != std::string::npos;
-}
-
-std::unique_ptr<ShareHandle> share_shell(const HostShell& shell, std::uint16_t port) {
-  auto url = relay::parse_broker_url(invite_url(port), true);
-  EXPECT_TRUE(url);
-  auto share = create_share_room(
-      {description(), "pair", "Terminal", *url, true, shell.terminal, shell.spawn.writer, {}});
-  EXPECT_TRUE(share) << share.error();
-  return std::move(*share);
-}
-
-relay::Invite invite_of(const ShareHandle& share) {
-  return *share.sharing()->record.with([](SharingState& s) { return *s.invite; });
-}
-
 TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
   RunningBroker broker;
   testing::CutProxy proxy(broker.port());
@@ -190,11 +89,10 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
     ASSERT_TRUE(eventually([&] { return screen_text(*joiner->terminal) == screen_text(*shell.terminal); }));
 
   const auto cut_at = std::chrono::steady_clock::now();
+  const auto connections_before = proxy.accepted();
   proxy.cut_all();
-  ASSERT_TRUE(eventually([&] {
-    return std::holds_alternative<sharing_status::Reconnecting>(
-        live_share_state_snapshot(share->sharing()).status);
-  }));
+  // The host and both joiners come back on new connections (a resume can be too quick to watch).
+  ASSERT_TRUE(eventually([&] { return proxy.accepted() >= connections_before + 3; }, 30s));
   ASSERT_TRUE(eventually(
       [&] {
         return std::holds_alternative<sharing_status::Live>(

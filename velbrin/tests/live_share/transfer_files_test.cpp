@@ -60,7 +60,7 @@ TEST(HostFiles, OnlyRegularSafeFilesWithinTheLimitAreOffered) {
   std::filesystem::create_symlink(dir / "folder.d", dir / "dirlink.md");
   const pathlink::LinkContext location = pathlink::LocalContext{dir.string()};
   const auto fetch = [&](std::string text) {
-    return prepare_host_file({std::move(text), std::nullopt, pathlink::LinkKind::FileName}, location);
+    return prepare_host_file({std::move(text), std::nullopt, pathlink::LinkKind::FileName}, location, {});
   };
 
   auto notes = fetch("notes.md");
@@ -86,11 +86,11 @@ TEST(HostFiles, OnlyRegularSafeFilesWithinTheLimitAreOffered) {
     EXPECT_EQ(outcome.error().code, code) << name << ": " << outcome.error().text;
   }
   EXPECT_EQ(fetch("folder.d").error().text, (dir / "folder.d").string() + " is not a regular file");
-  EXPECT_EQ(
-      prepare_host_file({"notes.md", std::nullopt, pathlink::LinkKind::FileName}, pathlink::DeferredContext{})
-          .error()
-          .code,
-      AttachmentAbortReason::UnsupportedTarget);
+  EXPECT_EQ(prepare_host_file({"notes.md", std::nullopt, pathlink::LinkKind::FileName},
+                              pathlink::DeferredContext{}, {})
+                .error()
+                .code,
+            AttachmentAbortReason::UnsupportedTarget);
 }
 
 TEST(DownloadStaging, SafeNamesInTheirOwnTransferFolders) {

@@ -1,0 +1,107 @@
+#include "share_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "session/session_reader.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::live_share::testing {
+namespace {
+
+// Reader threads may still be finishing when a test returns: their signal lives on.
+redraw::RedrawSignal& long_lived_signal() {
+  static auto* signal = new redraw::RedrawSignal;
+  return *signal;
+}
+
+}  // namespace
+
+HostShell start_shell() {
+  session::PtyCommand command{.program = "/bin/sh", .args = {"-i"}};
+  auto spawn = session::spawn_terminal_session(command, "shell", 80, 24);
+  EXPECT_TRUE(spawn) << spawn.error();
+  HostShell shell{std::move(*spawn), nullptr};
+  shell.terminal = session::new_terminal(shell.spawn.screen);
+  auto started =
+      session::start_session_reader(shell.spawn.handle, {.terminal = shell.terminal,
+                                                         .scanner = nullptr,
+                                                         .writer = shell.spawn.writer,
+                                                         .exited = std::make_shared<std::atomic<bool>>(),
+                                                         .bell = std::make_shared<std::atomic<bool>>(),
+                                                         .exit_notice = std::nullopt,
+                                                         .signal = &long_lived_signal()});
+  EXPECT_TRUE(started) << started.error();
+  return shell;
+}
+
+std::string screen_text(const session::Terminal& terminal) {
+  std::lock_guard lock(terminal.screen()->mutex);
+  const auto& screen = terminal.screen()->screen;
+  std::string text;
+  for (std::uint16_t row = 0; row < screen.rows; ++row) text += vt::screen_row_text(screen, row) + "\n";
+  return text;
+}
+
+bool shows(const session::Terminal& terminal, std::string_view text) {
+  return screen_text(terminal).find(text) != std::string::npos;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+relay::payload::SessionMetadata description() {
+  relay::payload::SessionMetadata metadata;
+  metadata.summary = relay::SessionSummary{"/home/dev", "localhost"};
+  return metadata;
+}
+
+std::string invite_url(std::uint16_t port) { return fmt::format("ws://127.0.0.1:{}/ws", port); }
+
+std::unique_ptr<ShareHandle> share_shell(const HostShell& shell, std::uint16_t port, HostSessionPlace place) {
+  auto url = relay::parse_broker_url(invite_url(port), true);
+  EXPECT_TRUE(url);
+  auto share = create_share_room({description(),
+                                  "pair",
+                                  "Terminal",
+                                  *url,
+                                  true,
+                                  shell.terminal,
+                                  shell.spawn.writer,
+                                  {},
+                                  std::move(place),
+                                  nullptr});
+  EXPECT_TRUE(share) << share.error();
+  return std::move(*share);
+}
+
+relay::Invite invite_of(const ShareHandle& share) {
+  return *share.sharing()->record.with([](SharingState& s) { return *s.invite; });
+}
+
+Joiner::Joiner(const relay::Invite& invite, std::filesystem::path download_folder) {
+  auto room = join_share_room(invite, wakeup);
+  if (!room) throw std::runtime_error(room.error());
+  terminal = room->bootstrap.terminal;
+  handle.commands = make_relay_command_queue();
+  handle.relay = make_relay_state(room->bootstrap.metadata, {});
+  handle.transfers = make_file_transfer_state();
+  handle.room_id = invite.sid;
+  engine = std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), invite, handle, input, wakeup,
+                                                             std::move(download_folder)});
+}
+
+Joiner::~Joiner() {
+  close_live_share_relays(handle);
+  wakeup->notify();
+  engine.join();
+}
+
+}  // namespace velbrin::live_share::testing

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the end-to-end live share tests share: a real shell on a pseudo-terminal, rooms opened
+// for it on a loopback broker, joiners following them, and polling helpers.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "live_share/joiner_session.h"
+#include "live_share/share_room.h"
+#include "session/session_spawn.h"
+
+namespace velbrin::live_share::testing {
+
+struct HostShell {
+  session::TerminalSpawn spawn;
+  std::shared_ptr<session::Terminal> terminal;
+};
+
+// /bin/sh -i on an 80x24 pseudo-terminal with its reader running.
+HostShell start_shell();
+std::string screen_text(const session::Terminal& terminal);
+bool shows(const session::Terminal& terminal, std::string_view text);
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+relay::payload::SessionMetadata description();
+std::string invite_url(std::uint16_t port);
+std::unique_ptr<ShareHandle> share_shell(const HostShell& shell, std::uint16_t port,
+                                         HostSessionPlace place = {});
+relay::Invite invite_of(const ShareHandle& share);
+
+struct Joiner {
+  RelayHandle handle;
+  RelayInputQueue input = make_relay_input_queue();
+  SharedWakeup wakeup = std::make_shared<Wakeup>();
+  std::shared_ptr<session::Terminal> terminal;
+  std::thread engine;
+
+  explicit Joiner(const relay::Invite& invite, std::filesystem::path download_folder = {});
+  ~Joiner();
+  RelayInputWriter writer() { return RelayInputWriter(input, handle.commands, handle.relay, wakeup); }
+};
+
+}  // namespace velbrin::live_share::testing
