@@ -163,7 +163,9 @@ void JoinerTransfers::drop_uploads() {
 std::optional<std::string> JoinerTransfers::fetch(relay_command::FetchFile command,
                                                   const SendTransferPayload& send) {
   const auto refuse = [&](const char* text) {
-    command.reply.set_value(fail(std::string(text)));
+    auto requester = std::move(command.reply);
+    { const FetchGuard released = std::move(command.guard); }
+    requester.set_value(fail(std::string(text)));
     return std::nullopt;
   };
   if (fetch_) return refuse("another Live Share file fetch is already active");
@@ -184,10 +186,11 @@ std::optional<std::string> JoinerTransfers::fetch(relay_command::FetchFile comma
   return failure_of(send_transfer(send, client_id_, std::move(request)));
 }
 
-void JoinerTransfers::end_fetch(FileFetchStage stage, FetchReply reply) {
-  show_fetch(*fetch_, std::move(stage));
-  fetch_->reply.set_value(std::move(reply));
-  fetch_.reset();
+void JoinerTransfers::end_fetch(std::optional<FileFetchStage> stage, FetchReply reply) {
+  if (stage) show_fetch(*fetch_, std::move(*stage));
+  auto requester = std::move(fetch_->reply);
+  fetch_.reset();  // frees the fetch slot before the requester hears back, so it may ask again
+  requester.set_value(std::move(reply));
 }
 
 void JoinerTransfers::fail_pending_fetch(const std::string& text) {
@@ -305,14 +308,12 @@ std::optional<std::string> JoinerTransfers::on_staged(StagedDownload staged,
                               payload::TransferResult{staged.transfer_id, std::string("downloaded")});
     if (!sent) {
       discard();
-      fetch_->reply.set_value(fail(sent.error()));
-      fetch_.reset();
+      end_fetch(std::nullopt, fail(sent.error()));
       return sent.error();
     }
     set_relay_file_fetch_progress(context_.relay,
                                   FileFetchProgress{fetch_->offered->name, fetch_stage::Done{}, size, size});
-    fetch_->reply.set_value(std::move(*staged.outcome));
-    fetch_.reset();
+    end_fetch(std::nullopt, std::move(*staged.outcome));
     return std::nullopt;
   }
   auto sent =
@@ -321,8 +322,7 @@ std::optional<std::string> JoinerTransfers::on_staged(StagedDownload staged,
   set_relay_file_fetch_progress(
       context_.relay,
       FileFetchProgress{fetch_->offered->name, StageFailed{staged.outcome.error()}, size, size});
-  fetch_->reply.set_value(fail(staged.outcome.error()));
-  fetch_.reset();
+  end_fetch(std::nullopt, fail(staged.outcome.error()));
   return std::nullopt;
 }
 

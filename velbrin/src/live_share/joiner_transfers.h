@@ -97,8 +97,8 @@ class JoinerTransfers {
   std::optional<std::string> start_next_upload(const SendTransferPayload& send);
   std::optional<std::string> fail_active_upload(StageFailed failure, const SendTransferPayload& send);
   std::optional<std::string> on_staged(StagedDownload staged, const SendTransferPayload& send);
-  // Shows the fetch's last line, answers its requester and forgets it.
-  void end_fetch(FileFetchStage stage, FetchReply reply);
+  // Shows the fetch's last line (when given), forgets the fetch and answers its requester.
+  void end_fetch(std::optional<FileFetchStage> stage, FetchReply reply);
   void show_upload(const OutgoingTransfer& transfer, AttachmentStage stage, std::uint64_t done);
   void show_fetch(const PendingFetch& fetch, FileFetchStage stage);
 

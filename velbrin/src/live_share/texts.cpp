@@ -204,6 +204,8 @@ expected<void, std::string> relay_command_during_reconnect(std::optional<RelayCo
     return {};
   }
   if (auto* fetch = std::get_if<relay_command::FetchFile>(&*command)) {
+    // The fetch slot is free again before the requester hears back.
+    { const FetchGuard released = std::move(fetch->guard); }
     fetch->reply.set_value(fail(std::string("Live Share host is reconnecting")));
     return {};
   }
