@@ -17,6 +17,22 @@ namespace velbrin::app_qt {
 PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::ClickFocus);
+  blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
+  connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
+  blink_timer_.start();
+}
+
+void PaneSurface::blink_tick() {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->screen || !pane->focused) return;
+  vt::CursorStyle style{};
+  std::uint64_t stamp = 0;
+  {
+    std::lock_guard lock(pane->screen->mutex);
+    style = pane->screen->screen.cursor_style;
+    stamp = pane->screen->screen.change_counter;
+  }
+  if (blink_.tick(style, stamp)) update();
 }
 
 void PaneSurface::resizeGL(int, int) {
@@ -32,7 +48,9 @@ void PaneSurface::paintGL() {
   const gpu::RenderTarget target{defaultFramebufferObject(),
                                  static_cast<std::uint32_t>(qRound(width() * ratio)),
                                  static_cast<std::uint32_t>(qRound(height() * ratio))};
-  if (const std::optional<PaneFrameSource> drawn = source(); drawn && painter_.paint(*drawn, target)) return;
+  std::optional<PaneFrameSource> drawn = source();
+  if (drawn) drawn->cursor_blinked_out = blink_.dark();
+  if (drawn && painter_.paint(*drawn, target)) return;
   // Nothing to draw with (no session, no font): a plain background.
   QOpenGLFunctions* gl = context()->functions();
   gl->glClearColor(0, 0, 0, 1);

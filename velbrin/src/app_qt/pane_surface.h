@@ -1,9 +1,10 @@
 #pragma once
 
-// The GL child a terminal pane is drawn in. It draws the pane's live screen, and reports its size
+// The GL child a terminal pane is drawn in. It draws the pane (and blinks its cursor), and reports its size
 // in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QOpenGLWidget>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app_qt/pane_sources.h"
 #include "element/events.h"
 #include "pane_pointer/pointer_input.h"
+#include "pane_state/cursor_blink.h"
 
 namespace velbrin::app_qt {
 
@@ -46,9 +48,12 @@ class PaneSurface final : public QOpenGLWidget {
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
+  void blink_tick();
 
   pane_pointer::PaneInteraction interaction_;
   PanePainter painter_;
+  pane_state::CursorBlink blink_;
+  QTimer blink_timer_;
 };
 
 }  // namespace velbrin::app_qt
