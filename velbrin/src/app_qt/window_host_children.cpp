@@ -11,6 +11,7 @@
 #include "app_qt/window_input.h"
 #include "element/default_styles.h"
 #include "element/operations.h"
+#include "element/stacked_above.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
 // matches, given the properties that changed, placed at their rectangles.
@@ -67,6 +68,7 @@ void WindowHost::reconcile_children() {
     if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
     sync_value(child, i);
     place(child, i);
+    mask_stacked_layers(child, i);
   }
   for (auto it = children_.begin(); it != children_.end();) {
     if (it->second.seen && it->second.widget) {
@@ -234,6 +236,22 @@ void WindowHost::place(Child& child, std::uint32_t node) {
     child.geometry = geometry;
   }
   if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
+}
+
+void WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
+  if (tree_->flat().node(node).role != Role::terminal_pane) return;
+  const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
+  if (above.empty()) {
+    if (!child.widget->mask().isEmpty()) child.widget->clearMask();
+    return;
+  }
+  QRegion shown(0, 0, child.geometry.width(), child.geometry.height());
+  for (const Rect& rect : above) {
+    shown -= QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
+                 .toAlignedRect()
+                 .translated(-child.geometry.topLeft());
+  }
+  if (child.widget->mask() != shown) child.widget->setMask(shown);
 }
 
 QWidget* WindowHost::child_widget(std::string_view id) const {

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "ui_text/labels.h"
+#include "view/find_bar.h"
+#include "view/pane_overlays.h"
 #include "view/terminal_pane.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -77,15 +79,34 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
   return ui::stack(std::move(box), std::move(mark)).id("tab-" + std::to_string(pane.value));
 }
 
-AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chrome,
-                   const dock::TabsView& tabs) {
+// Where a tab dropped now would go in this group's strip, none without such a drop.
+std::optional<std::size_t> drop_marker_index(const app::WindowState& window, dock::NodeId group) {
+  if (!window.drop_preview || window.drop_preview->group != group) return std::nullopt;
+  const auto* into = std::get_if<dock::DropIntoTabs>(&window.drop_preview->target);
+  if (!into) return std::nullopt;
+  return into->index;
+}
+
+AppElement drop_marker(const app::App& app) {
+  return ui::container(ui::space())
+      .width(2)
+      .height(Length::fill())
+      .style(widget_style::fill_style(token(app, ThemeSlot::accent)))
+      .id("tab-drop-marker");
+}
+
+AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState& window,
+                   const GroupChrome& chrome, const dock::TabsView& tabs) {
   std::vector<AppElement> items;
   std::vector<std::size_t> positions;
+  const std::optional<std::size_t> marker = drop_marker_index(window, chrome.group);
   for (std::size_t i = 0; i < tabs.panes.size(); ++i) {
+    if (marker == i) items.push_back(drop_marker(app));
     positions.push_back(items.size());
     items.push_back(
         tab_element(app, id, chrome.group, i, tabs.panes[i], i == tabs.active, chrome.shows_focus));
   }
+  if (marker && *marker >= tabs.panes.size()) items.push_back(drop_marker(app));
   AppElement strip =
       ui::tab_scroll(ui::row(std::move(items)).spacing(2).height(Length::fill()), tabs.active,
                      std::move(positions), chrome.strip)
@@ -100,13 +121,30 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chr
 }
 
 AppElement pane_body(const app::App& app, dock::PaneId pane) {
-  if (app.panes.find(pane))
-    return ui::container(terminal_pane_element(app, pane)).width(Length::fill()).height(Length::fill());
+  if (app.panes.find(pane)) {
+    const auto [across, down] = app.terminal_padding;
+    AppElement body = ui::container(terminal_pane_element(app, pane))
+                          .width(Length::fill())
+                          .height(Length::fill())
+                          .padding(Padding::symmetric(down, across));
+    if (const std::optional<TransferProgress> progress = pane_transfer_progress(app, pane))
+      return ui::stack(std::move(body), transfer_card(app, *progress))
+          .width(Length::fill())
+          .height(Length::fill());
+    return body;
+  }
   return ui::container(ui::text(ui_text::fixed_text("(closed)")))
       .width(Length::fill())
       .height(Length::fill())
       .align_x(element::Align::start)
       .align_y(element::Align::start);
+}
+
+// The find state of a pane whose find bar is open, copied under the view state's lock.
+std::optional<pane_state::FindState> open_find_state(const pane_table::PaneSession* session) {
+  if (!session || !session->view) return std::nullopt;
+  std::lock_guard lock(session->view->lock);
+  return session->view->find;
 }
 
 }  // namespace
@@ -141,13 +179,25 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   if (!tabs) return ui::container(ui::text(""));
   if (tabs->panes.empty()) return empty_group_hints(app);
 
-  AppElement column = ui::column(tab_bar(app, id, chrome, *tabs), pane_body(app, tabs->panes[tabs->active]))
-                          .width(Length::fill())
-                          .height(Length::fill());
+  const dock::PaneId active = tabs->panes[tabs->active];
+  const pane_table::PaneSession* session = app.panes.find(active);
+  std::vector<AppElement> rows;
+  rows.push_back(tab_bar(app, id, window, chrome, *tabs));
+  rows.push_back(pane_body(app, active));
+  if (session && session->end_state) rows.push_back(session_status_bar(app, *session->end_state));
+  AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
+  if (const std::optional<pane_state::FindState> find = open_find_state(session))
+    content = ui::stack(std::move(content), find_bar(app, active, *find))
+                  .width(Length::fill())
+                  .height(Length::fill());
+  if (window.drop_preview && window.drop_preview->group == chrome.group)
+    content = ui::stack(std::move(content), drop_highlight_layer(app, window.drop_preview->target))
+                  .width(Length::fill())
+                  .height(Length::fill());
   element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   if (chrome.shows_focus && chrome.group_count >= 2)
     frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};
-  return ui::container(std::move(column))
+  return ui::container(std::move(content))
       .width(Length::fill())
       .height(Length::fill())
       .style(frame)
