@@ -24,6 +24,7 @@ Drawn drawn_part(const NodeBase& node) {
     case Role::scrollable:
     case Role::space:
     case Role::tooltip:
+    case Role::pane_scrollbar:  // a native child itself, kept above the pane and see-through
       return Drawn::nothing;
     default:
       return Drawn::whole;

@@ -149,6 +149,7 @@ void PaneSurface::report_outputs(const std::vector<pane_pointer::PaneOutput>& ou
   for (const pane_pointer::PaneOutput& output : outputs) {
     if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) {
       update();
+      if (view_listener_) view_listener_(pane_);
     } else if (report_) {
       report_(element::PanePointer{output});
     }

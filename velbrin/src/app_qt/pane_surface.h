@@ -24,6 +24,10 @@ class PaneSurface final : public QOpenGLWidget {
   // Shared by the window's panes; an empty lookup leaves the surface cleared.
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
   void set_pane(std::uint64_t pane) { pane_ = pane; }
+  // Told (with the pane) when the pointer changed the pane's view: a scroll or a selection.
+  void set_view_listener(std::function<void(std::uint64_t)> listener) {
+    view_listener_ = std::move(listener);
+  }
   std::uint64_t pane() const { return pane_; }
 
  protected:
@@ -43,6 +47,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::function<void(element::PaneEvent)> report_;
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
+  std::function<void(std::uint64_t)> view_listener_;
   // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);

@@ -123,10 +123,17 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState
 AppElement pane_body(const app::App& app, dock::PaneId pane) {
   if (app.panes.find(pane)) {
     const auto [across, down] = app.terminal_padding;
-    AppElement body = ui::container(terminal_pane_element(app, pane))
-                          .width(Length::fill())
-                          .height(Length::fill())
-                          .padding(Padding::symmetric(down, across));
+    AppElement terminal = ui::container(terminal_pane_element(app, pane))
+                              .width(Length::fill())
+                              .height(Length::fill())
+                              .padding(Padding::symmetric(down, across));
+    AppElement scrollbar =
+        ui::container(ui::pane_scrollbar(pane.value).id("pane-scrollbar-" + std::to_string(pane.value)))
+            .width(Length::fill())
+            .height(Length::fill())
+            .align_x(element::Align::end);
+    AppElement body =
+        ui::stack(std::move(terminal), std::move(scrollbar)).width(Length::fill()).height(Length::fill());
     if (const std::optional<TransferProgress> progress = pane_transfer_progress(app, pane))
       return ui::stack(std::move(body), transfer_card(app, *progress))
           .width(Length::fill())

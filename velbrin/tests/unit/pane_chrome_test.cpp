@@ -233,5 +233,17 @@ TEST(PaneChromeParts, TransferPercentEdges) {
   EXPECT_FALSE(pane_transfer_progress(app, pane)->size_known) << "the total overflows";
 }
 
+TEST(PaneChromeParts, TheScrollBarRunsDownThePanesRightEdge) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  w.app.terminal_padding = {10, 6};
+  auto probe = w.probe();
+  const element::Rect bar = probe.rect(must(probe.find_id("pane-scrollbar-" + std::to_string(pane.value))));
+  const element::Rect terminal = probe.rect(must(probe.find_id(terminal_pane_widget_id(pane))));
+  EXPECT_EQ(bar.width, 12);
+  EXPECT_EQ(bar.x + bar.width, terminal.x + terminal.width + 10) << "at the body's edge, outside the padding";
+  EXPECT_EQ(bar.height, terminal.height + 12);
+}
+
 }  // namespace
 }  // namespace velbrin::view
