@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ids.h"
 #include "dock/ids.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
@@ -20,6 +21,7 @@ namespace velbrin::pane_table {
 
 struct PaneSession {
   std::string label;
+  std::optional<app::AgentKind> agent;  // none: a plain terminal
   std::optional<std::string> cwd;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;

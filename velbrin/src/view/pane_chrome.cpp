@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "icons/icon_set.h"
+#include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"
 #include "view/find_bar.h"
 #include "view/pane_overlays.h"
@@ -39,6 +41,21 @@ AppElement empty_group_hints(const app::App& app) {
       .id("empty-group-hints");
 }
 
+// The status dot's tone of an agent's state (busy is drawn as the star instead).
+std::uint8_t attention_tone(app::AgentAttention attention) {
+  switch (attention) {
+    case app::AgentAttention::Waiting:
+    case app::AgentAttention::WaitingForShell:
+      return 1;
+    case app::AgentAttention::Completed:
+      return 2;
+    case app::AgentAttention::Error:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
 Color tab_bar_background(const app::App& app) {
   return token(app, theme_is_dark(app) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
 }
@@ -47,6 +64,30 @@ Color tab_bar_border(const app::App& app) {
 }
 Color active_tab_background(const app::App& app) {
   return token(app, theme_is_dark(app) ? ThemeSlot::bg_surface : ThemeSlot::bg_base);
+}
+
+// The program's mark: an agent's own icon, a prompt for any other program.
+AppElement agent_mark(const app::App& app, dock::PaneId pane, Color colour) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  const icons::AgentIconKind kind = session && session->agent
+                                        ? static_cast<icons::AgentIconKind>(*session->agent)
+                                        : icons::AgentIconKind::shell;
+  return ui::container(icons::agent_icon<app::AppMessage>(kind, colour, 16)).padding(Padding{0, 0, 0, 12});
+}
+
+// An agent's state: a busy star while it works, else a dot in the state's tone; nothing for a
+// plain terminal or an agent whose state is not known.
+AppElement status_mark(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  const auto attention = app.agent_attention.find(pane);
+  if (!session || !session->agent || attention == app.agent_attention.end()) return ui::space();
+  AppElement mark =
+      attention->second == app::AgentAttention::Running
+          ? shared_widgets::busy_indicator<app::AppMessage>(0, app.theme, 1)
+          : shared_widgets::status_dot<app::AppMessage>(attention_tone(attention->second), app.theme, 1);
+  return ui::container(std::move(mark))
+      .padding(Padding{0, 0, 0, 12})
+      .id("tab-status-" + std::to_string(pane.value));
 }
 
 AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group, std::size_t index,
@@ -63,7 +104,9 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
               element::with_alpha(token(app, ThemeSlot::error), 0.45f), token(app, ThemeSlot::text_muted), 4))
           .on_press(app::CloseTab{id, group, index})
           .id("tab-close-" + std::to_string(pane.value));
-  AppElement row = ui::row(std::move(title), std::move(close)).align_y(element::Align::center);
+  AppElement row =
+      ui::row(agent_mark(app, pane, text), status_mark(app, pane), std::move(title), std::move(close))
+          .align_y(element::Align::center);
   AppElement pressable = ui::mouse_area(std::move(row)).on_press(app::TabPressed{id, group, index});
   AppElement box =
       ui::container(std::move(pressable))

@@ -8,6 +8,7 @@
 #include "../support/message_printer.h"
 #include "app/window_handlers.h"
 #include "element/probe.h"
+#include "icons/icon_documents.h"
 #include "session/terminal.h"
 #include "view/find_bar.h"
 #include "view/pane_overlays.h"
@@ -243,6 +244,53 @@ TEST(PaneChromeParts, TheScrollBarRunsDownThePanesRightEdge) {
   EXPECT_EQ(bar.width, 12);
   EXPECT_EQ(bar.x + bar.width, terminal.x + terminal.width + 10) << "at the body's edge, outside the padding";
   EXPECT_EQ(bar.height, terminal.height + 12);
+}
+
+// The icons drawn inside a tab, by document, in tree order.
+std::vector<std::string_view> tab_icons(const Probe<app::AppMessage>& probe, dock::PaneId pane) {
+  std::vector<std::string_view> documents;
+  const std::uint32_t tab = *probe.find_id("tab-" + std::to_string(pane.value));
+  for (std::uint32_t i = tab; i < probe.tree()[tab].subtree_end; ++i) {
+    if (const auto* svg = std::get_if<element::SvgProps>(&probe.tree().node(i).props))
+      documents.push_back(svg->handle.document);
+  }
+  return documents;
+}
+
+TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
+  Window w;
+  const dock::PaneId shell = w.open_tab();
+  const dock::PaneId agent = w.open_tab();
+  w.session(agent).agent = app::AgentKind::Codex;
+  auto probe = w.probe();
+  EXPECT_EQ(tab_icons(probe, shell), std::vector<std::string_view>{icons::kShellPromptSvg});
+  EXPECT_EQ(tab_icons(probe, agent), std::vector<std::string_view>{icons::kCodexMarkSvg})
+      << "state not known yet";
+  EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(agent.value)).has_value());
+
+  w.app.agent_attention[agent] = app::AgentAttention::Running;
+  w.app.agent_attention[shell] = app::AgentAttention::Running;
+  probe = w.probe();
+  EXPECT_EQ(tab_icons(probe, agent),
+            (std::vector<std::string_view>{icons::kCodexMarkSvg, icons::kBusyStarSvg}));
+  EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(shell.value)).has_value()) << "a plain terminal";
+
+  struct Case {
+    app::AgentAttention attention;
+    ThemeSlot tone;
+  };
+  for (const Case& c : {Case{app::AgentAttention::Waiting, ThemeSlot::warning},
+                        Case{app::AgentAttention::Completed, ThemeSlot::success},
+                        Case{app::AgentAttention::Error, ThemeSlot::error},
+                        Case{app::AgentAttention::Idle, ThemeSlot::text_muted}}) {
+    w.app.agent_attention[agent] = c.attention;
+    probe = w.probe();
+    const std::uint32_t mark = must(probe.find_id("tab-status-" + std::to_string(agent.value)));
+    const std::uint32_t dot = mark + 1;
+    const auto& style = std::get<element::ContainerProps>(probe.tree().node(dot).props).style;
+    ASSERT_TRUE(style && style->background);
+    EXPECT_EQ(*style->background, w.app.theme.color(c.tone)) << static_cast<int>(c.attention);
+  }
 }
 
 }  // namespace
