@@ -202,5 +202,21 @@ TEST(PaneViewState, ADraggedThumbGivesTheOffsetItStandsFor) {
   EXPECT_EQ(scrollbar_offset_at(metrics, 10, 1, 5), 0u) << "a track shorter than the thumb";
 }
 
+TEST(PaneViewState, PreeditLiveRetainedAndGone) {
+  PaneViewState state;
+  update_preedit(state, "", std::nullopt, {1, 1});
+  EXPECT_FALSE(state.preedit) << "nothing to keep";
+  update_preedit(state, "ka", std::nullopt, {2, 5});
+  EXPECT_EQ(state.preedit, (ImePreedit{"ka", 2, 2, 5, 0})) << "caret at the end without one";
+  update_preedit(state, "kan", 1, {7, 7});
+  EXPECT_EQ(state.preedit, (ImePreedit{"kan", 1, 2, 5, 0})) << "stays at the composition's cell";
+  update_preedit(state, "", std::nullopt, {7, 7});
+  EXPECT_EQ(state.preedit, (ImePreedit{"kan", 1, 2, 5, 1})) << "emptied: retained on screen";
+  update_preedit(state, "", 0, {7, 7});
+  EXPECT_FALSE(state.preedit) << "emptied with a caret: gone";
+  update_preedit(state, "x", 9, {3, 0});
+  EXPECT_EQ(state.preedit->caret, 1u) << "a caret past the text is clamped";
+}
+
 }  // namespace
 }  // namespace velbrin::pane_state

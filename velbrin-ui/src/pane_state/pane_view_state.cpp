@@ -104,6 +104,22 @@ CellPosition predicted_cursor(PaneViewState& state, CellPosition cursor, std::ui
   return {echo.anchor_row, static_cast<std::uint16_t>(std::min<std::uint32_t>(column, 65535))};
 }
 
+void update_preedit(PaneViewState& state, std::string text, std::optional<std::size_t> caret,
+                    CellPosition anchor) {
+  if (!text.empty()) {
+    const CellPosition at =
+        state.preedit ? CellPosition{state.preedit->anchor_row, state.preedit->anchor_column} : anchor;
+    const std::size_t place = std::min(caret.value_or(text.size()), text.size());
+    state.preedit = ImePreedit{std::move(text), place, at.row, at.column, 0};
+    return;
+  }
+  if (!caret && state.preedit) {
+    state.preedit->retained = 1;
+    return;
+  }
+  state.preedit.reset();
+}
+
 void commit_ime_text(PaneViewState& state, std::string_view text, CellPosition cursor,
                      std::uint64_t screen_stamp, Instant now) {
   const CellPosition predicted = predicted_cursor(state, cursor, screen_stamp, now);

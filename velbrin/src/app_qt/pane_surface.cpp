@@ -58,6 +58,7 @@ void PaneSurface::paintGL() {
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
+  compose(*event);
   if (report_) {
     if (!event->commitString().isEmpty()) report_(element::PaneCommit{event->commitString().toStdString()});
     const QString& preedit = event->preeditString();
@@ -71,6 +72,38 @@ void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
     report_(element::PanePreedit{preedit.toStdString(), cursor});
   }
   event->accept();
+}
+
+void PaneSurface::compose(const QInputMethodEvent& event) {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->view || !pane->screen) return;
+  const auto now = std::chrono::steady_clock::now();
+  pane_state::PaneViewState& view = *pane->view;
+  std::lock_guard view_lock(view.lock);
+  pane_state::CellPosition cursor;
+  std::uint64_t stamp = 0;
+  {
+    std::lock_guard screen_lock(pane->screen->mutex);
+    const vt::ScreenGrid& grid = pane->screen->screen.active_grid();
+    cursor = {grid.row, grid.col};
+    stamp = pane->screen->screen.change_counter;
+  }
+  if (!event.commitString().isEmpty()) {
+    pane_state::commit_ime_text(view, event.commitString().toStdString(), cursor, stamp, now);
+  }
+  const QString& preedit = event.preeditString();
+  std::optional<std::size_t> caret;
+  for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) caret = utf8_offset(preedit, attribute.start);
+  }
+  if (!event.commitString().isEmpty() && preedit.isEmpty()) {
+    update();
+    return;
+  }
+  // A new composition starts where the committed text will end once the program echoes it.
+  pane_state::update_preedit(view, preedit.toStdString(), caret,
+                             pane_state::predicted_cursor(view, cursor, stamp, now));
+  update();
 }
 
 QVariant PaneSurface::inputMethodQuery(Qt::InputMethodQuery query) const {

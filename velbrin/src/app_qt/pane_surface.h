@@ -54,6 +54,8 @@ class PaneSurface final : public QOpenGLWidget {
   std::optional<PaneFrameSource> source() const;
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
+  // Keeps the input method's composition (and committed text until it is echoed) in the view.
+  void compose(const QInputMethodEvent& event);
 
   pane_pointer::PaneInteraction interaction_;
   PanePainter painter_;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <chrono>
@@ -236,6 +237,38 @@ TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesI
   key(app::NamedKey::Escape);
   EXPECT_TRUE(eventually([&] { return child("velbrin-find-input") == nullptr; }));
   EXPECT_EQ(surface(pane)->mask(), before);
+}
+
+TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheShell) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId pane = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  const auto composition = [&] {
+    auto& view = *app_.panes.find(pane)->view;
+    std::lock_guard lock(view.lock);
+    return view.preedit;
+  };
+  const auto composition_quads = [&] {
+    const std::optional<gpu::TerminalPrimitive> frame =
+        build_pane_frame(*app_pane_frame_source(app_, pane.value));
+    return std::count_if(frame->quads.begin(), frame->quads.end(),
+                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
+  };
+  EXPECT_EQ(composition_quads(), 0);
+
+  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+  QApplication::sendEvent(surface(pane), &preedit);
+  ASSERT_TRUE(composition());
+  EXPECT_EQ(composition()->text, "ka");
+  EXPECT_GT(composition_quads(), 0) << "the composition is in the pane's frame";
+
+  QInputMethodEvent commit;
+  commit.setCommitString("echo imeok");
+  QApplication::sendEvent(surface(pane), &commit);
+  EXPECT_FALSE(composition()) << "the commit ends the composition";
+  key(app::NamedKey::Enter);
+  EXPECT_TRUE(eventually([&] { return shows_row(pane, "imeok"); }));
 }
 
 }  // namespace
