@@ -24,7 +24,7 @@ struct PaneFrameSource {
   std::uint64_t widget_id = 0;                        // keys the renderer's per-pane state
   bool focused = false;                               // an unfocused pane draws no cursor
   std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
-  std::optional<pathlink::LinkContext> link_context;  // none: no links underlined
+  std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
   bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
 };
 

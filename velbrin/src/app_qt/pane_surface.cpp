@@ -165,6 +165,8 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
       .wheel_lines = pane_pointer::wheel_lines_from_setting(
           static_cast<std::uint32_t>(QApplication::wheelScrollLines())),
       .now = std::chrono::steady_clock::now(),
+      // The links the painter underlines are the ones a press opens.
+      .link_context = pane->link_context,
   };
   std::optional<pane_pointer::PointerPosition> position;
   if (at)
