@@ -154,5 +154,31 @@ TEST(MapMatchToSpans, BytePositionsBecomeColumns) {
   EXPECT_EQ(spans, (std::vector<MatchSpan>{{3, 2, 3, 4, 9}}));
 }
 
+TEST(FindStep, StepsByMatchNotBySpanAndScrollsToItsFirstRow) {
+  // Match 0 spans lines 3-4, match 1 sits on line 10, match 2 on line 12.
+  FindState find{.current = 0,
+                 .query = "x",
+                 .matches = {{3, 5, 3, 20, 0}, {4, 0, 4, 2, 0}, {10, 1, 10, 4, 1}, {12, 0, 12, 1, 2}}};
+  struct Step {
+    bool forward;
+    std::size_t current;
+  };
+  for (const Step& step : {Step{true, 2}, Step{true, 3}, Step{true, 0}, Step{false, 3}, Step{false, 2}}) {
+    step_find_match(find, step.forward);
+    EXPECT_EQ(find.current, step.current);
+  }
+  EXPECT_EQ(scroll_offset_for_match(find, 11), 1u) << "line 10 with 11 history lines";
+  find.current = 3;
+  EXPECT_EQ(scroll_offset_for_match(find, 11), 0u) << "a match on the live screen";
+  find.current.reset();
+  EXPECT_EQ(scroll_offset_for_match(find, 11), std::nullopt);
+  step_find_match(find, false);
+  EXPECT_EQ(find.current, 3u) << "without a current match: the last going back";
+
+  FindState none{.query = "x"};
+  step_find_match(none, true);
+  EXPECT_FALSE(none.current);
+}
+
 }  // namespace
 }  // namespace velbrin::pane_state

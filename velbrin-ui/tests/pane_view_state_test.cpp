@@ -189,5 +189,34 @@ TEST(Scrollbar, ThumbSizeAndPosition) {
   EXPECT_FLOAT_EQ(scrollbar_thumb({100000, 24, 0}, 30, 2).length, 30) << "unless the track is shorter";
 }
 
+TEST(PaneViewState, ADraggedThumbGivesTheOffsetItStandsFor) {
+  const ScrollbarMetrics metrics{1000, 24, 0};
+  for (const std::uint32_t offset : {0u, 1u, 250u, 999u, 1000u}) {
+    const ScrollbarMetrics at{1000, 24, offset};
+    const ScrollbarThumb thumb = scrollbar_thumb(at, 400, 1);
+    EXPECT_EQ(scrollbar_offset_at(metrics, 400, 1, thumb.offset), offset) << "the thumb's own place";
+  }
+  EXPECT_EQ(scrollbar_offset_at(metrics, 400, 1, -50), 1000u) << "above the track: the oldest line";
+  EXPECT_EQ(scrollbar_offset_at(metrics, 400, 1, 9000), 0u) << "below: the live screen";
+  EXPECT_EQ(scrollbar_offset_at({0, 24, 0}, 400, 1, 10), 0u) << "no history";
+  EXPECT_EQ(scrollbar_offset_at(metrics, 10, 1, 5), 0u) << "a track shorter than the thumb";
+}
+
+TEST(PaneViewState, PreeditLiveRetainedAndGone) {
+  PaneViewState state;
+  update_preedit(state, "", std::nullopt, {1, 1});
+  EXPECT_FALSE(state.preedit) << "nothing to keep";
+  update_preedit(state, "ka", std::nullopt, {2, 5});
+  EXPECT_EQ(state.preedit, (ImePreedit{"ka", 2, 2, 5, 0})) << "caret at the end without one";
+  update_preedit(state, "kan", 1, {7, 7});
+  EXPECT_EQ(state.preedit, (ImePreedit{"kan", 1, 2, 5, 0})) << "stays at the composition's cell";
+  update_preedit(state, "", std::nullopt, {7, 7});
+  EXPECT_EQ(state.preedit, (ImePreedit{"kan", 1, 2, 5, 1})) << "emptied: retained on screen";
+  update_preedit(state, "", 0, {7, 7});
+  EXPECT_FALSE(state.preedit) << "emptied with a caret: gone";
+  update_preedit(state, "x", 9, {3, 0});
+  EXPECT_EQ(state.preedit->caret, 1u) << "a caret past the text is clamped";
+}
+
 }  // namespace
 }  // namespace velbrin::pane_state

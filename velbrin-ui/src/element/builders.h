@@ -228,6 +228,12 @@ struct Ui {
     return e;
   }
 
+  // Drawn and dragged by the host over the pane's live history.
+  static E pane_scrollbar(std::uint64_t pane) {
+    return make(Role::pane_scrollbar, PaneScrollbarProps{pane},
+                LayoutSpec{.width = Length::fixed(12), .height = Length::fill()});
+  }
+
  private:
   static E sequence(Role role, std::vector<E> children) {
     E e = make(role, ContainerProps{});

@@ -5,11 +5,11 @@
 namespace velbrin::element {
 
 std::string_view role_name(Role role) {
-  static constexpr std::array<std::string_view, 22> kNames = {
-      "container", "row",        "column",       "stack",        "text",       "rich_text",
-      "button",    "mouse_area", "text_input",   "text_editor",  "scrollable", "space",
-      "rule",      "svg",        "image",        "tooltip",      "pick_list",  "combo_box",
-      "toggler",   "checkbox",   "progress_bar", "terminal_pane"};
+  static constexpr std::array<std::string_view, 23> kNames = {
+      "container", "row",        "column",       "stack",         "text",          "rich_text",
+      "button",    "mouse_area", "text_input",   "text_editor",   "scrollable",    "space",
+      "rule",      "svg",        "image",        "tooltip",       "pick_list",     "combo_box",
+      "toggler",   "checkbox",   "progress_bar", "terminal_pane", "pane_scrollbar"};
   return kNames[static_cast<std::size_t>(role)];
 }
 
@@ -52,6 +52,7 @@ bool same(const TogglerProps& a, const TogglerProps& b) { return a.on == b.on &&
 bool same(const CheckboxProps& a, const CheckboxProps& b) { return a == b; }
 bool same(const ProgressBarProps& a, const ProgressBarProps& b) { return a == b; }
 bool same(const TerminalPaneProps& a, const TerminalPaneProps& b) { return a == b; }
+bool same(const PaneScrollbarProps& a, const PaneScrollbarProps& b) { return a == b; }
 
 }  // namespace
 

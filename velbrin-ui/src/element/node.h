@@ -44,6 +44,7 @@ enum class Role : std::uint8_t {
   checkbox,
   progress_bar,
   terminal_pane,
+  pane_scrollbar,
 };
 
 std::string_view role_name(Role role);
@@ -268,10 +269,16 @@ struct TerminalPaneProps {
   friend bool operator==(const TerminalPaneProps&, const TerminalPaneProps&) = default;
 };
 
+// The history scroll bar over a terminal pane: the host draws it from the pane's live state.
+struct PaneScrollbarProps {
+  std::uint64_t pane = 0;
+  friend bool operator==(const PaneScrollbarProps&, const PaneScrollbarProps&) = default;
+};
+
 using Props = std::variant<ContainerProps, TextProps, RichTextProps, ButtonProps, MouseAreaProps,
                            TextInputProps, TextEditorProps, ScrollableProps, SpaceProps, RuleProps, SvgProps,
                            ImageProps, TooltipProps, PickListProps, ComboBoxProps, TogglerProps,
-                           CheckboxProps, ProgressBarProps, TerminalPaneProps>;
+                           CheckboxProps, ProgressBarProps, TerminalPaneProps, PaneScrollbarProps>;
 
 struct NodeBase {
   Role role = Role::container;

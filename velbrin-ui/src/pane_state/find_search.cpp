@@ -239,4 +239,25 @@ void search_terminal_text(FindState& find, std::span<const SearchLine> lines) {
   if (!find.matches.empty()) find.current = 0;
 }
 
+void step_find_match(FindState& find, bool forward) {
+  if (find.matches.empty()) return;
+  const std::uint32_t count = find.matches.back().match_id + 1;
+  const std::optional<std::uint32_t> current = find.current && *find.current < find.matches.size()
+                                                   ? std::optional(find.matches[*find.current].match_id)
+                                                   : std::nullopt;
+  const std::uint32_t target = !current  ? (forward ? 0 : count - 1)
+                               : forward ? (*current + 1) % count
+                                         : (*current + count - 1) % count;
+  const auto first = std::find_if(find.matches.begin(), find.matches.end(),
+                                  [&](const MatchSpan& span) { return span.match_id == target; });
+  find.current = static_cast<std::size_t>(first - find.matches.begin());
+}
+
+std::optional<std::uint32_t> scroll_offset_for_match(const FindState& find, std::uint64_t history_length) {
+  if (!find.current || *find.current >= find.matches.size()) return std::nullopt;
+  const std::uint64_t history = std::min<std::uint64_t>(history_length, 0xFFFFFFFFu);
+  const std::uint64_t line = find.matches[*find.current].start_line;
+  return line > history ? 0u : static_cast<std::uint32_t>(history - line);
+}
+
 }  // namespace velbrin::pane_state

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ inline constexpr std::size_t kMaxFindMatches = 10'000;
 // Regular expressions run with RE2 (linear time); plain text is compared case-insensitively by
 // lower-casing each character.
 void search_terminal_text(FindState& find, std::span<const SearchLine> lines);
+
+// Makes the next (or previous) match current, wrapping; a match over several rows counts once
+// and its first span becomes current. Nothing without matches.
+void step_find_match(FindState& find, bool forward);
+
+// The scroll-back offset that shows the current match's first row: the history length less its
+// line, 0 for a match on the live screen. None without a current match.
+std::optional<std::uint32_t> scroll_offset_for_match(const FindState& find, std::uint64_t history_length);
 
 // Appends the spans of one match given by byte positions in the line's text: one span per row
 // it touches, all with `match_id`.

@@ -12,14 +12,28 @@ const std::deque<vt::ScrollbackRow>& active_history(const vt::TerminalScreen& sc
 
 }  // namespace
 
+const PaneSelection* PaneDrawView::selection_on(const vt::TerminalScreen& screen) const {
+  if (!selection || selection_screen != (screen.alternate_active ? 1 : 0)) return nullptr;
+  return &*selection;
+}
+
+PaneDrawView pane_draw_view(PaneViewState& state, const vt::TerminalScreen& screen, Instant now) {
+  track_selection_rows(state, screen.scrollback_discarded_total, screen.alternate_active);
+  follow_scrollback(state, active_history(screen).size(), screen.scrollback_pushed_total);
+  return PaneDrawView{.selection = state.selection,
+                      .selection_screen = state.selection_screen,
+                      .scroll_offset = state.scroll_offset,
+                      .find = state.find,
+                      .preedit = preedit_display(state, screen.change_counter, now)};
+}
+
 PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& shared, bool anchored_cursor,
                                  Instant now) {
   std::lock_guard state_lock(state.lock);
   std::lock_guard screen_lock(shared.mutex);
   const vt::TerminalScreen& screen = shared.screen;
   const auto& history = active_history(screen);
-  track_selection_rows(state, screen.scrollback_discarded_total, screen.alternate_active);
-  follow_scrollback(state, history.size(), screen.scrollback_pushed_total);
+  PaneDrawView drawn = pane_draw_view(state, screen, now);
 
   PaneFrameView view;
   const vt::ScreenGrid& grid = screen.active_grid();
@@ -38,11 +52,11 @@ PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& shared,
   view.cursor = anchored_cursor ? stable_cursor_position(state, cursor, screen.rows, now,
                                                          std::chrono::nanoseconds::zero())
                                 : std::optional(cursor);
-  view.selection = state.selection;
-  view.selection_screen = state.selection_screen;
-  view.scroll_offset = state.scroll_offset;
-  view.find = state.find;
-  view.preedit = preedit_display(state, screen.change_counter, now);
+  view.selection = std::move(drawn.selection);
+  view.selection_screen = drawn.selection_screen;
+  view.scroll_offset = drawn.scroll_offset;
+  view.find = std::move(drawn.find);
+  view.preedit = std::move(drawn.preedit);
   return view;
 }
 

@@ -33,6 +33,21 @@ struct PaneFrameView {
   std::optional<ImePreedit> preedit;
 };
 
+// The view state's part of a frame, with both locks held by the caller: the selection (and the
+// grid it belongs to), the find state, the scroll offset and the composition to show, after
+// following evicted and pushed history lines.
+struct PaneDrawView {
+  std::optional<PaneSelection> selection;
+  std::uint8_t selection_screen = kNoGrid;
+  std::uint32_t scroll_offset = 0;
+  std::optional<FindState> find;
+  std::optional<ImePreedit> preedit;
+
+  // The selection when it was made on the grid now shown.
+  const PaneSelection* selection_on(const vt::TerminalScreen& screen) const;
+};
+PaneDrawView pane_draw_view(PaneViewState& state, const vt::TerminalScreen& screen, Instant now);
+
 // Follows evicted and pushed history lines, anchors the cursor when asked, and copies what the
 // frame draws.
 PaneFrameView prepare_pane_frame(PaneViewState& state, vt::LockedScreen& screen, bool anchored_cursor,

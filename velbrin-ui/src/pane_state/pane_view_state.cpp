@@ -1,6 +1,7 @@
 #include "pane_state/pane_view_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -103,6 +104,22 @@ CellPosition predicted_cursor(PaneViewState& state, CellPosition cursor, std::ui
   return {echo.anchor_row, static_cast<std::uint16_t>(std::min<std::uint32_t>(column, 65535))};
 }
 
+void update_preedit(PaneViewState& state, std::string text, std::optional<std::size_t> caret,
+                    CellPosition anchor) {
+  if (!text.empty()) {
+    const CellPosition at =
+        state.preedit ? CellPosition{state.preedit->anchor_row, state.preedit->anchor_column} : anchor;
+    const std::size_t place = std::min(caret.value_or(text.size()), text.size());
+    state.preedit = ImePreedit{std::move(text), place, at.row, at.column, 0};
+    return;
+  }
+  if (!caret && state.preedit) {
+    state.preedit->retained = 1;
+    return;
+  }
+  state.preedit.reset();
+}
+
 void commit_ime_text(PaneViewState& state, std::string_view text, CellPosition cursor,
                      std::uint64_t screen_stamp, Instant now) {
   const CellPosition predicted = predicted_cursor(state, cursor, screen_stamp, now);
@@ -145,6 +162,14 @@ ScrollbarThumb scrollbar_thumb(const ScrollbarMetrics& metrics, float track_leng
   const float length =
       std::min(std::max(visible / (history + visible) * track_length, 24.0f * scale), track_length);
   return {(track_length - length) * (1.0f - position), length};
+}
+
+std::uint32_t scrollbar_offset_at(const ScrollbarMetrics& metrics, float track_length, float scale,
+                                  float thumb_top) {
+  const float travel = track_length - scrollbar_thumb(metrics, track_length, scale).length;
+  if (metrics.history_lines == 0 || !(travel > 0)) return 0;
+  const float position = 1.0f - std::clamp(thumb_top, 0.0f, travel) / travel;
+  return static_cast<std::uint32_t>(std::lround(position * static_cast<float>(metrics.history_lines)));
 }
 
 }  // namespace velbrin::pane_state

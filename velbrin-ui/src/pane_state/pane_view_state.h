@@ -98,6 +98,12 @@ std::optional<CellPosition> stable_cursor_position(PaneViewState& state, CellPos
                                                    std::uint16_t rows, Instant now,
                                                    std::chrono::nanoseconds hold);
 
+// The composition after the input method's preedit: a non-empty text, its caret at `caret` (the
+// text's end when none), at the old composition's cell or else at `anchor`; an emptied text
+// without a caret keeps an old composition on screen, retained; anything else clears it.
+void update_preedit(PaneViewState& state, std::string text, std::optional<std::size_t> caret,
+                    CellPosition anchor);
+
 // Records committed input-method text that was sent to the program.
 void commit_ime_text(PaneViewState& state, std::string_view text, CellPosition cursor,
                      std::uint64_t screen_stamp, Instant now);
@@ -129,5 +135,10 @@ struct ScrollbarThumb {
 // At the bottom on the live screen, at the top at the oldest line; at least 24 × scale long
 // unless the track is shorter.
 ScrollbarThumb scrollbar_thumb(const ScrollbarMetrics& metrics, float track_length, float scale);
+
+// The scroll-back offset that puts the thumb's top at `thumb_top` (clamped to the track): the
+// inverse of `scrollbar_thumb`.
+std::uint32_t scrollbar_offset_at(const ScrollbarMetrics& metrics, float track_length, float scale,
+                                  float thumb_top);
 
 }  // namespace velbrin::pane_state

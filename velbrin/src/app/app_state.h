@@ -4,6 +4,7 @@
 // the GUI thread, one message at a time. Fields of subsystems that are not part of the program
 // yet join this record with them.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/runtime_event.h"
+#include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
@@ -58,6 +60,23 @@ struct TabStripTable {
   std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
 };
 
+// Where the tab being dragged would land if dropped now; the group draws it highlighted.
+struct DropPreview {
+  NodeId group;
+  dock::DropTarget target;
+  friend bool operator==(const DropPreview&, const DropPreview&) = default;
+};
+
+// A file upload into a pane's session; the uploader advances `sent` from its own thread.
+struct UploadJob {
+  std::string file_name;
+  std::uint64_t file_count = 1;
+  std::uint64_t total_bytes = 0;
+  bool size_known = false;
+  std::optional<std::string> message;  // the uploader's own word on where it stands
+  std::shared_ptr<std::atomic<std::uint64_t>> sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
@@ -75,6 +94,7 @@ struct WindowState {
   std::optional<std::uint64_t> native_handle;
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
+  std::optional<DropPreview> drop_preview;
 };
 
 enum class UpdateState : std::uint8_t { Unavailable, Idle };
@@ -229,6 +249,8 @@ struct App {
   // raster's one lock, shared with the pane drawing code) and its logical cell size.
   std::shared_ptr<raster::FontRaster> font_raster;
   Size cell_size;
+  // Room around the terminal inside its pane, logical pixels: left and right, above and below.
+  std::array<float, 2> terminal_padding{0, 0};
 
   // Filled by application boot: launch profiles, model providers and the secret store that
   // holds their keys (shared with blocking jobs).
@@ -279,6 +301,7 @@ struct App {
   std::optional<FocusInputClaim> focus_input_claim;
   std::vector<PendingTestAgent> pending_test_agents;
   std::optional<PaneDrag> pane_drag;
+  std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

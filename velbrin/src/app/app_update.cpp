@@ -10,6 +10,7 @@
 #include "app_paths/app_paths.h"
 #include "handlers/divider_drag.h"
 #include "handlers/pane_clipboard.h"
+#include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"
@@ -88,6 +89,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
+        if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
+          return std::move(*find);
         if (std::holds_alternative<terminal_event::Focus>(pane.event))
           return handlers::handle_pane_focus(app, pane.pane);
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))

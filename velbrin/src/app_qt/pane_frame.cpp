@@ -3,14 +3,28 @@
 #include <cmath>
 #include <mutex>
 
+#include "atlas/atlas_growth.h"
 #include "cell_frame/cell_instances.h"
 #include "cell_frame/glyph_lookup.h"
+#include "pane_pointer/pane_links.h"
+#include "pane_state/pane_frame.h"
 
 namespace velbrin::app_qt {
 namespace {
 
 std::uint32_t whole_pixels(float length) {
   return static_cast<std::uint32_t>(std::max(1.0f, std::ceil(length)));
+}
+
+struct BuiltCells {
+  std::vector<cell::Quad> quads;
+  bool atlas_full = false;
+};
+
+// The current match as the cell builder marks it: none without a current index in range.
+std::optional<std::uint32_t> current_match_id(const pane_state::FindState& find) {
+  if (!find.current || *find.current >= find.matches.size()) return std::nullopt;
+  return find.matches[*find.current].match_id;
 }
 
 }  // namespace
@@ -22,36 +36,56 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
 }
 
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source) {
+  std::unique_lock<std::mutex> view_lock;
+  if (source.view) view_lock = std::unique_lock(source.view->lock);
+  std::lock_guard screen_lock(source.screen->mutex);
+  const vt::TerminalScreen& screen = source.screen->screen;
+  const pane_state::PaneDrawView view =
+      source.view ? pane_state::pane_draw_view(*source.view, screen, std::chrono::steady_clock::now())
+                  : pane_state::PaneDrawView{};
+  if (view_lock.owns_lock()) view_lock.unlock();
+  const std::vector<cell_frame::LinkSpan> links =
+      source.link_context ? pane_pointer::visible_links(screen, view.scroll_offset, *source.link_context)
+                          : std::vector<cell_frame::LinkSpan>{};
+
   raster::FontRaster& raster = *source.raster;
   std::lock_guard raster_lock(raster.mutex);
   const std::optional<CellPixels> cell = pane_cell_pixels(raster);
   if (!cell) return std::nullopt;
-  const std::uint32_t cell_width = cell->width;
-  const std::uint32_t cell_height = cell->height;
-  cell_frame::FrameGlyphLookup lookup(*raster.resolver, raster.atlas, raster.resolver->pixel_size(),
-                                      static_cast<float>(cell_width), static_cast<float>(cell_height));
+  const vt::ScreenGrid& grid = screen.active_grid();
+  const std::optional<std::uint32_t> current_match = view.find ? current_match_id(*view.find) : std::nullopt;
+  const cell_frame::CellFrameInput input{.has_current_match = current_match.has_value(),
+                                         .current_match_id = current_match.value_or(0),
+                                         .screen = screen,
+                                         .theme = source.theme,
+                                         .link_spans = links,
+                                         .selection = view.selection_on(screen),
+                                         .find = view.find ? &*view.find : nullptr,
+                                         .preedit = view.preedit ? &*view.preedit : nullptr,
+                                         .scroll_offset = view.scroll_offset,
+                                         .cell_width = cell->width,
+                                         .cell_height = cell->height,
+                                         .cursor_shown = source.focused && !source.cursor_blinked_out,
+                                         .cursor_row = grid.row,
+                                         .cursor_column = grid.col};
+  BuiltCells built = atlas::build_with_atlas_room(raster.atlas, [&] {
+    // A fresh lookup per build: the atlas it stores into may have been replaced.
+    cell_frame::FrameGlyphLookup lookup(*raster.resolver, raster.atlas, raster.resolver->pixel_size(),
+                                        static_cast<float>(cell->width), static_cast<float>(cell->height));
+    BuiltCells cells;
+    cells.quads = cell_frame::build_cell_instances(input, lookup.as_function());
+    cells.atlas_full = lookup.atlas_full();
+    return cells;
+  });
 
   gpu::TerminalPrimitive frame;
-  {
-    std::lock_guard screen_lock(source.screen->mutex);
-    const vt::TerminalScreen& screen = source.screen->screen;
-    const vt::ScreenGrid& grid = screen.active_grid();
-    const cell_frame::CellFrameInput input{.screen = screen,
-                                           .theme = source.theme,
-                                           .link_spans = {},
-                                           .cell_width = cell_width,
-                                           .cell_height = cell_height,
-                                           .cursor_shown = source.focused,
-                                           .cursor_row = grid.row,
-                                           .cursor_column = grid.col};
-    frame.quads = cell_frame::build_cell_instances(input, lookup.as_function());
-    frame.row_count = screen.rows;
-    const cell_frame::Rgba background = cell_frame::resolve_terminal_color(source.theme, vt::Color{}, false);
-    frame.background = {background[0], background[1], background[2], background[3]};
-  }
+  frame.quads = std::move(built.quads);
+  frame.row_count = screen.rows;
+  const cell_frame::Rgba background = cell_frame::resolve_terminal_color(source.theme, vt::Color{}, false);
+  frame.background = {background[0], background[1], background[2], background[3]};
   frame.widget_id = source.widget_id;
-  frame.row_height = cell_height;
-  frame.uniforms.cell_size = {static_cast<float>(cell_width), static_cast<float>(cell_height)};
+  frame.row_height = cell->height;
+  frame.uniforms.cell_size = {static_cast<float>(cell->width), static_cast<float>(cell->height)};
   frame.raster = source.raster;
   frame.atlas_version = raster.atlas.version();
   return frame;

@@ -1,13 +1,16 @@
 #pragma once
 
-// One frame of a terminal pane for the cell renderer: the live screen's cells, glyphs and cursor
-// as quads in physical pixels, with the font raster that holds their glyphs.
+// One frame of a terminal pane for the cell renderer: the screen's cells (or the history the
+// view is scrolled back to), glyphs, selection, find matches, link underlines, cursor and the
+// input method's composition as quads in physical pixels, with the font raster that holds
+// their glyphs.
 
 #include <cstdint>
 #include <memory>
 
 #include "gpu/terminal_pipeline.h"
 #include "pane_state/pane_view_state.h"
+#include "pathlink/link_target.h"
 #include "raster/font_raster.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
@@ -18,9 +21,11 @@ struct PaneFrameSource {
   std::shared_ptr<vt::LockedScreen> screen;
   std::shared_ptr<raster::FontRaster> raster;
   theme::ThemeTokens theme;
-  std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
-  bool focused = false;                             // an unfocused pane draws no cursor
-  std::shared_ptr<pane_state::PaneViewState> view;  // for the pointer handling
+  std::uint64_t widget_id = 0;                        // keys the renderer's per-pane state
+  bool focused = false;                               // an unfocused pane draws no cursor
+  std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
+  std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
+  bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds
@@ -31,7 +36,8 @@ struct CellPixels {
 };
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 
-// None when the raster has no font to draw with. Takes the raster's lock, then the screen's.
+// None when the raster has no font to draw with. Takes the view state's lock, the screen's and
+// then the raster's; a full glyph atlas is grown and the frame built again.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source);
 
 }  // namespace velbrin::app_qt

@@ -17,6 +17,22 @@ namespace velbrin::app_qt {
 PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::ClickFocus);
+  blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
+  connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
+  blink_timer_.start();
+}
+
+void PaneSurface::blink_tick() {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->screen || !pane->focused) return;
+  vt::CursorStyle style{};
+  std::uint64_t stamp = 0;
+  {
+    std::lock_guard lock(pane->screen->mutex);
+    style = pane->screen->screen.cursor_style;
+    stamp = pane->screen->screen.change_counter;
+  }
+  if (blink_.tick(style, stamp)) update();
 }
 
 void PaneSurface::resizeGL(int, int) {
@@ -32,7 +48,9 @@ void PaneSurface::paintGL() {
   const gpu::RenderTarget target{defaultFramebufferObject(),
                                  static_cast<std::uint32_t>(qRound(width() * ratio)),
                                  static_cast<std::uint32_t>(qRound(height() * ratio))};
-  if (const std::optional<PaneFrameSource> drawn = source(); drawn && painter_.paint(*drawn, target)) return;
+  std::optional<PaneFrameSource> drawn = source();
+  if (drawn) drawn->cursor_blinked_out = blink_.dark();
+  if (drawn && painter_.paint(*drawn, target)) return;
   // Nothing to draw with (no session, no font): a plain background.
   QOpenGLFunctions* gl = context()->functions();
   gl->glClearColor(0, 0, 0, 1);
@@ -40,6 +58,7 @@ void PaneSurface::paintGL() {
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
+  compose(*event);
   if (report_) {
     if (!event->commitString().isEmpty()) report_(element::PaneCommit{event->commitString().toStdString()});
     const QString& preedit = event->preeditString();
@@ -53,6 +72,38 @@ void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
     report_(element::PanePreedit{preedit.toStdString(), cursor});
   }
   event->accept();
+}
+
+void PaneSurface::compose(const QInputMethodEvent& event) {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->view || !pane->screen) return;
+  const auto now = std::chrono::steady_clock::now();
+  pane_state::PaneViewState& view = *pane->view;
+  std::lock_guard view_lock(view.lock);
+  pane_state::CellPosition cursor;
+  std::uint64_t stamp = 0;
+  {
+    std::lock_guard screen_lock(pane->screen->mutex);
+    const vt::ScreenGrid& grid = pane->screen->screen.active_grid();
+    cursor = {grid.row, grid.col};
+    stamp = pane->screen->screen.change_counter;
+  }
+  if (!event.commitString().isEmpty()) {
+    pane_state::commit_ime_text(view, event.commitString().toStdString(), cursor, stamp, now);
+  }
+  const QString& preedit = event.preeditString();
+  std::optional<std::size_t> caret;
+  for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) caret = utf8_offset(preedit, attribute.start);
+  }
+  if (!event.commitString().isEmpty() && preedit.isEmpty()) {
+    update();
+    return;
+  }
+  // A new composition starts where the committed text will end once the program echoes it.
+  pane_state::update_preedit(view, preedit.toStdString(), caret,
+                             pane_state::predicted_cursor(view, cursor, stamp, now));
+  update();
 }
 
 QVariant PaneSurface::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -114,6 +165,8 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
       .wheel_lines = pane_pointer::wheel_lines_from_setting(
           static_cast<std::uint32_t>(QApplication::wheelScrollLines())),
       .now = std::chrono::steady_clock::now(),
+      // The links the painter underlines are the ones a press opens.
+      .link_context = pane->link_context,
   };
   std::optional<pane_pointer::PointerPosition> position;
   if (at)
@@ -131,6 +184,7 @@ void PaneSurface::report_outputs(const std::vector<pane_pointer::PaneOutput>& ou
   for (const pane_pointer::PaneOutput& output : outputs) {
     if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) {
       update();
+      if (view_listener_) view_listener_(pane_);
     } else if (report_) {
       report_(element::PanePointer{output});
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The GL child a terminal pane is drawn in. It draws the pane's live screen, and reports its size
+// The GL child a terminal pane is drawn in. It draws the pane (and blinks its cursor), and reports its size
 // in physical pixels and the input method's preedit and commit to the pane's messages.
 
 #include <QOpenGLWidget>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app_qt/pane_sources.h"
 #include "element/events.h"
 #include "pane_pointer/pointer_input.h"
+#include "pane_state/cursor_blink.h"
 
 namespace velbrin::app_qt {
 
@@ -22,6 +24,10 @@ class PaneSurface final : public QOpenGLWidget {
   // Shared by the window's panes; an empty lookup leaves the surface cleared.
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
   void set_pane(std::uint64_t pane) { pane_ = pane; }
+  // Told (with the pane) when the pointer changed the pane's view: a scroll or a selection.
+  void set_view_listener(std::function<void(std::uint64_t)> listener) {
+    view_listener_ = std::move(listener);
+  }
   std::uint64_t pane() const { return pane_; }
 
  protected:
@@ -41,14 +47,20 @@ class PaneSurface final : public QOpenGLWidget {
   std::function<void(element::PaneEvent)> report_;
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
+  std::function<void(std::uint64_t)> view_listener_;
   // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
+  void blink_tick();
+  // Keeps the input method's composition (and committed text until it is echoed) in the view.
+  void compose(const QInputMethodEvent& event);
 
   pane_pointer::PaneInteraction interaction_;
   PanePainter painter_;
+  pane_state::CursorBlink blink_;
+  QTimer blink_timer_;
 };
 
 }  // namespace velbrin::app_qt

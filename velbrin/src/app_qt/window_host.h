@@ -95,6 +95,10 @@ class WindowHost final : public QWidget {
   void push_input(StandardTextInput& input, std::uint32_t node);
   void sync_value(Child& child, std::uint32_t node);
   void place(Child& child, std::uint32_t node);
+  // Repaints the pane's surface and scroll bar after one of them changed its view.
+  void repaint_pane(std::uint64_t pane);
+  // A pane surface covers what the host paints: cut out what stacks draw over it.
+  void mask_stacked_layers(Child& child, std::uint32_t node);
   std::uint32_t node_of(std::uint64_t key) const;
   element::Point logical(QPointF point) const;
   void press_at(element::Point point);

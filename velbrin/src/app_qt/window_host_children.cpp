@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app_qt/choice_field.h"
+#include "app_qt/pane_scrollbar.h"
 #include "app_qt/pane_surface.h"
 #include "app_qt/standard_text_editor.h"
 #include "app_qt/standard_text_input.h"
@@ -11,6 +12,7 @@
 #include "app_qt/window_input.h"
 #include "element/default_styles.h"
 #include "element/operations.h"
+#include "element/stacked_above.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
 // matches, given the properties that changed, placed at their rectangles.
@@ -22,7 +24,7 @@ using namespace element;
 
 bool is_child_role(Role role) {
   return role == Role::text_input || role == Role::text_editor || role == Role::combo_box ||
-         role == Role::terminal_pane;
+         role == Role::terminal_pane || role == Role::pane_scrollbar;
 }
 
 // The field's box is the host's painting; the widget draws only its text on it.
@@ -58,6 +60,7 @@ std::uint32_t WindowHost::node_of(std::uint64_t key) const {
 
 void WindowHost::reconcile_children() {
   const FlatTree& flat = tree_->flat();
+  const std::size_t created_before = widgets_created_;
   for (auto& [key, child] : children_) child.seen = false;
   for (std::uint32_t i = 0; i < flat.size(); ++i) {
     if (!is_child_role(flat.node(i).role)) continue;
@@ -67,6 +70,13 @@ void WindowHost::reconcile_children() {
     if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
     sync_value(child, i);
     place(child, i);
+    mask_stacked_layers(child, i);
+  }
+  // A scroll bar stays above its pane, also when the pane's surface was made after it.
+  if (widgets_created_ != created_before) {
+    for (auto& [key, child] : children_) {
+      if (child.seen && child.role == Role::pane_scrollbar) child.widget->raise();
+    }
   }
   for (auto it = children_.begin(); it != children_.end();) {
     if (it->second.seen && it->second.widget) {
@@ -129,9 +139,15 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
          [at_node, this] { at_node([&](std::uint32_t n) { tree_->close_menu(n); }); }});
     field->lineEdit()->installEventFilter(this);
     widget = field;
+  } else if (role == Role::pane_scrollbar) {
+    auto* bar = new PaneScrollbar(this);
+    bar->set_sources(pane_sources_);
+    bar->set_on_scrolled([this](std::uint64_t pane) { repaint_pane(pane); });
+    widget = bar;
   } else {
     auto* pane = new PaneSurface(this);
     pane->set_sources(pane_sources_);
+    pane->set_view_listener([this](std::uint64_t pane_id) { repaint_pane(pane_id); });
     pane->set_reporter([at_node, this](PaneEvent event) {
       at_node([&](std::uint32_t n) { tree_->pane_event(n, std::move(event)); });
     });
@@ -207,6 +223,9 @@ void WindowHost::sync_value(Child& child, std::uint32_t node) {
     // Every new tree follows a batch of messages, terminal output among them.
     pane->set_pane(std::get<TerminalPaneProps>(n.props).pane);
     pane->update();
+  } else if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) {
+    bar->set_pane(std::get<PaneScrollbarProps>(n.props).pane);
+    bar->update();
   }
 }
 
@@ -214,6 +233,16 @@ void WindowHost::set_pane_sources(PaneSourceLookup sources) {
   pane_sources_ = std::make_shared<const PaneSourceLookup>(std::move(sources));
   for (auto& [key, child] : children_) {
     if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_sources(pane_sources_);
+    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) bar->set_sources(pane_sources_);
+  }
+}
+
+void WindowHost::repaint_pane(std::uint64_t pane) {
+  for (auto& [key, child] : children_) {
+    if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data()); surface && surface->pane() == pane)
+      surface->update();
+    if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data()); bar && bar->pane() == pane)
+      bar->update();
   }
 }
 
@@ -221,7 +250,8 @@ void WindowHost::place(Child& child, std::uint32_t node) {
   const NodeBase& n = tree_->flat().node(node);
   const NodeLayout& l = layout_[node];
   // Inputs and editors draw their text inside the node's padding; the host paints the box.
-  Padding pad = n.role == Role::terminal_pane ? Padding{} : n.layout.padding;
+  Padding pad =
+      n.role == Role::terminal_pane || n.role == Role::pane_scrollbar ? Padding{} : n.layout.padding;
   if (const auto* input = std::get_if<TextInputProps>(&n.props)) pad.left += input_icon_room(*input);
   const QRect geometry =
       QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
@@ -234,6 +264,22 @@ void WindowHost::place(Child& child, std::uint32_t node) {
     child.geometry = geometry;
   }
   if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
+}
+
+void WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
+  if (tree_->flat().node(node).role != Role::terminal_pane) return;
+  const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
+  if (above.empty()) {
+    if (!child.widget->mask().isEmpty()) child.widget->clearMask();
+    return;
+  }
+  QRegion shown(0, 0, child.geometry.width(), child.geometry.height());
+  for (const Rect& rect : above) {
+    shown -= QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
+                 .toAlignedRect()
+                 .translated(-child.geometry.topLeft());
+  }
+  if (child.widget->mask() != shown) child.widget->setMask(shown);
 }
 
 QWidget* WindowHost::child_widget(std::string_view id) const {

@@ -6,6 +6,7 @@
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
 #include "handlers/pane_clipboard.h"
+#include "handlers/pane_find.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 
@@ -88,6 +89,8 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
     if (clipboard && focused) copy_pane_selection(app, *focused, *clipboard);
     return {};
   }
+  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key))
+    return handle_pane_find(app, *actions::focused_pane_id(app), *find).value_or(app::Task{});
   write_key_to_focused_pane(app, key, press.text);
   return {};
 }

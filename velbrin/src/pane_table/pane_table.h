@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "app/ids.h"
 #include "dock/ids.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
+#include "vt/session_status.h"
 
 namespace velbrin::pane_table {
 
 struct PaneSession {
   std::string label;
+  std::optional<app::AgentKind> agent;  // none: a plain terminal
   std::optional<std::string> cwd;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
@@ -30,6 +33,8 @@ struct PaneSession {
   std::shared_ptr<pane_state::PaneViewState> view = std::make_shared<pane_state::PaneViewState>();
   // A watcher thread marks the exit; without one the exit is polled.
   bool exit_watch_armed = false;
+  // Set for a session that stopped while its pane stays open: the pane shows the status line.
+  std::optional<vt::SessionEndState> end_state;
 };
 
 class PaneTable {

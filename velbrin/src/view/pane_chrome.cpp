@@ -2,7 +2,11 @@
 
 #include <mutex>
 
+#include "icons/icon_set.h"
+#include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"
+#include "view/find_bar.h"
+#include "view/pane_overlays.h"
 #include "view/terminal_pane.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -37,6 +41,21 @@ AppElement empty_group_hints(const app::App& app) {
       .id("empty-group-hints");
 }
 
+// The status dot's tone of an agent's state (busy is drawn as the star instead).
+std::uint8_t attention_tone(app::AgentAttention attention) {
+  switch (attention) {
+    case app::AgentAttention::Waiting:
+    case app::AgentAttention::WaitingForShell:
+      return 1;
+    case app::AgentAttention::Completed:
+      return 2;
+    case app::AgentAttention::Error:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
 Color tab_bar_background(const app::App& app) {
   return token(app, theme_is_dark(app) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
 }
@@ -45,6 +64,30 @@ Color tab_bar_border(const app::App& app) {
 }
 Color active_tab_background(const app::App& app) {
   return token(app, theme_is_dark(app) ? ThemeSlot::bg_surface : ThemeSlot::bg_base);
+}
+
+// The program's mark: an agent's own icon, a prompt for any other program.
+AppElement agent_mark(const app::App& app, dock::PaneId pane, Color colour) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  const icons::AgentIconKind kind = session && session->agent
+                                        ? static_cast<icons::AgentIconKind>(*session->agent)
+                                        : icons::AgentIconKind::shell;
+  return ui::container(icons::agent_icon<app::AppMessage>(kind, colour, 16)).padding(Padding{0, 0, 0, 12});
+}
+
+// An agent's state: a busy star while it works, else a dot in the state's tone; nothing for a
+// plain terminal or an agent whose state is not known.
+AppElement status_mark(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  const auto attention = app.agent_attention.find(pane);
+  if (!session || !session->agent || attention == app.agent_attention.end()) return ui::space();
+  AppElement mark =
+      attention->second == app::AgentAttention::Running
+          ? shared_widgets::busy_indicator<app::AppMessage>(0, app.theme, 1)
+          : shared_widgets::status_dot<app::AppMessage>(attention_tone(attention->second), app.theme, 1);
+  return ui::container(std::move(mark))
+      .padding(Padding{0, 0, 0, 12})
+      .id("tab-status-" + std::to_string(pane.value));
 }
 
 AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group, std::size_t index,
@@ -61,7 +104,9 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
               element::with_alpha(token(app, ThemeSlot::error), 0.45f), token(app, ThemeSlot::text_muted), 4))
           .on_press(app::CloseTab{id, group, index})
           .id("tab-close-" + std::to_string(pane.value));
-  AppElement row = ui::row(std::move(title), std::move(close)).align_y(element::Align::center);
+  AppElement row =
+      ui::row(agent_mark(app, pane, text), status_mark(app, pane), std::move(title), std::move(close))
+          .align_y(element::Align::center);
   AppElement pressable = ui::mouse_area(std::move(row)).on_press(app::TabPressed{id, group, index});
   AppElement box =
       ui::container(std::move(pressable))
@@ -77,15 +122,34 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
   return ui::stack(std::move(box), std::move(mark)).id("tab-" + std::to_string(pane.value));
 }
 
-AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chrome,
-                   const dock::TabsView& tabs) {
+// Where a tab dropped now would go in this group's strip, none without such a drop.
+std::optional<std::size_t> drop_marker_index(const app::WindowState& window, dock::NodeId group) {
+  if (!window.drop_preview || window.drop_preview->group != group) return std::nullopt;
+  const auto* into = std::get_if<dock::DropIntoTabs>(&window.drop_preview->target);
+  if (!into) return std::nullopt;
+  return into->index;
+}
+
+AppElement drop_marker(const app::App& app) {
+  return ui::container(ui::space())
+      .width(2)
+      .height(Length::fill())
+      .style(widget_style::fill_style(token(app, ThemeSlot::accent)))
+      .id("tab-drop-marker");
+}
+
+AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState& window,
+                   const GroupChrome& chrome, const dock::TabsView& tabs) {
   std::vector<AppElement> items;
   std::vector<std::size_t> positions;
+  const std::optional<std::size_t> marker = drop_marker_index(window, chrome.group);
   for (std::size_t i = 0; i < tabs.panes.size(); ++i) {
+    if (marker == i) items.push_back(drop_marker(app));
     positions.push_back(items.size());
     items.push_back(
         tab_element(app, id, chrome.group, i, tabs.panes[i], i == tabs.active, chrome.shows_focus));
   }
+  if (marker && *marker >= tabs.panes.size()) items.push_back(drop_marker(app));
   AppElement strip =
       ui::tab_scroll(ui::row(std::move(items)).spacing(2).height(Length::fill()), tabs.active,
                      std::move(positions), chrome.strip)
@@ -100,13 +164,37 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chr
 }
 
 AppElement pane_body(const app::App& app, dock::PaneId pane) {
-  if (app.panes.find(pane))
-    return ui::container(terminal_pane_element(app, pane)).width(Length::fill()).height(Length::fill());
+  if (app.panes.find(pane)) {
+    const auto [across, down] = app.terminal_padding;
+    AppElement terminal = ui::container(terminal_pane_element(app, pane))
+                              .width(Length::fill())
+                              .height(Length::fill())
+                              .padding(Padding::symmetric(down, across));
+    AppElement scrollbar =
+        ui::container(ui::pane_scrollbar(pane.value).id("pane-scrollbar-" + std::to_string(pane.value)))
+            .width(Length::fill())
+            .height(Length::fill())
+            .align_x(element::Align::end);
+    AppElement body =
+        ui::stack(std::move(terminal), std::move(scrollbar)).width(Length::fill()).height(Length::fill());
+    if (const std::optional<TransferProgress> progress = pane_transfer_progress(app, pane))
+      return ui::stack(std::move(body), transfer_card(app, *progress))
+          .width(Length::fill())
+          .height(Length::fill());
+    return body;
+  }
   return ui::container(ui::text(ui_text::fixed_text("(closed)")))
       .width(Length::fill())
       .height(Length::fill())
       .align_x(element::Align::start)
       .align_y(element::Align::start);
+}
+
+// The find state of a pane whose find bar is open, copied under the view state's lock.
+std::optional<pane_state::FindState> open_find_state(const pane_table::PaneSession* session) {
+  if (!session || !session->view) return std::nullopt;
+  std::lock_guard lock(session->view->lock);
+  return session->view->find;
 }
 
 }  // namespace
@@ -141,13 +229,25 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   if (!tabs) return ui::container(ui::text(""));
   if (tabs->panes.empty()) return empty_group_hints(app);
 
-  AppElement column = ui::column(tab_bar(app, id, chrome, *tabs), pane_body(app, tabs->panes[tabs->active]))
-                          .width(Length::fill())
-                          .height(Length::fill());
+  const dock::PaneId active = tabs->panes[tabs->active];
+  const pane_table::PaneSession* session = app.panes.find(active);
+  std::vector<AppElement> rows;
+  rows.push_back(tab_bar(app, id, window, chrome, *tabs));
+  rows.push_back(pane_body(app, active));
+  if (session && session->end_state) rows.push_back(session_status_bar(app, *session->end_state));
+  AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
+  if (const std::optional<pane_state::FindState> find = open_find_state(session))
+    content = ui::stack(std::move(content), find_bar(app, active, *find))
+                  .width(Length::fill())
+                  .height(Length::fill());
+  if (window.drop_preview && window.drop_preview->group == chrome.group)
+    content = ui::stack(std::move(content), drop_highlight_layer(app, window.drop_preview->target))
+                  .width(Length::fill())
+                  .height(Length::fill());
   element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   if (chrome.shows_focus && chrome.group_count >= 2)
     frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};
-  return ui::container(std::move(column))
+  return ui::container(std::move(content))
       .width(Length::fill())
       .height(Length::fill())
       .style(frame)

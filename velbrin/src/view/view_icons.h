@@ -10,6 +10,9 @@ namespace velbrin::view {
 extern const std::string_view kLogoSvg;         // 256 box
 extern const std::string_view kPanelToggleSvg;  // 24 box, stroke 2
 extern const std::string_view kKeyboardSvg;     // 24 box, stroke 2
+// The find bar's option switches, 24 box, stroke 2.
+extern const std::string_view kCaseSensitiveSvg;
+extern const std::string_view kRegexSvg;
 
 // Window controls on a 40 × 28 box, stroke 1.
 extern const std::string_view kMinimizeGlyphSvg;

@@ -1,5 +1,6 @@
 // A terminal pane painted with the cell renderer into an OpenGL framebuffer on a private X
-// server (Mesa's software GL): the typed text shows in the theme's foreground colour.
+// server (Mesa's software GL): the typed text in the theme's foreground colour, the selection,
+// the history scrolled back to and link underlines.
 
 #include "app_qt/pane_painter.h"
 
@@ -71,6 +72,11 @@ class PanePainterTest : public ::testing::Test {
     server_.reset();
   }
 
+ public:
+  GLuint framebuffer() const { return framebuffer_; }
+  std::vector<std::array<int, 3>> pixels() { return read(); }
+
+ protected:
   // RGB bytes, top row first.
   std::vector<std::array<int, 3>> read() {
     std::vector<unsigned char> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
@@ -136,6 +142,126 @@ TEST_F(PanePainterTest, TypedTextShowsInTheForegroundOverTheBackground) {
   EXPECT_GT(ink_second_row, 20) << "the glyphs of the second row";
   // The blank corner is the terminal's background.
   EXPECT_LT(distance(pixels[static_cast<std::size_t>(kHeight - 1) * kWidth + kWidth - 1], background), 3);
+}
+
+// A pane with the built-in font: paints its sources and counts pixels of a colour in cells.
+class PaneCells {
+ public:
+  explicit PaneCells(PanePainterTest& test) : test_(test) {
+    const fonts::TerminalFontSettings font = fonts::boot_font_base();
+    auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+    EXPECT_TRUE(built.has_value());
+    raster_ = raster::share_font_raster(std::move(*built));
+    std::lock_guard lock(raster_->mutex);
+    cell_ = *pane_cell_pixels(*raster_);
+  }
+
+  PaneFrameSource source() { return {terminal->screen(), raster_, theme, 1, false, view}; }
+
+  void paint(const PaneFrameSource& source) {
+    ASSERT_TRUE(painter_.paint(source, gpu::RenderTarget{test_.framebuffer(), kWidth, kHeight}));
+    pixels_ = test_.pixels();
+  }
+
+  // Pixels within `tolerance` of the colour in the cells [first, end) of a row.
+  int count(std::uint32_t row, std::uint32_t first, std::uint32_t end, const std::array<int, 3>& colour,
+            int tolerance) const {
+    int found = 0;
+    const std::uint32_t right = std::min<std::uint32_t>(end * cell_.width, kWidth);
+    for (std::uint32_t y = row * cell_.height; y < (row + 1) * cell_.height; ++y) {
+      for (std::uint32_t x = first * cell_.width; x < right; ++x) {
+        found += distance(pixels_[static_cast<std::size_t>(y) * kWidth + x], colour) <= tolerance;
+      }
+    }
+    return found;
+  }
+  int cell_area() const { return static_cast<int>(cell_.width * cell_.height); }
+
+  theme::ThemeTokens theme = theme::default_theme_colors();
+  std::shared_ptr<session::Terminal> terminal = session::new_terminal(vt::make_locked_screen(24, 3));
+  std::shared_ptr<pane_state::PaneViewState> view = std::make_shared<pane_state::PaneViewState>();
+
+ private:
+  PanePainterTest& test_;
+  std::shared_ptr<raster::FontRaster> raster_;
+  CellPixels cell_;
+  PanePainter painter_;
+  std::vector<std::array<int, 3>> pixels_;
+};
+
+std::array<int, 3> token_bytes(const theme::ThemeTokens& theme, theme::ThemeSlot slot) {
+  const theme::ThemeColor colour = theme.color(slot);
+  return bytes_of({colour.r, colour.g, colour.b, colour.a});
+}
+
+TEST_F(PanePainterTest, TheSelectionIsHighlightedOnTheGridItWasMadeOn) {
+  PaneCells pane(*this);
+  session::process_terminal_output(*pane.terminal, std::string_view("\x1b[2;1HMMMM ok"));
+  const auto selection = token_bytes(pane.theme, theme::ThemeSlot::selection);
+  pane.paint(pane.source());
+  EXPECT_EQ(pane.count(1, 0, 4, selection, 2), 0);
+
+  struct Case {
+    std::uint8_t grid;  // 0 primary (shown), 1 alternate
+    bool drawn;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    {
+      std::lock_guard lock(pane.view->lock);
+      pane.view->selection = pane_state::PaneSelection{.anchor = {1, 0}, .head = {1, 4}};
+      pane.view->selection_screen = c.grid;
+    }
+    pane.paint(pane.source());
+    const int highlighted = pane.count(1, 0, 4, selection, 2);
+    if (c.drawn) {
+      EXPECT_GT(highlighted, 4 * pane.cell_area() / 3) << "the four selected cells' backgrounds";
+      EXPECT_EQ(pane.count(1, 4, 24, selection, 2), 0) << "the selection ends at its head";
+      EXPECT_EQ(pane.count(0, 0, 24, selection, 2), 0);
+    } else {
+      EXPECT_EQ(highlighted, 0);
+    }
+  }
+}
+
+TEST_F(PanePainterTest, AViewScrolledBackDrawsTheHistoryRows) {
+  PaneCells pane(*this);
+  // "XXXX" leaves the three-row screen into the history, three lines back.
+  session::process_terminal_output(*pane.terminal, std::string_view("XXXX\r\n\n\n\n\n"));
+  const auto foreground = bytes_of(cell_frame::resolve_terminal_color(pane.theme, vt::Color{}, true));
+  pane.paint(pane.source());
+  EXPECT_EQ(pane.count(0, 0, 24, foreground, 40), 0) << "the live screen is blank";
+
+  std::size_t history = 0;
+  {
+    const auto& screen = pane.terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    history = screen->screen.primary_scrollback.size();
+  }
+  ASSERT_EQ(history, 3u);
+  {
+    std::lock_guard lock(pane.view->lock);
+    pane.view->scroll_offset = 3;
+  }
+  pane.paint(pane.source());
+  EXPECT_GT(pane.count(0, 0, 4, foreground, 40), 20) << "the oldest history line at the top";
+  EXPECT_EQ(pane.count(0, 4, 24, foreground, 40), 0);
+  EXPECT_EQ(pane.count(1, 0, 24, foreground, 40), 0);
+}
+
+TEST_F(PanePainterTest, LinksAreUnderlinedOnlyWithALinkContext) {
+  PaneCells pane(*this);
+  session::process_terminal_output(*pane.terminal, std::string_view("go https://ex.com/a now"));
+  const auto underline = token_bytes(pane.theme, theme::ThemeSlot::text_muted);
+  PaneFrameSource plain = pane.source();
+  pane.paint(plain);
+  const int link_without = pane.count(0, 3, 19, underline, 2);
+  const int words_without = pane.count(0, 0, 2, underline, 2);
+
+  PaneFrameSource linked = pane.source();
+  linked.link_context = pathlink::UrlsOnlyContext{};
+  pane.paint(linked);
+  EXPECT_GT(pane.count(0, 3, 19, underline, 2), link_without + 16 * 2) << "a dashed line under the URL";
+  EXPECT_EQ(pane.count(0, 0, 2, underline, 2), words_without) << "plain words are not underlined";
 }
 
 }  // namespace

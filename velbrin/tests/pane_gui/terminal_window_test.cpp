@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <chrono>
@@ -112,6 +113,7 @@ class TerminalWindowTest : public ::testing::Test {
     }
     return false;
   }
+  QWidget* child(std::string_view id) const { return host_->child_widget(id); }
   QOpenGLWidget* surface(dock::PaneId pane) const {
     return dynamic_cast<QOpenGLWidget*>(host_->child_widget("terminal-pane-" + std::to_string(pane.value)));
   }
@@ -202,6 +204,71 @@ TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {
   EXPECT_TRUE(eventually([&] { return focused() == left; }));
   type("echo $((40+2))left");
   EXPECT_TRUE(eventually([&] { return shows_row(left, "42left"); }));
+}
+
+TEST_F(TerminalWindowTest, CtrlFOpensAFindBarThePaneMakesRoomForAndEscapeClosesIt) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId pane = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  type("echo findme");
+  ASSERT_TRUE(eventually([&] { return shows_row(pane, "findme"); }));
+  // Only the window frame's 1-unit border may lie over the pane before the bar opens.
+  const QRegion before = surface(pane)->mask();
+
+  key(std::string("f"), app::kCtrl);
+  ASSERT_TRUE(eventually([&] { return child("velbrin-find-input") != nullptr; }));
+  QWidget* input = child("velbrin-find-input");
+  QOpenGLWidget* drawn = surface(pane);
+  const QRegion shown = drawn->mask();
+  ASSERT_FALSE(shown.isEmpty());
+  const QPoint centre = drawn->mapFrom(drawn->parentWidget(), input->geometry().center());
+  EXPECT_TRUE(before.isEmpty() || before.contains(centre));
+  EXPECT_FALSE(shown.contains(centre)) << "the bar's place is cut out of the pane";
+  EXPECT_TRUE(shown.contains(QPoint(5, drawn->height() - 5))) << "the rest of the pane still shows";
+
+  send(app::PaneTerminalEvent{app::terminal_event::SetFindQuery{"findme"}, pane});
+  EXPECT_TRUE(eventually([&] {
+    auto& view = *app_.panes.find(pane)->view;
+    std::lock_guard lock(view.lock);
+    return view.find && view.find->matches.size() >= 2;
+  })) << "the typed command and its answer";
+
+  key(app::NamedKey::Escape);
+  EXPECT_TRUE(eventually([&] { return child("velbrin-find-input") == nullptr; }));
+  EXPECT_EQ(surface(pane)->mask(), before);
+}
+
+TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheShell) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId pane = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  const auto composition = [&] {
+    auto& view = *app_.panes.find(pane)->view;
+    std::lock_guard lock(view.lock);
+    return view.preedit;
+  };
+  const auto composition_quads = [&] {
+    const std::optional<gpu::TerminalPrimitive> frame =
+        build_pane_frame(*app_pane_frame_source(app_, pane.value));
+    return std::count_if(frame->quads.begin(), frame->quads.end(),
+                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
+  };
+  EXPECT_EQ(composition_quads(), 0);
+
+  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+  QApplication::sendEvent(surface(pane), &preedit);
+  ASSERT_TRUE(composition());
+  EXPECT_EQ(composition()->text, "ka");
+  EXPECT_GT(composition_quads(), 0) << "the composition is in the pane's frame";
+
+  QInputMethodEvent commit;
+  commit.setCommitString("echo imeok");
+  QApplication::sendEvent(surface(pane), &commit);
+  EXPECT_FALSE(composition()) << "the commit ends the composition";
+  key(app::NamedKey::Enter);
+  EXPECT_TRUE(eventually([&] { return shows_row(pane, "imeok"); }));
 }
 
 }  // namespace

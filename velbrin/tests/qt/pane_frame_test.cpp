@@ -67,5 +67,58 @@ TEST(PaneFrame, OnlyTheFocusedPaneDrawsTheCursor) {
   EXPECT_EQ(count_shading(pane.frame(false), cell::SHADING_CURSOR), 0u);
 }
 
+TEST(PaneFrame, AFullGlyphAtlasGrowsInsteadOfDroppingGlyphs) {
+  Pane pane;
+  {
+    std::lock_guard lock(pane.raster->mutex);
+    pane.raster->atlas = *atlas::GlyphAtlas::create(32, 32);  // room for a handful of glyphs
+  }
+  session::process_terminal_output(*pane.terminal, std::string_view("abcdefghijklmnopqrst"));
+  const gpu::TerminalPrimitive frame = pane.frame(false);
+  EXPECT_EQ(count_shading(frame, cell::SHADING_GLYPH), 20u) << "every character is drawn";
+  std::lock_guard lock(pane.raster->mutex);
+  EXPECT_GT(pane.raster->atlas.width(), 32u);
+  EXPECT_EQ(frame.atlas_version, pane.raster->atlas.version()) << "placements refer to the grown atlas";
+}
+
+TEST(PaneFrame, TheViewStateAddsCompositionAndHidesTheCursorWhenScrolledBack) {
+  Pane pane;
+  session::process_terminal_output(*pane.terminal, std::string_view("1\r\n2\r\n3\r\n4\r\n5\r\n$ "));
+  auto view = std::make_shared<pane_state::PaneViewState>();
+  PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true, view};
+  const auto preedit_quads = [](const gpu::TerminalPrimitive& frame) {
+    return std::count_if(frame.quads.begin(), frame.quads.end(),
+                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
+  };
+  auto frame = build_pane_frame(source);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 1u);
+  EXPECT_EQ(preedit_quads(*frame), 0);
+
+  {
+    std::lock_guard lock(view->lock);
+    view->preedit = pane_state::ImePreedit{.text = "ka", .caret = 2, .anchor_row = 3, .anchor_column = 2};
+  }
+  frame = build_pane_frame(source);
+  EXPECT_GT(preedit_quads(*frame), 0) << "the composition is drawn at its cell";
+  EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 1u) << "only the composition's caret";
+
+  {
+    std::lock_guard lock(view->lock);
+    view->preedit.reset();
+    view->scroll_offset = 1;
+  }
+  frame = build_pane_frame(source);
+  EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 0u) << "the cursor is not in a scrolled-back view";
+
+  source.cursor_blinked_out = true;
+  {
+    std::lock_guard lock(view->lock);
+    view->scroll_offset = 0;
+  }
+  frame = build_pane_frame(source);
+  EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 0u) << "a blinking cursor in its dark phase";
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt

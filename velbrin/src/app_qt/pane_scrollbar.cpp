@@ -1,0 +1,93 @@
+#include "app_qt/pane_scrollbar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <mutex>
+
+#include "pane_state/pane_frame.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+constexpr float kThumbInset = 3;  // the thumb is 6 wide in the middle of the 12-wide bar
+constexpr float kThumbRadius = 3;
+
+QColor thumb_colour(const theme::ThemeTokens& theme, bool held) {
+  const theme::ThemeColor colour = theme.color(theme::ThemeSlot::text_muted);
+  return QColor::fromRgbF(colour.r, colour.g, colour.b, held ? 0.75f : 0.45f);
+}
+
+}  // namespace
+
+PaneScrollbar::PaneScrollbar(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+std::optional<PaneFrameSource> PaneScrollbar::source() const {
+  if (!sources_ || !*sources_) return std::nullopt;
+  return (*sources_)(pane_);
+}
+
+std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb() const {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->view || !pane->screen) return std::nullopt;
+  const pane_state::ScrollbarMetrics metrics = pane_state::scrollbar_metrics(*pane->screen, *pane->view);
+  if (metrics.history_lines == 0) return std::nullopt;
+  const pane_state::ScrollbarThumb thumb =
+      pane_state::scrollbar_thumb(metrics, static_cast<float>(height()), 1);
+  return Thumb{thumb.offset, thumb.length};
+}
+
+void PaneScrollbar::paintEvent(QPaintEvent*) {
+  const std::optional<Thumb> shown = thumb();
+  const std::optional<PaneFrameSource> pane = source();
+  if (!shown || !pane) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(thumb_colour(pane->theme, grab_.has_value()));
+  painter.drawRoundedRect(QRectF(kThumbInset, shown->top, width() - 2 * kThumbInset, shown->length),
+                          kThumbRadius, kThumbRadius);
+}
+
+void PaneScrollbar::scroll_to(float thumb_top) {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->view || !pane->screen) return;
+  const pane_state::ScrollbarMetrics metrics = pane_state::scrollbar_metrics(*pane->screen, *pane->view);
+  const std::uint32_t offset =
+      pane_state::scrollbar_offset_at(metrics, static_cast<float>(height()), 1, thumb_top);
+  {
+    std::lock_guard lock(pane->view->lock);
+    if (pane->view->scroll_offset == offset) return;
+    pane->view->scroll_offset = offset;
+  }
+  update();
+  if (on_scrolled_) on_scrolled_(pane_);
+}
+
+void PaneScrollbar::mousePressEvent(QMouseEvent* event) {
+  const std::optional<Thumb> shown = thumb();
+  if (event->button() != Qt::LeftButton || !shown) return;
+  const auto y = static_cast<float>(event->position().y());
+  // A press on the thumb holds it where it was taken; on the track the thumb centres there.
+  grab_ = y >= shown->top && y < shown->top + shown->length ? y - shown->top : shown->length / 2;
+  scroll_to(y - *grab_);
+  update();
+  event->accept();
+}
+
+void PaneScrollbar::mouseMoveEvent(QMouseEvent* event) {
+  if (!grab_) return;
+  scroll_to(static_cast<float>(event->position().y()) - *grab_);
+  event->accept();
+}
+
+void PaneScrollbar::mouseReleaseEvent(QMouseEvent* event) {
+  if (!grab_) return;
+  grab_.reset();
+  update();
+  event->accept();
+}
+
+}  // namespace velbrin::app_qt

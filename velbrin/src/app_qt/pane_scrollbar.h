@@ -1,0 +1,47 @@
+#pragma once
+
+// The scroll bar over a terminal pane's right edge: a thumb for the history scrolled back to,
+// drawn from the pane's live state at paint time. Dragging the thumb, or pressing the track,
+// scrolls the pane's view; it draws nothing while the pane has no history.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app_qt/pane_sources.h"
+
+namespace velbrin::app_qt {
+
+class PaneScrollbar final : public QWidget {
+ public:
+  explicit PaneScrollbar(QWidget* parent = nullptr);
+  void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
+  void set_pane(std::uint64_t pane) { pane_ = pane; }
+  std::uint64_t pane() const { return pane_; }
+  // Called with the pane after the bar changed its view's scroll offset.
+  void set_on_scrolled(std::function<void(std::uint64_t)> scrolled) { on_scrolled_ = std::move(scrolled); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  struct Thumb {
+    float top = 0;
+    float length = 0;
+  };
+  std::optional<PaneFrameSource> source() const;
+  std::optional<Thumb> thumb() const;
+  void scroll_to(float thumb_top);
+
+  std::shared_ptr<const PaneSourceLookup> sources_;
+  std::uint64_t pane_ = 0;
+  std::function<void(std::uint64_t)> on_scrolled_;
+  std::optional<float> grab_;  // the pointer's distance below the thumb's top while dragging
+};
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,22 @@
+#pragma once
+
+// The find bar of a terminal pane: opening and closing it, the query and its two switches, and
+// stepping through the matches (the view scrolls back to the current one). Ctrl+F opens it on
+// the focused pane and Escape closes an open one.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "app/terminal_event.h"
+#include "input/key_event.h"
+
+namespace velbrin::handlers {
+
+// None when the event is not one of the find bar's.
+std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, const app::TerminalEvent& event);
+
+// The find event a key press on the focused pane asks for: Ctrl+F opens, Escape closes an open bar.
+std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,96 @@
+// The scroll bar over a pane on the offscreen platform: its thumb follows the view's history
+// offset, and pressing or dragging it scrolls the view.
+
+#include "app_qt/pane_scrollbar.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <mutex>
+
+#include "offscreen_application.h"
+#include "session/terminal.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+class PaneScrollbarTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
+
+  void SetUp() override {
+    bar_.resize(12, 200);
+    bar_.set_pane(4);
+    bar_.set_sources(std::make_shared<const PaneSourceLookup>([this](std::uint64_t pane) {
+      return pane == 4 ? std::optional(PaneFrameSource{terminal_->screen(), nullptr,
+                                                       theme::default_theme_colors(), 4, true, view_})
+                       : std::nullopt;
+    }));
+    bar_.set_on_scrolled([this](std::uint64_t pane) { scrolled_.push_back(pane); });
+  }
+
+  void fill_history(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "line\r\n";
+    session::process_terminal_output(*terminal_, text);
+  }
+  std::uint32_t offset() {
+    std::lock_guard lock(view_->lock);
+    return view_->scroll_offset;
+  }
+  // Rows of the bar's picture holding any thumb pixel.
+  std::pair<int, int> thumb_rows() {
+    const QImage image = bar_.grab().toImage();
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      if (qAlpha(image.pixel(6, y)) > 0 && image.pixel(6, y) != image.pixel(0, y)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    return {first, last};
+  }
+  void mouse(QEvent::Type type, int y, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(6, y), bar_.mapToGlobal(QPointF(6, y)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&bar_, &event);
+  }
+
+  std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(20, 10));
+  std::shared_ptr<pane_state::PaneViewState> view_ = std::make_shared<pane_state::PaneViewState>();
+  PaneScrollbar bar_;
+  std::vector<std::uint64_t> scrolled_;
+};
+
+TEST_F(PaneScrollbarTest, NoHistoryNoThumbAndNoScroll) {
+  EXPECT_EQ(thumb_rows().first, -1);
+  mouse(QEvent::MouseButtonPress, 10, Qt::LeftButton);
+  EXPECT_EQ(offset(), 0u);
+  EXPECT_TRUE(scrolled_.empty());
+}
+
+TEST_F(PaneScrollbarTest, TheThumbFollowsTheOffsetAndADragScrolls) {
+  fill_history(40);  // 31 lines of history above a 10-row screen
+  const auto live = thumb_rows();
+  ASSERT_GE(live.first, 0);
+  EXPECT_GE(live.second, 195) << "on the live screen the thumb sits at the bottom";
+
+  // A press on the track's top centres the thumb there: nearly the oldest line.
+  mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+  EXPECT_EQ(offset(), 31u);
+  EXPECT_EQ(scrolled_, (std::vector<std::uint64_t>{4}));
+  EXPECT_LE(thumb_rows().first, 1);
+
+  // Dragged back down past the end: the live screen again.
+  mouse(QEvent::MouseMove, 400, Qt::LeftButton);
+  EXPECT_EQ(offset(), 0u);
+  mouse(QEvent::MouseButtonRelease, 400, Qt::NoButton);
+  mouse(QEvent::MouseMove, 0, Qt::NoButton);
+  EXPECT_EQ(offset(), 0u) << "moves after the release do not scroll";
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt

@@ -1,0 +1,297 @@
+// The pane chrome's parts around a terminal: padding, the find bar, the status line of a
+// stopped session, the tab drop marker and highlight, and the upload card.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../support/message_printer.h"
+#include "app/window_handlers.h"
+#include "element/probe.h"
+#include "icons/icon_documents.h"
+#include "session/terminal.h"
+#include "view/find_bar.h"
+#include "view/pane_overlays.h"
+#include "view/terminal_pane.h"
+#include "view/window_view.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+using namespace app::terminal_event;
+
+constexpr app::WindowId kWindow{3};
+
+struct Window {
+  app::App app;
+  std::deque<AppElement> roots;  // probes keep pointers into the trees they were given
+
+  Window() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    state().window_size = {1280, 800};
+  }
+  app::WindowState& state() { return app.window_states.at(kWindow); }
+  dock::NodeId group() { return *state().dock.focused; }
+  dock::PaneId open_tab() {
+    const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{
+        .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+    state().dock.insert_tab(group(), 99, pane);
+    return pane;
+  }
+  pane_table::PaneSession& session(dock::PaneId pane) {
+    return const_cast<pane_table::PaneSession&>(*app.panes.find(pane));
+  }
+  Probe<app::AppMessage> probe() {
+    roots.push_back(window_view(app, kWindow));
+    return Probe<app::AppMessage>(roots.back(), {1280, 800});
+  }
+};
+
+std::uint32_t must(std::optional<std::uint32_t> found) {
+  EXPECT_TRUE(found.has_value());
+  return found.value_or(0);
+}
+
+TEST(PaneChromeParts, TerminalPaddingInsetsThePane) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  const element::Rect plain = w.probe().rect(must(w.probe().find_id(terminal_pane_widget_id(pane))));
+  w.app.terminal_padding = {10, 6};
+  auto probe = w.probe();
+  const element::Rect padded = probe.rect(must(probe.find_id(terminal_pane_widget_id(pane))));
+  EXPECT_EQ(padded.x, plain.x + 10);
+  EXPECT_EQ(padded.y, plain.y + 6);
+  EXPECT_EQ(padded.width, plain.width - 20);
+  EXPECT_EQ(padded.height, plain.height - 12);
+}
+
+TEST(PaneChromeParts, TheFindBarShowsWhileFindIsOpenAndSendsThePanesMessages) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  EXPECT_FALSE(w.probe().find_id(std::string(kFindInputId)).has_value());
+
+  {
+    std::lock_guard lock(w.session(pane).view->lock);
+    w.session(pane).view->find = pane_state::FindState{.query = "needle", .error = "missing )"};
+  }
+  auto probe = w.probe();
+  const std::uint32_t input = must(probe.find_id(std::string(kFindInputId)));
+  EXPECT_EQ(std::get<element::TextInputProps>(probe.tree().node(input).props).value, "needle");
+  EXPECT_EQ(probe.input(input, "hay"), Messages{(app::PaneTerminalEvent{SetFindQuery{"hay"}, pane})});
+  EXPECT_EQ(probe.submit(input), Messages{(app::PaneTerminalEvent{FindNext{}, pane})});
+  EXPECT_EQ(probe.press(must(probe.find_id("find-close"))),
+            Messages{(app::PaneTerminalEvent{CloseFind{}, pane})});
+  EXPECT_EQ(probe.find_text("No results").size(), 1u);
+  EXPECT_EQ(probe.find_text("regex: missing )").size(), 1u);
+  // Below the tab bar at the right edge of the group.
+  const element::Rect bar = probe.rect(must(probe.find_id("find-bar")));
+  EXPECT_EQ(bar.width, 320);
+  EXPECT_GE(bar.y, 35 + 4);
+  const element::Rect group = probe.rect(must(probe.find_id("tab-group-" + std::to_string(w.group().value))));
+  EXPECT_EQ(bar.x + bar.width, group.x + group.width - 8);
+}
+
+TEST(PaneChromeParts, FindCounterCountsMatchesNotRowSpans) {
+  // Match 0 spans two rows; match 1 one row.
+  const std::vector<pane_state::MatchSpan> spans{{0, 5, 0, 80, 0}, {1, 0, 1, 3, 0}, {4, 2, 4, 6, 1}};
+  struct Case {
+    pane_state::FindState find;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{.current = std::nullopt, .query = "x", .matches = spans}, "0 of 2"},
+      {{.current = 0, .query = "x", .matches = spans}, "1 of 2"},
+      {{.current = 2, .query = "x", .matches = spans}, "2 of 2"},
+      {{.query = "x"}, "No results"},
+      {{.query = ""}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(find_counter_text(c.find), c.text) << c.text;
+}
+
+TEST(PaneChromeParts, AStoppedSessionShowsItsStatusLineInItsColour) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  EXPECT_FALSE(w.probe().find_id("session-status-line").has_value());
+  struct Case {
+    vt::SessionEndState state;
+    ThemeSlot colour;
+  };
+  const Case cases[] = {{vt::SessionExited{1}, ThemeSlot::warning},
+                        {vt::SessionExited{0}, ThemeSlot::text_secondary},
+                        {vt::SessionExited{std::nullopt}, ThemeSlot::text_secondary},
+                        {vt::SessionSshDisconnected{}, ThemeSlot::warning},
+                        {vt::SessionRestartFailed{"no shell"}, ThemeSlot::error}};
+  for (const Case& c : cases) {
+    w.session(pane).end_state = c.state;
+    auto probe = w.probe();
+    const std::string text = vt::session_status_line(c.state);
+    const auto found = probe.find_text(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(found[0]).props).color,
+              w.app.theme.color(c.colour))
+        << text;
+    // Under the pane, above the window's status bar.
+    const element::Rect line = probe.rect(must(probe.find_id("session-status-line")));
+    const element::Rect terminal = probe.rect(must(probe.find_id(terminal_pane_widget_id(pane))));
+    EXPECT_GE(line.y, terminal.y + terminal.height);
+  }
+}
+
+TEST(PaneChromeParts, ATabDropPreviewPlacesTheMarkerAndHighlightsTheGroup) {
+  Window w;
+  const dock::PaneId first = w.open_tab();
+  const dock::PaneId second = w.open_tab();
+  EXPECT_FALSE(w.probe().find_id("tab-drop-marker").has_value());
+  const auto marker_x = [&](std::size_t index) {
+    w.state().drop_preview = app::DropPreview{w.group(), dock::DropIntoTabs{index}};
+    auto probe = w.probe();
+    EXPECT_TRUE(probe.find_id("drop-highlight").has_value());
+    return probe.rect(must(probe.find_id("tab-drop-marker"))).x;
+  };
+  auto probe = w.probe();
+  const float first_x = probe.rect(must(probe.find_id("tab-" + std::to_string(first.value)))).x;
+  const element::Rect second_tab = probe.rect(must(probe.find_id("tab-" + std::to_string(second.value))));
+  EXPECT_LE(marker_x(0), first_x);
+  const float middle = marker_x(1);
+  EXPECT_GT(middle, first_x);
+  EXPECT_LT(middle, second_tab.x + 2);
+  EXPECT_GE(marker_x(7), second_tab.x + second_tab.width) << "an index beyond the tabs: after the last";
+}
+
+TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
+  Window w;
+  w.open_tab();
+  struct Case {
+    dock::SplitDirection direction;
+    bool left_or_top;
+    bool horizontal;
+  };
+  using enum dock::SplitDirection;
+  for (const Case& c :
+       {Case{Left, true, true}, Case{Right, false, true}, Case{Up, true, false}, Case{Down, false, false}}) {
+    w.state().drop_preview = app::DropPreview{w.group(), dock::DropSplit{c.direction}};
+    auto probe = w.probe();
+    const element::Rect group =
+        probe.rect(must(probe.find_id("tab-group-" + std::to_string(w.group().value))));
+    const element::Rect lit = probe.rect(must(probe.find_id("drop-highlight")));
+    const float half = c.horizontal ? group.width / 2 : group.height / 2;
+    EXPECT_NEAR(c.horizontal ? lit.width : lit.height, half, 1) << static_cast<int>(c.direction);
+    const float start = c.horizontal ? lit.x - group.x : lit.y - group.y;
+    EXPECT_NEAR(start, c.left_or_top ? 0 : half, 1) << static_cast<int>(c.direction);
+  }
+  w.state().drop_preview = app::DropPreview{dock::NodeId{w.group().value + 40}, dock::DropSplit{Left}};
+  EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value()) << "another group's preview";
+}
+
+app::UploadJob job(std::string name, std::uint64_t total, std::uint64_t sent, bool known = true) {
+  app::UploadJob upload{.file_name = std::move(name), .total_bytes = total, .size_known = known};
+  upload.sent->store(sent);
+  return upload;
+}
+
+TEST(PaneChromeParts, UploadsShowOneCardWithTheirSummedProgress) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  EXPECT_FALSE(w.probe().find_id("transfer-card").has_value());
+
+  const std::string long_name(60, 'n');
+  w.app.upload_jobs[pane] = {job("a" + long_name + "z", 1000, 250)};
+  auto probe = w.probe();
+  EXPECT_TRUE(probe.find_id("transfer-card").has_value());
+  EXPECT_EQ(probe.find_text("25%").size(), 1u);
+  EXPECT_EQ(probe.find_text("a" + std::string(24, 'n') + "…" + std::string(25, 'n') + "z").size(), 1u);
+
+  w.app.upload_jobs[pane].push_back(job("b", 3000, 3000));
+  probe = w.probe();
+  EXPECT_EQ(probe.find_text("2 files").size(), 1u);
+  EXPECT_EQ(probe.find_text("81%").size(), 1u) << "3250 of 4000 bytes";
+}
+
+TEST(PaneChromeParts, TransferPercentEdges) {
+  struct Case {
+    TransferProgress progress;
+    std::uint32_t permyriad;
+  };
+  const Case cases[] = {
+      {{.done_bytes = 5, .total_bytes = 4}, 10000},
+      {{.done_bytes = 1, .total_bytes = 3}, 3333},
+      {{.done_bytes = 5, .total_bytes = 0}, 0},
+      {{.done_bytes = 2, .total_bytes = 4, .size_known = false}, 0},
+      {{.done_bytes = ~0ull - 1, .total_bytes = ~0ull}, 9999},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transfer_permyriad(c.progress), c.permyriad) << c.progress.done_bytes;
+
+  app::App app;
+  const dock::PaneId pane{4};
+  app.upload_jobs[pane] = {job("a", 10, 1), job("b", 0, 0, false)};
+  const auto summed = pane_transfer_progress(app, pane);
+  ASSERT_TRUE(summed);
+  EXPECT_FALSE(summed->size_known) << "one job without a size";
+  app.upload_jobs[pane] = {job("a", ~0ull, 1), job("b", 5, 1)};
+  EXPECT_FALSE(pane_transfer_progress(app, pane)->size_known) << "the total overflows";
+}
+
+TEST(PaneChromeParts, TheScrollBarRunsDownThePanesRightEdge) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  w.app.terminal_padding = {10, 6};
+  auto probe = w.probe();
+  const element::Rect bar = probe.rect(must(probe.find_id("pane-scrollbar-" + std::to_string(pane.value))));
+  const element::Rect terminal = probe.rect(must(probe.find_id(terminal_pane_widget_id(pane))));
+  EXPECT_EQ(bar.width, 12);
+  EXPECT_EQ(bar.x + bar.width, terminal.x + terminal.width + 10) << "at the body's edge, outside the padding";
+  EXPECT_EQ(bar.height, terminal.height + 12);
+}
+
+// The icons drawn inside a tab, by document, in tree order.
+std::vector<std::string_view> tab_icons(const Probe<app::AppMessage>& probe, dock::PaneId pane) {
+  std::vector<std::string_view> documents;
+  const std::uint32_t tab = *probe.find_id("tab-" + std::to_string(pane.value));
+  for (std::uint32_t i = tab; i < probe.tree()[tab].subtree_end; ++i) {
+    if (const auto* svg = std::get_if<element::SvgProps>(&probe.tree().node(i).props))
+      documents.push_back(svg->handle.document);
+  }
+  return documents;
+}
+
+TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
+  Window w;
+  const dock::PaneId shell = w.open_tab();
+  const dock::PaneId agent = w.open_tab();
+  w.session(agent).agent = app::AgentKind::Codex;
+  auto probe = w.probe();
+  EXPECT_EQ(tab_icons(probe, shell), std::vector<std::string_view>{icons::kShellPromptSvg});
+  EXPECT_EQ(tab_icons(probe, agent), std::vector<std::string_view>{icons::kCodexMarkSvg})
+      << "state not known yet";
+  EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(agent.value)).has_value());
+
+  w.app.agent_attention[agent] = app::AgentAttention::Running;
+  w.app.agent_attention[shell] = app::AgentAttention::Running;
+  probe = w.probe();
+  EXPECT_EQ(tab_icons(probe, agent),
+            (std::vector<std::string_view>{icons::kCodexMarkSvg, icons::kBusyStarSvg}));
+  EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(shell.value)).has_value()) << "a plain terminal";
+
+  struct Case {
+    app::AgentAttention attention;
+    ThemeSlot tone;
+  };
+  for (const Case& c : {Case{app::AgentAttention::Waiting, ThemeSlot::warning},
+                        Case{app::AgentAttention::Completed, ThemeSlot::success},
+                        Case{app::AgentAttention::Error, ThemeSlot::error},
+                        Case{app::AgentAttention::Idle, ThemeSlot::text_muted}}) {
+    w.app.agent_attention[agent] = c.attention;
+    probe = w.probe();
+    const std::uint32_t mark = must(probe.find_id("tab-status-" + std::to_string(agent.value)));
+    const std::uint32_t dot = mark + 1;
+    const auto& style = std::get<element::ContainerProps>(probe.tree().node(dot).props).style;
+    ASSERT_TRUE(style && style->background);
+    EXPECT_EQ(*style->background, w.app.theme.color(c.tone)) << static_cast<int>(c.attention);
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::view
