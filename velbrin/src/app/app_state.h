@@ -57,6 +57,12 @@ struct TabStripTable {
   std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
 };
 
+// A pane context menu open at a point of the window.
+struct PaneContextMenu {
+  PaneId pane;
+  Point at;
+};
+
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
@@ -73,6 +79,7 @@ struct WindowState {
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
+  std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
 };
 

@@ -20,6 +20,7 @@
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_qt/qt_clipboard.h"
+#include "app_qt/qt_desktop_opener.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/toolkit_hooks.h"
@@ -114,9 +115,11 @@ class ApplicationLoop {
 
  private:
   void dispatch(app::AppMessage message) {
-    runtime_.spawn(app::app_update(
-        app_, std::move(message),
-        {.isolated = isolated_, .stats_enabled = app::message_stats_enabled(), .clipboard = &clipboard_}));
+    runtime_.spawn(app::app_update(app_, std::move(message),
+                                   {.isolated = isolated_,
+                                    .stats_enabled = app::message_stats_enabled(),
+                                    .clipboard = &clipboard_,
+                                    .desktop = &desktop_}));
     if (batch_pending_) return;
     batch_pending_ = true;
     executor_.post([this] { after_batch(); });
@@ -136,6 +139,7 @@ class ApplicationLoop {
   bool isolated_;
   app::App app_;
   QtClipboard clipboard_;
+  QtDesktopOpener desktop_;
   QtGuiExecutor executor_;
   QtToolkit toolkit_;
   app::Runtime runtime_;

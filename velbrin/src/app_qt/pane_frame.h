@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "gpu/terminal_pipeline.h"
 #include "pane_state/pane_view_state.h"
+#include "pathlink/link_target.h"
 #include "raster/font_raster.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
@@ -18,9 +20,10 @@ struct PaneFrameSource {
   std::shared_ptr<vt::LockedScreen> screen;
   std::shared_ptr<raster::FontRaster> raster;
   theme::ThemeTokens theme;
-  std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
-  bool focused = false;                             // an unfocused pane draws no cursor
-  std::shared_ptr<pane_state::PaneViewState> view;  // for the pointer handling
+  std::uint64_t widget_id = 0;                        // keys the renderer's per-pane state
+  bool focused = false;                               // an unfocused pane draws no cursor
+  std::shared_ptr<pane_state::PaneViewState> view;    // for the pointer handling
+  std::optional<pathlink::LinkContext> link_context;  // none: the pane detects no links
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

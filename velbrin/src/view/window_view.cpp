@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/context_menu.h"
 #include "view/dock_view.h"
 #include "view/frame_bookkeeping.h"
 #include "view/side_panel.h"
@@ -109,6 +110,8 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   if (window_collapsed(window)) return ui::container(ui::text(""));
 
   AppElement content = base_layout(app, id, window);
+  if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
+    content = ui::stack(std::move(content), std::move(*menu));
   if (!window.maximized && !window.edge_resize_disabled)
     content = ui::stack(std::move(content), resize_border(app, id));
   return ui::container(std::move(content))

@@ -357,6 +357,7 @@ TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
 
 TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
   Fixture f;
+  f.app.scale_factor = 1;
   const dock::PaneId pane = f.open_tab();
   auto probe = f.probe();
   const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
@@ -370,7 +371,14 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
       {out::MouseReport{"\x1b[<0;3;4M"}, app::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
       {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::Copy{"two\nlines"}, pane}},
       {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
-      {out::ContextMenu{4, 5}, app::Ignored{}},
+      // Physical pixels of the window become layout units (interface scale 1.2).
+      {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
+      {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 0, 0},
+                              pane}},
+      {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true}, std::nullopt, 0, 0},
+                              pane}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}), Messages{c.message})
