@@ -116,7 +116,9 @@ TEST_F(WindowInput, ControlChordsNameTheKeyOnTheCapAndKeepTheControlText) {
       {Qt::Key_Question, Qt::ShiftModifier, "?", std::string("?")},
   };
   for (const auto& c : cases) {
-    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    // A device of the test's own: Qt's default keyboard outlives the application at exit.
+    static const QInputDevice keyboard("test keyboard", 2, QInputDevice::DeviceType::Keyboard);
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, &keyboard);
     const app::KeyPressed pressed = key_pressed_event(event);
     EXPECT_EQ(pressed.key, c.logical) << c.key;
     EXPECT_EQ(pressed.text, std::optional<std::string>(c.text.toStdString())) << c.key;
