@@ -71,6 +71,7 @@ GuiSession::GuiSession(const std::string& shell_script)
     std::fprintf(stderr, "the first window did not open\n");
     std::exit(1);
   }
+  run_until([] { return false; }, std::chrono::milliseconds(300));  // the first view is shown
 }
 
 GuiSession::~GuiSession() {
@@ -101,7 +102,6 @@ void GuiSession::post_key(int key, Qt::KeyboardModifiers modifiers, const QStrin
 }
 
 bool GuiSession::open_tab() {
-  run_until([] { return false; }, std::chrono::milliseconds(300));  // the first view is shown
   post_key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x14)));
   return run_until([&] { return surface() != nullptr && pane() != nullptr; }, std::chrono::seconds(10));
 }
