@@ -83,7 +83,21 @@ struct WindowState {
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
 };
 
-enum class UpdateState : std::uint8_t { Unavailable, Idle };
+// The self-update client's state; `App::update_version` names the release of the states from
+// Available on.
+enum class UpdateState : std::uint8_t {
+  Unavailable,
+  StoreManaged,
+  Idle,
+  Checking,
+  UpToDate,
+  Available,
+  Downloading,
+  Ready,
+  Confirming,
+  Installing,
+  Failed,
+};
 
 struct StatusNotice {
   std::string text;
@@ -222,6 +236,7 @@ struct App {
   bool codex_fullscreen = false;
   bool keep_agent_pane_on_exit = true;
   UpdateState update_state = UpdateState::Unavailable;
+  std::string update_version;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;

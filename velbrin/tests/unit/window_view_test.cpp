@@ -173,6 +173,47 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
 }
 
+TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
+  using S = app::UpdateState;
+  const struct {
+    S state;
+    const char* text;  // empty: no pill
+    const char* tooltip;
+    bool pressable;
+  } cases[] = {
+      {S::Unavailable, "", "", false},
+      {S::StoreManaged, "", "", false},
+      {S::Idle, "", "", false},
+      {S::Checking, "", "", false},
+      {S::UpToDate, "", "", false},
+      {S::Available, "Update 0.2.0 available", "Open update details", true},
+      {S::Downloading, "Downloading update 0.2.0", "Open update details", true},
+      {S::Ready, "Restart to update 0.2.0", "Open update details", true},
+      {S::Confirming, "Verifying update 0.2.0", "Open update details", true},
+      {S::Installing, "Installing update 0.2.0", "Update installation in progress", false},
+      {S::Failed, "Update failed", "Open update details", true},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app.update_state = c.state;
+    f.app.update_version = "0.2.0";
+    const std::optional<UpdatePill> pill = update_pill(c.state, "0.2.0");
+    auto probe = f.probe();
+    const std::optional<std::uint32_t> button = probe.find_id("update-pill");
+    if (std::string(c.text).empty()) {
+      EXPECT_FALSE(pill.has_value()) << static_cast<int>(c.state);
+      EXPECT_FALSE(button.has_value()) << static_cast<int>(c.state);
+      continue;
+    }
+    ASSERT_TRUE(pill.has_value()) << static_cast<int>(c.state);
+    EXPECT_EQ(pill->text, c.text);
+    EXPECT_EQ(pill->tooltip, c.tooltip);
+    EXPECT_EQ(probe.find_text(c.text).size(), 1u);
+    EXPECT_EQ(probe.press(must(button)), c.pressable ? Messages{app::OpenSettingsAbout{}} : Messages{})
+        << c.text;
+  }
+}
+
 TEST(StatusBar, ScaleButtonsFollowTheLevel) {
   const struct {
     float level;
