@@ -8,6 +8,7 @@
 #include "element/probe.h"
 #include "session/terminal.h"
 #include "view/context_menu.h"
+#include "view/dialog_layers.h"
 #include "view/window_view.h"
 #include "vt/shared_screen.h"
 
@@ -145,6 +146,30 @@ TEST(PaneContextMenu, APaneNoWindowShowsOpensNoMenu) {
       f.app.panes.insert({.label = "loose", .terminal = session::new_terminal(vt::make_locked_screen(8, 2))});
   f.send(app::PaneTerminalEvent{te::ContextMenu{5, 5}, loose});
   EXPECT_FALSE(f.window().context_menu.has_value());
+}
+
+TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
+  Fixture f;
+  const app::WindowId other{9};
+  app::handle_window_opened(f.app, app::WindowOpened{std::nullopt, other, app::WindowKind::Detached});
+  f.app.shortcut_help_visible = true;
+  f.app.location_picker = app::LocationPicker{};
+  f.app.prompt_dialog = other;
+  f.app.scheduled_input_editor = app::ScheduledInputEditor{kWindow, dock::PaneId{0}};
+  f.app.join_dialog = app::JoinDialog{};
+  f.app.session_history_palette = app::SessionHistoryPalette{"project", true};
+  using L = DialogLayer;
+  EXPECT_EQ(open_dialog_layers(f.app, kWindow),
+            (std::vector<L>{L::SessionHistory, L::JoinDialog, L::ScheduledInputEditor, L::LocationPicker,
+                            L::KeyboardShortcuts}));
+  EXPECT_EQ(open_dialog_layers(f.app, other),
+            (std::vector<L>{L::SessionHistory, L::JoinDialog, L::PromptDialog, L::LocationPicker,
+                            L::KeyboardShortcuts}));
+  // While sessions close only the shortcuts overlay stays, under the closing overlay.
+  f.app.pending_shutdown = app::ExitAfterShutdown{};
+  EXPECT_EQ(open_dialog_layers(f.app, kWindow), (std::vector<L>{L::KeyboardShortcuts, L::ClosingSessions}));
+  f.app.shortcut_help_visible = false;
+  EXPECT_EQ(open_dialog_layers(f.app, other), (std::vector<L>{L::ClosingSessions}));
 }
 
 }  // namespace
