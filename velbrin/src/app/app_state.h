@@ -77,6 +77,12 @@ struct UploadJob {
   std::shared_ptr<std::atomic<std::uint64_t>> sent = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
+// A pane context menu open at a point of the window.
+struct PaneContextMenu {
+  PaneId pane;
+  Point at;
+};
+
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
@@ -93,11 +99,26 @@ struct WindowState {
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
+  std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
   std::optional<DropPreview> drop_preview;
 };
 
-enum class UpdateState : std::uint8_t { Unavailable, Idle };
+// The self-update client's state; `App::update_version` names the release of the states from
+// Available on.
+enum class UpdateState : std::uint8_t {
+  Unavailable,
+  StoreManaged,
+  Idle,
+  Checking,
+  UpToDate,
+  Available,
+  Downloading,
+  Ready,
+  Confirming,
+  Installing,
+  Failed,
+};
 
 struct StatusNotice {
   std::string text;
@@ -237,6 +258,7 @@ struct App {
   bool codex_fullscreen = false;
   bool keep_agent_pane_on_exit = true;
   UpdateState update_state = UpdateState::Unavailable;
+  std::string update_version;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;

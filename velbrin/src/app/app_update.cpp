@@ -9,10 +9,13 @@
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
 #include "handlers/divider_drag.h"
+#include "handlers/link_open.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
+#include "handlers/pane_menu.h"
 #include "handlers/session_reaping.h"
+#include "handlers/terminal_zoom.h"
 #include "pane_table/session_panes.h"
 #include "redraw/redraw_signal.h"
 
@@ -62,6 +65,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
     return *own_panes;
   };
 
+  if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
+
   return message.visit(Overloaded{
       [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
@@ -91,6 +96,17 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](PaneTerminalEvent& pane) {
         if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
           return std::move(*find);
+        if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
+        if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
+          return handlers::open_pane_context_menu(app, pane.pane, {menu->x, menu->y});
+        if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
+          return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
+        if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event))
+          return handlers::open_clicked_link(app, link->link, context.desktop);
+        if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
+          handlers::paste_into_focused_pane(app, *context.clipboard);
+          return Task{};
+        }
         if (std::holds_alternative<terminal_event::Focus>(pane.event))
           return handlers::handle_pane_focus(app, pane.pane);
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
@@ -107,8 +123,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](WindowEvent& event) {
-        if (const auto* press = std::get_if<KeyPressed>(&event.event))
-          return handlers::handle_window_key(app, panes(), *press, context.clipboard);
+        const auto* press = std::get_if<KeyPressed>(&event.event);
+        if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
+          return Task{};
+        if (press) return handlers::handle_window_key(app, panes(), *press, context.clipboard);
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "clipboard/clipboard.h"
+#include "desktop/desktop_opener.h"
 
 namespace velbrin::actions {
 class PaneLifecycle;
@@ -26,6 +27,8 @@ struct UpdateContext {
   actions::PaneLifecycle* panes = nullptr;
   // The system clipboard for pastes into panes; none: pastes do nothing.
   clipboard::Clipboard* clipboard = nullptr;
+  // Opens clicked links; none: links open nowhere and say so.
+  desktop::DesktopOpener* desktop = nullptr;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

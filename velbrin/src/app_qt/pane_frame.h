@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "gpu/terminal_pipeline.h"
 #include "pane_state/pane_view_state.h"

@@ -156,9 +156,12 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
   const float height = static_cast<float>(this->height()) * ratio;
   const pane_state::FittedGrid fitted = pane_state::fitted_grid(
       false, width, height, static_cast<float>(cell->width), static_cast<float>(cell->height), columns, rows);
+  // Window coordinates: a context menu opens where the pointer is in the window.
+  const QPointF origin = pos();
   const pane_pointer::PointerContext context{
       .screen = pane->screen.get(),
-      .bounds = {0, 0, width, height},
+      .bounds = {static_cast<float>(origin.x()) * ratio, static_cast<float>(origin.y()) * ratio, width,
+                 height},
       .cells = pane_pointer::cell_geometry_of(fitted, false),
       .modifiers = {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
                     modifiers.testFlag(Qt::MetaModifier)},
@@ -170,8 +173,8 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
   };
   std::optional<pane_pointer::PointerPosition> position;
   if (at)
-    position = pane_pointer::PointerPosition{static_cast<float>(at->x()) * ratio,
-                                             static_cast<float>(at->y()) * ratio};
+    position = pane_pointer::PointerPosition{static_cast<float>(at->x() + origin.x()) * ratio,
+                                             static_cast<float>(at->y() + origin.y()) * ratio};
   std::vector<pane_pointer::PaneOutput> outputs;
   {
     std::lock_guard lock(pane->view->lock);

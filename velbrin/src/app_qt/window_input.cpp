@@ -73,7 +73,15 @@ app::LogicalKey logical_key_of(const QKeyEvent& key) {
     default:
       break;
   }
-  if (!key.text().isEmpty()) return key.text().toStdString();
+  // With Ctrl held the text is a control character; the key is still the one on its cap, which
+  // is what shortcuts name.
+  const QString text = key.text();
+  const bool control_text = text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F);
+  if (control_text && key.key() > 0x20 && key.key() < 0x7F) {
+    const QChar cap(key.key());
+    return QString(key.modifiers().testFlag(Qt::ShiftModifier) ? cap : cap.toLower()).toStdString();
+  }
+  if (!text.isEmpty()) return text.toStdString();
   return app::UnidentifiedKey{};
 }
 

@@ -63,7 +63,53 @@ AppElement shortcuts_button(const app::App& app) {
   return shared_widgets::attach_tooltip(std::move(button), "Keyboard shortcuts", app.theme, 1);
 }
 
+std::optional<AppElement> update_pill_button(const app::App& app) {
+  const std::optional<UpdatePill> pill = update_pill(app.update_state, app.update_version);
+  if (!pill) return std::nullopt;
+  AppElement button =
+      ui::button(label(pill->text, 10, shared_widgets::status_dot_color(pill->tone, app.theme)))
+          .padding(Padding{2, 4, 2, 4})
+          .style(widget_style::hover_button_style(token(app, ThemeSlot::hover),
+                                                  token(app, ThemeSlot::text_primary), 1))
+          .id("update-pill");
+  if (pill->pressable) button = std::move(button).on_press(app::OpenSettingsAbout{});
+  return shared_widgets::attach_tooltip(std::move(button), pill->tooltip, app.theme, 1);
+}
+
+std::string with_version(std::string_view pattern, const std::string& version) {
+  std::string text = ui_text::localized_text(std::string(pattern));
+  if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, version);
+  return text;
+}
+
 }  // namespace
+
+std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string& version) {
+  using S = app::UpdateState;
+  const std::string details = ui_text::localized_text("Open update details");
+  switch (state) {
+    case S::Available:
+      return UpdatePill{with_version("Update {} available", version), details, 0};
+    case S::Downloading:
+      return UpdatePill{with_version("Downloading update {}", version), details, 6};
+    case S::Ready:
+      return UpdatePill{with_version("Restart to update {}", version), details, 0};
+    case S::Confirming:
+      return UpdatePill{with_version("Verifying update {}", version), details, 6};
+    case S::Installing:
+      return UpdatePill{with_version("Installing update {}", version),
+                        ui_text::localized_text("Update installation in progress"), 6, false};
+    case S::Failed:
+      return UpdatePill{ui_text::localized_text("Update failed"), details, 4};
+    case S::Unavailable:
+    case S::StoreManaged:
+    case S::Idle:
+    case S::Checking:
+    case S::UpToDate:
+      break;
+  }
+  return std::nullopt;
+}
 
 ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window) {
   ui_text::StatusBarCounts counts;
@@ -78,13 +124,18 @@ std::string interface_scale_percent(float level) {
 }
 
 AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
-  AppElement row =
-      ui::row(segment_row(app, segments), scale_control(app), ui::horizontal_space(),
-              label(std::string(kVersionText), 10, token(app, ThemeSlot::text_muted)), shortcuts_button(app))
-          .spacing(4)
-          .width(Length::fill())
-          .height(Length::fill())
-          .align_y(element::Align::center);
+  std::vector<AppElement> items;
+  items.push_back(segment_row(app, segments));
+  items.push_back(scale_control(app));
+  items.push_back(ui::horizontal_space());
+  if (std::optional<AppElement> pill = update_pill_button(app)) items.push_back(std::move(*pill));
+  items.push_back(label(std::string(kVersionText), 10, token(app, ThemeSlot::text_muted)));
+  items.push_back(shortcuts_button(app));
+  AppElement row = ui::row(std::move(items))
+                       .spacing(4)
+                       .width(Length::fill())
+                       .height(Length::fill())
+                       .align_y(element::Align::center);
   const bool dark = theme_is_dark(app);
   return ui::container(std::move(row))
       .width(Length::fill())

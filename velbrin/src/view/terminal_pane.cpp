@@ -8,14 +8,18 @@ std::string terminal_pane_widget_id(dock::PaneId pane) {
   return "terminal-pane-" + std::to_string(pane.value);
 }
 
+float physical_per_unit(const app::App& app) {
+  return app::interface_scale(app.zoom_level) * app.scale_factor;
+}
+
 app::Size physical_cell_size(const app::App& app) {
-  const float scale = app::interface_scale(app.zoom_level) * app.scale_factor;
+  const float scale = physical_per_unit(app);
   return {app.cell_size.width * scale, app.cell_size.height * scale};
 }
 
 namespace {
 
-app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output) {
+app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output, float per_unit) {
   namespace out = pane_pointer::pane_output;
   using namespace app::terminal_event;
   if (std::holds_alternative<out::Focus>(output)) return app::PaneTerminalEvent{Focus{}, pane};
@@ -25,12 +29,22 @@ app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutpu
     return app::PaneTerminalEvent{Copy{selected->text}, pane};
   if (const auto* zoom = std::get_if<out::Zoom>(&output))
     return app::PaneTerminalEvent{Zoom{zoom->steps}, pane};
+  if (const auto* menu = std::get_if<out::ContextMenu>(&output)) {
+    const float divisor = per_unit > 0 ? per_unit : 1.0f;
+    return app::PaneTerminalEvent{ContextMenu{menu->x / divisor, menu->y / divisor}, pane};
+  }
+  // A Shift click opens the link like any other: sharing files into a session is not offered.
+  if (const auto* link = std::get_if<out::OpenLink>(&output))
+    return app::PaneTerminalEvent{OpenLink{link->link.target, std::nullopt, 0, 0}, pane};
+  if (const auto* link = std::get_if<out::OpenLinkWithShift>(&output))
+    return app::PaneTerminalEvent{OpenLink{link->link.target, std::nullopt, 0, 0}, pane};
   return app::Ignored{};
 }
 
 }  // namespace
 
-app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const element::PaneEvent& event) {
+app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const element::PaneEvent& event,
+                                   float per_unit) {
   if (const auto* resized = std::get_if<element::PaneResized>(&event)) {
     const pane_state::GridSize grid =
         pane_state::grid_size_for(resized->pixels.width, resized->pixels.height, cell.width, cell.height);
@@ -40,16 +54,18 @@ app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const elem
     return app::PaneTerminalEvent{app::terminal_event::CommitText{commit->text}, pane};
   }
   if (const auto* pointer = std::get_if<element::PanePointer>(&event))
-    return pointer_message(pane, pointer->output);
+    return pointer_message(pane, pointer->output, per_unit);
   return app::Ignored{};
 }
 
 AppElement terminal_pane_element(const app::App& app, dock::PaneId pane) {
   const app::Size cell = physical_cell_size(app);
+  const float per_unit = physical_per_unit(app);
   return ui::terminal_pane(pane.value)
       .id(terminal_pane_widget_id(pane))
-      .on_pane_event(
-          [pane, cell](element::PaneEvent event) { return pane_event_message(pane, cell, event); });
+      .on_pane_event([pane, cell, per_unit](element::PaneEvent event) {
+        return pane_event_message(pane, cell, event, per_unit);
+      });
 }
 
 }  // namespace velbrin::view

@@ -16,10 +16,14 @@ std::string terminal_pane_widget_id(dock::PaneId pane);
 // The physical size of one terminal cell in the windows of this application.
 app::Size physical_cell_size(const app::App& app);
 
+// Physical pixels per unit of the window's layout.
+float physical_per_unit(const app::App& app);
+
 // The widget's report as a message: a new size becomes the grid that fits it, a committed
 // composition becomes text for the session; a preedit changes nothing in the application.
+// Pointer points arrive in physical pixels of the window and leave in layout units.
 app::AppMessage pane_event_message(dock::PaneId pane, app::Size physical_cell,
-                                   const element::PaneEvent& event);
+                                   const element::PaneEvent& event, float physical_per_unit = 1.0f);
 
 AppElement terminal_pane_element(const app::App& app, dock::PaneId pane);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/context_menu.h"
+#include "view/dialog_layers.h"
 #include "view/dock_view.h"
 #include "view/frame_bookkeeping.h"
 #include "view/side_panel.h"
@@ -109,6 +111,10 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   if (window_collapsed(window)) return ui::container(ui::text(""));
 
   AppElement content = base_layout(app, id, window);
+  if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
+    content = ui::stack(std::move(content), std::move(*menu));
+  for (const DialogLayer layer : open_dialog_layers(app, id))
+    content = ui::stack(std::move(content), dialog_layer_view(app, id, layer));
   if (!window.maximized && !window.edge_resize_disabled)
     content = ui::stack(std::move(content), resize_border(app, id));
   return ui::container(std::move(content))

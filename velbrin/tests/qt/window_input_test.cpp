@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTouchEvent>
 #include <QWindow>
 #include <memory>
@@ -99,6 +100,29 @@ TEST_F(WindowInput, LosingFocusEndsAnOpenComposition) {
   composition.on_input_method(*ime("k", ""));
   EXPECT_EQ(composition.on_focus_lost(), (Events{app::ImePreedit{"", std::nullopt}, app::ImeClosed{}}));
   EXPECT_FALSE(composition.composing());
+}
+
+TEST_F(WindowInput, ControlChordsNameTheKeyOnTheCapAndKeepTheControlText) {
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    app::LogicalKey logical;
+  } cases[] = {
+      {Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x14)), std::string("T")},
+      {Qt::Key_C, Qt::ControlModifier, QString(QChar(0x03)), std::string("c")},
+      {Qt::Key_Backslash, Qt::ControlModifier, QString(QChar(0x1C)), std::string("\\")},
+      {Qt::Key_A, Qt::NoModifier, "a", std::string("a")},
+      {Qt::Key_Question, Qt::ShiftModifier, "?", std::string("?")},
+  };
+  for (const auto& c : cases) {
+    // A device of the test's own: Qt's default keyboard outlives the application at exit.
+    static const QInputDevice keyboard("test keyboard", 2, QInputDevice::DeviceType::Keyboard);
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, &keyboard);
+    const app::KeyPressed pressed = key_pressed_event(event);
+    EXPECT_EQ(pressed.key, c.logical) << c.key;
+    EXPECT_EQ(pressed.text, std::optional<std::string>(c.text.toStdString())) << c.key;
+  }
 }
 
 TEST_F(WindowInput, Utf8Offsets) {

@@ -173,6 +173,47 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
 }
 
+TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
+  using S = app::UpdateState;
+  const struct {
+    S state;
+    const char* text;  // empty: no pill
+    const char* tooltip;
+    bool pressable;
+  } cases[] = {
+      {S::Unavailable, "", "", false},
+      {S::StoreManaged, "", "", false},
+      {S::Idle, "", "", false},
+      {S::Checking, "", "", false},
+      {S::UpToDate, "", "", false},
+      {S::Available, "Update 0.2.0 available", "Open update details", true},
+      {S::Downloading, "Downloading update 0.2.0", "Open update details", true},
+      {S::Ready, "Restart to update 0.2.0", "Open update details", true},
+      {S::Confirming, "Verifying update 0.2.0", "Open update details", true},
+      {S::Installing, "Installing update 0.2.0", "Update installation in progress", false},
+      {S::Failed, "Update failed", "Open update details", true},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.app.update_state = c.state;
+    f.app.update_version = "0.2.0";
+    const std::optional<UpdatePill> pill = update_pill(c.state, "0.2.0");
+    auto probe = f.probe();
+    const std::optional<std::uint32_t> button = probe.find_id("update-pill");
+    if (std::string(c.text).empty()) {
+      EXPECT_FALSE(pill.has_value()) << static_cast<int>(c.state);
+      EXPECT_FALSE(button.has_value()) << static_cast<int>(c.state);
+      continue;
+    }
+    ASSERT_TRUE(pill.has_value()) << static_cast<int>(c.state);
+    EXPECT_EQ(pill->text, c.text);
+    EXPECT_EQ(pill->tooltip, c.tooltip);
+    EXPECT_EQ(probe.find_text(c.text).size(), 1u);
+    EXPECT_EQ(probe.press(must(button)), c.pressable ? Messages{app::OpenSettingsAbout{}} : Messages{})
+        << c.text;
+  }
+}
+
 TEST(StatusBar, ScaleButtonsFollowTheLevel) {
   const struct {
     float level;
@@ -357,6 +398,7 @@ TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
 
 TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
   Fixture f;
+  f.app.scale_factor = 1;
   const dock::PaneId pane = f.open_tab();
   auto probe = f.probe();
   const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
@@ -370,7 +412,14 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
       {out::MouseReport{"\x1b[<0;3;4M"}, app::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
       {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::Copy{"two\nlines"}, pane}},
       {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
-      {out::ContextMenu{4, 5}, app::Ignored{}},
+      // Physical pixels of the window become layout units (interface scale 1.2).
+      {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
+      {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 0, 0},
+                              pane}},
+      {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true}, std::nullopt, 0, 0},
+                              pane}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}), Messages{c.message})

@@ -1,0 +1,90 @@
+#include "app_qt/application_loop.h"
+
+#include "app/app_title.h"
+#include "app/app_update.h"
+#include "app/gui_startup.h"
+#include "app/message_stats.h"
+#include "app/release_channel.h"
+#include "app/session_host_boot.h"
+#include "app/subscriptions.h"
+#include "app_boot/app_boot.h"
+#include "app_qt/app_icon.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/pane_sources.h"
+#include "app_runtime/blocking_pool.h"
+#include "view/app_view.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+constexpr float kFirstWindowWidth = 1230;
+constexpr float kFirstWindowHeight = 600;
+
+app::WindowSettings first_window_settings(float zoom_level) {
+  const float scale = app::interface_scale_divisor(zoom_level);
+  app::WindowSettings settings;
+  settings.size = {kFirstWindowWidth / scale, kFirstWindowHeight / scale};
+  settings.decorations = false;
+  settings.exit_on_close_request = false;
+  settings.icon = make_window_icon();
+  return settings;
+}
+
+}  // namespace
+
+ApplicationLoop::ApplicationLoop(bool isolated)
+    : isolated_(isolated),
+      toolkit_([this](const app::RuntimeEvent& event, app::Capture capture,
+                      app::WindowId window) { runtime_.deliver_event(event, capture, window); },
+               [this](app::WindowId) { return app::interface_scale(app_.zoom_level); }),
+      runtime_(
+          executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); },
+          app_runtime::default_blocking_threads()) {}
+
+void ApplicationLoop::boot() {
+  app_ = app_boot::app_boot();
+  toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
+  app::start_app_session_host(app_, isolated_);
+  app_.window_states.clear();
+  auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {
+    return app::AppMessage(app::WindowOpened{std::nullopt, window, app::WindowKind::Main, true});
+  });
+  std::vector<app::Task> parts;
+  for (app::InitialTaskPart part : app::initial_task_parts(
+           {isolated_, app_.auto_update, app_.update_state, app::update_client_configured()})) {
+    switch (part) {
+      case app::InitialTaskPart::OpenFirstWindow:
+        parts.push_back(std::move(open));
+        break;
+      case app::InitialTaskPart::CheckForUpdates:
+        parts.push_back(app::task_done(app::CheckForUpdates{false}));
+        break;
+    }
+  }
+  runtime_.spawn(app::batch_tasks(std::move(parts)));
+  after_batch();
+}
+
+void ApplicationLoop::dispatch(app::AppMessage message) {
+  runtime_.spawn(app::app_update(app_, std::move(message),
+                                 {.isolated = isolated_,
+                                  .stats_enabled = app::message_stats_enabled(),
+                                  .clipboard = &clipboard_,
+                                  .desktop = &desktop_}));
+  if (batch_pending_) return;
+  batch_pending_ = true;
+  executor_.post([this] { after_batch(); });
+}
+
+void ApplicationLoop::after_batch() {
+  batch_pending_ = false;
+  runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
+  toolkit_.set_titles(app::app_title(app_, isolated_));
+  for (const auto& [window, state] : app_.window_states) {
+    toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
+                                   view::app_view(app_, window),
+                                   [this](app::AppMessage message) { dispatch(std::move(message)); }));
+  }
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,39 @@
+#pragma once
+
+// The running application: the messages of the event loop go through the update function and,
+// after each batch, the subscriptions and titles are refreshed and every window shows its new view.
+
+#include "app/app_state.h"
+#include "app/runtime.h"
+#include "app_qt/qt_clipboard.h"
+#include "app_qt/qt_desktop_opener.h"
+#include "app_qt/qt_gui_executor.h"
+#include "app_qt/qt_toolkit.h"
+
+namespace velbrin::app_qt {
+
+class ApplicationLoop {
+ public:
+  explicit ApplicationLoop(bool isolated);
+
+  // Builds the application state and opens the first window; the Qt application must exist.
+  void boot();
+
+  // Read-only: the state belongs to the update function.
+  const app::App& app() const { return app_; }
+
+ private:
+  void dispatch(app::AppMessage message);
+  void after_batch();
+
+  bool isolated_;
+  app::App app_;
+  QtClipboard clipboard_;
+  QtDesktopOpener desktop_;
+  QtGuiExecutor executor_;
+  QtToolkit toolkit_;
+  app::Runtime runtime_;
+  bool batch_pending_ = false;
+};
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,13 @@
+#include "app_qt/qt_desktop_opener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace velbrin::app_qt {
+
+bool QtDesktopOpener::open_url(const std::string& url) {
+  const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+  return parsed.isValid() && QDesktopServices::openUrl(parsed);
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,24 @@
+#pragma once
+
+// The pane context menu's life: a right click opens it in the window that shows the pane; the
+// next action on that pane, one of its own items or Escape closes it.
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Nothing when no window shows the pane.
+app::Task open_pane_context_menu(app::App& app, dock::PaneId pane, app::Point at);
+
+// True when a menu was open.
+bool close_pane_context_menus(app::App& app);
+
+// Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
+bool event_closes_pane_menu(const app::TerminalEvent& event);
+
+// Whether the message is one of the menu's items that is not an event of the pane.
+bool is_pane_menu_action(const app::AppMessage& message);
+
+}  // namespace velbrin::handlers

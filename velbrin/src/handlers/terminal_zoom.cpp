@@ -1,0 +1,67 @@
+#include "handlers/terminal_zoom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "handlers/pane_handlers.h"
+#include "raster/raster_rebuild.h"
+
+namespace velbrin::handlers {
+namespace {
+
+constexpr float kStepPoints = 0.5f;
+
+std::uint16_t scaled_count(std::uint16_t count, float old_cell, float new_cell) {
+  if (!(old_cell > 0) || !(new_cell > 0)) return count;
+  const double scaled = std::floor(static_cast<double>(count) * old_cell / new_cell);
+  return static_cast<std::uint16_t>(std::clamp(scaled, 1.0, 65535.0));
+}
+
+// The panes keep their pixel size: their grids change by the ratio of the cell sizes. The next
+// resize of a pane's widget measures it exactly again.
+void refit_panes(app::App& app, app::Size old_cell) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
+    {
+      std::lock_guard lock(session->terminal->screen()->mutex);
+      columns = session->terminal->screen()->screen.cols;
+      rows = session->terminal->screen()->screen.rows;
+    }
+    handle_pane_resized(app,
+                        app::PaneResized{pane, scaled_count(columns, old_cell.width, app.cell_size.width),
+                                         scaled_count(rows, old_cell.height, app.cell_size.height)});
+  }
+}
+
+}  // namespace
+
+app::Task zoom_terminal_font(app::App& app, std::int32_t steps, const config::OptionalPath& config_toml) {
+  const float step = static_cast<float>(std::clamp(steps, -32768, 32767)) * kStepPoints;
+  const std::optional<float> size =
+      raster::terminal_font_size_change(app.terminal_font.size, app.terminal_font.size + step);
+  if (!size) return {};
+  auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, *size, 1.0f,
+                                                     app::interface_scale(app.zoom_level));
+  if (!raster) {
+    std::fprintf(stderr, "[velbrin] failed to rebuild font system for scale=%g\n",
+                 static_cast<double>(app.scale_factor));
+    return {};
+  }
+  const app::Size old_cell = app.cell_size;
+  app.terminal_font.size = *size;
+  app.cell_size = {raster->cell.view_width, raster->cell.view_height};
+  app.font_raster = raster::share_font_raster(std::move(*raster));
+  refit_panes(app, old_cell);
+  if (const auto saved =
+          config::save_setting(config_toml, settings::SettingField::FontSize, static_cast<double>(*size));
+      !saved) {
+    std::fprintf(stderr, "[velbrin] terminal font size persistence failed: %s\n",
+                 saved.error().message.c_str());
+  }
+  return {};
+}
+
+}  // namespace velbrin::handlers

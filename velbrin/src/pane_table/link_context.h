@@ -1,0 +1,16 @@
+#pragma once
+
+// Where the links that a pane shows lead: relative paths resolve against the folder its program
+// is in now (the shell's folder follows every cd), else the folder the session started in.
+
+#include <optional>
+
+#include "pane_table/pane_table.h"
+#include "pathlink/link_target.h"
+
+namespace velbrin::pane_table {
+
+// Web addresses only when no folder is known.
+pathlink::LinkContext pane_link_context(const PaneSession& session);
+
+}  // namespace velbrin::pane_table

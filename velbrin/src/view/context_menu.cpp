@@ -1,0 +1,109 @@
+#include "view/context_menu.h"
+
+#include <algorithm>
+
+#include "shared_widgets/small_builders.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+constexpr float kRowHeight = 28;
+constexpr float kRowSpacing = 2;
+constexpr float kMenuPadding = 4;
+constexpr float kMenuContentWidth = 220;
+
+AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
+  const Color text = palette.color(item.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled);
+  std::vector<AppElement> parts;
+  parts.push_back(label(item.label, 12, text));
+  parts.push_back(ui::horizontal_space());
+  if (item.shortcut) parts.push_back(label(*item.shortcut, 11, palette.color(ThemeSlot::text_muted)));
+  AppElement row = ui::row(std::move(parts)).width(Length::fill()).align_y(element::Align::center);
+  if (!item.message) {
+    return ui::container(std::move(row))
+        .width(Length::fill())
+        .height(kRowHeight)
+        .padding(Padding{0, 8, 0, 8})
+        .align_y(element::Align::center);
+  }
+  AppElement button = ui::button(std::move(row))
+                          .width(Length::fill())
+                          .height(kRowHeight)
+                          .padding(Padding{0, 8, 0, 8})
+                          .style(widget_style::row_button_style(palette.color(ThemeSlot::hover),
+                                                                element::Color{0, 0, 0, 0}, text));
+  if (item.enabled) button = std::move(button).on_press(*item.message);
+  return button;
+}
+
+std::size_t separator_count(const std::vector<MenuItem>& items) {
+  if (items.empty()) return 0;
+  return static_cast<std::size_t>(std::count_if(items.begin(), items.end() - 1,
+                                                [](const MenuItem& item) { return item.separator_after; }));
+}
+
+}  // namespace
+
+element::Size menu_size(const std::vector<MenuItem>& items) {
+  return shared_widgets::context_menu_size(items.size(), separator_count(items), 1.0f);
+}
+
+AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::ThemeTokens& palette) {
+  std::vector<AppElement> rows;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    rows.push_back(menu_row(items[i], palette));
+    if (items[i].separator_after && i + 1 < items.size())
+      rows.push_back(shared_widgets::horizontal_divider<app::AppMessage>(palette));
+  }
+  return ui::container(ui::column(std::move(rows)).spacing(kRowSpacing).width(kMenuContentWidth))
+      .padding(Padding::all(kMenuPadding))
+      .style(widget_style::menu_card_style(palette, 1.0f));
+}
+
+app::Point menu_position(app::Point at, element::Size menu, app::Size window) {
+  return {std::min(std::max(at.x, 0.0f), std::max(window.width - menu.width, 0.0f)),
+          std::min(std::max(at.y, 0.0f), std::max(window.height - menu.height, 0.0f))};
+}
+
+std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane) {
+  bool has_selection = false;
+  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+    std::lock_guard lock(session->view->lock);
+    has_selection = session->view->selection.has_value();
+  }
+  // The chords our handlers answer to.
+  const std::string modifier(app.shortcut_labels.primary_modifier);
+  using namespace app::terminal_event;
+  const auto event = [pane](app::TerminalEvent e) {
+    return app::AppMessage(app::PaneTerminalEvent{e, pane});
+  };
+  std::vector<MenuItem> items = {
+      {event(Copy{}), ui_text::localized_text("Copy"), modifier + "+Shift+C", has_selection, false},
+      {app::PasteSelection{pane}, ui_text::localized_text("Insert selection"), std::nullopt, has_selection,
+       false},
+      {event(Paste{}), ui_text::localized_text("Paste"), modifier + "+Shift+V", true, false},
+      {event(SelectAll{}), ui_text::localized_text("Select All"), modifier + "+Shift+A", true, true},
+      {event(Refresh{}), ui_text::localized_text("Reformat"), std::nullopt, true, false},
+      {app::TestAgentDialogOpened{pane.value}, ui_text::localized_text("Send to test agent"), std::nullopt,
+       has_selection, false},
+      {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
+  };
+  // No pane shares its session yet: every pane is in the not-shared case.
+  items.push_back({app::OpenShareDialog{pane.value}, ui_text::localized_text("Share current session"),
+                   std::nullopt, true, false});
+  return items;
+}
+
+std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window) {
+  if (!window.context_menu) return std::nullopt;
+  const std::vector<MenuItem> items = pane_context_menu_items(app, window.context_menu->pane);
+  const app::Point at = menu_position(window.context_menu->at, menu_size(items), window.window_size);
+  return ui::container(context_menu_view(items, app.theme))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(Padding{at.y, 0, 0, at.x});
+}
+
+}  // namespace velbrin::view

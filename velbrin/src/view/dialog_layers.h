@@ -1,0 +1,33 @@
+#pragma once
+
+// The dialogs and panels a window stacks above its content, bottom first. Each dialog's own view
+// draws its card (with its backdrop and dismiss behaviour); the frame only decides which are open
+// in this window and in what order they lie. While the program closes its sessions (a pending
+// shutdown) only the keyboard shortcuts overlay and the closing overlay are drawn.
+
+#include <cstdint>
+#include <vector>
+
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+enum class DialogLayer : std::uint8_t {
+  SessionHistory,        // every window
+  ShareDialog,           // every window
+  JoinDialog,            // every window
+  AgentBridge,           // every window
+  ScheduledInputEditor,  // its window only
+  PromptDialog,          // its window only
+  LocationPicker,        // every window
+  KeyboardShortcuts,     // also while sessions close
+  ClosingSessions,       // every window while sessions close
+};
+
+std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window);
+
+// The layer's element over the whole window. The dialogs whose views are not built yet take their
+// place as empty layers.
+AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer);
+
+}  // namespace velbrin::view

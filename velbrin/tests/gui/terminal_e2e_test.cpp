@@ -1,0 +1,133 @@
+// The road of a key press through the real executable: a user on a private X server opens a tab
+// with Ctrl+Shift+T, types a command into the shell, and sees what was typed drawn in the pane.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "../support/child_process.h"
+#include "../support/private_x_server.h"
+#include "../support/x_client.h"
+#include "testing/temp_folder.h"
+#include "theme/builtin_themes.h"
+#include "theme/terminal_colors.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::test_support::ChildProcess;
+using velbrin::test_support::PrivateXServer;
+using velbrin::test_support::Shot;
+using velbrin::test_support::XKeyboard;
+using velbrin::testing_support::TempFolder;
+
+constexpr int kWidth = 1230;
+constexpr int kHeight = 600;
+// The title bar and the status bar at the interface scale of 1.2, rounded outwards.
+constexpr int kTitleBar = 34;
+constexpr int kStatusBar = 29;
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Pixels between the title bar and the status bar within `tolerance` of the colour.
+int ink_pixels(const Shot& shot, const velbrin::theme::ThemeColor& colour, int tolerance = 8) {
+  const int wanted[3] = {static_cast<int>(colour.r * 255 + 0.5f), static_cast<int>(colour.g * 255 + 0.5f),
+                         static_cast<int>(colour.b * 255 + 0.5f)};
+  int count = 0;
+  for (int y = kTitleBar; y < shot.height - kStatusBar; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const unsigned char* pixel = shot.at(x, y);
+      bool near = true;
+      for (int channel = 0; channel < 3; ++channel)
+        near = near && std::abs(pixel[channel] - wanted[channel]) <= tolerance;
+      count += near ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST(TerminalEndToEnd, NewTabTypedCommandRunsAndIsDrawnInTheForegroundColour) {
+  PrivateXServer xvfb("1600x1000x24");
+  ASSERT_FALSE(xvfb.name().empty()) << "Xvfb did not start";
+  TempFolder home;
+  const std::filesystem::path output = home.path() / "out.txt";
+  ChildProcess velbrin({VELBRIN_EXECUTABLE}, {{"DISPLAY", xvfb.name()},
+                                              {"HOME", home.path().string()},
+                                              {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                                              {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                                              {"XDG_DATA_HOME", (home.path() / "data").string()},
+                                              {"XDG_STATE_HOME", (home.path() / "state").string()},
+                                              {"XDG_RUNTIME_DIR", ""},
+                                              {"WAYLAND_DISPLAY", ""},
+                                              {"SHELL", "/bin/sh"},
+                                              {"QT_QPA_PLATFORM", "xcb"}});
+  Display* display = XOpenDisplay(xvfb.name().c_str());
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(XKeyboard::available(display)) << "the server has no XTEST extension";
+  // Qt may replace the native window (a GL child makes it a GL surface): always look it up anew,
+  // and wait for it at the size the program asks for.
+  const auto current = [&]() -> std::optional<Window> {
+    std::optional<Window> found;
+    eventually([&] {
+      found = velbrin::test_support::find_window(display, "Velbrin");
+      XWindowAttributes attributes;
+      return (found && XGetWindowAttributes(display, *found, &attributes) && attributes.width == kWidth &&
+              attributes.height == kHeight) ||
+             velbrin.wait(0ms).has_value();
+    });
+    return found;
+  };
+  const auto grab_window = [&](const char* file) -> Shot {
+    const std::optional<Window> window = current();
+    if (!window) return {};
+    return velbrin::test_support::screenshot(display, *window, kWidth, kHeight,
+                                             std::filesystem::current_path() / file);
+  };
+  std::optional<Window> window = current();
+  ASSERT_TRUE(window.has_value()) << velbrin.standard_error();
+  ASSERT_TRUE(velbrin::test_support::focus_window(display, *window));
+  std::this_thread::sleep_for(300ms);  // the first view is shown
+
+  const velbrin::theme::ThemeColor foreground =
+      velbrin::theme::terminal_default_color(velbrin::theme::default_theme_colors(), true);
+  const int ink_before = ink_pixels(grab_window("terminal-e2e-before.ppm"), foreground);
+
+  XKeyboard keyboard(display);
+  keyboard.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::this_thread::sleep_for(500ms);  // the shell starts and shows its prompt
+  window = current();
+  ASSERT_TRUE(window.has_value()) << velbrin.standard_error();
+  ASSERT_TRUE(velbrin::test_support::focus_window(display, *window));
+  keyboard.type("echo ok > " + output.string() + "\n");
+  EXPECT_TRUE(eventually([&] { return file_text(output) == "ok\n"; })) << velbrin.standard_error();
+
+  // The typed command line stays on the screen: its glyphs are drawn in the terminal's foreground.
+  std::this_thread::sleep_for(200ms);
+  ASSERT_FALSE(velbrin.wait(0ms).has_value()) << velbrin.standard_error();
+  const Shot shot = grab_window("terminal-e2e.ppm");
+  ASSERT_EQ(shot.rgb.size(), static_cast<std::size_t>(kWidth) * kHeight * 3);
+  EXPECT_GT(ink_pixels(shot, foreground) - ink_before, 100) << "before: " << ink_before;
+
+  XCloseDisplay(display);
+}
+
+}  // namespace

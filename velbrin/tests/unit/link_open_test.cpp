@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "actions/dock_actions.h"
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "handlers/link_open.h"
+#include "pane_pointer/pointer_input.h"
+#include "pane_table/link_context.h"
+#include "pane_table/session_panes.h"
+#include "testing/temp_folder.h"
+#include "view/terminal_pane.h"
+#include "vt/screen_text.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TempFolder;
+
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+struct RecordingOpener : desktop::DesktopOpener {
+  std::vector<std::string> opened;
+  bool accept = true;
+  bool open_url(const std::string& url) override {
+    opened.push_back(url);
+    return accept;
+  }
+};
+
+void write_file(const std::filesystem::path& path, bool executable = false) {
+  std::ofstream(path) << "text\n";
+  if (executable) ::chmod(path.c_str(), 0755);
+}
+
+std::string notice_of(const app::App& app) { return app.status_notice ? app.status_notice->text : ""; }
+
+TEST(LinkOpen, OnlyWebAddressesAndSafeLocalFilesReachTheDesktop) {
+  TempFolder folder;
+  const std::filesystem::path notes = folder.path() / "notes #1.txt";
+  const std::filesystem::path script = folder.path() / "run.txt";
+  const std::filesystem::path missing = folder.path() / "gone.txt";
+  write_file(notes);
+  write_file(script, true);
+  const std::string base = "file://" + folder.path().string();
+  const struct {
+    const char* name;
+    pathlink::LinkTarget link;
+    std::string opened;  // empty: nothing handed over
+    std::string notice;
+  } cases[] = {
+      {"https", pathlink::Url{"https://example.com/a?b=1"}, "https://example.com/a?b=1", ""},
+      {"upper-case http", pathlink::Url{"HTTP://example.com/"}, "HTTP://example.com/", ""},
+      {"other scheme", pathlink::Url{"javascript:alert(1)"}, "", "can't open for this target"},
+      {"ftp", pathlink::Url{"ftp://example.com/x"}, "", "can't open for this target"},
+      {"document", pathlink::LocalPath{notes, true}, base + "/notes%20%231.txt", ""},
+      {"file url", pathlink::Url{base + "/notes #1.txt"}, base + "/notes%20%231.txt", ""},
+      {"folder", pathlink::LocalPath{folder.path(), true}, base, ""},
+      {"executable", pathlink::LocalPath{script, true}, "",
+       "This is an unknown or executable/binary file type."},
+      {"missing", pathlink::LocalPath{missing, true}, "", "not found: " + missing.string()},
+      {"remote", pathlink::RemotePath{"host", "/etc/hosts", std::nullopt, true}, "",
+       "can't open for this target"},
+  };
+  for (const auto& c : cases) {
+    app::App app;
+    RecordingOpener opener;
+    open_clicked_link(app, c.link, &opener);
+    EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector{c.opened}) << c.name;
+    EXPECT_EQ(notice_of(app), c.notice) << c.name;
+  }
+}
+
+TEST(LinkOpen, ADesktopThatRefusesLeavesANotice) {
+  app::App app;
+  RecordingOpener opener;
+  opener.accept = false;
+  open_clicked_link(app, pathlink::Url{"https://example.com/"}, &opener);
+  EXPECT_EQ(notice_of(app), "open failed: https://example.com/");
+  app::App without;
+  open_clicked_link(without, pathlink::Url{"https://example.com/"}, nullptr);
+  EXPECT_EQ(notice_of(without), "open failed: https://example.com/");
+}
+
+// A shell in a real pseudo-terminal, docked in a focused window.
+struct ShellPane {
+  app::App app;
+  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  RecordingOpener opener;
+  app::UpdateContext context{.panes = &shells, .desktop = &opener};
+  dock::PaneId pane;
+
+  ShellPane() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_focused(app, app::WindowId{1});
+    (void)app::app_update(app, app::OpenNewTab{}, context);
+    pane = actions::focused_pane_id(app).value();
+  }
+  const pane_table::PaneSession& session() { return *app.panes.find(pane); }
+  void run(const std::string& line) { session().writer->write(line + "\n"); }
+  // The row and column where the text starts on the screen.
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> find(std::string_view text) {
+    auto screen = session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    for (std::uint16_t row = 0; row < screen->screen.rows; ++row) {
+      const std::string line = vt::screen_row_text(screen->screen, row);
+      if (const auto at = line.find(text);
+          at != std::string::npos && line.find("printf") == std::string::npos)
+        return std::pair{row, static_cast<std::uint16_t>(at)};
+    }
+    return std::nullopt;
+  }
+};
+
+TEST(LinkOpen, LinksResolveAgainstTheFolderTheShellIsInNow) {
+  TempFolder folder;
+  ShellPane shell;
+  shell.run("cd '" + folder.path().string() + "'");
+  EXPECT_TRUE(eventually([&] {
+    return pane_table::pane_link_context(shell.session()) ==
+           pathlink::LinkContext(pathlink::LocalContext{std::filesystem::canonical(folder.path()).string()});
+  }));
+}
+
+TEST(LinkOpen, AnExitedSessionFallsBackToItsStartFolderElseWebAddressesOnly) {
+  pane_table::PaneSession session{.label = "gone", .cwd = "/srv/work"};
+  session.exited->store(true);
+  EXPECT_EQ(pane_table::pane_link_context(session),
+            pathlink::LinkContext(pathlink::LocalContext{"/srv/work"}));
+  session.cwd.reset();
+  EXPECT_EQ(pane_table::pane_link_context(session), pathlink::LinkContext(pathlink::UrlsOnlyContext{}));
+}
+
+// The whole road: a URL the shell printed, a plain click on it in the pane, the pane's message
+// through the update function, and the request the desktop receives.
+TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
+  ShellPane shell;
+  shell.run("printf 'see %s here\\n' https://example.com/docs");
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> at;
+  ASSERT_TRUE(eventually([&] { return (at = shell.find("see https://example.com/docs")).has_value(); }));
+
+  constexpr float kCell = 10;
+  const pane_table::PaneSession& session = shell.session();
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  {
+    std::lock_guard lock(session.terminal->screen()->mutex);
+    columns = session.terminal->screen()->screen.cols;
+    rows = session.terminal->screen()->screen.rows;
+  }
+  const pane_pointer::PointerContext context{
+      .screen = session.terminal->screen().get(),
+      .bounds = {0, 0, columns * kCell, rows * kCell},
+      .cells = {kCell, kCell, columns, rows, 0, false},
+      .now = std::chrono::steady_clock::now(),
+      .link_context = pane_table::pane_link_context(session),
+  };
+  // On the "e" of "example".
+  const pane_pointer::PointerPosition point{(at->second + 12 + 0.5f) * kCell, (at->first + 0.5f) * kCell};
+  pane_pointer::PaneInteraction interaction;
+  std::vector<pane_pointer::PaneOutput> outputs;
+  {
+    std::lock_guard lock(session.view->lock);
+    (void)pane_pointer::pane_pointer_event(*session.view, interaction, context,
+                                           pane_pointer::pointer::Pressed{}, point);
+    outputs = pane_pointer::pane_pointer_event(*session.view, interaction, context,
+                                               pane_pointer::pointer::Released{}, point);
+  }
+  for (const pane_pointer::PaneOutput& output : outputs) {
+    if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) continue;
+    (void)app::app_update(shell.app,
+                          view::pane_event_message(shell.pane, {kCell, kCell}, element::PanePointer{output}),
+                          shell.context);
+  }
+  EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"https://example.com/docs"});
+}
+
+}  // namespace
+}  // namespace velbrin::handlers

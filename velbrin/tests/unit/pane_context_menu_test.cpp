@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../support/message_printer.h"
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "element/probe.h"
+#include "session/terminal.h"
+#include "view/context_menu.h"
+#include "view/dialog_layers.h"
+#include "view/window_view.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::view {
+namespace {
+
+using element::Probe;
+using Messages = std::vector<app::AppMessage>;
+namespace te = app::terminal_event;
+
+constexpr app::WindowId kWindow{3};
+
+// One 1000 × 700 window with panes that have screens but no children.
+struct Fixture {
+  app::App app;
+  std::deque<AppElement> roots;
+
+  Fixture() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    window().window_size = {1000, 700};
+  }
+  app::WindowState& window() { return app.window_states.at(kWindow); }
+  dock::PaneId open_tab() {
+    const dock::PaneId pane = app.panes.insert(
+        {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+    window().dock.insert_tab(*window().dock.focused, 99, pane);
+    return pane;
+  }
+  void send(app::AppMessage message) { (void)app::app_update(app, std::move(message), {}); }
+  Probe<app::AppMessage> probe() {
+    roots.push_back(window_view(app, kWindow));
+    return Probe<app::AppMessage>(roots.back(), {1000, 700});
+  }
+  void select_something(dock::PaneId pane) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    std::lock_guard lock(session->view->lock);
+    session->view->selection = pane_state::PaneSelection{.anchor = {0, 0}, .head = {0, 3}};
+  }
+};
+
+std::vector<std::string> labels_of(const std::vector<MenuItem>& items) {
+  std::vector<std::string> labels;
+  for (const MenuItem& item : items) labels.push_back(item.label);
+  return labels;
+}
+
+TEST(PaneContextMenu, ARightClickOpensItWhereThePointerIsAndItsItemsSendThePanesMessages) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.send(app::PaneTerminalEvent{te::ContextMenu{120, 90}, pane});
+  ASSERT_TRUE(f.window().context_menu.has_value());
+  EXPECT_EQ(f.window().context_menu->pane, pane);
+
+  Probe<app::AppMessage> probe = f.probe();
+  const std::uint32_t paste = probe.find_pressable("Paste").value();
+  EXPECT_EQ(probe.rect(paste).x, 120 + 4);  // the card's padding
+  EXPECT_EQ(probe.press(paste), Messages{(app::PaneTerminalEvent{te::Paste{}, pane})});
+  EXPECT_EQ(probe.press(probe.find_pressable("Share current session").value()),
+            Messages{app::OpenShareDialog{pane.value}});
+}
+
+TEST(PaneContextMenu, SelectionItemsAreEnabledOnlyWithASelection) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  const auto enabled = [&] {
+    std::vector<bool> flags;
+    for (const MenuItem& item : pane_context_menu_items(f.app, pane)) flags.push_back(item.enabled);
+    return flags;
+  };
+  EXPECT_EQ(labels_of(pane_context_menu_items(f.app, pane)),
+            (std::vector<std::string>{"Copy", "Insert selection", "Paste", "Select All", "Reformat",
+                                      "Send to test agent", "Find…", "Share current session"}));
+  EXPECT_EQ(enabled(), (std::vector<bool>{false, false, true, true, true, false, true, true}));
+  f.select_something(pane);
+  EXPECT_EQ(enabled(), (std::vector<bool>(8, true)));
+}
+
+TEST(PaneContextMenu, StaysInsideTheWindow) {
+  const element::Size menu{228, 100};
+  const struct {
+    app::Point at;
+    app::Size window;
+    app::Point placed;
+  } cases[] = {
+      {{10, 20}, {1000, 700}, {10, 20}},
+      {{990, 690}, {1000, 700}, {772, 600}},  // bottom right corner: moved up and left
+      {{-5, -5}, {1000, 700}, {0, 0}},
+      {{50, 50}, {200, 80}, {0, 0}},  // a window smaller than the menu: top left
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(menu_position(c.at, menu, c.window), c.placed) << c.at.x << "," << c.at.y;
+  }
+}
+
+TEST(PaneContextMenu, MenuSizeCountsSeparatorsButNotTheLastOne) {
+  std::vector<MenuItem> items(3);
+  items[0].separator_after = true;
+  items[2].separator_after = true;  // the last item's separator is not drawn
+  EXPECT_EQ(menu_size(items), (element::Size{228, 28 * 3 + 8 + 1 + 2 * 3}));
+  EXPECT_EQ(menu_size({}), (element::Size{228, 8}));
+}
+
+TEST(PaneContextMenu, ClosesOnThePanesNextActionOnEscapeAndOnItsOwnItems) {
+  const struct {
+    const char* name;
+    app::AppMessage message;
+    bool closes;
+  } cases[] = {
+      {"focus click", app::PaneTerminalEvent{te::Focus{}, dock::PaneId{0}}, true},
+      {"copy", app::PaneTerminalEvent{te::Copy{}, dock::PaneId{0}}, true},
+      {"zoom", app::PaneTerminalEvent{te::Zoom{0}, dock::PaneId{0}}, true},
+      // Empty: the fixture's panes have no session to write to.
+      {"typed input", app::PaneTerminalEvent{te::Input{""}, dock::PaneId{0}}, false},
+      {"committed text", app::PaneTerminalEvent{te::CommitText{""}, dock::PaneId{0}}, false},
+      {"escape", app::WindowEvent{app::KeyPressed{.key = app::NamedKey::Escape}}, true},
+      {"insert selection item", app::PasteSelection{dock::PaneId{0}}, true},
+      {"share item", app::OpenShareDialog{0}, true},
+      {"unrelated", app::StatusNoticeTick{}, false},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    const dock::PaneId pane = f.open_tab();
+    ASSERT_EQ(pane, dock::PaneId{0});
+    f.send(app::PaneTerminalEvent{te::ContextMenu{5, 5}, pane});
+    ASSERT_TRUE(f.window().context_menu.has_value());
+    f.send(c.message);
+    EXPECT_EQ(!f.window().context_menu.has_value(), c.closes) << c.name;
+  }
+}
+
+TEST(PaneContextMenu, APaneNoWindowShowsOpensNoMenu) {
+  Fixture f;
+  const dock::PaneId loose =
+      f.app.panes.insert({.label = "loose", .terminal = session::new_terminal(vt::make_locked_screen(8, 2))});
+  f.send(app::PaneTerminalEvent{te::ContextMenu{5, 5}, loose});
+  EXPECT_FALSE(f.window().context_menu.has_value());
+}
+
+TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
+  Fixture f;
+  const app::WindowId other{9};
+  app::handle_window_opened(f.app, app::WindowOpened{std::nullopt, other, app::WindowKind::Detached});
+  f.app.shortcut_help_visible = true;
+  f.app.location_picker = app::LocationPicker{};
+  f.app.prompt_dialog = other;
+  f.app.scheduled_input_editor = app::ScheduledInputEditor{kWindow, dock::PaneId{0}};
+  f.app.join_dialog = app::JoinDialog{};
+  f.app.session_history_palette = app::SessionHistoryPalette{"project", true};
+  using L = DialogLayer;
+  EXPECT_EQ(open_dialog_layers(f.app, kWindow),
+            (std::vector<L>{L::SessionHistory, L::JoinDialog, L::ScheduledInputEditor, L::LocationPicker,
+                            L::KeyboardShortcuts}));
+  EXPECT_EQ(open_dialog_layers(f.app, other),
+            (std::vector<L>{L::SessionHistory, L::JoinDialog, L::PromptDialog, L::LocationPicker,
+                            L::KeyboardShortcuts}));
+  // While sessions close only the shortcuts overlay stays, under the closing overlay.
+  f.app.pending_shutdown = app::ExitAfterShutdown{};
+  EXPECT_EQ(open_dialog_layers(f.app, kWindow), (std::vector<L>{L::KeyboardShortcuts, L::ClosingSessions}));
+  f.app.shortcut_help_visible = false;
+  EXPECT_EQ(open_dialog_layers(f.app, other), (std::vector<L>{L::ClosingSessions}));
+}
+
+}  // namespace
+}  // namespace velbrin::view
