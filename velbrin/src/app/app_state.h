@@ -22,6 +22,7 @@
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/runtime_event.h"
+#include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
@@ -57,10 +58,19 @@ struct TabStripTable {
   std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
 };
 
+// Where a dragged tab would land in a window: the group it is over and what the drop would do
+// there. The pane chrome highlights it.
+struct DropPreview {
+  NodeId group;
+  dock::DropTarget target;
+  friend bool operator==(const DropPreview&, const DropPreview&) = default;
+};
+
 struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
   Size window_size;
+  std::optional<Point> position;  // on the screen, as last reported; none until then
   SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;
@@ -74,6 +84,10 @@ struct WindowState {
   std::optional<std::uint64_t> native_handle;
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
+  bool side_panel_resizing = false;         // the side panel's edge is being dragged
+  std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
+  // The grid each tab group was last laid out at; a tab shown later takes the same size.
+  std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
 };
 
 enum class UpdateState : std::uint8_t { Unavailable, Idle };
@@ -180,13 +194,38 @@ struct PendingTestAgent {
   std::chrono::steady_clock::time_point deadline;
 };
 
+// What a moving tab drag would do if released now: nothing (not started, or over no place that
+// changes anything), tear the tab off into a new window at a screen point, or drop it on a group.
+struct DropNowhere {
+  friend bool operator==(const DropNowhere&, const DropNowhere&) = default;
+};
+struct DropOutside {
+  Point screen;
+  friend bool operator==(const DropOutside&, const DropOutside&) = default;
+};
+struct DropOnGroup {
+  WindowId window;
+  DropPreview place;
+  friend bool operator==(const DropOnGroup&, const DropOnGroup&) = default;
+};
+using DragPreview = std::variant<DropNowhere, DropOutside, DropOnGroup>;
+
 // An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
 struct PaneDrag {
   WindowId window;
-  std::uint64_t group = 0;
+  NodeId group;
   std::optional<std::size_t> tab;
-  Point press_position;
-  bool moved = false;
+  Point press_position;  // in the source window
+  Point press_screen;
+  bool moved = false;  // the pointer went more than 5 units from the press
+  DragPreview preview;
+};
+
+// The window and tab group showing an agent session, by its launch identifier.
+struct SessionPlacement {
+  WindowId window;
+  NodeId group;
+  friend bool operator==(const SessionPlacement&, const SessionPlacement&) = default;
 };
 
 struct App {
@@ -277,6 +316,7 @@ struct App {
   std::optional<FocusInputClaim> focus_input_claim;
   std::vector<PendingTestAgent> pending_test_agents;
   std::optional<PaneDrag> pane_drag;
+  std::unordered_map<std::string, SessionPlacement> session_placements;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

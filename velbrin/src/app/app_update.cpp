@@ -11,7 +11,11 @@
 #include "handlers/divider_drag.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_handlers.h"
+#include "handlers/pointer_drags.h"
 #include "handlers/session_reaping.h"
+#include "handlers/tab_drag.h"
+#include "handlers/window_frame.h"
+#include "handlers/window_layout.h"
 #include "pane_table/session_panes.h"
 #include "redraw/redraw_signal.h"
 
@@ -64,7 +68,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   return message.visit(Overloaded{
       [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
-      [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
+      [&](WindowCloseRequested& request) {
+        const auto found = app.window_states.find(request.window);
+        if (found != app.window_states.end() && found->second.kind == WindowKind::Detached)
+          return handlers::close_detached_window(app, panes(), request.window);
+        return handle_window_close_requested(app, request.window);
+      },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowUnfocused&) {
         app.keyboard_modifiers = 0;
@@ -84,7 +93,18 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handlers::reap_exited_sessions(app);
       },
       [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
-      [&](DragMoved& moved) { return handlers::handle_drag_moved(app, moved); },
+      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },
+      [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
+      [&](DragReleased&) { return handlers::handle_drag_released(app); },
+      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, resized); },
+      [&](TitleBarDragStarted& drag) { return handlers::handle_title_bar_drag(app, drag.window); },
+      [&](ToggleMaximizeWindow& toggle) { return handlers::handle_toggle_maximize(app, toggle.window); },
+      [&](ToggleFullscreenWindow& toggle) { return handlers::handle_toggle_fullscreen(toggle.window); },
+      [&](MinimizeWindow& minimize) { return handlers::handle_minimize(app, minimize.window); },
+      [&](CloseWindowClicked& close) { return handlers::handle_close_clicked(close.window); },
+      [&](StartWindowEdgeResize& resize) { return handlers::handle_edge_resize(app, resize); },
+      [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
+      [&](SidePanelWidthAuto&) { return handlers::handle_side_panel_width_auto(app); },
       [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
@@ -106,6 +126,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](WindowEvent& event) {
         if (const auto* press = std::get_if<KeyPressed>(&event.event))
           return handlers::handle_window_key(app, panes(), *press, context.clipboard);
+        if (const auto* released = std::get_if<ButtonReleased>(&event.event))
+          return handlers::handle_button_released(app, *released);
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },

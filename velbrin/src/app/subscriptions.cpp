@@ -91,8 +91,9 @@ std::optional<ClaimWindow> claim_window(const App& app) {
 
 bool dock_drag_under_way(const App& app) {
   if (app.pane_drag) return true;
-  return std::any_of(app.window_states.begin(), app.window_states.end(),
-                     [](const auto& entry) { return entry.second.drag || entry.second.divider_drag; });
+  return std::any_of(app.window_states.begin(), app.window_states.end(), [](const auto& entry) {
+    return entry.second.drag || entry.second.divider_drag || entry.second.side_panel_resizing;
+  });
 }
 
 std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context) {

@@ -6,6 +6,8 @@
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
 #include "handlers/pane_clipboard.h"
+#include "handlers/tab_drag.h"
+#include "handlers/window_layout.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 
@@ -23,19 +25,16 @@ app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const a
 }
 
 app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
+  if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
   actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
+  resize_tab_to_group_size(app, pressed.window, pressed.group);
+  // The press also arms a drag; a release without motion leaves it a plain selection.
+  arm_pane_drag(app, pressed.window, pressed.group, pressed.tab);
   return {};
 }
 
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
-  const pane_table::PaneSession* pane = app.panes.find(resized.pane);
-  if (!pane || !session::resize_terminal_with_reflow(*pane->terminal, resized.columns, resized.rows))
-    return {};
-  // A child that has gone cannot be resized; the screen keeps its new size all the same.
-  if (pane->child) {
-    (void)pane->child->resize(
-        os::PtySize{std::max<std::uint16_t>(resized.columns, 1), std::max<std::uint16_t>(resized.rows, 1)});
-  }
+  resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
   return {};
 }
 

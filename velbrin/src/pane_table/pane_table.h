@@ -20,6 +20,8 @@ namespace velbrin::pane_table {
 struct PaneSession {
   std::string label;
   std::optional<std::string> cwd;
+  // The identifier an agent session was launched with; none for shells.
+  std::optional<std::string> launch_session_id;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
   // Released with the pane: a child that still runs is hung up, then killed.
