@@ -9,6 +9,7 @@
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
 #include "handlers/divider_drag.h"
+#include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/pointer_drags.h"
@@ -65,6 +66,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
     return *own_panes;
   };
 
+  const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
+
   return message.visit(Overloaded{
       [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
@@ -75,8 +78,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handle_window_close_requested(app, request.window);
       },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
-      [&](WindowUnfocused&) {
+      [&](WindowUnfocused& unfocused) {
         app.keyboard_modifiers = 0;
+        handlers::release_window_mouse_presses(app, unfocused.window, button_down());
         return Task{};
       },
       [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
@@ -105,7 +109,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](StartWindowEdgeResize& resize) { return handlers::handle_edge_resize(app, resize); },
       [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
       [&](SidePanelWidthAuto&) { return handlers::handle_side_panel_width_auto(app); },
-      [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
+      [&](PointerGrabsReleased&) {
+        handlers::release_stale_mouse_presses(app, button_down());
+        return handlers::handle_pointer_grabs_released(app);
+      },
+      [&](DragAutoScrollTick&) { return handlers::handle_drag_auto_scroll_tick(app, button_down()); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
         if (std::holds_alternative<terminal_event::Focus>(pane.event))

@@ -26,6 +26,8 @@ struct UpdateContext {
   actions::PaneLifecycle* panes = nullptr;
   // The system clipboard for pastes into panes; none: pastes do nothing.
   clipboard::Clipboard* clipboard = nullptr;
+  // Whether the primary mouse button is held right now; none: taken as up.
+  std::function<bool()> primary_button_down;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

@@ -1,6 +1,7 @@
 #include "app_qt/gui_main.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 
@@ -116,7 +117,10 @@ class ApplicationLoop {
   void dispatch(app::AppMessage message) {
     runtime_.spawn(app::app_update(
         app_, std::move(message),
-        {.isolated = isolated_, .stats_enabled = app::message_stats_enabled(), .clipboard = &clipboard_}));
+        {.isolated = isolated_,
+         .stats_enabled = app::message_stats_enabled(),
+         .clipboard = &clipboard_,
+         .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; }}));
     if (batch_pending_) return;
     batch_pending_ = true;
     executor_.post([this] { after_batch(); });
