@@ -77,8 +77,17 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
   return ui::stack(std::move(box), std::move(mark)).id("tab-" + std::to_string(pane.value));
 }
 
+// A dragged tab would land in this group: its tab bar (which no pane surface covers) takes the
+// accent, and so does the frame of an empty group.
+bool is_drop_target(const app::WindowState& window, dock::NodeId group) {
+  return window.drop_preview && window.drop_preview->group == group;
+}
+Color drop_highlight(const app::App& app) {
+  return element::with_alpha(token(app, ThemeSlot::accent), 0.35f);
+}
+
 AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chrome,
-                   const dock::TabsView& tabs) {
+                   const dock::TabsView& tabs, bool drop_target) {
   std::vector<AppElement> items;
   std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < tabs.panes.size(); ++i) {
@@ -96,7 +105,9 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chr
   return ui::container(std::move(strip))
       .width(Length::fill())
       .height(kTabBarHeight)
-      .style(widget_style::bar_style(tab_bar_background(app), tab_bar_border(app), 1));
+      .style(widget_style::bar_style(drop_target ? drop_highlight(app) : tab_bar_background(app),
+                                     tab_bar_border(app), 1))
+      .id("tab-bar-" + std::to_string(chrome.group.value));
 }
 
 AppElement pane_body(const app::App& app, dock::PaneId pane) {
@@ -139,11 +150,19 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
                             const GroupChrome& chrome) {
   const auto tabs = window.dock.tabs_of(chrome.group);
   if (!tabs) return ui::container(ui::text(""));
-  if (tabs->panes.empty()) return empty_group_hints(app);
+  const bool drop_target = is_drop_target(window, chrome.group);
+  if (tabs->panes.empty()) {
+    if (!drop_target) return empty_group_hints(app);
+    return ui::container(empty_group_hints(app))
+        .width(Length::fill())
+        .height(Length::fill())
+        .style(widget_style::fill_style(drop_highlight(app)));
+  }
 
-  AppElement column = ui::column(tab_bar(app, id, chrome, *tabs), pane_body(app, tabs->panes[tabs->active]))
-                          .width(Length::fill())
-                          .height(Length::fill());
+  AppElement column =
+      ui::column(tab_bar(app, id, chrome, *tabs, drop_target), pane_body(app, tabs->panes[tabs->active]))
+          .width(Length::fill())
+          .height(Length::fill());
   element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   if (chrome.shows_focus && chrome.group_count >= 2)
     frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};

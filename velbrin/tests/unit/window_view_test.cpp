@@ -339,6 +339,25 @@ TEST(PaneChrome, FocusMarksNeedTheFocusAndTheFrameNeedsTwoGroups) {
   EXPECT_EQ(frame_border(left), 0);
 }
 
+TEST(PaneChrome, TheGroupUnderADraggedTabShowsTheDropHighlight) {
+  Fixture f;
+  f.open_tab();
+  const dock::NodeId left = *f.tree().focused;
+  const dock::NodeId right = *f.tree().split_group(left, dock::SplitDirection::Right, f.add_pane());
+  const auto bar_fill = [&](dock::NodeId group) {
+    auto probe = f.probe();
+    const std::uint32_t node = must(probe.find_id("tab-bar-" + std::to_string(group.value)));
+    return std::get<element::ContainerProps>(probe.tree().node(node).props).style->background;
+  };
+  const auto plain = bar_fill(left);
+  f.window().drop_preview = app::DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
+  const element::Color accent = view::token(f.app, view::ThemeSlot::accent);
+  EXPECT_EQ(bar_fill(right), element::with_alpha(accent, 0.35f));
+  EXPECT_EQ(bar_fill(left), plain);
+  f.window().drop_preview.reset();
+  EXPECT_EQ(bar_fill(right), plain);
+}
+
 TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
   Fixture f;
   f.app.cell_size = {8, 16};
