@@ -81,6 +81,21 @@ TEST(HeldPresses, AWindowLosingFocusEndsOnlyItsOwnPanesPresses) {
   EXPECT_EQ(w.view(w.b).press_state, kPressed);
 }
 
+TEST(HeldPresses, SwitchingTabsEndsTheGroupsPressesAndCompositions) {
+  TwoWindows w;
+  auto& tree = w.app.window_states.at(w.first).dock;
+  const PaneId other = w.add_pane(w.first);  // the first and active tab, `a` the second
+  w.hold(w.a, kDragged, 1);
+  w.view(other).preedit = pane_state::ImePreedit{};
+  app::app_update(w.app, app::TabPressed{w.first, tree.root, 0}, {});
+  EXPECT_EQ(w.view(w.a).press_state, kDragged) << "the active tab pressed again switches nothing";
+  EXPECT_TRUE(w.view(other).preedit.has_value());
+
+  app::app_update(w.app, app::TabPressed{w.first, tree.root, 1}, {});
+  EXPECT_EQ(w.view(w.a).press_state, pane_state::kNoPress);
+  EXPECT_FALSE(w.view(other).preedit.has_value());
+}
+
 TEST(HeldPresses, ASelectionDraggedPastAnEdgeScrollsOneRowPerTickWithinTheScrollback) {
   TwoWindows w;
   session::process_terminal_output(*w.app.panes.find(w.a)->terminal, "1\r\n2\r\n3\r\n4\r\n5\r\n6");
