@@ -58,6 +58,9 @@ app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
 
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
   resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
+  // Only a shown tab has a widget to report its size: that is the grid of its whole group.
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
+    apply_group_grid_size(app, {place->window, place->group, resized.pane, resized.columns, resized.rows});
   return {};
 }
 

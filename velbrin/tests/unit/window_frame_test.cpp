@@ -167,10 +167,15 @@ TEST(WindowFrame, AGroupsGridReachesEveryTabAndTheTabShownLater) {
   EXPECT_EQ(f.grid(a), (std::pair{90, 30}));
   EXPECT_EQ(f.grid(b), (std::pair{90, 30}));
 
+  // The shown tab's widget reports its size: the hidden tabs follow.
+  f.send(PaneResized{b, 70, 20});
+  EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
+  EXPECT_EQ(f.window().group_grid_sizes.at(tree.root), (pane_state::GridSize{70, 20}));
+
   // A tab that was resized behind the group's back takes the group's grid when it is selected.
   handlers::resize_pane_terminal(f.app, a, 40, 12);
   f.send(TabPressed{kWindow, tree.root, 0});
-  EXPECT_EQ(f.grid(a), (std::pair{90, 30}));
+  EXPECT_EQ(f.grid(a), (std::pair{70, 20}));
 }
 
 }  // namespace
