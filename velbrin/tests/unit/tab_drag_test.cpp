@@ -7,6 +7,7 @@
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "handlers/tab_drag.h"
+#include "tab_strip/tab_scroll.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app {
@@ -158,6 +159,23 @@ TEST(TabDrag, ThePreviewFollowsThePointerAcrossWindows) {
     const auto* on = std::get_if<DropOnGroup>(&test.expected);
     EXPECT_EQ(w.window().drop_preview, on ? std::optional(on->place) : std::nullopt) << test.name;
   }
+}
+
+TEST(TabDrag, OverAPublishedTabStripTheTabGoesBetweenTheTabCentres) {
+  Workspace w;
+  w.tree().insert_tab(w.right, 1, w.add_pane());
+  {
+    auto strip = std::make_shared<tab_strip::TabStripMetrics>();
+    strip->record = tab_strip::TabStripRecord{{60, 180}, {642, 28, 638, 35}, 20};
+    std::lock_guard lock(w.window().tab_strips->lock);
+    w.window().tab_strips->strips[w.right] = strip;
+  }
+  w.press(kMain, w.left, 0, {50, 40});
+  // 120 units into the strip, scrolled by 20: past the first centre only.
+  w.send(DragMoved{kMain, 762, 40});
+  EXPECT_EQ(w.preview(), DragPreview(DropOnGroup{kMain, {w.right, dock::DropIntoTabs{1}}}));
+  w.send(DragReleased{});
+  EXPECT_EQ(shape(w.tree()), "[1*][2 0* 3]");
 }
 
 TEST(TabDrag, AWindowWithoutAReportedPositionHoldsNothing) {
