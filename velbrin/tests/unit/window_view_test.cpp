@@ -155,6 +155,9 @@ TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
   EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
   EXPECT_EQ(probe.press(must(probe.find_id("side-panel-toggle"))),
             Messages{(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects})});
+  f.window().kind = app::WindowKind::Detached;
+  EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
+  f.window().kind = app::WindowKind::Main;
   f.app.title_bar_panel_toggle = false;
   EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
 }
