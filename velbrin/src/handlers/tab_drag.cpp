@@ -112,6 +112,11 @@ void arm_pane_drag(app::App& app, app::WindowId window, dock::NodeId group, std:
   show_preview(app, app::DropNowhere{});
 }
 
+void cancel_pane_drag(app::App& app) {
+  app.pane_drag.reset();
+  show_preview(app, app::DropNowhere{});
+}
+
 app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed) {
   arm_pane_drag(app, pressed.window, pressed.group, std::nullopt);
   return {};

@@ -19,6 +19,9 @@ inline constexpr float kDragStartDistance = 5;
 // position in the window. A press while a drag is armed replaces it.
 void arm_pane_drag(app::App& app, app::WindowId window, dock::NodeId group, std::optional<std::size_t> tab);
 
+// Drops the armed drag without moving anything; no window shows a drop highlight any more.
+void cancel_pane_drag(app::App& app);
+
 app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed);
 
 // A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.

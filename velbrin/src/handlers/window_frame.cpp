@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actions/dock_actions.h"
+#include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 
 namespace velbrin::handlers {
@@ -45,7 +46,7 @@ app::WindowState* window_state(app::App& app, app::WindowId window) {
 }  // namespace
 
 app::Task handle_title_bar_drag(app::App& app, app::WindowId window) {
-  app.pane_drag.reset();
+  cancel_pane_drag(app);
   if (app::WindowState* state = window_state(app, window)) {
     state->side_panel_resizing = false;
     state->drag.reset();

@@ -76,8 +76,10 @@ TEST(WindowFrame, TitleBarDragEndsLayoutDragsAndReportsTheMovesOutcome) {
   f.window().drag = dock::DividerDrag{NodeId{0}, 0};
   f.window().side_panel_resizing = true;
   f.app.pane_drag = PaneDrag{kWindow, NodeId{0}, 0};
+  f.window().drop_preview = DropPreview{NodeId{0}, dock::DropIntoTabs{0}};
   const Task task = f.send(TitleBarDragStarted{kWindow});
-  EXPECT_FALSE(f.window().drag || f.window().side_panel_resizing || f.app.pane_drag);
+  EXPECT_FALSE(f.window().drag || f.window().side_panel_resizing || f.app.pane_drag ||
+               f.window().drop_preview);
   ASSERT_EQ(task.items.size(), 1u);
   const auto& item = std::get<WindowActionItem>(task.items[0]);
   EXPECT_EQ(item.action, (WindowAction{kWindow, StartWindowFrame{kFrameMove}}));
