@@ -102,12 +102,15 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const GroupChrome& chr
           .style(widget_style::tab_strip_scroll_style(app.theme, tab_bar_border(app)))
           .width(Length::fill())
           .height(Length::fill());
-  return ui::container(std::move(strip))
-      .width(Length::fill())
-      .height(kTabBarHeight)
-      .style(widget_style::bar_style(drop_target ? drop_highlight(app) : tab_bar_background(app),
-                                     tab_bar_border(app), 1))
-      .id("tab-bar-" + std::to_string(chrome.group.value));
+  AppElement bar =
+      ui::container(std::move(strip))
+          .width(Length::fill())
+          .height(kTabBarHeight)
+          .style(widget_style::bar_style(drop_target ? drop_highlight(app) : tab_bar_background(app),
+                                         tab_bar_border(app), 1))
+          .id("tab-bar-" + std::to_string(chrome.group.value));
+  // A press beside the tabs takes the whole group (by its active tab) for a drag.
+  return ui::mouse_area(std::move(bar)).on_press(app::TabGroupPressed{id, chrome.group});
 }
 
 AppElement pane_body(const app::App& app, dock::PaneId pane) {

@@ -342,6 +342,18 @@ TEST(PaneChrome, FocusMarksNeedTheFocusAndTheFrameNeedsTwoGroups) {
   EXPECT_EQ(frame_border(left), 0);
 }
 
+TEST(PaneChrome, APressBesideTheTabsTakesTheWholeGroup) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  const dock::NodeId group = *f.tree().focused;
+  auto probe = f.probe();
+  const element::Rect bar = probe.rect(must(probe.find_id("tab-bar-" + std::to_string(group.value))));
+  EXPECT_EQ(probe.press_at({bar.x + bar.width - 20, bar.y + bar.height / 2}),
+            Messages{(app::TabGroupPressed{kWindow, group})});
+  EXPECT_EQ(probe.press(must(probe.find_id("tab-" + std::to_string(pane.value)))),
+            Messages{(app::TabPressed{kWindow, group, 0})});
+}
+
 TEST(PaneChrome, TheGroupUnderADraggedTabShowsTheDropHighlight) {
   Fixture f;
   f.open_tab();
