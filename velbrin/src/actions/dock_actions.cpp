@@ -95,11 +95,21 @@ std::optional<MovedPane> drop_dragged_tab(app::App& app, const DragSource& sourc
 
   std::optional<dock::NodeId> placed;
   if (const auto* split = std::get_if<dock::DropSplit>(&place.target)) {
-    placed = to->dock.split_group(place.group, split->direction, *pane);
-  } else if (to->dock.insert_tab(place.group, std::get<dock::DropIntoTabs>(place.target).index, *pane)) {
-    placed = place.group;
+    if (to->dock.holds_group(place.group))
+      placed = to->dock.split_group(place.group, split->direction, *pane);
+  } else if (to->dock.holds_group(place.group)) {
+    std::size_t at = std::get<dock::DropIntoTabs>(place.target).index;
+    // Within its own strip the tab's old place no longer counts once it is taken out.
+    if (own_group && at > index) --at;
+    if (to->dock.insert_tab(place.group, at, *pane)) placed = place.group;
   }
-  if (!placed) return std::nullopt;
+  if (!placed) {
+    // The pane goes back rather than being lost.
+    const dock::NodeId back =
+        from->dock.holds_group(source.group) ? source.group : from->dock.first_leaf(from->dock.root);
+    from->dock.insert_tab(back, index, *pane);
+    return std::nullopt;
+  }
   return MovedPane{*pane, *placed, emptied};
 }
 

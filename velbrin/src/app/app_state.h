@@ -60,7 +60,8 @@ struct TabStripTable {
   std::unordered_map<NodeId, std::shared_ptr<tab_strip::TabStripMetrics>> strips;
 };
 
-// Where the tab being dragged would land if dropped now; the group draws it highlighted.
+// Where a dragged tab would land in a window: the group it is over and what the drop would do
+// there. The pane chrome highlights it.
 struct DropPreview {
   NodeId group;
   dock::DropTarget target;
@@ -87,6 +88,7 @@ struct WindowState {
   dock::DockTree dock = dock::new_dock_tree();
   WindowKind kind = WindowKind::Main;
   Size window_size;
+  std::optional<Point> position;  // on the screen, as last reported; none until then
   SidePanelView side_panel_view = SidePanelView::Projects;
   bool side_panel_collapsed = false;
   SidePanelMode side_panel_mode = SidePanelMode::Auto;
@@ -101,7 +103,10 @@ struct WindowState {
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
   std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
-  std::optional<DropPreview> drop_preview;
+  bool side_panel_resizing = false;         // the side panel's edge is being dragged
+  std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
+  // The grid each tab group was last laid out at; a tab shown later takes the same size.
+  std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
 };
 
 // The self-update client's state; `App::update_version` names the release of the states from
@@ -223,13 +228,38 @@ struct PendingTestAgent {
   std::chrono::steady_clock::time_point deadline;
 };
 
+// What a moving tab drag would do if released now: nothing (not started, or over no place that
+// changes anything), tear the tab off into a new window at a screen point, or drop it on a group.
+struct DropNowhere {
+  friend bool operator==(const DropNowhere&, const DropNowhere&) = default;
+};
+struct DropOutside {
+  Point screen;
+  friend bool operator==(const DropOutside&, const DropOutside&) = default;
+};
+struct DropOnGroup {
+  WindowId window;
+  DropPreview place;
+  friend bool operator==(const DropOnGroup&, const DropOnGroup&) = default;
+};
+using DragPreview = std::variant<DropNowhere, DropOutside, DropOnGroup>;
+
 // An armed drag of a tab (or a whole tab group when no tab is named) in the dock.
 struct PaneDrag {
   WindowId window;
-  std::uint64_t group = 0;
+  NodeId group;
   std::optional<std::size_t> tab;
-  Point press_position;
-  bool moved = false;
+  Point press_position;  // in the source window
+  Point press_screen;
+  bool moved = false;  // the pointer went more than 5 units from the press
+  DragPreview preview;
+};
+
+// The window and tab group showing an agent session, by its launch identifier.
+struct SessionPlacement {
+  WindowId window;
+  NodeId group;
+  friend bool operator==(const SessionPlacement&, const SessionPlacement&) = default;
 };
 
 struct App {
@@ -324,6 +354,7 @@ struct App {
   std::vector<PendingTestAgent> pending_test_agents;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
+  std::unordered_map<std::string, SessionPlacement> session_placements;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

@@ -9,13 +9,18 @@
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
 #include "handlers/divider_drag.h"
+#include "handlers/held_presses.h"
 #include "handlers/link_open.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
+#include "handlers/pointer_drags.h"
 #include "handlers/session_reaping.h"
+#include "handlers/tab_drag.h"
 #include "handlers/terminal_zoom.h"
+#include "handlers/window_frame.h"
+#include "handlers/window_layout.h"
 #include "pane_table/session_panes.h"
 #include "redraw/redraw_signal.h"
 
@@ -66,14 +71,21 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   };
 
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
+  const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
 
   return message.visit(Overloaded{
       [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
-      [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
+      [&](WindowCloseRequested& request) {
+        const auto found = app.window_states.find(request.window);
+        if (found != app.window_states.end() && found->second.kind == WindowKind::Detached)
+          return handlers::close_detached_window(app, panes(), request.window);
+        return handle_window_close_requested(app, request.window);
+      },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
-      [&](WindowUnfocused&) {
+      [&](WindowUnfocused& unfocused) {
         app.keyboard_modifiers = 0;
+        handlers::release_window_mouse_presses(app, unfocused.window, button_down());
         return Task{};
       },
       [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
@@ -90,8 +102,23 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handlers::reap_exited_sessions(app);
       },
       [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
-      [&](DragMoved& moved) { return handlers::handle_drag_moved(app, moved); },
-      [&](PointerGrabsReleased&) { return handlers::handle_pointer_grabs_released(app); },
+      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },
+      [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
+      [&](DragReleased&) { return handlers::handle_drag_released(app); },
+      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, resized); },
+      [&](TitleBarDragStarted& drag) { return handlers::handle_title_bar_drag(app, drag.window); },
+      [&](ToggleMaximizeWindow& toggle) { return handlers::handle_toggle_maximize(app, toggle.window); },
+      [&](ToggleFullscreenWindow& toggle) { return handlers::handle_toggle_fullscreen(toggle.window); },
+      [&](MinimizeWindow& minimize) { return handlers::handle_minimize(app, minimize.window); },
+      [&](CloseWindowClicked& close) { return handlers::handle_close_clicked(close.window); },
+      [&](StartWindowEdgeResize& resize) { return handlers::handle_edge_resize(app, resize); },
+      [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
+      [&](SidePanelWidthAuto&) { return handlers::handle_side_panel_width_auto(app); },
+      [&](PointerGrabsReleased&) {
+        handlers::release_stale_mouse_presses(app, button_down());
+        return handlers::handle_pointer_grabs_released(app);
+      },
+      [&](DragAutoScrollTick&) { return handlers::handle_drag_auto_scroll_tick(app, button_down()); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
         if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
@@ -127,6 +154,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
           return Task{};
         if (press) return handlers::handle_window_key(app, panes(), *press, context.clipboard);
+        if (const auto* released = std::get_if<ButtonReleased>(&event.event))
+          return handlers::handle_button_released(app, *released);
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },

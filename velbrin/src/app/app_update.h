@@ -29,6 +29,8 @@ struct UpdateContext {
   clipboard::Clipboard* clipboard = nullptr;
   // Opens clicked links; none: links open nowhere and say so.
   desktop::DesktopOpener* desktop = nullptr;
+  // Whether the primary mouse button is held right now; none: taken as up.
+  std::function<bool()> primary_button_down;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

@@ -6,6 +6,7 @@
 
 #include "app/session_host_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
+#include "handlers/held_presses.h"
 #include "handlers/session_reaping.h"
 #include "redraw/redraw_signal.h"
 
@@ -91,8 +92,9 @@ std::optional<ClaimWindow> claim_window(const App& app) {
 
 bool dock_drag_under_way(const App& app) {
   if (app.pane_drag) return true;
-  return std::any_of(app.window_states.begin(), app.window_states.end(),
-                     [](const auto& entry) { return entry.second.drag || entry.second.divider_drag; });
+  return std::any_of(app.window_states.begin(), app.window_states.end(), [](const auto& entry) {
+    return entry.second.drag || entry.second.divider_drag || entry.second.side_panel_resizing;
+  });
 }
 
 std::vector<Subscription> build_subscriptions(const App& app, const SubscriptionContext& context) {
@@ -167,6 +169,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
                           const RuntimeEvent& event, Capture capture, WindowId window) {
         return dock_pointer_tracker(*positions, *drag, event, capture, window);
       }));
+  if (handlers::drag_auto_scroll_needed(app))
+    batch.push_back(timer_subscription(milliseconds(16), DragAutoScrollTick{}));
   if (selection_drag_under_way(app)) {
     batch.push_back(event_filter_subscription(
         "selection-drag-release",

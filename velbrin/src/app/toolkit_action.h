@@ -97,6 +97,13 @@ struct StartWindowResize {
   ResizeDirection direction = ResizeDirection::SouthEast;
   friend bool operator==(const StartWindowResize&, const StartWindowResize&) = default;
 };
+// The mode changes of a window's frame buttons.
+enum class WindowModeChange : std::uint8_t { ToggleMaximized, ToggleFullscreen, Minimize };
+struct ChangeWindowMode {
+  WindowId window;
+  WindowModeChange change = WindowModeChange::Minimize;
+  friend bool operator==(const ChangeWindowMode&, const ChangeWindowMode&) = default;
+};
 struct SetClipboardText {
   std::string text;
   friend bool operator==(const SetClipboardText&, const SetClipboardText&) = default;
@@ -107,7 +114,7 @@ struct ExitApplication {
 
 using ToolkitAction =
     std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow,
-                 StartWindowMove, StartWindowResize, SetClipboardText, ExitApplication>;
+                 StartWindowMove, StartWindowResize, ChangeWindowMode, SetClipboardText, ExitApplication>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {

@@ -1,11 +1,17 @@
 #include "app/window_handlers.h"
 
+#include "handlers/tab_drag.h"
+#include "handlers/window_layout.h"
+
 namespace velbrin::app {
 
 Task handle_window_opened(App& app, const WindowOpened& opened) {
   WindowState state;
   state.kind = opened.kind;
+  // A detached window holds its panes alone, without a side panel.
+  if (opened.kind == WindowKind::Detached) state.side_panel_collapsed = true;
   app.window_states.insert_or_assign(opened.window, state);
+  if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
   if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
   return {};
 }
@@ -31,7 +37,11 @@ Task handle_window_focused(App& app, WindowId window) {
 
 Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   const auto found = app.window_states.find(changed.window);
-  if (found != app.window_states.end() && changed.size) found->second.window_size = *changed.size;
+  if (found == app.window_states.end()) return {};
+  if (changed.size) found->second.window_size = *changed.size;
+  if (changed.position) found->second.position = *changed.position;
+  if (changed.size && changed.size->width >= 200 && changed.size->height >= 200)
+    handlers::relayout_window(app, changed.window);
   return {};
 }
 

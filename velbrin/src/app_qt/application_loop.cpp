@@ -1,5 +1,7 @@
 #include "app_qt/application_loop.h"
 
+#include <QGuiApplication>
+
 #include "app/app_title.h"
 #include "app/app_update.h"
 #include "app/gui_startup.h"
@@ -66,11 +68,13 @@ void ApplicationLoop::boot() {
 }
 
 void ApplicationLoop::dispatch(app::AppMessage message) {
-  runtime_.spawn(app::app_update(app_, std::move(message),
-                                 {.isolated = isolated_,
-                                  .stats_enabled = app::message_stats_enabled(),
-                                  .clipboard = &clipboard_,
-                                  .desktop = &desktop_}));
+  runtime_.spawn(app::app_update(
+      app_, std::move(message),
+      {.isolated = isolated_,
+       .stats_enabled = app::message_stats_enabled(),
+       .clipboard = &clipboard_,
+       .desktop = &desktop_,
+       .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; }}));
   if (batch_pending_) return;
   batch_pending_ = true;
   executor_.post([this] { after_batch(); });

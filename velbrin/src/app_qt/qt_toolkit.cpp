@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app_qt/app_window.h"
+#include "app_qt/frame_release.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/window_actions.h"
 
@@ -58,6 +59,20 @@ app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
   return event;
 }
 
+void change_window_mode(QWidget& window, app::WindowModeChange change) {
+  switch (change) {
+    case app::WindowModeChange::ToggleMaximized:
+      window.isMaximized() ? window.showNormal() : window.showMaximized();
+      break;
+    case app::WindowModeChange::ToggleFullscreen:
+      window.isFullScreen() ? window.showNormal() : window.showFullScreen();
+      break;
+    case app::WindowModeChange::Minimize:
+      window.showMinimized();
+      break;
+  }
+}
+
 }  // namespace
 
 QtToolkit::QtToolkit(EventSink events, std::function<float(app::WindowId)> scale_factor)
@@ -79,7 +94,9 @@ QtToolkit::~QtToolkit() {
   }
 }
 
-QWidget* QtToolkit::window(app::WindowId id) const {
+QWidget* QtToolkit::window(app::WindowId id) const { return app_window(id); }
+
+AppWindow* QtToolkit::app_window(app::WindowId id) const {
   const auto found = windows_.find(id);
   return found == windows_.end() ? nullptr : found->second.data();
 }
@@ -173,11 +190,15 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
         } else if constexpr (std::is_same_v<Action, app::ResizeWindow>) {
           if (QWidget* w = window(act.window)) w->resize(scaled(act.size, scale_factor_(act.window)));
         } else if constexpr (std::is_same_v<Action, app::StartWindowMove>) {
-          if (QWidget* w = window(act.window); w && w->windowHandle()) w->windowHandle()->startSystemMove();
+          if (AppWindow* w = app_window(act.window);
+              w && w->windowHandle() && w->windowHandle()->startSystemMove())
+            watch_frame_release(&w->host());
         } else if constexpr (std::is_same_v<Action, app::StartWindowResize>) {
-          if (QWidget* w = window(act.window); w && w->windowHandle()) {
-            w->windowHandle()->startSystemResize(edges_of(act.direction));
-          }
+          if (AppWindow* w = app_window(act.window);
+              w && w->windowHandle() && w->windowHandle()->startSystemResize(edges_of(act.direction)))
+            watch_frame_release(&w->host());
+        } else if constexpr (std::is_same_v<Action, app::ChangeWindowMode>) {
+          if (QWidget* w = window(act.window)) change_window_mode(*w, act.change);
         } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
           for (auto& [id, window] : windows_) {
             if (window && window->host().focus_widget(act.widget_id, act.scope_id)) break;

@@ -46,6 +46,7 @@ class QtToolkit final : public app::ToolkitDriver {
  private:
   void open(const app::OpenWindow& open);
   void close(app::WindowId id);
+  AppWindow* app_window(app::WindowId id) const;
 
   SharedEventSink events_;
   std::function<float(app::WindowId)> scale_factor_;

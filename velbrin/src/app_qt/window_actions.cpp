@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app_qt/frame_release.h"
+#include "app_qt/window_host.h"
+
 namespace velbrin::app_qt {
 namespace {
 
@@ -45,6 +48,12 @@ app::Outcome<void> start_frame(QWindow& handle, std::uint8_t code) {
   return {};
 }
 
+// The widget that took the press: the window's content host when it has one.
+QWidget* press_receiver(QWidget* window) {
+  if (auto* host = window->findChild<WindowHost*>()) return host;
+  return window;
+}
+
 template <class T>
 T no_handle() {
   return T(fail(app::window_handle_error("the window is not open")));
@@ -67,7 +76,9 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
   }
   if (const auto* frame = std::get_if<app::StartWindowFrame>(&work)) {
     if (handle == nullptr) return no_handle<app::Outcome<void>>();
-    return start_frame(*handle, frame->code);
+    app::Outcome<void> started = start_frame(*handle, frame->code);
+    if (started) watch_frame_release(press_receiver(window));
+    return started;
   }
   if (handle == nullptr) return no_handle<app::Outcome<std::uint64_t>>();
   // Terminal panes are GL children of the window's host; there is no separate native surface kind.

@@ -5,8 +5,11 @@
 
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
+#include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
+#include "handlers/tab_drag.h"
+#include "handlers/window_layout.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 
@@ -23,20 +26,42 @@ app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const a
   return {};
 }
 
+namespace {
+
+// Another tab of the group comes into view: the group's panes drop their input method
+// composition and any mouse press they hold, so a pane going out of sight keeps no button down.
+void settle_group_before_switch(app::App& app, app::WindowId window, dock::NodeId group, std::size_t index) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+  const auto tabs = found->second.dock.tabs_of(group);
+  if (index >= tabs->panes.size() || index == tabs->active) return;
+  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : panes) {
+    if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+      std::lock_guard lock(session->view->lock);
+      session->view->preedit.reset();
+    }
+  }
+  release_held_mouse_buttons(app, panes);
+}
+
+}  // namespace
+
 app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed) {
+  if (app.window_states.contains(pressed.window)) app.last_focused_window = pressed.window;
+  settle_group_before_switch(app, pressed.window, pressed.group, pressed.tab);
   actions::select_tab(app, pressed.window, pressed.group, pressed.tab);
+  resize_tab_to_group_size(app, pressed.window, pressed.group);
+  // The press also arms a drag; a release without motion leaves it a plain selection.
+  arm_pane_drag(app, pressed.window, pressed.group, pressed.tab);
   return {};
 }
 
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized) {
-  const pane_table::PaneSession* pane = app.panes.find(resized.pane);
-  if (!pane || !session::resize_terminal_with_reflow(*pane->terminal, resized.columns, resized.rows))
-    return {};
-  // A child that has gone cannot be resized; the screen keeps its new size all the same.
-  if (pane->child) {
-    (void)pane->child->resize(
-        os::PtySize{std::max<std::uint16_t>(resized.columns, 1), std::max<std::uint16_t>(resized.rows, 1)});
-  }
+  resize_pane_terminal(app, resized.pane, resized.columns, resized.rows);
+  // Only a shown tab has a widget to report its size: that is the grid of its whole group.
+  if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, resized.pane))
+    apply_group_grid_size(app, {place->window, place->group, resized.pane, resized.columns, resized.rows});
   return {};
 }
 

@@ -16,7 +16,7 @@ app::Task handle_close_tab(app::App& app, actions::PaneLifecycle& panes, const a
 app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed);
 
 // The pane's widget reports a new grid: the screen reflows and the child's terminal is resized
-// (only when the size really changed).
+// (only when the size really changed); the other tabs of its group take the same grid.
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized);
 // A press in a pane: its tab is selected and its group and window take the focus.
 app::Task handle_pane_focus(app::App& app, dock::PaneId pane);

@@ -28,22 +28,28 @@ const app::WindowState* chosen_window(const app::App& app) {
 
 }  // namespace
 
-pane_state::GridSize initial_terminal_size(const app::App& app) {
-  const app::WindowState* window = chosen_window(app);
-  if (!window || !(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return kFallbackGrid;
+std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
+                                                             const app::WindowState& window) {
+  if (!(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return std::nullopt;
   float inset = 0;
-  if (window->kind == app::WindowKind::Main) {
-    inset = window->side_panel_collapsed
+  if (window.kind == app::WindowKind::Main) {
+    inset = window.side_panel_collapsed
                 ? kPanelRail
-                : kPanelRail + view::kSidePanelHandleWidth + view::side_panel_width(*window);
+                : kPanelRail + view::kSidePanelHandleWidth + view::side_panel_width(window);
   }
-  const app::Size size = window->window_size;
+  const app::Size size = window.window_size;
   const std::uint16_t rows =
       cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), app.cell_size.height);
   const std::uint16_t columns =
       cells_in(std::max(size.width - inset - kSideMargins, kMinimumExtent), app.cell_size.width);
-  if (rows == 0 || columns == 0) return kFallbackGrid;
-  return {columns, rows};
+  if (rows == 0 || columns == 0) return std::nullopt;
+  return pane_state::GridSize{columns, rows};
+}
+
+pane_state::GridSize initial_terminal_size(const app::App& app) {
+  const app::WindowState* window = chosen_window(app);
+  if (!window) return kFallbackGrid;
+  return terminal_grid_for_window(app, *window).value_or(kFallbackGrid);
 }
 
 }  // namespace velbrin::pane_table

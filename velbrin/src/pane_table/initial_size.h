@@ -12,4 +12,9 @@ inline constexpr pane_state::GridSize kFallbackGrid{100, 30};
 
 pane_state::GridSize initial_terminal_size(const app::App& app);
 
+// The grid one window's dock offers a single tab group at the current cell size; none when a
+// side of it holds no cell.
+std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
+                                                             const app::WindowState& window);
+
 }  // namespace velbrin::pane_table

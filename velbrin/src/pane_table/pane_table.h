@@ -11,6 +11,7 @@
 
 #include "app/ids.h"
 #include "dock/ids.h"
+#include "live_share/state.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
 #include "session/session_writer.h"
@@ -23,6 +24,13 @@ struct PaneSession {
   std::string label;
   std::optional<app::AgentKind> agent;  // none: a plain terminal
   std::optional<std::string> cwd;
+  // The identifier an agent session was launched with; none for shells.
+  std::optional<std::string> launch_session_id;
+  // Live Share: a share being started, the host's record once shared, the relay's record of a
+  // session joined from elsewhere.
+  bool share_starting = false;
+  live_share::SharedSharingState share;
+  live_share::SharedRelayState relay;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
   // Released with the pane: a child that still runs is hung up, then killed.

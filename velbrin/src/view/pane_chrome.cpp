@@ -138,8 +138,18 @@ AppElement drop_marker(const app::App& app) {
       .id("tab-drop-marker");
 }
 
+// A dragged tab would land in this group: its tab bar (which no pane surface covers) takes the
+// accent, and so does the frame of an empty group.
+bool is_drop_target(const app::WindowState& window, dock::NodeId group) {
+  return window.drop_preview && window.drop_preview->group == group;
+}
+Color drop_highlight(const app::App& app) {
+  return element::with_alpha(token(app, ThemeSlot::accent), 0.35f);
+}
+
 AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState& window,
                    const GroupChrome& chrome, const dock::TabsView& tabs) {
+  const bool drop_target = is_drop_target(window, chrome.group);
   std::vector<AppElement> items;
   std::vector<std::size_t> positions;
   const std::optional<std::size_t> marker = drop_marker_index(window, chrome.group);
@@ -157,10 +167,15 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState
           .style(widget_style::tab_strip_scroll_style(app.theme, tab_bar_border(app)))
           .width(Length::fill())
           .height(Length::fill());
-  return ui::container(std::move(strip))
-      .width(Length::fill())
-      .height(kTabBarHeight)
-      .style(widget_style::bar_style(tab_bar_background(app), tab_bar_border(app), 1));
+  AppElement bar =
+      ui::container(std::move(strip))
+          .width(Length::fill())
+          .height(kTabBarHeight)
+          .style(widget_style::bar_style(drop_target ? drop_highlight(app) : tab_bar_background(app),
+                                         tab_bar_border(app), 1))
+          .id("tab-bar-" + std::to_string(chrome.group.value));
+  // A press beside the tabs takes the whole group (by its active tab) for a drag.
+  return ui::mouse_area(std::move(bar)).on_press(app::TabGroupPressed{id, chrome.group});
 }
 
 AppElement pane_body(const app::App& app, dock::PaneId pane) {
@@ -227,7 +242,14 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
                             const GroupChrome& chrome) {
   const auto tabs = window.dock.tabs_of(chrome.group);
   if (!tabs) return ui::container(ui::text(""));
-  if (tabs->panes.empty()) return empty_group_hints(app);
+  const bool drop_target = is_drop_target(window, chrome.group);
+  if (tabs->panes.empty()) {
+    if (!drop_target) return empty_group_hints(app);
+    return ui::container(empty_group_hints(app))
+        .width(Length::fill())
+        .height(Length::fill())
+        .style(widget_style::fill_style(drop_highlight(app)));
+  }
 
   const dock::PaneId active = tabs->panes[tabs->active];
   const pane_table::PaneSession* session = app.panes.find(active);

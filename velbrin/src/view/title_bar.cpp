@@ -122,7 +122,8 @@ std::string title_folder_name(std::string_view folder) {
 
 AppElement title_bar_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
   std::vector<AppElement> drag_items;
-  if (window.side_panel_collapsed && app.title_bar_panel_toggle)
+  // A detached window has no side panel to bring back.
+  if (window.side_panel_collapsed && app.title_bar_panel_toggle && window.kind != app::WindowKind::Detached)
     drag_items.push_back(panel_toggle(app, id, window));
   drag_items.push_back(name_row(app, window));
   AppElement drag_area = ui::mouse_area(ui::row(std::move(drag_items))

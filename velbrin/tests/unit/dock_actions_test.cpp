@@ -179,6 +179,10 @@ TEST(DockActions, TabDrops) {
     // Within its own strip, to the front.
     drop_dragged_tab(w.app, {w.window, NodeId{0}, 1}, {w.window, NodeId{0}, dock::DropIntoTabs{0}});
     EXPECT_EQ(shape(w.tree()), "[2* 1]! ");
+    // To the right within its own strip: the index counts the strip as it was before the move.
+    open_new_tab(w.app, w.panes);
+    drop_dragged_tab(w.app, {w.window, NodeId{0}, 0}, {w.window, NodeId{0}, dock::DropIntoTabs{2}});
+    EXPECT_EQ(shape(w.tree()), "[1 2* 3]! ");
   }
   {
     Workspace w;  // the last tab of a detached window into the main window

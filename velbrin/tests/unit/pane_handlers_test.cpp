@@ -302,5 +302,30 @@ TEST(PaneHandlers, KeysWithoutAFocusedPaneGoNowhere) {
   EXPECT_EQ(w.app.panes.live_count(), 0u);
 }
 
+TEST(PaneHandlers, AProgramReportingTheMouseGetsTheReleaseOfAPressHeldWhenTheWindowLostFocus) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.type("printf '\\033[?1000h'; cat -v");
+  const auto& screen = w.app.panes.find(pane)->terminal->screen();
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.mouse_normal;
+  }));
+  {
+    const auto& view = w.app.panes.find(pane)->view;
+    std::lock_guard lock(view->lock);
+    view->press_state = 0;
+    view->report_button_held = true;
+    view->last_reported_cell = pane_state::ReportedCell{2, 3};
+  }
+  w.send(WindowUnfocused{w.window});
+  w.key(NamedKey::Enter);
+  // Release of the left button at column 4, row 3: ESC [ M, then 32 + 3, 32 + 4, 32 + 3.
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[M#$#"); }));
+  std::lock_guard lock(w.app.panes.find(pane)->view->lock);
+  EXPECT_FALSE(w.app.panes.find(pane)->view->report_button_held);
+}
+
 }  // namespace
 }  // namespace velbrin::app

@@ -385,7 +385,7 @@ TEST(BuildSubscriptions, DockDragFlagFollowsEveryKindOfDrag) {
        true},
       {"tab drag",
        [](App& app) {
-         app.pane_drag = PaneDrag{{1}, 4, 0, {}, false};
+         app.pane_drag = PaneDrag{{1}, dock::NodeId{4}, 0};
        },
        true},
   };

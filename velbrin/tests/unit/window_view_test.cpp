@@ -155,6 +155,9 @@ TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
   EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
   EXPECT_EQ(probe.press(must(probe.find_id("side-panel-toggle"))),
             Messages{(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects})});
+  f.window().kind = app::WindowKind::Detached;
+  EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
+  f.window().kind = app::WindowKind::Main;
   f.app.title_bar_panel_toggle = false;
   EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
 }
@@ -378,6 +381,37 @@ TEST(PaneChrome, FocusMarksNeedTheFocusAndTheFrameNeedsTwoGroups) {
   const dock::NodeId right = *f.tree().split_group(left, dock::SplitDirection::Right, f.add_pane());
   EXPECT_EQ(frame_border(right), 1);
   EXPECT_EQ(frame_border(left), 0);
+}
+
+TEST(PaneChrome, APressBesideTheTabsTakesTheWholeGroup) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  const dock::NodeId group = *f.tree().focused;
+  auto probe = f.probe();
+  const element::Rect bar = probe.rect(must(probe.find_id("tab-bar-" + std::to_string(group.value))));
+  EXPECT_EQ(probe.press_at({bar.x + bar.width - 20, bar.y + bar.height / 2}),
+            Messages{(app::TabGroupPressed{kWindow, group})});
+  EXPECT_EQ(probe.press(must(probe.find_id("tab-" + std::to_string(pane.value)))),
+            Messages{(app::TabPressed{kWindow, group, 0})});
+}
+
+TEST(PaneChrome, TheGroupUnderADraggedTabShowsTheDropHighlight) {
+  Fixture f;
+  f.open_tab();
+  const dock::NodeId left = *f.tree().focused;
+  const dock::NodeId right = *f.tree().split_group(left, dock::SplitDirection::Right, f.add_pane());
+  const auto bar_fill = [&](dock::NodeId group) {
+    auto probe = f.probe();
+    const std::uint32_t node = must(probe.find_id("tab-bar-" + std::to_string(group.value)));
+    return std::get<element::ContainerProps>(probe.tree().node(node).props).style->background;
+  };
+  const auto plain = bar_fill(left);
+  f.window().drop_preview = app::DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
+  const element::Color accent = view::token(f.app, view::ThemeSlot::accent);
+  EXPECT_EQ(bar_fill(right), element::with_alpha(accent, 0.35f));
+  EXPECT_EQ(bar_fill(left), plain);
+  f.window().drop_preview.reset();
+  EXPECT_EQ(bar_fill(right), plain);
 }
 
 TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {

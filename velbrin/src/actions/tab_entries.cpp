@@ -1,0 +1,68 @@
+#include "actions/tab_entries.h"
+
+#include <fmt/format.h>
+
+#include "live_share/texts.h"
+#include "project_view/display_text.h"
+#include "view/pane_chrome.h"
+
+namespace velbrin::actions {
+namespace {
+
+constexpr std::string_view kRelayRole = "Relay";
+
+template <class Snapshot>
+std::string transfer_or(const Snapshot& snapshot, std::string_view role, live_share::TransferSide side,
+                        const std::string& idle) {
+  if (snapshot.attachment)
+    return live_share::attachment_label_suffix(role, *snapshot.attachment, snapshot.transfer_error, side);
+  if (!snapshot.file_fetch) return idle;
+  return live_share::file_fetch_label_suffix(role, *snapshot.file_fetch, side);
+}
+
+std::string relay_suffix(const live_share::RelaySnapshot& relay) {
+  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status))
+    return transfer_or(relay, kRelayRole, live_share::TransferSide::Joiner, " [Relay]");
+  if (std::holds_alternative<live_share::relay_status::Disconnected>(relay.status)) return " [Relay ended]";
+  return " [Relay reconnecting…]";
+}
+
+std::string host_suffix(const live_share::SharingSnapshot& share) {
+  const std::string viewers =
+      share.connected_viewers == share.active_viewers
+          ? fmt::format("Shared:{}", share.connected_viewers)
+          : fmt::format("Shared:{}/{}", share.active_viewers, share.connected_viewers);
+  if (std::holds_alternative<live_share::sharing_status::Live>(share.status))
+    return transfer_or(share, viewers, live_share::TransferSide::Host, fmt::format(" [{}]", viewers));
+  if (std::holds_alternative<live_share::sharing_status::Ended>(share.status)) return " [Share ended]";
+  return " [Share reconnecting…]";
+}
+
+}  // namespace
+
+std::string share_label_suffix(const pane_table::PaneSession& session) {
+  if (session.relay) return relay_suffix(live_share::relay_state_snapshot(session.relay));
+  if (session.share_starting) return " [Sharing...]";
+  if (session.share) return host_suffix(live_share::live_share_state_snapshot(session.share));
+  return {};
+}
+
+std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const dock::PaneId> panes,
+                                        std::size_t active) {
+  std::vector<TabEntry> entries;
+  for (std::size_t position = 0; position < panes.size(); ++position) {
+    TabEntry entry{.position = position, .active = position == active};
+    const pane_table::PaneSession* session = app.panes.find(panes[position]);
+    if (!session) {
+      entry.label = "…";
+    } else {
+      std::string place(project_view::path_last_component(session->cwd.value_or("")));
+      if (place.empty()) place = view::pane_tab_title(app, panes[position]);
+      entry.label = place + share_label_suffix(*session);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace velbrin::actions

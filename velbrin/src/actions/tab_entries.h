@@ -1,0 +1,35 @@
+#pragma once
+
+// The tab entries of one tab group: a label made of the pane's place (its folder, else its
+// title) and its Live Share state, whether the tab is active, the pane's kind and the code of
+// its attention dot (none while panes are plain terminals).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+
+namespace velbrin::actions {
+
+enum class PaneKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2, PlainTerminal = 3 };
+
+inline constexpr std::uint8_t kNoDot = 255;
+
+struct TabEntry {
+  std::string label;
+  std::size_t position = 0;
+  bool active = false;
+  PaneKind kind = PaneKind::PlainTerminal;
+  std::uint8_t dot = kNoDot;
+  friend bool operator==(const TabEntry&, const TabEntry&) = default;
+};
+
+std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const dock::PaneId> panes,
+                                        std::size_t active);
+
+// The label's Live Share part; empty for a pane that is neither shared nor joined.
+std::string share_label_suffix(const pane_table::PaneSession& session);
+
+}  // namespace velbrin::actions

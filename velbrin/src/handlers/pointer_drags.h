@@ -1,0 +1,17 @@
+#pragma once
+
+// The pointer while a drag is held: a tab drag follows it across windows, otherwise the window's
+// divider or side panel splitter does. The left button's release ends them all.
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+app::Task handle_pointer_moved(app::App& app, const app::DragMoved& moved);
+
+// Ends divider and splitter drags; an armed tab drag is dropped through `DragReleased`.
+app::Task handle_button_released(app::App& app, const app::ButtonReleased& released);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,49 @@
+#pragma once
+
+// Tab drags across the windows of the workspace: a press arms the drag, pointer moves track the
+// place under the pointer in screen coordinates (the drop preview), and the release drops the
+// tab on a tab strip or a group's edge, or tears it off into a new detached window. A release
+// over no place that would change anything leaves the tab where it was.
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+inline constexpr float kDragStartDistance = 5;
+
+// Arms a drag of one tab (or, without a tab, the group's active tab) from the pointer's last
+// position in the window. A press while a drag is armed replaces it.
+void arm_pane_drag(app::App& app, app::WindowId window, dock::NodeId group, std::optional<std::size_t> tab);
+
+// Drops the armed drag without moving anything; no window shows a drop highlight any more.
+void cancel_pane_drag(app::App& app);
+
+app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed);
+
+// A pointer move while a tab drag is armed: starts it past 5 units and updates its preview.
+void track_tab_drag(app::App& app, app::WindowId window, float x, float y);
+
+// What releasing the drag at this screen point would do.
+app::DragPreview drag_preview_at(const app::App& app, const app::PaneDrag& drag, app::Point screen);
+
+// Ends the drag: drops the tab where its preview says; a detached window left empty is closed.
+app::Task handle_drag_released(app::App& app);
+
+// Takes the dragged tab out of its group and opens a detached window for it near the screen
+// point; the window's opening brings the pane in (`place_opened_pane`).
+app::Task finish_tab_drag(app::App& app, const app::PaneDrag& drag, app::Point screen,
+                          bool native_surface_allowed);
+
+// A window opened for a torn-off pane: the pane becomes the first tab of its root group and an
+// agent session's placement follows it.
+void place_opened_pane(app::App& app, app::WindowId window, dock::PaneId pane);
+
+// Remembers where an agent session's pane now is; shells and sessions without a launch
+// identifier have no placement.
+void record_session_placement(app::App& app, dock::PaneId pane, app::WindowId window, dock::NodeId group);
+
+}  // namespace velbrin::handlers

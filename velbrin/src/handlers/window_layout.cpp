@@ -1,0 +1,63 @@
+#include "handlers/window_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "actions/dock_actions.h"
+#include "pane_table/initial_size.h"
+
+namespace velbrin::handlers {
+
+void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || !session::resize_terminal_with_reflow(*session->terminal, columns, rows)) return;
+  // A child that has gone cannot be resized; the screen keeps its new size all the same.
+  if (session->child) {
+    (void)session->child->resize(
+        os::PtySize{std::max<std::uint16_t>(columns, 1), std::max<std::uint16_t>(rows, 1)});
+  }
+}
+
+void relayout_window(app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return;
+  const std::optional<pane_state::GridSize> grid = pane_table::terminal_grid_for_window(app, found->second);
+  if (!grid) return;
+  const dock::DockTree& tree = found->second.dock;
+  const std::vector<dock::NodeId> groups = tree.all_leaves();
+  if (groups.size() != 1) return;
+  const auto tabs = tree.tabs_of(groups.front());
+  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
+  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, grid->columns, grid->rows);
+}
+
+app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resized) {
+  const auto found = app.window_states.find(resized.window);
+  // A group that went away since the layout (its slot freed or reused) is ignored.
+  if (found == app.window_states.end() || !found->second.dock.holds_group(resized.group)) return {};
+  const auto tabs = found->second.dock.tabs_of(resized.group);
+  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
+  if (std::find(panes.begin(), panes.end(), resized.pane) == panes.end()) return {};
+  found->second.group_grid_sizes[resized.group] = {resized.columns, resized.rows};
+  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, resized.columns, resized.rows);
+  return {};
+}
+
+void resize_tab_to_group_size(app::App& app, app::WindowId window, dock::NodeId group) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+  const auto size = found->second.group_grid_sizes.find(group);
+  const auto tabs = found->second.dock.tabs_of(group);
+  if (size == found->second.group_grid_sizes.end() || tabs->active >= tabs->panes.size()) return;
+  resize_pane_terminal(app, tabs->panes[tabs->active], size->second.columns, size->second.rows);
+}
+
+app::Task close_detached_window(app::App& app, actions::PaneLifecycle& panes, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
+    panes.close_session_of_pane(app, pane);
+  return app::action_task(app::CloseWindow{window});
+}
+
+}  // namespace velbrin::handlers

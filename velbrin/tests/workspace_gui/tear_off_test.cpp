@@ -1,0 +1,191 @@
+// A tab torn off into a detached window and docked back, with real Qt windows on a private X
+// server (the panes' GL surfaces need one): pointer events go into the window hosts, the application's
+// messages, tasks and subscriptions run through the runtime and the Qt toolkit as in the program.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <memory>
+
+#include "../support/private_x_server.h"
+#include "actions/dock_shortcuts.h"
+#include "app/app_update.h"
+#include "app/runtime.h"
+#include "app/subscriptions.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/qt_gui_executor.h"
+#include "app_qt/qt_toolkit.h"
+#include "app_qt/window_host.h"
+#include "view/app_view.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using namespace std::chrono_literals;
+using dock::NodeId;
+using dock::PaneId;
+
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return condition();
+}
+
+// Panes without child processes: the test is about where they are, not what runs in them.
+struct QuietPanes : actions::PaneLifecycle {
+  std::vector<PaneId> closed;
+  std::optional<PaneId> start_default_shell(app::App&) override { return std::nullopt; }
+  void close_session_of_pane(app::App&, PaneId pane) override { closed.push_back(pane); }
+};
+
+// The program's loop in small: every message through `app_update`, then after the batch the
+// subscriptions and every window's new view.
+class WorkspaceLoop {
+ public:
+  WorkspaceLoop()
+      : toolkit_([this](const app::RuntimeEvent& event, app::Capture capture,
+                        app::WindowId window) { runtime_.deliver_event(event, capture, window); },
+                 [](app::WindowId) { return 1.0f; }),
+        runtime_(
+            executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); }, 1) {}
+
+  app::App app;
+  QuietPanes panes;
+
+  void spawn(app::Task task) {
+    runtime_.spawn(std::move(task));
+    after_batch();
+  }
+  void after_batch() {
+    runtime_.track(app::build_subscriptions(app, {}));
+    for (const auto& [window, state] : app.window_states) {
+      toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
+                                     view::app_view(app, window),
+                                     [this](app::AppMessage message) { dispatch(std::move(message)); }));
+    }
+  }
+  QWidget* window(app::WindowId id) const { return toolkit_.window(id); }
+  WindowHost* host(app::WindowId id) const { return toolkit_.host(id); }
+
+ private:
+  void dispatch(app::AppMessage message) {
+    runtime_.spawn(app::app_update(app, std::move(message), {.panes = &panes}));
+    if (batch_pending_) return;
+    batch_pending_ = true;
+    executor_.post([this] {
+      batch_pending_ = false;
+      after_batch();
+    });
+  }
+
+  QtGuiExecutor executor_;
+  QtToolkit toolkit_;
+  app::Runtime runtime_;
+  bool batch_pending_ = false;
+};
+
+QPoint centre_of(const WindowHost& host, std::string_view id) {
+  const element::FlatTree& flat = host.tree()->flat();
+  for (std::uint32_t i = 0; i < flat.size(); ++i) {
+    if (flat.node(i).id != id) continue;
+    const element::Rect r = host.current_layout()[i].bounds;
+    return QPoint(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  }
+  return QPoint(-1, -1);
+}
+
+std::string tab_id(PaneId pane) { return "tab-" + std::to_string(pane.value); }
+
+// Presses a tab, drags it to a point of the same host (outside it, if need be) and releases.
+void drag_tab(WindowHost& host, PaneId pane, QPoint to) {
+  const QPoint from = centre_of(host, tab_id(pane));
+  ASSERT_NE(from, QPoint(-1, -1)) << "no tab for pane " << pane.value;
+  QTest::mouseMove(&host, from);
+  QTest::mousePress(&host, Qt::LeftButton, {}, from);
+  QApplication::processEvents();
+  QTest::mouseMove(&host, from + QPoint(20, 20));
+  QApplication::processEvents();
+  QTest::mouseMove(&host, to);
+  QApplication::processEvents();
+  QTest::mouseRelease(&host, Qt::LeftButton, {}, to);
+  QApplication::processEvents();
+}
+
+std::vector<PaneId> panes_of(const app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  const auto tabs = found->second.dock.tabs_of(found->second.dock.root);
+  return tabs ? std::vector<PaneId>(tabs->panes.begin(), tabs->panes.end()) : std::vector<PaneId>{};
+}
+
+TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
+  test_support::PrivateXServer server;
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  qputenv("DISPLAY", server.name().c_str());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  static int argc = 1;
+  static char name[] = "velbrin_workspace_gui_tests";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  WorkspaceLoop loop;
+  app::WindowSettings settings;
+  settings.size = {1000, 600};
+  settings.position = app::Point{50, 50};
+  settings.decorations = false;
+  auto [main, open] = app::open_window(settings, [](app::WindowId id) {
+    return app::AppMessage(app::WindowOpened{std::nullopt, id, app::WindowKind::Main});
+  });
+  loop.spawn(std::move(open));
+  ASSERT_TRUE(eventually([&] {
+    const auto found = loop.app.window_states.find(main);
+    return found != loop.app.window_states.end() && found->second.position &&
+           found->second.window_size.width > 0;
+  }));
+  app::WindowState& main_state = loop.app.window_states.at(main);
+  main_state.side_panel_collapsed = true;
+  std::vector<PaneId> panes;
+  for (int i = 0; i < 2; ++i) {
+    panes.push_back(loop.app.panes.insert(
+        {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))}));
+    main_state.dock.insert_tab(main_state.dock.root, i, panes.back());
+  }
+  loop.after_batch();
+  WindowHost* main_host = loop.host(main);
+  ASSERT_NE(main_host, nullptr);
+  ASSERT_TRUE(eventually([&] { return centre_of(*main_host, tab_id(panes[1])) != QPoint(-1, -1); }));
+
+  // Out to the right of the main window: a second top-level window takes the tab.
+  drag_tab(*main_host, panes[1], QPoint(1300, 300));
+  app::WindowId detached{};
+  ASSERT_TRUE(eventually([&] {
+    for (const auto& [id, state] : loop.app.window_states) {
+      if (state.kind == app::WindowKind::Detached && state.position) detached = id;
+    }
+    return detached.value != 0 && loop.window(detached) && loop.window(detached)->isVisible();
+  }));
+  EXPECT_EQ(panes_of(loop.app, main), std::vector{panes[0]});
+  EXPECT_EQ(panes_of(loop.app, detached), std::vector{panes[1]});
+  EXPECT_EQ(loop.window(detached)->pos(), QPoint(1320, 335));
+  EXPECT_FALSE(loop.app.pane_drag.has_value());
+
+  // Back over the main window's group: the pane returns and the emptied window closes.
+  WindowHost* detached_host = loop.host(detached);
+  ASSERT_NE(detached_host, nullptr);
+  ASSERT_TRUE(eventually([&] { return centre_of(*detached_host, tab_id(panes[1])) != QPoint(-1, -1); }));
+  const QPoint over_main = QPoint(400, 350) - loop.window(detached)->pos();
+  drag_tab(*detached_host, panes[1], over_main);
+  ASSERT_TRUE(
+      eventually([&] { return loop.window(detached) == nullptr && loop.app.window_states.size() == 1; }));
+  EXPECT_EQ(panes_of(loop.app, main), (std::vector{panes[0], panes[1]}));
+  EXPECT_TRUE(loop.panes.closed.empty()) << "docking back closes no session";
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
