@@ -12,6 +12,8 @@
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/session_reaping.h"
+#include "handlers/shutdown.h"
+#include "handlers/workbench_io.h"
 #include "pane_table/session_panes.h"
 #include "redraw/redraw_signal.h"
 
@@ -39,6 +41,14 @@ std::optional<UiTraceEvent> ui_trace_event_of(const App& app, const AppMessage& 
   return std::nullopt;
 }
 
+// The window's scale, asked once it is open; the answer may run the saved layout's restore.
+Task window_scale_query(WindowId window) {
+  return window_action_task(WindowAction{window, QueryWindowScale{}}, [window](WindowReply reply) {
+    const auto* scale = std::get_if<WindowScale>(&reply);
+    return AppMessage(WindowScaleReady{window, scale ? scale->scale_factor : 1.0f});
+  });
+}
+
 }  // namespace
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context) {
@@ -53,6 +63,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
 
   // A chaining case hands a message it built to a nested call, whose task becomes its own.
   const auto chain = [&](AppMessage next) { return app_update(app, std::move(next), context); };
+  const auto config_dir = [&] { return context.config_dir ? context.config_dir : app_paths().config_dir; };
   // The pane table's sessions, started only when a message needs them.
   std::optional<pane_table::SessionPanes> own_panes;
   const auto panes = [&]() -> actions::PaneLifecycle& {
@@ -62,9 +73,39 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   };
 
   return message.visit(Overloaded{
-      [&](WindowOpened& opened) { return handle_window_opened(app, opened); },
+      [&](WindowOpened& opened) {
+        Task opened_task = handle_window_opened(app, opened);
+        if (handlers::workbench_restore_wanted(opened, context.isolated))
+          app.pending_workbench_restore = opened.window;
+        return batch_two_tasks(std::move(opened_task), window_scale_query(opened.window));
+      },
+      [&](WindowScaleReady& ready) {
+        app.scale_factor = ready.scale_factor;
+        if (context.isolated) {
+          app.pending_workbench_restore.reset();
+        } else if (app.pending_workbench_restore == ready.window) {
+          app.pending_workbench_restore.reset();
+          handlers::restore_workbench_layout(app, panes(), ready.window, config_dir());
+        }
+        return Task{};
+      },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
-      [&](WindowCloseRequested& request) { return handle_window_close_requested(app, request.window); },
+      [&](WindowCloseRequested& request) {
+        // Closing the main window stops the program: its sessions first, then the event loop.
+        if (app.main_window != request.window || !app.window_states.contains(request.window))
+          return handle_window_close_requested(app, request.window);
+        if (app.pending_shutdown) return Task{};
+        return handlers::handle_close_requested(app, ExitAfterShutdown{}, config_dir());
+      },
+      [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
+      [&](SidePanelWidthAuto&) {
+        if (app.window_states.empty()) return Task{};
+        WindowState& window = active_window_state(app);
+        window.divider_drag = false;
+        window.side_panel_mode = SidePanelMode::Auto;
+        handlers::save_workbench_layout(app, config_dir());
+        return Task{};
+      },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowUnfocused&) {
         app.keyboard_modifiers = 0;

@@ -4,7 +4,9 @@
 // application state and returns the follow-up task.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/app_message.h"
 #include "app/app_state.h"
@@ -26,6 +28,8 @@ struct UpdateContext {
   actions::PaneLifecycle* panes = nullptr;
   // The system clipboard for pastes into panes; none: pastes do nothing.
   clipboard::Clipboard* clipboard = nullptr;
+  // Where workbench.sexpr lives; none: the per-user configuration folder.
+  std::optional<std::filesystem::path> config_dir;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

@@ -18,7 +18,11 @@
 namespace velbrin::pane_table {
 
 struct PaneSession {
+  // The launch profile the pane was started from; empty for the default shell.
+  std::string profile_id;
   std::string label;
+  // The program the session runs, as started (its name groups agent panes at shutdown).
+  std::string program;
   std::optional<std::string> cwd;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
