@@ -73,6 +73,16 @@ app::LogicalKey logical_key_of(const QKeyEvent& key) {
     default:
       break;
   }
+  // With Ctrl held the system's text is a control character ("\x14" for Ctrl+T); the key itself
+  // is still the character on it, which is what shortcuts name.
+  const bool control_text =
+      key.text().size() == 1 && (key.text()[0].unicode() < 0x20 || key.text()[0].unicode() == 0x7f);
+  if (control_text && key.key() >= Qt::Key_Space && key.key() <= Qt::Key_AsciiTilde) {
+    char c = static_cast<char>(key.key());
+    if (c >= 'A' && c <= 'Z' && !key.modifiers().testFlag(Qt::ShiftModifier))
+      c = static_cast<char>(c - 'A' + 'a');
+    return std::string(1, c);
+  }
   if (!key.text().isEmpty()) return key.text().toStdString();
   return app::UnidentifiedKey{};
 }

@@ -84,6 +84,15 @@ CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes,
   return found;
 }
 
+std::string layout_text(const app::App& app, const dock::DockTree& tree) {
+  std::string layout;
+  dock::print_layout_tree(layout, tree, tree.root, [&](dock::PaneId pane) -> std::string_view {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    return session ? std::string_view(session->profile_id) : std::string_view();
+  });
+  return layout;
+}
+
 bool holds_no_pane(const dock::DockTree& tree) {
   const auto* tabs = std::get_if<dock::Tabs>(&tree.slots.at(tree.root.value)->node);
   return tabs != nullptr && tabs->panes.empty();
@@ -149,7 +158,10 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
   app::WindowState& state = found->second;
   if (centers.layout) {
     dock::DockTree tree = dock::build_dock_tree(std::move(*centers.layout));
-    if (!holds_no_pane(tree)) state.dock = std::move(tree);
+    if (!holds_no_pane(tree)) {
+      state.dock = std::move(tree);
+      log::debug(log::kApp, "workbench_io: restored {}", layout_text(app, state.dock));
+    }
   }
   if (const std::optional<dock::SidebarRequest> sidebar = dock::requested_sidebar(lines))
     apply_sidebar(state, *sidebar);

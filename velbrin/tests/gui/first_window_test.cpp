@@ -13,6 +13,7 @@
 
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
+#include "../support/x_windows.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
@@ -20,25 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using velbrin::test_support::ChildProcess;
+using velbrin::test_support::find_window;
 using velbrin::test_support::PrivateXServer;
+using velbrin::test_support::send_close_request;
 using velbrin::testing_support::TempFolder;
-
-std::optional<std::string> utf8_property(Display* display, Window window, const char* name) {
-  const Atom property = XInternAtom(display, name, False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after,
-                         &data) != Success ||
-      data == nullptr) {
-    return std::nullopt;
-  }
-  std::string text(reinterpret_cast<char*>(data), count);
-  XFree(data);
-  return text;
-}
 
 // The decorations field of the window's Motif hints, when it sets one.
 std::optional<long> motif_decorations(Display* display, Window window) {
@@ -58,24 +44,6 @@ std::optional<long> motif_decorations(Display* display, Window window) {
   const long decorations = values[2];
   XFree(data);
   return decorations_set ? std::optional<long>(decorations) : std::nullopt;
-}
-
-// A mapped top-level window with this title.
-std::optional<Window> find_window(Display* display, const std::string& title) {
-  Window root_return, parent;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
-    return std::nullopt;
-  std::optional<Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-      continue;
-    if (utf8_property(display, children[i], "_NET_WM_NAME") == title) found = children[i];
-  }
-  if (children != nullptr) XFree(children);
-  return found;
 }
 
 struct Shot {
@@ -101,19 +69,6 @@ Shot screenshot(Display* display, Window window, int width, int height, const st
   out << "P6\n" << width << " " << height << "\n255\n";
   out.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
   return shot;
-}
-
-// The window manager's close request (what the close button of a frame sends).
-void send_close_request(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
 }
 
 void expect_first_window(const std::vector<std::string>& args, const std::string& title,

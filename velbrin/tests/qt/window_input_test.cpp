@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTouchEvent>
 #include <QWindow>
 #include <memory>
@@ -99,6 +100,26 @@ TEST_F(WindowInput, LosingFocusEndsAnOpenComposition) {
   composition.on_input_method(*ime("k", ""));
   EXPECT_EQ(composition.on_focus_lost(), (Events{app::ImePreedit{"", std::nullopt}, app::ImeClosed{}}));
   EXPECT_FALSE(composition.composing());
+}
+
+TEST_F(WindowInput, ControlChordsNameTheKeyNotItsControlCharacter) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    std::string logical;
+  };
+  const Case cases[] = {
+      {Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x14)), "T"},
+      {Qt::Key_T, Qt::ControlModifier, QString(QChar(0x14)), "t"},
+      {Qt::Key_Backslash, Qt::ControlModifier, QString(QChar(0x1c)), "\\"},
+      {Qt::Key_T, Qt::NoModifier, "t", "t"},
+      {Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("\u00e9"), "\u00e9"},
+  };
+  for (const Case& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    EXPECT_EQ(key_pressed_event(event).key, app::LogicalKey(c.logical)) << c.logical;
+  }
 }
 
 TEST_F(WindowInput, Utf8Offsets) {
