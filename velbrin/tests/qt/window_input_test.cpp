@@ -37,6 +37,11 @@ const QPointingDevice* touch_screen() {
   return &device;
 }
 
+const QInputDevice* keyboard() {
+  static const QInputDevice device("test keyboard", 2, QInputDevice::DeviceType::Keyboard);
+  return &device;
+}
+
 std::unique_ptr<QInputMethodEvent> ime(const QString& preedit, const QString& commit,
                                        std::optional<int> cursor = std::nullopt) {
   QList<QInputMethodEvent::Attribute> attributes;
@@ -117,7 +122,7 @@ TEST_F(WindowInput, ControlChordsNameTheKeyNotItsControlCharacter) {
       {Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("\u00e9"), "\u00e9"},
   };
   for (const Case& c : cases) {
-    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
     EXPECT_EQ(key_pressed_event(event).key, app::LogicalKey(c.logical)) << c.logical;
   }
 }
