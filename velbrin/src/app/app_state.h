@@ -278,6 +278,8 @@ struct App {
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
+  // The "Close Velbrin?" question waits for an answer.
+  bool close_confirmation_pending = false;
   // The window whose saved layout is restored at its first scale report.
   std::optional<WindowId> pending_workbench_restore;
   std::optional<StatusNotice> status_notice;

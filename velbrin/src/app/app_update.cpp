@@ -94,8 +94,18 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         // Closing the main window stops the program: its sessions first, then the event loop.
         if (app.main_window != request.window || !app.window_states.contains(request.window))
           return handle_window_close_requested(app, request.window);
-        if (app.pending_shutdown) return Task{};
-        return handlers::handle_close_requested(app, ExitAfterShutdown{}, config_dir());
+        return handlers::request_program_close(app, config_dir());
+      },
+      [&](CloseConfirmed&) { return handlers::confirm_program_close(app, config_dir()); },
+      [&](CloseCancelled&) {
+        app.close_confirmation_pending = false;
+        return Task{};
+      },
+      [&](ToggleShortcutOverlay&) {
+        // No native surface covers a window here, so the overlay shows at once.
+        if (app.shortcut_help_visible || target_window_id(app))
+          app.shortcut_help_visible = !app.shortcut_help_visible;
+        return Task{};
       },
       [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
       [&](SidePanelWidthAuto&) {

@@ -176,6 +176,22 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
   return {};
 }
 
+app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
+  if (app.pending_shutdown || app.close_confirmation_pending) return {};
+  if (app.confirm_on_close) {
+    app.close_confirmation_pending = true;
+    return {};
+  }
+  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+}
+
+app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
+  if (!app.close_confirmation_pending) return {};
+  app.close_confirmation_pending = false;
+  if (app.pending_shutdown) return {};
+  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+}
+
 app::Task handle_shutdown_tick(app::App& app, Clock::time_point now) {
   if (!app.pending_shutdown) return {};
   app::PendingShutdown& shutdown = *app.pending_shutdown;

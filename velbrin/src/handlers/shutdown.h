@@ -25,6 +25,12 @@ std::string shutdown_group_key(const app::App& app, dock::PaneId pane,
 app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
                                  const std::optional<std::filesystem::path>& config_dir);
 
+// The main window's close request: asks first when the settings want it; a request while the
+// question is open or a shutdown runs does nothing.
+app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+// The answer "Close Velbrin" to that question.
+app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+
 // One tick of a pending shutdown.
 app::Task handle_shutdown_tick(app::App& app, std::chrono::steady_clock::time_point now);
 

@@ -8,6 +8,7 @@
 #include "view/side_panel.h"
 #include "view/status_bar.h"
 #include "view/title_bar.h"
+#include "view/window_overlays.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -109,6 +110,8 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   if (window_collapsed(window)) return ui::container(ui::text(""));
 
   AppElement content = base_layout(app, id, window);
+  for (AppElement& overlay : window_overlays(app, id))
+    content = ui::stack(std::move(content), std::move(overlay));
   if (!window.maximized && !window.edge_resize_disabled)
     content = ui::stack(std::move(content), resize_border(app, id));
   return ui::container(std::move(content))
