@@ -3,12 +3,15 @@
 #include <optional>
 
 #include "app/input_claims.h"
+#include "app/key_conversion.h"
 #include "app/message_catalogue.h"
 #include "app/message_stats.h"
 #include "app/ui_trace.h"
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
+#include "config/config_file.h"
 #include "handlers/divider_drag.h"
+#include "handlers/interface_scale.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/session_reaping.h"
@@ -64,6 +67,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   // A chaining case hands a message it built to a nested call, whose task becomes its own.
   const auto chain = [&](AppMessage next) { return app_update(app, std::move(next), context); };
   const auto config_dir = [&] { return context.config_dir ? context.config_dir : app_paths().config_dir; };
+  const auto config_toml = [&]() -> std::optional<std::filesystem::path> {
+    if (context.config_dir) return *context.config_dir / "config.toml";
+    return config::config_toml_path();
+  };
   // The pane table's sessions, started only when a message needs them.
   std::optional<pane_table::SessionPanes> own_panes;
   const auto panes = [&]() -> actions::PaneLifecycle& {
@@ -80,7 +87,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return batch_two_tasks(std::move(opened_task), window_scale_query(opened.window));
       },
       [&](WindowScaleReady& ready) {
-        app.scale_factor = ready.scale_factor;
+        handlers::update_window_scale(app, ready.window, ready.scale_factor);
         if (context.isolated) {
           app.pending_workbench_restore.reset();
         } else if (app.pending_workbench_restore == ready.window) {
@@ -155,8 +162,26 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](WindowEvent& event) {
-        if (const auto* press = std::get_if<KeyPressed>(&event.event))
-          return handlers::handle_window_key(app, panes(), *press, context.clipboard);
+        const auto* press = std::get_if<KeyPressed>(&event.event);
+        if (press == nullptr) return Task{};
+        const input::KeyPress key = to_input_key(*press);
+        const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
+        if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
+          handlers::persist_terminal_font_size(app, *size, config_toml());
+          return Task{};
+        }
+        return handlers::handle_window_key(app, panes(), *press, context.clipboard);
+      },
+      [&](InterfaceScaleDown&) {
+        handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, config_toml());
+        return Task{};
+      },
+      [&](InterfaceScaleReset&) {
+        handlers::set_interface_zoom(app, 0.0f, true, config_toml());
+        return Task{};
+      },
+      [&](InterfaceScaleUp&) {
+        handlers::set_interface_zoom(app, app.zoom_level + 0.5f, true, config_toml());
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
