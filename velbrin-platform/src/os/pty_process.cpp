@@ -212,6 +212,10 @@ ExitStatus ChildProcessHandle::wait() {
   return *reap_if_ended(*state_);
 }
 
+void ChildProcessHandle::hang_up() {
+  if (!reap_if_ended(*state_)) signal_child(*state_, SIGHUP);
+}
+
 ExitStatus ChildProcessHandle::terminate(std::chrono::milliseconds grace) {
   return terminate_state(*state_, grace);
 }

@@ -91,6 +91,8 @@ class ChildProcessHandle {
   // The exit status once the child has ended; the child is reaped exactly once, here.
   std::optional<ExitStatus> try_wait();
   ExitStatus wait();
+  // Hang-up to the child's process group, without waiting; nothing once the child has ended.
+  void hang_up();
   // Hang-up to the child's process group, then a kill when it has not ended within `grace`.
   ExitStatus terminate(std::chrono::milliseconds grace = kDefaultTerminationGrace);
 

@@ -9,7 +9,9 @@ using shortcuts::KeyAction;
 void open_new_tab(app::App& app, PaneLifecycle& panes) {
   const app::WindowState* window = target_window_state(app);
   if (!window || !window->dock.focused) return;
-  const std::optional<dock::PaneId> pane = panes.start_default_shell(app);
+  const auto& profiles = app.launch_profiles.profiles;
+  const std::optional<dock::PaneId> pane =
+      profiles.empty() ? panes.start_default_shell(app) : panes.start_from_profile(app, profiles.front().id);
   if (pane) dock_as_new_tab(app, *pane);
 }
 

@@ -19,11 +19,15 @@ class PaneLifecycle {
   virtual ~PaneLifecycle() = default;
   // Starts the default shell and registers its pane; none when it could not start.
   virtual std::optional<dock::PaneId> start_default_shell(app::App& app) = 0;
+  // Starts a terminal from the launch profile with exactly this identifier and registers its
+  // pane without docking it; none when no profile has it or the start failed.
+  virtual std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile_id) = 0;
   // Ends the session of a pane that left the dock.
   virtual void close_session_of_pane(app::App& app, dock::PaneId pane) = 0;
 };
 
-// The "New tab" action: a default shell as the last tab of the focused group.
+// The "New tab" action: the first launch profile (the default shell when none is loaded) as the
+// last tab of the focused group.
 void open_new_tab(app::App& app, PaneLifecycle& panes);
 // A default shell in a new group right of (Right) or below (Down) the focused group.
 void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction);

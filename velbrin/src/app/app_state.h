@@ -135,8 +135,31 @@ struct CloseWindowAfterShutdown {
 };
 struct ExitAfterShutdown {};
 struct RestartForUpdateAfterShutdown {};
-using PendingShutdown =
-    std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
+using ShutdownAction = std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
+
+// A live session waiting its turn to stop: open (0), being stopped (1), closed (2), killed (3).
+struct ClosingSession {
+  std::string name;
+  PaneId pane;
+  std::uint8_t state = 0;
+};
+
+// Sessions of one group stop one after another; groups stop side by side.
+struct CloseGroup {
+  std::string key;
+  std::vector<ClosingSession> sessions;
+  std::size_t next = 0;
+  std::shared_ptr<os::ChildProcessHandle> stopping;
+  // The hang-up follows the interrupt after a pause; the kill follows at the deadline.
+  std::optional<std::chrono::steady_clock::time_point> hang_up_at;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+};
+
+struct PendingShutdown {
+  std::vector<CloseGroup> groups;  // ascending key order
+  ShutdownAction action;
+  std::uint32_t ticks = 0;
+};
 
 // Last cursor position per window, written by the dock pointer tracker off the GUI thread.
 struct PointerPositions {
@@ -331,6 +354,10 @@ struct App {
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
+  // The "Close Velbrin?" question waits for an answer.
+  bool close_confirmation_pending = false;
+  // The window whose saved layout is restored at its first scale report.
+  std::optional<WindowId> pending_workbench_restore;
   std::optional<StatusNotice> status_notice;
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);

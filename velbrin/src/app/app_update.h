@@ -4,7 +4,9 @@
 // application state and returns the follow-up task.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/app_message.h"
 #include "app/app_state.h"
@@ -31,6 +33,8 @@ struct UpdateContext {
   desktop::DesktopOpener* desktop = nullptr;
   // Whether the primary mouse button is held right now; none: taken as up.
   std::function<bool()> primary_button_down;
+  // Where workbench.sexpr lives; none: the per-user configuration folder.
+  std::optional<std::filesystem::path> config_dir;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

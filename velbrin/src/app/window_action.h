@@ -39,7 +39,13 @@ struct CreateNativeSurface {
   friend bool operator==(const CreateNativeSurface&, const CreateNativeSurface&) = default;
 };
 
-using WindowWork = std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface>;
+// The window's device pixel ratio.
+struct QueryWindowScale {
+  friend bool operator==(const QueryWindowScale&, const QueryWindowScale&) = default;
+};
+
+using WindowWork =
+    std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface, QueryWindowScale>;
 
 struct RootWindow {
   bool live = false;  // the handle named a window of the kind the native surfaces need
@@ -47,9 +53,14 @@ struct RootWindow {
   friend bool operator==(const RootWindow&, const RootWindow&) = default;
 };
 
+struct WindowScale {
+  float scale_factor = 1;
+  friend bool operator==(const WindowScale&, const WindowScale&) = default;
+};
+
 // One reply per work kind, in the same order: the root window; success or the error text (share
-// sheet, frame action); the new surface's handle or the error text.
-using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>>;
+// sheet, frame action); the new surface's handle or the error text; the window's scale.
+using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale>;
 
 struct WindowAction {
   WindowId window;

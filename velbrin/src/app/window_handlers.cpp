@@ -25,9 +25,7 @@ Task handle_window_closed(App& app, WindowId window) {
 
 Task handle_window_close_requested(App& app, WindowId window) {
   if (!app.window_states.contains(window)) return {};
-  Task close = action_task(CloseWindow{window});
-  if (app.main_window != window) return close;
-  return batch_two_tasks(std::move(close), action_task(ExitApplication{}));
+  return action_task(CloseWindow{window});
 }
 
 Task handle_window_focused(App& app, WindowId window) {

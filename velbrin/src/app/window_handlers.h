@@ -12,8 +12,8 @@ namespace velbrin::app {
 
 Task handle_window_opened(App& app, const WindowOpened& opened);
 Task handle_window_closed(App& app, WindowId window);
-// Until live sessions exist, a close request closes the window; closing the main window ends
-// the program.
+// A close request closes a window other than the main one (the main window's request stops the
+// program through the shutdown handlers).
 Task handle_window_close_requested(App& app, WindowId window);
 Task handle_window_focused(App& app, WindowId window);
 Task handle_window_geometry(App& app, const WindowGeometryChanged& changed);

@@ -21,8 +21,12 @@
 namespace velbrin::pane_table {
 
 struct PaneSession {
+  // The launch profile the pane was started from; empty for the default shell.
+  std::string profile_id;
   std::string label;
   std::optional<app::AgentKind> agent;  // none: a plain terminal
+  // The program the session runs, as started (its name groups agent panes at shutdown).
+  std::string program;
   std::optional<std::string> cwd;
   // The identifier an agent session was launched with; none for shells.
   std::optional<std::string> launch_session_id;

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <mutex>
 
+#include "agent_launch/profile_command.h"
+#include "app_paths/app_paths.h"
 #include "base/log.h"
+#include "launch_profiles/profile_lookup.h"
 #include "pane_table/initial_size.h"
 #include "pane_table/terminal_settings.h"
 #include "session/session_reader.h"
@@ -11,19 +14,21 @@
 
 namespace velbrin::pane_table {
 
-std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
+namespace {
+
+// Starts the command on a pty sized for the target window's dock and registers its pane.
+expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
+                                                       const std::string& title, std::string profile_id) {
   const pane_state::GridSize grid = initial_terminal_size(app);
-  auto spawn = session::spawn_terminal_session(shell_, "shell", grid.columns, grid.rows);
-  if (!spawn) {
-    log::write_line(log::kApp, "terminal start failed: " + spawn.error());
-    app.status_notice = app::StatusNotice{spawn.error(), std::chrono::steady_clock::now()};
-    return std::nullopt;
-  }
+  auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
+  if (!spawn) return fail(spawn.error());
   {
     std::lock_guard lock(spawn->screen->mutex);
     apply_terminal_settings(spawn->screen->screen, app.scrollback_rows, app.theme);
   }
-  PaneSession pane{.label = spawn->label,
+  PaneSession pane{.profile_id = std::move(profile_id),
+                   .label = spawn->label,
+                   .program = command.program,
                    .cwd = spawn->cwd,
                    .terminal = session::new_terminal(spawn->screen),
                    .writer = spawn->writer,
@@ -34,18 +39,36 @@ std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
                                                              .exited = pane.exited,
                                                              .bell = pane.bell,
                                                              .exit_notice = std::nullopt});
-  if (!reading) {
-    // The handle ends the child as it goes.
-    log::write_line(log::kApp, "terminal start failed: " + reading.error());
-    app.status_notice = app::StatusNotice{reading.error(), std::chrono::steady_clock::now()};
-    return std::nullopt;
-  }
+  // On failure the handle ends the child as it goes.
+  if (!reading) return fail(reading.error());
   if (auto watching = session::watch_session_exit(*pane.child, pane.exited)) {
     pane.exit_watch_armed = true;
   } else {
     log::write_line(log::kApp, "native child exit watcher unavailable: " + watching.error());
   }
   return app.panes.insert(std::move(pane));
+}
+
+}  // namespace
+
+std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
+  auto pane = start_pane_session(app, shell_, "shell", {});
+  if (pane) return *pane;
+  log::write_line(log::kApp, "terminal start failed: " + pane.error());
+  app.status_notice = app::StatusNotice{pane.error(), std::chrono::steady_clock::now()};
+  return std::nullopt;
+}
+
+std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std::string_view profile_id) {
+  const launch_profiles::LaunchProfile* profile =
+      launch_profiles::find_launch_profile(app.launch_profiles.profiles, profile_id);
+  if (profile == nullptr || app_paths().is_isolated()) return std::nullopt;
+  const agent_launch::LaunchResult command =
+      agent_launch::build_profile_launch_command(*profile, !app.claude_fullscreen, app.theme.appearance);
+  if (!command) return std::nullopt;
+  auto pane = start_pane_session(app, *command, profile->name, profile->id);
+  if (!pane) return std::nullopt;
+  return *pane;
 }
 
 void SessionPanes::close_session_of_pane(app::App& app, dock::PaneId pane) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "actions/dock_shortcuts.h"
 #include "session/pty_command.h"
@@ -17,6 +18,8 @@ class SessionPanes final : public actions::PaneLifecycle {
 
   // A failed start leaves the reason in the status notice and docks nothing.
   std::optional<dock::PaneId> start_default_shell(app::App& app) override;
+  // Refused in the isolated GUI; a failed start is dropped without a notice.
+  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile_id) override;
   void close_session_of_pane(app::App& app, dock::PaneId pane) override;
 
  private:

@@ -10,6 +10,7 @@
 #include "view/side_panel.h"
 #include "view/status_bar.h"
 #include "view/title_bar.h"
+#include "view/window_overlays.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -115,6 +116,8 @@ AppElement window_view(const app::App& app, app::WindowId id) {
     content = ui::stack(std::move(content), std::move(*menu));
   for (const DialogLayer layer : open_dialog_layers(app, id))
     content = ui::stack(std::move(content), dialog_layer_view(app, id, layer));
+  for (AppElement& overlay : window_overlays(app, id))
+    content = ui::stack(std::move(content), std::move(overlay));
   if (!window.maximized && !window.edge_resize_disabled)
     content = ui::stack(std::move(content), resize_border(app, id));
   return ui::container(std::move(content))

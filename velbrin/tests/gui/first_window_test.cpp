@@ -24,6 +24,7 @@ using velbrin::test_support::ChildProcess;
 using velbrin::test_support::find_window;
 using velbrin::test_support::PrivateXServer;
 using velbrin::test_support::screenshot;
+using velbrin::test_support::send_close_request;
 using velbrin::test_support::Shot;
 using velbrin::testing_support::TempFolder;
 
@@ -47,17 +48,6 @@ std::optional<long> motif_decorations(Display* display, Window window) {
   return decorations_set ? std::optional<long>(decorations) : std::nullopt;
 }
 
-// The window manager's close request (what the close button of a frame sends).
-void send_close_request(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
 }
 
 void expect_first_window(const std::vector<std::string>& args, const std::string& title,

@@ -37,6 +37,11 @@ const QPointingDevice* touch_screen() {
   return &device;
 }
 
+const QInputDevice* keyboard() {
+  static const QInputDevice device("test keyboard", 2, QInputDevice::DeviceType::Keyboard);
+  return &device;
+}
+
 std::unique_ptr<QInputMethodEvent> ime(const QString& preedit, const QString& commit,
                                        std::optional<int> cursor = std::nullopt) {
   QList<QInputMethodEvent::Attribute> attributes;

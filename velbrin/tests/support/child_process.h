@@ -87,6 +87,8 @@ class ChildProcess {
     return stderr_;
   }
 
+  pid_t pid() const { return pid_; }
+
  private:
   void drain(int timeout_ms) {
     if (stderr_fd_ < 0) return;

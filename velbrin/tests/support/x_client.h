@@ -157,4 +157,26 @@ inline bool focus_window(Display* display, Window window) {
   return false;
 }
 
+// The window manager's close request (what the close button of a frame sends).
+inline void send_close_request(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// Presses the keys in order and releases them in reverse, as a user types a chord.
+inline void press_chord(Display* display, std::initializer_list<KeySym> keys) {
+  for (const KeySym key : keys) XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
+  }
+  XFlush(display);
+}
+
 }  // namespace velbrin::test_support

@@ -19,8 +19,14 @@ struct FakePanes : PaneLifecycle {
   std::uint64_t next = 1;
   bool refuse = false;
   std::vector<PaneId> closed;
+  std::vector<std::string> profiles_started;
 
   std::optional<PaneId> start_default_shell(app::App&) override {
+    if (refuse) return std::nullopt;
+    return PaneId{next++};
+  }
+  std::optional<PaneId> start_from_profile(app::App&, std::string_view profile_id) override {
+    profiles_started.emplace_back(profile_id);
     if (refuse) return std::nullopt;
     return PaneId{next++};
   }
@@ -144,6 +150,22 @@ TEST(DockActions, NewTabsGoToTheEndOfTheFocusedGroup) {
   open_new_tab(w.app, w.panes);
   EXPECT_EQ(shape(w.tree()), "[1 2 3 4*]! ");
   EXPECT_EQ(focused_pane_id(w.app), PaneId{4});
+}
+
+TEST(DockActions, NewTabStartsTheFirstLoadedProfileAndStopsWhenItDoesNotStart) {
+  Workspace w;
+  for (const char* id : {"first", "second"}) {
+    launch_profiles::LaunchProfile profile;
+    profile.id = id;
+    w.app.launch_profiles.profiles.push_back(profile);
+  }
+  open_new_tab(w.app, w.panes);
+  EXPECT_EQ(w.panes.profiles_started, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(shape(w.tree()), "[1*]! ");
+  w.panes.refuse = true;
+  open_new_tab(w.app, w.panes);
+  EXPECT_EQ(w.panes.profiles_started.size(), 2u);
+  EXPECT_EQ(shape(w.tree()), "[1*]! ");
 }
 
 TEST(DockActions, HeldIdentifiersThatNoLongerExistDoNothing) {

@@ -238,7 +238,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
          app.join_dialog = JoinDialog{true};
          app.prompt_dialog = WindowId{1};
          app.device_sign_in = DeviceSignIn{"code"};
-         app.pending_shutdown = ExitAfterShutdown{};
+         app.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}};
          app.pending_test_agents.push_back(PendingTestAgent{});
        },
        true,
@@ -365,7 +365,7 @@ TEST(BuildSubscriptions, NewStatusNoticeRestartsItsTimer) {
 
 TEST(BuildSubscriptions, ShutdownProgressWhilePending) {
   App app;
-  app.pending_shutdown = ExitAfterShutdown{};
+  app.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}};
   EXPECT_TRUE(has(keys(build_subscriptions(app, {})), "timer/100ms/7"));
 }
 

@@ -7,6 +7,7 @@
 #include "app/message_catalogue.h"
 #include "app/message_stats.h"
 #include "diagnostics/panic.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::app {
 namespace {
@@ -72,8 +73,12 @@ TEST(InterfaceScale, FirstWindowOpensAtTheSameScreenSizeAtEveryZoom) {
 
 TEST(AppUpdate, WindowBookkeeping) {
   App app;
-  const UpdateContext context;
-  EXPECT_TRUE(app_update(app, WindowOpened{std::nullopt, {7}, WindowKind::Main, true}, context).empty());
+  const testing_support::TempFolder config;
+  const UpdateContext context{.config_dir = config.path()};
+  // An opened window asks for its scale.
+  const Task opened = app_update(app, WindowOpened{std::nullopt, {7}, WindowKind::Main, true}, context);
+  ASSERT_EQ(opened.items.size(), 1u);
+  EXPECT_EQ(std::get<WindowActionItem>(opened.items[0]).action, (WindowAction{{7}, QueryWindowScale{}}));
   EXPECT_EQ(app.main_window, WindowId{7});
   ASSERT_TRUE(app.window_states.contains({7}));
 
@@ -93,10 +98,11 @@ TEST(AppUpdate, WindowBookkeeping) {
   EXPECT_EQ(app.last_focused_window, std::nullopt);
   EXPECT_EQ(target_window_id(app), WindowId{7});
 
+  // With no live session the main window's close request saves the layout and exits at once.
   const Task main = app_update(app, WindowCloseRequested{{7}}, context);
-  ASSERT_EQ(main.items.size(), 2u);
-  EXPECT_EQ(std::get<ActionItem>(main.items[0]).action, ToolkitAction(CloseWindow{{7}}));
-  EXPECT_EQ(std::get<ActionItem>(main.items[1]).action, ToolkitAction(ExitApplication{}));
+  ASSERT_EQ(main.items.size(), 1u);
+  EXPECT_EQ(std::get<ActionItem>(main.items[0]).action, ToolkitAction(ExitApplication{}));
+  EXPECT_TRUE(std::filesystem::exists(config.path() / "workbench.sexpr"));
   EXPECT_TRUE(app_update(app, WindowCloseRequested{{99}}, context).empty());
 }
 

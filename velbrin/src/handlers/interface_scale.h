@@ -1,0 +1,37 @@
+#pragma once
+
+// The interface zoom level, the windows' scale factor and the terminal font size: the three
+// inputs of the terminal font raster. Each change rebuilds the raster; a zoom change also keeps
+// every window's physical size by rescaling its logical size. The zoom level and the font size
+// are kept in config.toml.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/app_state.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::handlers {
+
+using OptionalPath = std::optional<std::filesystem::path>;
+
+// Replaces the shared raster and the cell size; false (and nothing replaced) when no rasterizer
+// can be built.
+bool rebuild_font_system(app::App& app);
+
+// Clamped to -8..8 (not finite: 0). With `persist` the level is saved first and a failed save
+// changes nothing but the status notice.
+void set_interface_zoom(app::App& app, float level, bool persist, const OptionalPath& config_toml);
+
+// Records the scale a window reports and rebuilds the raster when it differs from the last one.
+void update_window_scale(app::App& app, app::WindowId window, float scale);
+
+// The font size a font key asks for (half a point up or down, or the default size); none for
+// other actions.
+std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action);
+
+// The font size keys: clamped to 4..96 points, rebuilt, then saved (a failed save keeps the size
+// for this run).
+void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,40 @@
+#pragma once
+
+// Stopping the application with live sessions: the layout is saved, every live session is put in
+// a group (an agent's panes on one host share one; everything else stops on its own), the first
+// session of every group is interrupted and hung up, and each shutdown tick moves the groups on.
+// A session still running at its deadline is killed, so no child outlives the program, and the
+// pending action runs once the last group is through.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// The group a live pane stops in (see the rules in shutdown.cpp).
+std::string shutdown_group_key(const app::App& app, dock::PaneId pane,
+                               const pane_table::PaneSession& session);
+
+// Saves the layout into `config_dir` and starts the shutdown; the task completes the action at once
+// when nothing is live.
+app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
+                                 const std::optional<std::filesystem::path>& config_dir);
+
+// The main window's close request: asks first when the settings want it; a request while the
+// question is open or a shutdown runs does nothing.
+app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+// The answer "Close Velbrin" to that question.
+app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+
+// One tick of a pending shutdown.
+app::Task handle_shutdown_tick(app::App& app, std::chrono::steady_clock::time_point now);
+
+// The action a finished shutdown was waiting for.
+app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& action);
+
+}  // namespace velbrin::handlers

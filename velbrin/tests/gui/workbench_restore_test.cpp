@@ -1,0 +1,165 @@
+// The real executable keeps its layout across a restart: two tabs and a split are opened with
+// the keyboard, the program is closed, and the next start in the same home shows the same dock.
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "../support/child_process.h"
+#include "../support/private_x_server.h"
+#include "../support/x_client.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::test_support::ChildProcess;
+using velbrin::test_support::find_window;
+using velbrin::test_support::press_chord;
+using velbrin::test_support::PrivateXServer;
+using velbrin::test_support::send_close_request;
+using velbrin::testing_support::TempFolder;
+
+// The first tabs come from this profile, so they are saved; the split's pane is the default
+// shell, which is not.
+constexpr const char* kProfiles =
+    "[[profile]]\nid = \"sh\"\nname = \"sh\"\n[profile.shell]\nprogram = \"/bin/sh\"\n";
+constexpr const char* kSavedLayout =
+    "version 4\nside_panel_mode auto\nside_panel_px 250\n"
+    "center (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) (1.0000 (tabs active=0)))\n";
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Shells whose parent is `parent`, from /proc (the program starts other helpers too).
+int shell_count(pid_t parent) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0;
+    const std::size_t open = line.find('(');
+    const bool shell = open != std::string::npos && line.substr(open + 1, close - open - 1) == "sh";
+    if (shell && std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent &&
+        state != 'Z') {
+      ++count;
+    }
+  }
+  return count;
+}
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+// One run of the program in the home folder on its own X server.
+class ProgramRun {
+ public:
+  explicit ProgramRun(const TempFolder& home)
+      : velbrin_({VELBRIN_EXECUTABLE}, {{"DISPLAY", xvfb_.name()},
+                                        {"HOME", home.path().string()},
+                                        {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                                        {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                                        {"XDG_RUNTIME_DIR", ""},
+                                        {"WAYLAND_DISPLAY", ""},
+                                        {"VELBRIN_DEBUG", "1"},
+                                        {"SHELL", "/bin/sh"},
+                                        {"QT_QPA_PLATFORM", "xcb"}}) {
+    display_ = XOpenDisplay(xvfb_.name().c_str());
+    if (display_ != nullptr)
+      eventually([&] { return window().has_value() || velbrin_.wait(0ms).has_value(); });
+  }
+  ~ProgramRun() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  bool shown() { return window().has_value(); }
+  int sessions() const { return shell_count(velbrin_.pid()); }
+  // Qt makes a new native window when the first terminal pane appears, so keys follow the
+  // pointer, which rests on the window's title bar, rather than a window id.
+  void chord(std::initializer_list<KeySym> keys) {
+    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), 600, 15, CurrentTime);
+    press_chord(display_, keys);
+  }
+  std::string log() { return velbrin_.standard_error(); }
+  // The window manager's close; the program stops its sessions and ends. A request that met a
+  // native window on its way out is sent again (the program ignores repeats while it stops).
+  std::optional<int> close() {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (const std::optional<Window> target = window()) send_close_request(display_, *target);
+      if (const std::optional<int> code = velbrin_.wait(5s)) return code;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  PrivateXServer xvfb_{"1600x1000x24"};
+  ChildProcess velbrin_;
+  Display* display_ = nullptr;
+
+  std::optional<Window> window() { return find_window(display_, "Velbrin"); }
+};
+
+TEST(WorkbenchRestore, TwoTabsAndASplitComeBackAfterARestart) {
+  TempFolder home;
+  const std::filesystem::path config = home.path() / "config" / "velbrin";
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "profiles.toml") << kProfiles;
+  const std::filesystem::path saved = config / "workbench.sexpr";
+
+  {
+    ProgramRun first(home);
+    ASSERT_TRUE(first.shown()) << first.log();
+    std::this_thread::sleep_for(300ms);
+    for (int tab = 1; tab <= 2; ++tab) {
+      first.chord({XK_Control_L, XK_Shift_L, XK_t});
+      ASSERT_TRUE(eventually([&] { return first.sessions() == tab; })) << first.log();
+      std::this_thread::sleep_for(300ms);
+    }
+    first.chord({XK_Control_L, XK_backslash});
+    ASSERT_TRUE(eventually([&] { return first.sessions() == 3; })) << first.log();
+    EXPECT_EQ(first.close(), 0) << first.log();
+    // Every shell was stopped before the program ended.
+    EXPECT_NE(first.log().find("all sessions closed"), std::string::npos) << first.log();
+  }
+  ASSERT_EQ(read_text(saved), kSavedLayout);
+
+  {
+    ProgramRun second(home);
+    ASSERT_TRUE(second.shown()) << second.log();
+    // The restored window starts one terminal per saved tab and shows the saved tree.
+    ASSERT_TRUE(eventually([&] { return second.sessions() == 2; })) << second.log();
+    EXPECT_NE(
+        second.log().find("workbench_io: restored (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) "
+                          "(1.0000 (tabs active=0)))"),
+        std::string::npos)
+        << second.log();
+    // Closing writes the window's own layout again: the same shape as the first run's.
+    std::filesystem::remove(saved);
+    EXPECT_EQ(second.close(), 0) << second.log();
+  }
+  EXPECT_EQ(read_text(saved), kSavedLayout);
+}
+
+}  // namespace

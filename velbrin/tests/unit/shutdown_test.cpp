@@ -1,0 +1,158 @@
+#include "handlers/shutdown.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "pane_table/session_panes.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool process_gone(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+launch_profiles::LaunchProfile shell_profile(std::string id, std::string script) {
+  launch_profiles::LaunchProfile profile;
+  profile.id = std::move(id);
+  profile.name = profile.id;
+  profile.shell = launch_profiles::ProfileShell{"/bin/sh", {"-c", std::move(script)}};
+  return profile;
+}
+
+bool exits(const app::Task& task) {
+  for (const app::TaskItem& item : task.items) {
+    const auto* action = std::get_if<app::ActionItem>(&item);
+    if (action && std::holds_alternative<app::ExitApplication>(action->action)) return true;
+  }
+  return false;
+}
+
+struct Shutdown {
+  testing_support::TempFolder config;
+  app::App app;
+  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
+  app::UpdateContext context{.panes = &shells, .config_dir = config.path()};
+  app::WindowId window{1};
+
+  Shutdown() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, app::WindowKind::Main});
+    app.shutdown_timeout = 1000ms;
+  }
+  std::uint32_t start(const std::string& profile) {
+    const std::optional<dock::PaneId> pane = shells.start_from_profile(app, profile);
+    EXPECT_TRUE(pane);
+    app.window_states.at(window).dock.insert_tab(app.window_states.at(window).dock.root, 0, *pane);
+    return *app.panes.find(*pane)->child->process_id();
+  }
+  // Ticks like the subscription until the program is told to exit; the time it took.
+  std::optional<Clock::duration> run_until_exit(app::Task first) {
+    const Clock::time_point begin = Clock::now();
+    app::Task task = std::move(first);
+    while (!exits(task)) {
+      if (Clock::now() - begin > 10s) return std::nullopt;
+      std::this_thread::sleep_for(100ms);
+      task = app::app_update(app, app::ShutdownTick{}, context);
+    }
+    return Clock::now() - begin;
+  }
+};
+
+TEST(Shutdown, AChildIgnoringTheHangUpIsKilledAtTheDeadlineAndTheProgramExits) {
+  Shutdown s;
+  // Started by a shell that ignores interrupts and hang-ups, the loop inherits both.
+  s.app.launch_profiles.profiles = {
+      shell_profile("stubborn", "trap '' HUP INT; while :; do sleep 0.05; done"),
+      shell_profile("polite", "trap '' INT; while :; do sleep 0.05; done")};
+  const std::uint32_t stubborn = s.start("stubborn");
+  const std::uint32_t polite = s.start("polite");
+
+  const app::Task first = app::app_update(s.app, app::WindowCloseRequested{s.window}, s.context);
+  EXPECT_FALSE(exits(first));
+  ASSERT_TRUE(s.app.pending_shutdown);
+  EXPECT_EQ(s.app.pending_shutdown->groups.size(), 2u);
+  // A second request while the shutdown runs starts nothing new.
+  EXPECT_TRUE(app::app_update(s.app, app::WindowCloseRequested{s.window}, s.context).empty());
+
+  const std::optional<Clock::duration> took = s.run_until_exit({});
+  ASSERT_TRUE(took) << "the shutdown never completed";
+  EXPECT_GE(*took, 800ms) << "the stubborn child was not waited for";
+  EXPECT_FALSE(s.app.pending_shutdown);
+  EXPECT_TRUE(process_gone(stubborn));
+  EXPECT_TRUE(process_gone(polite));
+  EXPECT_TRUE(std::filesystem::exists(s.config.path() / "workbench.sexpr"));
+}
+
+TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
+  Shutdown s;
+  const testing_support::TempFolder bin;
+  const std::filesystem::path codex = bin.path() / "codex";
+  {
+    std::ofstream script(codex);
+    script << "#!/bin/sh\nwhile :; do sleep 0.05; done\n";
+  }
+  std::filesystem::permissions(codex, std::filesystem::perms::owner_all);
+  pane_table::SessionPanes agents{session::PtyCommand{.program = codex.string()}};
+  const dock::PaneId a = *agents.start_default_shell(s.app);
+  const dock::PaneId b = *agents.start_default_shell(s.app);
+  const dock::PaneId shell = *s.shells.start_default_shell(s.app);
+  EXPECT_EQ(shutdown_group_key(s.app, a, *s.app.panes.find(a)), "local:codex");
+  EXPECT_EQ(shutdown_group_key(s.app, shell, *s.app.panes.find(shell)), "solo:2");
+
+  app::app_update(s.app, app::WindowCloseRequested{s.window}, s.context);
+  ASSERT_TRUE(s.app.pending_shutdown);
+  const auto& groups = s.app.pending_shutdown->groups;
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].key, "local:codex");
+  // The group's second session waits while the first stops; the shell stops beside them.
+  EXPECT_EQ(groups[0].sessions[0].state, 1);
+  EXPECT_EQ(groups[0].sessions[1].state, 0);
+  EXPECT_EQ(groups[1].sessions[0].state, 1);
+  EXPECT_TRUE(s.app.panes.find(b));
+  ASSERT_TRUE(s.run_until_exit({}));
+  EXPECT_EQ(s.app.panes.live_count(), 0u);
+}
+
+TEST(Shutdown, GroupKeysFollowTheProfileAgentAndHost) {
+  app::App app;
+  launch_profiles::LaunchProfile claude;
+  claude.id = "c";
+  claude.agent.kind = launch_profiles::ProfileAgentKind::ClaudeCode;
+  launch_profiles::LaunchProfile remote = claude;
+  remote.id = "r";
+  remote.target = launch_profiles::profile_target::Ssh{.host = "dev"};
+  launch_profiles::LaunchProfile wsl = claude;
+  wsl.id = "w";
+  wsl.agent.kind = launch_profiles::ProfileAgentKind::Aider;
+  wsl.target = launch_profiles::profile_target::Wsl{.distro = "Debian"};
+  app.launch_profiles.profiles = {claude, remote, wsl};
+  struct Case {
+    const char* profile;
+    const char* program;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"c", "claude", "local:claude-code"},
+      {"r", "ssh", "dev:claude-code"},
+      {"w", "wsl", "wsl:Debian:aider"},
+      {"gone", "claude", "solo:4"},
+      {"", "/usr/bin/Aider.EXE", "local:aider"},
+      {"", "/bin/sh", "solo:4"},
+      {"", ".codex", "solo:4"},
+  };
+  for (const Case& c : cases) {
+    const pane_table::PaneSession session{.profile_id = c.profile, .program = c.program};
+    EXPECT_EQ(shutdown_group_key(app, dock::PaneId{4}, session), c.key) << c.profile << " " << c.program;
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::handlers
