@@ -68,6 +68,7 @@ TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
     EXPECT_EQ(kept_flags[i], all_flags[skipped + i]) << "row " << i;
     // Reused storage never holds much more than the row needs.
     EXPECT_LE(kept[i].cells.capacity(), kept[i].cells.size() + kept[i].cells.size() / 2 + 8) << "row " << i;
+    EXPECT_LE(kept[i].text.capacity(), 2 * kept[i].text.size() + 32) << "row " << i;
   }
   EXPECT_EQ(bounded.screen().scrollback_pushed_total, unbounded.screen().scrollback_pushed_total);
   EXPECT_EQ(bounded.screen().scrollback_discarded_total, skipped);

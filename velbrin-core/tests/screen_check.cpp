@@ -27,8 +27,12 @@ void check_grid(const TerminalScreen& screen, const ScreenGrid& grid, std::strin
     fail(fmt::format("cursor {},{} outside", grid.row, grid.col));
   if (grid.top > grid.bottom || grid.bottom >= grid.rows)
     fail(fmt::format("region {}-{}", grid.top, grid.bottom));
+  if (grid.written.size() != grid.rows) fail("written extent count");
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     const auto row = grid.row_cells(r);
+    for (std::size_t c = grid.written_end(r); c < row.size(); ++c) {
+      if (!is_default_blank(row[c])) fail(fmt::format("written cell at {},{} past the row's extent", r, c));
+    }
     for (std::size_t c = 0; c < row.size(); ++c) {
       const Cell& cell = row[c];
       if (cell.width > 2) fail(fmt::format("width {} at {},{}", cell.width, r, c));
@@ -51,7 +55,9 @@ void check_history(const TerminalScreen& screen, const Rows& rows, const Flags& 
   if (rows.size() > screen.scrollback_limit) out.push_back(fmt::format("{} over its limit", name));
   if (rows.size() != flags.size()) out.push_back(fmt::format("{} flags out of step", name));
   for (const ScrollbackRow& row : rows) {
-    if (row.cells.size() > row.width) out.push_back(fmt::format("{} row longer than its width", name));
+    if (row.stored() > row.width) out.push_back(fmt::format("{} row longer than its width", name));
+    if (!row.text.empty() && !row.cells.empty())
+      out.push_back(fmt::format("{} row stored in both forms", name));
   }
 }
 

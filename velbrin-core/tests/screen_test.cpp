@@ -4,6 +4,9 @@
 #include "vt/screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace velbrin::vt {
 namespace {
@@ -52,7 +55,7 @@ TEST(TerminalScreen, ZeroSizedScreenIsAccepted) {
 TEST(ScrollbackRows, CompressKeepsCellsBeforeTheTrailingRun) {
   std::vector<Cell> blanks(80, blank_cell());
   const ScrollbackRow empty = compress_row(blanks);
-  EXPECT_TRUE(empty.cells.empty());
+  EXPECT_EQ(empty.stored(), 0u);
   EXPECT_EQ(empty.width, 80u);
   EXPECT_EQ(expand_row(empty), blanks);
 
@@ -62,16 +65,15 @@ TEST(ScrollbackRows, CompressKeepsCellsBeforeTheTrailingRun) {
   row[1].ch = 'b';
   row[2].ch = 'c';
   const ScrollbackRow kept = compress_row(row);
-  EXPECT_EQ(kept.cells.size(), 3u);
+  EXPECT_EQ(kept.stored(), 3u);
   EXPECT_EQ(kept.fill, blank_cell(red));
-  EXPECT_EQ(kept.cells.capacity(), 3u);
   EXPECT_EQ(expand_row(kept), row);
 
   std::vector<Cell> last(100, blank_cell());
   last[99].ch = 'c';
   last[10].ch = 'x';
   const ScrollbackRow ends = compress_row(last);
-  EXPECT_EQ(ends.cells.size(), 99u);
+  EXPECT_EQ(ends.stored(), 99u);
   EXPECT_EQ(ends.fill.ch, static_cast<std::uint32_t>('c'));
   EXPECT_EQ(expand_row(ends), last);
 }
@@ -79,13 +81,58 @@ TEST(ScrollbackRows, CompressKeepsCellsBeforeTheTrailingRun) {
 TEST(ScrollbackRows, UnusedColourBytesDoNotCount) {
   std::vector<Cell> row(70, blank_cell());
   row[5].fg = Color{ColorKind::Default, {9, 9, 9}};
-  EXPECT_TRUE(compress_row(row).cells.empty());
+  EXPECT_EQ(compress_row(row).stored(), 0u);
+}
+
+// Rows of one-column ASCII in one rendition keep a byte per cell; any other cell keeps the row
+// whole. Either way expanding gives back the row byte for byte.
+TEST(ScrollbackRows, CompactFormOnlyForOneRenditionAscii) {
+  const Pen red{Color::indexed(1), {}, attrs::BOLD};
+  const auto text_row = [](const Pen& pen, std::string_view text) {
+    std::vector<Cell> row(12, blank_cell());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      row[i] = blank_cell(pen);
+      row[i].ch = static_cast<unsigned char>(text[i]);
+    }
+    return row;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Cell> row;
+    bool compact;
+  };
+  std::vector<Case> cases{
+      {"plain text", text_row({}, "hello world"), true},
+      {"one coloured rendition", text_row(red, "warning"), true},
+      {"two renditions", text_row({}, "ab"), false},
+      {"non-ASCII character", text_row({}, "caf"), false},
+      {"linked cell", text_row({}, "link"), false},
+      {"wide pair", text_row({}, "ab"), false},
+      {"unused colour bytes differ", text_row({}, "xy"), false},
+  };
+  cases[2].row[1].attrs = attrs::BOLD;
+  cases[3].row[3].ch = 0xE9;
+  cases[4].row[2].link = 3;
+  cases[5].row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2, 0};
+  cases[5].row[1] = Cell{0, 0, {}, {}, 0, 0, 0};
+  cases[6].row[1].fg = Color{ColorKind::Default, {9, 9, 9}};
+  for (const Case& c : cases) {
+    const ScrollbackRow stored = compress_row(c.row);
+    EXPECT_EQ(!stored.text.empty(), c.compact) << c.name;
+    EXPECT_TRUE(stored.text.empty() || stored.cells.empty()) << c.name;
+    const std::vector<Cell> back = expand_row(stored);
+    ASSERT_EQ(back.size(), c.row.size()) << c.name;
+    EXPECT_EQ(std::memcmp(back.data(), c.row.data(), back.size() * sizeof(Cell)), 0) << c.name;
+  }
 }
 
 TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {
   TerminalScreen screen = new_terminal_screen(10, 2);
   for (int i = 0; i < 500; ++i) {
-    screen.primary_scrollback.push_back(ScrollbackRow{{}, 10, Cell{static_cast<std::uint32_t>(i)}});
+    ScrollbackRow row;
+    row.width = 10;
+    row.fill = Cell{static_cast<std::uint32_t>(i)};
+    screen.primary_scrollback.push_back(row);
     screen.primary_scrollback_wrapped.push_back(false);
   }
   EXPECT_EQ(set_scrollback_limit(screen, 100), 400u);

@@ -28,7 +28,7 @@ TEST(PaneFrame, ScrolledViewStaysOnItsTextAndCopiesTheRowsInView) {
   const PaneFrameView view = prepare_pane_frame(state, *fixture.shared, false, now);
   EXPECT_EQ(view.scroll_offset, 15u) << "five new history lines";
   ASSERT_EQ(view.history_rows.size(), 4u) << "a screenful of history rows";
-  EXPECT_EQ(view.history_rows[0].cells[5].ch, U'7') << "the view's top row stays line 7";
+  EXPECT_EQ(view.history_rows[0].cell(5).ch, U'7') << "the view's top row stays line 7";
   EXPECT_EQ(view.rows, 4);
   EXPECT_EQ(view.columns, 20);
   ASSERT_TRUE(view.cursor);
@@ -80,7 +80,6 @@ TEST(PaneFrame, AnchoredCursorIgnoresTheParkingPlaceAndEchoShowsAsComposition) {
 
 }  // namespace
 }  // namespace velbrin::pane_state
-
 
 namespace velbrin::pane_state {
 namespace {

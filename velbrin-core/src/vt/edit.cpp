@@ -22,17 +22,31 @@ void fix_pair_edge(std::span<Cell> row, std::size_t c) {
   }
 }
 
+// Keeps row r's written extent after columns [from, to) became `value`.
+void note_blanked(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
+  if (!is_default_blank(value)) {
+    grid.mark_written(r, to);
+  } else if (to >= grid.written_end(r)) {
+    grid.set_written(r, std::min<std::size_t>(from, grid.written_end(r)));
+  }
+}
+
 // Blanks columns [from, to) of a row with `value`, keeping pairs and the wrap flag consistent.
 void blank_span(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
   auto row = grid.row_cells(r);
   fill_cells(row.data() + from, to - from, value);
+  // Cells that change when a broken pair is mended lie before the extent already.
   fix_pair_edge(row, from);
   fix_pair_edge(row, to);
+  note_blanked(grid, r, from, to, value);
   if (to == grid.cols) grid.wrapped[r] = 0;
 }
 
+// A row of default blanks needs only its written part blanked.
 void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
-  fill_cells(grid.row_cells(r).data(), grid.cols, value);
+  const std::size_t end = is_default_blank(value) ? grid.written_end(r) : grid.cols;
+  fill_cells(grid.row_cells(r).data(), end, value);
+  note_blanked(grid, r, 0, grid.cols, value);
   grid.wrapped[r] = 0;
 }
 
@@ -46,6 +60,7 @@ void make_room(ScreenGrid& grid, std::size_t count) {
   auto row = grid.row_cells(grid.row);
   std::move_backward(row.begin() + c, row.end() - n, row.end());
   fill_cells(row.data() + c, n, blank_cell(grid.pen));
+  grid.mark_written(grid.row, grid.cols);
   fix_pair_edge(row, c);
   fix_pair_edge(row, c + n);
   fix_pair_edge(row, grid.cols);
@@ -68,6 +83,7 @@ void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
 
 void clear_grid(ScreenGrid& grid) {
   fill_cells(grid.cells.data(), grid.cells.size(), blank_cell());
+  std::fill(grid.written.begin(), grid.written.end(), 0);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   grid.row = 0;
   grid.col = 0;
@@ -103,13 +119,16 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
   std::uint64_t dropped = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
-    // At the limit the oldest row goes first, so that its storage can serve the new one.
+    // At the limit the oldest row goes first, so that its storage serves the new one.
     if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
-      keep_spare_row_storage(spare, std::move(history.front().cells));
+      ScrollbackRow recycled = std::move(history.front());
       history.pop_front();
       ++dropped;
+      compress_row_into(grid.row_cells(i), recycled, spare, grid.written_end(i));
+      history.push_back(std::move(recycled));
+    } else {
+      compress_row_into(grid.row_cells(i), history.emplace_back(), spare, grid.written_end(i));
     }
-    compress_row_into(grid.row_cells(i), history.emplace_back(), spare);
     flags.push_back(grid.wrapped[i] != 0);
   }
   while (history.size() > screen.scrollback_limit) {
@@ -155,6 +174,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     if (!screen.autowrap) {
       auto row = grid.row_cells(grid.row);
       row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, 0};
+      grid.mark_written(grid.row, grid.col + 1u);
       fix_pair_edge(row, grid.col);
       fix_pair_edge(row, grid.col + 1u);
       return;
@@ -170,6 +190,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   row[grid.col] =
       Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, static_cast<std::uint8_t>(width), 0};
   if (width == 2) row[grid.col + 1u] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
+  grid.mark_written(grid.row, grid.col + width);
   fix_pair_edge(row, grid.col);
   fix_pair_edge(row, grid.col + width);
   screen.last_printed = ch;
@@ -215,6 +236,7 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
       to += sizeof(Cell);
       ++count;
     }
+    grid.mark_written(grid.row, start + count);
     fix_pair_edge(row, start);
     fix_pair_edge(row, start + count);
     screen.last_printed = text[i + count - 1];
@@ -280,6 +302,8 @@ void delete_chars(TerminalScreen& screen, std::uint16_t count) {
   auto row = grid.row_cells(grid.row);
   std::move(row.begin() + c + n, row.end(), row.begin() + c);
   fill_cells(row.data() + grid.cols - n, n, blank_cell(grid.pen));
+  // Cells moved left keep the extent an upper bound; a coloured tail extends it.
+  if (!is_default_blank(blank_cell(grid.pen))) grid.mark_written(grid.row, grid.cols);
   fix_pair_edge(row, c);
   fix_pair_edge(row, grid.cols - n);
   grid.pending_wrap = false;
@@ -363,6 +387,7 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
   Cell letter = blank_cell();
   letter.ch = U'E';
   fill_cells(grid.cells.data(), grid.cells.size(), letter);
+  std::fill(grid.written.begin(), grid.written.end(), grid.cols);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   grid.top = 0;
   grid.bottom = static_cast<std::uint16_t>(grid.rows - 1);

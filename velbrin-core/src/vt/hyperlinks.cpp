@@ -39,6 +39,7 @@ void mark_cells(std::span<const Cell> cells, std::vector<bool>& shown) {
 void mark_history(const std::deque<ScrollbackRow>& history, std::vector<bool>& shown) {
   for (const ScrollbackRow& row : history) {
     mark_cells(row.cells, shown);
+    if (!row.text.empty()) mark_cells(std::span(&row.style, 1), shown);
     mark_cells(std::span(&row.fill, 1), shown);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vt/cell_fill.h"
@@ -24,14 +25,25 @@ void require_flags_for_every_row(const TerminalScreen& screen) {
   if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
 }
 
-// Cell vectors of drained history rows, reused for the new rows so that a reflow does not go
-// through the allocator once per row.
+// Storage of drained history rows (cell vectors and compact texts), reused for the new rows so
+// that a reflow does not go through the allocator once per row.
 class RowPool {
  public:
   // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
   // copy, where filling an empty vector constructs cell by cell.
-  void give(std::vector<Cell>&& cells) {
-    if (!cells.empty()) spare_.push_back(std::move(cells));
+  void give(ScrollbackRow&& row) {
+    if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
+    if (row.text.capacity() > std::string().capacity()) texts_.push_back(std::move(row.text));
+  }
+  // The newest spare text, else an empty one.
+  std::string take_text() {
+    if (texts_.empty()) return {};
+    std::string text = std::move(texts_.back());
+    texts_.pop_back();
+    return text;
+  }
+  void give_text(std::string&& text) {
+    if (text.capacity() > std::string().capacity()) texts_.push_back(std::move(text));
   }
   // A vector for a row of `count` cells: among the newest spares, one that holds it without
   // growing and without much unused room, else the newest.
@@ -53,6 +65,7 @@ class RowPool {
  private:
   static constexpr std::size_t kLook = 8;
   std::vector<std::vector<Cell>> spare_;
+  std::vector<std::string> texts_;
 };
 
 // The cells of one logical line while it is put together. Cells are copied as bytes (they are
@@ -74,6 +87,10 @@ class LineBuffer {
     if (!cells.empty()) std::memcpy(static_cast<void*>(to), cells.data(), cells.size() * sizeof(Cell));
   }
   void append_fill(std::size_t count, const Cell& value) { fill_cells(grow(count), count, value); }
+  // The first `count` stored cells of a history row.
+  void append_stored(const ScrollbackRow& row, std::size_t count) {
+    expand_row_into(row, std::span<Cell>(grow(count), count));
+  }
 
  private:
   Cell* grow(std::size_t count) {
@@ -99,8 +116,8 @@ class LineBuffer {
 // Appends a history row's cells to a line. A row that ends its line may leave out its trailing
 // default blanks: they are trimmed from the line anyway.
 void append_history_row(LineBuffer& line, const ScrollbackRow& row, bool ends_line) {
-  const std::size_t stored = std::min<std::size_t>(row.cells.size(), row.width);
-  line.append(std::span<const Cell>(row.cells.data(), stored));
+  const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
+  line.append_stored(row, stored);
   if (ends_line && row.fill == kDefaultBlank) return;
   line.append_fill(row.width - stored, row.fill);
 }
@@ -118,8 +135,13 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
     row.fill = kDefaultBlank;
     keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
   }
+  const auto kept = cells.first(keep);
+  row.text = pool.take_text();
+  if (store_compact_text(kept, row)) return row;
+  pool.give_text(std::move(row.text));
+  row.text = {};
   row.cells = pool.take(keep);
-  row.cells.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(keep));
+  row.cells.assign(kept.begin(), kept.end());
   return row;
 }
 
@@ -141,7 +163,7 @@ struct WrappedRows {
   }
 
   void release_before(std::size_t index) {
-    for (; released < index && released < rows.size(); ++released) pool.give(std::move(rows[released].cells));
+    for (; released < index && released < rows.size(); ++released) pool.give(std::move(rows[released]));
   }
 };
 
@@ -205,10 +227,11 @@ std::size_t trimmed_length(std::span<const Cell> line, std::size_t keep) {
   return std::max(std::min(keep, line.size()), trim_trailing(line.data(), line.size(), kDefaultBlank));
 }
 
-// A history row that is a whole line by itself is split straight from its stored cells.
+// A history row that is a whole line by itself is split straight from its stored cells (when
+// they are stored whole).
 bool split_lone_row(const ScrollbackRow& row, bool flag, const LineBuffer& line, std::uint16_t width,
                     WrappedRows& out) {
-  if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
+  if (flag || !line.empty() || !(row.fill == kDefaultBlank) || !row.text.empty()) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
   split_line(cells.first(trimmed_length(cells, 0)), width, out, std::nullopt);
   return true;
@@ -245,7 +268,7 @@ void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
   require_flags_for_every_row(screen);
   while (!screen.primary_scrollback.empty()) {
     on_row(screen.primary_scrollback.front(), static_cast<bool>(screen.primary_scrollback_wrapped.front()));
-    pool.give(std::move(screen.primary_scrollback.front().cells));
+    pool.give(std::move(screen.primary_scrollback.front()));
     screen.primary_scrollback.pop_front();
     screen.primary_scrollback_wrapped.pop_front();
   }
@@ -335,6 +358,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
                 rebuilt.row_cells(static_cast<std::uint16_t>(r)).begin());
     rebuilt.wrapped[r] = out.wrapped[to_history + r] ? 1 : 0;
   }
+  measure_written(rebuilt);
   if (height > 0) {
     rebuilt.row = static_cast<std::uint16_t>(std::min<std::size_t>(height - 1, cursor_row - to_history));
   }
@@ -364,6 +388,7 @@ void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, s
     std::copy_n(from.begin(), copy_cols, resized.row_cells(r).begin());
     resized.wrapped[r] = r < grid.wrapped.size() ? grid.wrapped[r] : 0;
   }
+  measure_written(resized);
   resized.saved = grid.saved;
   resized.pen = grid.pen;
   resized.charsets = grid.charsets;

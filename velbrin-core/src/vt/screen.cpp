@@ -35,27 +35,6 @@ std::uint64_t trim_history(Queue& rows, Flags& flags, std::uint64_t limit) {
   return dropped;
 }
 
-constexpr std::size_t kMaxSpareRowStorage = 16;
-
-// A spare vector with room for `cells` cells and not much more, else an empty one. Spares that
-// already hold that many (old) cells come first: assigning over existing cells is a plain byte
-// copy, where filling empty room constructs cell by cell.
-std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std::size_t cells) {
-  if (cells == 0) return {};
-  const std::size_t most = cells + cells / 2 + 8;
-  std::size_t chosen = spare.size();
-  for (std::size_t i = spare.size(); i-- > 0;) {
-    if (spare[i].capacity() < cells || spare[i].capacity() > most) continue;
-    chosen = i;
-    if (spare[i].size() >= cells) break;
-  }
-  if (chosen == spare.size()) return {};
-  std::vector<Cell> storage = std::move(spare[chosen]);
-  spare[chosen] = std::move(spare.back());
-  spare.pop_back();
-  return storage;
-}
-
 bool is_spinner_glyph(char32_t c) {
   switch (c) {
     case 0x2807:
@@ -97,8 +76,24 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   grid.row_map.resize(rows);
   std::iota(grid.row_map.begin(), grid.row_map.end(), std::uint16_t{0});
   grid.wrapped.assign(rows, 0);
+  grid.written.assign(rows, 0);
   grid.bottom = rows == 0 ? 0 : static_cast<std::uint16_t>(rows - 1);
   return grid;
+}
+
+bool is_default_blank(const Cell& cell) {
+  static constexpr Cell kDefaultBlank = blank_cell();
+  return std::memcmp(&cell, &kDefaultBlank, sizeof(Cell)) == 0;
+}
+
+void measure_written(ScreenGrid& grid) {
+  grid.written.assign(grid.rows, 0);
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    const auto cells = grid.row_cells(r);
+    std::size_t end = cells.size();
+    while (end > 0 && is_default_blank(cells[end - 1])) --end;
+    grid.set_written(r, end);
+  }
 }
 
 std::vector<bool> default_tab_stops(std::uint16_t cols) {
@@ -120,40 +115,6 @@ TerminalScreen new_terminal_screen(std::uint16_t cols, std::uint16_t rows) {
   screen.default_bg = kDefaultBackground;
   screen.cursor_color = kDefaultCursorColor;
   return screen;
-}
-
-ScrollbackRow compress_row(std::span<const Cell> row) {
-  ScrollbackRow out;
-  std::vector<std::vector<Cell>> no_spare;
-  compress_row_into(row, out, no_spare);
-  return out;
-}
-
-void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
-  out.width = row.size();
-  out.fill = row.empty() ? Cell{} : row.back();
-  // The final cell always matches; cells before the trailing run are kept.
-  const std::size_t end = row.empty() ? 0 : trim_trailing(row.data(), row.size() - 1, out.fill);
-  out.cells = take_spare_storage(spare, end);
-  out.cells.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
-void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage) {
-  if (storage.capacity() == 0) return;
-  if (spare.size() < kMaxSpareRowStorage) {
-    spare.push_back(std::move(storage));
-    return;
-  }
-  // A full pool makes way at its front (mostly older spares), so that it follows the lengths of
-  // recent lines.
-  spare.front() = std::move(spare.back());
-  spare.back() = std::move(storage);
-}
-
-std::vector<Cell> expand_row(const ScrollbackRow& row) {
-  std::vector<Cell> cells(row.width, row.fill);
-  std::copy_n(row.cells.begin(), std::min<std::size_t>(row.cells.size(), cells.size()), cells.begin());
-  return cells;
 }
 
 std::uint64_t set_scrollback_limit(TerminalScreen& screen, std::uint64_t limit) {

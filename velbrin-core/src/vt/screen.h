@@ -5,6 +5,7 @@
 // scroll log and change counters that the pane and renderer read. The parser drives it through
 // the handlers in vt/control.h, vt/osc.h and vt/edit.h.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,9 @@ struct ScreenGrid {
   std::vector<Cell> cells;             // storage, rows × cols
   std::vector<std::uint16_t> row_map;  // logical row -> storage row
   std::vector<std::uint8_t> wrapped;   // per logical row: text continues on the next row
+  // Per storage row, how far it was written: its cells from that column on are default blanks,
+  // byte for byte (an upper bound). Blanking a row and trimming it for the history stop there.
+  std::vector<std::uint16_t> written;
   SavedCursor saved;
   Pen pen;
   std::uint16_t row = 0;
@@ -131,27 +135,77 @@ struct ScreenGrid {
   }
   Cell& at(std::uint16_t r, std::uint16_t c) { return row_cells(r)[c]; }
   const Cell& at(std::uint16_t r, std::uint16_t c) const { return row_cells(r)[c]; }
+
+  // How far logical row `r` was written (the full width when not known).
+  std::uint16_t written_end(std::uint16_t r) const {
+    const std::uint16_t storage = row_map[r];
+    return storage < written.size() ? written[storage] : cols;
+  }
+  // Cells of logical row `r` before `end` may now differ from default blanks.
+  void mark_written(std::uint16_t r, std::size_t end) {
+    const std::uint16_t storage = row_map[r];
+    if (storage < written.size() && written[storage] < end)
+      written[storage] = static_cast<std::uint16_t>(std::min<std::size_t>(end, cols));
+  }
+  // Logical row `r` holds only default blanks from `end` on.
+  void set_written(std::uint16_t r, std::size_t end) {
+    const std::uint16_t storage = row_map[r];
+    if (storage < written.size())
+      written[storage] = static_cast<std::uint16_t>(std::min<std::size_t>(end, cols));
+  }
 };
 
 // A grid of cols × rows default blanks, cursor home, region the full height.
 ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows);
+// Sets every row's written extent from its cells (after cells were copied in wholesale).
+void measure_written(ScreenGrid& grid);
+// Whether `cell` is the default blank byte for byte.
+bool is_default_blank(const Cell& cell);
 
-// A history row stored compactly: `cells` up to the last cell that differs from `fill`; the
-// positions after them, up to `width` - 1, hold `fill`.
+// A history row stored compactly: the cells up to the last one that differs from `fill` (the
+// positions after them, up to `width` - 1, hold `fill`). When those cells are all one-column
+// ASCII characters in one rendition (most output), they are kept one byte each in `text` with
+// their rendition once in `style`; otherwise they are kept whole in `cells`. At most one of the
+// two is non-empty, and `style` is the default cell unless `text` is used.
 struct ScrollbackRow {
   std::vector<Cell> cells;
+  std::string text;
+  Cell style;  // every stored cell of `text` is this cell with its character from `text`
   std::uint64_t width = 0;
   Cell fill;
+
+  std::size_t stored() const { return text.empty() ? cells.size() : text.size(); }
+  // Stored cell `i` (< stored()).
+  Cell stored_cell(std::size_t i) const {
+    if (text.empty()) return cells[i];
+    Cell cell = style;
+    cell.ch = static_cast<unsigned char>(text[i]);
+    return cell;
+  }
+  // Cell `i` of the row, `fill` past the stored cells.
+  Cell cell(std::size_t i) const { return i < stored() ? stored_cell(i) : fill; }
   friend bool operator==(const ScrollbackRow&, const ScrollbackRow&) = default;
 };
 
 ScrollbackRow compress_row(std::span<const Cell> row);
-// compress_row into `out`, its cells stored in a vector taken from `spare` when one fits without
-// wasting much room.
-void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
+// compress_row into `out`, reusing out's storage where it fits; cell storage that does not fit
+// goes to `spare`, and new cell storage comes from `spare` when one fits without wasting much
+// room.
+// `written` bounds the cells that may differ from default blanks (see ScreenGrid::written).
+void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare,
+                       std::size_t written = SIZE_MAX);
+// Stores `kept` as the stored cells of `out` (its width and fill untouched), in the compact form
+// when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
+void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
+// Stores `kept` in out.text and out.style (reusing out.text's room) when every cell is a
+// one-column ASCII character with the first cell's rendition byte for byte, so that expanding
+// gives back the very same bytes; else empties out.text and returns false.
+bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out);
 // Keeps the storage of a dropped history row in `spare` (a few of the newest) for compress_row_into.
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage);
 std::vector<Cell> expand_row(const ScrollbackRow& row);
+// Writes the row's first out.size() cells (`fill` past its stored cells, whatever its width).
+void expand_row_into(const ScrollbackRow& row, std::span<Cell> out);
 
 struct ScrollEvent {
   std::uint64_t seq = 0;

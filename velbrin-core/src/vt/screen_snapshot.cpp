@@ -92,6 +92,7 @@ ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::ui
       cells[c] = from_relay(grid.cells[static_cast<std::size_t>(r) * cols + c]);
     out.wrapped[r] = grid.wrapped[r] ? 1 : 0;
   }
+  measure_written(out);
   out.row = grid.cursor_row;
   out.col = grid.cursor_col;
   out.pending_wrap = grid.pending_wrap;

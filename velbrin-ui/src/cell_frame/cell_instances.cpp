@@ -95,7 +95,7 @@ class FrameBuilder {
         if (line < scrollback) {
           const vt::ScrollbackRow& row = history[line];
           const std::size_t width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, columns_));
-          for (std::size_t c = 0; c < width; ++c) scratch[c] = c < row.cells.size() ? row.cells[c] : row.fill;
+          vt::expand_row_into(row, std::span(scratch).first(width));
         }
         cells = scratch;
       } else {

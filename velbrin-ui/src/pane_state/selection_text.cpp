@@ -93,9 +93,8 @@ std::span<const vt::Cell> row_cells_at(const vt::TerminalScreen& screen, std::ui
   if (line < history.size()) {
     const vt::ScrollbackRow& row = history[line];
     const std::size_t width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, 65535));
-    scratch.assign(row.cells.begin(),
-                   row.cells.begin() + static_cast<std::ptrdiff_t>(std::min(row.cells.size(), width)));
-    scratch.resize(width, row.fill);
+    scratch.resize(width);
+    vt::expand_row_into(row, scratch);
     return scratch;
   }
   const vt::ScreenGrid& grid = screen.active_grid();
@@ -244,9 +243,9 @@ std::vector<SearchLine> build_search_lines(const vt::TerminalScreen& screen) {
       // History rows are read in place: their stored cells, then the fill up to the width.
       const vt::ScrollbackRow& row = history[line];
       const std::size_t row_width = static_cast<std::size_t>(std::min<std::uint64_t>(row.width, 65535));
-      const std::size_t stored = std::min(row.cells.size(), row_width);
+      const std::size_t stored = std::min(row.stored(), row_width);
       SearchRowWriter writer(current, row_width);
-      for (std::size_t column = 0; column < stored; ++column) writer.add(row.cells[column]);
+      for (std::size_t column = 0; column < stored; ++column) writer.add(row.stored_cell(column));
       for (std::size_t column = stored; column < row_width; ++column) writer.add(row.fill);
       width = writer.width();
     } else {

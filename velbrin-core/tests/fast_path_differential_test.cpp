@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "one_by_one.h"
+#include "screen_check.h"
+#include "vt/output_feed.h"
+#include "vt/reflow.h"
+
+// The same output fed through the fast paths (printable runs written a span at a time, chunks
+// under one lock, rows blanked and trimmed only up to how far they were written, history rows
+// kept compact) and through the general ones (one character per callback, one byte per call, row
+// extents unknown) must leave identical screens, histories and scroll logs.
+
+namespace velbrin::vt {
+namespace {
+
+using testing::OneByOne;
+
+constexpr std::size_t kChunk = 4096;
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Forgets every row's written extent: blanking and trimming then cover whole rows.
+void forget_extents(TerminalScreen& screen) {
+  screen.primary.written.clear();
+  screen.alternate.written.clear();
+}
+
+struct FastSide {
+  std::shared_ptr<LockedScreen> shared;
+  Terminal terminal;
+  FastSide(std::uint16_t cols, std::uint16_t rows)
+      : shared(make_locked_screen(cols, rows)), terminal(shared) {}
+  void feed(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk)
+      feed_terminal_output(terminal, as_bytes(bytes.substr(at, kChunk)));
+  }
+};
+
+struct GeneralSide {
+  std::shared_ptr<LockedScreen> shared;
+  VtParser<OneByOne> parser;
+  GeneralSide(std::uint16_t cols, std::uint16_t rows)
+      : shared(make_locked_screen(cols, rows)), parser(OneByOne{SharedScreen{shared}}) {
+    forget_extents(shared->screen);
+  }
+  void feed(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      parser.advance(bytes.substr(at, 1));
+      // A reset or resize builds new grids with extents: keep this side general throughout.
+      forget_extents(shared->screen);
+    }
+  }
+};
+
+template <class Setup>
+void set_up_both(FastSide& fast, GeneralSide& general, Setup&& setup) {
+  for (TerminalScreen* screen : {&fast.shared->screen, &general.shared->screen}) {
+    screen->reply_callback = [](std::string_view) {};
+    screen->clipboard_callback = [](std::string_view) {};
+    screen->bell_callback = [] {};
+    setup(*screen);
+  }
+  forget_extents(general.shared->screen);
+}
+
+std::vector<Cell> grid_cells(const ScreenGrid& grid) {
+  std::vector<Cell> cells;
+  for (std::uint16_t r = 0; r < grid.rows; ++r) {
+    const auto row = grid.row_cells(r);
+    cells.insert(cells.end(), row.begin(), row.end());
+  }
+  return cells;
+}
+
+bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0;
+}
+
+void expect_same_history(const std::deque<ScrollbackRow>& a, const std::deque<ScrollbackRow>& b,
+                         const char* name) {
+  ASSERT_EQ(a.size(), b.size()) << name;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_TRUE(same_bytes(expand_row(a[i]), expand_row(b[i]))) << name << " row " << i;
+    EXPECT_EQ(a[i].width, b[i].width) << name << " row " << i;
+  }
+}
+
+void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
+  for (const bool alternate : {false, true}) {
+    const ScreenGrid& ga = alternate ? a.alternate : a.primary;
+    const ScreenGrid& gb = alternate ? b.alternate : b.primary;
+    const char* name = alternate ? "alternate" : "primary";
+    EXPECT_TRUE(same_bytes(grid_cells(ga), grid_cells(gb))) << name << " cells";
+    EXPECT_EQ(ga.wrapped, gb.wrapped) << name;
+    EXPECT_EQ(ga.row, gb.row) << name;
+    EXPECT_EQ(ga.col, gb.col) << name;
+    EXPECT_EQ(ga.pending_wrap, gb.pending_wrap) << name;
+    EXPECT_EQ(ga.pen, gb.pen) << name;
+  }
+  EXPECT_EQ(a.alternate_active, b.alternate_active);
+  expect_same_history(a.primary_scrollback, b.primary_scrollback, "primary history");
+  expect_same_history(a.alternate_scrollback, b.alternate_scrollback, "alternate history");
+  EXPECT_EQ(a.primary_scrollback_wrapped, b.primary_scrollback_wrapped);
+  EXPECT_EQ(a.alternate_scrollback_wrapped, b.alternate_scrollback_wrapped);
+  EXPECT_EQ(a.scrollback_pushed_total, b.scrollback_pushed_total);
+  EXPECT_EQ(a.scrollback_discarded_total, b.scrollback_discarded_total);
+  EXPECT_EQ(a.scroll_log, b.scroll_log);
+  EXPECT_EQ(a.last_printed, b.last_printed);
+  const auto violations = screen_invariant_violations(a);
+  EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
+}
+
+// Output that exercises what the fast paths skip: long and short ASCII runs in changing pens,
+// wide and combining characters, erases in coloured pens (rows written to their end by blanks),
+// insertions and deletions, regions and scrolls both ways, tabs, the alternate screen, resets.
+std::string generated_output(std::mt19937& random, int pieces) {
+  static const std::vector<std::string> kPieces = {"plain words ",
+                                                   "\r\n",
+                                                   "\r\n\r\n",
+                                                   "\n",
+                                                   "\x1b[31m",
+                                                   "\x1b[0m",
+                                                   "\x1b[44m",
+                                                   "\x1b[1;4m",
+                                                   "\x1b[38;2;1;2;3m",
+                                                   "\x1b[K",
+                                                   "\x1b[1K",
+                                                   "\x1b[2K",
+                                                   "\x1b[J",
+                                                   "\x1b[1J",
+                                                   "\x1b[2J",
+                                                   "\x1b[3X",
+                                                   "\x1b[2L",
+                                                   "\x1b[M",
+                                                   "\x1b[3@",
+                                                   "\x1b[2P",
+                                                   "\x1b[2;5r",
+                                                   "\x1b[r",
+                                                   "\x1b[2S",
+                                                   "\x1b[T",
+                                                   "\x1b"
+                                                   "D",
+                                                   "\x1bM",
+                                                   "\x1b#8",
+                                                   "\t",
+                                                   "\x1b[3g",
+                                                   "\x1b[4h",
+                                                   "\x1b[4l",
+                                                   "\x1b[?7l",
+                                                   "\x1b[?7h",
+                                                   "\xE4\xB8\xAD\xE6\x96\x87",
+                                                   "\xF0\x9F\x99\x82",
+                                                   "e\xCC\x81",
+                                                   "\x1b(0lqqk\x1b(B",
+                                                   "\x1b[5D",
+                                                   "\x1b[2;5H",
+                                                   "\x1b[9;70H",
+                                                   "\x1b]8;;https://x\x07link\x1b]8;;\x07",
+                                                   "\x1b[?1049h",
+                                                   "\x1b[?1049l",
+                                                   "\x1b[?47h",
+                                                   "\x1b[?47l",
+                                                   "\x1b[3b",
+                                                   "\x1b"
+                                                   "c",
+                                                   "\x1b[\"1q",
+                                                   "\x1b[?5W",
+                                                   std::string(150, 'x'),
+                                                   std::string(37, 'y'),
+                                                   "\x1b[1;37r\x1b[37H\r\n"};
+  std::string out;
+  for (int i = 0; i < pieces; ++i) out += kPieces[random() % kPieces.size()];
+  return out;
+}
+
+struct GeneratedCase {
+  std::uint16_t cols;
+  std::uint16_t rows;
+  std::uint64_t history_limit;
+  bool resizes;
+};
+
+class GeneratedOutput : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(GeneratedOutput, FastAndGeneralPathsLeaveTheSameScreen) {
+  const GeneratedCase param = GetParam();
+  std::mt19937 random(param.cols * 131 + param.rows);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(param.cols, param.rows);
+    GeneralSide general(param.cols, param.rows);
+    set_up_both(fast, general, [&](TerminalScreen& s) { set_scrollback_limit(s, param.history_limit); });
+    for (int segment = 0; segment < 4; ++segment) {
+      const std::string output = generated_output(random, 120);
+      fast.feed(output);
+      general.feed(output);
+      if (param.resizes) {
+        const auto cols = static_cast<std::uint16_t>(1 + random() % 90);
+        const auto rows = static_cast<std::uint16_t>(1 + random() % 30);
+        reflow_screen(fast.shared->screen, cols, rows);
+        reflow_screen(general.shared->screen, cols, rows);
+        forget_extents(general.shared->screen);
+      }
+    }
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
+                         ::testing::Values(GeneratedCase{80, 24, 1000, false}, GeneratedCase{13, 5, 7, false},
+                                           GeneratedCase{120, 40, 50, true}, GeneratedCase{1, 1, 3, true},
+                                           GeneratedCase{200, 3, 0, false}),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& info) {
+                           return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) +
+                                  (info.param.resizes ? "_resized" : "");
+                         });
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder, std::string_view extension) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (extension.empty() || entry.path().extension() == extension) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Captures of real programs (conformance menus, an editor), each replayed as one session.
+TEST(RecordedOutput, CapturesLeaveTheSameScreenOnBothPaths) {
+  const std::filesystem::path fixtures(VELBRIN_TEST_FIXTURES);
+  std::vector<std::filesystem::path> captures = files_in(fixtures / "vttest", ".bin");
+  const auto programs = files_in(fixtures / "programs", ".bin");
+  captures.insert(captures.end(), programs.begin(), programs.end());
+  ASSERT_GT(captures.size(), 10u);
+  FastSide fast(80, 24);
+  GeneralSide general(80, 24);
+  set_up_both(fast, general, [](TerminalScreen&) {});
+  for (const auto& capture : captures) {
+    SCOPED_TRACE(capture.filename().string());
+    const std::string bytes = read_file(capture);
+    fast.feed(bytes);
+    general.feed(bytes);
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    if (HasFailure()) return;
+  }
+}
+
+// The emulator's fuzz corpus: its first bytes choose the screen size and history limit, as the
+// fuzz target reads them.
+TEST(RecordedOutput, FuzzCorpusLeavesTheSameScreenOnBothPaths) {
+  const auto inputs =
+      files_in(std::filesystem::path(VELBRIN_TEST_FIXTURES) / ".." / ".." / "fuzz" / "corpus", "");
+  ASSERT_FALSE(inputs.empty());
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.filename().string());
+    const std::string bytes = read_file(input);
+    if (bytes.size() < 3) continue;
+    const auto cols = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) % 100);
+    const auto rows = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[1]) % 40);
+    FastSide fast(cols, rows);
+    GeneralSide general(cols, rows);
+    set_up_both(fast, general, [&](TerminalScreen& s) {
+      set_scrollback_limit(s, static_cast<std::uint8_t>(bytes[2]) & 0x0F);
+    });
+    const std::string_view output = std::string_view(bytes).substr(3);
+    fast.feed(output);
+    general.feed(output);
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::vt
