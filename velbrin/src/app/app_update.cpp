@@ -8,6 +8,8 @@
 #include "app/ui_trace.h"
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
+#include "base/overloaded.h"
+#include "base/overloaded.h"
 #include "handlers/divider_drag.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_handlers.h"
@@ -17,11 +19,6 @@
 
 namespace velbrin::app {
 namespace {
-
-template <class... Cases>
-struct Overloaded : Cases... {
-  using Cases::operator()...;
-};
 
 // The user-interface actions the isolated GUI traces; the message is only read.
 std::optional<UiTraceEvent> ui_trace_event_of(const App& app, const AppMessage& message) {
