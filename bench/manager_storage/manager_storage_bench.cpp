@@ -1,5 +1,6 @@
-// One storage transaction on a large Manager: open under the record lock (two verified loads),
-// then commit one decision (copy, validate, re-check the registration twice, rewrite manager.json).
+// One storage transaction on a large Manager: open under the record lock (a verified load, then a
+// reload that reuses it while manager.json is unchanged), then commit one decision (copy, replay
+// only the new decision to validate, re-check the registration twice, rewrite manager.json).
 // The Manager holds 1,000 tasks and 10,000 journal entries. Aim: under 20 ms per transaction.
 #include <stdlib.h>
 
@@ -90,7 +91,7 @@ int main() {
     return std::chrono::duration<double, std::milli>(d).count() / kTransactions;
   };
   std::printf("manager.json %.1f MB, %zu tasks, %zu journal entries\n", file_size / 1e6, kTasks, kDecisions);
-  std::printf("%-36s %8.2f ms/op %10.1f ops/s\n", "open under lock (two verified loads)", ms(opening),
+  std::printf("%-36s %8.2f ms/op %10.1f ops/s\n", "open under lock (load, lock, reload)", ms(opening),
               1000.0 / ms(opening));
   std::printf("%-36s %8.2f ms/op %10.1f ops/s\n", "commit one decision", ms(committing),
               1000.0 / ms(committing));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ledger/ledger_json.h"
 #include "ledger/replay.h"
+#include "ledger/workspace_record.h"
 #include "ledger_test_support.h"
 #include "manager_json_test_support.h"
 
@@ -231,6 +233,53 @@ TEST(LedgerState, EditedJournalIsRefusedByTheReplayCheck) {
   edited.decisions[1].expected_revision = 0;
   EXPECT_EQ(ledger_error_text(verify_ledger_replay(edited).error()),
             "ledger revision 1 does not match expected 0");
+}
+
+// A state grown from a proven one is proven by replaying only what it adds, and refuses what the
+// whole replay refuses.
+TEST(LedgerState, ExtensionOfAProvenStateIsCheckedLikeAWholeReplay) {
+  LedgerDriver ledger;
+  record_journal(ledger);
+  const ManagerLedgerState& proven = ledger.state;
+  ManagerLedgerState grown = clone_ledger_state(proven);
+  ASSERT_TRUE(apply_decision(
+      grown, DecisionRequest{
+                 "next", "next-op", grown.revision(), "why", {change::CreateGoal{"g2", "more", "green"}}}));
+  const std::size_t added = proven.decisions.size();
+  struct Case {
+    const char* name;
+    std::function<void(ManagerLedgerState&)> edit;
+    const char* error;  // empty: proven
+  };
+  const Case cases[] = {
+      {"as committed", [](ManagerLedgerState&) {}, ""},
+      {"old member forged", [](ManagerLedgerState& s) { s.tasks.at("a").acceptance_evidence = "forged"; },
+       "ledger state disagrees with committed decisions"},
+      {"new member forged", [](ManagerLedgerState& s) { s.goals.at("g2").objective = "forged"; },
+       "ledger state disagrees with committed decisions"},
+      {"new decision edited", [&](ManagerLedgerState& s) { s.decisions[added].expected_revision = 0; },
+       "ledger revision 16 does not match expected 0"},
+      {"new decision repeats an event",
+       [&](ManagerLedgerState& s) { s.decisions[added].source_event = s.decisions[0].source_event; },
+       "duplicate journal event"},
+      {"held decision edited", [](ManagerLedgerState& s) { s.decisions[1].expected_revision = 0; },
+       "ledger revision 1 does not match expected 0"},
+      {"held decision dropped", [](ManagerLedgerState& s) { s.decisions.erase(s.decisions.begin()); },
+       "ledger revision 0 does not match expected 1"},
+  };
+  for (const Case& c : cases) {
+    ManagerLedgerState state = clone_ledger_state(grown);
+    c.edit(state);
+    const auto whole = verify_ledger_replay(state);
+    const auto extension = verify_ledger_extension(proven, state);
+    ASSERT_EQ(whole.has_value(), extension.has_value()) << c.name;
+    if (std::string_view(c.error).empty()) {
+      EXPECT_TRUE(extension) << c.name;
+    } else {
+      EXPECT_EQ(ledger_error_text(extension.error()), c.error) << c.name;
+      EXPECT_EQ(ledger_error_text(whole.error()), c.error) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST(ReceiptRegistration, CreatesTheFolderWritesItsIdentityAndConfirmsItOnce) {
   auto registered = register_run_receipt(started->location, started->open);
   ASSERT_TRUE(registered) << error_text(registered);
   const auto folder = m.receipts / started->location.leaf_name;
-  EXPECT_EQ(registered->directory.canonical_path(), folder);
+  EXPECT_EQ(registered->directory, folder);
+  ASSERT_TRUE(registered->handles);
+  EXPECT_EQ(registered->handles->folder.canonical_path(), folder);
   const std::string identity = read_file(folder / "identity.json");
   EXPECT_EQ(read_inbox_identity(identity).value(), registered->identity);
   EXPECT_TRUE(identity.starts_with(R"({"version":1,"manager_id":"manager-one","task_id":"t",)"));

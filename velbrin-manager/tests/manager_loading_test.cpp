@@ -34,6 +34,31 @@ TEST(ManagerLoading, LoadsAVerifiedManager) {
   EXPECT_TRUE(open_manager_view(placed.registry_root, placed.id));
 }
 
+// A record handed in by the caller's reader (the locked reload's reused record) passes the same
+// registration checks as one read from the file.
+TEST(ManagerLoading, ARecordFromTheCallersReaderIsCheckedAgainstTheRegistration) {
+  testing_support::TempFolder folder;
+  const PlacedManager placed = place_manager(folder.path());
+  std::filesystem::path asked;
+  auto hand_in = [&](WorkspaceSnapshot record) {
+    return [&asked, record](const std::filesystem::path& path) -> StorageResult<WorkspaceSnapshot> {
+      asked = path;
+      return record;
+    };
+  };
+  auto loaded = load_manager_with(placed.registry_root, placed.id, hand_in(placed.record));
+  ASSERT_TRUE(loaded) << error_text(loaded);
+  EXPECT_EQ(asked, manager_record_path(placed.workspace));
+
+  WorkspaceSnapshot other_id = placed.record;
+  other_id.id = "manager-other";
+  WorkspaceSnapshot other_workspace = placed.record;
+  other_workspace.settings.workspace = folder.path() / "elsewhere";
+  for (const WorkspaceSnapshot& record : {other_id, other_workspace})
+    EXPECT_EQ(format_text(load_manager_with(placed.registry_root, placed.id, hand_in(record))),
+              "invalid Manager record: " + std::string(storage_text::kDataMismatch));
+}
+
 TEST(ManagerLoading, RelativeRootsAreRefusedBeforeTheDisk) {
   EXPECT_EQ(format_text(open_manager("registry", "manager-a1")), "Manager storage requires an absolute path");
   EXPECT_EQ(format_text(open_manager_for_update("registry", "manager-a1")),

@@ -4,6 +4,7 @@
 #include "manager_storage/native_message_collection.h"
 #include "manager_storage/native_message_files.h"
 #include "manager_storage/receipt_collection.h"
+#include "manager_storage/receipt_intake.h"
 #include "manager_storage/receipt_registration.h"
 
 namespace velbrin::manager {
@@ -23,7 +24,7 @@ struct RegisteredRun {
     EXPECT_TRUE(started) << launch_text(started);
     auto registered = register_run_receipt(started->location, started->open);
     EXPECT_TRUE(registered) << error_text(registered);
-    folder = registered->directory.canonical_path();
+    folder = registered->directory;
     // The run's input went out: receipts of its start and result may follow.
     OpenManager& open = started->open;
     auto delivered =
@@ -88,6 +89,56 @@ struct RegisteredRun {
     return collect_native_messages(inbox, m.root, progress);
   }
 };
+
+// The collect command over the intake that reads the run's own folder: each receipt and message is
+// committed once, and a folder that is gone fails its two lanes without stopping the third.
+TEST(NativeReceiptIntake, CollectCommitsWhatTheRunPublishedOnce) {
+  RegisteredRun r;
+  r.publish_receipt(r.receipt(1, receipt_payload::Started{}));
+  r.publish(r.question(1));
+  r.publish(r.question(2));
+  int notification_checks = 0;
+  const NativeReceiptIntake intake([&](const ManagerScope&, const RunRef&) {
+    ++notification_checks;
+    return ReceiptIntake::Count{0, true};
+  });
+  const ManagerScope scope = open_manager_view(r.m.root, r.m.first.id).value();
+  const CollectionLane none_left{0, std::nullopt, true};
+
+  auto first = execution_collect(scope, r.run, intake);
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first->receipts, (CollectionLane{1, std::nullopt, true}));
+  EXPECT_EQ(first->messages, (CollectionLane{2, std::nullopt, true}));
+  EXPECT_EQ(first->notifications, none_left);
+  auto again = execution_collect(scope, r.run, intake);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->receipts, none_left);
+  EXPECT_EQ(again->messages, none_left);
+  EXPECT_EQ(r.receipt_decisions().size(), 1u);
+  EXPECT_EQ(r.native_decisions().size(), 2u);
+
+  std::filesystem::remove_all(r.folder);
+  auto gone = execution_collect(scope, r.run, intake);
+  ASSERT_TRUE(gone) << gone.error();
+  EXPECT_EQ(gone->receipts, (CollectionLane{std::nullopt, WireCode("receipt_intake_unavailable"), false}));
+  EXPECT_EQ(gone->messages, (CollectionLane{0, WireCode("message_intake_unavailable"), false}));
+  EXPECT_EQ(gone->notifications, none_left);
+  EXPECT_EQ(notification_checks, 3);
+}
+
+// A copy shares the folders the inbox holds open and owns everything else.
+TEST(NativeReceiptIntake, InboxCopySharesOnlyTheHeldFolders) {
+  RegisteredRun r;
+  const ReceiptInbox inbox = r.inbox();
+  ReceiptInbox copy = clone_receipt_inbox(inbox);
+  EXPECT_EQ(copy.handles, inbox.handles);
+  EXPECT_EQ(copy.directory, inbox.directory);
+  EXPECT_EQ(copy.identity, inbox.identity);
+  copy.message_recheck_cursor = 7;
+  copy.directory /= "elsewhere";
+  EXPECT_EQ(inbox.message_recheck_cursor, 0u);
+  EXPECT_EQ(inbox.directory, r.inbox().directory);
+}
 
 TEST(NativeMessageCollection, CommitsEachFileOnceInSequenceSixteenPerCall) {
   RegisteredRun r;

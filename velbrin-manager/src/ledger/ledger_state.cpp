@@ -35,9 +35,10 @@ bool changes_equal(const Change& a, const Change& b) {
   return a == b;
 }
 
-bool decisions_equal(const std::vector<DecisionRequest>& a, const std::vector<DecisionRequest>& b) {
+bool decisions_equal(const std::vector<DecisionRequest>& a, const std::vector<DecisionRequest>& b,
+                     std::size_t first) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  for (std::size_t i = first; i < a.size(); ++i) {
     const DecisionRequest& x = a[i];
     const DecisionRequest& y = b[i];
     if (x.source_event != y.source_event || x.operation_id != y.operation_id ||
@@ -52,10 +53,13 @@ bool decisions_equal(const std::vector<DecisionRequest>& a, const std::vector<De
 
 }  // namespace
 
-bool ledger_state_equals(const ManagerLedgerState& a, const ManagerLedgerState& b) {
-  return a.goals == b.goals && a.tasks == b.tasks && a.runs == b.runs &&
-         sessions_equal(a.manager_session, b.manager_session) && a.messages == b.messages &&
-         a.outcomes == b.outcomes && decisions_equal(a.decisions, b.decisions);
+bool ledger_state_equals(const ManagerLedgerState& a, const ManagerLedgerState& b,
+                         std::size_t known_equal_decisions) {
+  // Journals of different lengths are told apart before any table is walked.
+  return a.decisions.size() == b.decisions.size() && a.goals == b.goals && a.tasks == b.tasks &&
+         a.runs == b.runs && sessions_equal(a.manager_session, b.manager_session) &&
+         a.messages == b.messages && a.outcomes == b.outcomes &&
+         decisions_equal(a.decisions, b.decisions, known_equal_decisions);
 }
 
 std::optional<DecisionOutcome> find_operation(const ManagerLedgerState& state,

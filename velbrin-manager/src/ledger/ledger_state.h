@@ -180,7 +180,9 @@ DecisionOutcome clone_operation_outcome(const DecisionOutcome& outcome);
 std::vector<Change> clone_changes(const std::vector<Change>& changes);
 
 // Member by member; the Manager session's workspace compares as a path.
-bool ledger_state_equals(const ManagerLedgerState& a, const ManagerLedgerState& b);
+// The first `known_equal_decisions` decisions of both are taken as equal without a look.
+bool ledger_state_equals(const ManagerLedgerState& a, const ManagerLedgerState& b,
+                         std::size_t known_equal_decisions = 0);
 bool manager_session_launch_equals(const ManagerSessionLaunch& a, const ManagerSessionLaunch& b);
 
 std::optional<DecisionOutcome> find_operation(const ManagerLedgerState& state, std::string_view source_event);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "ledger/decision.h"
 #include "ledger/ledger_text.h"
 #include "ledger/replay.h"
 #include "manager_records/home_location.h"
@@ -130,6 +131,14 @@ ManagerResult<> validate_workspace_snapshot(const WorkspaceSnapshot& m) {
   return {};
 }
 
+ManagerResult<> validate_extended_workspace_snapshot(const WorkspaceSnapshot& proven,
+                                                     const WorkspaceSnapshot& m) {
+  if (auto ok = validate_replayed_workspace_snapshot(m); !ok) return ok;
+  if (auto ok = verify_ledger_extension(proven.ledger, m.ledger); !ok)
+    return fail(ManagerError(manager_error::Ledger{ok.error()}));
+  return {};
+}
+
 ManagerResult<WorkspaceSnapshot> build_manager_record(std::string manager_id, CreationReceipt receipt,
                                                       const ProjectCatalogView* catalog) {
   if (auto ok = validate_creation_request(receipt); !ok) return fail(std::move(ok.error()));
@@ -182,6 +191,22 @@ LedgerResult<> verify_ledger_replay(const ManagerLedgerState& state) {
   auto replayed = replay_ledger(std::move(snapshot));
   if (!replayed) return fail(std::move(replayed.error()));
   if (!ledger_state_equals(*replayed, state))
+    return invalid("ledger state disagrees with committed decisions");
+  return {};
+}
+
+LedgerResult<> verify_ledger_extension(const ManagerLedgerState& proven, const ManagerLedgerState& state) {
+  const auto& held = proven.decisions;
+  const auto& now = state.decisions;
+  if (now.size() < held.size() || !std::equal(held.begin(), held.end(), now.begin()))
+    return verify_ledger_replay(state);
+  ManagerLedgerState replayed = clone_ledger_state(proven);
+  for (std::size_t i = held.size(); i < now.size(); ++i) {
+    if (replayed.outcomes.contains(now[i].source_event)) return invalid("duplicate journal event");
+    if (auto applied = apply_decision_rebuilding(replayed, now[i]); !applied)
+      return fail(std::move(applied.error()));
+  }
+  if (!ledger_state_equals(replayed, state, held.size()))
     return invalid("ledger state disagrees with committed decisions");
   return {};
 }

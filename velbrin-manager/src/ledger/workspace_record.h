@@ -67,6 +67,13 @@ enum class LedgerOrigin { unverified, replayed };
 ManagerResult<WorkspaceSnapshot> check_workspace_version_budget(
     WorkspaceSnapshot record, LedgerOrigin origin = LedgerOrigin::unverified);
 LedgerResult<> verify_ledger_replay(const ManagerLedgerState& state);
+// The same proof for a state whose decisions begin with those of `proven`, a state already proven
+// by replay: only the further decisions are replayed, on a copy of `proven`. Any other state is
+// replayed whole.
+LedgerResult<> verify_ledger_extension(const ManagerLedgerState& proven, const ManagerLedgerState& state);
+// `validate_workspace_snapshot` for a record grown from `proven`, a record that passed it already.
+ManagerResult<> validate_extended_workspace_snapshot(const WorkspaceSnapshot& proven,
+                                                     const WorkspaceSnapshot& record);
 
 namespace config_edit {
 struct SetNativeLaunchBudget {

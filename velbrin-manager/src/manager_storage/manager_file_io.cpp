@@ -47,6 +47,10 @@ StorageResult<std::string> read_bounded_file(const std::filesystem::path& path, 
   return bytes;
 }
 
+StorageResult<std::string> read_manager_file_bytes(const std::filesystem::path& path) {
+  return read_bounded_file(path, kManagerFileCap, storage_error::TooLarge{});
+}
+
 StorageResult<> write_manager_json_file(
     const std::filesystem::path& target,
     const std::function<manager_json::WriteResult(manager_json::JsonWriter&)>& write, WriteMode mode) {

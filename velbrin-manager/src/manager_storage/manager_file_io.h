@@ -19,14 +19,22 @@ StorageResult<std::string> read_bounded_file(const std::filesystem::path& path, 
 
 // A Manager file (at most 16 MiB) read whole and parsed by `parse`; a parse failure is `Format`
 // with the reader's message and position.
+StorageResult<std::string> read_manager_file_bytes(const std::filesystem::path& path);
+
+template <class T>
+StorageResult<T> parse_manager_json(std::string_view bytes,
+                                    manager_json::ReadResult<T> (*parse)(std::string_view)) {
+  auto value = parse(bytes);
+  if (!value) return storage_format(value.error().text());
+  return std::move(*value);
+}
+
 template <class T>
 StorageResult<T> read_manager_json_file(const std::filesystem::path& path,
                                         manager_json::ReadResult<T> (*parse)(std::string_view)) {
-  auto bytes = read_bounded_file(path, kManagerFileCap, storage_error::TooLarge{});
+  auto bytes = read_manager_file_bytes(path);
   if (!bytes) return fail(std::move(bytes.error()));
-  auto value = parse(*bytes);
-  if (!value) return storage_format(value.error().text());
-  return std::move(*value);
+  return parse_manager_json<T>(*bytes, parse);
 }
 
 enum class WriteMode { replace, create_new };

@@ -16,6 +16,10 @@ StorageResult<WorkspaceSnapshot> read_manager_record_file(const std::filesystem:
   return read_manager_json_file<WorkspaceSnapshot>(path, &read_workspace_snapshot);
 }
 
+StorageResult<WorkspaceSnapshot> parse_manager_record(std::string_view bytes) {
+  return parse_manager_json<WorkspaceSnapshot>(bytes, &read_workspace_snapshot);
+}
+
 StorageResult<> write_manager_registration_file(const std::filesystem::path& target,
                                                 const HomeAnchor& anchor) {
   return write_manager_json_file(

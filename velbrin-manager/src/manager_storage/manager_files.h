@@ -12,6 +12,8 @@ namespace velbrin::manager {
 StorageResult<> write_manager_record(const std::filesystem::path& target, const WorkspaceSnapshot& record,
                                      WriteMode mode);
 StorageResult<WorkspaceSnapshot> read_manager_record_file(const std::filesystem::path& path);
+// A manager.json already read into memory, parsed and proven.
+StorageResult<WorkspaceSnapshot> parse_manager_record(std::string_view bytes);
 
 // manager-registration.json: created once, never replaced.
 StorageResult<> write_manager_registration_file(const std::filesystem::path& target,

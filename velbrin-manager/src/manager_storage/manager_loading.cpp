@@ -91,6 +91,12 @@ StorageResult<> check_directory_registration(const HomeAnchor& anchor, const Wor
 
 StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_root,
                                           std::string_view manager_id) {
+  return load_manager_with(registry_root, manager_id, &read_manager_record_file);
+}
+
+StorageResult<LoadedManager> load_manager_with(const std::filesystem::path& registry_root,
+                                               std::string_view manager_id,
+                                               const RecordFileReader& read_record) {
   auto root = storage_canonical(registry_root);
   if (!root) return fail(std::move(root.error()));
   const auto entry_path = registry_entry_path(*root, manager_id);
@@ -109,7 +115,7 @@ StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_
   if (!home_location_eq(anchor->location, location))
     return storage_format(storage_text::kRegistrationChanged);
   const auto record_path = manager_record_path(location.workspace);
-  auto snapshot = read_manager_record_file(record_path);
+  auto snapshot = read_record(record_path);
   if (!snapshot) return fail(std::move(snapshot.error()));
   // The record reader has validated the record already.
   if (auto matches = check_registration_matches(*anchor, *snapshot); !matches) return fail(matches.error());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ struct ManagerScope {
 // the same, unmoved place.
 StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_root,
                                           std::string_view manager_id);
+// Reads and proves the record file (manager.json) found by the load.
+using RecordFileReader = std::function<StorageResult<WorkspaceSnapshot>(const std::filesystem::path&)>;
+// `load_manager` with the record file read by `read_record`; a record kept in its registry entry
+// is read as the entry.
+StorageResult<LoadedManager> load_manager_with(const std::filesystem::path& registry_root,
+                                               std::string_view manager_id,
+                                               const RecordFileReader& read_record);
 StorageResult<WorkspaceSnapshot> open_manager(const std::filesystem::path& registry_root,
                                               std::string_view manager_id);
 StorageResult<std::filesystem::path> open_manager_for_update(const std::filesystem::path& registry_root,

@@ -12,7 +12,8 @@
 namespace velbrin::manager {
 
 // A Manager held for transactions under the lock of its record path; dropping it releases the
-// lock. Only `snapshot` changes, and only after the record file was written.
+// lock. Only `snapshot` changes, and only after the record file was written; it is always a record
+// proven by replaying its whole ledger, so transactions replay only the decisions they add.
 struct OpenManager {
   WorkspaceSnapshot snapshot;
   std::filesystem::path record_path;

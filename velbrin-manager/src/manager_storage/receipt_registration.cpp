@@ -2,6 +2,7 @@
 
 #include "manager_storage/receipt_files_io.h"
 #include "manager_storage/record_transactions.h"
+#include "manager_storage/storage_paths.h"
 #include "manager_storage/text_hash.h"
 #include "os/unique_id.h"
 
@@ -23,7 +24,7 @@ StorageResult<> read_back(const ReceiptDirectory& directory, const InboxIdentity
 
 }  // namespace
 
-StorageResult<RegisteredReceipt> register_run_receipt(const ReceiptLocation& location, OpenManager& open) {
+StorageResult<ReceiptInbox> register_run_receipt(const ReceiptLocation& location, OpenManager& open) {
   if (auto owner = check_receipt_intent_owner(location, open); !owner) return fail(std::move(owner.error()));
   const Run& run = open.snapshot.ledger.runs.find(location.run.run_id)->second;
   auto directory = create_receipt_child(location.root_folder, location.leaf_name);
@@ -50,7 +51,12 @@ StorageResult<RegisteredReceipt> register_run_receipt(const ReceiptLocation& loc
   if (!outcome) return fail(std::move(outcome.error()));
   if (outcome->revision != before + 1 || open.snapshot.ledger.revision() != before + 1)
     return storage_format("replayed receipt creation is not launch permission");
-  return RegisteredReceipt{std::move(*directory), std::move(identity)};
+  // Opened from the location the ledger now records; it must be the folder just created and named.
+  auto inbox = open_registered_receipt_inbox(open, location.run);
+  if (!inbox) return fail(std::move(inbox.error()));
+  if (inbox->identity != identity || !same_path(inbox->directory, directory->canonical_path()))
+    return storage_format(storage_text::kInboxIdentityChanged);
+  return std::move(*inbox);
 }
 
 }  // namespace velbrin::manager

@@ -47,7 +47,8 @@ StorageResult<T> transact(OpenManager& open,
   WorkspaceSnapshot copy = open.snapshot;
   auto applied = apply(copy);
   if (!applied) return storage_workspace(std::move(applied.error()));
-  if (auto valid = validate_workspace_snapshot(copy); !valid)
+  // The held record was proven when it was loaded or written; only what the copy adds is replayed.
+  if (auto valid = validate_extended_workspace_snapshot(open.snapshot, copy); !valid)
     return storage_workspace(std::move(valid.error()));
   if (!keeps_identity_and_history(open.snapshot, copy)) return storage_format(kRewroteIdentity);
   if (auto registered = open_registered_manager_directory(open); !registered) return fail(registered.error());

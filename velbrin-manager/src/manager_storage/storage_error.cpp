@@ -2,16 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "base/overloaded.h"
+
 namespace velbrin::manager {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-}  // namespace
 
 std::string storage_error_text(const ManagerStorageError& error) {
   using namespace storage_error;

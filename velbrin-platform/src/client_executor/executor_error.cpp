@@ -1,5 +1,7 @@
 #include "client_executor/executor_error.h"
 
+#include "base/overloaded.h"
+
 namespace velbrin::client_executor {
 
 namespace {
@@ -9,11 +11,6 @@ using Kind = relay::ClientExecutorErrorKind;
 struct Describe {
   std::string text;
   Kind kind;
-};
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
 };
 
 Describe describe(const ClientExecutorError& error) {

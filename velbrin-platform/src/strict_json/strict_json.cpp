@@ -64,7 +64,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
       return &array->back();
     }
     auto& members = std::get<JsonMembers>(parent->value);
-    members.emplace_back(std::move(pending_key_), std::move(node));
+    members.push_back(JsonMember{std::move(pending_key_), std::move(node)});
     return &members.back().second;
   }
   bool open(JsonNode node) {

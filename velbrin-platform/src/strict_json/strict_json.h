@@ -20,8 +20,11 @@
 namespace velbrin::strict_json {
 
 struct JsonNode;
+struct JsonMember;
 using JsonArray = std::vector<JsonNode>;
-using JsonMembers = std::vector<std::pair<std::string, JsonNode>>;
+// A struct of its own rather than a pair: a pair of an incomplete node is instantiated too early by
+// some standard libraries.
+using JsonMembers = std::vector<JsonMember>;
 
 struct JsonNode {
   // Non-negative integers are held as unsigned, negative ones as signed; anything with a
@@ -33,6 +36,11 @@ struct JsonNode {
   const JsonArray* array() const { return std::get_if<JsonArray>(&value); }
   const JsonMembers* members() const { return std::get_if<JsonMembers>(&value); }
   const std::string* text() const { return std::get_if<std::string>(&value); }
+};
+
+struct JsonMember {
+  std::string first;  // the key
+  JsonNode second;
 };
 
 using JsonError = std::string;

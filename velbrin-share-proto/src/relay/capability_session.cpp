@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/overloaded.h"
 #include "relay/compact.h"
 #include "relay/sealed_payload.h"
 
@@ -12,11 +13,6 @@ namespace velbrin::relay {
 namespace {
 
 using Code = AgentBridgeRoomError;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 std::array<std::uint8_t, 32> digest_of(const BridgeOperationRequest& request) {
   CompactWriter writer;

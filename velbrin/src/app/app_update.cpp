@@ -9,6 +9,7 @@
 #include "app/ui_trace.h"
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
+#include "base/overloaded.h"
 #include "config/config_file.h"
 #include "handlers/divider_drag.h"
 #include "handlers/held_presses.h"
@@ -31,11 +32,6 @@
 
 namespace velbrin::app {
 namespace {
-
-template <class... Cases>
-struct Overloaded : Cases... {
-  using Cases::operator()...;
-};
 
 // The user-interface actions the isolated GUI traces; the message is only read.
 std::optional<UiTraceEvent> ui_trace_event_of(const App& app, const AppMessage& message) {
