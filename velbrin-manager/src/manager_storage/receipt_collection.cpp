@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::uint32_t kSlots = 2;
 
-const DecisionRequest* first_decision_of(const std::vector<DecisionRequest>& decisions,
-                                         std::string_view key) {
-  for (const DecisionRequest& decision : decisions)
-    if (decision.source_event == key) return &decision;
-  return nullptr;
-}
-
-Change receipt_change(const NativeReceipt& receipt) {
-  if (const auto* result = std::get_if<receipt_payload::Result>(&receipt.payload))
-    return change::Report{receipt.run, result->report};
-  return change::Started{receipt.run};
-}
-
 // The result may be committed only after the started receipt, and never under its event ID.
 StorageResult<> check_after_first(const OpenManager& open, const ReceiptInbox& inbox,
                                   const NativeReceipt& result) {
@@ -73,6 +60,19 @@ StorageResult<SlotOutcome> collect_slot(const ReceiptInbox& inbox, OpenManager& 
 }
 
 }  // namespace
+
+const DecisionRequest* first_decision_of(const std::vector<DecisionRequest>& decisions,
+                                         std::string_view key) {
+  for (const DecisionRequest& decision : decisions)
+    if (decision.source_event == key) return &decision;
+  return nullptr;
+}
+
+Change receipt_change(const NativeReceipt& receipt) {
+  if (const auto* result = std::get_if<receipt_payload::Result>(&receipt.payload))
+    return change::Report{receipt.run, result->report};
+  return change::Started{receipt.run};
+}
 
 std::string native_receipt_key(std::string_view manager_id, const RunRef& run, std::uint32_t slot) {
   return "native-receipt:" + receipt_source(manager_id, run) + ":" + std::to_string(slot);
