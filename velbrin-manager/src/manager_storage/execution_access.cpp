@@ -107,11 +107,4 @@ ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& recor
   return {};
 }
 
-const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key) {
-  const auto found =
-      std::find_if(state.decisions.begin(), state.decisions.end(),
-                   [&](const DecisionRequest& decision) { return decision.source_event == key; });
-  return found == state.decisions.end() ? nullptr : &*found;
-}
-
 }  // namespace velbrin::manager

@@ -71,9 +71,6 @@ ExecutionResultOr<> check_run_reference(const ManagerScope& scope,
 ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& record,
                                                   const ExecutionPreviewRequest& request);
 
-// The first committed decision under `key`, if any.
-const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key);
-
 // Some run of the task is neither retired nor confirmed stopped.
 bool task_has_pending_execution(const ManagerLedgerState& state, std::string_view task_id);
 

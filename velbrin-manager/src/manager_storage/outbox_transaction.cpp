@@ -225,7 +225,7 @@ TransactionResult<OutboxRequestResult> handle_manager_request(const PlanningScop
   auto open = open_transaction_manager(scope);
   if (!open) return fail(open.error());
   const std::string key = std::string(kRequestKeyPrefix) + request.request_id;
-  if (const DecisionRequest* earlier = decision_of(open->snapshot.ledger, key)) {
+  if (const DecisionRequest* earlier = find_decision_by_key(open->snapshot.ledger, key)) {
     auto replayed = build_request_result(open->snapshot.ledger, open->snapshot.revision, *earlier,
                                          request.request_id, true);
     if (!replayed) return replayed;

@@ -27,8 +27,6 @@ inline constexpr std::uint64_t kReceiptSlotFileCap = 65'536;
 // "native-receipt:<receipt source>:<slot>".
 std::string native_receipt_key(std::string_view manager_id, const RunRef& run, std::uint32_t slot);
 
-// The first committed decision filed under `key`, in ledger order.
-const DecisionRequest* first_decision_of(const std::vector<DecisionRequest>& decisions, std::string_view key);
 // The one change a committed receipt carries: Started, or Report with the result's text.
 Change receipt_change(const NativeReceipt& receipt);
 

@@ -3,6 +3,7 @@
 #include "manager_storage/open_manager.h"
 #include "manager_storage/receipt_collection.h"
 #include "manager_storage/record_transactions.h"
+#include "manager_storage/shared_helpers.h"
 #include "manager_storage/storage_paths.h"
 
 namespace velbrin::manager {
@@ -80,7 +81,7 @@ StorageResult<ReceiptNotificationCounts> queue_receipt_notifications(
   for (std::uint32_t slot = 1; slot <= kSlots; ++slot) {
     const ManagerLedgerState& ledger = open->snapshot.ledger;
     const std::string key = native_receipt_key(manager_id, ref, slot);
-    const DecisionRequest* decision = first_decision_of(ledger.decisions, key);
+    const DecisionRequest* decision = find_decision_by_key(ledger, key);
     if (!decision) {
       ++counts.missing_receipts;
       continue;
@@ -93,7 +94,7 @@ StorageResult<ReceiptNotificationCounts> queue_receipt_notifications(
       return storage_format(storage_text::kResultNeedsStarted);
     }
     Notification notification = build_notification(key, run, ref, slot);
-    if (const DecisionRequest* existing = first_decision_of(ledger.decisions, notification.id)) {
+    if (const DecisionRequest* existing = find_decision_by_key(ledger, notification.id)) {
       if (auto checked = check_existing(*existing, notification, ledger); !checked)
         return fail(std::move(checked.error()));
       ++counts.existing;
