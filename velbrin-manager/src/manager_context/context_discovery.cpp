@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "base/utf8.h"
+#include "ledger/ledger_text.h"
 #include "manager_context/source_path.h"
 #include "manager_storage/storage_paths.h"
 #include "manager_storage/text_hash.h"
@@ -32,20 +33,13 @@ bool listed_in(std::span<const std::string_view> names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
 }
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 bool has_document_extension(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || name == "..") return false;
   const std::string_view extension = name.substr(dot + 1);
   if (extension.size() > kExtensionLimit || !is_valid_utf8(extension)) return false;
-  return ascii_iequals(extension, "md") || ascii_iequals(extension, "txt") ||
-         ascii_iequals(extension, "markdown");
+  return ascii_iequal(extension, "md") || ascii_iequal(extension, "txt") ||
+         ascii_iequal(extension, "markdown");
 }
 
 struct Entry {

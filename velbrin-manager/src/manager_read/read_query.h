@@ -23,7 +23,27 @@ struct MessagePage {
 
 enum class MessageFilter { all, pending_inbox, unreceived_outbox, received_outbox_pending_processing };
 
+namespace context_query {
+struct Sources {
+  std::optional<std::uint64_t> revision;
+};
+struct Source {
+  std::string source_id;
+  std::uint64_t revision = 0;
+};
+struct Search {
+  std::string query;
+  std::uint64_t revision = 0;
+  std::uint64_t limit = 0;
+};
+}  // namespace context_query
+using ContextQuery = std::variant<context_query::Sources, context_query::Source, context_query::Search>;
+
 namespace read_query {
+struct ProjectContext {
+  std::string project_id;
+  ContextQuery query;
+};
 struct Overview {};
 struct Goals {
   IdPage page;
@@ -58,9 +78,8 @@ struct Message {
 };
 }  // namespace read_query
 
-// The ledger views. The project-context view joins them once the context store exists.
-using ReadQuery = std::variant<read_query::Overview, read_query::Goals, read_query::Goal, read_query::Tasks,
-                               read_query::Task, read_query::Runs, read_query::Run, read_query::Messages,
-                               read_query::Message>;
+using ReadQuery = std::variant<read_query::ProjectContext, read_query::Overview, read_query::Goals,
+                               read_query::Goal, read_query::Tasks, read_query::Task, read_query::Runs,
+                               read_query::Run, read_query::Messages, read_query::Message>;
 
 }  // namespace velbrin::manager

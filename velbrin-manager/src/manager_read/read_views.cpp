@@ -101,6 +101,11 @@ struct ViewReader {
   std::uint64_t& budget;
   const ManagerLedgerState& ledger = manager.ledger;
 
+  // The project-context view is the read entry's own.
+  ReadViewResult<ViewAnswer> operator()(const read_query::ProjectContext&) const {
+    return fail(read_error(ReadErrorKind::invalid_query));
+  }
+
   ReadViewResult<ViewAnswer> operator()(const read_query::Overview&) const {
     auto document = unwrap(write_overview_document(manager, count_messages(ledger), budget));
     if (!document) return fail(std::move(document.error()));
