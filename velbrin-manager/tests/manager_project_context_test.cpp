@@ -2,6 +2,7 @@
 
 #include "manager_context/context_discovery.h"
 #include "manager_context/context_store.h"
+#include "manager_context/execution_context.h"
 #include "manager_context/source_path.h"
 #include "manager_read/json_values.h"
 #include "manager_read/project_context_view.h"
@@ -261,6 +262,80 @@ TEST(JsonValues, RecordsBecomeSortedValues) {
       compact(json_value_source_record(SourceRecord{"i", 0, "a.md", SourceState::TooLarge, std::nullopt, 0})),
       R"({"bytes":0,"hash":null,"id":"i","path":"a.md","root":0,"state":"too_large"})");
   EXPECT_EQ(json_value_path(fs::path("/bad\xff")).error(), "path contains invalid UTF-8 characters");
+}
+
+// The fixture's Manager with task "t" of project "p" under goal "g".
+struct TaskWithContext : ContextManager {
+  TaskWithContext() {
+    auto open = open_locked_manager(placed.registry_root, placed.id);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(
+        commit_host_decision(*open, open->snapshot.revision,
+                             DecisionRequest{"plan",
+                                             "plan",
+                                             open->snapshot.ledger.revision(),
+                                             "plan",
+                                             {change::CreateGoal{"g", "ship it", "shipped"},
+                                              change::CreateTask{"t", "g", "p", TaskSpec{"o", "s", "a"}}}}));
+    placed.record = open->snapshot;
+  }
+  ExecutionResultOr<TaskContext> context() const {
+    return build_execution_context(placed.registry_root, placed.record, "t");
+  }
+};
+
+TEST(ExecutionContext, AProjectWithoutImportGivesTheGoalOnly) {
+  TaskWithContext c;
+  auto context = c.context();
+  ASSERT_TRUE(context) << context.error();
+  EXPECT_EQ(context->context_revision, 0u);
+  EXPECT_FALSE(context->imported_at_ms);
+  EXPECT_TRUE(context->sources.empty());
+  EXPECT_EQ(context->goal, (GoalContext{"g", "ship it", "shipped"}));
+  EXPECT_EQ(context->usage.size(), 217u);
+  EXPECT_EQ(build_execution_context(c.placed.registry_root, c.placed.record, "nobody").error(), "not_found");
+  WorkspaceSnapshot lost_goal = c.placed.record;
+  lost_goal.ledger.tasks.at("t").goal_id = "ghost";
+  EXPECT_EQ(build_execution_context(c.placed.registry_root, lost_goal, "t").error(), "not_found");
+}
+
+TEST(ExecutionContext, ExcerptsAreCutOnCharactersAndChosenByName) {
+  TaskWithContext c;
+  c.put("AGENTS.md", std::string(768, 'a'));
+  c.put("README.md", std::string(767, 'r') + "\xC3\xA9");  // 769 bytes: byte 768 continues the accent
+  for (const char* name : {"docs/agents.md", "docs/a.md", "docs/b.md", "docs/c.md", "docs/d.md"})
+    c.put(name, "x");
+  c.put("docs/zero.md", std::string("\0", 1));
+  c.import();
+  auto context = c.context();
+  ASSERT_TRUE(context) << context.error();
+  std::vector<std::string> paths;
+  for (const SourceSnippet& snippet : context->sources) paths.push_back(snippet.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"AGENTS.md", "docs/agents.md", "README.md", "docs/a.md",
+                                             "docs/b.md", "docs/c.md"}));
+  EXPECT_EQ(context->omitted_sources, 1u);
+  EXPECT_EQ(context->unavailable_sources, 1u);
+  EXPECT_TRUE(context->sources[0].complete);
+  EXPECT_EQ(context->sources[0].excerpt_end_byte, 768u);
+  EXPECT_FALSE(context->sources[2].complete);
+  EXPECT_EQ(context->sources[2].excerpt_end_byte, 767u);
+  EXPECT_EQ(context->context_revision, 1u);
+  EXPECT_LE(*task_context_size(*context), kTaskContextBytes);
+}
+
+TEST(ExecutionContext, ASnippetThatDoesNotFitIsCountedAndSmallerOnesStillFit) {
+  TaskWithContext c;
+  // A control byte is written as a six-byte escape: one such excerpt costs 4,608 bytes of JSON.
+  for (const char* name : {"docs/a.md", "docs/b.md"}) c.put(name, std::string(768, '\x01'));
+  c.put("docs/e.md", "small");
+  c.import();
+  auto context = c.context();
+  ASSERT_TRUE(context) << context.error();
+  ASSERT_EQ(context->sources.size(), 2u);
+  EXPECT_EQ(context->sources.front().path, "docs/a.md");
+  EXPECT_EQ(context->sources.back().path, "docs/e.md");
+  EXPECT_EQ(context->omitted_sources, 1u);
+  EXPECT_LE(*task_context_size(*context), kTaskContextBytes);
 }
 
 }  // namespace
