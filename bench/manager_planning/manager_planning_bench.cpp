@@ -1,6 +1,7 @@
 // Plans committed into a Manager with 1,000 tasks: 200 operations as plans of 16 (the most one plan
 // may hold), each a full transaction (scope checks, locked open, decision, dry run, result, save), then
-// the replay of a committed plan. Aim: under 20 ms per plan.
+// the replay of a committed plan; then 500 of those tasks read through the tasks view, page by page
+// (a page holds at most 32). Aim: under 20 ms per plan and per page.
 #include <stdlib.h>
 
 #include <chrono>
@@ -10,7 +11,10 @@
 
 #include "ledger/decision.h"
 #include "manager_json/json_writer.h"
+#include "manager_read/read_entry.h"
+#include "manager_read/read_views.h"
 #include "manager_storage/manager_files.h"
+#include "manager_storage/manager_loading.h"
 #include "manager_storage/open_manager.h"
 #include "manager_storage/plan_transaction.h"
 #include "manager_storage/registry_entry.h"
@@ -95,6 +99,48 @@ int main() {
   }
   const auto replaying = Clock::now() - replay_start;
 
+  // 500 tasks through the read entry (each page opens the Manager) and through the view alone on
+  // the Manager as loaded once.
+  constexpr std::size_t kReadTasks = 500;
+  const auto answer_bytes = [](const ReadResponse& response) {
+    std::string text;
+    velbrin::manager_json::StringSink sink(text);
+    velbrin::manager_json::JsonWriter writer(sink);
+    if (!write_read_response(writer, response)) std::abort();
+    return text.size();
+  };
+  const auto page_query = [&](std::size_t remaining, const std::optional<std::string>& after) {
+    return read_query::Tasks{std::nullopt, std::nullopt,
+                             IdPage{std::min<std::uint64_t>(remaining, kMaxPageItems), after,
+                                    after ? std::optional(ledger) : std::nullopt}};
+  };
+  Clock::duration reading{};
+  std::size_t pages = 0;
+  std::size_t largest_page = 0;
+  std::optional<std::string> after;
+  for (std::size_t read = 0; read < kReadTasks; ++pages) {
+    const auto start = Clock::now();
+    auto page = handle_manager_read(root, record.id, page_query(kReadTasks - read, after));
+    reading += Clock::now() - start;
+    if (!page || !page->next_cursor) std::abort();
+    read += page->data.array()->size();
+    after = std::get<read_cursor::AfterId>(*page->next_cursor).after_id;
+    largest_page = std::max(largest_page, answer_bytes(*page));
+  }
+  auto loaded = open_manager(root, record.id);
+  if (!loaded) std::abort();
+  Clock::duration viewing{};
+  after.reset();
+  for (std::size_t read = 0; read < kReadTasks;) {
+    std::uint64_t budget = kReadBudget;
+    const auto start = Clock::now();
+    auto page = read_manager_view(*loaded, page_query(kReadTasks - read, after), budget);
+    viewing += Clock::now() - start;
+    if (!page || !page->cursor) std::abort();
+    read += page->document.array()->size();
+    after = std::get<read_cursor::AfterId>(*page->cursor).after_id;
+  }
+
   const auto ms = [](Clock::duration d, std::size_t count) {
     return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(count);
   };
@@ -106,6 +152,11 @@ int main() {
               1000.0 / ms(planning, kOperations));
   std::printf("%-32s %8.2f ms/op %10.1f ops/s\n", "replay a committed plan", ms(replaying, kReplays),
               1000.0 / ms(replaying, kReplays));
+  std::printf("%-32s %8.2f ms/op %10.1f ops/s largest answer %zu bytes (aim: under 20 ms)\n",
+              "read a page of 32 tasks", ms(reading, pages), 1000.0 / ms(reading, pages), largest_page);
+  std::printf("%-32s %8.2f ms in all (%zu pages)\n", "read 500 tasks", ms(reading, 1), pages);
+  std::printf("%-32s %8.2f ms/op %10.1f ops/s\n", "tasks view alone, per page", ms(viewing, pages),
+              1000.0 / ms(viewing, pages));
   std::filesystem::remove_all(base);
   return 0;
 }

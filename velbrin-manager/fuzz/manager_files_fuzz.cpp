@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "ledger/workspace_json.h"
+#include "manager_records/context_records.h"
 #include "manager_records/home_anchor.h"
 #include "manager_records/native_message.h"
+#include "manager_records/outbox_request.h"
 #include "manager_records/plan_request.h"
 #include "manager_records/receipt_files.h"
 #include "manager_records/result_records.h"
@@ -103,13 +105,29 @@ void plan_documents(std::string_view text) {
   if (!again || *again != *record) std::abort();
 }
 
+// A stored outbox request record reads back equal from the form the transaction writes.
+void request_record(std::string_view text) {
+  auto record = read_request_record_document(text);
+  if (!record) return;
+  auto again = read_request_record_document(write_request_record(*record));
+  if (!again || *again != *record) std::abort();
+}
+
+// A project-context document reads back equal from its compact form.
+void context_document(std::string_view text) {
+  auto document = read_context_document(text);
+  if (!document) return;
+  auto again = read_context_document(*manager_json::to_json_string(*document));
+  if (!again || *again != *document) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  // The corpus picks readers with the digits "0" to "6".
-  switch (static_cast<std::uint8_t>(data[0] - '0') % 7) {
+  // The corpus picks readers with the digits "0" to "8".
+  switch (static_cast<std::uint8_t>(data[0] - '0') % 9) {
     case 0:
       manager_record(text);
       break;
@@ -128,8 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
       native_message(text);
       break;
-    default:
+    case 6:
       plan_documents(text);
+      break;
+    case 7:
+      request_record(text);
+      break;
+    default:
+      context_document(text);
       break;
   }
   return 0;

@@ -97,12 +97,20 @@ TEST(HostDecision, RefusesChangesOfOtherAuthorities) {
       {change::NativeCommand{}, "native command facts require an owned runtime"},
       {change::BeginManagerSession{},
        "new Manager actor events require coordinated start or owned runtime observation"},
+      {change::PrepareOwnedLocalRun{}, "new owned local intent requires the host identity factory"},
   };
   for (const auto& c : cases) {
     auto refused = commit_host_decision(*open, 0, DecisionRequest{"e", "e", f.ledger(), "why", {c.change}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(storage_error_text(refused.error()), "invalid Manager record: " + c.text);
   }
+  // The first group of the table is reported, whatever the order of the changes.
+  auto mixed = commit_host_decision(
+      *open, 0,
+      DecisionRequest{"e", "e", f.ledger(), "why", {change::BindLocalDirectory{}, change::NativeCommand{}}});
+  ASSERT_FALSE(mixed);
+  EXPECT_EQ(storage_error_text(mixed.error()),
+            "invalid Manager record: native command facts require an owned runtime");
 }
 
 }  // namespace

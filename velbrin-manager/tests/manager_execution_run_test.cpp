@@ -21,9 +21,12 @@ TEST(ExecutionRun, CommitsOnceAndReplaysWithoutATicket) {
     auto open = open_locked_manager(f.scope.registry_root, f.scope.manager_id);
     ASSERT_TRUE(open);
     const auto& run = open->snapshot.ledger.runs.at(first->run.run_id);
-    auto saved = read_saved_context(run.input);
+    ASSERT_TRUE(run.protocol);
+    auto saved = read_saved_context(run.protocol->user_input);
     ASSERT_TRUE(saved) << saved.error().text();
-    EXPECT_TRUE(run.input.starts_with(R"({"transport":"interactive","format":"velbrin-task-context-v1",)"));
+    EXPECT_TRUE(run.protocol->user_input.starts_with(
+        R"({"transport":"interactive","format":"velbrin-task-context-v1",)"));
+    EXPECT_TRUE(check_worker_input(f.scope.manager_id, f.scope.record_path, first->run, run));
     EXPECT_EQ(saved->request_id, ticket.request_id);
   }
 

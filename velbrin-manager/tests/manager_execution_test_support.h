@@ -74,18 +74,21 @@ class CommandRunHandler final : public ExecutionIntentHandler {
                                               const projects::ProjectCatalog&, const FreshLocalIntent& intent,
                                               const std::filesystem::path&) const override {
     ++calls;
-    RunRequest request{
-        "run-" + std::to_string(calls),
-        intent.task_id,
-        intent.task_revision,
-        LocationSnapshot{"local-location-1", 1, LocalHost{}, "/srv/app"},
-        SessionSnapshot{agent, "launch-" + std::to_string(calls), std::string(ledger_testing::kUuidA)},
-        intent.input};
-    const RunRef ref{request.id, request.task_revision, request.session.launch_id};
+    const RunRef ref{"run-" + std::to_string(calls), intent.task_revision, "launch-" + std::to_string(calls)};
     WorkerReceiptProtocol protocol = ledger_testing::protocol(2);
     protocol.manager_id = intent.manager_id;
     protocol.manager_record_path = open.record_path.native();
     protocol.receipt_leaf = receipt_source(intent.manager_id, ref);
+    protocol.user_input = intent.input;
+    // The run's saved input is the text its contract builds.
+    auto input = build_native_command_input(protocol, intent.task_id, ref);
+    if (!input) return fail(std::move(input.error()));
+    RunRequest request{ref.run_id,
+                       intent.task_id,
+                       intent.task_revision,
+                       LocationSnapshot{"local-location-1", 1, LocalHost{}, "/srv/app"},
+                       SessionSnapshot{agent, ref.launch_id, std::string(ledger_testing::kUuidA)},
+                       std::move(*input)};
     auto outcome = commit_fresh_intent(open, intent.expected_configuration_revision,
                                        DecisionRequest{intent.source_event,
                                                        intent.operation_id,

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "manager_storage/receipt_collection.h"
+#include "manager_storage/text_hash.h"
 #include "manager_storage/worker_input.h"
 #include "manager_storage_test_support.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::manager {
 namespace {
@@ -128,6 +132,79 @@ TEST(WorkerInput, EveryFormIsCappedWithItsLineFeed) {
   protocol.user_input.push_back('x');
   EXPECT_TRUE(std::holds_alternative<storage_error::TooLarge>(
       build_native_command_input(protocol, "task-1", kRun).error()));
+}
+
+TEST(WorkerInput, ReceiptLeafDigestsTheLengthPrefixedIdentities) {
+  // sha256("9:manager-a2:r12:l1")
+  EXPECT_EQ(receipt_directory_path("/receipts", "manager-a", RunRef{"r1", 1, "l1"}),
+            std::filesystem::path("/receipts") / receipt_source("manager-a", RunRef{"r1", 1, "l1"}));
+  EXPECT_EQ(receipt_source("manager-a", RunRef{"r1", 1, "l1"}), "run-" + sha256_hex("9:manager-a2:r12:l1"));
+}
+
+// A run prepared from its contract exactly as a fresh intent prepares it.
+struct ContractRun {
+  RunRef ref{"run-1", 2, "launch-1"};
+  Run run;
+  ContractRun() {
+    WorkerReceiptProtocol protocol = protocol_of(2);
+    protocol.receipt_leaf = receipt_source(protocol.manager_id, ref);
+    run.task_id = "task-1";
+    run.task_revision = ref.task_revision;
+    run.session.launch_id = ref.launch_id;
+    run.input = *build_native_command_input(protocol, run.task_id, ref);
+    run.protocol = protocol;
+  }
+  std::string check() const {
+    return error_text(check_worker_input("manager-alpha", "/m/manager.json", ref, run));
+  }
+};
+
+TEST(WorkerInput, SavedInputMustBeWhatItsContractBuilds) {
+  EXPECT_EQ(ContractRun().check(), "<ok>");
+  manager::Run without_contract;
+  without_contract.input = "anything";
+  EXPECT_TRUE(check_worker_input("manager-alpha", "/nowhere/manager.json", kRun, without_contract));
+  EXPECT_TRUE(verify_saved_worker_input("manager-alpha", "/nowhere/manager.json", kRun, without_contract,
+                                        "/nowhere/receipts"));
+
+  const std::string foreign =
+      "invalid Manager record: Worker packet belongs to another original Manager or Run";
+  const std::string mismatch =
+      "invalid Manager record: saved Worker input does not match its original reporting contract";
+  struct Case {
+    std::function<void(ContractRun&)> change;
+    std::string text;
+  };
+  const Case cases[] = {
+      {[](ContractRun& c) { c.run.input.back() = ' '; }, mismatch},
+      {[](ContractRun& c) { c.run.protocol->receipt_leaf.back() ^= 1; }, mismatch},
+      {[](ContractRun& c) { c.run.protocol->task_spec.scope += "!"; }, mismatch},
+      {[](ContractRun& c) { c.run.protocol->manager_id = "manager-beta"; }, foreign},
+      {[](ContractRun& c) { c.run.protocol->manager_record_path = "/other/manager.json"; }, foreign},
+      {[](ContractRun& c) { c.run.session.launch_id = "launch-2"; }, foreign},
+      {[](ContractRun& c) { c.run.task_revision = 3; }, foreign},
+      {[](ContractRun& c) { c.run.protocol->version = 7; },
+       "invalid Manager record: unsupported Worker packet version"},
+  };
+  for (const Case& c : cases) {
+    ContractRun changed;
+    c.change(changed);
+    EXPECT_EQ(changed.check(), c.text);
+  }
+}
+
+TEST(WorkerInput, TheLaunchRootMustBeTheSavedOne) {
+  testing_support::TempFolder folder;
+  const auto root = std::filesystem::canonical(folder.path());
+  std::filesystem::create_directory(root / "other");
+  ContractRun c;
+  c.run.protocol->receipt_root = root.native();
+  c.run.input = *build_native_command_input(*c.run.protocol, c.run.task_id, c.ref);
+  EXPECT_TRUE(verify_saved_worker_input("manager-alpha", "/m/manager.json", c.ref, c.run, root));
+  EXPECT_EQ(
+      error_text(verify_saved_worker_input("manager-alpha", "/m/manager.json", c.ref, c.run, root / "other")),
+      "invalid Manager record: native launch receipt root differs from saved Worker input");
+  EXPECT_FALSE(verify_saved_worker_input("manager-alpha", "/m/manager.json", c.ref, c.run, root / "missing"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "ledger/run_checks.h"
 #include "manager_storage/storage_paths.h"
-#include "manager_storage/text_hash.h"
 
 namespace velbrin::manager {
 
@@ -14,25 +13,6 @@ bool task_has_pending_execution(const ManagerLedgerState& state, std::string_vie
   return std::any_of(state.runs.begin(), state.runs.end(), [&](const auto& entry) {
     return entry.second.task_id == task_id && entry.second.is_live();
   });
-}
-
-bool check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
-                        const RunRef& ref, const Run& run) {
-  if (!run.protocol) return true;
-  const WorkerReceiptProtocol& protocol = *run.protocol;
-  return protocol.manager_id == manager_id &&
-         same_path(std::filesystem::path(protocol.manager_record_path), record_path) &&
-         protocol.receipt_leaf == receipt_source(manager_id, ref);
-}
-
-std::string receipt_source(std::string_view manager_id, const RunRef& run) {
-  std::string keyed;
-  for (std::string_view part : {manager_id, std::string_view(run.run_id), std::string_view(run.launch_id)}) {
-    keyed += std::to_string(part.size());
-    keyed += ':';
-    keyed += part;
-  }
-  return "run-" + sha256_hex(keyed);
 }
 
 bool is_execution_request_id(std::string_view id) {
@@ -105,13 +85,6 @@ ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& recor
   if (!dependencies) return fail(wire_code::kConflict);
   if (!dependencies->pending.empty()) return fail(wire_code::kDependenciesPending);
   return {};
-}
-
-const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key) {
-  const auto found =
-      std::find_if(state.decisions.begin(), state.decisions.end(),
-                   [&](const DecisionRequest& decision) { return decision.source_event == key; });
-  return found == state.decisions.end() ? nullptr : &*found;
 }
 
 }  // namespace velbrin::manager

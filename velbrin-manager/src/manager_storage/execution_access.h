@@ -9,6 +9,7 @@
 #include "ledger/ledger_state.h"
 #include "manager_storage/manager_loading.h"
 #include "manager_storage/open_manager.h"
+#include "manager_storage/worker_input.h"
 
 namespace velbrin::manager {
 
@@ -71,18 +72,7 @@ ExecutionResultOr<> check_run_reference(const ManagerScope& scope,
 ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& record,
                                                   const ExecutionPreviewRequest& request);
 
-// The first committed decision under `key`, if any.
-const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key);
-
 // Some run of the task is neither retired nor confirmed stopped.
 bool task_has_pending_execution(const ManagerLedgerState& state, std::string_view task_id);
-
-// A Run's saved Worker input names this Manager, this record and this Run's receipt folder.
-bool check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
-                        const RunRef& ref, const Run& run);
-
-// The leaf name of a Run's receipt folder: "run-" and the SHA-256 of the length-prefixed
-// Manager ID, run ID and launch ID.
-std::string receipt_source(std::string_view manager_id, const RunRef& run);
 
 }  // namespace velbrin::manager

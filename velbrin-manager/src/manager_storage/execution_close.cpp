@@ -2,6 +2,7 @@
 
 #include "ledger/ledger_text.h"
 #include "manager_storage/record_transactions.h"
+#include "manager_storage/shared_helpers.h"
 
 namespace velbrin::manager {
 

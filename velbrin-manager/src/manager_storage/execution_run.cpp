@@ -16,10 +16,17 @@ ExecutionResultOr<> catalog_unchanged(const CatalogSnapshot& catalog) {
   return {};
 }
 
-const RunRequest* prepared_request(const Change& change) {
-  if (const auto* command = std::get_if<change::PrepareCommandRun>(&change)) return &command->request;
-  if (const auto* local = std::get_if<change::PrepareReceiptAwareLocalRun>(&change)) return &local->request;
-  return nullptr;
+struct PreparedRunChange {
+  const RunRequest* request = nullptr;
+  const WorkerReceiptProtocol* protocol = nullptr;
+};
+
+PreparedRunChange prepared_request(const Change& change) {
+  if (const auto* command = std::get_if<change::PrepareCommandRun>(&change))
+    return {&command->request, &command->protocol};
+  if (const auto* local = std::get_if<change::PrepareReceiptAwareLocalRun>(&change))
+    return {&local->request, &local->protocol};
+  return {};
 }
 
 // The stored decision under the key must be exactly what this command commits.
@@ -28,9 +35,10 @@ ExecutionResultOr<ExecutionResult> replay(const ManagerScope& scope, const OpenM
                                           const DecisionRequest& decision) {
   if (decision.changes.size() != 1) return fail(wire_code::kConflict);
   const Change& change = decision.changes.front();
-  const RunRequest* request = prepared_request(change);
+  const auto [request, protocol] = prepared_request(change);
   if (!request) return fail(wire_code::kConflict);
-  auto saved = read_saved_context(request->input);
+  // The run's input is the text its contract builds; the saved context travels inside the contract.
+  auto saved = read_saved_context(protocol->user_input);
   if (!saved) return fail(wire_code::kConflict);
   const bool command_transport = saved->transport == ExecutionTransport::interactive ||
                                  saved->transport == ExecutionTransport::native_command;

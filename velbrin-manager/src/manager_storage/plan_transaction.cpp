@@ -127,12 +127,6 @@ TransactionResult<MessageResults> rebuild_message_results(const ManagerLedgerSta
   return results;
 }
 
-const DecisionRequest* decision_of(const ManagerLedgerState& ledger, std::string_view key) {
-  for (const DecisionRequest& decision : ledger.decisions)
-    if (decision.source_event == key) return &decision;
-  return nullptr;
-}
-
 namespace {
 
 // The scope must hold an absolute, normalised folder and still name the Manager's record.
@@ -190,7 +184,7 @@ TransactionResult<PlanResult> handle_manager_plan(const PlanningScope& scope, Pl
   if (!open) return fail(open.error());
 
   const std::string key = std::string(kPlanKeyPrefix) + request.planning_id;
-  if (const DecisionRequest* earlier = decision_of(open->snapshot.ledger, key)) {
+  if (const DecisionRequest* earlier = find_decision_by_key(open->snapshot.ledger, key)) {
     auto replayed = build_plan_result(open->snapshot, *earlier, request.planning_id, true);
     if (!replayed) return replayed;
     if (auto measured = measure_plan_result(*replayed); !measured) return fail(measured.error());

@@ -10,6 +10,7 @@
 #include "manager_records/plan_request.h"
 #include "manager_storage/open_manager.h"
 #include "manager_storage/plan_decision.h"
+#include "manager_storage/shared_helpers.h"
 
 namespace velbrin::manager {
 
@@ -23,9 +24,6 @@ struct PlanningScope {
 // The frame every Manager transaction opens with: a normalised scope folder, a preliminary open and
 // the locked open, both still at the scope's record path. The lock is held while the result lives.
 TransactionResult<OpenManager> open_transaction_manager(const PlanningScope& scope);
-
-// The first committed decision filed under `key`, or none.
-const DecisionRequest* decision_of(const ManagerLedgerState& ledger, std::string_view key);
 
 struct MessageResults {
   std::vector<MessageRef> resolved;

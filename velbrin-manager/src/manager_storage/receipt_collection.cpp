@@ -5,6 +5,7 @@
 #include "manager_storage/native_message_checks.h"
 #include "manager_storage/native_message_files.h"
 #include "manager_storage/record_transactions.h"
+#include "manager_storage/shared_helpers.h"
 
 namespace velbrin::manager {
 
@@ -12,24 +13,11 @@ namespace {
 
 constexpr std::uint32_t kSlots = 2;
 
-const DecisionRequest* first_decision_of(const std::vector<DecisionRequest>& decisions,
-                                         std::string_view key) {
-  for (const DecisionRequest& decision : decisions)
-    if (decision.source_event == key) return &decision;
-  return nullptr;
-}
-
-Change receipt_change(const NativeReceipt& receipt) {
-  if (const auto* result = std::get_if<receipt_payload::Result>(&receipt.payload))
-    return change::Report{receipt.run, result->report};
-  return change::Started{receipt.run};
-}
-
 // The result may be committed only after the started receipt, and never under its event ID.
 StorageResult<> check_after_first(const OpenManager& open, const ReceiptInbox& inbox,
                                   const NativeReceipt& result) {
-  const DecisionRequest* first = first_decision_of(
-      open.snapshot.ledger.decisions, native_receipt_key(inbox.identity.manager_id, inbox.identity.run, 1));
+  const DecisionRequest* first = find_decision_by_key(
+      open.snapshot.ledger, native_receipt_key(inbox.identity.manager_id, inbox.identity.run, 1));
   if (!first) return storage_format(storage_text::kFirstReceiptUncommitted);
   auto started = read_native_receipt(first->rationale);
   if (!started) return storage_format(storage_text::kFirstReceiptHistory);
@@ -45,7 +33,7 @@ StorageResult<SlotOutcome> collect_slot(const ReceiptInbox& inbox, OpenManager& 
   auto bytes =
       read_receipt_file(folder, sequence_file_name(slot), kReceiptSlotFileCap, ReceiptFileOpener::whole);
   if (!bytes) return storage_io(std::move(bytes.error()));
-  const DecisionRequest* accepted = first_decision_of(open.snapshot.ledger.decisions, key);
+  const DecisionRequest* accepted = find_decision_by_key(open.snapshot.ledger, key);
   if (!*bytes) return accepted ? SlotOutcome::proved : SlotOutcome::absent;
   if (auto opened = open_receipt_inbox(inbox, open); !opened) return fail(std::move(opened.error()));
   auto receipt = read_native_receipt(**bytes);
@@ -73,6 +61,12 @@ StorageResult<SlotOutcome> collect_slot(const ReceiptInbox& inbox, OpenManager& 
 }
 
 }  // namespace
+
+Change receipt_change(const NativeReceipt& receipt) {
+  if (const auto* result = std::get_if<receipt_payload::Result>(&receipt.payload))
+    return change::Report{receipt.run, result->report};
+  return change::Started{receipt.run};
+}
 
 std::string native_receipt_key(std::string_view manager_id, const RunRef& run, std::uint32_t slot) {
   return "native-receipt:" + receipt_source(manager_id, run) + ":" + std::to_string(slot);

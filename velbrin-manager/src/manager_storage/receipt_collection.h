@@ -27,6 +27,9 @@ inline constexpr std::uint64_t kReceiptSlotFileCap = 65'536;
 // "native-receipt:<receipt source>:<slot>".
 std::string native_receipt_key(std::string_view manager_id, const RunRef& run, std::uint32_t slot);
 
+// The one change a committed receipt carries: Started, or Report with the result's text.
+Change receipt_change(const NativeReceipt& receipt);
+
 // Slot 1 holds the started receipt, slot 2 the result, each naming exactly this run.
 StorageResult<> check_native_receipt(const NativeReceipt& receipt, std::string_view manager_id,
                                      std::string_view task_id, const RunRef& run, std::uint32_t slot);

@@ -1,8 +1,7 @@
 #pragma once
 
-// The collect command's intake that reads the run's own receipt folder.
-
-#include <functional>
+// The execution service's intake of what a run's agent published: its receipt slots, its native
+// messages and the notifications of committed receipts, each through its own short transaction.
 
 #include "manager_storage/execution_close.h"
 #include "manager_storage/receipt_inbox.h"
@@ -12,20 +11,11 @@ namespace velbrin::manager {
 // A copy of an inbox: its texts, paths and records copied, the folders it holds open shared.
 ReceiptInbox clone_receipt_inbox(const ReceiptInbox& inbox);
 
-// Receipts and messages are collected from the run's original inbox, each lane opening it anew
-// and taking the storage lock for its own transactions. The notification lane is supplied by the
-// notification queue.
-class NativeReceiptIntake final : public ReceiptIntake {
+class LedgerReceiptIntake final : public ReceiptIntake {
  public:
-  using NotificationCheck = std::function<Count(const ManagerScope&, const RunRef&)>;
-  explicit NativeReceiptIntake(NotificationCheck notifications) : notifications_(std::move(notifications)) {}
-
   std::optional<std::uint64_t> collect_receipts(const ManagerScope& scope, const RunRef& run) const override;
   std::optional<Count> collect_messages(const ManagerScope& scope, const RunRef& run) const override;
   Count check_notifications(const ManagerScope& scope, const RunRef& run) const override;
-
- private:
-  NotificationCheck notifications_;
 };
 
 }  // namespace velbrin::manager

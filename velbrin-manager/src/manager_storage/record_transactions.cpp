@@ -66,24 +66,33 @@ StorageResult<DecisionOutcome> commit(OpenManager& open, std::optional<std::uint
   });
 }
 
-// The sentence refusing a change that the host may not commit on its own authority, if any.
-std::optional<std::string_view> needs_other_authority(const Change& change) {
-  using namespace change;
-  if (std::holds_alternative<PrepareOwnedLocalRun>(change) ||
-      std::holds_alternative<PrepareReceiptAwareLocalRun>(change) ||
-      std::holds_alternative<PrepareCommandRun>(change))
-    return "new owned local intent requires the host identity factory";
-  if (std::holds_alternative<BindLocalDirectory>(change))
-    return "new directory binding requires the verified registry coordinator";
-  if (std::holds_alternative<BeginManagerSession>(change) ||
-      std::holds_alternative<RecordManagerSessionChild>(change) ||
-      std::holds_alternative<ObserveManagerSessionBinding>(change) ||
-      std::holds_alternative<ObserveManagerSessionExit>(change))
-    return "new Manager actor events require coordinated start or owned runtime observation";
-  if (std::holds_alternative<RegisterReceiptLocation>(change) ||
-      std::holds_alternative<ConfirmReceiptLocation>(change))
-    return "receipt locations require the original host launch registration";
-  if (std::holds_alternative<NativeCommand>(change)) return "native command facts require an owned runtime";
+template <class... Variants>
+bool holds_any(const Change& change) {
+  return (std::holds_alternative<Variants>(change) || ...);
+}
+
+// Host-only change kinds by group, in the order they are reported: a decision mixing several
+// groups is refused with the first group's sentence, whatever the order of its changes.
+struct HostOnlyGroup {
+  bool (*member)(const Change&);
+  std::string_view refusal;
+};
+constexpr HostOnlyGroup kHostOnlyGroups[] = {
+    {holds_any<change::NativeCommand>, "native command facts require an owned runtime"},
+    {holds_any<change::RegisterReceiptLocation, change::ConfirmReceiptLocation>,
+     "receipt locations require the original host launch registration"},
+    {holds_any<change::BeginManagerSession, change::RecordManagerSessionChild,
+               change::ObserveManagerSessionBinding, change::ObserveManagerSessionExit>,
+     "new Manager actor events require coordinated start or owned runtime observation"},
+    {holds_any<change::BindLocalDirectory>,
+     "new directory binding requires the verified registry coordinator"},
+    {holds_any<change::PrepareCommandRun, change::PrepareOwnedLocalRun, change::PrepareReceiptAwareLocalRun>,
+     "new owned local intent requires the host identity factory"},
+};
+
+std::optional<std::string_view> host_only_refusal(const std::vector<Change>& changes) {
+  for (const HostOnlyGroup& group : kHostOnlyGroups)
+    if (std::ranges::any_of(changes, group.member)) return group.refusal;
   return std::nullopt;
 }
 
@@ -92,8 +101,9 @@ std::optional<std::string_view> needs_other_authority(const Change& change) {
 StorageResult<DecisionOutcome> commit_host_decision(OpenManager& open, std::uint64_t expected_revision,
                                                     DecisionRequest decision) {
   if (auto registered = open_registered_manager_directory(open); !registered) return fail(registered.error());
-  for (const Change& change : decision.changes) {
-    if (auto refused = needs_other_authority(change)) return storage_format(*refused);
+  // A replay returns its stored outcome whatever it carries.
+  if (!open.snapshot.ledger.outcomes.contains(decision.source_event)) {
+    if (auto refused = host_only_refusal(decision.changes)) return storage_format(*refused);
   }
   return commit(open, expected_revision, std::move(decision));
 }

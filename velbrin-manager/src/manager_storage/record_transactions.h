@@ -36,9 +36,11 @@ StorageResult<> commit_configuration_change(OpenManager& open, std::uint64_t exp
                                             const std::vector<ConfigurationEdit>& edits,
                                             const ProjectCatalogView& catalog);
 
-// A decision the host itself builds (messages, receipts, retire, stop). Changes that need another
-// authority are refused: owned run preparations, directory bindings, Manager session events,
-// receipt locations and native command facts.
+// The commit path of every caller without a host authority of its own (plans, requests,
+// resolutions, receipts, messages, notifications, retire, stop). A new decision carrying a
+// host-only change is refused with the sentence of the first host-only group it touches (native
+// command facts, receipt locations, Manager session events, directory bindings, owned run
+// preparations); a replay of a filed decision passes.
 StorageResult<DecisionOutcome> commit_host_decision(OpenManager& open, std::uint64_t expected_revision,
                                                     DecisionRequest decision);
 

@@ -123,7 +123,7 @@ TransactionResult<ResolutionResult> handle_manager_resolve(const PlanningScope& 
   auto open = open_transaction_manager(scope);
   if (!open) return fail(open.error());
   const std::string key = std::string(kResolveKeyPrefix) + request.processing_id;
-  if (const DecisionRequest* earlier = decision_of(open->snapshot.ledger, key)) {
+  if (const DecisionRequest* earlier = find_decision_by_key(open->snapshot.ledger, key)) {
     auto replayed = build_resolution_result(open->snapshot, *earlier, request.processing_id, true);
     if (!replayed) return replayed;
     if (auto size = check_resolution_result_size(*replayed); !size) return fail(size.error());

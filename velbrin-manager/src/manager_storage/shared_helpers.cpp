@@ -29,4 +29,9 @@ bool task_context_equals(const TaskContext& a, const TaskContext& b) {
          a.usage == b.usage;
 }
 
+const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key) {
+  const auto found = std::ranges::find(state.decisions, key, &DecisionRequest::source_event);
+  return found == state.decisions.end() ? nullptr : &*found;
+}
+
 }  // namespace velbrin::manager

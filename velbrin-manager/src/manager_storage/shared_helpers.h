@@ -4,9 +4,13 @@
 #include <span>
 #include <string>
 
+#include "ledger/ledger_state.h"
 #include "manager_records/context_records.h"
 
 namespace velbrin::manager {
+
+// The first committed decision filed under `key`, in ledger order, if any.
+const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key);
 
 // An absolute path as it is; a relative one joined onto the folder. Text that is not UTF-8 is
 // mended with U+FFFD.

@@ -3,6 +3,9 @@
 #include "base/utf8.h"
 #include "manager_json/json_writer.h"
 #include "manager_storage/local_directory.h"
+#include "manager_storage/receipt_directory.h"
+#include "manager_storage/storage_paths.h"
+#include "manager_storage/text_hash.h"
 
 namespace velbrin::manager {
 
@@ -183,6 +186,52 @@ StorageResult<std::string> build_native_command_input(const WorkerReceiptProtoco
   text.push_back('\n');
   if (text.size() > kAgentInputCap) return fail(ManagerStorageError(storage_error::TooLarge{}));
   return text;
+}
+
+std::string receipt_source(std::string_view manager_id, const RunRef& run) {
+  std::string keyed;
+  for (std::string_view part : {manager_id, std::string_view(run.run_id), std::string_view(run.launch_id)}) {
+    keyed += std::to_string(part.size());
+    keyed += ':';
+    keyed += part;
+  }
+  return "run-" + sha256_hex(keyed);
+}
+
+std::filesystem::path receipt_directory_path(const std::filesystem::path& receipt_root,
+                                             std::string_view manager_id, const RunRef& run) {
+  return receipt_root / receipt_source(manager_id, run);
+}
+
+StorageResult<> check_worker_input(std::string_view manager_id, const std::filesystem::path& record_path,
+                                   const RunRef& ref, const Run& run) {
+  if (!run.protocol) return {};
+  const WorkerReceiptProtocol& protocol = *run.protocol;
+  if (protocol.manager_id != manager_id ||
+      !same_path(std::filesystem::path(protocol.manager_record_path), record_path) ||
+      run.task_revision != ref.task_revision || run.session.launch_id != ref.launch_id)
+    return storage_format(storage_text::kWorkerInputForeign);
+  const std::filesystem::path folder = receipt_directory_path(protocol.receipt_root, manager_id, ref);
+  if (folder.filename().native() != protocol.receipt_leaf)
+    return storage_format(storage_text::kWorkerInputMismatch);
+  auto rebuilt = build_native_command_input(protocol, run.task_id, ref);
+  if (!rebuilt) return fail(std::move(rebuilt.error()));
+  if (*rebuilt != run.input) return storage_format(storage_text::kWorkerInputMismatch);
+  return {};
+}
+
+StorageResult<> verify_saved_worker_input(std::string_view manager_id,
+                                          const std::filesystem::path& record_path, const RunRef& ref,
+                                          const Run& run, const std::filesystem::path& receipt_root) {
+  if (auto checked = check_worker_input(manager_id, record_path, ref, run); !checked) return checked;
+  if (!run.protocol) return {};
+  auto resolved = resolve_receipt_directory(receipt_root);
+  if (!resolved) return storage_io(std::move(resolved.error()));
+  if (resolved->canonical_path().native() != run.protocol->receipt_root)
+    return storage_format(storage_text::kLaunchRootDiffers);
+  if (auto verified = verify_receipt_directory(*resolved); !verified)
+    return storage_io(std::move(verified.error()));
+  return {};
 }
 
 }  // namespace velbrin::manager

@@ -1,0 +1,70 @@
+#include "manager_storage/service_helpers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <memory>
+
+#include "base/utf8.h"
+#include "remote_browse/ssh_host_test.h"
+
+namespace velbrin::manager {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+constexpr float kPixelLimit = 16'777'215.0F;
+
+}  // namespace
+
+expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_subdirectory_names(
+    const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(remote_browse::browse_error_from_io(io_error_from_errno(errno, folder.native())));
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  if (!dir) {
+    const int error = errno;
+    ::close(fd);
+    return fail(remote_browse::browse_error_from_io(io_error_from_errno(error, folder.native())));
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !is_valid_utf8(name)) continue;
+    struct stat st {};
+    // Examined without following: a link to a folder is not a sub-folder here.
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+      continue;
+    names.emplace_back(name);
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+std::string rewind_error_text(const IoError& error) {
+  return "Failed to rewind prepared update: " + error.message;
+}
+
+std::optional<PixelRect> scale_rect_to_pixels(float x, float y, float width, float height, float scale) {
+  for (float value : {x, y, width, height, scale})
+    if (!std::isfinite(value)) return std::nullopt;
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || scale <= 0) return std::nullopt;
+  const auto pixel = [](float value) { return std::clamp(std::round(value), 0.0F, kPixelLimit); };
+  const float left = pixel(x * scale);
+  const float top = pixel(y * scale);
+  const float right = pixel((x + width) * scale);
+  const float bottom = pixel((y + height) * scale);
+  if (left >= right || top >= bottom) return std::nullopt;
+  return PixelRect{static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top),
+                   static_cast<std::uint32_t>(right - left), static_cast<std::uint32_t>(bottom - top)};
+}
+
+}  // namespace velbrin::manager

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "manager_storage/service_helpers.h"
+#include "manager_storage_test_support.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::manager {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ServiceHelpers, ScalesRectanglesToWholePixels) {
+  const float nan = std::nanf("");
+  struct Case {
+    float x, y, width, height, scale;
+    std::optional<PixelRect> pixels;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 50, 1.5F, PixelRect{0, 0, 150, 75}},
+      {10.2F, 0, 0.2F, 10, 1, std::nullopt},
+      {0, 0, 0, 10, 1, std::nullopt},
+      {-1, 0, 10, 10, 1, std::nullopt},
+      {0, 0, 10, 10, 0, std::nullopt},
+      {0, 0, 10, nan, 1, std::nullopt},
+      {0, 0, INFINITY, 10, 1, std::nullopt},
+      {16'777'000, 0, 1'000, 10, 1, PixelRect{16'777'000, 0, 215, 10}},
+      {0.5F, 0.5F, 1, 1, 1, PixelRect{1, 1, 1, 1}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(scale_rect_to_pixels(c.x, c.y, c.width, c.height, c.scale), c.pixels) << c.x << " " << c.width;
+}
+
+TEST(ServiceHelpers, ListsPlainSubFoldersOnly) {
+  testing_support::TempFolder folder;
+  const fs::path base = fs::canonical(folder.path());
+  fs::create_directories(base / "list" / "beta");
+  fs::create_directories(base / "list" / "Alpha");
+  fs::create_directories(base / "elsewhere");
+  storage_testing::write_file(base / "list" / "file.txt", "x");
+  fs::create_symlink(base / "elsewhere", base / "list" / "linked");
+  auto names = list_subdirectory_names(base / "list");
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, (std::vector<std::string>{"Alpha", "beta"}));
+
+  fs::create_directories(base / "files-only");
+  storage_testing::write_file(base / "files-only" / "a.txt", "x");
+  EXPECT_EQ(list_subdirectory_names(base / "files-only"), std::vector<std::string>{});
+  EXPECT_EQ(list_subdirectory_names(base / "missing").error(),
+            remote_browse::RemoteBrowseError(remote_browse::PathNotFound{}));
+  if (::geteuid() != 0) {
+    fs::create_directories(base / "closed");
+    ::chmod((base / "closed").c_str(), 0);
+    EXPECT_EQ(list_subdirectory_names(base / "closed").error(),
+              remote_browse::RemoteBrowseError(remote_browse::PermissionDenied{}));
+    ::chmod((base / "closed").c_str(), 0700);
+  }
+  EXPECT_EQ(rewind_error_text(IoError{IoErrorKind::other, "seek failed"}),
+            "Failed to rewind prepared update: seek failed");
+}
+
+}  // namespace
+}  // namespace velbrin::manager
