@@ -107,7 +107,10 @@ struct WebSocketClient::Impl {
         if (error == websocket::error::closed)
           finish(WebSocketEvent{WebSocketEvent::Kind::Closed, {}, {}});
         else
-          finish(WebSocketEvent{WebSocketEvent::Kind::Failed, {}, error.message()});
+          finish(WebSocketEvent{WebSocketEvent::Kind::Failed,
+                                {},
+                                error.message(),
+                                error == asio::error::eof || error == asio::ssl::error::stream_truncated});
         co_return;
       }
       if (ended) co_return;

@@ -30,6 +30,7 @@ struct WebSocketEvent {
   Kind kind = Kind::Failed;
   std::vector<std::uint8_t> data;  // message bytes
   std::string error;               // the library's text for Failed
+  bool end_of_stream = false;      // Failed because the peer ended the stream without a close
 };
 
 struct WebSocketConnectError {

@@ -1,5 +1,7 @@
 #include "client_executor/capability_builders.h"
 
+#include <algorithm>
+
 namespace velbrin::client_executor {
 
 namespace {
@@ -55,6 +57,22 @@ ClientTarget ssh_target_capability(SshLocation place) {
            {relay::BridgeOperation::Execute},
            kCapabilityTimeoutMs},
           std::move(place)};
+}
+
+void offer_file_operations(std::vector<ClientTarget>& targets, const ClientExecutorFilePolicy& files) {
+  for (auto& target : targets) {
+    if (!std::holds_alternative<LocalRoot>(target.location)) continue;
+    auto& operations = target.capability.operations;
+    for (const auto& rule : files.files) {
+      if (rule.capability_id != target.capability.capability_id) continue;
+      const auto operation = rule.operation == executor_rules::CapabilityOperation::WriteFile
+                                 ? relay::BridgeOperation::WriteFile
+                                 : relay::BridgeOperation::ReadFile;
+      if (rule.operation != executor_rules::CapabilityOperation::Execute &&
+          std::ranges::find(operations, operation) == operations.end())
+        operations.push_back(operation);
+    }
+  }
 }
 
 }  // namespace velbrin::client_executor

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/expected.h"
 #include "client_executor/executor.h"
+#include "client_executor/policy.h"
 
 namespace velbrin::client_executor {
 
@@ -19,6 +21,10 @@ expected<ClientTarget, std::error_code> local_workspace_capability(const std::fi
 expected<ClientTarget, std::error_code> client_workspace_capability(std::string_view folder);
 expected<ClientTarget, std::error_code> self_test_workspace_capability(std::string_view folder);
 ClientTarget ssh_target_capability(SshLocation place);
+
+// Adds to each local target the file operations that the file policy has rules for on it: without
+// them the host would refuse every file call that the policy approves.
+void offer_file_operations(std::vector<ClientTarget>& targets, const ClientExecutorFilePolicy& files);
 
 // "Client workspace must be a directory" for the not-a-directory kind, the system's text otherwise.
 std::string workspace_error_text(const std::error_code& error);

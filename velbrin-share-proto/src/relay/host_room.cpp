@@ -129,4 +129,12 @@ expected<std::optional<ExecuteCallResult>, AgentBridgeRoomError> BridgeHostRoom:
   return std::optional(std::move(result));
 }
 
+std::optional<ExecuteCallResult> BridgeHostRoom::lose_room() {
+  closed_ = true;
+  if (!pending_) return std::nullopt;
+  ExecuteCallResult result{pending_->run_id, pending_->request_id, ExecuteOutcomeUnknown{}};
+  pending_.reset();
+  return result;
+}
+
 }  // namespace velbrin::relay

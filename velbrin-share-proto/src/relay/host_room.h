@@ -31,6 +31,9 @@ class BridgeHostRoom {
   // The bound executor: its announced capabilities and its client identifier in the room.
   void bind(BridgeCapabilitySet capabilities, ShareId executor);
   void close() { closed_ = true; }
+  // The room can carry no further call: closes the ledger and gives the pending execute call,
+  // if any, the unknown outcome.
+  std::optional<ExecuteCallResult> lose_room();
 
   expected<void, AgentBridgeRoomError> admit(const BridgeOperationRequest& request);
   expected<void, AgentBridgeRoomError> admit_execute(const BridgeExecuteCommand& request);

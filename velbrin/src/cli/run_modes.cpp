@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "agent_bridge/executor_mode.h"
+#include "agent_bridge/host_mcp_mode.h"
 #include "app_paths/app_paths.h"
 #include "attach/attach_mode.h"
 #include "base/log.h"
@@ -40,11 +42,10 @@ int run_mode_entry(const RunMode& mode) {
   if (std::holds_alternative<ReceiptCollectionArgs>(mode))
     return unavailable(kCollectionTag, "receipt collection");
   if (std::holds_alternative<AgentBridgeAttachMode>(mode)) return attach::run_agent_bridge_attach();
-  if (std::holds_alternative<AgentBridgeExecutorArgs>(mode)) {
-    return unavailable(kExecutorTag, "the Agent Bridge executor");
-  }
-  if (std::holds_alternative<AgentBridgeMcpArgs>(mode))
-    return unavailable(kBridgeMcpTag, "the Agent Bridge MCP server");
+  if (const auto* executor = std::get_if<AgentBridgeExecutorArgs>(&mode))
+    return agent_bridge::run_agent_bridge_executor(*executor);
+  if (const auto* host = std::get_if<AgentBridgeMcpArgs>(&mode))
+    return agent_bridge::run_agent_bridge_mcp(host->broker_url, host->loopback);
   if (std::holds_alternative<SessionProbeMode>(mode))
     return unavailable("manager-session-probe", "the session probe");
   if (std::holds_alternative<ComputerUseMcpMode>(mode)) {

@@ -2,67 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "relay/sealed_frame.h"
-#include "relay/url_parse.h"
-
 namespace velbrin::live_share {
-namespace {
-
-expected<net::WebSocketEndpoint, std::string> endpoint_of(const std::string& url) {
-  auto parsed = relay::url::parse_absolute_url(url);
-  if (!parsed || !parsed->host || (parsed->scheme != "ws" && parsed->scheme != "wss"))
-    return fail(std::string("the broker address is not a WebSocket URL"));
-  net::WebSocketEndpoint endpoint;
-  endpoint.tls = parsed->scheme == "wss";
-  endpoint.host = *parsed->host;
-  if (endpoint.host.size() > 2 && endpoint.host.front() == '[' && endpoint.host.back() == ']')
-    endpoint.host = endpoint.host.substr(1, endpoint.host.size() - 2);
-  endpoint.port = parsed->port.value_or(endpoint.tls ? "443" : "80");
-  endpoint.target = parsed->path.empty() ? "/" : parsed->path;
-  if (parsed->query) endpoint.target += "?" + *parsed->query;
-  return endpoint;
-}
-
-}  // namespace
-
-BrokerConnection::~BrokerConnection() = default;
-
-std::optional<BrokerMessage> BrokerConnection::next_message() {
-  std::lock_guard lock(inbox_->mutex);
-  if (inbox_->messages.empty()) return std::nullopt;
-  auto message = std::move(inbox_->messages.front());
-  inbox_->messages.pop_front();
-  return message;
-}
-
-std::optional<BrokerMessage> BrokerConnection::wait_message(std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock lock(inbox_->mutex);
-  inbox_->arrived.wait_until(lock, deadline, [&] { return !inbox_->messages.empty(); });
-  if (inbox_->messages.empty()) return std::nullopt;
-  auto message = std::move(inbox_->messages.front());
-  inbox_->messages.pop_front();
-  return message;
-}
-
-expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::string& url,
-                                                                     std::chrono::milliseconds timeout,
-                                                                     SharedWakeup wakeup) {
-  auto endpoint = endpoint_of(url);
-  if (!endpoint) return fail(BrokerConnectError{false, endpoint.error()});
-  auto inbox = std::make_shared<BrokerConnection::Inbox>();
-  inbox->wakeup = std::move(wakeup);
-  auto deliver = [inbox](net::WebSocketEvent event) {
-    {
-      std::lock_guard lock(inbox->mutex);
-      inbox->messages.push_back(std::move(event));
-    }
-    inbox->arrived.notify_all();
-    if (inbox->wakeup) inbox->wakeup->notify();
-  };
-  auto client = net::WebSocketClient::connect(*endpoint, std::move(deliver), timeout);
-  if (!client) return fail(BrokerConnectError{client.error().timed_out, client.error().message});
-  return BrokerConnection(std::move(inbox), std::move(*client));
-}
 
 expected<void, std::string> write_broker_frame(BrokerConnection& connection, net::WebSocketMessageKind kind,
                                                std::vector<std::uint8_t> bytes) {
@@ -83,14 +23,17 @@ expected<void, std::string> encode_share_control(BrokerConnection& connection,
 expected<std::vector<std::uint8_t>, std::string> seal_frame(
     RouteSequenceTable& table, const relay::RoomKey& key, const relay::ShareId& sid,
     const relay::SenderRole& sender, const relay::RouteMetadata& route, const relay::SealedPayload& payload) {
-  // The number is spent even when sealing fails: the broker only asks for increasing numbers.
-  auto sequence = next_sealed_route_sequence(table, static_cast<std::uint8_t>(route.index()));
-  if (!sequence) return fail(sequence.error());
-  auto envelope = relay::seal_payload(key, sid, sender, *sequence, route, payload);
-  if (!envelope) return fail(fmt::format("could not encrypt Live Share data: {}", envelope.error().text()));
-  auto frame = relay::encode_sealed_frame(*envelope);
-  if (!frame) return fail(fmt::format("could not encode Live Share data: {}", frame.error().text()));
-  return std::move(*frame);
+  auto frame = relay_link::seal_route_frame(table, key, sid, sender, route, payload);
+  if (frame) return std::move(*frame);
+  switch (frame.error().stage) {
+    case relay_link::SealFrameError::Stage::SequenceExhausted:
+      return fail(std::move(frame.error().detail));
+    case relay_link::SealFrameError::Stage::Encrypt:
+      return fail(fmt::format("could not encrypt Live Share data: {}", frame.error().detail));
+    case relay_link::SealFrameError::Stage::Encode:
+      break;
+  }
+  return fail(fmt::format("could not encode Live Share data: {}", frame.error().detail));
 }
 
 expected<void, std::string> seal_host_payload(BrokerConnection& connection, RouteSequenceTable& table,

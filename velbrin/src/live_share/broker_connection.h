@@ -1,24 +1,16 @@
 #pragma once
 
-// The connection to a relay broker and the ways live share writes to it: bounded writes,
-// control messages and sealed payloads numbered per kind. Reading is the owning engine's: the
-// connection only collects incoming messages and wakes the engine.
+// The ways live share writes to its broker connection: bounded writes, control messages and
+// sealed payloads numbered per kind, each failure in live share's words. Reading is the owning
+// engine's: the connection only collects incoming messages and wakes the engine.
 
 #include <chrono>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/expected.h"
-#include "live_share/route_sequences.h"
-#include "live_share/wakeup.h"
-#include "net/websocket_client.h"
 #include "relay/control_message.h"
-#include "relay/identifiers.h"
-#include "relay/sealed_payload.h"
-#include "relay/sealed_route.h"
+#include "relay_link/broker_socket.h"
 
 namespace velbrin::live_share {
 
@@ -27,48 +19,14 @@ inline constexpr std::chrono::seconds kBrokerConnectTimeout{10};
 // The whole wait for a handshake answer (host_open, join, probe, host_resume).
 inline constexpr std::chrono::seconds kHandshakeTimeout{10};
 
-struct BrokerConnectError {
-  bool timed_out = false;
-  std::string message;  // the library's text, or why the URL cannot be used
-};
-
-using BrokerMessage = net::WebSocketEvent;
-
-class BrokerConnection {
- public:
-  BrokerConnection(BrokerConnection&&) noexcept = default;
-  BrokerConnection& operator=(BrokerConnection&&) noexcept = default;
-  ~BrokerConnection();
-
-  // The next message that arrived, without waiting.
-  std::optional<BrokerMessage> next_message();
-  // Waits for the next message until the deadline.
-  std::optional<BrokerMessage> wait_message(std::chrono::steady_clock::time_point deadline);
-  net::WebSocketClient& socket() { return *client_; }
-
-  struct Inbox {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::deque<BrokerMessage> messages;
-    SharedWakeup wakeup;
-  };
-
- private:
-  friend expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::string&,
-                                                                              std::chrono::milliseconds,
-                                                                              SharedWakeup);
-  BrokerConnection(std::shared_ptr<Inbox> inbox, std::unique_ptr<net::WebSocketClient> client)
-      : inbox_(std::move(inbox)), client_(std::move(client)) {}
-
-  std::shared_ptr<Inbox> inbox_;
-  std::unique_ptr<net::WebSocketClient> client_;
-};
-
-// Opens a WebSocket connection to a ws:// or wss:// URL; the caller has applied the broker URL
-// policy. `wakeup` (optional) is notified for every incoming message.
-expected<BrokerConnection, BrokerConnectError> connect_broker_socket(const std::string& url,
-                                                                     std::chrono::milliseconds timeout,
-                                                                     SharedWakeup wakeup = {});
+using relay_link::BrokerConnectError;
+using relay_link::BrokerConnection;
+using relay_link::BrokerMessage;
+using relay_link::connect_broker_socket;
+using relay_link::next_sealed_route_sequence;
+using relay_link::RouteSequenceTable;
+using relay_link::SharedWakeup;
+using relay_link::Wakeup;
 
 expected<void, std::string> write_broker_frame(BrokerConnection& connection, net::WebSocketMessageKind kind,
                                                std::vector<std::uint8_t> bytes);

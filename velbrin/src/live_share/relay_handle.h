@@ -20,10 +20,12 @@
 #include "base/expected.h"
 #include "live_share/state.h"
 #include "live_share/transfer_state.h"
-#include "live_share/wakeup.h"
 #include "relay/identifiers.h"
+#include "relay_link/wakeup.h"
 
 namespace velbrin::live_share {
+
+using relay_link::SharedWakeup;
 
 inline constexpr std::size_t kRelayCommandQueueCapacity = 4;
 inline constexpr std::size_t kRelayInputQueueCapacity = 256;

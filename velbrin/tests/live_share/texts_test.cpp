@@ -2,7 +2,7 @@
 
 #include "live_share/host_framing.h"
 #include "live_share/host_reconnect.h"
-#include "live_share/route_sequences.h"
+#include "relay_link/route_sequences.h"
 #include "live_share/texts.h"
 
 namespace velbrin::live_share {

@@ -1,8 +1,8 @@
-#include "live_share/route_sequences.h"
+#include "relay_link/route_sequences.h"
 
 #include <limits>
 
-namespace velbrin::live_share {
+namespace velbrin::relay_link {
 
 expected<std::uint64_t, std::string> next_sealed_route_sequence(RouteSequenceTable& table,
                                                                 std::uint8_t kind) {
@@ -13,4 +13,4 @@ expected<std::uint64_t, std::string> next_sealed_route_sequence(RouteSequenceTab
   return ++entry->second;
 }
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::relay_link

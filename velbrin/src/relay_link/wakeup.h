@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace velbrin::live_share {
+namespace velbrin::relay_link {
 
 class Wakeup {
  public:
@@ -36,4 +36,4 @@ class Wakeup {
 
 using SharedWakeup = std::shared_ptr<Wakeup>;
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::relay_link

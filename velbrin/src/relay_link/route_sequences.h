@@ -8,10 +8,10 @@
 
 #include "base/expected.h"
 
-namespace velbrin::live_share {
+namespace velbrin::relay_link {
 
 using RouteSequenceTable = std::map<std::uint8_t, std::uint64_t>;
 
 expected<std::uint64_t, std::string> next_sealed_route_sequence(RouteSequenceTable& table, std::uint8_t kind);
 
-}  // namespace velbrin::live_share
+}  // namespace velbrin::relay_link

@@ -1,0 +1,106 @@
+#pragma once
+
+// The agent bridge's room on a relay broker, for both ends: the host opens the room and hands out
+// its invite, the executor joins with it. Every bridge payload is sealed under the room key and
+// numbered per kind, so the broker only carries it; everything that arrives becomes one stream
+// of bridge events per end. A waiting end pings the broker every 500 ms of silence.
+//
+// A bridge is owned by one thread, which calls one operation at a time.
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "base/expected.h"
+#include "relay/bridge_records.h"
+#include "relay/control_message.h"
+#include "relay/identifiers.h"
+#include "relay/invite.h"
+#include "relay/sealed_route.h"
+#include "relay_link/broker_socket.h"
+
+namespace velbrin::agent_bridge {
+
+inline constexpr std::chrono::seconds kBridgeConnectTimeout{10};
+inline constexpr std::chrono::milliseconds kBridgeIdlePing{500};
+inline constexpr std::uint16_t kBridgeProtocolVersion = 9;
+
+using Clock = std::chrono::steady_clock;
+
+// A broker connection with its idle-ping clock and both route sequence tables.
+struct BridgeLink {
+  relay_link::BrokerConnection connection;
+  Clock::time_point idle_deadline;
+  relay_link::RouteSequenceTable outbound;
+  relay::RouteSequenceMap inbound;
+};
+
+struct HostBridge {
+  BridgeLink link;
+  std::deque<relay_link::BrokerMessage> held;  // arrived during a probe, read before the socket
+  relay::ShareId room_id;
+  relay::RoomKey room_key;
+  std::optional<relay::ShareId> joined_client;  // set once, never cleared
+  relay::Invite invite;
+};
+
+struct ExecutorBridge {
+  BridgeLink link;
+  relay::ShareId room_id;
+  relay::ShareId client_id;
+  relay::RoomKey room_key;
+};
+
+namespace event {
+struct Capabilities {
+  relay::BridgeCapabilitySet set;
+  relay::ShareId sender;
+};
+struct ExecuteRequest {
+  relay::BridgeExecuteCommand request;
+};
+struct FileRequest {
+  relay::BridgeOperationRequest request;
+};
+struct ExecutionEvent {
+  relay::BridgeCommandEvent event;
+  relay::ShareId sender;
+};
+struct FileResult {
+  relay::BridgeOperationEvent result;
+  relay::ShareId sender;
+};
+struct Closed {
+  std::string text;  // "room closed: <reason>" or "Broker disconnected"
+};
+}  // namespace event
+
+using BridgeEvent = std::variant<event::Capabilities, event::ExecuteRequest, event::FileRequest,
+                                 event::ExecutionEvent, event::FileResult, event::Closed>;
+
+expected<HostBridge, std::string> create_bridge_room(const std::string& broker_url, bool allow_loopback);
+expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invite);
+
+// The next broker message; none when `until` passes first.
+expected<std::optional<relay_link::BrokerMessage>, std::string> read_broker_message(
+    BridgeLink& link, std::optional<Clock::time_point> until = std::nullopt);
+expected<void, std::string> send_broker_control(BridgeLink& link, const relay::ControlWireV1& control);
+
+// Host: kinds BridgeExecuteRequest and BridgeFileRequest, addressed to the joined client.
+expected<void, std::string> seal_bridge_request(HostBridge& bridge, const relay::SealedPayload& payload);
+// Executor: kinds BridgeCapabilities, BridgeExecutionEvent and BridgeExecutionReport.
+expected<void, std::string> seal_bridge_event(ExecutorBridge& bridge, const relay::SealedPayload& payload);
+
+expected<BridgeEvent, std::string> next_host_bridge_event(HostBridge& bridge);
+// As above; none when `until` passes first.
+expected<std::optional<BridgeEvent>, std::string> next_host_bridge_event_until(HostBridge& bridge,
+                                                                               Clock::time_point until);
+expected<BridgeEvent, std::string> next_executor_bridge_event(ExecutorBridge& bridge);
+
+// A ping round trip: true while the room is alive.
+expected<bool, std::string> probe_bridge_room(HostBridge& bridge);
+expected<void, std::string> close_bridge_room(HostBridge& bridge);
+
+}  // namespace velbrin::agent_bridge

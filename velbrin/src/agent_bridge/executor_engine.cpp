@@ -1,0 +1,74 @@
+#include "agent_bridge/executor_engine.h"
+
+#include <algorithm>
+
+#include "client_executor/command_run.h"
+#include "client_executor/executor_error.h"
+
+namespace velbrin::agent_bridge {
+namespace {
+
+namespace payload = relay::payload;
+
+expected<void, std::string> serve_execute(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+                                          const relay::BridgeExecuteCommand& request,
+                                          std::chrono::milliseconds max_run_time) {
+  const auto time_out = std::chrono::milliseconds(
+      std::min<std::uint64_t>(request.timeout_ms, static_cast<std::uint64_t>(max_run_time.count())));
+  auto events = client_executor::run_bridge_command(executor, request, time_out);
+  std::vector<relay::BridgeCommandEvent> list;
+  if (events) {
+    list = std::move(*events);
+  } else {
+    list.push_back(
+        client_executor::make_failure_event(request, client_executor::error_kind(events.error()),
+                                            client_executor::failed_event_message(events.error())));
+  }
+  for (auto& event : list) {
+    if (auto sent = seal_bridge_event(bridge, payload::BridgeExecutionEvent{std::move(event)}); !sent)
+      return fail(sent.error());
+  }
+  return {};
+}
+
+expected<void, std::string> serve_file(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
+                                       const relay::BridgeOperationRequest& request) {
+  relay::BridgeOperationEvent accepted{request.request_id, request.run_id, request.operation,
+                                       relay::BridgeEventStarted{}};
+  if (auto sent = seal_bridge_event(bridge, payload::BridgeExecutionReport{std::move(accepted)}); !sent)
+    return fail(sent.error());
+  auto done = executor.run_file_request(request);
+  relay::BridgeOperationEvent result =
+      done ? std::move(*done)
+           : relay::BridgeOperationEvent{
+                 request.request_id, request.run_id, request.operation,
+                 relay::BridgeEventFailed{client_executor::error_kind(done.error()),
+                                          client_executor::failed_event_message(done.error())}};
+  return seal_bridge_event(bridge, payload::BridgeExecutionReport{std::move(result)});
+}
+
+}  // namespace
+
+expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
+                                                client_executor::ClientExecutor executor,
+                                                std::chrono::milliseconds max_run_time) {
+  if (auto sent = seal_bridge_event(bridge, payload::BridgeCapabilities{executor.capabilities()}); !sent)
+    return fail(sent.error());
+  for (;;) {
+    auto next = next_executor_bridge_event(bridge);
+    if (!next) return fail(next.error());
+    expected<void, std::string> served;
+    if (auto* execute = std::get_if<event::ExecuteRequest>(&*next)) {
+      served = serve_execute(bridge, executor, execute->request, max_run_time);
+    } else if (auto* file = std::get_if<event::FileRequest>(&*next)) {
+      served = serve_file(bridge, executor, file->request);
+    } else if (std::holds_alternative<event::Closed>(*next)) {
+      return {};
+    } else {
+      return fail(std::string("Client Executor received an unexpected Host payload"));
+    }
+    if (!served) return served;
+  }
+}
+
+}  // namespace velbrin::agent_bridge

@@ -1,0 +1,21 @@
+#pragma once
+
+// The executor's side of a bridge room: announces the executor's capabilities, then serves the
+// host's requests one after another until the room ends. Whether a request may run is the
+// executor's decision; a refused request is answered, not fatal.
+
+#include <chrono>
+#include <string>
+
+#include "agent_bridge/bridge_room.h"
+#include "base/expected.h"
+#include "client_executor/executor.h"
+
+namespace velbrin::agent_bridge {
+
+// Done when the room ends; the text of the first failure otherwise.
+expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
+                                                client_executor::ClientExecutor executor,
+                                                std::chrono::milliseconds max_run_time);
+
+}  // namespace velbrin::agent_bridge

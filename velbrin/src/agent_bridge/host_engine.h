@@ -1,0 +1,44 @@
+#pragma once
+
+// The host's side of a bridge room above its connection: waits for an executor to join and
+// announce its capabilities, then carries one call at a time to it and its outcome back. The
+// host ledger decides what may be sent and what belongs to the pending call.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "agent_bridge/bridge_room.h"
+#include "agent_bridge_mcp/serve_bridge_mcp.h"
+#include "relay/host_room.h"
+
+namespace velbrin::agent_bridge {
+
+class BridgeHostEngine final : public agent_bridge_mcp::HostBridgeEngine {
+ public:
+  explicit BridgeHostEngine(HostBridge bridge) : bridge_(std::move(bridge)) {}
+
+  // Waits up to `wait` for the executor to join and announce itself.
+  std::optional<expected<agent_bridge_mcp::BridgeBinding, std::string>> poll_executor(
+      std::chrono::milliseconds wait) override;
+  expected<relay::ExecuteCallResult, std::string> run_bridge_request(
+      const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeExecuteCommand& request) override;
+  expected<relay::BridgeOperationEvent, std::string> send_capability_call(
+      const agent_bridge_mcp::BridgeBinding& binding, const relay::BridgeOperationRequest& request) override;
+  expected<bool, std::string> probe_room() override { return probe_bridge_room(bridge_); }
+  expected<void, std::string> close_room() override { return close_bridge_room(bridge_); }
+
+  const HostBridge& bridge() const { return bridge_; }
+
+ private:
+  // None while nobody has joined by `until`.
+  expected<bool, std::string> wait_for_join(Clock::time_point until);
+
+  HostBridge bridge_;
+  relay::BridgeHostRoom room_;
+};
+
+// Blocks until the executor is bound.
+expected<agent_bridge_mcp::BridgeBinding, std::string> await_bridge_executor(BridgeHostEngine& engine);
+
+}  // namespace velbrin::agent_bridge

@@ -1,0 +1,191 @@
+// The two bridge process modes as real children through a broker on loopback: an MCP client on
+// the host process's standard input and output, an executor process serving a workspace under
+// its command and file policies.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "../support/piped_child.h"
+#include "testing/temp_folder.h"
+#include "tests/support/broker_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using velbrin::broker::testing::RunningBroker;
+using velbrin::test_support::PipedChild;
+using velbrin::testing_support::TempFolder;
+
+constexpr std::string_view kInvitePrefix =
+    "[agent-bridge-mcp] Client Executor invite (bearer; keep private): ";
+
+class BridgeProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    workspace_ = folder_.path() / "workspace";
+    fs::create_directories(workspace_);
+    std::ofstream(workspace_ / "notes.txt") << "bridge notes";
+    std::ofstream(folder_.path() / "commands.json")
+        << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo","approved"],)"
+           R"("cwd_relative":"","max_timeout_ms":5000}]})";
+    std::ofstream(folder_.path() / "files.json")
+        << R"({"version":1,"files":[)"
+           R"({"capability_id":"workspace","operation":"read_file","path_relative":"notes.txt",)"
+           R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000},)"
+           R"({"capability_id":"workspace","operation":"write_file","path_relative":"out.txt",)"
+           R"("max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000}]})";
+  }
+
+  std::string broker_url() const { return fmt::format("ws://127.0.0.1:{}/ws", broker_.port()); }
+
+  std::unique_ptr<PipedChild> start_host() {
+    return std::make_unique<PipedChild>(std::vector<std::string>{VELBRIN_EXECUTABLE, "--agent-bridge-mcp",
+                                                                 broker_url(), "--agent-bridge-loopback"});
+  }
+
+  std::unique_ptr<PipedChild> start_executor() {
+    return std::make_unique<PipedChild>(std::vector<std::string>{
+        VELBRIN_EXECUTABLE, "--agent-bridge-executor", "-", "--agent-bridge-workspace", workspace_.string(),
+        "--agent-bridge-command-policy", (folder_.path() / "commands.json").string(),
+        "--agent-bridge-file-policy", (folder_.path() / "files.json").string(), "--agent-bridge-loopback"});
+  }
+
+  // The invite written by the host, after its opening line.
+  static std::string read_invite(PipedChild& host) {
+    EXPECT_EQ(host.error_line(10s), "[agent-bridge-mcp] opening Broker room");
+    auto line = host.error_line(10s);
+    if (!line || !line->starts_with(kInvitePrefix)) {
+      ADD_FAILURE() << line.value_or("no invite line");
+      return {};
+    }
+    EXPECT_EQ(host.error_line(10s), "[agent-bridge-mcp] waiting for Client Executor while serving MCP stdio");
+    return line->substr(kInvitePrefix.size());
+  }
+
+  static json call(PipedChild& host, int id, const char* method, json params = json::object()) {
+    EXPECT_TRUE(host.write(
+        json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}.dump() + "\n"));
+    auto line = host.output_line(20s);
+    if (!line) {
+      ADD_FAILURE() << "no answer to " << method;
+      return json::object();
+    }
+    return json::parse(*line);
+  }
+
+  static json tool(PipedChild& host, int id, const char* name, json arguments) {
+    return call(host, id, "tools/call", {{"name", name}, {"arguments", arguments}})["result"];
+  }
+
+  RunningBroker broker_;
+  TempFolder folder_;
+  fs::path workspace_;
+};
+
+TEST_F(BridgeProcesses, AgentRunsApprovedCallsOnTheExecutorAndIsRefusedTheRest) {
+  auto host = start_host();
+  const std::string invite = read_invite(*host);
+  ASSERT_FALSE(invite.empty());
+
+  // Before the executor joins, the agent is served with an empty tool list.
+  EXPECT_EQ(call(*host, 1, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                          "\n"));
+  EXPECT_EQ(call(*host, 2, "tools/list")["result"]["tools"], json::array());
+
+  auto executor = start_executor();
+  ASSERT_TRUE(executor->write(invite + "\n"));
+  executor->close_input();
+  auto notice = host->output_line(20s);
+  ASSERT_TRUE(notice) << host->remaining_error() << executor->remaining_error();
+  EXPECT_EQ(json::parse(*notice)["method"], "notifications/tools/list_changed");
+  EXPECT_EQ(host->error_line(5s), "[agent-bridge-mcp] Client Executor connected");
+  EXPECT_EQ(call(*host, 3, "tools/list")["result"]["tools"].size(), 3u);
+
+  auto echoed = tool(*host, 4, "agent_bridge_execute",
+                     {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
+  EXPECT_EQ(echoed["isError"], false);
+  EXPECT_EQ(echoed["content"][0]["text"], "exit_code=Some(0)\nstdout:\napproved\r\n\nstderr:\n");
+
+  auto refused = tool(*host, 5, "agent_bridge_execute",
+                      {{"capability_id", "workspace"}, {"argv", {"touch", "made"}}, {"timeout_ms", 2000}});
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_EQ(refused["content"][0]["text"],
+            "execution failed (CapabilityDenied): Client command is not approved by policy");
+  EXPECT_FALSE(fs::exists(workspace_ / "made"));
+
+  auto read = tool(*host, 6, "agent_bridge_read_file",
+                   {{"capability_id", "workspace"},
+                    {"path_relative", "notes.txt"},
+                    {"max_bytes", 6},
+                    {"timeout_ms", 2000}});
+  EXPECT_EQ(read["structuredContent"]["content_base64"], "YnJpZGdl");  // "bridge"
+
+  auto denied = tool(*host, 7, "agent_bridge_write_file",
+                     {{"capability_id", "workspace"},
+                      {"path_relative", "elsewhere.txt"},
+                      {"content_base64", "aGk="},
+                      {"overwrite", false},
+                      {"timeout_ms", 2000}});
+  EXPECT_EQ(
+      denied["content"][0]["text"],
+      "capability execution failed (CapabilityDenied): Client file operation is not approved by policy");
+  EXPECT_FALSE(fs::exists(workspace_ / "elsewhere.txt"));
+
+  auto written = tool(*host, 8, "agent_bridge_write_file",
+                      {{"capability_id", "workspace"},
+                       {"path_relative", "out.txt"},
+                       {"content_base64", "aGk="},
+                       {"overwrite", false},
+                       {"timeout_ms", 2000}});
+  EXPECT_EQ(written["structuredContent"]["bytes_written"], 2);
+  std::ifstream out(workspace_ / "out.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "hi");
+
+  // The agent closes its input: the host closes the room, and the executor ends with it.
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+  EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+  EXPECT_EQ(executor->remaining_error(), "");
+}
+
+TEST_F(BridgeProcesses, HostEndsWithZeroWhenTheAgentLeavesBeforeAnyExecutor) {
+  auto host = start_host();
+  ASSERT_FALSE(read_invite(*host).empty());
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0);
+  EXPECT_EQ(host->remaining_error(), "");
+}
+
+TEST_F(BridgeProcesses, UnreachableBrokerEndsTheHostWithOneLine) {
+  const auto port = broker_.port();
+  ASSERT_TRUE(broker_.stop());
+  PipedChild host({VELBRIN_EXECUTABLE, "--agent-bridge-mcp", fmt::format("ws://127.0.0.1:{}/ws", port),
+                   "--agent-bridge-loopback"});
+  EXPECT_EQ(host.wait(15s), 2);
+  EXPECT_EQ(host.error_line(1s), "[agent-bridge-mcp] opening Broker room");
+  auto failure = host.error_line(1s);
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->starts_with("[agent-bridge-mcp] Agent Bridge Broker connection failed: ")) << *failure;
+}
+
+TEST_F(BridgeProcesses, ExecutorRefusesABadInviteBeforeReadingPolicies) {
+  PipedChild executor({VELBRIN_EXECUTABLE, "--agent-bridge-executor", "-", "--agent-bridge-workspace",
+                       workspace_.string(), "--agent-bridge-command-policy", "/nonexistent/commands.json"});
+  executor.write("velbrin://join?nonsense\n");
+  executor.close_input();
+  EXPECT_EQ(executor.wait(10s), 2);
+  auto line = executor.error_line(1s);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->starts_with("[agent-bridge-executor] invalid Agent Bridge invite: ")) << *line;
+  EXPECT_EQ(executor.remaining_error(), "");
+}
+
+}  // namespace
