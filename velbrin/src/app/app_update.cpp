@@ -89,183 +89,154 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
 
   return message.visit(Overloaded{
       [&](WindowOpened& opened) {
-    Task opened_task = handle_window_opened(app, opened);
-    if (handlers::workbench_restore_wanted(opened, context.isolated))
-      app.pending_workbench_restore = opened.window;
-    return batch_two_tasks(std::move(opened_task), window_scale_query(opened.window));
+        Task opened_task = handle_window_opened(app, opened);
+        if (handlers::workbench_restore_wanted(opened, context.isolated))
+          app.pending_workbench_restore = opened.window;
+        return batch_two_tasks(std::move(opened_task), window_scale_query(opened.window));
       },
       [&](WindowScaleReady& ready) {
-    handlers::update_window_scale(app, ready.window, ready.scale_factor);
-    if (context.isolated) {
-      app.pending_workbench_restore.reset();
-    } else if (app.pending_workbench_restore == ready.window) {
-      app.pending_workbench_restore.reset();
-      handlers::restore_workbench_layout(app, panes(), ready.window, config_dir());
-    }
-    return Task{};
+        handlers::update_window_scale(app, ready.window, ready.scale_factor);
+        if (context.isolated) {
+          app.pending_workbench_restore.reset();
+        } else if (app.pending_workbench_restore == ready.window) {
+          app.pending_workbench_restore.reset();
+          handlers::restore_workbench_layout(app, panes(), ready.window, config_dir());
+        }
+        return Task{};
       },
-      [&](WindowClosed& closed) {
-    return handle_window_closed(app, closed.window); },
+      [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
       [&](WindowCloseRequested& request) {
-    const auto found = app.window_states.find(request.window);
-    if (found != app.window_states.end() && found->second.kind == WindowKind::Detached)
-      return handlers::close_detached_window(app, panes(), request.window);
-    // Closing the main window stops the program: its sessions first, then the event loop.
-    if (app.main_window != request.window || found == app.window_states.end())
-      return handle_window_close_requested(app, request.window);
-    return handlers::request_program_close(app, config_dir());
+        const auto found = app.window_states.find(request.window);
+        if (found != app.window_states.end() && found->second.kind == WindowKind::Detached)
+          return handlers::close_detached_window(app, panes(), request.window);
+        // Closing the main window stops the program: its sessions first, then the event loop.
+        if (app.main_window != request.window || found == app.window_states.end())
+          return handle_window_close_requested(app, request.window);
+        return handlers::request_program_close(app, config_dir());
       },
-      [&](CloseConfirmed&) {
-    return handlers::confirm_program_close(app, config_dir()); },
+      [&](CloseConfirmed&) { return handlers::confirm_program_close(app, config_dir()); },
       [&](CloseCancelled&) {
-    app.close_confirmation_pending = false;
-    return Task{};
+        app.close_confirmation_pending = false;
+        return Task{};
       },
       [&](ToggleShortcutOverlay&) {
-    // No native surface covers a window here, so the overlay shows at once.
-    if (app.shortcut_help_visible || target_window_id(app))
-      app.shortcut_help_visible = !app.shortcut_help_visible;
-    return Task{};
+        // No native surface covers a window here, so the overlay shows at once.
+        if (app.shortcut_help_visible || target_window_id(app))
+          app.shortcut_help_visible = !app.shortcut_help_visible;
+        return Task{};
       },
-      [&](ShutdownTick&) {
-    return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
-      },
-      [&](WindowFocused& focused) {
-    return handle_window_focused(app, focused.window); },
+      [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
+      [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowUnfocused& unfocused) {
-    app.keyboard_modifiers = 0;
-    handlers::release_window_mouse_presses(app, unfocused.window, button_down());
-    return Task{};
+        app.keyboard_modifiers = 0;
+        handlers::release_window_mouse_presses(app, unfocused.window, button_down());
+        return Task{};
       },
-      [&](WindowGeometryChanged& changed) {
-    return handle_window_geometry(app, changed); },
-      [&](OpenNewTab&) {
-    return handlers::handle_open_new_tab(app, panes()); },
-      [&](CloseTab& close) {
-    return handlers::handle_close_tab(app, panes(), close); },
-      [&](TabPressed& pressed) {
-    return handlers::handle_tab_pressed(app, pressed); },
+      [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
+      [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
+      [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
+      [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
       [&](RepaintTick& tick) {
-    // A session's exit comes with the state reason.
-    if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
-    return handlers::reap_exited_sessions(app);
+        // A session's exit comes with the state reason.
+        if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
+        return handlers::reap_exited_sessions(app);
       },
       [&](ExitPollTick&) {
-    handlers::poll_child_exits(app);
-    return handlers::reap_exited_sessions(app);
+        handlers::poll_child_exits(app);
+        return handlers::reap_exited_sessions(app);
       },
-      [&](SplitDividerPressed& pressed) {
-    return handlers::handle_split_divider_pressed(app, pressed); },
-      [&](DragMoved& moved) {
-    return handlers::handle_pointer_moved(app, moved); },
-      [&](TabGroupPressed& pressed) {
-    return handlers::handle_tab_group_pressed(app, pressed); },
-      [&](DragReleased&) {
-    return handlers::handle_drag_released(app); },
-      [&](GroupGridResized& resized) {
-    return handlers::apply_group_grid_size(app, resized); },
-      [&](TitleBarDragStarted& drag) {
-    return handlers::handle_title_bar_drag(app, drag.window); },
-      [&](ToggleMaximizeWindow& toggle) {
-    return handlers::handle_toggle_maximize(app, toggle.window); },
-      [&](ToggleFullscreenWindow& toggle) {
-    return handlers::handle_toggle_fullscreen(toggle.window); },
-      [&](MinimizeWindow& minimize) {
-    return handlers::handle_minimize(app, minimize.window); },
-      [&](CloseWindowClicked& close) {
-    return handlers::handle_close_clicked(close.window); },
-      [&](StartWindowEdgeResize& resize) {
-    return handlers::handle_edge_resize(app, resize); },
-      [&](SidePanelSplitterPressed&) {
-    return handlers::handle_side_panel_splitter_pressed(app); },
+      [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
+      [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },
+      [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
+      [&](DragReleased&) { return handlers::handle_drag_released(app); },
+      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, resized); },
+      [&](TitleBarDragStarted& drag) { return handlers::handle_title_bar_drag(app, drag.window); },
+      [&](ToggleMaximizeWindow& toggle) { return handlers::handle_toggle_maximize(app, toggle.window); },
+      [&](ToggleFullscreenWindow& toggle) { return handlers::handle_toggle_fullscreen(toggle.window); },
+      [&](MinimizeWindow& minimize) { return handlers::handle_minimize(app, minimize.window); },
+      [&](CloseWindowClicked& close) { return handlers::handle_close_clicked(close.window); },
+      [&](StartWindowEdgeResize& resize) { return handlers::handle_edge_resize(app, resize); },
+      [&](SidePanelSplitterPressed&) { return handlers::handle_side_panel_splitter_pressed(app); },
       [&](SidePanelWidthAuto&) {
-    Task task = handlers::handle_side_panel_width_auto(app);
-    handlers::save_workbench_layout(app, config_dir());
-    return task;
+        Task task = handlers::handle_side_panel_width_auto(app);
+        handlers::save_workbench_layout(app, config_dir());
+        return task;
       },
       [&](PointerGrabsReleased&) {
-    handlers::release_stale_mouse_presses(app, button_down());
-    return handlers::handle_pointer_grabs_released(app);
+        handlers::release_stale_mouse_presses(app, button_down());
+        return handlers::handle_pointer_grabs_released(app);
       },
-      [&](DragAutoScrollTick&) {
-    return handlers::handle_drag_auto_scroll_tick(app, button_down()); },
-      [&](PaneResized& resized) {
-    return handlers::handle_pane_resized(app, resized); },
+      [&](DragAutoScrollTick&) { return handlers::handle_drag_auto_scroll_tick(app, button_down()); },
+      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {
-    if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
-      return std::move(*find);
-    if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
-    if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
-      return handlers::open_pane_context_menu(app, pane.pane, {menu->x, menu->y});
-    if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
-      return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
-    if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event))
-      return handlers::open_clicked_link(app, link->link, context.desktop);
-    if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
-      handlers::paste_into_focused_pane(app, *context.clipboard);
-      return Task{};
-    }
-    if (std::holds_alternative<terminal_event::Focus>(pane.event))
-      return handlers::handle_pane_focus(app, pane.pane);
-    if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
-      return handlers::handle_pane_commit(app, pane.pane, commit->text);
-    if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
-      return handlers::handle_pane_commit(app, pane.pane, input->text);
-    if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
-      if (copy->text.empty()) {
-        handlers::copy_pane_selection(app, pane.pane, *context.clipboard);
-      } else {
-        clipboard::set_clipboard_text(*context.clipboard, copy->text);
-      }
-    }
-    return Task{};
+        if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
+          return std::move(*find);
+        if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
+        if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
+          return handlers::open_pane_context_menu(app, pane.pane, {menu->x, menu->y});
+        if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
+          return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
+        if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event))
+          return handlers::open_clicked_link(app, link->link, context.desktop);
+        if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
+          handlers::paste_into_focused_pane(app, *context.clipboard);
+          return Task{};
+        }
+        if (std::holds_alternative<terminal_event::Focus>(pane.event))
+          return handlers::handle_pane_focus(app, pane.pane);
+        if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, commit->text);
+        if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, input->text);
+        if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
+          if (copy->text.empty()) {
+            handlers::copy_pane_selection(app, pane.pane, *context.clipboard);
+          } else {
+            clipboard::set_clipboard_text(*context.clipboard, copy->text);
+          }
+        }
+        return Task{};
       },
       [&](WindowEvent& event) {
-    const auto* press = std::get_if<KeyPressed>(&event.event);
-    if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
-      return Task{};
-    if (const auto* released = std::get_if<ButtonReleased>(&event.event))
-      return handlers::handle_button_released(app, *released);
-    if (press == nullptr) return Task{};
-    const input::KeyPress key = to_input_key(*press);
-    const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
-    if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
-      handlers::persist_terminal_font_size(app, *size, config_toml());
-      return Task{};
-    }
-    return handlers::handle_window_key(app, panes(), *press, context.clipboard);
+        const auto* press = std::get_if<KeyPressed>(&event.event);
+        if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
+          return Task{};
+        if (const auto* released = std::get_if<ButtonReleased>(&event.event))
+          return handlers::handle_button_released(app, *released);
+        if (press == nullptr) return Task{};
+        const input::KeyPress key = to_input_key(*press);
+        const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
+        if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
+          handlers::persist_terminal_font_size(app, *size, config_toml());
+          return Task{};
+        }
+        return handlers::handle_window_key(app, panes(), *press, context.clipboard);
       },
       [&](InterfaceScaleDown&) {
-    handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, config_toml());
-    return Task{};
+        handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, config_toml());
+        return Task{};
       },
       [&](InterfaceScaleReset&) {
-    handlers::set_interface_zoom(app, 0.0f, true, config_toml());
-    return Task{};
+        handlers::set_interface_zoom(app, 0.0f, true, config_toml());
+        return Task{};
       },
       [&](InterfaceScaleUp&) {
-    handlers::set_interface_zoom(app, app.zoom_level + 0.5f, true, config_toml());
-    return Task{};
+        handlers::set_interface_zoom(app, app.zoom_level + 0.5f, true, config_toml());
+        return Task{};
       },
-      [&](StatusNoticeTick&) {
-    return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
+      [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
       [&](ScheduleTextAction& edited) {
-    if (app.scheduled_input_editor) {
-      apply_text_editor_action(app.scheduled_input_editor->instruction, std::move(edited.action));
-    }
-    return Task{};
+        if (app.scheduled_input_editor) {
+          apply_text_editor_action(app.scheduled_input_editor->instruction, std::move(edited.action));
+        }
+        return Task{};
       },
-      [&](OpenSettingsAbout&) {
-    return chain(OpenSettings{}); },
-      [&](OpenProjectSubfolder&) {
-    return chain(BrowseProjectFolder{}); },
-      [&](ProjectFolderUp&) {
-    return chain(BrowseProjectFolder{}); },
-      [&](OpenLocalLocationPicker&) {
-    return chain(OpenLocationPicker{kLocalLocationTarget}); },
-      [&](auto&) {
-    return Task{}; },
-});
+      [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
+      [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
+      [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
+      [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](auto&) { return Task{}; },
+  });
 }
 
 }  // namespace velbrin::app

@@ -20,7 +20,7 @@
 #include "live_share/relay_handle.h"
 #include "live_share/state.h"
 #include "live_share/transfer_flow.h"
-#include "live_share/wakeup.h"
+#include "relay_link/wakeup.h"
 #include "relay/control_message.h"
 
 namespace velbrin::live_share {

@@ -48,8 +48,6 @@ std::optional<long> motif_decorations(Display* display, Window window) {
   return decorations_set ? std::optional<long>(decorations) : std::nullopt;
 }
 
-}
-
 void expect_first_window(const std::vector<std::string>& args, const std::string& title,
                          const TempFolder& home, const std::string& screenshot_name) {
   PrivateXServer xvfb("1600x1000x24");

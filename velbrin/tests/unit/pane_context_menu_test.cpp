@@ -166,7 +166,7 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
             (std::vector<L>{L::SessionHistory, L::JoinDialog, L::PromptDialog, L::LocationPicker,
                             L::KeyboardShortcuts}));
   // While sessions close only the shortcuts overlay stays, under the closing overlay.
-  f.app.pending_shutdown = app::ExitAfterShutdown{};
+  f.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
   EXPECT_EQ(open_dialog_layers(f.app, kWindow), (std::vector<L>{L::KeyboardShortcuts, L::ClosingSessions}));
   f.app.shortcut_help_visible = false;
   EXPECT_EQ(open_dialog_layers(f.app, other), (std::vector<L>{L::ClosingSessions}));
