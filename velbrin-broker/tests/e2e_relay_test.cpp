@@ -94,8 +94,9 @@ TEST(BrokerRelay, BootstrapHoldsAndReleasesTheTerminalStream) {
   joiner->ws->send_binary(
       sealed_frame(room.sid, JoinerRole{joiner->client_id}, ++joiner_seq, route::TerminalInput{3}));
   EXPECT_EQ(route_of(room.host->read_frame()).kind, relay::SealedPayloadKind::TerminalInput);
-  EXPECT_GE(metric_value(broker.metrics_port(), "broker_frames_relayed_total{direction=\"joiner_to_host\"}"),
-            2u);
+  // The count follows the hand-over to the host's writer, so the host may read the frame first.
+  EXPECT_TRUE(
+      wait_for_metric(broker.metrics_port(), "broker_frames_relayed_total{direction=\"joiner_to_host\"}", 2));
 
   // A stale route sequence ends the sender's connection.
   joiner->ws->send_binary(
