@@ -57,5 +57,21 @@ TEST(PaneGrid, FittingAScreenIntoThePane) {
   EXPECT_FLOAT_EQ(content_scale(true, 0, 100, 10, 20, 20, 10), 1.0f);
 }
 
+TEST(PaneGrid, TheInputMethodsRectangleIsTheAnchorCellKeptInsideThePane) {
+  struct Case {
+    CellPosition anchor;
+    std::uint32_t hidden;
+    CellRect rect;
+  };
+  // Cells of 10 × 20 in a pane of 100 × 100.
+  for (const Case& c : {Case{{2, 3}, 0, {30, 40, 10, 20}}, Case{{2, 3}, 1, {30, 20, 10, 20}},
+                        Case{{1, 0}, 4, {0, 0, 10, 20}}, Case{{9, 50}, 0, {90, 80, 10, 20}}}) {
+    EXPECT_EQ(input_method_rect(c.anchor, 10, 20, 100, 100, c.hidden), c.rect)
+        << c.anchor.row << "," << c.anchor.column << " hidden " << c.hidden;
+  }
+  EXPECT_EQ(input_method_rect({3, 3}, 10, 20, 5, 5, 0), (CellRect{0, 0, 10, 20}))
+      << "a pane smaller than a cell";
+}
+
 }  // namespace
 }  // namespace velbrin::pane_state

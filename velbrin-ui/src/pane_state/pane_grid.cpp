@@ -47,4 +47,13 @@ FittedGrid fitted_grid(bool fit_to_pane, float width, float height, float cell_w
   return fitted;
 }
 
+CellRect input_method_rect(CellPosition anchor, float cell_width, float cell_height, float width,
+                           float height, std::uint32_t rows_hidden_above) {
+  const float row = static_cast<float>(anchor.row) - static_cast<float>(rows_hidden_above);
+  const float left =
+      std::clamp(static_cast<float>(anchor.column) * cell_width, 0.0f, std::max(width - cell_width, 0.0f));
+  const float top = std::clamp(row * cell_height, 0.0f, std::max(height - cell_height, 0.0f));
+  return {left, top, cell_width, cell_height};
+}
+
 }  // namespace velbrin::pane_state

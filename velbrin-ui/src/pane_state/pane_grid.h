@@ -25,6 +25,18 @@ struct FittedGrid {
   std::uint32_t rows_hidden_above = 0;
 };
 
+// Where the input method's candidate window goes: the rectangle of the anchor cell inside a pane
+// of `width` × `height`, kept inside the pane.
+struct CellRect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+  friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+CellRect input_method_rect(CellPosition anchor, float cell_width, float cell_height, float width,
+                           float height, std::uint32_t rows_hidden_above);
+
 FittedGrid fitted_grid(bool fit_to_pane, float width, float height, float cell_width, float cell_height,
                        std::uint16_t screen_columns, std::uint16_t screen_rows);
 

@@ -7,6 +7,7 @@
 #include "app/session_host_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "handlers/held_presses.h"
+#include "handlers/pane_find.h"
 #include "handlers/session_reaping.h"
 #include "redraw/redraw_signal.h"
 
@@ -108,6 +109,11 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   if (!app.session_exit_watches.empty())
     batch.push_back(timer_subscription(milliseconds(250), ClosingSessionsPoll{}));
   if (app.location_picker) batch.push_back(dialog_escape("location-picker", LocationPickerEscape{}));
+  if (const std::optional<PaneId> find = handlers::focused_pane_with_open_find(app)) {
+    // Escape taken by the find bar's input closes the bar; elsewhere the key road does.
+    batch.push_back(dialog_escape(fmt::format("find-bar/{}", find->value),
+                                  PaneTerminalEvent{terminal_event::CloseFind{}, *find}));
+  }
   if (claim) {
     batch.push_back(event_filter_subscription(fmt::format("claim-release/{}", claim_identity(*claim)),
                                               [claim = *claim](const RuntimeEvent& event, Capture, WindowId) {

@@ -78,37 +78,72 @@ void PaneSurface::compose(const QInputMethodEvent& event) {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return;
   const auto now = std::chrono::steady_clock::now();
-  pane_state::PaneViewState& view = *pane->view;
-  std::lock_guard view_lock(view.lock);
-  pane_state::CellPosition cursor;
-  std::uint64_t stamp = 0;
-  {
-    std::lock_guard screen_lock(pane->screen->mutex);
-    const vt::ScreenGrid& grid = pane->screen->screen.active_grid();
-    cursor = {grid.row, grid.col};
-    stamp = pane->screen->screen.change_counter;
-  }
-  if (!event.commitString().isEmpty()) {
-    pane_state::commit_ime_text(view, event.commitString().toStdString(), cursor, stamp, now);
-  }
   const QString& preedit = event.preeditString();
   std::optional<std::size_t> caret;
   for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
     if (attribute.type == QInputMethodEvent::Cursor) caret = utf8_offset(preedit, attribute.start);
   }
-  if (!event.commitString().isEmpty() && preedit.isEmpty()) {
-    update();
-    return;
+  {
+    pane_state::PaneViewState& view = *pane->view;
+    std::lock_guard view_lock(view.lock);
+    pane_state::CellPosition cursor;
+    std::uint64_t stamp = 0;
+    {
+      std::lock_guard screen_lock(pane->screen->mutex);
+      const vt::ScreenGrid& grid = pane->screen->screen.active_grid();
+      cursor = {grid.row, grid.col};
+      stamp = pane->screen->screen.change_counter;
+    }
+    if (!event.commitString().isEmpty()) {
+      pane_state::commit_ime_text(view, event.commitString().toStdString(), cursor, stamp, now);
+    }
+    // A commit alone ends the composition; a new one starts where the committed text will end
+    // once the program echoes it.
+    if (event.commitString().isEmpty() || !preedit.isEmpty()) {
+      pane_state::update_preedit(view, preedit.toStdString(), caret,
+                                 pane_state::predicted_cursor(view, cursor, stamp, now));
+    }
   }
-  // A new composition starts where the committed text will end once the program echoes it.
-  pane_state::update_preedit(view, preedit.toStdString(), caret,
-                             pane_state::predicted_cursor(view, cursor, stamp, now));
   update();
+  // Asks for the candidate window's place again, which takes the view state's lock.
+  updateMicroFocus();
 }
 
 QVariant PaneSurface::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImEnabled) return true;
+  if (query == Qt::ImCursorRectangle) {
+    if (const std::optional<QRectF> cell = composition_cell()) return *cell;
+  }
   return QOpenGLWidget::inputMethodQuery(query);
+}
+
+std::optional<QRectF> PaneSurface::composition_cell() const {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane || !pane->view || !pane->screen || !pane->raster) return std::nullopt;
+  std::optional<CellPixels> cell;
+  {
+    std::lock_guard lock(pane->raster->mutex);
+    cell = pane_cell_pixels(*pane->raster);
+  }
+  if (!cell) return std::nullopt;
+  // The composition's own cell, else where the cursor will be once typed text is echoed.
+  pane_state::CellPosition anchor;
+  {
+    pane_state::PaneViewState& view = *pane->view;
+    std::lock_guard view_lock(view.lock);
+    std::lock_guard screen_lock(pane->screen->mutex);
+    const vt::TerminalScreen& screen = pane->screen->screen;
+    anchor = view.preedit
+                 ? pane_state::CellPosition{view.preedit->anchor_row, view.preedit->anchor_column}
+                 : pane_state::predicted_cursor(view, {screen.active_grid().row, screen.active_grid().col},
+                                                screen.change_counter, std::chrono::steady_clock::now());
+  }
+  // Cells are drawn in physical pixels; Qt asks in logical ones.
+  const float ratio = static_cast<float>(devicePixelRatioF());
+  const pane_state::CellRect rect = pane_state::input_method_rect(
+      anchor, static_cast<float>(cell->width) / ratio, static_cast<float>(cell->height) / ratio,
+      static_cast<float>(width()), static_cast<float>(height()), 0);
+  return QRectF(rect.x, rect.y, rect.width, rect.height);
 }
 
 std::optional<PaneFrameSource> PaneSurface::source() const {

@@ -56,6 +56,8 @@ class PaneSurface final : public QOpenGLWidget {
   void blink_tick();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
   void compose(const QInputMethodEvent& event);
+  // The cell the input method's candidate window goes to, in widget pixels.
+  std::optional<QRectF> composition_cell() const;
 
   pane_pointer::PaneInteraction interaction_;
   PanePainter painter_;

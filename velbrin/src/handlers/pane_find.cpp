@@ -78,6 +78,14 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
   return app::Task{};
 }
 
+std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app) {
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  const pane_table::PaneSession* session = focused ? app.panes.find(*focused) : nullptr;
+  if (!session) return std::nullopt;
+  std::lock_guard lock(session->view->lock);
+  return session->view->find ? focused : std::nullopt;
+}
+
 std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return std::nullopt;
@@ -87,12 +95,7 @@ std::optional<app::TerminalEvent> find_key_event(const app::App& app, const inpu
     return OpenFind{};
   }
   const auto* named = std::get_if<input::NamedKey>(&key.key);
-  if (named && *named == input::NamedKey::escape) {
-    const pane_table::PaneSession* session = app.panes.find(*focused);
-    if (!session) return std::nullopt;
-    std::lock_guard lock(session->view->lock);
-    if (session->view->find) return CloseFind{};
-  }
+  if (named && *named == input::NamedKey::escape && focused_pane_with_open_find(app)) return CloseFind{};
   return std::nullopt;
 }
 

@@ -16,6 +16,9 @@ namespace velbrin::handlers {
 // None when the event is not one of the find bar's.
 std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, const app::TerminalEvent& event);
 
+// The focused pane when its find bar is open: Escape inside the bar's input closes it.
+std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app);
+
 // The find event a key press on the focused pane asks for: Ctrl+F opens, Escape closes an open bar.
 std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key);
 

@@ -178,6 +178,11 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState
   return ui::mouse_area(std::move(bar)).on_press(app::TabGroupPressed{id, chrome.group});
 }
 
+// `over` drawn on top of `base`, both filling the space.
+AppElement layered(AppElement base, AppElement over) {
+  return ui::stack(std::move(base), std::move(over)).width(Length::fill()).height(Length::fill());
+}
+
 AppElement pane_body(const app::App& app, dock::PaneId pane) {
   if (app.panes.find(pane)) {
     const auto [across, down] = app.terminal_padding;
@@ -190,12 +195,9 @@ AppElement pane_body(const app::App& app, dock::PaneId pane) {
             .width(Length::fill())
             .height(Length::fill())
             .align_x(element::Align::end);
-    AppElement body =
-        ui::stack(std::move(terminal), std::move(scrollbar)).width(Length::fill()).height(Length::fill());
+    AppElement body = layered(std::move(terminal), std::move(scrollbar));
     if (const std::optional<TransferProgress> progress = pane_transfer_progress(app, pane))
-      return ui::stack(std::move(body), transfer_card(app, *progress))
-          .width(Length::fill())
-          .height(Length::fill());
+      return layered(std::move(body), transfer_card(app, *progress));
     return body;
   }
   return ui::container(ui::text(ui_text::fixed_text("(closed)")))
@@ -259,13 +261,9 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   if (session && session->end_state) rows.push_back(session_status_bar(app, *session->end_state));
   AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
   if (const std::optional<pane_state::FindState> find = open_find_state(session))
-    content = ui::stack(std::move(content), find_bar(app, active, *find))
-                  .width(Length::fill())
-                  .height(Length::fill());
+    content = layered(std::move(content), find_bar(app, active, *find));
   if (window.drop_preview && window.drop_preview->group == chrome.group)
-    content = ui::stack(std::move(content), drop_highlight_layer(app, window.drop_preview->target))
-                  .width(Length::fill())
-                  .height(Length::fill());
+    content = layered(std::move(content), drop_highlight_layer(app, window.drop_preview->target));
   element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   if (chrome.shows_focus && chrome.group_count >= 2)
     frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};

@@ -257,11 +257,22 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   };
   EXPECT_EQ(composition_quads(), 0);
 
+  ASSERT_TRUE(eventually([&] {
+    const auto& screen = app_.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.active_grid().col > 0;
+  })) << "the shell's prompt";
   QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
   QApplication::sendEvent(surface(pane), &preedit);
   ASSERT_TRUE(composition());
   EXPECT_EQ(composition()->text, "ka");
   EXPECT_GT(composition_quads(), 0) << "the composition is in the pane's frame";
+  // The candidate window goes to the composition's cell, after the shell's prompt.
+  EXPECT_GT(composition()->anchor_column, 0);
+  const QRectF cell = surface(pane)->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+  EXPECT_GT(cell.width(), 0);
+  EXPECT_NEAR(cell.x(), composition()->anchor_column * cell.width(), 0.5);
+  EXPECT_NEAR(cell.y(), composition()->anchor_row * cell.height(), 0.5);
 
   QInputMethodEvent commit;
   commit.setCommitString("echo imeok");

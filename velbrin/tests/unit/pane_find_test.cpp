@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app_update.h"
+#include "app/subscriptions.h"
 #include "app/window_handlers.h"
 #include "session/terminal.h"
 #include "view/find_bar.h"
@@ -107,6 +110,28 @@ TEST(PaneFind, CtrlFOpensAndEscapeClosesOnlyAnOpenBar) {
   EXPECT_FALSE(find_key_event(f.app, key(input::NamedKey::escape, {}))) << "Escape goes to the program";
   f.send(OpenFind{});
   EXPECT_EQ(find_key_event(f.app, key(input::NamedKey::escape, {})), app::TerminalEvent{CloseFind{}});
+}
+
+TEST(PaneFind, EscapeTakenByTheFindInputClosesTheBar) {
+  FindFixture f;
+  std::vector<app::Subscription> batch;
+  const auto find_filter = [&]() -> const app::Subscription* {
+    batch = app::build_subscriptions(f.app, {});
+    const auto found = std::find_if(batch.begin(), batch.end(), [](const app::Subscription& s) {
+      return s.key.starts_with("dialog-escape/find-bar/");
+    });
+    return found == batch.end() ? nullptr : &*found;
+  };
+  EXPECT_EQ(find_filter(), nullptr) << "no bar open";
+  f.send(OpenFind{});
+  const app::Subscription* subscription = find_filter();
+  ASSERT_NE(subscription, nullptr);
+  const auto& filter = std::get<app::EventFilterRecipe>(subscription->recipe).filter;
+  const app::KeyPressed escape{app::NamedKey::Escape, app::PhysicalKey::Escape, app::KeyLocation::Standard, 0,
+                               std::nullopt};
+  EXPECT_EQ(filter(escape, app::Capture::Captured, kWindow),
+            std::optional<app::AppMessage>(app::PaneTerminalEvent{CloseFind{}, f.pane}));
+  EXPECT_EQ(filter(escape, app::Capture::Ignored, kWindow), std::nullopt) << "the key road handles that one";
 }
 
 }  // namespace
