@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "../support/shell_pane.h"
+
+namespace velbrin::app {
+namespace {
+
+using test_support::eventually;
+using test_support::ShellPane;
+
+std::optional<std::string> selection_text(const pane_table::PaneSession& session) {
+  std::lock_guard lock(session.view->lock);
+  return session.view->selection_text_cache;
+}
+
+TEST(PaneMenuActions, SelectAllTakesHistoryAndScreenAndInsertSelectionPastesIt) {
+  ShellPane shell;
+  // Enough lines that the first ones have gone into the history.
+  shell.run("i=0; while [ $i -lt 80 ]; do echo line$i; i=$((i+1)); done; echo finished");
+  ASSERT_TRUE(eventually([&] { return shell.find("finished").has_value(); }));
+  shell.send(PaneTerminalEvent{terminal_event::SelectAll{}, shell.pane});
+  const std::optional<std::string> all = selection_text(shell.session());
+  ASSERT_TRUE(all.has_value());
+  EXPECT_NE(all->find("line0\n"), std::string::npos) << "the history's first line";
+  EXPECT_NE(all->find("line79\nfinished"), std::string::npos) << "the screen";
+
+  // The selected text goes back into the session as one paste (the program shows what arrives).
+  shell.run("printf '\\033[?2004h'; cat -v");
+  ASSERT_TRUE(eventually([&] {
+    const auto& screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.bracketed_paste;
+  }));
+  {
+    std::lock_guard lock(shell.session().view->lock);
+    shell.session().view->selection_text_cache = "picked words";
+  }
+  shell.send(PasteSelection{shell.pane});
+  shell.session().writer->write("\n");
+  EXPECT_TRUE(eventually([&] { return shell.find("^[[200~picked words^[[201~").has_value(); }));
+}
+
+TEST(PaneMenuActions, InsertingWithoutASelectionSendsNothing) {
+  ShellPane shell;
+  shell.run("printf '\\033[?2004h'; cat -v");
+  ASSERT_TRUE(eventually([&] {
+    const auto& screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.bracketed_paste;
+  }));
+  shell.send(PasteSelection{shell.pane});
+  shell.session().writer->write("end\n");
+  ASSERT_TRUE(eventually([&] { return shell.find("end").has_value(); }));
+  EXPECT_FALSE(shell.find("^[[200~").has_value());
+}
+
+}  // namespace
+}  // namespace velbrin::app
