@@ -54,5 +54,34 @@ TEST(PaneMenuActions, InsertingWithoutASelectionSendsNothing) {
   EXPECT_FALSE(shell.find("^[[200~").has_value());
 }
 
+TEST(PaneMenuActions, ReformatNarrowsTheTerminalByOneColumnThenRestoresIt) {
+  ShellPane shell;
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  {
+    const auto& screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    columns = screen->screen.cols;
+    rows = screen->screen.rows;
+  }
+  const auto size_line = [&](std::uint16_t width) {
+    return std::to_string(rows) + " " + std::to_string(width);
+  };
+  Task task = app_update(shell.app, PaneTerminalEvent{terminal_event::Refresh{}, shell.pane}, shell.context);
+  shell.run("stty size");
+  EXPECT_TRUE(eventually([&] { return shell.find(size_line(columns - 1)).has_value(); }));
+
+  // The task answers after its pause with the old size.
+  ASSERT_EQ(task.items.size(), 1u);
+  auto* job = std::get_if<BlockingJob>(&task.items.front());
+  ASSERT_NE(job, nullptr);
+  const auto started = std::chrono::steady_clock::now();
+  AppMessage restore = job->run();
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50));
+  shell.send(std::move(restore));
+  shell.run("clear; stty size");
+  EXPECT_TRUE(eventually([&] { return shell.find(size_line(columns)).has_value(); }));
+}
+
 }  // namespace
 }  // namespace velbrin::app
