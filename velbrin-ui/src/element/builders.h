@@ -50,6 +50,13 @@ struct Ui {
     return e;
   }
 
+  // The root of a window whose incoming events the host traces, with the window's identifier.
+  static E input_traced(E content, std::uint64_t window) {
+    E e = container(std::move(content));
+    e.template props_as<ContainerProps>()->input_trace_window = window;
+    return e;
+  }
+
   static E row(std::vector<E> children) { return sequence(Role::row, std::move(children)); }
   template <class... C>
   requires(std::same_as<std::remove_cvref_t<C>, E>&&...) static E row(C&&... children) {

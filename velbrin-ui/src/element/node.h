@@ -91,6 +91,8 @@ struct TextFont {
 struct ContainerProps {
   std::optional<ContainerStyle> style;
   bool opaque = false;  // consumes every press inside its bounds
+  // The window whose incoming events are traced while this container is the root.
+  std::optional<std::uint64_t> input_trace_window;
   friend bool operator==(const ContainerProps&, const ContainerProps&) = default;
 };
 

@@ -178,6 +178,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
         if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event))
           return handlers::open_clicked_link(app, link->link, context.desktop);
+        if (std::holds_alternative<terminal_event::Refresh>(pane.event))
+          return handlers::reformat_pane(app, pane.pane);
+        if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
+          handlers::select_all_pane_text(app, pane.pane);
+          return Task{};
+        }
         if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
           handlers::paste_into_focused_pane(app, *context.clipboard);
           return Task{};
@@ -195,6 +201,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
             clipboard::set_clipboard_text(*context.clipboard, copy->text);
           }
         }
+        return Task{};
+      },
+      [&](PasteSelection& insert) {
+        handlers::insert_pane_selection(app, insert.pane);
         return Task{};
       },
       [&](WindowEvent& event) {

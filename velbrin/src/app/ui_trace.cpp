@@ -51,7 +51,7 @@ std::string action_text(const UiTraceEvent& event) {
 
 }  // namespace
 
-std::optional<std::string> UiTrace::line(const UiTraceEvent& event, Clock::time_point now) {
+std::optional<std::pair<std::uint64_t, std::int64_t>> UiTrace::next(Clock::time_point now) {
   std::uint64_t seq = 0;
   {
     std::lock_guard guard(lock_);
@@ -60,12 +60,45 @@ std::optional<std::string> UiTrace::line(const UiTraceEvent& event, Clock::time_
   }
   const auto elapsed =
       now < started_ ? 0 : std::chrono::duration_cast<std::chrono::microseconds>(now - started_).count();
-  return fmt::format("seq={} elapsed_us={} {}", seq, elapsed, action_text(event));
+  return std::pair{seq, static_cast<std::int64_t>(elapsed)};
 }
 
-void isolated_ui_trace(const UiTraceEvent& event) {
+std::optional<std::string> UiTrace::line(const UiTraceEvent& event, Clock::time_point now) {
+  const auto numbered = next(now);
+  if (!numbered) return std::nullopt;
+  return fmt::format("seq={} elapsed_us={} {}", numbered->first, numbered->second, action_text(event));
+}
+
+std::optional<std::string> UiTrace::line(const InputTraceRecord& record, Clock::time_point now) {
+  const auto numbered = next(now);
+  if (!numbered) return std::nullopt;
+  return fmt::format(
+      "seq={} elapsed_us={} phase={} window={} event={} final_cursor={} bounds=Rectangle {{ x: {}, y: {}, "
+      "width: "
+      "{}, height: {} }} captured={}",
+      numbered->first, numbered->second, record.phase, window_id_text(record.window), record.event,
+      record.final_cursor, record.origin.x, record.origin.y, record.size.width, record.size.height,
+      record.captured ? "true" : "false");
+}
+
+namespace {
+
+// One numbering and one limit for every line of the process.
+UiTrace& process_trace() {
   static UiTrace trace(UiTrace::Clock::now());
-  if (const std::optional<std::string> text = trace.line(event, UiTrace::Clock::now())) {
+  return trace;
+}
+
+}  // namespace
+
+void isolated_ui_trace(const UiTraceEvent& event) {
+  if (const std::optional<std::string> text = process_trace().line(event, UiTrace::Clock::now())) {
+    log::write_line(kUiTraceTag, *text);
+  }
+}
+
+void isolated_ui_trace(const InputTraceRecord& record) {
+  if (const std::optional<std::string> text = process_trace().line(record, UiTrace::Clock::now())) {
     log::write_line(kUiTraceTag, *text);
   }
 }

@@ -54,6 +54,10 @@ class WindowHost final : public QWidget {
   // Replaces the text fields' native menu (tests answer it themselves).
   void set_menu_runner(EditMenuRunner runner);
 
+  // Writes the event's trace line when the shown tree's root asks for its window's input to be
+  // traced (the isolated GUI); `phase` is "before" or "after" the application received it.
+  void trace_input(const app::RuntimeEvent& event, app::Capture capture, std::string_view phase) const;
+
   std::size_t widgets_created() const { return widgets_created_; }
   QWidget* child_widget(std::string_view id) const;
   const element::Layout& current_layout() const { return layout_; }
@@ -126,6 +130,7 @@ class WindowHost final : public QWidget {
   };
 
   Reporter reporter_;
+  element::CursorShape cursor_ = element::CursorShape::none;  // the pointer shape shown
   std::unique_ptr<HostTree> tree_;
   std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
   element::Layout layout_;

@@ -1,8 +1,11 @@
 #include "handlers/pane_clipboard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include "actions/dock_actions.h"
+#include "pane_state/selection_text.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
 
@@ -35,6 +38,23 @@ bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clip
   return selected && !selected->empty() && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
+namespace {
+
+// As the program asked for pastes: between the markers with bracketed paste on.
+void paste_text(const pane_table::PaneSession& pane, std::string_view text) {
+  bool bracketed = false;
+  bool win32_input = false;
+  {
+    const auto& screen = pane.terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    bracketed = screen->screen.bracketed_paste;
+    win32_input = screen->screen.win32_input_mode;
+  }
+  pane.writer->write(vt::encode_paste_for_terminal(text, bracketed, win32_input, false));
+}
+
+}  // namespace
+
 bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return false;
@@ -42,15 +62,38 @@ bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboar
   if (!pane || pane->exited->load()) return false;
   const auto text = clipboard.text();
   if (!text || !*text || (*text)->empty()) return false;
-  bool bracketed = false;
-  bool win32_input = false;
+  paste_text(*pane, **text);
+  return true;
+}
+
+void select_all_pane_text(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return;
+  std::lock_guard view_lock(session->view->lock);
+  const auto& screen = session->terminal->screen();
+  std::lock_guard screen_lock(screen->mutex);
+  const vt::TerminalScreen& shown = screen->screen;
+  const std::uint64_t lines = pane_state::active_scrollback_length(shown) + shown.rows;
+  if (lines == 0) return;
+  pane_state::PaneViewState& view = *session->view;
+  view.selection = pane_state::PaneSelection{
+      .anchor = {0, 0},
+      .head = {static_cast<std::uint32_t>(std::min<std::uint64_t>(lines - 1, UINT32_MAX)), UINT16_MAX}};
+  view.selection_screen = shown.alternate_active ? 1 : 0;
+  view.seen_evicted_lines = shown.scrollback_discarded_total;
+  view.selection_text_cache = pane_state::selection_to_text(shown, *view.selection, false);
+}
+
+bool insert_pane_selection(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || session->exited->load()) return false;
+  std::optional<std::string> selected;
   {
-    const auto& screen = pane->terminal->screen();
-    std::lock_guard lock(screen->mutex);
-    bracketed = screen->screen.bracketed_paste;
-    win32_input = screen->screen.win32_input_mode;
+    std::lock_guard lock(session->view->lock);
+    selected = session->view->selection_text_cache;
   }
-  pane->writer->write(vt::encode_paste_for_terminal(**text, bracketed, win32_input, false));
+  if (!selected || selected->empty()) return false;
+  paste_text(*session, *selected);
   return true;
 }
 

@@ -19,4 +19,10 @@ bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clip
 // False when no live pane is focused or the clipboard holds no text.
 bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard);
 
+// Selects the pane's whole history and screen and keeps its text as the pane's selection text.
+void select_all_pane_text(const app::App& app, dock::PaneId pane);
+
+// Sends the pane's selected text into its own session as one paste; false without a selection.
+bool insert_pane_selection(const app::App& app, dock::PaneId pane);
+
 }  // namespace velbrin::handlers

@@ -1,6 +1,11 @@
 #include "handlers/pane_menu.h"
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "actions/dock_actions.h"
+#include "handlers/pane_handlers.h"
 
 namespace velbrin::handlers {
 
@@ -25,6 +30,25 @@ bool event_closes_pane_menu(const app::TerminalEvent& event) {
   using namespace app::terminal_event;
   return !std::holds_alternative<CommitText>(event) && !std::holds_alternative<Input>(event) &&
          !std::holds_alternative<ContextMenu>(event) && !std::holds_alternative<Resize>(event);
+}
+
+app::Task reformat_pane(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return {};
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  {
+    const auto& screen = session->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    columns = screen->screen.cols;
+    rows = screen->screen.rows;
+  }
+  if (columns < 2) return {};
+  handle_pane_resized(app, app::PaneResized{pane, static_cast<std::uint16_t>(columns - 1), rows});
+  return app::perform_task([pane, columns, rows] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return app::AppMessage(app::PaneResized{pane, columns, rows});
+  });
 }
 
 bool is_pane_menu_action(const app::AppMessage& message) {

@@ -18,6 +18,10 @@ bool close_pane_context_menus(app::App& app);
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).
 bool event_closes_pane_menu(const app::TerminalEvent& event);
 
+// Reformat: the pane's program sees its terminal one column narrower, then after 50 ms its size
+// again (the task's message), so that it redraws for its width. Nothing for a grid under two columns.
+app::Task reformat_pane(app::App& app, dock::PaneId pane);
+
 // Whether the message is one of the menu's items that is not an event of the pane.
 bool is_pane_menu_action(const app::AppMessage& message);
 

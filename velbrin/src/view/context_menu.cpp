@@ -100,10 +100,16 @@ std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app
   if (!window.context_menu) return std::nullopt;
   const std::vector<MenuItem> items = pane_context_menu_items(app, window.context_menu->pane);
   const app::Point at = menu_position(window.context_menu->at, menu_size(items), window.window_size);
-  return ui::container(context_menu_view(items, app.theme))
-      .width(Length::fill())
-      .height(Length::fill())
-      .padding(Padding{at.y, 0, 0, at.x});
+  // A press beside the menu closes it and gives the pane back its focus, as a press in it would.
+  AppElement outside =
+      ui::mouse_area(ui::space(Length::fill(), Length::fill()))
+          .on_press(app::PaneTerminalEvent{app::terminal_event::Focus{}, window.context_menu->pane})
+          .id("pane-context-menu-outside");
+  AppElement menu = ui::container(context_menu_view(items, app.theme))
+                        .width(Length::fill())
+                        .height(Length::fill())
+                        .padding(Padding{at.y, 0, 0, at.x});
+  return ui::stack(std::move(outside), std::move(menu));
 }
 
 }  // namespace velbrin::view

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app_paths/app_paths.h"
 #include "view/context_menu.h"
 #include "view/dialog_layers.h"
 #include "view/dock_view.h"
@@ -120,10 +121,14 @@ AppElement window_view(const app::App& app, app::WindowId id) {
     content = ui::stack(std::move(content), std::move(overlay));
   if (!window.maximized && !window.edge_resize_disabled)
     content = ui::stack(std::move(content), resize_border(app, id));
-  return ui::container(std::move(content))
-      .width(Length::fill())
-      .height(Length::fill())
-      .id(window_root_id(id));
+  AppElement root =
+      ui::container(std::move(content)).width(Length::fill()).height(Length::fill()).id(window_root_id(id));
+  // The isolated GUI traces what each window receives.
+  ensure_app_paths();
+  if (app_paths().is_isolated()) {
+    root = ui::input_traced(std::move(root), id.value).width(Length::fill()).height(Length::fill());
+  }
+  return root;
 }
 
 }  // namespace velbrin::view

@@ -82,6 +82,7 @@ TEST(TerminalEndToEnd, NewTabTypedCommandRunsAndIsDrawnInTheForegroundColour) {
                                               {"QT_QPA_PLATFORM", "xcb"}});
   Display* display = XOpenDisplay(xvfb.name().c_str());
   ASSERT_NE(display, nullptr);
+  velbrin::test_support::tolerate_vanished_windows();
   ASSERT_TRUE(XKeyboard::available(display)) << "the server has no XTEST extension";
   // Qt may replace the native window (a GL child makes it a GL surface): always look it up anew,
   // and wait for it at the size the program asks for.
@@ -113,7 +114,12 @@ TEST(TerminalEndToEnd, NewTabTypedCommandRunsAndIsDrawnInTheForegroundColour) {
 
   XKeyboard keyboard(display);
   keyboard.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  std::this_thread::sleep_for(500ms);  // the shell starts and shows its prompt
+  // The tab opens and the shell's prompt is drawn before anything is typed.
+  ASSERT_TRUE(eventually([&] {
+    const std::optional<Window> shown = current();
+    return shown && ink_pixels(velbrin::test_support::grab(display, *shown, 0, 0, kWidth, kHeight),
+                               foreground) > ink_before + 10;
+  })) << velbrin.standard_error();
   window = current();
   ASSERT_TRUE(window.has_value()) << velbrin.standard_error();
   ASSERT_TRUE(velbrin::test_support::focus_window(display, *window));

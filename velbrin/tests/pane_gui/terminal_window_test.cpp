@@ -121,6 +121,13 @@ class TerminalWindowTest : public ::testing::Test {
   app::App app_;
   app::WindowId window_{1};
 
+  // Layout units are the host's pixels divided by its scale, as the program sets it.
+  void use_interface_scale() {
+    host_->set_scale(app::interface_scale(app_.zoom_level));
+    show_view();
+  }
+  QWidget& host() { return *host_; }
+
  private:
   void run_batch() {
     while (!queue_.empty()) {
@@ -182,13 +189,30 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   EXPECT_LT(black, image.width() * image.height() / 2) << "more than the clear colour";
 }
 
-void click(QWidget& widget, QPointF at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+void click(QWidget& widget, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(&widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), button, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(&widget, &release);
+}
+
+TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWindow) {
+  use_interface_scale();
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
+  const dock::PaneId pane = *focused();
+  QOpenGLWidget& pane_surface = *surface(pane);
+  ASSERT_GT(pane_surface.pos().x() + pane_surface.pos().y(), 0) << "the surface sits inside the window";
+
+  click(pane_surface, QPointF(30, 40), Qt::RightButton);
+  ASSERT_TRUE(eventually([&] { return app_.window_states.at(window_).context_menu.has_value(); }));
+  const app::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
+  EXPECT_EQ(menu.pane, pane);
+  const QPointF in_window = pane_surface.mapTo(&host(), QPointF(30, 40));
+  const float scale = app::interface_scale(app_.zoom_level);
+  EXPECT_NEAR(menu.at.x, in_window.x() / scale, 1.0);
+  EXPECT_NEAR(menu.at.y, in_window.y() / scale, 1.0);
 }
 
 TEST_F(TerminalWindowTest, APressInAPaneFocusesItAndItsKeysGoThere) {

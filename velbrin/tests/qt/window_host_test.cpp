@@ -304,5 +304,30 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
 }
 
+TEST_F(Host, ATracedRootWritesOneLinePerPhaseWithItsWindowAndTheCursor) {
+  show(ui::input_traced(ui::mouse_area(ui::space(Length::fill(), Length::fill()))
+                            .interaction(element::CursorShape::pointer)
+                            .id("area"),
+                        7));
+  QTest::mouseMove(&host, centre("area"));
+  ::testing::internal::CaptureStderr();
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Ignored, "before");
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, "after");
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(written.find("phase=before window=Id(7) event=ButtonPressed(button=0) final_cursor=Pointer "
+                         "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=false\n"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("phase=after window=Id(7) event=ButtonPressed(button=0) final_cursor=Pointer "
+                         "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=true\n"),
+            std::string::npos)
+      << written;
+
+  show(ui::container(ui::text("plain")));
+  ::testing::internal::CaptureStderr();
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, "after");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt

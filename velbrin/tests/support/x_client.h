@@ -39,6 +39,12 @@ inline std::optional<std::string> utf8_property(Display* display, Window window,
   return text;
 }
 
+// A window the program replaces can vanish between finding and reading it: the failed request
+// then gives nothing instead of ending the test process.
+inline void tolerate_vanished_windows() {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
 // A mapped top-level window with this title.
 inline std::optional<Window> find_window(Display* display, const std::string& title) {
   Window root_return, parent;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../support/shell_pane.h"
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -20,26 +21,10 @@ namespace velbrin::handlers {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::eventually;
+using test_support::RecordingOpener;
+using test_support::ShellPane;
 using testing_support::TempFolder;
-
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return condition();
-}
-
-struct RecordingOpener : desktop::DesktopOpener {
-  std::vector<std::string> opened;
-  bool accept = true;
-  bool open_url(const std::string& url) override {
-    opened.push_back(url);
-    return accept;
-  }
-};
 
 void write_file(const std::filesystem::path& path, bool executable = false) {
   std::ofstream(path) << "text\n";
@@ -94,36 +79,6 @@ TEST(LinkOpen, ADesktopThatRefusesLeavesANotice) {
   open_clicked_link(without, pathlink::Url{"https://example.com/"}, nullptr);
   EXPECT_EQ(notice_of(without), "open failed: https://example.com/");
 }
-
-// A shell in a real pseudo-terminal, docked in a focused window.
-struct ShellPane {
-  app::App app;
-  pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
-  RecordingOpener opener;
-  app::UpdateContext context{.panes = &shells, .desktop = &opener};
-  dock::PaneId pane;
-
-  ShellPane() {
-    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-    app::handle_window_focused(app, app::WindowId{1});
-    (void)app::app_update(app, app::OpenNewTab{}, context);
-    pane = actions::focused_pane_id(app).value();
-  }
-  const pane_table::PaneSession& session() { return *app.panes.find(pane); }
-  void run(const std::string& line) { session().writer->write(line + "\n"); }
-  // The row and column where the text starts on the screen.
-  std::optional<std::pair<std::uint16_t, std::uint16_t>> find(std::string_view text) {
-    auto screen = session().terminal->screen();
-    std::lock_guard lock(screen->mutex);
-    for (std::uint16_t row = 0; row < screen->screen.rows; ++row) {
-      const std::string line = vt::screen_row_text(screen->screen, row);
-      if (const auto at = line.find(text);
-          at != std::string::npos && line.find("printf") == std::string::npos)
-        return std::pair{row, static_cast<std::uint16_t>(at)};
-    }
-    return std::nullopt;
-  }
-};
 
 TEST(LinkOpen, LinksResolveAgainstTheFolderTheShellIsInNow) {
   TempFolder folder;

@@ -69,6 +69,10 @@ TEST(PaneContextMenu, ARightClickOpensItWhereThePointerIsAndItsItemsSendThePanes
   EXPECT_EQ(probe.press(paste), Messages{(app::PaneTerminalEvent{te::Paste{}, pane})});
   EXPECT_EQ(probe.press(probe.find_pressable("Share current session").value()),
             Messages{app::OpenShareDialog{pane.value}});
+  // Beside the menu: the pane takes its focus back, which closes the menu.
+  EXPECT_EQ(probe.press_at({900, 650}), Messages{(app::PaneTerminalEvent{te::Focus{}, pane})});
+  f.send(app::PaneTerminalEvent{te::Focus{}, pane});
+  EXPECT_FALSE(f.window().context_menu.has_value());
 }
 
 TEST(PaneContextMenu, SelectionItemsAreEnabledOnlyWithASelection) {
