@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "../support/private_x_server.h"
@@ -104,7 +105,8 @@ QPoint centre_of(const WindowHost& host, std::string_view id) {
 std::string tab_id(PaneId pane) { return "tab-" + std::to_string(pane.value); }
 
 // Presses a tab, drags it to a point of the same host (outside it, if need be) and releases.
-void drag_tab(WindowHost& host, PaneId pane, QPoint to) {
+void drag_tab(
+    WindowHost& host, PaneId pane, QPoint to, const std::function<void()>& before_release = [] {}) {
   const QPoint from = centre_of(host, tab_id(pane));
   ASSERT_NE(from, QPoint(-1, -1)) << "no tab for pane " << pane.value;
   QTest::mouseMove(&host, from);
@@ -114,6 +116,7 @@ void drag_tab(WindowHost& host, PaneId pane, QPoint to) {
   QApplication::processEvents();
   QTest::mouseMove(&host, to);
   QApplication::processEvents();
+  before_release();
   QTest::mouseRelease(&host, Qt::LeftButton, {}, to);
   QApplication::processEvents();
 }
@@ -180,7 +183,10 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   ASSERT_NE(detached_host, nullptr);
   ASSERT_TRUE(eventually([&] { return centre_of(*detached_host, tab_id(panes[1])) != QPoint(-1, -1); }));
   const QPoint over_main = QPoint(400, 350) - loop.window(detached)->pos();
-  drag_tab(*detached_host, panes[1], over_main);
+  drag_tab(*detached_host, panes[1], over_main, [&] {
+    // While the button is held the main window's group shows the drop highlight.
+    EXPECT_TRUE(eventually([&] { return loop.app.window_states.at(main).drop_preview.has_value(); }));
+  });
   ASSERT_TRUE(
       eventually([&] { return loop.window(detached) == nullptr && loop.app.window_states.size() == 1; }));
   EXPECT_EQ(panes_of(loop.app, main), (std::vector{panes[0], panes[1]}));
