@@ -22,6 +22,7 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
 }
 
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source) {
+  if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
   raster::FontRaster& raster = *source.raster;
   std::lock_guard raster_lock(raster.mutex);
   const std::optional<CellPixels> cell = pane_cell_pixels(raster);

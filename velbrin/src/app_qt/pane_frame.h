@@ -10,6 +10,7 @@
 #include "pane_state/pane_view_state.h"
 #include "raster/font_raster.h"
 #include "theme/tokens.h"
+#include "view/relative_rect.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app_qt {
@@ -21,6 +22,7 @@ struct PaneFrameSource {
   std::uint64_t widget_id = 0;                      // keys the renderer's per-pane state
   bool focused = false;                             // an unfocused pane draws no cursor
   std::shared_ptr<pane_state::PaneViewState> view;  // for the pointer handling
+  std::optional<view::RelativeRect> drop_zone;      // tinted over the drawing while a tab is dragged
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

@@ -1,6 +1,7 @@
 #include "app_qt/pane_sources.h"
 
 #include "actions/dock_actions.h"
+#include "view/drop_zone.h"
 
 namespace velbrin::app_qt {
 
@@ -8,8 +9,13 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
   const dock::PaneId id{pane};
   const pane_table::PaneSession* session = app.panes.find(id);
   if (session == nullptr || !session->terminal) return std::nullopt;
-  return PaneFrameSource{session->terminal->screen(),         app.font_raster, app.theme, pane,
-                         actions::focused_pane_id(app) == id, session->view};
+  return PaneFrameSource{session->terminal->screen(),
+                         app.font_raster,
+                         app.theme,
+                         pane,
+                         actions::focused_pane_id(app) == id,
+                         session->view,
+                         view::pane_drop_zone(app, id)};
 }
 
 }  // namespace velbrin::app_qt

@@ -45,6 +45,7 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  void tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent);
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
 
   pane_pointer::PaneInteraction interaction_;
