@@ -38,6 +38,20 @@ std::string host_suffix(const live_share::SharingSnapshot& share) {
   return " [Share reconnecting…]";
 }
 
+PaneKind kind_of(pane_table::SessionKind kind) {
+  switch (kind) {
+    case pane_table::SessionKind::ClaudeCode:
+      return PaneKind::ClaudeCode;
+    case pane_table::SessionKind::Codex:
+      return PaneKind::Codex;
+    case pane_table::SessionKind::OpenCode:
+      return PaneKind::OpenCode;
+    case pane_table::SessionKind::Shell:
+      break;
+  }
+  return PaneKind::PlainTerminal;
+}
+
 }  // namespace
 
 std::string share_label_suffix(const pane_table::PaneSession& session) {
@@ -59,6 +73,7 @@ std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const doc
       std::string place(project_view::path_last_component(session->cwd.value_or("")));
       if (place.empty()) place = view::pane_tab_title(app, panes[position]);
       entry.label = place + share_label_suffix(*session);
+      entry.kind = kind_of(session->kind);
     }
     entries.push_back(std::move(entry));
   }

@@ -11,6 +11,7 @@
 #include "app_paths/app_paths.h"
 #include "base/overloaded.h"
 #include "config/config_file.h"
+#include "handlers/capacity_retry.h"
 #include "handlers/divider_drag.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
@@ -166,6 +167,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::release_stale_mouse_presses(app, button_down());
         return handlers::handle_pointer_grabs_released(app);
       },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
       [&](DragAutoScrollTick&) { return handlers::handle_drag_auto_scroll_tick(app, button_down()); },
       [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
       [&](PaneTerminalEvent& pane) {

@@ -6,6 +6,7 @@
 
 #include "app/session_host_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
+#include "handlers/capacity_retry.h"
 #include "handlers/held_presses.h"
 #include "handlers/pane_find.h"
 #include "handlers/session_reaping.h"
@@ -175,6 +176,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
                           const RuntimeEvent& event, Capture capture, WindowId window) {
         return dock_pointer_tracker(*positions, *drag, event, capture, window);
       }));
+  if (app.auto_retry_capacity && !handlers::capacity_blocked_sessions(app).empty())
+    batch.push_back(timer_subscription(milliseconds(30 * 1000), CapacityRetryTick{}));
   if (handlers::drag_auto_scroll_needed(app))
     batch.push_back(timer_subscription(milliseconds(16), DragAutoScrollTick{}));
   if (selection_drag_under_way(app)) {

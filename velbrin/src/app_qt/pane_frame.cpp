@@ -36,6 +36,7 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
 }
 
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source) {
+  if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
   std::unique_lock<std::mutex> view_lock;
   if (source.view) view_lock = std::unique_lock(source.view->lock);
   std::lock_guard screen_lock(source.screen->mutex);

@@ -4,13 +4,16 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
+#include <QPainter>
 #include <QWheelEvent>
 #include <mutex>
 
 #include "app_qt/window_input.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
+#include "view/drop_zone.h"
 
 namespace velbrin::app_qt {
 
@@ -50,11 +53,26 @@ void PaneSurface::paintGL() {
                                  static_cast<std::uint32_t>(qRound(height() * ratio))};
   std::optional<PaneFrameSource> drawn = source();
   if (drawn) drawn->cursor_blinked_out = blink_.dark();
-  if (drawn && painter_.paint(*drawn, target)) return;
-  // Nothing to draw with (no session, no font): a plain background.
-  QOpenGLFunctions* gl = context()->functions();
-  gl->glClearColor(0, 0, 0, 1);
-  gl->glClear(GL_COLOR_BUFFER_BIT);
+  if (!drawn || !painter_.paint(*drawn, target)) {
+    // Nothing to draw with (no session, no font): a plain background.
+    QOpenGLFunctions* gl = context()->functions();
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (drawn && drawn->drop_zone)
+    tint_drop_zone(*drawn->drop_zone, drawn->theme.color(theme::ThemeSlot::accent));
+}
+
+void PaneSurface::tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent) {
+  // The renderer's vertex array and program stay bound after it draws; the painter must not
+  // change their state.
+  QOpenGLExtraFunctions* gl = context()->extraFunctions();
+  gl->glBindVertexArray(0);
+  gl->glUseProgram(0);
+  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  QPainter painter(this);
+  painter.fillRect(QRectF(zone.x * width(), zone.y * height(), zone.width * width(), zone.height * height()),
+                   QColor::fromRgbF(accent.r, accent.g, accent.b, view::kDropZoneAlpha));
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {

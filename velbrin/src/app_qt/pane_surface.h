@@ -52,6 +52,7 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  void tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent);
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.

@@ -20,6 +20,9 @@
 
 namespace velbrin::pane_table {
 
+// What runs in a pane: an agent's command line, or a plain shell.
+enum class SessionKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2, Shell = 3 };
+
 struct PaneSession {
   // The launch profile the pane was started from; empty for the default shell.
   std::string profile_id;
@@ -28,6 +31,7 @@ struct PaneSession {
   // The program the session runs, as started (its name groups agent panes at shutdown).
   std::string program;
   std::optional<std::string> cwd;
+  SessionKind kind = SessionKind::Shell;
   // The identifier an agent session was launched with; none for shells.
   std::optional<std::string> launch_session_id;
   // Live Share: a share being started, the host's record once shared, the relay's record of a

@@ -60,6 +60,12 @@ TEST(PaneFrame, TheScreensTextBecomesGlyphsInTheFontsCells) {
             (std::array<float, 4>{background[0], background[1], background[2], background[3]}));
 }
 
+TEST(PaneFrame, APaneWithoutAFontHasNoFrame) {
+  const auto terminal = session::new_terminal(vt::make_locked_screen(20, 4));
+  EXPECT_FALSE(
+      build_pane_frame({terminal->screen(), nullptr, theme::default_theme_colors(), 9, true}).has_value());
+}
+
 TEST(PaneFrame, OnlyTheFocusedPaneDrawsTheCursor) {
   Pane pane;
   session::process_terminal_output(*pane.terminal, std::string_view("$ "));

@@ -7,6 +7,7 @@
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/capacity_retry.h"
 #include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"
 #include "session/session_spawn.h"
@@ -325,6 +326,42 @@ TEST(PaneHandlers, AProgramReportingTheMouseGetsTheReleaseOfAPressHeldWhenTheWin
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[M#$#"); }));
   std::lock_guard lock(w.app.panes.find(pane)->view->lock);
   EXPECT_FALSE(w.app.panes.find(pane)->view->report_button_held);
+}
+
+TEST(PaneHandlers, CodexPanesShowingTheCapacityNoticeAreToldToContinue) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId shell = w.focused();
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId codex = w.focused();
+  std::optional<pane_table::PaneSession> session = w.app.panes.remove(codex);
+  session->kind = pane_table::SessionKind::Codex;
+  ASSERT_EQ(w.app.panes.insert(std::move(*session)), codex);
+  // The notice is only in the output, not in the typed line.
+  for (const dock::PaneId pane : {shell, codex}) {
+    w.send(TabPressed{w.window, *w.tree().focused, pane == shell ? 0u : 1u});
+    w.type("printf 'selected model %s\\n' 'is at capacity'; cat");
+    EXPECT_TRUE(eventually([&] { return w.shows(pane, "selected model is at capacity"); }));
+  }
+  EXPECT_EQ(handlers::capacity_blocked_sessions(w.app), std::vector{codex}) << "shells are never told";
+
+  w.app.auto_retry_capacity = false;
+  w.send(CapacityRetryTick{});
+  w.app.auto_retry_capacity = true;
+  w.send(CapacityRetryTick{});
+  EXPECT_TRUE(eventually([&] { return w.shows(codex, "continue"); }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(w.shows(shell, "continue"));
+  // One tick's worth while the setting was on: the tty's echo of the line and cat's copy of it.
+  const auto& screen = w.app.panes.find(codex)->terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  int lines = 0;
+  for (std::uint16_t row = 0; row < screen->screen.rows; ++row) {
+    std::string text = vt::screen_row_text(screen->screen, row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text == "continue") ++lines;
+  }
+  EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

@@ -88,13 +88,17 @@ TEST(TabEntries, ATransferInProgressShowsInTheLabel) {
   EXPECT_EQ(group_tab_entries(app, group, 0).at(0).label, "app [Relay · attach queued]");
 }
 
-TEST(TabEntries, PositionsActiveTabAndPanesThatAreGone) {
+TEST(TabEntries, PositionsKindsActiveTabAndPanesThatAreGone) {
   app::App app;
   const PaneId a = app.panes.insert(pane("/a"));
-  const std::vector<PaneId> group{a, PaneId{40}};
-  EXPECT_EQ(group_tab_entries(app, group, 1),
+  pane_table::PaneSession agent = pane("/b");
+  agent.kind = pane_table::SessionKind::Codex;
+  const PaneId b = app.panes.insert(std::move(agent));
+  const std::vector<PaneId> group{a, b, PaneId{40}};
+  EXPECT_EQ(group_tab_entries(app, group, 2),
             (std::vector<TabEntry>{{"a", 0, false, PaneKind::PlainTerminal, kNoDot},
-                                   {"…", 1, true, PaneKind::PlainTerminal, kNoDot}}));
+                                   {"b", 1, false, PaneKind::Codex, kNoDot},
+                                   {"…", 2, true, PaneKind::PlainTerminal, kNoDot}}));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QOpenGLWidget>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "../support/private_x_server.h"
@@ -15,10 +17,14 @@
 #include "app/runtime.h"
 #include "app/subscriptions.h"
 #include "app_qt/host_tree.h"
+#include "app_qt/pane_sources.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
 #include "app_qt/window_host.h"
+#include "fonts/font_settings.h"
+#include "raster/raster_rebuild.h"
 #include "view/app_view.h"
+#include "view/terminal_pane.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app_qt {
@@ -55,7 +61,9 @@ class WorkspaceLoop {
                         app::WindowId window) { runtime_.deliver_event(event, capture, window); },
                  [](app::WindowId) { return 1.0f; }),
         runtime_(
-            executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); }, 1) {}
+            executor_, toolkit_, [this](app::AppMessage message) { dispatch(std::move(message)); }, 1) {
+    toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app, pane); });
+  }
 
   app::App app;
   QuietPanes panes;
@@ -105,7 +113,8 @@ QPoint centre_of(const WindowHost& host, std::string_view id) {
 std::string tab_id(PaneId pane) { return "tab-" + std::to_string(pane.value); }
 
 // Presses a tab, drags it to a point of the same host (outside it, if need be) and releases.
-void drag_tab(WindowHost& host, PaneId pane, QPoint to) {
+void drag_tab(
+    WindowHost& host, PaneId pane, QPoint to, const std::function<void()>& before_release = [] {}) {
   const QPoint from = centre_of(host, tab_id(pane));
   ASSERT_NE(from, QPoint(-1, -1)) << "no tab for pane " << pane.value;
   QTest::mouseMove(&host, from);
@@ -115,8 +124,17 @@ void drag_tab(WindowHost& host, PaneId pane, QPoint to) {
   QApplication::processEvents();
   QTest::mouseMove(&host, to);
   QApplication::processEvents();
+  before_release();
   QTest::mouseRelease(&host, Qt::LeftButton, {}, to);
   QApplication::processEvents();
+}
+
+// The middle pixel of a pane's surface as it draws now.
+QColor surface_centre(const WindowHost& host, PaneId pane) {
+  auto* surface = dynamic_cast<QOpenGLWidget*>(host.child_widget(view::terminal_pane_widget_id(pane)));
+  if (surface == nullptr) return {};
+  const QImage image = surface->grabFramebuffer();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
 std::vector<PaneId> panes_of(const app::App& app, app::WindowId window) {
@@ -136,6 +154,11 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   static char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
   WorkspaceLoop loop;
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto raster = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.0f);
+  ASSERT_TRUE(raster.has_value());
+  loop.app.cell_size = {raster->cell.view_width, raster->cell.view_height};
+  loop.app.font_raster = raster::share_font_raster(std::move(*raster));
   app::WindowSettings settings;
   settings.size = {1000, 600};
   settings.position = app::Point{50, 50};
@@ -176,15 +199,30 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   EXPECT_EQ(loop.window(detached)->pos(), QPoint(1320, 335));
   EXPECT_FALSE(loop.app.pane_drag.has_value());
 
+  // The pane's own background, before and after the drop highlight below.
+  const QColor plain = surface_centre(*main_host, panes[0]);
+
   // Back over the main window's group: the pane returns and the emptied window closes.
   WindowHost* detached_host = loop.host(detached);
   ASSERT_NE(detached_host, nullptr);
   ASSERT_TRUE(eventually([&] { return centre_of(*detached_host, tab_id(panes[1])) != QPoint(-1, -1); }));
   const QPoint over_main = QPoint(400, 350) - loop.window(detached)->pos();
-  drag_tab(*detached_host, panes[1], over_main);
+  drag_tab(*detached_host, panes[1], over_main, [&] {
+    // While the button is held the main window's group shows the drop highlight, over its pane too.
+    EXPECT_TRUE(eventually([&] { return loop.app.window_states.at(main).drop_preview.has_value(); }));
+    EXPECT_TRUE(eventually([&] { return surface_centre(*main_host, panes[0]) != plain; }));
+    // Over the main window's title bar nothing would happen: the same surface draws as before.
+    const QPoint title_bar = QPoint(400, 60) - loop.window(detached)->pos();
+    QTest::mouseMove(detached_host, title_bar);
+    EXPECT_TRUE(eventually([&] { return !loop.app.window_states.at(main).drop_preview.has_value(); }));
+    EXPECT_TRUE(eventually([&] { return surface_centre(*main_host, panes[0]) == plain; }));
+    QTest::mouseMove(detached_host, over_main);
+    QApplication::processEvents();
+  });
   ASSERT_TRUE(
       eventually([&] { return loop.window(detached) == nullptr && loop.app.window_states.size() == 1; }));
   EXPECT_EQ(panes_of(loop.app, main), (std::vector{panes[0], panes[1]}));
+
   EXPECT_TRUE(loop.panes.closed.empty()) << "docking back closes no session";
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// Codex stops when its model is at capacity; with the setting on, every 30 seconds each Codex
+// pane showing that notice is sent "continue" and Enter.
+
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+inline constexpr std::string_view kCapacityNotice = "selected model is at capacity";
+
+// Codex panes whose session has not ended and whose screen shows the notice, in table order.
+std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app);
+
+// Input on behalf of the user: the pane's selection and search end first, as typing would end them.
+void send_input_to_pane(const app::App& app, dock::PaneId pane, std::string_view bytes);
+
+app::Task handle_capacity_retry_tick(const app::App& app);
+
+}  // namespace velbrin::handlers
