@@ -108,6 +108,12 @@ struct CloseGroup {
   std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
+// A closed pane's child, interrupted and given until the deadline to end before it is killed.
+struct ClosingChild {
+  std::shared_ptr<os::ChildProcessHandle> child;
+  std::chrono::steady_clock::time_point deadline;
+};
+
 struct PendingShutdown {
   std::vector<CloseGroup> groups;  // ascending key order
   ShutdownAction action;
@@ -278,6 +284,7 @@ struct App {
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
+  std::vector<ClosingChild> closing_children;
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
   // The window whose saved layout is restored at its first scale report.
