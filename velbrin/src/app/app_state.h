@@ -147,6 +147,7 @@ enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
 struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
+  bool browsing = false;  // a remote target's folder browser is shown
 };
 
 struct ShareDialog {

@@ -10,6 +10,7 @@
 #include "app/window_handlers.h"
 #include "app_paths/app_paths.h"
 #include "config/config_file.h"
+#include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
 #include "handlers/interface_scale.h"
 #include "handlers/pane_clipboard.h"
@@ -189,6 +190,18 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](OpenProjectRow& row) {
+        std::optional<AppMessage> launch = handlers::open_project_row(app, row);
+        return launch ? chain(std::move(*launch)) : Task{};
+      },
+      [&](LocationPickerEscape&) {
+        std::optional<AppMessage> next = handlers::location_picker_escape(app);
+        return next ? chain(std::move(*next)) : Task{};
+      },
+      [&](LocationPickerBack&) {
+        handlers::PickerBack back = handlers::location_picker_back(app);
+        return back.chained ? chain(std::move(*back.chained)) : std::move(back.task);
+      },
       [&](auto&) { return Task{}; },
   });
 }
