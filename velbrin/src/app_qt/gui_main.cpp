@@ -91,6 +91,9 @@ class ApplicationLoop {
   void boot() {
     app_ = app_boot::app_boot();
     toolkit_.set_pane_sources([this](std::uint64_t pane) { return app_pane_frame_source(app_, pane); });
+    if (isolated_) {
+      toolkit_.set_input_trace(std::make_shared<app::UiInputTraceState>(app::UiInputTraceState::Clock::now()));
+    }
     app::start_app_session_host(app_, isolated_);
     app_.window_states.clear();
     auto [id, open] = app::open_window(first_window_settings(app_.zoom_level), [](app::WindowId window) {

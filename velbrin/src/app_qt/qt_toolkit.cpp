@@ -103,6 +103,13 @@ void QtToolkit::set_pane_sources(PaneSourceLookup sources) {
   }
 }
 
+void QtToolkit::set_input_trace(std::shared_ptr<app::UiInputTraceState> trace) {
+  input_trace_ = std::move(trace);
+  for (auto& [id, window] : windows_) {
+    if (window) window->host().set_input_trace(input_trace_);
+  }
+}
+
 void QtToolkit::set_titles(const std::string& title) {
   if (title == title_) return;
   title_ = title;
@@ -132,6 +139,7 @@ void QtToolkit::open(const app::OpenWindow& open) {
     window->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
   }
   window->host().set_pane_sources(pane_sources_);
+  window->host().set_input_trace(input_trace_);
   windows_[open.window] = window;
   if (!settings.visible) return;
   if (settings.fullscreen) {

@@ -12,6 +12,7 @@
 
 #include "app/runtime_event.h"
 #include "app/toolkit_action.h"
+#include "app/ui_input_trace.h"
 #include "app_qt/pane_sources.h"
 
 namespace velbrin::app_qt {
@@ -42,6 +43,8 @@ class QtToolkit final : public app::ToolkitDriver {
   void show_view(app::WindowId id, std::unique_ptr<HostTree> tree);
   // Handed to every window's host, those open and those opened later.
   void set_pane_sources(PaneSourceLookup sources);
+  // Every window's host traces its first mouse events into this state (the isolated GUI).
+  void set_input_trace(std::shared_ptr<app::UiInputTraceState> trace);
 
  private:
   void open(const app::OpenWindow& open);
@@ -52,6 +55,7 @@ class QtToolkit final : public app::ToolkitDriver {
   std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;
   PaneSourceLookup pane_sources_;
+  std::shared_ptr<app::UiInputTraceState> input_trace_;
 };
 
 }  // namespace velbrin::app_qt

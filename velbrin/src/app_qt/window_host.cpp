@@ -23,6 +23,15 @@
 namespace velbrin::app_qt {
 namespace {
 
+// Runs its function when the scope ends, whichever way it ends.
+template <class F>
+struct AtScopeEnd {
+  F run;
+  ~AtScopeEnd() { run(); }
+};
+template <class F>
+AtScopeEnd(F) -> AtScopeEnd<F>;
+
 using namespace element;
 
 // Logical pixels one wheel notch scrolls.
@@ -169,7 +178,40 @@ Point WindowHost::logical(QPointF point) const {
 }
 
 void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
+  last_captured_ = captured;
   if (reporter_) reporter_(event, captured ? app::Capture::Captured : app::Capture::Ignored);
+}
+
+app::TraceFrame WindowHost::trace_frame(app::WindowId window, app::TracedInput event) const {
+  app::TraceFrame frame{window, std::move(event), std::nullopt, {}, last_captured_};
+  if (pointer_) frame.final_cursor = app::Point{pointer_->x, pointer_->y};
+  if (!layout_.nodes.empty()) {
+    const element::Rect bounds = layout_[0].bounds;
+    frame.bounds[0] = bounds.x;
+    frame.bounds[1] = bounds.y;
+    frame.bounds[2] = bounds.width;
+    frame.bounds[3] = bounds.height;
+  }
+  return frame;
+}
+
+std::optional<WindowHost::TracedEvent> WindowHost::begin_trace(const app::RuntimeEvent& event) {
+  if (!input_trace_ || !tree_ || tree_->flat().size() == 0) return std::nullopt;
+  const std::optional<app::WindowId> window = app::traced_window_of(tree_->flat().node(0).id);
+  const std::optional<app::TracedInput> input = app::traced_input(event);
+  if (!window || !input) return std::nullopt;
+  const std::optional<std::uint16_t> seq = input_trace_->admit();
+  if (!seq) return std::nullopt;
+  last_captured_ = false;
+  TracedEvent traced{*seq, trace_frame(*window, *input)};
+  input_trace_->write(traced.seq, "before", traced.frame, app::UiInputTraceState::Clock::now());
+  return traced;
+}
+
+void WindowHost::end_trace(std::optional<TracedEvent> traced) {
+  if (!traced || !input_trace_) return;
+  const app::TraceFrame after = trace_frame(traced->frame.window, traced->frame.event);
+  input_trace_->write(traced->seq, "after", after, app::UiInputTraceState::Clock::now());
 }
 
 void WindowHost::paintEvent(QPaintEvent*) {
@@ -298,6 +340,9 @@ void WindowHost::drag_scroller(Point point) {
 }
 
 void WindowHost::mousePressEvent(QMouseEvent* event) {
+  const AtScopeEnd traced{[this, t = begin_trace(app::ButtonPressed{mouse_button_code(event->button())})] {
+    end_trace(t);
+  }};
   const bool from_child = reported_by_child(*event);
   const Point point = logical(event->position());
   if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
@@ -324,6 +369,9 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
+  const AtScopeEnd traced{[this, t = begin_trace(app::ButtonReleased{mouse_button_code(event->button())})] {
+    end_trace(t);
+  }};
   if (event->button() == Qt::LeftButton && drag_) {
     drag_.reset();
     update();
@@ -379,6 +427,7 @@ std::vector<std::uint32_t> WindowHost::hover_looks() const {
 
 void WindowHost::mouseMoveEvent(QMouseEvent* event) {
   const Point point = logical(event->position());
+  const AtScopeEnd traced{[this, t = begin_trace(app::CursorMoved{{point.x, point.y}})] { end_trace(t); }};
   if (drag_ && tree_) drag_scroller(point);
   update_pointer(point);
   if (reported_by_child(*event)) return;
@@ -386,7 +435,15 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
   report(app::CursorMoved{{static_cast<float>(at.x()), static_cast<float>(at.y())}}, false);
 }
 
-void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }
+void WindowHost::leaveEvent(QEvent*) {
+  const AtScopeEnd traced{[this, t = begin_trace(app::CursorLeft{})] { end_trace(t); }};
+  update_pointer(std::nullopt);
+}
+
+void WindowHost::enterEvent(QEnterEvent* event) {
+  const AtScopeEnd traced{[this, t = begin_trace(app::CursorEntered{})] { end_trace(t); }};
+  QWidget::enterEvent(event);
+}
 
 void WindowHost::wheelEvent(QWheelEvent* event) {
   bool taken = false;

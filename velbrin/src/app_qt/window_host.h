@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/runtime_event.h"
+#include "app/ui_input_trace.h"
 #include "app_qt/edit_menu.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
@@ -53,6 +54,9 @@ class WindowHost final : public QWidget {
   bool snap_to(std::string_view id, element::Point relative);
   // Replaces the text fields' native menu (tests answer it themselves).
   void set_menu_runner(EditMenuRunner runner);
+  // The isolated GUI traces the first mouse events of windows whose root is a setup window
+  // ("manager-setup-window-N"); none turns the trace off.
+  void set_input_trace(std::shared_ptr<app::UiInputTraceState> trace) { input_trace_ = std::move(trace); }
 
   std::size_t widgets_created() const { return widgets_created_; }
   QWidget* child_widget(std::string_view id) const;
@@ -68,6 +72,7 @@ class WindowHost final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab belongs to the application's own focus order.
   bool focusNextPrevChild(bool next) override;
@@ -152,6 +157,17 @@ class WindowHost final : public QWidget {
   std::optional<ScrollerDrag> drag_;
   EditMenuRunner menu_runner_;
   std::shared_ptr<const PaneSourceLookup> pane_sources_;
+
+  // One traced event between its "before" and "after" lines.
+  struct TracedEvent {
+    std::uint16_t seq = 0;
+    app::TraceFrame frame;
+  };
+  std::optional<TracedEvent> begin_trace(const app::RuntimeEvent& event);
+  void end_trace(std::optional<TracedEvent> traced);
+  app::TraceFrame trace_frame(app::WindowId window, app::TracedInput event) const;
+  std::shared_ptr<app::UiInputTraceState> input_trace_;
+  bool last_captured_ = false;  // of the last event reported, for the trace's "after" line
 };
 
 }  // namespace velbrin::app_qt

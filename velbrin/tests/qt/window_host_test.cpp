@@ -304,5 +304,30 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
 }
 
+TEST_F(Host, SetupWindowsTraceTheirMouseEventsBeforeAndAfterHandlingThem) {
+  std::vector<std::string> lines;
+  host.set_input_trace(std::make_shared<app::UiInputTraceState>(
+      app::UiInputTraceState::Clock::now(), [&](std::string_view line) { lines.emplace_back(line); }));
+  show(ui::container(ui::mouse_area(ui::space(Length::fixed(50), Length::fixed(50))).on_press("hit").id("target"))
+           .id("manager-setup-window-4"));
+  QTest::mouseClick(&host, Qt::RightButton, {}, centre("target"));
+  EXPECT_TRUE(lines.empty()) << "right presses are not traced";
+  QTest::mousePress(&host, Qt::LeftButton, {}, centre("target"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("seq=1 ")) << lines[0];
+  EXPECT_NE(lines[0].find("phase=before window=4 event=3 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("captured=false"), std::string::npos) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("seq=1 ")) << lines[1];
+  EXPECT_NE(lines[1].find("phase=after window=4 event=3 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("captured=true"), std::string::npos) << "the press hit a pressable area";
+  EXPECT_EQ(messages, std::vector<std::string>{"hit"});
+
+  // Other windows' content is not traced.
+  lines.clear();
+  show(ui::container(ui::space(Length::fixed(50), Length::fixed(50))).id("other-root"));
+  QTest::mouseRelease(&host, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(lines.empty());
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt

@@ -11,7 +11,7 @@
 #include "vt/output_feed.h"
 #include "vt/screen.h"
 
-namespace velbrin::project_view {
+namespace velbrin::session {
 
 // Pane kinds as the terminals carry them.
 inline constexpr std::uint8_t kClaudeCodePane = 0;
@@ -23,4 +23,4 @@ std::optional<std::string_view> busy_marker(std::uint8_t pane_kind);
 
 vt::BusyMarkers screen_shows_busy_marker(std::uint8_t pane_kind, const vt::TerminalScreen& screen);
 
-}  // namespace velbrin::project_view
+}  // namespace velbrin::session

@@ -1,4 +1,4 @@
-#include "project_view/busy_markers.h"
+#include "session/busy_markers.h"
 
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
 
-namespace velbrin::project_view {
+namespace velbrin::session {
 
 std::optional<std::string_view> busy_marker(std::uint8_t pane_kind) {
   switch (pane_kind) {
@@ -29,9 +29,9 @@ vt::BusyMarkers screen_shows_busy_marker(std::uint8_t pane_kind, const vt::Termi
   const std::uint16_t count = screen.active_grid().rows;
   rows.reserve(count);
   for (std::uint16_t row = 0; row < count; ++row) rows.push_back(vt::screen_row_text(screen, row));
-  found.busy = found.busy || claude_retry_line(rows).has_value();
+  found.busy = found.busy || project_view::claude_retry_line(rows).has_value();
   found.status_busy = vt::agent_status_text_scan(rows).has_value();
   return found;
 }
 
-}  // namespace velbrin::project_view
+}  // namespace velbrin::session

@@ -1,19 +1,21 @@
-#include "project_view/busy_markers.h"
+#include "session/busy_markers.h"
 
 #include <gtest/gtest.h>
 
 #include "shortcuts/shortcuts.h"
-#include "vt_harness.h"
+#include "vt/parser.h"
+#include "vt/shared_screen.h"
 
-namespace velbrin::project_view {
+namespace velbrin::session {
 namespace {
 
 // The output near the bottom of a 10-row screen, where agents draw their footers.
 vt::BusyMarkers markers_of(std::uint8_t kind, std::string_view output) {
-  vt::testing::Harness screen(60, 10);
-  screen.feed("\x1b[7;1H");
-  screen.feed(output);
-  return screen_shows_busy_marker(kind, screen.screen());
+  const auto shared = vt::make_locked_screen(60, 10);
+  vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
+  parser.advance("\x1b[7;1H");
+  parser.advance(output);
+  return screen_shows_busy_marker(kind, shared->screen);
 }
 
 TEST(BusyMarkers, EachAgentHasItsOwnHint) {
@@ -44,4 +46,4 @@ TEST(ShortcutLabels, ModifiersInOrderThenTheKey) {
 }
 
 }  // namespace
-}  // namespace velbrin::project_view
+}  // namespace velbrin::session
