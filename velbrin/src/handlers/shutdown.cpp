@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -10,6 +9,7 @@
 #include "handlers/workbench_io.h"
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/pane_close.h"
+#include "session/session_reader.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -51,16 +51,7 @@ std::string program_stem(const std::string& program) {
   return stem;
 }
 
-std::string time_stamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto hundredths =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:02}", local.tm_year + 1900, local.tm_mon + 1,
-                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, hundredths);
-}
+std::string time_stamp() { return session::local_timestamp_hundredths(std::chrono::system_clock::now()); }
 
 // Starts stopping the group's next session; sessions already gone are passed over.
 void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::time_point now) {

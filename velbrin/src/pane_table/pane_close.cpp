@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "pane_table/session_close_record.h"
+
 namespace velbrin::pane_table {
 
 void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady_clock::time_point now) {
-  std::optional<PaneSession> session = app.panes.remove(pane);
+  std::optional<PaneSession> session = save_session_on_close(app, pane);
   if (!session || !session->child) return;
   if (session->writer) session->writer->write("\x03\x03");
   app.closing_children.push_back({std::move(session->child), now + kCloseGrace});

@@ -10,6 +10,7 @@
 #include "app/app_update.h"
 #include "app/subscriptions.h"
 #include "app/window_handlers.h"
+#include "pane_table/session_close_record.h"
 #include "pane_table/session_panes.h"
 #include "testing/temp_folder.h"
 
@@ -154,6 +155,20 @@ TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
   EXPECT_TRUE(process_gone(stubborn));
   EXPECT_TRUE(process_gone(polite));
   EXPECT_FALSE(ticking());
+}
+
+TEST(Shutdown, AClosedSessionTakesItsPerPaneRecordsAlong) {
+  app::App app;
+  const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
+  app.pane_runtimes[pane] = std::make_shared<app::PaneRuntime>();
+  app.session_input_epochs[pane] = 3;
+  app.agent_attention[pane] = {};
+  ASSERT_TRUE(pane_table::save_session_on_close(app, pane));
+  EXPECT_FALSE(app.pane_runtimes.contains(pane));
+  EXPECT_FALSE(app.session_input_epochs.contains(pane));
+  EXPECT_FALSE(app.agent_attention.contains(pane));
+  EXPECT_FALSE(pane_table::save_session_on_close(app, pane)) << "a free slot gives nothing";
+  EXPECT_FALSE(pane_table::save_session_on_close(app, dock::PaneId{40}));
 }
 
 TEST(Shutdown, GroupKeysFollowTheProfileAgentAndHost) {
