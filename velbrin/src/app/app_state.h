@@ -294,6 +294,8 @@ struct App {
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
+  // Animation frames of the project and session history loading area.
+  std::uint64_t project_load_ticks = 0;
 
   // Kept by the message handlers.
   pane_table::PaneTable panes;

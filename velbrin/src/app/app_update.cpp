@@ -173,6 +173,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         }
         return handlers::handle_window_key(app, panes(), *press, context.clipboard);
       },
+      [&](ProjectLoadTick&) {
+        ++app.project_load_ticks;
+        return Task{};
+      },
       [&](InterfaceScaleDown&) {
         handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, config_toml());
         return Task{};
