@@ -155,6 +155,12 @@ struct CloseGroup {
   std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
+// A closed pane's child, interrupted and given until the deadline to end before it is killed.
+struct ClosingChild {
+  std::shared_ptr<os::ChildProcessHandle> child;
+  std::chrono::steady_clock::time_point deadline;
+};
+
 struct PendingShutdown {
   std::vector<CloseGroup> groups;  // ascending key order
   ShutdownAction action;
@@ -188,6 +194,7 @@ enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
 struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
+  bool browsing = false;  // a remote target's folder browser is shown
 };
 
 struct ShareDialog {
@@ -354,6 +361,7 @@ struct App {
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;
+  std::vector<ClosingChild> closing_children;
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
   // The window whose saved layout is restored at its first scale report.
@@ -362,6 +370,8 @@ struct App {
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;
+  // Animation frames of the project and session history loading area.
+  std::uint64_t project_load_ticks = 0;
 
   // Kept by the message handlers.
   pane_table::PaneTable panes;

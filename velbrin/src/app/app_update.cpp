@@ -12,6 +12,7 @@
 #include "base/overloaded.h"
 #include "config/config_file.h"
 #include "handlers/capacity_retry.h"
+#include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
@@ -224,6 +225,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         }
         return handlers::handle_window_key(app, panes(), *press, context.clipboard);
       },
+      [&](ProjectLoadTick&) {
+        ++app.project_load_ticks;
+        return Task{};
+      },
       [&](InterfaceScaleDown&) {
         handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, config_toml());
         return Task{};
@@ -247,6 +252,18 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](OpenProjectRow& row) {
+        std::optional<AppMessage> launch = handlers::open_project_row(app, row);
+        return launch ? chain(std::move(*launch)) : Task{};
+      },
+      [&](LocationPickerEscape&) {
+        std::optional<AppMessage> next = handlers::location_picker_escape(app);
+        return next ? chain(std::move(*next)) : Task{};
+      },
+      [&](LocationPickerBack&) {
+        handlers::PickerBack back = handlers::location_picker_back(app);
+        return back.chained ? chain(std::move(*back.chained)) : std::move(back.task);
+      },
       [&](auto&) { return Task{}; },
   });
 }

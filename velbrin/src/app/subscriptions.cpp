@@ -148,7 +148,9 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   if (std::optional<Subscription> occlusion = window_occlusion_row(app))
     batch.push_back(std::move(*occlusion));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
-  if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
+  // Also while closed panes' children wait for their deadline, so each is killed on time.
+  if (app.pending_shutdown || !app.closing_children.empty())
+    batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
   if (app.session_history_palette && app.session_history_palette->loading) {
     batch.push_back(timer_subscription(milliseconds(80), ProjectLoadTick{}));
   }

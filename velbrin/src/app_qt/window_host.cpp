@@ -429,6 +429,8 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event) {
 
 void WindowHost::leaveEvent(QEvent*) { update_pointer(std::nullopt); }
 
+void WindowHost::enterEvent(QEnterEvent* event) { QWidget::enterEvent(event); }
+
 void WindowHost::wheelEvent(QWheelEvent* event) {
   bool taken = false;
   if (tree_ && wheel_tab_strip(*event)) {

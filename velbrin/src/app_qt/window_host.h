@@ -53,6 +53,8 @@ class WindowHost final : public QWidget {
   bool snap_to(std::string_view id, element::Point relative);
   // Replaces the text fields' native menu (tests answer it themselves).
   void set_menu_runner(EditMenuRunner runner);
+  // The isolated GUI traces the first mouse events of windows whose root is a setup window
+  // ("manager-setup-window-N"); none turns the trace off.
 
   // Writes the event's trace line when the shown tree's root asks for its window's input to be
   // traced (the isolated GUI); `phase` is "before" or "after" the application received it.
@@ -72,6 +74,7 @@ class WindowHost final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab belongs to the application's own focus order.
   bool focusNextPrevChild(bool next) override;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "actions/dock_actions.h"
+#include "handlers/pane_queries.h"
 #include "pane_state/selection_text.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
@@ -28,14 +29,8 @@ bool is_paste_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(ke
 bool is_copy_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'c'); }
 
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session) return false;
-  std::optional<std::string> selected;
-  {
-    std::lock_guard lock(session->view->lock);
-    selected = session->view->selection_text_cache;
-  }
-  return selected && !selected->empty() && clipboard::set_clipboard_text(clipboard, *selected);
+  const std::optional<std::string> selected = pane_selection_text(app, pane);
+  return selected && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "actions/dock_actions.h"
 #include "base/log.h"
+#include "pane_table/session_close_record.h"
 #include "session/session_reader.h"
 
 namespace velbrin::handlers {
@@ -50,7 +51,7 @@ app::Task reap_exited_sessions(app::App& app) {
     }
     log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
                                    "] reaping exited session " + std::to_string(id.value));
-    app.panes.remove(id);
+    pane_table::save_session_on_close(app, id);
   }
   std::vector<app::Task> closes;
   for (const app::WindowId window : emptied) closes.push_back(app::action_task(app::CloseWindow{window}));

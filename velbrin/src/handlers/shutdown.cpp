@@ -2,22 +2,20 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <map>
 
 #include "base/log.h"
 #include "handlers/workbench_io.h"
 #include "launch_profiles/profile_lookup.h"
+#include "pane_table/pane_close.h"
+#include "session/session_reader.h"
 
 namespace velbrin::handlers {
 namespace {
 
 namespace lp = launch_profiles;
 using Clock = std::chrono::steady_clock;
-
-// The interrupt gives an agent the chance to save its session before the hang-up.
-constexpr auto kHangUpDelay = std::chrono::milliseconds(1500);
 
 std::optional<std::string_view> agent_name(lp::ProfileAgentKind kind) {
   switch (kind) {
@@ -53,16 +51,7 @@ std::string program_stem(const std::string& program) {
   return stem;
 }
 
-std::string time_stamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto hundredths =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:02}", local.tm_year + 1900, local.tm_mon + 1,
-                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, hundredths);
-}
+std::string time_stamp() { return session::local_timestamp_hundredths(std::chrono::system_clock::now()); }
 
 // Starts stopping the group's next session; sessions already gone are passed over.
 void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::time_point now) {
@@ -70,12 +59,14 @@ void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::t
     app::ClosingSession& session = group.sessions[group.next];
     log::info(log::kApp, "[{}] closing session {} '{}' (group '{}')", time_stamp(), session.pane.value,
               session.name, group.key);
-    std::optional<pane_table::PaneSession> pane = app.panes.remove(session.pane);
-    if (pane && pane->child && !pane->exited->load()) {
-      pane->writer->write("\x03\x03");
-      group.stopping = pane->child;
+    const std::size_t closing = app.closing_children.size();
+    pane_table::close_pane_with_grace(app, session.pane, now);
+    if (app.closing_children.size() > closing) {
+      // The shutdown waits for this child itself, with its own deadline.
+      group.stopping = std::move(app.closing_children.back().child);
+      app.closing_children.pop_back();
       // The hang-up always comes before the kill, also with a short time-out.
-      group.hang_up_at = now + std::min<Clock::duration>(kHangUpDelay, app.shutdown_timeout / 2);
+      group.hang_up_at = now + std::min<Clock::duration>(pane_table::kCloseGrace, app.shutdown_timeout / 2);
       group.deadline = now + app.shutdown_timeout;
       session.state = 1;
       return;
@@ -170,7 +161,8 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
     shutdown.groups.push_back(std::move(group));
   }
   for (app::CloseGroup& group : shutdown.groups) close_next_session_in_group(app, group, now);
-  if (std::none_of(shutdown.groups.begin(), shutdown.groups.end(), group_open))
+  if (std::none_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) &&
+      app.closing_children.empty())
     return complete_shutdown_action(app, shutdown.action);
   app.pending_shutdown = std::move(shutdown);
   return {};
@@ -193,13 +185,17 @@ app::Task confirm_program_close(app::App& app, const std::optional<std::filesyst
 }
 
 app::Task handle_shutdown_tick(app::App& app, Clock::time_point now) {
+  pane_table::reap_closing_children(app, now);
   if (!app.pending_shutdown) return {};
   app::PendingShutdown& shutdown = *app.pending_shutdown;
   ++shutdown.ticks;
   for (app::CloseGroup& group : shutdown.groups) {
     if (poll_group(group, now)) close_next_session_in_group(app, group, now);
   }
-  if (std::any_of(shutdown.groups.begin(), shutdown.groups.end(), group_open)) return {};
+  // Children of panes closed before the shutdown are waited for too: none outlives the program.
+  if (std::any_of(shutdown.groups.begin(), shutdown.groups.end(), group_open) ||
+      !app.closing_children.empty())
+    return {};
   log::info(log::kApp, "all sessions closed \u2014 completing shutdown action");
   const app::ShutdownAction action = std::move(shutdown.action);
   app.pending_shutdown.reset();

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/initial_size.h"
+#include "pane_table/pane_close.h"
 #include "pane_table/terminal_settings.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
@@ -72,8 +73,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
 }
 
 void SessionPanes::close_session_of_pane(app::App& app, dock::PaneId pane) {
-  // Dropping the last handle hangs the child up (and kills it after the grace period).
-  app.panes.remove(pane);
+  close_pane_with_grace(app, pane, std::chrono::steady_clock::now());
 }
 
 SessionPanes default_session_panes(const app::App& app) {

@@ -188,7 +188,11 @@ TEST(PaneHandlers, CloseEndsTheSessionAndFreesItsSlot) {
   w.key(std::string("w"), kCtrl | kShift);
   EXPECT_EQ(w.app.panes.find(second), nullptr);
   EXPECT_EQ(w.app.panes.live_count(), 1u);
-  EXPECT_TRUE(eventually([&] { return exited->load(); })) << "the hung-up shell's output ends";
+  // The shell shrugs off the interrupts; the tick after its grace period ends it.
+  EXPECT_TRUE(eventually([&] {
+    app_update(w.app, ShutdownTick{}, w.context);
+    return exited->load();
+  })) << "the closed shell's output ends";
   // The freed slot is the next pane's.
   w.key(std::string("t"), kCtrl | kShift);
   EXPECT_EQ(w.focused(), second);

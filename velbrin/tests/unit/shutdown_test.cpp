@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/app_update.h"
+#include "app/subscriptions.h"
 #include "app/window_handlers.h"
+#include "pane_table/session_close_record.h"
 #include "pane_table/session_panes.h"
 #include "testing/temp_folder.h"
 
@@ -119,6 +121,54 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
   EXPECT_TRUE(s.app.panes.find(b));
   ASSERT_TRUE(s.run_until_exit({}));
   EXPECT_EQ(s.app.panes.live_count(), 0u);
+}
+
+TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
+  Shutdown s;
+  s.app.launch_profiles.profiles = {
+      shell_profile("stubborn", "trap '' HUP INT; while :; do sleep 0.05; done"),
+      shell_profile("polite", "while :; do sleep 0.05; done")};
+  const std::uint32_t stubborn = s.start("stubborn");
+  const std::uint32_t polite = s.start("polite");
+  const dock::NodeId group = s.app.window_states.at(s.window).dock.root;
+  app::app_update(s.app, app::CloseTab{s.window, group, 0}, s.context);
+  app::app_update(s.app, app::CloseTab{s.window, group, 0}, s.context);
+  EXPECT_EQ(s.app.panes.live_count(), 0u);
+  ASSERT_EQ(s.app.closing_children.size(), 2u);
+
+  // The tick runs while children wait, also without a shutdown.
+  const auto ticking = [&] {
+    for (const app::Subscription& row : app::build_subscriptions(s.app, {false, false}))
+      if (row.key == "timer/100ms/" + std::to_string(app::ShutdownTick::kNumber)) return true;
+    return false;
+  };
+  EXPECT_TRUE(ticking());
+  const Clock::time_point begin = Clock::now();
+  while (!s.app.closing_children.empty() && Clock::now() - begin < 5s) {
+    std::this_thread::sleep_for(100ms);
+    app::app_update(s.app, app::ShutdownTick{}, s.context);
+    if (Clock::now() - begin < 1s) {
+      EXPECT_FALSE(process_gone(stubborn)) << "killed before its grace ended";
+    }
+  }
+  EXPECT_TRUE(s.app.closing_children.empty());
+  EXPECT_TRUE(process_gone(stubborn));
+  EXPECT_TRUE(process_gone(polite));
+  EXPECT_FALSE(ticking());
+}
+
+TEST(Shutdown, AClosedSessionTakesItsPerPaneRecordsAlong) {
+  app::App app;
+  const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
+  app.pane_runtimes[pane] = std::make_shared<app::PaneRuntime>();
+  app.session_input_epochs[pane] = 3;
+  app.agent_attention[pane] = {};
+  ASSERT_TRUE(pane_table::save_session_on_close(app, pane));
+  EXPECT_FALSE(app.pane_runtimes.contains(pane));
+  EXPECT_FALSE(app.session_input_epochs.contains(pane));
+  EXPECT_FALSE(app.agent_attention.contains(pane));
+  EXPECT_FALSE(pane_table::save_session_on_close(app, pane)) << "a free slot gives nothing";
+  EXPECT_FALSE(pane_table::save_session_on_close(app, dock::PaneId{40}));
 }
 
 TEST(Shutdown, GroupKeysFollowTheProfileAgentAndHost) {

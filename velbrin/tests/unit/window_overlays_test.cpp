@@ -105,6 +105,13 @@ TEST(ClosingOverlay, ListsEverySessionWithItsStateInEveryWindow) {
   EXPECT_EQ(f.probe().find_text("0 / 0").size(), 1u);
 }
 
+TEST(ProjectLoad, EveryTickAdvancesTheLoadingAnimation) {
+  Fixture f;
+  f.send(app::ProjectLoadTick{});
+  f.send(app::ProjectLoadTick{});
+  EXPECT_EQ(f.app.project_load_ticks, 2u);
+}
+
 TEST(ClosingOverlay, SpinnerFramesTurnEveryThreeTicks) {
   const char* frames[] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2", "\u25D0"};
   for (std::uint32_t tick = 0; tick <= 12; ++tick)

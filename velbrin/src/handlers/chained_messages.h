@@ -1,0 +1,30 @@
+#pragma once
+
+// Messages that decide which other message runs in their place: the update function dispatches
+// the answer at once and returns its task as their own.
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// A project row's press starts the agent last used for the project (by id, then by name), else
+// Claude Code; none for a project the catalog does not have.
+std::optional<app::AppMessage> open_project_row(const app::App& app, const app::OpenProjectRow& row);
+
+// Escape closes the location picker, except in a remote target's folder browser, where it goes
+// back as the Back button does; none without a picker.
+std::optional<app::AppMessage> location_picker_escape(const app::App& app);
+
+// Back from a remote target's folder browser leaves the browser (the SSH destination field gets
+// the focus); a Local target has no browser to leave and closes the picker instead.
+struct PickerBack {
+  std::optional<app::AppMessage> chained;  // set: dispatch it in this message's place
+  app::Task task;
+};
+PickerBack location_picker_back(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,17 @@
+#include "pane_table/session_close_record.h"
+
+#include "stores/scheduled_inputs_store.h"
+
+namespace velbrin::pane_table {
+
+std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pane) {
+  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+  std::optional<PaneSession> session = app.panes.remove(pane);
+  if (!session) return std::nullopt;
+  app.agent_attention.erase(pane);
+  app.pane_runtimes.erase(pane);
+  app.session_input_epochs.erase(pane);
+  return session;
+}
+
+}  // namespace velbrin::pane_table

@@ -1,0 +1,16 @@
+#pragma once
+
+// A pane's session leaving the table: the scheduled inputs are saved first (they name panes),
+// and every per-pane record the application keeps about the pane goes with it, so the slot's
+// next pane starts clean.
+
+#include <optional>
+
+#include "app/app_state.h"
+
+namespace velbrin::pane_table {
+
+// The removed session; none for a free slot or an index past the table.
+std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pane);
+
+}  // namespace velbrin::pane_table
