@@ -86,7 +86,7 @@ std::vector<Cell> grid_cells(const ScreenGrid& grid) {
 }
 
 bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0);
 }
 
 void expect_same_history(const std::deque<ScrollbackRow>& a, const std::deque<ScrollbackRow>& b,
