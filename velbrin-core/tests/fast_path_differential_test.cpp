@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "one_by_one.h"
@@ -84,7 +86,7 @@ std::vector<Cell> grid_cells(const ScreenGrid& grid) {
 }
 
 bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0);
 }
 
 void expect_same_history(const std::deque<ScrollbackRow>& a, const std::deque<ScrollbackRow>& b,
@@ -214,6 +216,7 @@ TEST_P(GeneratedOutput, FastAndGeneralPathsLeaveTheSameScreen) {
       }
     }
     expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
     if (HasFailure()) return;
   }
 }
@@ -226,6 +229,78 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                            return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) +
                                   (info.param.resizes ? "_resized" : "");
                          });
+
+// Every callback the parser makes, in order, as text.
+struct CallbackLog {
+  std::vector<std::string>* log;
+  void print(std::uint32_t ch) { log->push_back("print " + std::to_string(ch)); }
+  void execute(std::uint8_t byte) { log->push_back("execute " + std::to_string(byte)); }
+  void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params, SubParamMask sub_params,
+                    std::span<const std::uint8_t> intermediates) {
+    std::string line = "csi " + std::string(1, static_cast<char>(final_byte));
+    for (const std::uint16_t p : params) line += " " + std::to_string(p);
+    line += " sub " + std::to_string(sub_params) + " with";
+    for (const std::uint8_t i : intermediates) line += " " + std::to_string(i);
+    log->push_back(line);
+  }
+  void esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates) {
+    log->push_back("esc " + std::to_string(final_byte) + " " + std::to_string(intermediates.size()));
+  }
+  void osc_dispatch(std::string_view text, bool bel) {
+    log->push_back("osc " + std::string(text) + (bel ? " bel" : ""));
+  }
+};
+
+// Control sequences whole and byte by byte (where they cannot be read in one pass): the same
+// callbacks with the same parameters, the same state after every piece, whatever is cut where.
+TEST(ControlSequences, ReadWholeOrByteByByteGiveTheSameCallbacks) {
+  const std::vector<std::string> pieces = {"\x1b[m",
+                                           "\x1b[;m",
+                                           "\x1b[5;m",
+                                           "\x1b[;5m",
+                                           "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18H",
+                                           "\x1b[99999999A",
+                                           "\x1b[65535;65536r",
+                                           "\x1b[?1049h",
+                                           "\x1b[>c",
+                                           "\x1b[?;2h",
+                                           "\x1b[1?h",
+                                           "\x1b[38:2:1:2:3m",
+                                           "\x1b[2 q",
+                                           "\x1b[1\x08"
+                                           "A",
+                                           "\x1b[1\x7f;2H",
+                                           "\x1b[1\x18",
+                                           "\x1b[2\x1b[3B",
+                                           "\x1b[",
+                                           "\x1b",
+                                           "\x1b[12",
+                                           "\x1b[12;",
+                                           "\x1b[?",
+                                           "text",
+                                           "\xE4\xB8",
+                                           "\xAD",
+                                           "\x1b]0;t\x07",
+                                           "\x1bP1$r\x1b\\",
+                                           "\r\n",
+                                           "\x1b[\x80m"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    std::string input;
+    for (int i = 0; i < 30; ++i) input += pieces[random() % pieces.size()];
+    std::vector<std::string> whole_log;
+    std::vector<std::string> single_log;
+    VtParser<CallbackLog> whole(CallbackLog{&whole_log});
+    VtParser<CallbackLog> single(CallbackLog{&single_log});
+    // Cut the input at a random place too, so that sequences straddle two calls.
+    const std::size_t cut = random() % (input.size() + 1);
+    whole.advance(std::string_view(input).substr(0, cut));
+    whole.advance(std::string_view(input).substr(cut));
+    for (const char byte : input) single.advance(std::string_view(&byte, 1));
+    ASSERT_EQ(whole_log, single_log) << "round " << round;
+    ASSERT_EQ(whole.parser_state(), single.parser_state()) << "round " << round;
+  }
+}
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -257,6 +332,7 @@ TEST(RecordedOutput, CapturesLeaveTheSameScreenOnBothPaths) {
     fast.feed(bytes);
     general.feed(bytes);
     expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
     if (HasFailure()) return;
   }
 }
@@ -282,6 +358,7 @@ TEST(RecordedOutput, FuzzCorpusLeavesTheSameScreenOnBothPaths) {
     fast.feed(output);
     general.feed(output);
     expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
   }
 }
 

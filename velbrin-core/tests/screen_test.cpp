@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -84,9 +85,10 @@ TEST(ScrollbackRows, UnusedColourBytesDoNotCount) {
   EXPECT_EQ(compress_row(row).stored(), 0u);
 }
 
-// Rows of one-column ASCII in one rendition keep a byte per cell; any other cell keeps the row
-// whole. Either way expanding gives back the row byte for byte.
-TEST(ScrollbackRows, CompactFormOnlyForOneRenditionAscii) {
+// Rows of one-column ASCII keep a byte per cell and each run of one rendition once, unless the
+// renditions change too often; any other cell keeps the row whole. Either way expanding gives
+// back the row byte for byte, and so does reading it cell by cell.
+TEST(ScrollbackRows, CompactFormOnlyForAsciiWithFewRenditions) {
   const Pen red{Color::indexed(1), {}, attrs::BOLD};
   const auto text_row = [](const Pen& pen, std::string_view text) {
     std::vector<Cell> row(12, blank_cell());
@@ -104,18 +106,20 @@ TEST(ScrollbackRows, CompactFormOnlyForOneRenditionAscii) {
   std::vector<Case> cases{
       {"plain text", text_row({}, "hello world"), true},
       {"one coloured rendition", text_row(red, "warning"), true},
-      {"two renditions", text_row({}, "ab"), false},
+      {"renditions changing at every other cell", text_row({}, "ab"), false},
+      {"three runs", text_row({}, "user@host:~$"), true},
       {"non-ASCII character", text_row({}, "caf"), false},
       {"linked cell", text_row({}, "link"), false},
       {"wide pair", text_row({}, "ab"), false},
       {"unused colour bytes differ", text_row({}, "xy"), false},
   };
   cases[2].row[1].attrs = attrs::BOLD;
-  cases[3].row[3].ch = 0xE9;
-  cases[4].row[2].link = 3;
-  cases[5].row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2, 0};
-  cases[5].row[1] = Cell{0, 0, {}, {}, 0, 0, 0};
-  cases[6].row[1].fg = Color{ColorKind::Default, {9, 9, 9}};
+  for (std::size_t c = 0; c < 9; ++c) cases[3].row[c].fg = Color::indexed(c < 4 ? 2 : 4);
+  cases[4].row[3].ch = 0xE9;
+  cases[5].row[2].link = 3;
+  cases[6].row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2, 0};
+  cases[6].row[1] = Cell{0, 0, {}, {}, 0, 0, 0};
+  cases[7].row[1].fg = Color{ColorKind::Default, {9, 9, 9}};
   for (const Case& c : cases) {
     const ScrollbackRow stored = compress_row(c.row);
     EXPECT_EQ(!stored.text.empty(), c.compact) << c.name;
@@ -123,7 +127,51 @@ TEST(ScrollbackRows, CompactFormOnlyForOneRenditionAscii) {
     const std::vector<Cell> back = expand_row(stored);
     ASSERT_EQ(back.size(), c.row.size()) << c.name;
     EXPECT_EQ(std::memcmp(back.data(), c.row.data(), back.size() * sizeof(Cell)), 0) << c.name;
+    for (std::size_t i = 0; i < stored.stored(); ++i) {
+      const Cell cell = stored.stored_cell(i);
+      EXPECT_EQ(std::memcmp(&cell, &c.row[i], sizeof(Cell)), 0) << c.name << " cell " << i;
+    }
   }
+  EXPECT_EQ(compress_row(cases[3].row).runs.size(), 2u);
+}
+
+// Random rows (ASCII in a few renditions, now and then a link, a non-ASCII character, a wide pair
+// or a coloured tail) come back byte for byte, whichever form they were stored in, also when
+// stored over a row that held another form before.
+TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
+  std::mt19937 random(3);
+  const Pen pens[] = {{}, {Color::indexed(2), {}, 0}, {{}, Color::rgb(1, 2, 3), attrs::BOLD}};
+  ScrollbackRow reused;
+  std::vector<std::vector<Cell>> spares;
+  int compact = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<Cell> row(1 + random() % 60, blank_cell());
+    const std::size_t written = random() % (row.size() + 1);
+    Pen pen = pens[0];
+    for (std::size_t c = 0; c < written; ++c) {
+      if (random() % 12 == 0) pen = pens[random() % 3];
+      row[c] = blank_cell(pen);
+      row[c].ch = static_cast<std::uint32_t>('!' + random() % 90);
+      if (random() % 300 == 0) row[c].link = 1;
+      if (random() % 400 == 0) row[c].ch = 0x3042;
+      if (random() % 400 == 0 && c + 1 < row.size()) {
+        row[c] = Cell{0x4E2D, 0, pen.fg, pen.bg, pen.attrs, 2, 0};
+        row[++c] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
+      }
+    }
+    if (random() % 5 == 0) std::fill(row.begin() + written, row.end(), blank_cell(pens[2]));
+    compress_row_into(row, reused, spares);
+    compact += reused.text.empty() ? 0 : 1;
+    ASSERT_TRUE(reused.text.empty() || reused.cells.empty()) << "round " << round;
+    const std::vector<Cell> back = expand_row(reused);
+    ASSERT_EQ(back.size(), row.size()) << "round " << round;
+    ASSERT_EQ(std::memcmp(back.data(), row.data(), row.size() * sizeof(Cell)), 0) << "round " << round;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const Cell cell = reused.cell(c);
+      ASSERT_EQ(std::memcmp(&cell, &row[c], sizeof(Cell)), 0) << "round " << round << " cell " << c;
+    }
+  }
+  EXPECT_GT(compact, 500) << "the compact form was seldom used";
 }
 
 TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {

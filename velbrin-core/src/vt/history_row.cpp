@@ -45,19 +45,32 @@ std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std:
 }  // namespace
 
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
+  out.runs.clear();
   if (kept.empty() || kept[0].width != 1) {
     out.text.clear();
     return false;
   }
-  const unsigned char* const rendition = rendition_bytes(kept[0]);
+  // Beyond this many runs, whole cells take less room.
+  const std::size_t most_runs = kept.size() / 4;
+  const unsigned char* rendition = rendition_bytes(kept[0]);
   // Room left over from a much longer row is given back rather than kept for the row's life.
   if (out.text.capacity() > 2 * kept.size() + 32) std::string().swap(out.text);
   out.text.resize(kept.size());
   char* const text = out.text.data();
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const Cell& cell = kept[i];
-    if (cell.ch >= 0x80 || std::memcmp(rendition_bytes(cell), rendition, kRenditionBytes) != 0) {
+    bool fits = cell.ch < 0x80;
+    if (fits && std::memcmp(rendition_bytes(cell), rendition, kRenditionBytes) != 0) {
+      fits = cell.width == 1 && out.runs.size() < most_runs;
+      if (fits) {
+        out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), cell});
+        out.runs.back().style.ch = 0;
+        rendition = rendition_bytes(cell);
+      }
+    }
+    if (!fits) {
       out.text.clear();
+      out.runs.clear();
       return false;
     }
     text[i] = static_cast<char>(cell.ch);
@@ -79,6 +92,7 @@ void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector
     out.text.clear();
   }
   out.style = Cell{};
+  if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
   if (!storage_fits(out.cells.capacity(), kept.size()) || kept.empty()) {
     keep_spare_row_storage(spare, std::move(out.cells));
     out.cells = take_spare_storage(spare, kept.size());
@@ -127,9 +141,15 @@ void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
   if (row.text.empty()) {
     std::copy_n(row.cells.begin(), stored, out.begin());
   } else {
-    for (std::size_t i = 0; i < stored; ++i) {
-      out[i] = row.style;
-      out[i].ch = static_cast<unsigned char>(row.text[i]);
+    std::size_t i = 0;
+    for (std::size_t run = 0; run <= row.runs.size(); ++run) {
+      const Cell& style = run == 0 ? row.style : row.runs[run - 1].style;
+      const std::size_t end =
+          run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
+      for (; i < end; ++i) {
+        out[i] = style;
+        out[i].ch = static_cast<unsigned char>(row.text[i]);
+      }
     }
   }
   fill_cells(out.data() + stored, out.size() - stored, row.fill);

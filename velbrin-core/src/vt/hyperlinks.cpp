@@ -40,6 +40,7 @@ void mark_history(const std::deque<ScrollbackRow>& history, std::vector<bool>& s
   for (const ScrollbackRow& row : history) {
     mark_cells(row.cells, shown);
     if (!row.text.empty()) mark_cells(std::span(&row.style, 1), shown);
+    for (const StyleRun& run : row.runs) mark_cells(std::span(&run.style, 1), shown);
     mark_cells(std::span(&row.fill, 1), shown);
   }
 }

@@ -111,6 +111,12 @@ class VtParser : public VtParserState {
       if (state == ParserState::Ground && utf8_pending == 0) {
         p = take_printable_ascii(p, end);
         if (p == end) break;
+        if (*p == 0x1B && end - p > 2 && p[1] == '[') {
+          if (const std::uint8_t* next = take_plain_csi(p, end)) {
+            p = next;
+            continue;
+          }
+        }
       }
       step(*p++);
     }
@@ -145,6 +151,43 @@ class VtParser : public VtParserState {
       if (n < room) break;
     }
     return p;
+  }
+
+  // Reads a whole CSI sequence at `p` (ESC [) made of an optional private marker, digits and
+  // semicolons and a final byte, with the same effect on the state and the callbacks as stepping
+  // through it; returns where it ends. Any other sequence, or one cut by the end of the input,
+  // is left to step(): returns nullptr having changed nothing.
+  const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* q = p + 2;
+    std::uint8_t marker = 0;
+    if (*q >= '<' && *q <= '?') marker = *q++;
+    std::array<std::uint16_t, kMaxParams> values;
+    std::size_t count = 0;
+    std::uint32_t value = 0;
+    bool digits = false;
+    for (; q < end; ++q) {
+      const std::uint8_t byte = *q;
+      if (byte >= '0' && byte <= '9') {
+        value = std::min<std::uint32_t>(value * 10 + (byte - '0'), kMaxParamValue);
+        digits = true;
+      } else if (byte == ';') {
+        if (count < kMaxParams) values[count++] = static_cast<std::uint16_t>(value);
+        value = 0;
+        digits = false;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        if ((count > 0 || digits) && count < kMaxParams) values[count++] = static_cast<std::uint16_t>(value);
+        clear_sequence();
+        if (marker != 0) collect(marker);
+        std::copy_n(values.begin(), count, params.begin());
+        param_count = static_cast<std::uint8_t>(count);
+        state = ParserState::Ground;
+        csi_dispatch(byte);
+        return q + 1;
+      } else {
+        return nullptr;
+      }
+    }
+    return nullptr;
   }
 
   void push_print(std::uint32_t ch) {

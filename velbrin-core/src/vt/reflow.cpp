@@ -140,6 +140,7 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
   if (store_compact_text(kept, row)) return row;
   pool.give_text(std::move(row.text));
   row.text = {};
+  row.runs = std::vector<StyleRun>();
   row.cells = pool.take(keep);
   row.cells.assign(kept.begin(), kept.end());
   return row;

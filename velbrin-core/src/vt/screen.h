@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -162,15 +163,24 @@ void measure_written(ScreenGrid& grid);
 // Whether `cell` is the default blank byte for byte.
 bool is_default_blank(const Cell& cell);
 
+// In a compact history row, the rendition of the cells from `start` on (its `ch` is 0).
+struct StyleRun {
+  std::uint32_t start = 0;
+  Cell style;
+  friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
+};
+
 // A history row stored compactly: the cells up to the last one that differs from `fill` (the
 // positions after them, up to `width` - 1, hold `fill`). When those cells are all one-column
-// ASCII characters in one rendition (most output), they are kept one byte each in `text` with
-// their rendition once in `style`; otherwise they are kept whole in `cells`. At most one of the
-// two is non-empty, and `style` is the default cell unless `text` is used.
+// ASCII characters (most output), they are kept one byte each in `text`, each run of one
+// rendition stored once: `style` for the first run, `runs` for any later ones. Otherwise they are
+// kept whole in `cells`. At most one of `cells` and `text` is non-empty; `style` is the default
+// cell and `runs` empty unless `text` is used.
 struct ScrollbackRow {
   std::vector<Cell> cells;
   std::string text;
-  Cell style;  // every stored cell of `text` is this cell with its character from `text`
+  Cell style;
+  std::vector<StyleRun> runs;
   std::uint64_t width = 0;
   Cell fill;
 
@@ -178,7 +188,9 @@ struct ScrollbackRow {
   // Stored cell `i` (< stored()).
   Cell stored_cell(std::size_t i) const {
     if (text.empty()) return cells[i];
-    Cell cell = style;
+    const auto later = std::upper_bound(runs.begin(), runs.end(), i,
+                                        [](std::size_t at, const StyleRun& run) { return at < run.start; });
+    Cell cell = later == runs.begin() ? style : std::prev(later)->style;
     cell.ch = static_cast<unsigned char>(text[i]);
     return cell;
   }
@@ -197,9 +209,10 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
 // Stores `kept` as the stored cells of `out` (its width and fill untouched), in the compact form
 // when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
-// Stores `kept` in out.text and out.style (reusing out.text's room) when every cell is a
-// one-column ASCII character with the first cell's rendition byte for byte, so that expanding
-// gives back the very same bytes; else empties out.text and returns false.
+// Stores `kept` in out.text, out.style and out.runs (reusing their room) when every cell is a
+// one-column ASCII character and the renditions change seldom enough for runs to pay; cells
+// count as one rendition only when byte for byte the same, so that expanding gives back the
+// very same bytes. Else empties out.text and out.runs and returns false.
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out);
 // Keeps the storage of a dropped history row in `spare` (a few of the newest) for compress_row_into.
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage);
