@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/utf8.h"
+#include "ledger/ledger_text.h"
 #include "remote_browse/ssh_host_test.h"
 
 namespace velbrin::manager {
@@ -48,6 +49,8 @@ expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_subdir
   std::ranges::sort(names);
   return names;
 }
+
+bool paths_differ(std::string_view a, std::string_view b) { return !paths_equal(a, b); }
 
 std::string rewind_error_text(const IoError& error) {
   return "Failed to rewind prepared update: " + error.message;
