@@ -144,6 +144,24 @@ TEST(ReadView, GoalsArePagedWithCursorsUnderTheLedgerRevision) {
   EXPECT_EQ(stale.error(), (ReadError{ReadErrorKind::stale_revision, revision - 1, revision}));
 }
 
+TEST(ReadView, AViewStopsAtTheFirstDocumentPastTheBudget) {
+  ReadFixture f;
+  for (std::size_t n = 0; n < 3; ++n) f.driver.ok({change::CreateGoal{two_digit(n), "o", "a"}});
+  f.manager.ledger = clone_ledger_state(f.driver.state);
+  const ReadQuery page = read_query::Goals{IdPage{32, std::nullopt, std::nullopt}};
+  std::uint64_t budget = kReadBudget;
+  auto all = read_manager_view(f.manager, page, budget);
+  ASSERT_TRUE(all);
+  const std::uint64_t used = kReadBudget - budget;
+  std::uint64_t short_budget = used - 1;
+  auto refused = read_manager_view(f.manager, page, short_budget);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ReadErrorKind::too_large);
+  std::uint64_t exact = used;
+  EXPECT_TRUE(read_manager_view(f.manager, page, exact));
+  EXPECT_EQ(exact, 0u);
+}
+
 TEST(ReadView, SingleGoalShowsWholeTexts) {
   ReadFixture f;
   f.driver.ok({change::CreateGoal{"g", pad(300), "a"}});
