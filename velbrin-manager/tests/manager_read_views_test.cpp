@@ -315,6 +315,24 @@ TEST(ReadView, OverviewCountsTheLedger) {
       R"("received_outbox_pending_processing":0,"runs":1,"tasks":1,"unreceived_outbox":0})");
 }
 
+TEST(ReadView, OverviewShowsTheManagerSessionAndBudget) {
+  ReadFixture f;
+  const ManagerSessionLaunch launch{ManagerSessionRef{{"session-1"}, "manager-launch", kUuidM, 0},
+                                    ManagerAgentKind::ClaudeCode, "/work/manager", unix_dir("/work/manager")};
+  f.driver.ok({change::BeginManagerSession{launch}});
+  f.driver.ok({change::RecordManagerSessionChild{launch.session, 9}});
+  f.manager.native_launch_budget = launch_budget::Limited{4};
+  auto overview = f.read(read_query::Overview{});
+  ASSERT_TRUE(overview);
+  EXPECT_EQ(member(overview->document, "native_manager_session"),
+            R"({"agent":"ClaudeCode","binding_observed":false,"child_exit_observed":false,"child_pid":9,)"
+            R"("control_generation":0,"directory_at_claim":"/work/manager","directory_reserved":true,)"
+            R"("launch_id":"manager-launch","native_session_id":")" +
+                std::string(kUuidM) + R"(","session_id":"session-1"})");
+  EXPECT_EQ(member(overview->document, "native_launch_budget"), R"({"limited":4})");
+  EXPECT_EQ(member(overview->document, "local_native_launch_attempts"), "1");
+}
+
 TEST(ReadEntry, AnswerIsMeasuredAtTheCap) {
   ReadResponse response{1, 2, 3, true, Value{std::string()}, std::nullopt};
   const std::size_t frame =
