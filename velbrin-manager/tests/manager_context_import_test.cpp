@@ -78,6 +78,8 @@ TEST(ContextImport, ImportsOnceAndReplaysByRequest) {
   EXPECT_EQ(next->sources[1].record.path, "docs/gone.md");
   EXPECT_EQ(next->sources[1].record.state, SourceState::Missing);
   EXPECT_EQ(next->sources[1].change, SourceChange::changed);
+  EXPECT_EQ(source_change_name(next->sources[1].change), "changed");
+  EXPECT_EQ(source_change_name(preview->sources[0].change), "new");
   auto second = f.import("import-2", &*next, Importing::ids_of(*next), 1);
   ASSERT_TRUE(second) << code(second);
   EXPECT_EQ(*second, (ContextImportResult{"p1", 2, false, 1, 1}));
