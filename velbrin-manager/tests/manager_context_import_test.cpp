@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "manager_context/context_import.h"
 #include "manager_execution_test_support.h"
@@ -76,6 +78,8 @@ TEST(ContextImport, ImportsOnceAndReplaysByRequest) {
   EXPECT_EQ(next->sources[1].record.path, "docs/gone.md");
   EXPECT_EQ(next->sources[1].record.state, SourceState::Missing);
   EXPECT_EQ(next->sources[1].change, SourceChange::changed);
+  EXPECT_EQ(source_change_name(next->sources[1].change), "changed");
+  EXPECT_EQ(source_change_name(preview->sources[0].change), "new");
   auto second = f.import("import-2", &*next, Importing::ids_of(*next), 1);
   ASSERT_TRUE(second) << code(second);
   EXPECT_EQ(*second, (ContextImportResult{"p1", 2, false, 1, 1}));
@@ -173,6 +177,42 @@ TEST(ContextImport, CarriedSourcesFollowTheirRoots) {
   ASSERT_EQ(other.size(), 1u);
   EXPECT_EQ(other.front().id, "a");
   EXPECT_TRUE(carry_previous_sources(nullptr, {root}).empty());
+}
+
+// Two processes import under one request identifier at once: one version is written, and the
+// other process gets it back as a replay.
+TEST(ContextImport, TwoRacingProcessesImportOnce) {
+  Importing f;
+  f.put("README.md", "read me");
+  const auto attempt = [&f] {
+    for (int tries = 0; tries < 2000; ++tries) {
+      auto preview = f.preview();
+      if (!preview && preview.error() == Error::busy) {
+        ::usleep(500);
+        continue;
+      }
+      if (!preview) return 2;
+      auto imported = f.import("raced", &*preview, Importing::ids_of(*preview), preview->context_revision);
+      if (imported) return imported->context_revision == 1 ? 0 : 4;
+      if (imported.error() != Error::busy) return 3;
+      ::usleep(500);
+    }
+    return 5;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(attempt());
+  const int here = attempt();
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_EQ(here, 0);
+  auto open = open_locked_manager(f.scope.registry_root, f.scope.manager_id);
+  ASSERT_TRUE(open);
+  auto target = resolve_context_target(f.scope.registry_root, open->snapshot, "p1");
+  ASSERT_TRUE(target);
+  auto loaded = load_project_context(*target);
+  ASSERT_TRUE(loaded && *loaded);
+  EXPECT_EQ((*loaded)->versions.size(), 1u);
 }
 
 }  // namespace

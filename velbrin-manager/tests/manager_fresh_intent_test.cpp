@@ -20,11 +20,14 @@ class FakeServices final : public FreshIntentServices {
     return Launch{"launch-fresh", std::string(ledger_testing::kUuidA)};
   }
   StorageResult<Change> prepare_worker_packet(const OpenManager&, const ReceiptDirectory&,
-                                              const RunRequest& request) const override {
+                                              const RunRequest& request,
+                                              std::uint32_t version) const override {
     ++packets;
+    versions.push_back(version);
     return Change(change::PrepareOwnedLocalRun{request});
   }
   mutable int packets = 0;
+  mutable std::vector<std::uint32_t> versions;
 
  private:
   std::filesystem::path project_;
@@ -55,6 +58,7 @@ TEST(FreshLocalIntent, CommitsOnceThenAnswersWithTheStoredOutcome) {
   EXPECT_TRUE(again->stored);
   EXPECT_EQ(again->outcome, first->outcome);
   EXPECT_EQ(services.packets, 1);
+  EXPECT_EQ(services.versions, std::vector<std::uint32_t>{1});
   EXPECT_EQ(open->snapshot.ledger.revision(), f.ledger_revision + 1);
 }
 
@@ -68,6 +72,18 @@ TEST(FreshLocalIntent, AProjectPathThatIsNotUtf8PreparesNothing) {
   EXPECT_EQ(storage_testing::error_text(refused), "invalid Manager record: local project path is not UTF-8");
   EXPECT_EQ(services.packets, 0);
   EXPECT_EQ(open->snapshot.ledger.revision(), f.ledger_revision);
+}
+
+TEST(FreshLocalIntent, InteractiveIntentsChooseTheirTextForm) {
+  for (const auto& [flag, version] : {std::pair{1, 4u}, std::pair{0, 3u}, std::pair{2, 3u}}) {
+    Fixture f;
+    const FakeServices services(std::filesystem::canonical(f.folder.path()) / "app");
+    auto open = open_locked_manager(f.scope.registry_root, f.scope.manager_id);
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(commit_interactive_fresh_intent(*open, f.catalog.catalog, intent_for(f),
+                                                open->record_path.parent_path(), services, flag));
+    EXPECT_EQ(services.versions, std::vector<std::uint32_t>{version}) << flag;
+  }
 }
 
 }  // namespace

@@ -144,6 +144,24 @@ TEST(ReadView, GoalsArePagedWithCursorsUnderTheLedgerRevision) {
   EXPECT_EQ(stale.error(), (ReadError{ReadErrorKind::stale_revision, revision - 1, revision}));
 }
 
+TEST(ReadView, AViewStopsAtTheFirstDocumentPastTheBudget) {
+  ReadFixture f;
+  for (std::size_t n = 0; n < 3; ++n) f.driver.ok({change::CreateGoal{two_digit(n), "o", "a"}});
+  f.manager.ledger = clone_ledger_state(f.driver.state);
+  const ReadQuery page = read_query::Goals{IdPage{32, std::nullopt, std::nullopt}};
+  std::uint64_t budget = kReadBudget;
+  auto all = read_manager_view(f.manager, page, budget);
+  ASSERT_TRUE(all);
+  const std::uint64_t used = kReadBudget - budget;
+  std::uint64_t short_budget = used - 1;
+  auto refused = read_manager_view(f.manager, page, short_budget);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ReadErrorKind::too_large);
+  std::uint64_t exact = used;
+  EXPECT_TRUE(read_manager_view(f.manager, page, exact));
+  EXPECT_EQ(exact, 0u);
+}
+
 TEST(ReadView, SingleGoalShowsWholeTexts) {
   ReadFixture f;
   f.driver.ok({change::CreateGoal{"g", pad(300), "a"}});
@@ -295,6 +313,24 @@ TEST(ReadView, OverviewCountsTheLedger) {
       R"("native_launch_budget":"unspecified","native_manager_session":null,"pending_inbox":1,)"
       R"("project_memberships":{"p":{"agent":null},"q":{"agent":"Codex"}},)"
       R"("received_outbox_pending_processing":0,"runs":1,"tasks":1,"unreceived_outbox":0})");
+}
+
+TEST(ReadView, OverviewShowsTheManagerSessionAndBudget) {
+  ReadFixture f;
+  const ManagerSessionLaunch launch{ManagerSessionRef{{"session-1"}, "manager-launch", kUuidM, 0},
+                                    ManagerAgentKind::ClaudeCode, "/work/manager", unix_dir("/work/manager")};
+  f.driver.ok({change::BeginManagerSession{launch}});
+  f.driver.ok({change::RecordManagerSessionChild{launch.session, 9}});
+  f.manager.native_launch_budget = launch_budget::Limited{4};
+  auto overview = f.read(read_query::Overview{});
+  ASSERT_TRUE(overview);
+  EXPECT_EQ(member(overview->document, "native_manager_session"),
+            R"({"agent":"ClaudeCode","binding_observed":false,"child_exit_observed":false,"child_pid":9,)"
+            R"("control_generation":0,"directory_at_claim":"/work/manager","directory_reserved":true,)"
+            R"("launch_id":"manager-launch","native_session_id":")" +
+                std::string(kUuidM) + R"(","session_id":"session-1"})");
+  EXPECT_EQ(member(overview->document, "native_launch_budget"), R"({"limited":4})");
+  EXPECT_EQ(member(overview->document, "local_native_launch_attempts"), "1");
 }
 
 TEST(ReadEntry, AnswerIsMeasuredAtTheCap) {

@@ -34,6 +34,13 @@ TEST(ServiceHelpers, ScalesRectanglesToWholePixels) {
     EXPECT_EQ(scale_rect_to_pixels(c.x, c.y, c.width, c.height, c.scale), c.pixels) << c.x << " " << c.width;
 }
 
+TEST(ServiceHelpers, PathsDifferByComponents) {
+  EXPECT_FALSE(paths_differ("C:\\a\\b", "C:/a//b/"));
+  EXPECT_TRUE(paths_differ("C:\\a", "C:\\A"));
+  EXPECT_FALSE(paths_differ("/srv/app/", "/srv//app"));
+  EXPECT_TRUE(paths_differ("/srv/app", "/srv/app/x"));
+}
+
 TEST(ServiceHelpers, ListsPlainSubFoldersOnly) {
   testing_support::TempFolder folder;
   const fs::path base = fs::canonical(folder.path());

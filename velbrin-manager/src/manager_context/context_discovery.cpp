@@ -1,18 +1,16 @@
 #include "manager_context/context_discovery.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <tuple>
 
 #include "base/utf8.h"
 #include "ledger/ledger_text.h"
 #include "manager_context/source_path.h"
+#include "manager_storage/folder_entries.h"
 #include "manager_storage/storage_paths.h"
 #include "manager_storage/text_hash.h"
 #include "projects/text_rules.h"
@@ -42,52 +40,25 @@ bool has_document_extension(std::string_view name) {
          ascii_iequal(extension, "markdown");
 }
 
-struct Entry {
-  std::string name;
-  bool directory = false;
-  bool link = false;
-};
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// The entries of the held folder, counted against the root's budget.
-ContextResult<std::vector<Entry>> list_folder(const ReceiptDirectory& folder, std::uint64_t& counter,
-                                              bool& limited) {
-  const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail(Error::source_unavailable);
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-  if (!dir) {
-    ::close(fd);
-    return fail(Error::source_unavailable);
-  }
-  std::vector<Entry> entries;
-  for (;;) {
-    errno = 0;
-    const dirent* read = ::readdir(dir.get());
-    if (!read) {
-      if (errno != 0) return fail(Error::source_unavailable);
-      break;
-    }
-    const std::string_view name = read->d_name;
-    if (name == "." || name == "..") continue;
+// The entries of the held folder, counted against the root's budget and sorted by name.
+ContextResult<std::vector<FolderEntry>> list_folder(const ReceiptDirectory& folder, std::uint64_t& counter,
+                                                    bool& limited) {
+  std::vector<FolderEntry> entries;
+  bool unreadable = false;
+  auto listed = for_each_folder_entry(folder.fd(), [&](const FolderEntry& entry) {
     if (++counter > kFolderEntryLimit) {
       limited = true;
-      break;
+      return false;
     }
-    if (!is_valid_utf8(name)) return fail(Error::source_unavailable);
-    Entry entry{std::string(name), read->d_type == DT_DIR, read->d_type == DT_LNK};
-    if (read->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      if (::fstatat(::dirfd(dir.get()), read->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return fail(Error::source_unavailable);
-      entry.directory = S_ISDIR(st.st_mode);
-      entry.link = S_ISLNK(st.st_mode);
+    if (!is_valid_utf8(entry.name) || entry.kind == FolderEntry::Kind::unknown) {
+      unreadable = true;
+      return false;
     }
-    entries.push_back(std::move(entry));
-  }
-  std::ranges::sort(entries, {}, &Entry::name);
+    entries.push_back(entry);
+    return true;
+  });
+  if (!listed || unreadable) return fail(Error::source_unavailable);
+  std::ranges::sort(entries, {}, &FolderEntry::name);
   return entries;
 }
 
@@ -118,12 +89,12 @@ ContextResult<> scan_source_directory(const ReceiptDirectory& folder, const std:
                                       std::uint64_t depth, RootScan& scan) {
   auto entries = list_folder(folder, scan.counter, scan.limited);
   if (!entries) return fail(entries.error());
-  for (const Entry& entry : *entries) {
+  for (const FolderEntry& entry : *entries) {
     const std::string rel = prefix.empty() ? entry.name : prefix + "/" + entry.name;
     const std::string lower = projects::lowercase(entry.name);
-    if (entry.link) {
+    if (entry.kind == FolderEntry::Kind::link) {
       scan.limited = true;
-    } else if (entry.directory) {
+    } else if (entry.kind == FolderEntry::Kind::directory) {
       if (enters_folder(scan, prefix, depth, lower)) {
         if (depth == kFolderDepthLimit) {
           scan.limited = true;

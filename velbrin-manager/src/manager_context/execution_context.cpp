@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "manager_context/context_store.h"
+#include "manager_storage/shared_helpers.h"
 
 namespace velbrin::manager {
 
@@ -29,8 +30,7 @@ struct Gathered {
 
 SourceSnippet snippet_of(const Gathered& source) {
   const std::string& text = *source.text;
-  std::size_t end = std::min(text.size(), kExcerptBytes);
-  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  const std::size_t end = utf8_prefix_length(text, kExcerptBytes);
   return SourceSnippet{source.record->id,
                        *source.root,
                        source.record->path,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager_json/json_codec.h"
+#include "manager_storage/shared_helpers.h"
 
 namespace velbrin::manager {
 
@@ -31,9 +32,7 @@ void sort_object_keys(Value& value) {
 }
 
 std::string_view limited_text_prefix(std::string_view text) {
-  std::size_t cut = std::min(text.size(), kLimitedTextBytes);
-  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut);
+  return text.substr(0, utf8_prefix_length(text, kLimitedTextBytes));
 }
 
 WriteResult write_limited_text_member(JsonWriter& writer, std::string_view key, std::string_view text,

@@ -10,7 +10,8 @@ StorageResult<PreparedIntent> commit_local_claude_intent(OpenManager& open,
                                                          const projects::ProjectCatalog& catalog,
                                                          const FreshLocalIntent& intent,
                                                          const std::filesystem::path& state_directory,
-                                                         const FreshIntentServices& services) {
+                                                         const FreshIntentServices& services,
+                                                         std::uint32_t version) {
   const auto& outcomes = open.snapshot.ledger.outcomes;
   if (const auto stored = outcomes.find(intent.source_event); stored != outcomes.end())
     return PreparedIntent{RunRef{}, stored->second, true};
@@ -30,7 +31,7 @@ StorageResult<PreparedIntent> commit_local_claude_intent(OpenManager& open,
                      SessionSnapshot{ManagerAgentKind::ClaudeCode, std::move(launch.launch_id),
                                      std::move(launch.native_session_id)},
                      intent.input};
-  auto change = services.prepare_worker_packet(open, *state, request);
+  auto change = services.prepare_worker_packet(open, *state, request, version);
   if (!change) return fail(std::move(change.error()));
   const RunRef run{request.id, request.task_revision, request.session.launch_id};
   const std::uint64_t before = open.snapshot.ledger.revision();
@@ -44,6 +45,14 @@ StorageResult<PreparedIntent> commit_local_claude_intent(OpenManager& open,
   if (outcome->revision != before + 1 || open.snapshot.ledger.revision() != before + 1)
     return storage_format("fresh local intent was not newly committed");
   return PreparedIntent{run, std::move(*outcome), false};
+}
+
+StorageResult<PreparedIntent> commit_interactive_fresh_intent(OpenManager& open,
+                                                              const projects::ProjectCatalog& catalog,
+                                                              const FreshLocalIntent& intent,
+                                                              const std::filesystem::path& state_directory,
+                                                              const FreshIntentServices& services, int flag) {
+  return commit_local_claude_intent(open, catalog, intent, state_directory, services, flag == 1 ? 4 : 3);
 }
 
 }  // namespace velbrin::manager

@@ -22,9 +22,12 @@ class FreshIntentServices {
       const OpenManager& open, const projects::ProjectCatalog& catalog,
       const FreshLocalIntent& intent) const = 0;
   virtual Launch new_native_launch() const = 0;
+  // `version` is the run's Worker input form (1 the Worker packet, 2 native command, 3 or 4
+  // interactive).
   virtual StorageResult<Change> prepare_worker_packet(const OpenManager& open,
                                                       const ReceiptDirectory& state_directory,
-                                                      const RunRequest& request) const = 0;
+                                                      const RunRequest& request,
+                                                      std::uint32_t version) const = 0;
 };
 
 // The host itself decides that a fresh local run exists: names it, prepares its Worker packet and
@@ -33,6 +36,13 @@ StorageResult<PreparedIntent> commit_local_claude_intent(OpenManager& open,
                                                          const projects::ProjectCatalog& catalog,
                                                          const FreshLocalIntent& intent,
                                                          const std::filesystem::path& state_directory,
-                                                         const FreshIntentServices& services);
+                                                         const FreshIntentServices& services,
+                                                         std::uint32_t version = 1);
+// An interactive run: the interactive task text, form 4 when `flag` is 1, else form 3.
+StorageResult<PreparedIntent> commit_interactive_fresh_intent(OpenManager& open,
+                                                              const projects::ProjectCatalog& catalog,
+                                                              const FreshLocalIntent& intent,
+                                                              const std::filesystem::path& state_directory,
+                                                              const FreshIntentServices& services, int flag);
 
 }  // namespace velbrin::manager

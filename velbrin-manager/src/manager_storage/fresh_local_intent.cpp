@@ -158,10 +158,11 @@ FreshIntentServices::Launch HostFreshIntentServices::new_native_launch() const {
 
 StorageResult<Change> HostFreshIntentServices::prepare_worker_packet(const OpenManager& open,
                                                                      const ReceiptDirectory& state_directory,
-                                                                     const RunRequest& request) const {
+                                                                     const RunRequest& request,
+                                                                     std::uint32_t version) const {
   RunRequest prepared = request;
   const RunRef ref{request.id, request.task_revision, request.session.launch_id};
-  return manager::prepare_worker_packet(open, &state_directory, prepared, ref, 1);
+  return manager::prepare_worker_packet(open, &state_directory, prepared, ref, version);
 }
 
 }  // namespace velbrin::manager

@@ -74,7 +74,8 @@ class HostFreshIntentServices final : public FreshIntentServices {
   Launch new_native_launch() const override;
   StorageResult<Change> prepare_worker_packet(const OpenManager& open,
                                               const ReceiptDirectory& state_directory,
-                                              const RunRequest& request) const override;
+                                              const RunRequest& request,
+                                              std::uint32_t version) const override;
 };
 
 }  // namespace velbrin::manager

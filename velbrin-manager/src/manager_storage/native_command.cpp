@@ -14,6 +14,7 @@
 #include "manager_storage/receipt_collection.h"
 #include "manager_storage/receipt_notifications.h"
 #include "manager_storage/record_transactions.h"
+#include "manager_storage/shared_helpers.h"
 #include "manager_storage/storage_paths.h"
 #include "manager_storage/worker_input.h"
 #include "os/atomic_write.h"
@@ -62,9 +63,8 @@ StorageResult<std::optional<std::string>> read_log_file(const ReceiptDirectory& 
 
 std::string cut_observation_text(std::string_view text) {
   if (text.size() <= kObservationTextLimit) return std::string(text);
-  std::size_t cut = kObservationExcerptBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(text.substr(0, cut)) + "\n[Excerpt: original output " + std::to_string(text.size()) +
+  return std::string(text.substr(0, utf8_prefix_length(text, kObservationExcerptBytes))) +
+         "\n[Excerpt: original output " + std::to_string(text.size()) +
          " bytes; remaining output not included.]";
 }
 

@@ -1,6 +1,5 @@
 #include "manager_storage/service_helpers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,18 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <memory>
 
 #include "base/utf8.h"
+#include "ledger/ledger_text.h"
+#include "manager_storage/folder_entries.h"
+#include "os/unique_fd.h"
 #include "remote_browse/ssh_host_test.h"
 
 namespace velbrin::manager {
 
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 constexpr float kPixelLimit = 16'777'215.0F;
 
@@ -27,27 +24,21 @@ constexpr float kPixelLimit = 16'777'215.0F;
 
 expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_subdirectory_names(
     const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail(remote_browse::browse_error_from_io(io_error_from_errno(errno, folder.native())));
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-  if (!dir) {
-    const int error = errno;
-    ::close(fd);
-    return fail(remote_browse::browse_error_from_io(io_error_from_errno(error, folder.native())));
-  }
+  const os::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid())
+    return fail(remote_browse::browse_error_from_io(io_error_from_errno(errno, folder.native())));
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !is_valid_utf8(name)) continue;
-    struct stat st {};
-    // Examined without following: a link to a folder is not a sub-folder here.
-    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
-      continue;
-    names.emplace_back(name);
-  }
+  // A link to a folder is not a sub-folder here; an entry that cannot be read ends the listing with
+  // what was read before it.
+  (void)for_each_folder_entry(fd.get(), [&](const FolderEntry& entry) {
+    if (entry.kind == FolderEntry::Kind::directory && is_valid_utf8(entry.name)) names.push_back(entry.name);
+    return true;
+  });
   std::ranges::sort(names);
   return names;
 }
+
+bool paths_differ(std::string_view a, std::string_view b) { return !paths_equal(a, b); }
 
 std::string rewind_error_text(const IoError& error) {
   return "Failed to rewind prepared update: " + error.message;

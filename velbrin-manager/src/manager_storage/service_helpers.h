@@ -20,6 +20,10 @@ namespace velbrin::manager {
 expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_subdirectory_names(
     const std::filesystem::path& folder);
 
+// True when the paths differ component by component: "\\" and "/" both separate, repeated and
+// trailing separators make no component, names compare exactly.
+bool paths_differ(std::string_view a, std::string_view b);
+
 // "Failed to rewind prepared update: " and the failure's text.
 std::string rewind_error_text(const IoError& error);
 

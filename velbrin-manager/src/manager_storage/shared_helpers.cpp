@@ -34,4 +34,10 @@ const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std
   return found == state.decisions.end() ? nullptr : &*found;
 }
 
+std::size_t utf8_prefix_length(std::string_view text, std::size_t limit) {
+  std::size_t cut = std::min(text.size(), limit);
+  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
 }  // namespace velbrin::manager

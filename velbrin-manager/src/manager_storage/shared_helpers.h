@@ -12,6 +12,10 @@ namespace velbrin::manager {
 // The first committed decision filed under `key`, in ledger order, if any.
 const DecisionRequest* find_decision_by_key(const ManagerLedgerState& state, std::string_view key);
 
+// The length of the longest prefix of `text` of at most `limit` bytes that ends on a UTF-8
+// character boundary.
+std::size_t utf8_prefix_length(std::string_view text, std::size_t limit);
+
 // An absolute path as it is; a relative one joined onto the folder. Text that is not UTF-8 is
 // mended with U+FFFD.
 std::string resolve_against_folder(const std::filesystem::path& folder, const std::filesystem::path& path);
