@@ -112,6 +112,19 @@ expected<std::optional<BridgeEvent>, std::string> next_host_event(HostBridge& br
   }
 }
 
+expected<std::optional<BridgeEvent>, std::string> next_executor_event(
+    ExecutorBridge& bridge, std::optional<Clock::time_point> until) {
+  for (;;) {
+    auto read = read_broker_message(bridge.link, until);
+    if (!read) return fail(read.error());
+    if (!*read) return std::nullopt;
+    auto event =
+        event_of(bridge.link, bridge.room_id, bridge.room_key, relay::JoinerRole{bridge.client_id}, **read);
+    if (!event) return fail(event.error());
+    if (*event) return event;
+  }
+}
+
 expected<std::vector<std::uint8_t>, std::string> seal(relay_link::RouteSequenceTable& table,
                                                       const relay::RoomKey& key, const relay::ShareId& sid,
                                                       const relay::SenderRole& sender,
@@ -273,14 +286,14 @@ expected<std::optional<BridgeEvent>, std::string> next_host_bridge_event_until(H
 }
 
 expected<BridgeEvent, std::string> next_executor_bridge_event(ExecutorBridge& bridge) {
-  for (;;) {
-    auto message = read_handshake_message(bridge.link);
-    if (!message) return fail(message.error());
-    auto event =
-        event_of(bridge.link, bridge.room_id, bridge.room_key, relay::JoinerRole{bridge.client_id}, *message);
-    if (!event) return fail(event.error());
-    if (*event) return std::move(**event);
-  }
+  auto event = next_executor_event(bridge, std::nullopt);
+  if (!event) return fail(event.error());
+  return std::move(**event);
+}
+
+expected<std::optional<BridgeEvent>, std::string> next_executor_bridge_event_until(ExecutorBridge& bridge,
+                                                                                   Clock::time_point until) {
+  return next_executor_event(bridge, until);
 }
 
 expected<bool, std::string> probe_bridge_room(HostBridge& bridge) {
