@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <bit>
+#include <thread>
 
 #include "base/unicode_text.h"
 #include "computer_use/key_chord.h"
@@ -17,6 +18,8 @@
 
 namespace velbrin::computer_use {
 namespace {
+
+constexpr std::chrono::milliseconds kMappingSettle{50};
 
 struct Rect {
   int x = 0, y = 0;
@@ -279,9 +282,13 @@ class X11Desktop final : public DesktopOperations {
     KeySym both[2] = {keysym, keysym};
     XChangeKeyboardMapping(display_, spare, 2, both, 1);
     XSync(display_, False);
+    // Clients look the key up when they read the event: give them time to see the new mapping
+    // before the press, and to read the press before the mapping goes again.
+    std::this_thread::sleep_for(kMappingSettle);
     key_event(static_cast<KeyCode>(spare), true);
     key_event(static_cast<KeyCode>(spare), false);
     XSync(display_, False);
+    std::this_thread::sleep_for(kMappingSettle);
     KeySym none[2] = {NoSymbol, NoSymbol};
     XChangeKeyboardMapping(display_, spare, 2, none, 1);
   }
