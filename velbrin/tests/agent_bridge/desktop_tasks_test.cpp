@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "../support/piped_child.h"
 #include "agent_bridge/desktop_executor_task.h"
 #include "agent_bridge/executor_engine.h"
 #include "agent_bridge/host_bridge_task.h"
@@ -147,6 +148,47 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
   EXPECT_EQ(::read(agent, &byte, 1), 0);
   ::close(agent);
   executor.join();  // the room closed with the session
+}
+
+// The agent as the application starts it: the attach mode with the endpoint and the secret in its
+// environment, relaying its standard input and output to the bridge.
+TEST(HostBridgeTask, AttachModeChildIsServedAndEndsWithTheBridge) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto handle = start_host_bridge(url_of(broker), true);
+  ASSERT_TRUE(handle) << handle.error();
+  auto invite = relay::parse_invite((*handle)->invite(), true);
+  ASSERT_TRUE(invite);
+  auto joined = join_bridge_room(*invite);
+  ASSERT_TRUE(joined) << joined.error();
+  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
+    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
+  });
+  ASSERT_TRUE(reaches<bridge_status::Ready>((*handle)->status()));
+
+  ::setenv("VELBRIN_AGENT_BRIDGE_ENDPOINT", (*handle)->endpoint().c_str(), 1);
+  ::setenv("VELBRIN_AGENT_BRIDGE_TOKEN", std::string((*handle)->secret()).c_str(), 1);
+  test_support::PipedChild agent({VELBRIN_EXECUTABLE, "--agent-bridge-attach"});
+  ::unsetenv("VELBRIN_AGENT_BRIDGE_TOKEN");
+  ::unsetenv("VELBRIN_AGENT_BRIDGE_ENDPOINT");
+
+  auto notice = agent.output_line(10s);
+  ASSERT_TRUE(notice) << agent.remaining_error();
+  EXPECT_EQ(json::parse(*notice)["method"], "notifications/tools/list_changed");
+  ASSERT_TRUE(agent.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"
+                          "\n"));
+  auto answer = agent.output_line(10s);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(json::parse(*answer)["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+  EXPECT_TRUE(reaches<bridge_status::Connected>((*handle)->status()));
+
+  // The agent ends its session: the bridge stops, and so does the executor's room.
+  agent.close_input();
+  EXPECT_EQ(agent.wait(10s), 0) << agent.remaining_error();
+  auto stopped = (*handle)->status().wait_until(
+      Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
+  EXPECT_EQ(stopped, BridgeTaskStatus{bridge_status::Stopped{"Host Bridge stopped"}});
+  executor.join();
 }
 
 TEST(DesktopExecutorTask, ServesTheHostUntilTheRoomCloses) {
