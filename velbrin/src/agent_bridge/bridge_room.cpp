@@ -144,7 +144,7 @@ expected<std::vector<std::uint8_t>, std::string> seal(relay_link::RouteSequenceT
   return fail(fmt::format("could not encode Agent Bridge {}", what));
 }
 
-expected<BrokerMessage, std::string> read_handshake_message(BridgeLink& link) {
+expected<BrokerMessage, std::string> read_next_message(BridgeLink& link) {
   auto read = read_broker_message(link);
   if (!read) return fail(read.error());
   return std::move(**read);
@@ -186,7 +186,7 @@ expected<HostBridge, std::string> create_bridge_room(const std::string& broker_u
   if (!link) return fail(link.error());
   if (auto sent = send_broker_control(*link, control::BridgeOpen{{kBridgeProtocolVersion}}); !sent)
     return fail(sent.error());
-  auto answer = read_handshake_message(*link);
+  auto answer = read_next_message(*link);
   if (!answer) return fail(answer.error());
   if (answer->kind != Kind::Text)
     return fail(std::string("Agent Bridge Broker sent an unexpected room response"));
@@ -211,7 +211,7 @@ expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invi
           send_broker_control(*link, control::BridgeJoin{{kBridgeProtocolVersion, invite.sid, invite.token}});
       !sent)
     return fail(sent.error());
-  auto answer = read_handshake_message(*link);
+  auto answer = read_next_message(*link);
   if (!answer) return fail(answer.error());
   if (answer->kind != Kind::Text)
     return fail(std::string("Agent Bridge Broker sent an unexpected join response"));
@@ -226,7 +226,7 @@ expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invi
 
   // The broker relays to a joiner only once it is listed as active.
   for (;;) {
-    auto message = read_handshake_message(*link);
+    auto message = read_next_message(*link);
     if (!message) return fail(message.error());
     if (message->kind == Kind::Closed) return fail(std::string("Agent Bridge Broker closed during join"));
     if (message->kind != Kind::Text) continue;
@@ -299,7 +299,7 @@ expected<std::optional<BridgeEvent>, std::string> next_executor_bridge_event_unt
 expected<bool, std::string> probe_bridge_room(HostBridge& bridge) {
   if (auto sent = send_broker_control(bridge.link, control::Ping{}); !sent) return fail(sent.error());
   for (;;) {
-    auto message = read_handshake_message(bridge.link);
+    auto message = read_next_message(bridge.link);
     if (!message) return fail(message.error());
     if (message->kind == Kind::Closed) return false;
     if (message->kind == Kind::Binary) {

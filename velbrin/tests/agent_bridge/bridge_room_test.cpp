@@ -56,6 +56,17 @@ TEST(BridgeRoom, PlainBrokerAddressNeedsLoopbackPermission) {
   }
 }
 
+TEST(BridgeRoom, JoinWithAWrongTokenIsRefusedByTheBroker) {
+  RunningBroker broker;
+  auto host = create_bridge_room(url_of(broker), true);
+  ASSERT_TRUE(host) << host.error();
+  relay::Invite forged = host->invite;
+  forged.token.mutable_bytes()[0] ^= 0xff;
+  auto joined = join_bridge_room(forged);
+  ASSERT_FALSE(joined);
+  EXPECT_EQ(joined.error(), "Agent Bridge join failed: InviteInvalid");
+}
+
 TEST(BridgeRoom, SilentEndpointPingsTheBrokerEveryHalfSecond) {
   RunningBroker broker;
   auto host = create_bridge_room(url_of(broker), true);
