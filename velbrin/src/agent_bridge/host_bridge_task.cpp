@@ -77,7 +77,11 @@ std::string run_host_bridge(TaskState& state) {
   for (;;) {
     if (state.shared->stop) return "Host Bridge stopped";
     if (Clock::now() >= next_ping) {
-      if (auto sent = state.engine.ping_room(); !sent) return sent.error();
+      // A round trip rather than a bare ping: the answers are consumed instead of piling up unread
+      // for as long as no agent attaches, and a room that ended is noticed.
+      auto alive = state.engine.probe_room();
+      if (!alive) return alive.error();
+      if (!*alive) return "Agent Bridge Broker closed the room";
       next_ping = Clock::now() + kRoomPing;
     }
     pollfd listener{state.listener, POLLIN, 0};

@@ -191,6 +191,33 @@ TEST(HostBridgeTask, AttachModeChildIsServedAndEndsWithTheBridge) {
   executor.join();
 }
 
+TEST(HostBridgeTask, BrokerGoingAwayWhileNoAgentIsAttachedStopsTheBridge) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto handle = start_host_bridge(url_of(broker), true);
+  ASSERT_TRUE(handle) << handle.error();
+  auto invite = relay::parse_invite((*handle)->invite(), true);
+  ASSERT_TRUE(invite);
+  auto joined = join_bridge_room(*invite);
+  ASSERT_TRUE(joined) << joined.error();
+  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
+    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
+  });
+  ASSERT_TRUE(reaches<bridge_status::Ready>((*handle)->status()));
+  ASSERT_TRUE(broker.stop());
+  auto stopped = (*handle)->status().wait_until(
+      Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
+  // The close frame, or the failed ping write when the connection went first.
+  ASSERT_TRUE(std::holds_alternative<bridge_status::Stopped>(stopped));
+  const std::string text = std::get<bridge_status::Stopped>(stopped).text;
+  EXPECT_TRUE(text == "Agent Bridge Broker closed the room" ||
+              text.starts_with("Agent Bridge Broker write failed: ") ||
+              text.starts_with("Agent Bridge Broker read failed: ") ||
+              text == "Agent Bridge Broker closed the socket")
+      << text;
+  executor.join();
+}
+
 TEST(DesktopExecutorTask, ServesTheHostUntilTheRoomCloses) {
   RunningBroker broker;
   testing_support::TempFolder folder;
