@@ -150,10 +150,13 @@ expected<void, std::string> serve_bridge_mcp(HostBridgeEngine& engine, std::opti
   auto inbound = std::make_shared<McpInboundChannel>(kMcpChannelCapacity);
   try {
     // Never joined: it ends with its input, or at its next post once the loop has gone.
-    std::thread([inbound, fd = streams.input] {
+    std::thread([inbound, fd = streams.input, owned = streams.reader_owns_input] {
       pthread_setname_np(pthread_self(), std::string(kMcpReaderThreadName).substr(0, 15).c_str());
       BufferedReader reader(fd_read_source(fd), kMcpStdinBufferSize);
-      run_mcp_reader(reader, *inbound);
+      if (owned)
+        run_mcp_socket_reader(fd, reader, *inbound);
+      else
+        run_mcp_reader(reader, *inbound);
     }).detach();
   } catch (const std::system_error& error) {
     return fail(std::string("MCP stdin worker failed: ") + error.what());

@@ -41,6 +41,8 @@ struct BridgeMcpStreams {
   int input = 0;
   McpWriter* output = nullptr;
   int diagnostics = 2;
+  // The reader closes the input when it ends (an attachment socket the caller duplicated for it).
+  bool reader_owns_input = false;
 };
 
 // Success when the input ended; otherwise the text that ended the loop.

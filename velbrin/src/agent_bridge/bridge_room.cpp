@@ -112,6 +112,19 @@ expected<std::optional<BridgeEvent>, std::string> next_host_event(HostBridge& br
   }
 }
 
+expected<std::optional<BridgeEvent>, std::string> next_executor_event(
+    ExecutorBridge& bridge, std::optional<Clock::time_point> until) {
+  for (;;) {
+    auto read = read_broker_message(bridge.link, until);
+    if (!read) return fail(read.error());
+    if (!*read) return std::nullopt;
+    auto event =
+        event_of(bridge.link, bridge.room_id, bridge.room_key, relay::JoinerRole{bridge.client_id}, **read);
+    if (!event) return fail(event.error());
+    if (*event) return event;
+  }
+}
+
 expected<std::vector<std::uint8_t>, std::string> seal(relay_link::RouteSequenceTable& table,
                                                       const relay::RoomKey& key, const relay::ShareId& sid,
                                                       const relay::SenderRole& sender,
@@ -131,7 +144,7 @@ expected<std::vector<std::uint8_t>, std::string> seal(relay_link::RouteSequenceT
   return fail(fmt::format("could not encode Agent Bridge {}", what));
 }
 
-expected<BrokerMessage, std::string> read_handshake_message(BridgeLink& link) {
+expected<BrokerMessage, std::string> read_next_message(BridgeLink& link) {
   auto read = read_broker_message(link);
   if (!read) return fail(read.error());
   return std::move(**read);
@@ -173,7 +186,7 @@ expected<HostBridge, std::string> create_bridge_room(const std::string& broker_u
   if (!link) return fail(link.error());
   if (auto sent = send_broker_control(*link, control::BridgeOpen{{kBridgeProtocolVersion}}); !sent)
     return fail(sent.error());
-  auto answer = read_handshake_message(*link);
+  auto answer = read_next_message(*link);
   if (!answer) return fail(answer.error());
   if (answer->kind != Kind::Text)
     return fail(std::string("Agent Bridge Broker sent an unexpected room response"));
@@ -198,7 +211,7 @@ expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invi
           send_broker_control(*link, control::BridgeJoin{{kBridgeProtocolVersion, invite.sid, invite.token}});
       !sent)
     return fail(sent.error());
-  auto answer = read_handshake_message(*link);
+  auto answer = read_next_message(*link);
   if (!answer) return fail(answer.error());
   if (answer->kind != Kind::Text)
     return fail(std::string("Agent Bridge Broker sent an unexpected join response"));
@@ -213,7 +226,7 @@ expected<ExecutorBridge, std::string> join_bridge_room(const relay::Invite& invi
 
   // The broker relays to a joiner only once it is listed as active.
   for (;;) {
-    auto message = read_handshake_message(*link);
+    auto message = read_next_message(*link);
     if (!message) return fail(message.error());
     if (message->kind == Kind::Closed) return fail(std::string("Agent Bridge Broker closed during join"));
     if (message->kind != Kind::Text) continue;
@@ -273,20 +286,20 @@ expected<std::optional<BridgeEvent>, std::string> next_host_bridge_event_until(H
 }
 
 expected<BridgeEvent, std::string> next_executor_bridge_event(ExecutorBridge& bridge) {
-  for (;;) {
-    auto message = read_handshake_message(bridge.link);
-    if (!message) return fail(message.error());
-    auto event =
-        event_of(bridge.link, bridge.room_id, bridge.room_key, relay::JoinerRole{bridge.client_id}, *message);
-    if (!event) return fail(event.error());
-    if (*event) return std::move(**event);
-  }
+  auto event = next_executor_event(bridge, std::nullopt);
+  if (!event) return fail(event.error());
+  return std::move(**event);
+}
+
+expected<std::optional<BridgeEvent>, std::string> next_executor_bridge_event_until(ExecutorBridge& bridge,
+                                                                                   Clock::time_point until) {
+  return next_executor_event(bridge, until);
 }
 
 expected<bool, std::string> probe_bridge_room(HostBridge& bridge) {
   if (auto sent = send_broker_control(bridge.link, control::Ping{}); !sent) return fail(sent.error());
   for (;;) {
-    auto message = read_handshake_message(bridge.link);
+    auto message = read_next_message(bridge.link);
     if (!message) return fail(message.error());
     if (message->kind == Kind::Closed) return false;
     if (message->kind == Kind::Binary) {

@@ -98,6 +98,9 @@ expected<BridgeEvent, std::string> next_host_bridge_event(HostBridge& bridge);
 expected<std::optional<BridgeEvent>, std::string> next_host_bridge_event_until(HostBridge& bridge,
                                                                                Clock::time_point until);
 expected<BridgeEvent, std::string> next_executor_bridge_event(ExecutorBridge& bridge);
+// As above; none when `until` passes first.
+expected<std::optional<BridgeEvent>, std::string> next_executor_bridge_event_until(ExecutorBridge& bridge,
+                                                                                   Clock::time_point until);
 
 // A ping round trip: true while the room is alive.
 expected<bool, std::string> probe_bridge_room(HostBridge& bridge);

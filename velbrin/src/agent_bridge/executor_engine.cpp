@@ -49,6 +49,23 @@ expected<void, std::string> serve_file(ExecutorBridge& bridge, client_executor::
 
 }  // namespace
 
+expected<HostEventServed, std::string> serve_host_event(ExecutorBridge& bridge,
+                                                        client_executor::ClientExecutor& executor,
+                                                        const BridgeEvent& event,
+                                                        std::chrono::milliseconds max_run_time) {
+  expected<void, std::string> served;
+  if (const auto* execute = std::get_if<event::ExecuteRequest>(&event)) {
+    served = serve_execute(bridge, executor, execute->request, max_run_time);
+  } else if (const auto* file = std::get_if<event::FileRequest>(&event)) {
+    served = serve_file(bridge, executor, file->request);
+  } else {
+    return std::holds_alternative<event::Closed>(event) ? HostEventServed::Closed
+                                                        : HostEventServed::Unexpected;
+  }
+  if (!served) return fail(served.error());
+  return HostEventServed::Request;
+}
+
 expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
                                                 client_executor::ClientExecutor executor,
                                                 std::chrono::milliseconds max_run_time) {
@@ -57,17 +74,11 @@ expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
   for (;;) {
     auto next = next_executor_bridge_event(bridge);
     if (!next) return fail(next.error());
-    expected<void, std::string> served;
-    if (auto* execute = std::get_if<event::ExecuteRequest>(&*next)) {
-      served = serve_execute(bridge, executor, execute->request, max_run_time);
-    } else if (auto* file = std::get_if<event::FileRequest>(&*next)) {
-      served = serve_file(bridge, executor, file->request);
-    } else if (std::holds_alternative<event::Closed>(*next)) {
-      return {};
-    } else {
+    auto served = serve_host_event(bridge, executor, *next, max_run_time);
+    if (!served) return fail(served.error());
+    if (*served == HostEventServed::Closed) return {};
+    if (*served == HostEventServed::Unexpected)
       return fail(std::string("Client Executor received an unexpected Host payload"));
-    }
-    if (!served) return served;
   }
 }
 

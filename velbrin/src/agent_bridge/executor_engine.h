@@ -13,6 +13,15 @@
 
 namespace velbrin::agent_bridge {
 
+enum class HostEventServed { Request, Closed, Unexpected };
+
+// Serves one event of the host: a request is run by the executor and answered (a refusal is an
+// answer too); a closed room and anything that is not a request are reported to the caller.
+expected<HostEventServed, std::string> serve_host_event(ExecutorBridge& bridge,
+                                                        client_executor::ClientExecutor& executor,
+                                                        const BridgeEvent& event,
+                                                        std::chrono::milliseconds max_run_time);
+
 // Done when the room ends; the text of the first failure otherwise.
 expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,
                                                 client_executor::ClientExecutor executor,

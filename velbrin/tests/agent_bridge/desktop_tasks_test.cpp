@@ -1,0 +1,254 @@
+// The desktop's host bridge and executor tasks through a loopback broker: the attachment secret
+// check on real sockets, an agent served over the attachment, the executor's status and stop.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "../support/piped_child.h"
+#include "agent_bridge/desktop_executor_task.h"
+#include "agent_bridge/executor_engine.h"
+#include "agent_bridge/host_bridge_task.h"
+#include "agent_bridge/host_engine.h"
+#include "client_executor/capability_builders.h"
+#include "testing/temp_folder.h"
+#include "tests/support/broker_client.h"
+
+namespace velbrin::agent_bridge {
+namespace {
+
+using namespace std::chrono_literals;
+using broker::testing::RunningBroker;
+using nlohmann::json;
+
+std::string url_of(const RunningBroker& broker) { return fmt::format("ws://127.0.0.1:{}/ws", broker.port()); }
+
+expected<void, std::string> authenticate(const std::string& sent, std::chrono::milliseconds wait = 2s) {
+  int pair[2];
+  EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  EXPECT_EQ(::write(pair[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  if (sent.find('\n') == std::string::npos && sent.size() <= kAttachmentLineLimit && wait == 2s)
+    ::shutdown(pair[1], SHUT_WR);
+  auto result = authenticate_attachment(pair[0], "secret-text", Clock::now() + wait);
+  ::close(pair[0]);
+  ::close(pair[1]);
+  return result;
+}
+
+TEST(AttachmentSecret, OnlyTheExactLineIsAccepted) {
+  EXPECT_TRUE(authenticate("secret-text\n{\"jsonrpc\":\"2.0\"}"));
+  const std::pair<std::string, std::string> refused[] = {
+      {"secret-texT\n", "Agent Bridge attachment authentication failed"},
+      {"secret-text\r\n", "Agent Bridge attachment authentication failed"},
+      {std::string(kAttachmentLineLimit, 'a') + "\n", "Agent Bridge attachment authentication failed"},
+      {std::string(kAttachmentLineLimit + 1, 'a'), "Agent Bridge attachment secret is too long"},
+      {"secret-te", "unexpected end of file"},
+  };
+  for (const auto& [sent, text] : refused) EXPECT_EQ(authenticate(sent).error(), text) << sent.substr(0, 20);
+  EXPECT_EQ(authenticate("secret", 200ms).error(), "Agent Bridge attachment authentication timed out");
+}
+
+int connect_to(const std::string& endpoint) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(endpoint.find(':') + 1))));
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return fd;
+}
+
+std::string read_line(int fd) {
+  std::string line;
+  char c = 0;
+  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+void send_line(int fd, const std::string& line) {
+  const std::string text = line + "\n";
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+client_executor::ClientExecutor echo_executor(const std::filesystem::path& root) {
+  auto target = client_executor::client_workspace_capability(root.string());
+  EXPECT_TRUE(target);
+  auto built = client_executor::build_client_executor(
+      {*target}, {1, {{"workspace", {"echo", "hi"}, "", 300000}}}, {1, {}});
+  EXPECT_TRUE(built);
+  return std::move(*built);
+}
+
+template <class Status>
+bool reaches(const BridgeStatusChannel& channel) {
+  auto value =
+      channel.wait_until(Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<Status>(v); });
+  return std::holds_alternative<Status>(value);
+}
+
+TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto handle = start_host_bridge(url_of(broker), true);
+  ASSERT_TRUE(handle) << handle.error();
+  const auto& bridge = **handle;
+  EXPECT_EQ(bridge.secret().size(), 43u);
+  EXPECT_EQ(
+      bridge.secret().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+      std::string_view::npos);
+  EXPECT_TRUE(bridge.endpoint().starts_with("127.0.0.1:"));
+  EXPECT_TRUE(std::holds_alternative<bridge_status::Waiting>(bridge.status().current()));
+
+  auto invite = relay::parse_invite(bridge.invite(), true);
+  ASSERT_TRUE(invite);
+  auto joined = join_bridge_room(*invite);
+  ASSERT_TRUE(joined) << joined.error();
+  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
+    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
+  });
+  ASSERT_TRUE(reaches<bridge_status::Ready>(bridge.status()));
+
+  // A wrong secret is dropped silently; the bridge stays attachable.
+  const int intruder = connect_to(bridge.endpoint());
+  send_line(intruder, "not-the-secret");
+  char byte = 0;
+  EXPECT_EQ(::read(intruder, &byte, 1), 0);
+  ::close(intruder);
+  EXPECT_TRUE(reaches<bridge_status::Connecting>(bridge.status()));
+
+  const int agent = connect_to(bridge.endpoint());
+  send_line(agent, std::string(bridge.secret()));
+  EXPECT_EQ(json::parse(read_line(agent))["method"], "notifications/tools/list_changed");
+  send_line(agent, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  EXPECT_EQ(json::parse(read_line(agent))["id"], 1);
+  send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+  send_line(
+      agent,
+      json{
+          {"jsonrpc", "2.0"},
+          {"id", 2},
+          {"method", "tools/call"},
+          {"params",
+           {{"name", "agent_bridge_execute"},
+            {"arguments", {{"capability_id", "workspace"}, {"argv", {"echo", "hi"}}, {"timeout_ms", 2000}}}}}}
+          .dump());
+  EXPECT_EQ(json::parse(read_line(agent))["result"]["content"][0]["text"],
+            "exit_code=Some(0)\nstdout:\nhi\r\n\nstderr:\n");
+  EXPECT_TRUE(std::holds_alternative<bridge_status::Connected>(bridge.status().current()));
+
+  handle->reset();  // the application's "Disconnect"
+  EXPECT_EQ(::read(agent, &byte, 1), 0);
+  ::close(agent);
+  executor.join();  // the room closed with the session
+}
+
+// The agent as the application starts it: the attach mode with the endpoint and the secret in its
+// environment, relaying its standard input and output to the bridge.
+TEST(HostBridgeTask, AttachModeChildIsServedAndEndsWithTheBridge) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto handle = start_host_bridge(url_of(broker), true);
+  ASSERT_TRUE(handle) << handle.error();
+  auto invite = relay::parse_invite((*handle)->invite(), true);
+  ASSERT_TRUE(invite);
+  auto joined = join_bridge_room(*invite);
+  ASSERT_TRUE(joined) << joined.error();
+  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
+    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
+  });
+  ASSERT_TRUE(reaches<bridge_status::Ready>((*handle)->status()));
+
+  ::setenv("VELBRIN_AGENT_BRIDGE_ENDPOINT", (*handle)->endpoint().c_str(), 1);
+  ::setenv("VELBRIN_AGENT_BRIDGE_TOKEN", std::string((*handle)->secret()).c_str(), 1);
+  test_support::PipedChild agent({VELBRIN_EXECUTABLE, "--agent-bridge-attach"});
+  ::unsetenv("VELBRIN_AGENT_BRIDGE_TOKEN");
+  ::unsetenv("VELBRIN_AGENT_BRIDGE_ENDPOINT");
+
+  auto notice = agent.output_line(10s);
+  ASSERT_TRUE(notice) << agent.remaining_error();
+  EXPECT_EQ(json::parse(*notice)["method"], "notifications/tools/list_changed");
+  ASSERT_TRUE(agent.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"
+                          "\n"));
+  auto answer = agent.output_line(10s);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(json::parse(*answer)["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+  EXPECT_TRUE(reaches<bridge_status::Connected>((*handle)->status()));
+
+  // The agent ends its session: the bridge stops, and so does the executor's room.
+  agent.close_input();
+  EXPECT_EQ(agent.wait(10s), 0) << agent.remaining_error();
+  auto stopped = (*handle)->status().wait_until(
+      Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
+  EXPECT_EQ(stopped, BridgeTaskStatus{bridge_status::Stopped{"Host Bridge stopped"}});
+  executor.join();
+}
+
+TEST(HostBridgeTask, BrokerGoingAwayWhileNoAgentIsAttachedStopsTheBridge) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto handle = start_host_bridge(url_of(broker), true);
+  ASSERT_TRUE(handle) << handle.error();
+  auto invite = relay::parse_invite((*handle)->invite(), true);
+  ASSERT_TRUE(invite);
+  auto joined = join_bridge_room(*invite);
+  ASSERT_TRUE(joined) << joined.error();
+  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
+    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
+  });
+  ASSERT_TRUE(reaches<bridge_status::Ready>((*handle)->status()));
+  ASSERT_TRUE(broker.stop());
+  auto stopped = (*handle)->status().wait_until(
+      Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
+  // The close frame, or the failed ping write when the connection went first.
+  ASSERT_TRUE(std::holds_alternative<bridge_status::Stopped>(stopped));
+  const std::string text = std::get<bridge_status::Stopped>(stopped).text;
+  EXPECT_TRUE(text == "Agent Bridge Broker closed the room" ||
+              text.starts_with("Agent Bridge Broker write failed: ") ||
+              text.starts_with("Agent Bridge Broker read failed: ") ||
+              text == "Agent Bridge Broker closed the socket")
+      << text;
+  executor.join();
+}
+
+TEST(DesktopExecutorTask, ServesTheHostUntilTheRoomCloses) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto host = create_bridge_room(url_of(broker), true);
+  ASSERT_TRUE(host) << host.error();
+  auto target = client_executor::client_workspace_capability(folder.path().string());
+  ASSERT_TRUE(target);
+  auto handle = start_desktop_executor(host->invite, {*target},
+                                       {1, {{"workspace", {"echo", "hi"}, "", 300000}}}, {1, {}});
+  ASSERT_TRUE(handle) << handle.error();
+  EXPECT_TRUE(std::holds_alternative<bridge_status::Connected>((*handle)->status().current()));
+
+  BridgeHostEngine engine(std::move(*host));
+  auto binding = await_bridge_executor(engine);
+  ASSERT_TRUE(binding) << binding.error();
+  auto approved =
+      engine.run_bridge_request(*binding, {1, "a", "run-a", "workspace", "", {"echo", "hi"}, 1500});
+  ASSERT_TRUE(approved) << approved.error();
+  EXPECT_TRUE(std::holds_alternative<relay::BridgeCompletion>(approved->outcome));
+  auto refused =
+      engine.run_bridge_request(*binding, {1, "b", "run-b", "workspace", "", {"echo", "other"}, 1500});
+  ASSERT_TRUE(refused) << refused.error();
+  ASSERT_TRUE(std::holds_alternative<relay::BridgeEventFailed>(refused->outcome));
+  EXPECT_EQ(std::get<relay::BridgeEventFailed>(refused->outcome).failure_kind,
+            relay::ClientExecutorErrorKind::CapabilityDenied);
+
+  ASSERT_TRUE(engine.close_room());
+  auto stopped = (*handle)->status().wait_until(
+      Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
+  EXPECT_EQ(stopped, BridgeTaskStatus{bridge_status::Stopped{"Executor stopped"}});
+}
+
+}  // namespace
+}  // namespace velbrin::agent_bridge
