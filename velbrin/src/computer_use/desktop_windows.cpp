@@ -69,31 +69,29 @@ bool owned_by_this_process(Display* display, Window window) {
   return pid && *pid == static_cast<unsigned long>(::getpid());
 }
 
-// The top-level window a client asked for: a window manager's frame holds it as a descendant
-// carrying WM_STATE; without a window manager it is the root's child itself.
-Window client_of(Display* display, Window frame) {
-  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+bool has_wm_state(Display* display, Window window) {
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, frame, wm_state, 0, 0, False, AnyPropertyType, &actual, &format, &count,
-                         &after, &raw) == Success) {
-    std::unique_ptr<unsigned char, FreeX> data(raw);
-    if (actual != None) return frame;
-  }
+  if (XGetWindowProperty(display, window, XInternAtom(display, "WM_STATE", False), 0, 0, False,
+                         AnyPropertyType, &actual, &format, &count, &after, &raw) != Success)
+    return false;
+  std::unique_ptr<unsigned char, FreeX> data(raw);
+  return actual != None;
+}
+
+// The top-level window a client asked for: a window manager's frame holds it as a child carrying
+// WM_STATE; without a window manager it is the root's child itself.
+Window client_of(Display* display, Window frame) {
+  if (has_wm_state(display, frame)) return frame;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int n = 0;
   if (XQueryTree(display, frame, &root, &parent, &children, &n) == 0) return frame;
   std::unique_ptr<Window, FreeX> owned(children);
-  for (unsigned int i = 0; i < n; ++i) {
-    if (XGetWindowProperty(display, children[i], wm_state, 0, 0, False, AnyPropertyType, &actual, &format,
-                           &count, &after, &raw) == Success) {
-      std::unique_ptr<unsigned char, FreeX> data(raw);
-      if (actual != None) return children[i];
-    }
-  }
+  for (unsigned int i = 0; i < n; ++i)
+    if (has_wm_state(display, children[i])) return children[i];
   return frame;
 }
 

@@ -1,6 +1,7 @@
 // The desktop operations against a private X server: what the screen shows comes back as PNG
 // pixels, clicks land where asked, and typed text reaches a real terminal window.
 
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -9,6 +10,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
@@ -122,6 +125,12 @@ TEST_F(DesktopX, ScreenshotHasTheScreenSizeAndShowsTheWindows) {
 TEST_F(DesktopX, WindowListIsTopFirstWithTitlesAndBounds) {
   const Window lower = solid_window(10, 20, 50, 40, 0x00FF00, "lower");
   const Window upper = solid_window(-5, 30, 70, 60, 0xFFFFFF, "upper");
+  // A window of this very process is left out.
+  const Window own = solid_window(200, 200, 10, 10, 0xFFFFFF, "own");
+  const long pid = ::getpid();
+  XChangeProperty(display_, own, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XSync(display_, False);
   auto session = XSession::open();
   ASSERT_TRUE(session) << session.error();
   const auto windows = list_top_level_windows(*session);
