@@ -8,6 +8,7 @@
 #include "app_paths/app_paths.h"
 #include "attach/attach_mode.h"
 #include "base/log.h"
+#include "computer_use/computer_use_server.h"
 
 namespace velbrin::cli {
 namespace {
@@ -48,10 +49,7 @@ int run_mode_entry(const RunMode& mode) {
     return agent_bridge::run_agent_bridge_mcp(host->broker_url, host->loopback);
   if (std::holds_alternative<SessionProbeMode>(mode))
     return unavailable("manager-session-probe", "the session probe");
-  if (std::holds_alternative<ComputerUseMcpMode>(mode)) {
-    unavailable("computer-use-mcp", "the computer-use MCP server");
-    return 0;  // this mode always ends with 0
-  }
+  if (std::holds_alternative<ComputerUseMcpMode>(mode)) return computer_use::run_computer_use_mcp();
   return kUnavailableExitCode;
 }
 

@@ -79,7 +79,6 @@ TEST(Executable, ModesNotInThisBuildSayOneLine) {
   };
   const std::vector<Case> cases = {
       {{"--manager-session-probe", "--computer-use-mcp"}, 1, "[manager-session-probe] "},
-      {{"--computer-use-mcp"}, 0, "[computer-use-mcp] "},
       {{"--manager-read-mcp", "--manager-registry", registry.path().string(), "--manager-id",
         "manager-abcdefghi"},
        1,

@@ -1,0 +1,249 @@
+#include "computer_use/computer_use_tools.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <limits>
+#include <thread>
+
+namespace velbrin::computer_use {
+namespace {
+
+using json = nlohmann::json;
+using ToolOutcome = expected<json, std::string>;
+
+constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
+
+json integer_type() { return {{"type", "integer"}}; }
+json string_type() { return {{"type", "string"}}; }
+
+json tool(std::string_view name, std::string_view description, json properties, json required) {
+  return {{"name", name},
+          {"description", description},
+          {"inputSchema", object_input_schema(std::move(properties), std::move(required))}};
+}
+
+const json* member(const json& arguments, std::string_view name) {
+  if (!arguments.is_object()) return nullptr;
+  const auto found = arguments.find(name);
+  return found == arguments.end() ? nullptr : &*found;
+}
+
+// Only a non-negative integer counts; anything else is absent.
+std::optional<std::uint64_t> unsigned_arg(const json& arguments, std::string_view name) {
+  const json* value = member(arguments, name);
+  if (value == nullptr) return std::nullopt;
+  if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+  if (value->is_number_integer() && value->get<std::int64_t>() >= 0)
+    return static_cast<std::uint64_t>(value->get<std::int64_t>());
+  return std::nullopt;
+}
+
+std::optional<std::string> string_arg(const json& arguments, std::string_view name) {
+  const json* value = member(arguments, name);
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+json image_content(const PngBytes& png) {
+  constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
+  std::string encoded(sodium_base64_ENCODED_LEN(png.size(), kVariant), '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(), png.data(), png.size(), kVariant);
+  encoded.resize(encoded.size() - 1);  // the terminating NUL
+  return {{"type", "image"}, {"data", std::move(encoded)}, {"mimeType", "image/png"}};
+}
+
+ToolOutcome ok_or(expected<void, std::string> done) {
+  if (!done) return fail(done.error());
+  return text_content("ok");
+}
+
+constexpr auto kDumpReplacing = json::error_handler_t::replace;
+
+// Written in record order, not sorted: id, title, app, x, y, width, height.
+std::string window_list_text(const std::vector<WindowListEntry>& windows) {
+  std::string text = "[";
+  for (const WindowListEntry& window : windows) {
+    if (text.size() > 1) text += ',';
+    text += "{\"id\":" + std::to_string(window.id);
+    text += ",\"title\":" + json(window.title).dump(-1, ' ', false, kDumpReplacing);
+    text += ",\"app\":" + json(window.app).dump(-1, ' ', false, kDumpReplacing);
+    text += ",\"x\":" + std::to_string(window.x) + ",\"y\":" + std::to_string(window.y);
+    text +=
+        ",\"width\":" + std::to_string(window.width) + ",\"height\":" + std::to_string(window.height) + "}";
+  }
+  return text + "]";
+}
+
+ToolOutcome screenshot(const json& arguments, DesktopOperations& desktop) {
+  const auto window_id = unsigned_arg(arguments, "window_id");
+  if (window_id && *window_id > kU32Max) return fail(std::string("window_id out of range"));
+  auto png = window_id ? desktop.capture_window_png(static_cast<std::uint32_t>(*window_id))
+                       : desktop.capture_monitor_png();
+  if (!png) return fail(png.error());
+  return image_content(*png);
+}
+
+ToolOutcome screen_size(DesktopOperations& desktop) {
+  const auto size = desktop.monitor_size();
+  if (!size) return fail(size.error());
+  return text_content(std::to_string(size->width) + "x" + std::to_string(size->height));
+}
+
+ToolOutcome list_windows(DesktopOperations& desktop) {
+  const auto windows = desktop.list_top_level_windows();
+  if (!windows) return fail(windows.error());
+  return text_content(window_list_text(*windows));
+}
+
+ToolOutcome foreground_window(const json& arguments, DesktopOperations& desktop) {
+  const auto id = unsigned_arg(arguments, "id");
+  if (!id) return fail(std::string("missing integer arg 'id'"));
+  if (*id > kU32Max) return fail(std::string("id out of range"));
+  return ok_or(desktop.bring_window_to_foreground(static_cast<std::uint32_t>(*id)));
+}
+
+ToolOutcome move_mouse(const json& arguments, DesktopOperations& desktop) {
+  const auto x = integer_arg(arguments, "x");
+  if (!x) return fail(x.error());
+  const auto y = integer_arg(arguments, "y");
+  if (!y) return fail(y.error());
+  return ok_or(desktop.move_cursor_to(*x, *y));
+}
+
+ToolOutcome click(const json& arguments, DesktopOperations& desktop) {
+  const std::string button = string_arg(arguments, "button").value_or("left");
+  const auto count = unsigned_arg(arguments, "count").value_or(1);
+  const auto x = integer_arg(arguments, "x");
+  if (!x) return fail(x.error());
+  const auto y = integer_arg(arguments, "y");
+  if (!y) return fail(y.error());
+  return ok_or(desktop.click_at(*x, *y, button, count > kU32Max ? 1 : static_cast<std::uint32_t>(count)));
+}
+
+ToolOutcome scroll(const json& arguments, DesktopOperations& desktop) {
+  const auto dy = integer_arg(arguments, "dy");
+  if (!dy) return fail(dy.error());
+  return ok_or(desktop.scroll_wheel(*dy));
+}
+
+ToolOutcome type_text(const json& arguments, DesktopOperations& desktop) {
+  const auto text = string_arg(arguments, "text");
+  if (!text) return fail(std::string("missing string arg 'text'"));
+  return ok_or(desktop.type_unicode_text(*text));
+}
+
+ToolOutcome key(const json& arguments, DesktopOperations& desktop) {
+  const auto chord = string_arg(arguments, "chord");
+  if (!chord) return fail(std::string("missing string arg 'chord'"));
+  return ok_or(desktop.press_key_chord(*chord));
+}
+
+ToolOutcome wait(const json& arguments) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(unsigned_arg(arguments, "ms").value_or(0)));
+  return text_content("ok");
+}
+
+ToolOutcome run_tool(const std::string& name, const json& arguments, DesktopOperations& desktop) {
+  if (name == "screenshot") return screenshot(arguments, desktop);
+  if (name == "screen_size") return screen_size(desktop);
+  if (name == "list_windows") return list_windows(desktop);
+  if (name == "foreground_window") return foreground_window(arguments, desktop);
+  if (name == "move_mouse") return move_mouse(arguments, desktop);
+  if (name == "click") return click(arguments, desktop);
+  if (name == "scroll") return scroll(arguments, desktop);
+  if (name == "type_text") return type_text(arguments, desktop);
+  if (name == "key") return key(arguments, desktop);
+  if (name == "wait") return wait(arguments);
+  return fail("unknown tool: " + name);
+}
+
+}  // namespace
+
+json jsonrpc_result_response(const std::optional<json>& id, json result) {
+  return {{"id", id.value_or(nullptr)}, {"jsonrpc", "2.0"}, {"result", std::move(result)}};
+}
+
+json text_content(std::string_view text) { return {{"type", "text"}, {"text", text}}; }
+
+json object_input_schema(json properties, json required) {
+  return {{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
+}
+
+json computer_use_tools() {
+  const json none = json::object();
+  const json nothing_required = json::array();
+  const json xy = {{"x", integer_type()}, {"y", integer_type()}};
+  json click_properties = xy;
+  click_properties["button"] = {{"type", "string"}, {"enum", {"left", "right", "middle"}}};
+  click_properties["count"] = {{"type", "integer"}, {"minimum", 1}};
+  return json::array({
+      tool("screenshot",
+           "Capture the real desktop as a PNG image. Omit window_id for the whole primary monitor, or pass a "
+           "window_id from list_windows for one window. Coordinates elsewhere are physical pixels matching "
+           "this "
+           "image.",
+           {{"window_id", {{"type", "integer"}, {"description", "Optional window id from list_windows"}}}},
+           nothing_required),
+      tool("screen_size", "Primary monitor size in physical pixels (width, height).", none, nothing_required),
+      tool("list_windows", "List visible top-level windows with id, title, app, and physical-pixel rect.",
+           none, nothing_required),
+      tool("foreground_window",
+           "Bring a window (by list_windows id) to the foreground. REQUIRED before clicking/typing into a "
+           "GPU/canvas app like velbrin, which ignores background input.",
+           {{"id", integer_type()}}, {"id"}),
+      tool("move_mouse", "Move the cursor to absolute physical pixels (x, y).", xy, {"x", "y"}),
+      tool("click",
+           "Move to (x, y) then click. button: left|right|middle (default left). count: clicks (default 1, "
+           "use 2 "
+           "for double-click).",
+           click_properties, {"x", "y"}),
+      tool("scroll", "Vertical scroll by dy notches; positive scrolls down.", {{"dy", integer_type()}},
+           {"dy"}),
+      tool("type_text", "Type unicode text into the focused control.", {{"text", string_type()}}, {"text"}),
+      tool("key", "Press a key chord, e.g. 'ctrl+shift+t', 'enter', 'esc', 'ctrl+a'.",
+           {{"chord", string_type()}}, {"chord"}),
+      tool("wait", "Sleep for ms milliseconds (let the UI settle).",
+           {{"ms", {{"type", "integer"}, {"minimum", 0}}}}, {"ms"}),
+  });
+}
+
+expected<std::int32_t, std::string> integer_arg(const json& arguments, std::string_view name) {
+  const json* value = member(arguments, name);
+  const auto missing = [&] { return fail("missing integer arg '" + std::string(name) + "'"); };
+  const auto out_of_range = [&] { return fail("arg '" + std::string(name) + "' out of i32 range"); };
+  if (value == nullptr) return missing();
+  std::int64_t number = 0;
+  if (value->is_number_unsigned()) {
+    const auto unsigned_value = value->get<std::uint64_t>();
+    if (unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return missing();
+    number = static_cast<std::int64_t>(unsigned_value);
+  } else if (value->is_number_integer()) {
+    number = value->get<std::int64_t>();
+  } else {
+    return missing();
+  }
+  if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+    return out_of_range();
+  return static_cast<std::int32_t>(number);
+}
+
+json dispatch_computer_use_request(const std::optional<json>& id, const json& request,
+                                   DesktopOperations& desktop) {
+  std::string name;
+  json arguments = json::object();
+  const auto params = request.is_object() ? request.find("params") : request.end();
+  if (request.is_object() && params != request.end() && params->is_object() && !params->empty()) {
+    if (const auto found = params->find("name"); found != params->end() && found->is_string())
+      name = found->get<std::string>();
+    if (const auto found = params->find("arguments"); found != params->end()) arguments = *found;
+  }
+  const ToolOutcome outcome = run_tool(name, arguments, desktop);
+  json result = outcome ? json{{"content", json::array({*outcome})}, {"isError", false}}
+                        : json{{"content", json::array({text_content("error: " + outcome.error())})},
+                               {"isError", true}};
+  return jsonrpc_result_response(id, std::move(result));
+}
+
+}  // namespace velbrin::computer_use

@@ -1,0 +1,147 @@
+#include "computer_use/computer_use_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "recording_desktop.h"
+
+namespace velbrin::computer_use {
+namespace {
+
+using json = nlohmann::json;
+using test::RecordingDesktop;
+
+json call(RecordingDesktop& desktop, const json& params, std::optional<json> id = json(7)) {
+  json request = {{"jsonrpc", "2.0"}, {"method", "tools/call"}};
+  if (!params.is_null()) request["params"] = params;
+  return dispatch_computer_use_request(id, request, desktop);
+}
+
+json call_tool(RecordingDesktop& desktop, std::string_view name, json arguments) {
+  return call(desktop, {{"name", name}, {"arguments", std::move(arguments)}});
+}
+
+std::string text_of(const json& response) { return response["result"]["content"][0].value("text", ""); }
+
+TEST(ComputerUseTools, CatalogueListsTheTenToolsInOrderWithTheirSchemas) {
+  const json tools = computer_use_tools();
+  std::vector<std::string> names;
+  for (const json& tool : tools) names.push_back(tool["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"screenshot", "screen_size", "list_windows", "foreground_window",
+                                             "move_mouse", "click", "scroll", "type_text", "key", "wait"}));
+  EXPECT_EQ(tools[5]["inputSchema"].dump(),
+            R"({"properties":{"button":{"enum":["left","right","middle"],"type":"string"},)"
+            R"("count":{"minimum":1,"type":"integer"},"x":{"type":"integer"},"y":{"type":"integer"}},)"
+            R"("required":["x","y"],"type":"object"})");
+  EXPECT_EQ(tools[3]["inputSchema"]["required"].dump(), R"(["id"])");
+  EXPECT_EQ(tools[1]["inputSchema"].dump(), R"({"properties":{},"required":[],"type":"object"})");
+  EXPECT_EQ(tools[9]["description"], "Sleep for ms milliseconds (let the UI settle).");
+}
+
+TEST(ComputerUseTools, ResultIsWrittenWithSortedKeysAndTheIdAsItCame) {
+  RecordingDesktop desktop;
+  EXPECT_EQ(
+      call(desktop, {{"name", "wait"}}, json("seven")).dump(),
+      R"({"id":"seven","jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}],"isError":false}})");
+  EXPECT_TRUE(call(desktop, {{"name", "wait"}}, std::nullopt)["id"].is_null());
+}
+
+TEST(ComputerUseTools, MissingOrEmptyParamsAskForTheToolWithNoName) {
+  RecordingDesktop desktop;
+  for (const json& params : {json(), json::object(), json(3), json({{"name", 5}})}) {
+    const json response = call(desktop, params);
+    EXPECT_TRUE(response["result"]["isError"].get<bool>()) << params;
+    EXPECT_EQ(text_of(response), "error: unknown tool: ") << params;
+  }
+  EXPECT_EQ(text_of(call_tool(desktop, "Wait", json::object())), "error: unknown tool: Wait");
+  EXPECT_TRUE(desktop.calls.empty());
+}
+
+TEST(ComputerUseTools, ArgumentsAreReadAsEachToolSays) {
+  struct Case {
+    std::string tool;
+    json arguments;
+    std::string text;
+    std::string call;  // empty: the desktop is not asked
+  };
+  const std::vector<Case> cases = {
+      {"click", {{"x", 1.5}, {"y", 2}}, "error: missing integer arg 'x'", ""},
+      {"click", {{"x", 5.0}, {"y", 2}}, "error: missing integer arg 'x'", ""},
+      {"click", {{"x", 3000000000LL}, {"y", 2}}, "error: arg 'x' out of i32 range", ""},
+      {"click", {{"x", -2147483649LL}, {"y", 2}}, "error: arg 'x' out of i32 range", ""},
+      {"click", {{"x", 9223372036854775808ULL}, {"y", 2}}, "error: missing integer arg 'x'", ""},
+      {"click", {{"x", "1"}, {"y", "2"}}, "error: missing integer arg 'x'", ""},
+      {"click", {{"x", 10}}, "error: missing integer arg 'y'", ""},
+      {"click", {{"x", -20}, {"y", 2147483647}}, "ok", "click -20 2147483647 left 1"},
+      {"click", {{"x", 1}, {"y", 2}, {"count", 0}, {"button", "Right"}}, "ok", "click 1 2 Right 0"},
+      {"click", {{"x", 1}, {"y", 2}, {"count", "2"}}, "ok", "click 1 2 left 1"},
+      {"click", {{"x", 1}, {"y", 2}, {"count", 4294967296ULL}}, "ok", "click 1 2 left 1"},
+      {"click", {{"x", 1}, {"y", 2}, {"count", 2}, {"button", "middle"}}, "ok", "click 1 2 middle 2"},
+      {"move_mouse", "x=1", "error: missing integer arg 'x'", ""},
+      {"move_mouse", {{"x", -5}, {"y", 6}}, "ok", "move -5 6"},
+      {"scroll", {{"dy", -3}}, "ok", "scroll -3"},
+      {"scroll", json::object(), "error: missing integer arg 'dy'", ""},
+      {"type_text", {{"text", " a b "}}, "ok", "type  a b "},
+      {"type_text", {{"text", 5}}, "error: missing string arg 'text'", ""},
+      {"key", json::array(), "error: missing string arg 'chord'", ""},
+      {"key", {{"chord", "ctrl+a"}}, "ok", "key ctrl+a"},
+      {"foreground_window", {{"id", -1}}, "error: missing integer arg 'id'", ""},
+      {"foreground_window", {{"id", 4294967296ULL}}, "error: id out of range", ""},
+      {"foreground_window", {{"id", 4294967295ULL}}, "ok", "foreground 4294967295"},
+      {"wait", "soon", "ok", ""},
+      {"wait", {{"ms", -4}}, "ok", ""},
+      {"screen_size", json::object(), "1280x800", "monitor_size"},
+  };
+  for (const Case& c : cases) {
+    RecordingDesktop desktop;
+    const json response = call_tool(desktop, c.tool, c.arguments);
+    EXPECT_EQ(text_of(response), c.text) << c.tool << " " << c.arguments;
+    EXPECT_EQ(response["result"]["isError"].get<bool>(), c.text.starts_with("error: ")) << c.arguments;
+    EXPECT_EQ(desktop.calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call})
+        << c.tool << " " << c.arguments;
+  }
+}
+
+TEST(ComputerUseTools, ScreenshotCapturesAWindowOrTheMonitor) {
+  struct Case {
+    json arguments;
+    std::string call;
+  };
+  const std::vector<Case> cases = {
+      {json::object(), "capture_monitor"},
+      {{{"window_id", -1}}, "capture_monitor"},
+      {{{"window_id", 2.5}}, "capture_monitor"},
+      {{{"window_id", 4194305}}, "capture_window 4194305"},
+  };
+  for (const Case& c : cases) {
+    RecordingDesktop desktop;
+    const json response = call_tool(desktop, "screenshot", c.arguments);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{c.call}) << c.arguments;
+    EXPECT_EQ(response["result"]["content"][0].dump(),
+              R"({"data":"iVBORw==","mimeType":"image/png","type":"image"})");
+  }
+  RecordingDesktop desktop;
+  EXPECT_EQ(text_of(call_tool(desktop, "screenshot", {{"window_id", 4294967296ULL}})),
+            "error: window_id out of range");
+  EXPECT_TRUE(desktop.calls.empty());
+}
+
+TEST(ComputerUseTools, DesktopFailuresTravelInsideTheResultUnchanged) {
+  RecordingDesktop desktop;
+  desktop.failure = "window 123 not found";
+  const json response = call_tool(desktop, "screenshot", {{"window_id", 123}});
+  EXPECT_EQ(text_of(response), "error: window 123 not found");
+  EXPECT_TRUE(response["result"]["isError"].get<bool>());
+  EXPECT_FALSE(response.contains("error"));
+}
+
+TEST(ComputerUseTools, WindowListKeepsRecordOrderAndEscapesTexts) {
+  RecordingDesktop desktop;
+  EXPECT_EQ(text_of(call_tool(desktop, "list_windows", json::object())), "[]");
+  desktop.windows = {{"a \"b\"", "xterm", 4194305, -8, 20, 640, 480}, {"", "", 7, 0, 0, 1, 1}};
+  EXPECT_EQ(text_of(call_tool(desktop, "list_windows", json::object())),
+            R"([{"id":4194305,"title":"a \"b\"","app":"xterm","x":-8,"y":20,"width":640,"height":480},)"
+            R"({"id":7,"title":"","app":"","x":0,"y":0,"width":1,"height":1}])");
+}
+
+}  // namespace
+}  // namespace velbrin::computer_use
