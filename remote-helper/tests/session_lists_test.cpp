@@ -62,7 +62,7 @@ TEST(HelperDockStats, ClaudeCodeTokensFromTheTranscript) {
       << R"("cache_creation_input_tokens":20,"cache_read_input_tokens":30,"output_tokens":5}}})"
       << "\n";
   helper_wire::request::DockStats request{project, "s1", "", {{"tool", "claude_code"}}};
-  auto stats = dock_stats(request, temp.path().string());
+  auto stats = dock_stats(request, temp.path().string(), std::nullopt);
   EXPECT_FALSE(stats.git);
   EXPECT_EQ(stats.used_tokens, 150u);
   EXPECT_EQ(stats.limit_tokens, 200000u);
@@ -70,13 +70,117 @@ TEST(HelperDockStats, ClaudeCodeTokensFromTheTranscript) {
   // A session that has not written its transcript yet uses nothing of its model's window.
   request.session_id = "not-yet";
   request.model = "claude-opus-4-1";
-  stats = dock_stats(request, temp.path().string());
+  stats = dock_stats(request, temp.path().string(), std::nullopt);
   EXPECT_EQ(stats.used_tokens, 0u);
   EXPECT_EQ(stats.limit_tokens, 1000000u);
 
   request.params = {{"tool", "opencode"}};
-  stats = dock_stats(request, temp.path().string());
+  stats = dock_stats(request, temp.path().string(), std::nullopt);
   EXPECT_FALSE(stats.used_tokens);
+}
+
+}  // namespace
+}  // namespace velbrin::helper_program
+
+namespace velbrin::helper_program {
+namespace {
+
+// A Codex home with rollouts of the project "/work/p" and a configuration.
+struct CodexHome {
+  testing_support::TempFolder temp;
+  fs::path home = temp.path() / ".codex";
+
+  static std::string uuid(int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-0000-7000-8000-%012x", n, n);
+    return text;
+  }
+  fs::path write(int n, std::string_view started, std::string_view body) const {
+    fs::create_directories(home / "sessions" / "2025");
+    const fs::path path = home / "sessions" / "2025" / ("rollout-x-" + uuid(n) + ".jsonl");
+    std::ofstream(path) << R"({"timestamp":")" << started << R"(","type":"session_meta","payload":{"id":")"
+                        << uuid(n) << R"(","cwd":"/work/p"}})"
+                        << "\n"
+                        << body;
+    return path;
+  }
+  hw::DockStatsWire stats(std::string session_id, std::map<std::string, std::string> params) const {
+    params["tool"] = "codex";
+    return dock_stats({"/work/p", std::move(session_id), "", std::move(params)}, temp.path().string(),
+                      std::nullopt);
+  }
+};
+
+constexpr std::string_view kBusyRollout =
+    R"({"type":"event_msg","payload":{"type":"user_message","message":"fix the parser"}})"
+    "\n"
+    R"({"type":"event_msg","payload":{"type":"token_count","info":{"last_token_usage":{"total_tokens":9},"model_context_window":100}}})"
+    "\n"
+    R"({"type":"turn_context","payload":{"model":"gpt-5","effort":"low"}})"
+    "\n";
+
+TEST(HelperDockStats, CodexFactsOfTheSessionById) {
+  CodexHome h;
+  const fs::path rollout = h.write(1, "2025-03-01T12:00:00Z", kBusyRollout);
+  std::ofstream(h.home / "session_index.jsonl")
+      << R"({"id":")" << CodexHome::uuid(1) << R"(","thread_name":"Parser work"})"
+      << "\n";
+  const hw::DockStatsWire stats = h.stats(CodexHome::uuid(1), {});
+  EXPECT_EQ(stats.used_tokens, 9u);
+  EXPECT_EQ(stats.limit_tokens, 100u);
+  EXPECT_EQ(stats.extra, (std::map<std::string, std::string>{
+                             {"codex_effort", "low"},
+                             {"codex_model", "gpt-5"},
+                             {"codex_rollout_size", std::to_string(fs::file_size(rollout))},
+                             {"codex_session_id", CodexHome::uuid(1)},
+                             {"codex_task", "fix the parser"},
+                             {"codex_thread_name", "Parser work"},
+                         }));
+  EXPECT_FALSE(stats.five_hour_pct);
+  EXPECT_FALSE(stats.week_pct);
+}
+
+TEST(HelperDockStats, CodexFreshSessionFoundSinceTheLaunch) {
+  CodexHome h;
+  h.write(1, "2025-03-01T12:00:05Z", kBusyRollout);  // known before the launch
+  h.write(2, "2025-03-01T12:00:03Z", "");
+  h.write(3, "2025-03-01T11:00:00Z", "");  // too early
+  // 2025-03-01T12:00:00Z
+  const std::map<std::string, std::string> launch = {{"codex_not_before_ms", "+1740830400000"},
+                                                     {"codex_baseline_ids", CodexHome::uuid(1) + ",,x"}};
+  EXPECT_EQ(h.stats("", launch).extra.at("codex_session_id"), CodexHome::uuid(2));
+  // Without a launch time nothing is searched for.
+  for (const std::string bad : {"", "abc", "-5", "+"}) {
+    EXPECT_EQ(h.stats("", {{"codex_not_before_ms", bad}}).extra, (std::map<std::string, std::string>{}))
+        << bad;
+  }
+}
+
+TEST(HelperDockStats, CodexConfigurationFillsWhatTheRolloutLacks) {
+  CodexHome h;
+  fs::create_directories(h.home);
+  std::ofstream(h.home / "config.toml") << "model = \"gpt-5-codex\"\nmodel_reasoning_effort = \"high\"\n"
+                                        << "model_context_window = 272000\n";
+  h.write(1, "2025-03-01T12:00:00Z", "");
+  hw::DockStatsWire stats = h.stats(CodexHome::uuid(1), {});
+  EXPECT_EQ(stats.used_tokens, 0u);
+  EXPECT_EQ(stats.limit_tokens, 272000u);
+  EXPECT_EQ(stats.extra.at("codex_model"), "gpt-5-codex");
+  EXPECT_EQ(stats.extra.at("codex_effort"), "high");
+  // An unknown session still reports the configuration, and no session keys.
+  stats = h.stats("unknown", {});
+  EXPECT_EQ(stats.limit_tokens, 272000u);
+  EXPECT_FALSE(stats.extra.contains("codex_session_id"));
+}
+
+TEST(HelperDockStats, CodexHomeVariableWins) {
+  CodexHome h;
+  const fs::path elsewhere = h.temp.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "config.toml") << "model = \"from-variable\"\n";
+  const hw::DockStatsWire stats =
+      dock_stats({"/work/p", "", "", {{"tool", "codex"}}}, h.temp.path().string(), elsewhere.string());
+  EXPECT_EQ(stats.extra.at("codex_model"), "from-variable");
 }
 
 }  // namespace

@@ -131,6 +131,43 @@ TEST_F(RemoteHelperOverSsh, HelloUploadDownloadAndListings) {
   EXPECT_TRUE(helper_proto::helper_shutdown(std::move(*connection)));
 }
 
+TEST_F(RemoteHelperOverSsh, CodexDockStatsFromTheRemoteHome) {
+  ASSERT_TRUE(deployer().ensure_remote_helper(kSshHostAlias, std::nullopt));
+  const std::string project = (sshd_->home() / "project").string();
+  const std::string id = "0000000a-0000-7000-8000-00000000000a";
+  const fs::path sessions = sshd_->home() / ".codex/sessions/2025/03/01";
+  fs::create_directories(sessions);
+  const fs::path rollout = sessions / ("rollout-2025-03-01T12-00-00-" + id + ".jsonl");
+  std::ofstream(rollout)
+      << R"({"timestamp":"2025-03-01T12:00:00Z","type":"session_meta","payload":{"id":")" << id
+      << R"(","cwd":")" << project << R"("}})"
+      << "\n"
+      << R"({"type":"event_msg","payload":{"type":"user_message","message":"add the tests"}})"
+      << "\n"
+      << R"({"type":"event_msg","payload":{"type":"token_count","info":{"last_token_usage":{"total_tokens":4200},"model_context_window":258400}}})"
+      << "\n"
+      << R"({"type":"turn_context","payload":{"model":"gpt-5-codex","effort":"medium"}})"
+      << "\n";
+  auto connection =
+      connect_remote_helper(kSshHostAlias, std::nullopt, helper_version_tag(), std::chrono::seconds(20));
+  ASSERT_TRUE(connection) << helper_proto::helper_error_text(connection.error());
+  ASSERT_TRUE(helper_proto::helper_hello(*connection, helper_proto::kDesktopVersion));
+  // A fresh session found by its launch time (2025-03-01T12:00:00Z), as the desktop asks for it.
+  auto stats = helper_proto::helper_dock_stats(
+      *connection, project, "", "",
+      {{"codex_not_before_ms", "1740830400000"}, {"skip_subscription", "1"}, {"tool", "codex"}});
+  ASSERT_TRUE(stats) << helper_proto::helper_error_text(stats.error());
+  EXPECT_EQ(stats->used_tokens, 4200u);
+  EXPECT_EQ(stats->limit_tokens, 258400u);
+  EXPECT_EQ(stats->extra.at("codex_session_id"), id);
+  EXPECT_EQ(stats->extra.at("codex_rollout_size"), std::to_string(fs::file_size(rollout)));
+  EXPECT_EQ(stats->extra.at("codex_task"), "add the tests");
+  EXPECT_EQ(stats->extra.at("codex_model"), "gpt-5-codex");
+  EXPECT_EQ(stats->extra.at("codex_effort"), "medium");
+  EXPECT_FALSE(stats->git);
+  EXPECT_TRUE(helper_proto::helper_shutdown(std::move(*connection)));
+}
+
 TEST_F(RemoteHelperOverSsh, UnknownHostKeyIsRefused) {
   sshd_->distrust_host_key();
   EXPECT_FALSE(deployer().ensure_remote_helper(kSshHostAlias, std::nullopt));

@@ -7,10 +7,12 @@
 #include "base/utf8.h"
 #include "git_info/git_probe.h"
 #include "helper_program/child_output.h"
+#include "helper_program/codex_dock_stats.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_settings.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"
+#include "project_view/codex/codex_store.h"
 
 namespace velbrin::helper_program {
 namespace {
@@ -64,14 +66,21 @@ void claude_tokens(const helper_wire::request::DockStats& request, const fs::pat
 
 }  // namespace
 
-helper_wire::DockStatsWire dock_stats(const helper_wire::request::DockStats& request,
-                                      const std::string& home) {
+helper_wire::DockStatsWire dock_stats(const helper_wire::request::DockStats& request, const std::string& home,
+                                      const std::optional<std::string>& codex_home_variable) {
   helper_wire::DockStatsWire stats;
   stats.git = git_info::probe_git_repo(request.project_path, run_git);
   auto tool = request.params.find("tool");
   const std::string agent = tool == request.params.end() ? "" : tool->second;
-  // Codex and OpenCode session facts and the account usage windows are not read here yet.
-  if (agent != "codex" && agent != "opencode") claude_tokens(request, home, stats);
+  // OpenCode keeps its sessions in an SQLite database, which this program does not read; the
+  // account usage windows need a TLS client it does not carry.
+  if (agent == "codex") {
+    if (const auto codex_home = project_view::codex_home_dir(codex_home_variable, fs::path(home))) {
+      add_codex_dock_stats(*codex_home, request.project_path, request.session_id, request.params, stats);
+    }
+  } else if (agent != "opencode") {
+    claude_tokens(request, home, stats);
+  }
   return stats;
 }
 

@@ -10,24 +10,18 @@
 
 namespace velbrin::manager {
 
-namespace {
-
 using Code = SetupErrorCode;
 
-// In list order: already linked IDs are left out, listed ones become links, an unlisted one fails.
-expected<std::vector<ConfigurationEdit>, Code> configuration_project_links(
-    const WorkspaceSnapshot& record, const std::vector<std::string>& ids,
-    const CatalogSnapshotView& catalog) {
+expected<std::vector<ConfigurationEdit>, SetupErrorCode> resolve_added_projects(
+    const std::vector<std::string>& ids, const ManagerProjectMap& linked, const ProjectCatalogView& catalog) {
   std::vector<ConfigurationEdit> links;
   for (const std::string& id : ids) {
-    if (record.projects.contains(id)) continue;
+    if (linked.contains(id)) continue;
     if (!catalog.has_project(id)) return fail(Code::MissingProject);
     links.push_back(config_edit::LinkProject{id, std::nullopt});
   }
   return links;
 }
-
-}  // namespace
 
 expected<WorkspaceSnapshot, SetupErrorCode> update_manager_configuration(
     const std::filesystem::path& registry_root, std::string_view manager_id, std::uint64_t expected_revision,
@@ -44,7 +38,7 @@ expected<WorkspaceSnapshot, SetupErrorCode> update_manager_configuration(
   if (auto same = catalog_path_matches(CreationCatalogSource{catalog.path, catalog.fingerprint}); !same)
     return fail(same.error());
   const CatalogSnapshotView view(catalog.catalog);
-  auto links = configuration_project_links(open->snapshot, project_ids, view);
+  auto links = resolve_added_projects(project_ids, open->snapshot.projects, view);
   if (!links) return fail(links.error());
   if (auto committed = commit_configuration_change(*open, expected_revision, *links, view); !committed)
     return fail(storage_error_code(committed.error()));

@@ -11,6 +11,12 @@
 
 namespace velbrin::manager {
 
+// The links that adding `ids` makes, in request order: ids the Manager links already are left
+// out (even when the catalog no longer holds them); an id the catalog lacks fails the whole list
+// with MissingProject.
+expected<std::vector<ConfigurationEdit>, SetupErrorCode> resolve_added_projects(
+    const std::vector<std::string>& ids, const ManagerProjectMap& linked, const ProjectCatalogView& catalog);
+
 // Links more catalog projects to a Manager in one transaction under its record lock; returns the
 // record as written.
 expected<WorkspaceSnapshot, SetupErrorCode> update_manager_configuration(

@@ -1,0 +1,52 @@
+#pragma once
+
+// The mode buttons and text fields of the SSH host editor. Sizes are fixed logical sizes (no
+// scale); the looks are the toolkit's stock ones, no palette colour is applied.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "element/builders.h"
+#include "projects/ssh_host_form.h"
+#include "ui_text/interface_language.h"
+
+namespace velbrin::shared_widgets {
+
+// The translated label, after "● " when it names the active mode.
+std::string host_mode_label(std::string_view english, bool active);
+
+// One text field the editor shows for its mode, top to bottom.
+struct HostFieldRow {
+  std::string_view label;
+  std::string value;
+  projects::SshHostField field = projects::SshHostField::Hostname;
+  friend bool operator==(const HostFieldRow&, const HostFieldRow&) = default;
+};
+
+// Manual mode: host name, user and port; alias mode: the port override under the alias chooser.
+std::vector<HostFieldRow> host_form_rows(const projects::SshHostForm& form);
+
+template <class Msg>
+element::Element<Msg> host_mode_button(std::string_view label, bool active, Msg message) {
+  using ui = element::Ui<Msg>;
+  return ui::button(ui::text(host_mode_label(label, active)).line_height(1.3f))
+      .padding(element::Padding::symmetric(2, 8))
+      .on_press(std::move(message));
+}
+
+// A caption (10) over an input showing `value`; every edit emits `on_edit(field, whole new text)`.
+template <class Msg>
+element::Element<Msg> host_form_field(std::string_view label, std::string value, projects::SshHostField field,
+                                      Msg (*on_edit)(projects::SshHostField, std::string)) {
+  using ui = element::Ui<Msg>;
+  std::string shown = ui_text::fixed_text(label);
+  return ui::column(
+             ui::text(shown).size(10).line_height(1.3f),
+             ui::text_input(shown, std::move(value)).padding(4).on_input([field, on_edit](std::string text) {
+               return on_edit(field, std::move(text));
+             }))
+      .spacing(2);
+}
+
+}  // namespace velbrin::shared_widgets
