@@ -29,7 +29,7 @@ struct RegisteredRun {
     EXPECT_TRUE(started) << launch_text(started);
     auto registered = register_run_receipt(started->location, started->open);
     EXPECT_TRUE(registered) << error_text(registered);
-    folder = registered->directory.canonical_path();
+    folder = registered->directory;
     // The run's input went out: receipts of its start and result may follow.
     OpenManager& open = started->open;
     auto delivered =
