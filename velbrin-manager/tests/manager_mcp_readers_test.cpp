@@ -146,6 +146,15 @@ TEST(ManagerMcpOutboxArguments, ReadsOrRefusesEachShape) {
       {head + R"(2,"message":{"kind":"cancel","run":)" + run + R"(,"body":"b"}})", false},
       {head + R"(2,"message":{"kind":1,"run":)" + run + R"(,"body":"b"}})", false},
       {head + R"(2,"message":{"kind":"cancel_request","run":{"run_id":"r"},"body":"b"}})", false},
+      {head +
+           R"(2,"message":{"kind":"cancel_request","run":{"run_id":"r","task_revision":1,"launch_id":"l","x":null},"body":"b"}})",
+       false},
+      {head +
+           R"(2,"message":{"kind":"follow_up","task_id":"t","task_revision":1,"previous":{"id":"m","sequence":1,"attribution":{"task_id":"t","task_revision":1,"x":1}},"body":"b"}})",
+       false},
+      {head +
+           R"(2,"message":{"kind":"follow_up","task_id":"t","task_revision":1,"previous":{"id":"m","sequence":1,"attribution":{"task_id":"t","task_revision":1}},"body":"b"}})",
+       true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(read_outbox_arguments(json::parse(c.text)).has_value(), c.reads) << c.text;
@@ -174,6 +183,84 @@ TEST(ManagerMcpPlanArguments, ListsMayBeLeftOutButOperationsMayNot) {
   json with_messages = resolve;
   with_messages["messages"] = json::array();
   EXPECT_TRUE(read_resolve_arguments(with_messages));
+}
+
+// One plan whose operation, answer or message list is the case's text.
+struct RecordCase {
+  std::string member;  // "operations", "answers" or "messages"
+  std::string text;
+  bool reads;
+};
+
+TEST(ManagerMcpPlanArguments, OperationsAnswersAndReferencesFollowTheirRecordRules) {
+  const std::string spec = R"({"objective":"o","scope":"s","acceptance":"a"})";
+  const std::string goal = R"({"kind":"create_goal","goal_id":"g","objective":"o","acceptance":"a"})";
+  const std::string attribution = R"({"task_id":"t","task_revision":1})";
+  const std::vector<RecordCase> cases = {
+      {"operations", "[" + goal + "]", true},
+      {"operations", R"([{"kind":"create_goal","goal_id":"g","objective":"o","acceptance":"a","x":1}])",
+       false},
+      {"operations", R"([{"kind":"create_task","task_id":"t","project_id":"p","spec":)" + spec + "}]", true},
+      {"operations",
+       R"([{"kind":"create_task","task_id":"t","goal_id":null,"project_id":"p","spec":)" + spec + "}]", true},
+      {"operations", R"([{"kind":"Create_goal","goal_id":"g","objective":"o","acceptance":"a"}])", false},
+      {"operations", R"([{"goal_id":"g","objective":"o","acceptance":"a"}])", false},
+      {"operations", R"([{"kind":0,"goal_id":"g","objective":"o","acceptance":"a"}])", false},
+      {"operations", R"(["create_goal"])", false},
+      {"operations",
+       R"([{"kind":"revise_task","task_id":"t","expected_task_revision":18446744073709551615,"spec":)" +
+           spec + "}]",
+       true},
+      {"operations",
+       R"([{"kind":"revise_task","task_id":"t","expected_task_revision":2.0,"spec":)" + spec + "}]", false},
+      {"operations",
+       R"([{"kind":"revise_task","task_id":"t","expected_task_revision":"2","spec":)" + spec + "}]", false},
+      {"operations",
+       R"([{"kind":"revise_task","task_id":"t","expected_task_revision":2,"spec":["o","s","a"]}])", true},
+      {"operations", R"([{"kind":"revise_task","task_id":"t","expected_task_revision":2,"spec":["o","s"]}])",
+       false},
+      {"operations",
+       R"([{"kind":"revise_task","task_id":"t","expected_task_revision":2,"spec":{"objective":"o","acceptance":"a"}}])",
+       false},
+      {"operations",
+       R"([{"kind":"revise_task_dependencies","task_id":"t","expected_task_revision":2,"dependencies":[]}])",
+       true},
+      {"operations",
+       R"([{"kind":"revise_task_dependencies","task_id":"t","expected_task_revision":2,"dependencies":null}])",
+       false},
+      {"operations",
+       R"([{"kind":"revise_task_dependencies","task_id":"t","expected_task_revision":2,"dependencies":[{"kind":"accepted_task_revision","task_id":"u","task_revision":1}]}])",
+       true},
+      {"operations",
+       R"([{"kind":"revise_task_dependencies","task_id":"t","expected_task_revision":2,"dependencies":[{"kind":"other","task_id":"u","task_revision":1}]}])",
+       false},
+      {"answers", R"([{"question_id":"q","reply_id":"r","body":""}])", true},
+      {"answers", R"([["q","r","text"]])", true},
+      {"answers", R"([["q","r"]])", false},
+      {"answers", R"([{"question_id":"q","reply_id":"r","Body":"b"}])", false},
+      {"answers", R"(null)", false},
+      {"answers", R"({})", false},
+      {"messages", R"([{"id":"m","sequence":18446744073709551615,"attribution":)" + attribution + "}]", true},
+      {"messages", R"([{"id":"m","sequence":1.0,"attribution":)" + attribution + "}]", false},
+      {"messages", R"([{"id":"m","sequence":1,"attribution":null}])", false},
+      {"messages", R"([{"id":"m","sequence":1,"attribution":{"task_id":"t","task_revision":1,"run":null}}])",
+       true},
+      {"messages",
+       R"([{"id":"m","sequence":1,"attribution":{"task_id":"t","task_revision":1,"run":{"run_id":"r","task_revision":1,"launch_id":"l"}}}])",
+       true},
+      {"messages", R"([{"id":"m","sequence":1,"attribution":)" + attribution + R"(,"extra":null}])", false},
+      {"messages",
+       R"([{"id":"m","sequence":1,"attribution":{"task_id":"t","task_revision":1,"run":{"run_id":"r","task_revision":1,"launch_id":"l","x":0}}}])",
+       false},
+  };
+  for (const RecordCase& c : cases) {
+    json plan = {{"planning_id", "p"},
+                 {"expected_configuration_revision", 1},
+                 {"expected_ledger_revision", 2},
+                 {"operations", json::parse("[" + goal + "]")}};
+    plan[c.member] = json::parse(c.text);
+    EXPECT_EQ(read_plan_arguments(plan).has_value(), c.reads) << c.member << ": " << c.text;
+  }
 }
 
 }  // namespace

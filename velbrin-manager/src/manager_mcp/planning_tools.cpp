@@ -17,6 +17,31 @@ ArgumentResult<T> read_record_argument(const nlohmann::json& value) {
   return std::move(*record);
 }
 
+// The stored message records pass unknown members over; a tool's references refuse them at every
+// depth (object forms; the codecs count the elements of array forms).
+bool run_reference_members_known(const nlohmann::json& run) {
+  return !run.is_object() || has_only_allowed_members(run, {"run_id", "task_revision", "launch_id"});
+}
+
+bool message_reference_members_known(const nlohmann::json& reference) {
+  if (!reference.is_object()) return true;
+  if (!has_only_allowed_members(reference, {"id", "sequence", "attribution"})) return false;
+  const nlohmann::json* attribution = optional_member(reference, "attribution");
+  if (!attribution || !attribution->is_object()) return true;
+  if (!has_only_allowed_members(*attribution, {"task_id", "task_revision", "run"})) return false;
+  const nlohmann::json* run = optional_member(*attribution, "run");
+  return !run || run_reference_members_known(*run);
+}
+
+bool message_list_members_known(const nlohmann::json& arguments) {
+  const nlohmann::json* messages = optional_member(arguments, "messages");
+  if (!messages || !messages->is_array()) return true;
+  for (const nlohmann::json& reference : *messages) {
+    if (!message_reference_members_known(reference)) return false;
+  }
+  return true;
+}
+
 // The lists a request may leave out are empty when absent.
 nlohmann::json with_empty_lists(nlohmann::json arguments, std::initializer_list<const char*> names) {
   for (const char* name : names) {
@@ -48,8 +73,10 @@ expected<std::string, IoError> outbox_result_text(const OutboxRequestResult& res
 }
 
 template <class T>
-ArgumentResult<std::optional<T>> optional_record(const nlohmann::json* value) {
+ArgumentResult<std::optional<T>> optional_record(const nlohmann::json* value,
+                                                 bool (*members_known)(const nlohmann::json&)) {
   if (!value || value->is_null()) return std::optional<T>{};
+  if (!members_known(*value)) return fail(std::string("unknown field"));
   auto record = read_record_argument<T>(*value);
   if (!record) return fail(std::move(record.error()));
   return std::optional<T>{std::move(*record)};
@@ -71,8 +98,9 @@ ArgumentResult<OutboxMessage> read_outbox_message(const nlohmann::json& value) {
     auto task_text = argument_string(**task_id);
     auto task_revision = argument_u64(**revision);
     auto body_text = argument_string(**body);
-    auto run = optional_record<RunRef>(optional_member(value, "run"));
-    auto previous = optional_record<MessageRef>(optional_member(value, "previous"));
+    auto run = optional_record<RunRef>(optional_member(value, "run"), run_reference_members_known);
+    auto previous =
+        optional_record<MessageRef>(optional_member(value, "previous"), message_reference_members_known);
     if (!task_text || !task_revision || !body_text || !run || !previous)
       return fail(std::string("invalid follow-up"));
     return outbox_message::FollowUp{std::move(*task_text), *task_revision, std::move(*run),
@@ -83,6 +111,7 @@ ArgumentResult<OutboxMessage> read_outbox_message(const nlohmann::json& value) {
     auto run = required_member(value, "run");
     auto body = required_member(value, "body");
     if (!run || !body) return fail(std::string("missing field"));
+    if (!run_reference_members_known(**run)) return fail(std::string("unknown field"));
     auto run_ref = read_record_argument<RunRef>(**run);
     auto body_text = argument_string(**body);
     if (!run_ref || !body_text) return fail(std::string("invalid cancellation request"));
@@ -95,11 +124,13 @@ ArgumentResult<OutboxMessage> read_outbox_message(const nlohmann::json& value) {
 
 ArgumentResult<PlanRequest> read_plan_arguments(const nlohmann::json& arguments) {
   if (!arguments.is_object()) return fail(std::string("invalid type: expected a plan request"));
+  if (!message_list_members_known(arguments)) return fail(std::string("unknown field"));
   return read_record_argument<PlanRequest>(with_empty_lists(arguments, {"messages", "answers"}));
 }
 
 ArgumentResult<ResolveRequest> read_resolve_arguments(const nlohmann::json& arguments) {
   if (!arguments.is_object()) return fail(std::string("invalid type: expected a resolve request"));
+  if (!message_list_members_known(arguments)) return fail(std::string("unknown field"));
   return read_record_argument<ResolveRequest>(with_empty_lists(arguments, {"answers"}));
 }
 
