@@ -272,4 +272,7 @@ expected<ReadQuery, std::string> read_mcp_read_query(const nlohmann::json& argum
   return read_view(*index, arguments);
 }
 
+#undef VELBRIN_TAKE_IF
+#undef VELBRIN_TAKE
+
 }  // namespace velbrin::manager
