@@ -1,7 +1,6 @@
 #include "cli/run_modes.h"
 
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
 
 #include "agent_bridge/executor_mode.h"
 #include "agent_bridge/host_mcp_mode.h"
@@ -9,31 +8,29 @@
 #include "attach/attach_mode.h"
 #include "base/log.h"
 #include "computer_use/computer_use_server.h"
+#include "manager_mcp/manager_mcp_mode.h"
 
 namespace velbrin::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 int unavailable(std::string_view tag, std::string_view what) {
   log::info(tag, "{} is not available in this build yet", what);
   return kUnavailableExitCode;
 }
 
-// The registry must name an existing folder before the Manager can be opened.
-bool manager_registry_available(const std::string& registry) {
-  std::error_code error;
-  const fs::path canonical = fs::canonical(registry, error);
-  return !error && fs::is_directory(canonical, error) && !error;
-}
-
+// Scope errors are argument-level errors (exit 2); a transport that ends badly exits with 1.
 int run_manager_mcp(const ManagerMcpArgs& args) {
-  if (!manager_registry_available(args.registry)) {
-    log::info(kManagerMcpTag, "Manager registry is unavailable");
+  auto scope =
+      manager::open_manager_mcp_scope(args.kind == ManagerMcpKind::Planning, args.registry, args.manager_id);
+  if (!scope) {
+    log::info(kManagerMcpTag, "{}", scope.error());
     return kArgumentErrorExitCode;
   }
-  return unavailable(kManagerMcpTag, args.kind == ManagerMcpKind::Read ? "the Manager read MCP server"
-                                                                       : "the Manager planning MCP server");
+  if (!manager::run_manager_mcp_transport(*scope, STDIN_FILENO, STDOUT_FILENO)) {
+    log::info(kManagerMcpTag, "{}", manager::manager_transport_failure_text(*scope));
+    return kUnavailableExitCode;
+  }
+  return 0;
 }
 
 }  // namespace

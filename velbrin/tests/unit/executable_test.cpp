@@ -54,6 +54,8 @@ TEST(Executable, ArgumentErrorsExitWithTwoAndOneLine) {
       {{"--manager-read-mcp", "--manager-registry", "/nonexistent-velbrin-registry", "--manager-id",
         "manager-abcdefghi"},
        "[manager-mcp] Manager registry is unavailable\n"},
+      {{"--manager-planning-mcp", "--manager-registry", "/", "--manager-id", "manager-abcdefghi"},
+       "[manager-mcp] Manager workspace is unavailable\n"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.args);
@@ -71,7 +73,6 @@ TEST(Executable, IsolatedRootThatExistsIsRefused) {
 }
 
 TEST(Executable, ModesNotInThisBuildSayOneLine) {
-  TempFolder registry;
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -79,10 +80,6 @@ TEST(Executable, ModesNotInThisBuildSayOneLine) {
   };
   const std::vector<Case> cases = {
       {{"--manager-session-probe", "--computer-use-mcp"}, 1, "[manager-session-probe] "},
-      {{"--manager-read-mcp", "--manager-registry", registry.path().string(), "--manager-id",
-        "manager-abcdefghi"},
-       1,
-       "[manager-mcp] "},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.args);

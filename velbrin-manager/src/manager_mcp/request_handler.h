@@ -1,0 +1,40 @@
+#pragma once
+
+// The Manager MCP request handler: handshake, the four methods and the dispatch of the Manager
+// tools. One scope per process, fixed at launch.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "manager_mcp/framed_server.h"
+#include "manager_storage/plan_transaction.h"
+
+namespace velbrin::manager {
+
+// The handles of the planning tools, all bound to the scope's Manager.
+struct ManagerPlanningScope {
+  PlanningScope resolve;
+  PlanningScope plan;
+  PlanningScope request;
+};
+
+struct ManagerMcpScope {
+  std::filesystem::path registry;  // canonical
+  std::string manager_id;
+  std::optional<ManagerPlanningScope> planning;  // present in the planning server only
+};
+
+inline constexpr std::string_view kManagerServerVersion = "0.1.10";
+
+nlohmann::json handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope,
+                                          const nlohmann::json& id, const std::string& method,
+                                          const nlohmann::json* params);
+
+// manager_read: the query is answered from the Manager as saved, opened afresh for every call.
+nlohmann::json manager_read_tool(const ManagerMcpScope& scope, const nlohmann::json& id,
+                                 const nlohmann::json& arguments);
+
+}  // namespace velbrin::manager

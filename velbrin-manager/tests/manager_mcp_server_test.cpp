@@ -1,0 +1,311 @@
+// The Manager MCP servers as child processes: handshake, dispatch, the tools and the frame bounds.
+
+#include <nlohmann/json.hpp>
+
+#include "manager_mcp_child.h"
+#include "manager_run_fixture.h"
+#include "manager_storage_test_support.h"
+
+namespace velbrin::manager::storage_testing {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::string_view kInitialize =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})";
+
+struct Exchange {
+  std::string request;
+  std::string reply;  // empty: no reply is written
+};
+
+void run_exchanges(McpServerChild& server, const std::vector<Exchange>& exchanges) {
+  for (const Exchange& e : exchanges) {
+    if (e.reply.empty()) {
+      server.send(e.request);
+      continue;
+    }
+    EXPECT_EQ(server.call(e.request), e.reply) << e.request;
+  }
+}
+
+json tool_text(const std::string& reply) {
+  const json response = json::parse(reply);
+  return json::parse(response["result"]["content"][0]["text"].get<std::string>());
+}
+
+TEST(ManagerMcpServer, ReadServerHandshakeAndDispatch) {
+  testing_support::TempFolder folder;
+  const PlacedManager placed = place_manager(folder.path());
+  McpServerChild server(false, placed.registry_root, placed.id);
+  const std::vector<Exchange> exchanges = {
+      {R"({"jsonrpc":"2.0","id":0,"method":"ping"})", R"({"id":0,"jsonrpc":"2.0","result":{}})"},
+      {R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})",
+       R"({"error":{"code":-32002,"message":"Server not initialized"},"id":2,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":3,"method":"initialize","params":{"protocolVersion":"","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})",
+       R"({"error":{"code":-32602,"message":"Invalid initialize params"},"id":3,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":4,"method":"initialize","params":{"protocolVersion":"1","capabilities":{},"clientInfo":{"name":"t"}}})",
+       R"({"error":{"code":-32602,"message":"Invalid initialize params"},"id":4,"jsonrpc":"2.0"})"},
+      {std::string(kInitialize),
+       R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{}},"instructions":"Read-only persisted snapshots of one fixed Manager. Reads never acknowledge messages, bridge receipts, wake agents, send input or confirm stopped activity.","protocolVersion":"2025-11-25","serverInfo":{"name":"velbrin-manager-read","version":"0.1.10"}}})"},
+      {std::string(kInitialize),
+       R"({"error":{"code":-32600,"message":"Request ID already used"},"id":1,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":"1","method":"initialize","params":{"protocolVersion":"x","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})",
+       R"({"error":{"code":-32600,"message":"Session already initialized"},"id":"1","jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":5,"method":"tools/list"})",
+       R"({"error":{"code":-32002,"message":"Server not initialized"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","method":"notifications/initialized","params":{"x":1}})", ""},
+      {R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"overview"}}})",
+       R"({"error":{"code":-32002,"message":"Server not initialized"},"id":6,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", ""},
+      {R"({"jsonrpc":"2.0","id":7,"method":"tools/list","params":{"cursor":"x"}})",
+       R"({"error":{"code":-32602,"message":"Invalid params"},"id":7,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":8,"method":"resources/list"})",
+       R"({"error":{"code":-32601,"message":"Method not found"},"id":8,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})",
+       R"({"error":{"code":-32600,"message":"Invalid request ID"},"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":null,"method":"ping"})",
+       R"({"error":{"code":-32600,"message":"Invalid request ID"},"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":9,"method":"ping","extra":1})",
+       R"({"error":{"code":-32600,"message":"Invalid request"},"id":9,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":9,"method":"ping"})", R"({"id":9,"jsonrpc":"2.0","result":{}})"},
+      {R"({"jsonrpc":"1.0","id":10,"method":"ping"})",
+       R"({"error":{"code":-32600,"message":"Invalid request"},"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":11,"result":{}})", ""},
+      {"", R"({"error":{"code":-32700,"message":"Parse error"},"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":12,"method":"ping"} {})",
+       R"({"error":{"code":-32700,"message":"Parse error"},"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":13,"method":"tools/call","params":{"name":"manager_plan","arguments":{}}})",
+       R"({"error":{"code":-32602,"message":"Unknown tool"},"id":13,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":14,"method":"tools/call","params":{"name":"manager_read","arguments":{},"other":1}})",
+       R"({"error":{"code":-32602,"message":"Invalid tool params"},"id":14,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":15,"method":"tools/call","params":{"name":"manager_read"}})",
+       R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":15,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":16,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"Overview"}}})",
+       R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":16,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":17,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"goals","page":{"limit":0}}}})",
+       R"({"id":17,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"invalid_query\"}","type":"text"}],"isError":true}})"},
+      {R"({"jsonrpc":"2.0","id":18,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"goal","goal_id":"none"}}})",
+       R"({"id":18,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"not_found\"}","type":"text"}],"isError":true}})"},
+  };
+  run_exchanges(server, exchanges);
+
+  const json list = json::parse(server.call(R"({"jsonrpc":"2.0","id":19,"method":"tools/list"})"));
+  ASSERT_EQ(list["result"]["tools"].size(), 1u);
+  EXPECT_EQ(list["result"]["tools"][0]["name"], "manager_read");
+  EXPECT_EQ(list["result"]["tools"][0]["inputSchema"]["oneOf"].size(), 10u);
+
+  const std::string overview = server.call(
+      R"({"jsonrpc":"2.0","id":20,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"overview"}}})");
+  EXPECT_NE(overview.find(R"(,"isError":false})"), std::string::npos) << overview;
+  const std::string text = json::parse(overview)["result"]["content"][0]["text"];
+  EXPECT_TRUE(text.starts_with(R"({"view_version":1,"config_revision":)")) << text;
+  EXPECT_TRUE(text.ends_with(R"(,"next_cursor":null})")) << text;
+  EXPECT_EQ(server.finish(), 0);
+}
+
+TEST(ManagerMcpServer, OlderProtocolGivesUnidentifiedErrorsANullId) {
+  testing_support::TempFolder folder;
+  const PlacedManager placed = place_manager(folder.path());
+  McpServerChild server(false, placed.registry_root, placed.id);
+  EXPECT_EQ(
+      server.call(
+                R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})")
+              .find(R"("protocolVersion":"2025-06-18")") != std::string::npos,
+      true);
+  EXPECT_EQ(server.call("nonsense"),
+            R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})");
+}
+
+TEST(ManagerMcpServer, FrameBounds) {
+  testing_support::TempFolder folder;
+  const PlacedManager placed = place_manager(folder.path());
+  const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+  const std::string padding_at_limit(65536 - ping.size(), ' ');
+  {
+    McpServerChild server(false, placed.registry_root, placed.id);
+    EXPECT_EQ(server.call(ping + padding_at_limit), R"({"id":1,"jsonrpc":"2.0","result":{}})");
+    EXPECT_EQ(server.call(ping + padding_at_limit + " "),
+              R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},"jsonrpc":"2.0"})");
+    EXPECT_EQ(server.call(std::string(131072, ' ')),
+              R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},"jsonrpc":"2.0"})");
+    server.send_raw(R"({"jsonrpc":"2.0")");
+    std::string rest;
+    EXPECT_EQ(server.finish(&rest), 0);
+    EXPECT_EQ(rest,
+              "{\"error\":{\"code\":-32700,\"message\":\"Incomplete input frame\"},\"jsonrpc\":\"2.0\"}\n");
+  }
+  {
+    McpServerChild server(false, placed.registry_root, placed.id);
+    server.send(std::string(131073, ' '));
+    std::string rest;
+    EXPECT_EQ(server.finish(&rest), 1);  // past the drain bound the server ends
+    EXPECT_EQ(rest, "");
+  }
+}
+
+TEST(ManagerMcpServer, ScopeOfAManagerThatCannotBeOpenedIsRefused) {
+  testing_support::TempFolder folder;
+  EXPECT_EQ(open_manager_mcp_scope(false, (folder.path() / "none").string(), "manager-x").error(),
+            "Manager registry is unavailable");
+  EXPECT_EQ(open_manager_mcp_scope(true, folder.path().string(), "manager-x").error(),
+            "Manager workspace is unavailable");
+}
+
+class PlanningServer : public ::testing::Test {
+ protected:
+  TwoManagers m;
+  McpServerChild server{true, m.root, m.first.id};
+
+  void SetUp() override { server.open_session(); }
+
+  std::pair<std::uint64_t, std::uint64_t> revisions() {
+    const json read = tool_text(server.call(
+        R"({"jsonrpc":"2.0","id":"rev)" + std::to_string(++calls_) +
+        R"(","method":"tools/call","params":{"name":"manager_read","arguments":{"view":"overview"}}})"));
+    return {read["config_revision"].get<std::uint64_t>(), read["ledger_revision"].get<std::uint64_t>()};
+  }
+
+  std::string call_tool(int id, std::string_view name, const json& arguments) {
+    const json request = {{"jsonrpc", "2.0"},
+                          {"id", id},
+                          {"method", "tools/call"},
+                          {"params", {{"name", name}, {"arguments", arguments}}}};
+    return server.call(request.dump());
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST_F(PlanningServer, ListsTheFourToolsInOrder) {
+  const json list = json::parse(server.call(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"));
+  std::vector<std::string> names;
+  for (const json& tool : list["result"]["tools"]) names.push_back(tool["name"]);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"manager_read", "manager_resolve", "manager_plan", "manager_request"}));
+  const json initialize = json::parse(server.call(std::string(kInitialize)));
+  EXPECT_EQ(initialize["error"]["message"], "Session already initialized");
+}
+
+TEST_F(PlanningServer, PlanIsSavedOnceAndReplayed) {
+  const auto [config, ledger] = revisions();
+  const json plan = {
+      {"planning_id", "plan-1"},
+      {"expected_configuration_revision", config},
+      {"expected_ledger_revision", ledger},
+      {"operations",
+       {{{"kind", "create_goal"}, {"goal_id", "g-1"}, {"objective", "Ship"}, {"acceptance", "Done"}}}}};
+  const std::string first = call_tool(1, "manager_plan", plan);
+  ASSERT_NE(first.find(R"("isError":false)"), std::string::npos) << first;
+  const json saved = tool_text(first);
+  EXPECT_EQ(saved["historical"], false);
+  EXPECT_EQ(saved["planning_id"], "plan-1");
+
+  const json replay = tool_text(call_tool(2, "manager_plan", plan));
+  EXPECT_EQ(replay["historical"], true);
+  EXPECT_EQ(replay["ledger_revision"], saved["ledger_revision"]);
+
+  const json goal = tool_text(call_tool(3, "manager_read", {{"view", "goal"}, {"goal_id", "g-1"}}));
+  EXPECT_EQ(goal["ledger_revision"], saved["ledger_revision"]);
+
+  json stale = plan;
+  stale["planning_id"] = "plan-2";
+  EXPECT_EQ(tool_text(call_tool(4, "manager_plan", stale)), json({{"error", "stale_ledger"}}));
+}
+
+TEST_F(PlanningServer, MalformedArgumentsAreJsonRpcErrorsAndNothingIsSaved) {
+  const auto [config, ledger] = revisions();
+  const json goal = {
+      {"kind", "create_goal"}, {"goal_id", "g-1"}, {"objective", "Ship"}, {"acceptance", "Done"}};
+  const json base = {{"planning_id", "p"},
+                     {"expected_configuration_revision", config},
+                     {"expected_ledger_revision", ledger},
+                     {"operations", {goal}}};
+  struct Case {
+    std::string tool;
+    json arguments;
+  };
+  json extra = base;
+  extra["note"] = "x";
+  json fraction = base;
+  fraction["expected_ledger_revision"] = 3.0;
+  json negative = base;
+  negative["expected_ledger_revision"] = -1;
+  json unknown_kind = base;
+  unknown_kind["operations"][0]["kind"] = "delete_goal";
+  const json run = {{"run_id", "r"}, {"task_revision", 1}, {"launch_id", "l"}};
+  const json outbox = {{"request_id", "q"},
+                       {"expected_configuration_revision", config},
+                       {"expected_ledger_revision", ledger},
+                       {"message", {{"kind", "cancel_request"}, {"run", nullptr}, {"body", "stop"}}}};
+  json cancel_extra = outbox;
+  cancel_extra["message"] = {{"kind", "cancel_request"}, {"run", run}, {"body", "stop"}, {"task_id", "t"}};
+  json cancel_kind = outbox;
+  cancel_kind["message"] = {{"kind", "cancel"}, {"run", run}, {"body", "stop"}};
+  const std::vector<Case> cases = {
+      {"manager_plan", extra},
+      {"manager_plan", fraction},
+      {"manager_plan", negative},
+      {"manager_plan", unknown_kind},
+      {"manager_plan", json::object()},
+      {"manager_resolve",
+       {{"processing_id", "x"},
+        {"expected_configuration_revision", config},
+        {"expected_ledger_revision", ledger}}},
+      {"manager_request", outbox},
+      {"manager_request", cancel_extra},
+      {"manager_request", cancel_kind},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    ++id;
+    EXPECT_EQ(call_tool(id, c.tool, c.arguments),
+              R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":)" + std::to_string(id) +
+                  R"(,"jsonrpc":"2.0"})")
+        << c.arguments.dump();
+  }
+  EXPECT_EQ(revisions(), std::make_pair(config, ledger));
+}
+
+TEST_F(PlanningServer, FollowUpRequestIsQueuedOnceAndRefusalsAreToolResults) {
+  const auto [config, ledger] = revisions();
+  const json request = {{"request_id", "ask-1"},
+                        {"expected_configuration_revision", config},
+                        {"expected_ledger_revision", ledger},
+                        {"message",
+                         {{"kind", "follow_up"},
+                          {"task_id", "t"},
+                          {"task_revision", 1},
+                          {"run", nullptr},
+                          {"body", "Any news?"}}}};
+  const std::string first = call_tool(1, "manager_request", request);
+  ASSERT_NE(first.find(R"("isError":false)"), std::string::npos) << first;
+  const json saved = tool_text(first);
+  EXPECT_EQ(saved["message"]["id"], "manager-request-message:ask-1");
+  EXPECT_EQ(saved["kind"], "follow_up");
+  EXPECT_EQ(saved["disposition"], "saved");
+  EXPECT_EQ(saved["delivery_attempted"], false);
+
+  json again = request;
+  again["message"]["body"] = "Another body";
+  const json replay = tool_text(call_tool(2, "manager_request", again));
+  EXPECT_EQ(replay["historical"], true);
+  EXPECT_EQ(replay["message"], saved["message"]);
+
+  json bad_id = request;
+  bad_id["request_id"] = "a/b";
+  EXPECT_EQ(
+      call_tool(3, "manager_request", bad_id),
+      R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"invalid_request\"}","type":"text"}],"isError":true}})");
+
+  const json resolve = {{"processing_id", "r-1"},
+                        {"expected_configuration_revision", config},
+                        {"expected_ledger_revision", ledger},
+                        {"messages", {saved["message"]}}};
+  const json refused = tool_text(call_tool(4, "manager_resolve", resolve));
+  EXPECT_TRUE(refused.contains("error")) << refused.dump();
+}
+
+}  // namespace
+}  // namespace velbrin::manager::storage_testing
