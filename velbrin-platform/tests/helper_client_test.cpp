@@ -218,3 +218,22 @@ TEST(HelperClient, SpawnFailureAndOversizedRequest) {
 
 }  // namespace
 }  // namespace velbrin::helper_proto
+
+namespace velbrin::helper_proto {
+namespace {
+
+TEST(HelperErrors, DownloadLimitsFormOneFamily) {
+  const auto remote = [](const HelperError& error) { return std::get<helper_error::Remote>(error); };
+  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(remote(download_limit_error(10, 20)).message, "download exceeds 10 byte limit (20 bytes)");
+  EXPECT_EQ(remote(download_limit_overflow_error(1048576)).message,
+            "download exceeds 1048576 byte limit (18446744073709551615 bytes)");
+  EXPECT_EQ(remote(download_limit_overflow_error(0)).message,
+            "download exceeds 0 byte limit (18446744073709551615 bytes)");
+  EXPECT_EQ(remote(download_limit_overflow_error(kMax)).message,
+            fmt::format("download exceeds {} byte limit ({} bytes)", kMax, kMax));
+  EXPECT_EQ(static_cast<int>(remote(download_limit_overflow_error(0)).code), 4);
+}
+
+}  // namespace
+}  // namespace velbrin::helper_proto

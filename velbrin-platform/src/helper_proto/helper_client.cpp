@@ -43,11 +43,6 @@ HelperResult<void> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-HelperError too_much(std::uint64_t limit, std::uint64_t size) {
-  return remote_error(HelperErrorCode::BadRequest,
-                      fmt::format("download exceeds {} byte limit ({} bytes)", limit, size));
-}
-
 // One download_next pass: the piece's bytes, whether it was the last.
 HelperResult<bool> download_pass(HelperConnection& connection, std::uint32_t stream_id, int fd,
                                  std::uint64_t declared, std::uint64_t& total) {
@@ -67,9 +62,10 @@ HelperResult<bool> download_pass(HelperConnection& connection, std::uint32_t str
     return fail(remote_error(HelperErrorCode::Internal, fmt::format("wrong stream id: expected {}, got {}",
                                                                     stream_id, binary.stream_id)));
   }
-  const bool overflow = binary.data.size() > std::numeric_limits<std::uint64_t>::max() - total;
-  total = overflow ? std::numeric_limits<std::uint64_t>::max() : total + binary.data.size();
-  if (total > declared) return fail(too_much(declared, total));
+  if (binary.data.size() > std::numeric_limits<std::uint64_t>::max() - total)
+    return fail(download_limit_overflow_error(declared));
+  total += binary.data.size();
+  if (total > declared) return fail(download_limit_error(declared, total));
   auto answer = read_helper_response(connection);
   if (!answer) return fail(transport(answer.error()));
   if (auto* error = std::get_if<r::Error>(&*answer))
@@ -158,7 +154,7 @@ HelperResult<void> helper_download_file(HelperConnection& connection, const std:
   auto started = exchange<r::DownloadStarted>(connection, q::DownloadStart{remote_path},
                                               "expected DownloadStarted, got ");
   if (!started) return fail(started.error());
-  if (started->size > byte_limit) return fail(too_much(byte_limit, started->size));
+  if (started->size > byte_limit) return fail(download_limit_error(byte_limit, started->size));
   os::UniqueFd file(::open(local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!file.valid()) return fail(HelperError(helper_error::Io{io_error_from_errno(errno, local.string())}));
   std::uint64_t total = 0;

@@ -1,6 +1,9 @@
 #include "helper_proto/helper_errors.h"
 
+#include <limits>
 #include <type_traits>
+
+#include <fmt/format.h>
 
 namespace velbrin::helper_proto {
 
@@ -34,6 +37,15 @@ std::string helper_error_text(const HelperError& error) {
         }
       },
       error);
+}
+
+HelperError download_limit_error(std::uint64_t limit, std::uint64_t size) {
+  return remote_error(helper_wire::HelperErrorCode::BadRequest,
+                      fmt::format("download exceeds {} byte limit ({} bytes)", limit, size));
+}
+
+HelperError download_limit_overflow_error(std::uint64_t limit) {
+  return download_limit_error(limit, std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace velbrin::helper_proto

@@ -57,4 +57,10 @@ inline HelperError remote_error(helper_wire::HelperErrorCode code, std::string m
   return helper_error::Remote{code, std::move(message)};
 }
 
+// A download that would go past `limit` bytes (the caller's maximum or the announced size), with
+// the size or running total that did.
+HelperError download_limit_error(std::uint64_t limit, std::uint64_t size);
+// The running total of a download overflowed its counter: it is stated as the largest value.
+HelperError download_limit_overflow_error(std::uint64_t limit);
+
 }  // namespace velbrin::helper_proto

@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "base/parallel_for.h"
 #include "base/utf8.h"
 #include "project_view/display_text.h"
 #include "project_view/file_windows.h"
@@ -131,6 +132,33 @@ std::optional<std::string> claude_first_prompt(const fs::path& transcript) {
 
 bool ClaudeCodeSource::find_cli() const { return find_agent_cli(agent_program(AgentKind::ClaudeCode)); }
 
+namespace {
+
+constexpr std::size_t kListingThreads = 8;
+
+// One transcript's entry of the list; none when the file went away or cannot be examined.
+std::optional<SessionMeta> transcript_session(const fs::path& path) {
+  std::error_code meta_error;
+  const fs::file_status status = fs::status(path, meta_error);
+  if (meta_error) return std::nullopt;
+  const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, meta_error) : 0;
+  const fs::file_time_type modified = fs::last_write_time(path, meta_error);
+  if (meta_error) return std::nullopt;
+  SessionMeta meta;
+  meta.tool = AgentKind::ClaudeCode;
+  meta.id = utf8_lossy(path.stem().string());
+  meta.updated_at_ms = session_time_ms(file_time_ms(modified));
+  const std::optional<std::int64_t> started = head_start_time(path);
+  meta.started_at_ms = started ? session_time_ms(*started) : meta.updated_at_ms;
+  std::optional<std::string> title = claude_tail_prompt(path);
+  if (!title) title = claude_first_prompt(path);
+  meta.title = title ? std::move(*title) : meta.id;
+  meta.size_bytes = size;
+  return meta;
+}
+
+}  // namespace
+
 SessionList ClaudeCodeSource::list_sessions(std::string_view project_path) const {
   if (projects_dir_.empty()) return fail(SessionSourceError{source_error::ToolNotAvailable{}});
   const std::optional<fs::path> folder = find_project_folder(projects_dir_, project_path);
@@ -140,27 +168,18 @@ SessionList ClaudeCodeSource::list_sessions(std::string_view project_path) const
   if (error) {
     return fail(SessionSourceError{source_error::Io{io_error_from_errno(error.value(), folder->string())}});
   }
-  std::vector<SessionMeta> sessions;
+  std::vector<fs::path> transcripts;
   for (const fs::directory_entry& entry : entries) {
-    const fs::path& path = entry.path();
-    if (path.extension() != ".jsonl") continue;
-    std::error_code meta_error;
-    const fs::file_status status = fs::status(path, meta_error);
-    if (meta_error) continue;
-    const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, meta_error) : 0;
-    const fs::file_time_type modified = fs::last_write_time(path, meta_error);
-    if (meta_error) continue;
-    SessionMeta meta;
-    meta.tool = AgentKind::ClaudeCode;
-    meta.id = utf8_lossy(path.stem().string());
-    meta.updated_at_ms = session_time_ms(file_time_ms(modified));
-    const std::optional<std::int64_t> started = head_start_time(path);
-    meta.started_at_ms = started ? session_time_ms(*started) : meta.updated_at_ms;
-    std::optional<std::string> title = claude_tail_prompt(path);
-    if (!title) title = claude_first_prompt(path);
-    meta.title = title ? std::move(*title) : meta.id;
-    meta.size_bytes = size;
-    sessions.push_back(std::move(meta));
+    if (entry.path().extension() == ".jsonl") transcripts.push_back(entry.path());
+  }
+  // Each transcript costs a few small reads: on a project with thousands of them the list waits
+  // on the disk far more than it computes, so the reads are spread over a few threads.
+  std::vector<std::optional<SessionMeta>> found(transcripts.size());
+  parallel_for(transcripts.size(), kListingThreads,
+               [&](std::size_t i) { found[i] = transcript_session(transcripts[i]); });
+  std::vector<SessionMeta> sessions;
+  for (auto& meta : found) {
+    if (meta) sessions.push_back(std::move(*meta));
   }
   sort_newest_first(sessions);
   return sessions;
