@@ -13,6 +13,29 @@ using storage_testing::write_file;
 namespace fs = std::filesystem;
 using Error = ProjectContextError;
 
+TEST(ContextSourceSelection, CopiesTheNamedSourcesInRequestOrderOrRefusesAnUnknownOne) {
+  const auto source = [](std::string id, SourceState state, std::optional<std::string> text) {
+    return DiscoveredSource{SourceRecord{std::move(id), 0, "docs/a.md", state, std::nullopt, 3},
+                            std::move(text)};
+  };
+  const std::vector<DiscoveredSource> discovered = {source("s1", SourceState::Imported, "one"),
+                                                    source("s2", SourceState::Missing, std::nullopt),
+                                                    source("s3", SourceState::Imported, "three")};
+  struct Case {
+    std::vector<std::string> requested;
+    expected<std::vector<DiscoveredSource>, Error> outcome;
+  };
+  const Case cases[] = {
+      {{}, std::vector<DiscoveredSource>{}},
+      {{"s3", "s1"}, std::vector<DiscoveredSource>{discovered[2], discovered[0]}},
+      {{"s2"}, std::vector<DiscoveredSource>{discovered[1]}},  // taken whatever its state
+      {{"s1", "S3"}, fail(Error::invalid_request)},            // ids compare byte for byte
+      {{"s1", "s9", "s3"}, fail(Error::invalid_request)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve_selected_context_sources(c.requested, discovered), c.outcome);
+  EXPECT_EQ(resolve_selected_context_sources({"s1"}, {}), fail(Error::invalid_request));
+}
+
 struct Importing : Fixture {
   fs::path app = fs::canonical(folder.path()) / "app";
 

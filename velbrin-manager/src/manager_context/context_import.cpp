@@ -127,6 +127,19 @@ ContextResult<ContextPreview> build_context_preview(
   return preview;
 }
 
+ContextResult<std::vector<DiscoveredSource>> resolve_selected_context_sources(
+    const std::vector<std::string>& requested, const std::vector<DiscoveredSource>& discovered) {
+  std::vector<DiscoveredSource> selected;
+  selected.reserve(requested.size());
+  for (const std::string& id : requested) {
+    const auto found = std::ranges::find(
+        discovered, id, [](const DiscoveredSource& s) -> const std::string& { return s.record.id; });
+    if (found == discovered.end()) return fail(Error::invalid_request);
+    selected.push_back(*found);
+  }
+  return selected;
+}
+
 ContextResult<ContextImportResult> import_context_sources(
     const std::filesystem::path& registry_folder, std::string_view manager_id, std::string_view project_id,
     std::string_view request_id, std::uint64_t expected_context_revision, const ContextPreview* preview,
@@ -156,25 +169,19 @@ ContextResult<ContextImportResult> import_context_sources(
   if (source_ids.empty() || source_ids.size() > kImportSourceLimit ||
       std::set<std::string>(source_ids.begin(), source_ids.end()).size() != source_ids.size())
     return fail(Error::invalid_request);
-  std::vector<DiscoveredSource> selected;
+  auto selected = resolve_selected_context_sources(source_ids, preview->discovery.sources);
+  if (!selected) return fail(selected.error());
   std::uint64_t text_bytes = 0;
-  for (const std::string& id : source_ids) {
-    const auto& sources = preview->discovery.sources;
-    const auto found = std::ranges::find(
-        sources, id, [](const DiscoveredSource& s) -> const std::string& { return s.record.id; });
-    if (found == sources.end()) return fail(Error::invalid_request);
-    text_bytes += found->text ? found->text->size() : 0;
-    selected.push_back(*found);
-  }
+  for (const DiscoveredSource& source : *selected) text_bytes += source.text ? source.text->size() : 0;
   if (text_bytes > kImportTextBudget) return fail(Error::too_large);
   if (!catalog_unchanged(preview->catalog)) return fail(Error::catalog_changed);
-  if (auto verified = verify_context_sources(preview->discovery.roots, selected); !verified)
+  if (auto verified = verify_context_sources(preview->discovery.roots, *selected); !verified)
     return fail(verified.error());
 
   const bool document_is_new = !*loaded;
   ContextDocument document = document_is_new ? new_context_document(target->binding) : std::move(**loaded);
   if (document.versions.size() >= kContextVersionLimit) return fail(Error::too_large);
-  for (const DiscoveredSource& source : selected)
+  for (const DiscoveredSource& source : *selected)
     if (source.record.hash && source.text) document.contents[*source.record.hash] = *source.text;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   if (now.count() < 0) return fail(Error::unavailable);
@@ -186,7 +193,7 @@ ContextResult<ContextImportResult> import_context_sources(
       {},
       preview->limited,
       preview->include_project_sources};
-  for (const DiscoveredSource& source : selected) version.sources.push_back(source.record);
+  for (const DiscoveredSource& source : *selected) version.sources.push_back(source.record);
   ContextImportResult result = result_of(project_id, version, false);
   document.versions.push_back(std::move(version));
   if (!catalog_unchanged(preview->catalog)) return fail(Error::catalog_changed);

@@ -68,6 +68,11 @@ ContextResult<ContextPreview> build_context_preview(
     const std::optional<std::vector<std::filesystem::path>>& additional_roots,
     std::optional<bool> include_project_sources);
 
+// Copies of the discovered sources the request names, in request order, whatever their state;
+// invalid_request at the first id that names none of them.
+ContextResult<std::vector<DiscoveredSource>> resolve_selected_context_sources(
+    const std::vector<std::string>& requested, const std::vector<DiscoveredSource>& discovered);
+
 // `preview` is the one held under the request's ticket, or none.
 ContextResult<ContextImportResult> import_context_sources(
     const std::filesystem::path& registry_folder, std::string_view manager_id, std::string_view project_id,
