@@ -13,12 +13,11 @@
 #include "manager_json/json_writer.h"
 #include "manager_read/read_entry.h"
 #include "manager_read/read_views.h"
-#include "manager_storage/manager_files.h"
 #include "manager_storage/manager_loading.h"
 #include "manager_storage/open_manager.h"
 #include "manager_storage/plan_transaction.h"
-#include "manager_storage/registry_entry.h"
 #include "manager_storage/storage_paths.h"
+#include "manager_support/bench_manager.h"
 
 namespace {
 
@@ -28,28 +27,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kTasks = 1'000;
 constexpr std::size_t kOperations = 200;
 constexpr std::size_t kPerPlan = 16;
-
-WorkspaceSnapshot record_with_tasks(const std::filesystem::path& workspace) {
-  CreationReceipt receipt{
-      "request-bench",
-      CreationRequestSummary{CreationSettings{"Bench", workspace, ManagerAgentKind::Codex}, {}}, workspace,
-      std::nullopt, 0};
-  auto record = build_manager_record("manager-bench", receipt, nullptr);
-  if (!record) std::abort();
-  record->revision = 1;
-  record->projects = {{"project", ManagerProject{}}};
-  for (std::size_t n = 0; n < kTasks; ++n) {
-    DecisionRequest decision{
-        "event-" + std::to_string(n),
-        "operation-" + std::to_string(n),
-        n,
-        "planned",
-        {change::CreateTask{"task-" + std::to_string(n), std::nullopt, "project",
-                            TaskSpec{"Objective of the task", "src/ only", "tests pass"}}}};
-    if (!commit_decision(*record, 1, std::move(decision))) std::abort();
-  }
-  return std::move(*record);
-}
 
 // Revisions of existing tasks and new tasks, alternating.
 PlanOperation operation(std::size_t n) {
@@ -63,17 +40,10 @@ PlanOperation operation(std::size_t n) {
 int main() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
   const std::filesystem::path base = ::mkdtemp(pattern.data());
-  std::filesystem::create_directories(base / "registry");
-  std::filesystem::create_directories(base / "work" / ".velbrin");
-  const auto root = std::filesystem::canonical(base / "registry");
-  const auto workspace = std::filesystem::canonical(base / "work");
-
-  const WorkspaceSnapshot record = record_with_tasks(workspace);
-  const HomeAnchor anchor{HomeLocation{1, record.id, root, workspace}, *record.creation_receipt};
-  if (!write_manager_registration_file(manager_registration_path(workspace), anchor) ||
-      !write_manager_record(manager_record_path(workspace), record, WriteMode::create_new) ||
-      !write_registry_index(registry_entry_path(anchor.location), anchor.location))
-    std::abort();
+  const bench::BenchManager placed = bench::place_bench_manager(base, kTasks);
+  const std::filesystem::path& root = placed.root;
+  const std::filesystem::path& workspace = placed.workspace;
+  const WorkspaceSnapshot& record = placed.record;
   const PlanningScope scope{root, record.id, manager_record_path(workspace)};
 
   Clock::duration planning{};

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "ledger/decision.h"
-#include "manager_storage/manager_files.h"
 #include "manager_storage/open_manager.h"
 #include "manager_storage/record_transactions.h"
-#include "manager_storage/registry_entry.h"
 #include "manager_storage/storage_paths.h"
+#include "manager_support/bench_manager.h"
 
 namespace {
 
@@ -36,39 +35,15 @@ std::vector<Change> entry(std::size_t n) {
   return {change::CreateGoal{"goal-" + std::to_string(n), "Keep the build green", "CI passes on main"}};
 }
 
-WorkspaceSnapshot large_record(const std::filesystem::path& workspace) {
-  CreationReceipt receipt{
-      "request-bench",
-      CreationRequestSummary{CreationSettings{"Bench", workspace, ManagerAgentKind::Codex}, {}}, workspace,
-      std::nullopt, 0};
-  auto record = build_manager_record("manager-bench", receipt, nullptr);
-  if (!record) std::abort();
-  record->revision = 1;
-  record->projects = {{"project", ManagerProject{}}};
-  for (std::size_t n = 0; n < kDecisions; ++n) {
-    DecisionRequest decision{"event-" + std::to_string(n), "operation-" + std::to_string(n), n, "planned",
-                             entry(n)};
-    if (!commit_decision(*record, 1, std::move(decision))) std::abort();
-  }
-  return std::move(*record);
-}
-
 }  // namespace
 
 int main() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
   const std::filesystem::path base = ::mkdtemp(pattern.data());
-  std::filesystem::create_directories(base / "registry");
-  std::filesystem::create_directories(base / "work" / ".velbrin");
-  const auto root = std::filesystem::canonical(base / "registry");
-  const auto workspace = std::filesystem::canonical(base / "work");
-
-  const WorkspaceSnapshot record = large_record(workspace);
-  const HomeAnchor anchor{HomeLocation{1, record.id, root, workspace}, *record.creation_receipt};
-  if (!write_manager_registration_file(manager_registration_path(workspace), anchor) ||
-      !write_manager_record(manager_record_path(workspace), record, WriteMode::create_new) ||
-      !write_registry_index(registry_entry_path(anchor.location), anchor.location))
-    std::abort();
+  const bench::BenchManager placed = bench::place_bench_manager(base, kDecisions, entry);
+  const std::filesystem::path& root = placed.root;
+  const std::filesystem::path& workspace = placed.workspace;
+  const WorkspaceSnapshot& record = placed.record;
   const auto file_size = std::filesystem::file_size(manager_record_path(workspace));
 
   Clock::duration opening{};

@@ -13,9 +13,7 @@
 
 #include "ledger/decision.h"
 #include "manager_mcp/manager_mcp_mode.h"
-#include "manager_storage/manager_files.h"
-#include "manager_storage/registry_entry.h"
-#include "manager_storage/storage_paths.h"
+#include "manager_support/bench_manager.h"
 
 namespace {
 
@@ -24,38 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTasks = 32;
 constexpr int kCalls = 6'000;  // per case; a session accepts at most 16,384 request ids
-
-// A Manager of one project with a few tasks, written where a registry finds it.
-std::string place_manager(const std::filesystem::path& base) {
-  std::filesystem::create_directories(base / "registry");
-  std::filesystem::create_directories(base / "work" / ".velbrin");
-  const auto root = std::filesystem::canonical(base / "registry");
-  const auto workspace = std::filesystem::canonical(base / "work");
-  CreationReceipt receipt{
-      "request-bench",
-      CreationRequestSummary{CreationSettings{"Bench", workspace, ManagerAgentKind::Codex}, {}}, workspace,
-      std::nullopt, 0};
-  auto record = build_manager_record("manager-bench", receipt, nullptr);
-  if (!record) std::abort();
-  record->revision = 1;
-  record->projects = {{"project", ManagerProject{}}};
-  for (std::size_t n = 0; n < kTasks; ++n) {
-    DecisionRequest decision{
-        "event-" + std::to_string(n),
-        "operation-" + std::to_string(n),
-        n,
-        "planned",
-        {change::CreateTask{"task-" + std::to_string(n), std::nullopt, "project",
-                            TaskSpec{"Objective of the task", "src/ only", "tests pass"}}}};
-    if (!commit_decision(*record, 1, std::move(decision))) std::abort();
-  }
-  const HomeAnchor anchor{HomeLocation{1, record->id, root, workspace}, *record->creation_receipt};
-  if (!write_manager_registration_file(manager_registration_path(workspace), anchor) ||
-      !write_manager_record(manager_record_path(workspace), *record, WriteMode::create_new) ||
-      !write_registry_index(registry_entry_path(anchor.location), anchor.location))
-    std::abort();
-  return record->id;
-}
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -129,7 +95,7 @@ double calls_per_second(const Server& server, int first_id, int calls, const std
 int main() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
   const std::filesystem::path base = ::mkdtemp(pattern.data());
-  const std::string id = place_manager(base);
+  const std::string id = bench::place_bench_manager(base, kTasks).record.id;
   const Server server = start_server(base / "registry", id);
   write_all(
       server.input,

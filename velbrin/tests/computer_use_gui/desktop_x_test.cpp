@@ -19,6 +19,7 @@
 #include "computer_use/desktop_windows.h"
 #include "computer_use/screen_capture.h"
 #include "computer_use/synthetic_input.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::computer_use {
@@ -48,15 +49,7 @@ Image decode(const PngBytes& png) {
   return image;
 }
 
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
+using velbrin::testing_support::eventually;
 
 class DesktopX : public ::testing::Test {
  protected:

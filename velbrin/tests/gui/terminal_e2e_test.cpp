@@ -12,6 +12,7 @@
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
 #include "../support/x_client.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 #include "theme/terminal_colors.h"
@@ -31,15 +32,7 @@ constexpr int kHeight = 600;
 constexpr int kTitleBar = 34;
 constexpr int kStatusBar = 29;
 
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
+using velbrin::testing_support::eventually;
 
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path);

@@ -14,6 +14,7 @@
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
 #include "../support/x_client.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -62,15 +63,7 @@ int shell_count(pid_t parent) {
   return count;
 }
 
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
+using velbrin::testing_support::eventually;
 
 // One run of the program in the home folder on its own X server.
 class ProgramRun {

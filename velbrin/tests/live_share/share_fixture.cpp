@@ -48,15 +48,6 @@ bool shows(const session::Terminal& terminal, std::string_view text) {
   return screen_text(terminal).find(text) != std::string::npos;
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
-
 relay::payload::SessionMetadata description() {
   relay::payload::SessionMetadata metadata;
   metadata.summary = relay::SessionSummary{"/home/dev", "localhost"};

@@ -14,6 +14,7 @@
 #include "live_share/joiner_session.h"
 #include "live_share/share_room.h"
 #include "session/session_spawn.h"
+#include "testing/eventually.h"
 
 namespace velbrin::live_share::testing {
 
@@ -26,8 +27,7 @@ struct HostShell {
 HostShell start_shell();
 std::string screen_text(const session::Terminal& terminal);
 bool shows(const session::Terminal& terminal, std::string_view text);
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+using testing_support::eventually;
 
 relay::payload::SessionMetadata description();
 std::string invite_url(std::uint16_t port);

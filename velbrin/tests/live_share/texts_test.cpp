@@ -2,8 +2,8 @@
 
 #include "live_share/host_framing.h"
 #include "live_share/host_reconnect.h"
-#include "relay_link/route_sequences.h"
 #include "live_share/texts.h"
+#include "relay_link/route_sequences.h"
 
 namespace velbrin::live_share {
 namespace {

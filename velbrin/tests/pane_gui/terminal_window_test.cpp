@@ -27,6 +27,7 @@
 #include "pane_table/session_panes.h"
 #include "raster/raster_rebuild.h"
 #include "session/session_spawn.h"
+#include "testing/eventually.h"
 #include "view/app_view.h"
 #include "vt/screen_text.h"
 
@@ -41,12 +42,8 @@ constexpr int kHeight = 500;
 // Runs Qt's events until the condition holds, for up to ten seconds.
 template <class Condition>
 bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return condition();
+  return velbrin::testing_support::eventually(condition, std::chrono::seconds(10),
+                                              [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
 // One main window whose host shows the application's view; its panes run /bin/sh on real

@@ -17,20 +17,12 @@
 #include "app/window_handlers.h"
 #include "desktop/desktop_opener.h"
 #include "pane_table/session_panes.h"
+#include "testing/eventually.h"
 #include "vt/screen_text.h"
 
 namespace velbrin::test_support {
 
-// Waits up to five seconds for the condition.
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
-}
+using velbrin::testing_support::eventually;
 
 struct RecordingOpener : desktop::DesktopOpener {
   std::vector<std::string> opened;

@@ -348,7 +348,8 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
   EXPECT_EQ(
       boot_lines(run.standard_error),
       "[velbrin] no profiles.toml found; sidebar will fall back to bare shell\n"
-      "[velbrin] loaded 2 project(s) from " + store("projects.toml") + "\n" +
+      "[velbrin] loaded 2 project(s) from " +
+          store("projects.toml") + "\n" +
           "[velbrin-platform] no session bus answers; secrets are kept in memory until the program ends\n" +
           "[velbrin] loaded 2 provider(s) from " + store("providers.toml") + "\n" +
           "[velbrin] raster_scale=1 ...\n");

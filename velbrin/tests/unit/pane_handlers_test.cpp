@@ -11,6 +11,7 @@
 #include "handlers/session_reaping.h"
 #include "pane_table/session_panes.h"
 #include "session/session_spawn.h"
+#include "testing/eventually.h"
 #include "vt/screen_text.h"
 
 namespace velbrin::app {
@@ -18,16 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits up to five seconds for the condition.
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return condition();
-}
+using velbrin::testing_support::eventually;
 
 // A clipboard holding one text, or nothing.
 struct TextClipboard : clipboard::Clipboard {

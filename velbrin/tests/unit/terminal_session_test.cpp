@@ -8,6 +8,7 @@
 #include "session/session_spawn.h"
 #include "session/ssh_exit_notice.h"
 #include "session/terminal.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "vt/input_encoders.h"
 #include "vt/screen_text.h"
@@ -57,16 +58,7 @@ bool screen_shows(const Terminal& terminal, std::string_view text) {
   return vt::screen_contains_text(terminal.screen()->screen, text);
 }
 
-// Waits up to five seconds for the condition.
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return condition();
-}
+using velbrin::testing_support::eventually;
 
 TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
   redraw::RedrawSignal& signal = long_lived_signal();

@@ -23,6 +23,7 @@
 #include "app_qt/window_host.h"
 #include "fonts/font_settings.h"
 #include "raster/raster_rebuild.h"
+#include "testing/eventually.h"
 #include "view/app_view.h"
 #include "view/terminal_pane.h"
 #include "vt/shared_screen.h"
@@ -34,14 +35,11 @@ using namespace std::chrono_literals;
 using dock::NodeId;
 using dock::PaneId;
 
+// Runs Qt's events until the condition holds, for up to ten seconds.
 template <class Condition>
 bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return condition();
+  return velbrin::testing_support::eventually(condition, std::chrono::seconds(10),
+                                              [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
 // Panes without child processes: the test is about where they are, not what runs in them.
