@@ -1,0 +1,68 @@
+#include "orchestrator_web/api_command.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "ledger/workspace_record.h"
+#include "orchestrator_web/read_query_reader.h"
+
+namespace velbrin::orchestrator_web {
+namespace {
+
+constexpr std::array<std::string_view, 18> kActions{"execution_run",
+                                                    "execution_log",
+                                                    "execution_preview",
+                                                    "execution_prepare",
+                                                    "execution_retire",
+                                                    "execution_confirm_stopped",
+                                                    "execution_collect",
+                                                    "context_discover",
+                                                    "context_import",
+                                                    "bootstrap",
+                                                    "read",
+                                                    "prepare_create",
+                                                    "create",
+                                                    "add_projects",
+                                                    "plan",
+                                                    "resolve",
+                                                    "request",
+                                                    "snapshot"};
+
+constexpr std::size_t kReadAction = 10;
+
+RecordResult<std::string> manager_id_member(const Value* slot) {
+  auto text = required_text(slot, "manager_id");
+  if (!text) return text;
+  auto id = manager::parse_manager_id(std::move(*text));
+  if (!id) return fail(std::string("invalid Manager ID"));
+  return std::move(*id);
+}
+
+RecordResult<Command> read_read_command(const Value& value) {
+  static constexpr std::array<std::string_view, 2> kNames{"manager_id", "query"};
+  auto slots = record_slots(value, RecordShape{kNames, 2}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  auto id = manager_id_member((*slots)[0]);
+  if (!id) return fail(std::move(id.error()));
+  if ((*slots)[1] == nullptr) return fail(std::string("missing field `query`"));
+  auto query = read_read_query(*(*slots)[1]);
+  if (!query) return fail(std::move(query.error()));
+  return command::Read{std::move(*id), std::move(*query)};
+}
+
+}  // namespace
+
+RecordResult<Command> read_api_command(std::string_view body) {
+  auto value = read_body_value(body);
+  if (!value) return fail(std::move(value.error()));
+  if (!value->object() && !value->array())
+    return fail(fmt::format("invalid type: {}, expected internally tagged enum Command",
+                            manager_json::describe(*value)));
+  auto action = tagged_variant(*value, "action", kActions, false);
+  if (!action) return fail(std::move(action.error()));
+  if (*action == kReadAction) return read_read_command(*value);
+  return fail(fmt::format("action `{}` is not served by this host", kActions[*action]));
+}
+
+}  // namespace velbrin::orchestrator_web

@@ -1,0 +1,58 @@
+#pragma once
+// The reading rules shared by every record of the web API: object and array forms, tags,
+// strict member names, duplicates, and optional, required and defaulted members. A failure is a
+// message only the reader sees: the host answers every one with "invalid_request".
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/expected.h"
+#include "manager_json/json_value.h"
+
+namespace velbrin::orchestrator_web {
+
+template <class T>
+using RecordResult = expected<T, std::string>;
+
+using manager_json::Value;
+
+// A record's member values by declaration order; null pointers are absent members.
+using RecordSlots = std::vector<const Value*>;
+
+struct RecordShape {
+  std::span<const std::string_view> names;  // declaration order
+  std::size_t fewest_elements = 0;          // the array form's shortest accepted length
+};
+
+// Reads the members of a record from its object or array form (strict). `tag` names a member
+// the object form skips (the enumeration's tag); `first_element` is where the array form's
+// members begin (1 after a tag).
+RecordResult<RecordSlots> record_slots(const Value& value, const RecordShape& shape,
+                                       std::string_view tag = {}, std::size_t first_element = 0);
+
+// The chosen variant of a tagged enumeration. Integer tags name a variant by position when
+// `integer_tags` holds.
+RecordResult<std::size_t> tagged_variant(const Value& value, std::string_view tag,
+                                         std::span<const std::string_view> variants, bool integer_tags);
+
+// A name enumeration: the name as a string, or an object with one member named so whose value
+// is null or an empty object.
+RecordResult<std::size_t> name_enumeration(const Value& value, std::span<const std::string_view> names);
+
+// Member conversions; `name` only goes into the failure message.
+RecordResult<std::string> required_text(const Value* slot, std::string_view name);
+RecordResult<std::optional<std::string>> optional_text(const Value* slot, std::string_view name);
+RecordResult<std::uint64_t> required_unsigned(const Value* slot, std::string_view name);
+RecordResult<std::optional<std::uint64_t>> optional_unsigned(const Value* slot, std::string_view name);
+RecordResult<std::uint64_t> defaulted_unsigned(const Value* slot, std::string_view name,
+                                               std::uint64_t fallback);
+
+// A whole body: exactly one JSON value (nesting at most 127 deep) and then only white space.
+RecordResult<Value> read_body_value(std::string_view body);
+
+}  // namespace velbrin::orchestrator_web

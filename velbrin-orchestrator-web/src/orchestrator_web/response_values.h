@@ -1,0 +1,26 @@
+#pragma once
+// Result values of the web API as JSON values whose object members are kept in ascending name
+// order, so the written text has them sorted at every depth.
+
+#include "manager_json/json_value.h"
+#include "manager_read/read_response.h"
+
+namespace velbrin::orchestrator_web {
+
+// Members added in any order; a repeated name replaces the earlier value.
+class SortedObject {
+ public:
+  SortedObject& set(std::string name, manager_json::Value value);
+  manager_json::Value take() { return manager_json::Value{std::move(members_)}; }
+
+ private:
+  manager_json::ValueObject members_;
+};
+
+// The data of "read": the view with its revisions, snapshot flag, view version and paging cursor.
+manager_json::Value read_result_value(manager::ReadResponse response);
+
+// The paging cursor: null, {"after_id": ...} or {"after_sequence": ...}.
+manager_json::Value paging_cursor_value(const std::optional<manager::ReadCursor>& cursor);
+
+}  // namespace velbrin::orchestrator_web
