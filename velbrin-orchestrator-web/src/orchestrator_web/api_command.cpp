@@ -6,6 +6,7 @@
 
 #include "ledger/workspace_record.h"
 #include "orchestrator_web/read_query_reader.h"
+#include "orchestrator_web/request_readers.h"
 
 namespace velbrin::orchestrator_web {
 namespace {
@@ -30,6 +31,8 @@ constexpr std::array<std::string_view, 18> kActions{"execution_run",
                                                     "snapshot"};
 
 constexpr std::size_t kReadAction = 10;
+constexpr std::size_t kResolveAction = 15;
+constexpr std::size_t kRequestAction = 16;
 
 RecordResult<std::string> manager_id_member(const Value* slot) {
   auto text = required_text(slot, "manager_id");
@@ -39,16 +42,19 @@ RecordResult<std::string> manager_id_member(const Value* slot) {
   return std::move(*id);
 }
 
-RecordResult<Command> read_read_command(const Value& value) {
-  static constexpr std::array<std::string_view, 2> kNames{"manager_id", "query"};
-  auto slots = record_slots(value, RecordShape{kNames, 2}, "action", 1);
+// The actions whose members are a Manager and one record: "manager_id" and `member`.
+template <class Alternative, class Record>
+RecordResult<Command> read_manager_command(const Value& value, std::string_view member,
+                                           RecordResult<Record> (*reader)(const Value&)) {
+  const std::array<std::string_view, 2> names{"manager_id", member};
+  auto slots = record_slots(value, RecordShape{names, 2}, "action", 1);
   if (!slots) return fail(std::move(slots.error()));
   auto id = manager_id_member((*slots)[0]);
   if (!id) return fail(std::move(id.error()));
-  if ((*slots)[1] == nullptr) return fail(std::string("missing field `query`"));
-  auto query = read_read_query(*(*slots)[1]);
-  if (!query) return fail(std::move(query.error()));
-  return command::Read{std::move(*id), std::move(*query)};
+  if ((*slots)[1] == nullptr) return fail("missing field `" + std::string(member) + "`");
+  auto record = reader(*(*slots)[1]);
+  if (!record) return fail(std::move(record.error()));
+  return Alternative{std::move(*id), std::move(*record)};
 }
 
 }  // namespace
@@ -61,7 +67,16 @@ RecordResult<Command> read_api_command(std::string_view body) {
                             manager_json::describe(*value)));
   auto action = tagged_variant(*value, "action", kActions, false);
   if (!action) return fail(std::move(action.error()));
-  if (*action == kReadAction) return read_read_command(*value);
+  switch (*action) {
+    case kReadAction:
+      return read_manager_command<command::Read>(*value, "query", &read_read_query);
+    case kResolveAction:
+      return read_manager_command<command::Resolve>(*value, "request", &read_resolve_request);
+    case kRequestAction:
+      return read_manager_command<command::Request>(*value, "request", &read_outbox_request);
+    default:
+      break;
+  }
   return fail(fmt::format("action `{}` is not served by this host", kActions[*action]));
 }
 

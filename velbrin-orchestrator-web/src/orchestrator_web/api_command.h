@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "manager_read/read_query.h"
+#include "manager_records/outbox_request.h"
+#include "manager_records/plan_request.h"
 #include "orchestrator_web/record_reader.h"
 
 namespace velbrin::orchestrator_web {
@@ -15,9 +17,17 @@ struct Read {
   std::string manager_id;
   manager::ReadQuery query;
 };
+struct Resolve {
+  std::string manager_id;
+  manager::ResolveRequest request;
+};
+struct Request {
+  std::string manager_id;
+  manager::OutboxRequest request;
+};
 }  // namespace command
 
-using Command = std::variant<command::Read>;
+using Command = std::variant<command::Read, command::Resolve, command::Request>;
 
 // Reads exactly one JSON value holding a command from the body; only JSON white space may follow.
 RecordResult<Command> read_api_command(std::string_view body);

@@ -1,6 +1,9 @@
 #include "orchestrator_web/api_executor.h"
 
 #include "manager_read/read_entry.h"
+#include "manager_storage/manager_loading.h"
+#include "manager_storage/outbox_transaction.h"
+#include "manager_storage/resolution_transaction.h"
 #include "orchestrator_web/response_values.h"
 
 namespace velbrin::orchestrator_web {
@@ -18,10 +21,49 @@ ApiOutcome execute_read(const WebServerState& state, const command::Read& read) 
   return read_result_value(std::move(*response));
 }
 
+std::string code_of(manager::TransactionErrorCode code) {
+  return std::string(manager::transaction_error_code_name(code));
+}
+
+// Runs one planning transaction on the named Manager and turns its result into the document.
+template <class Service, class Build>
+ApiOutcome execute_transaction(const WebServerState& state, const std::string& manager_id, Service&& service,
+                               Build&& build) {
+  if (outside_scope(state, manager_id)) return std::string("scope_changed");
+  auto opened = manager::open_manager_view(state.registry_root, manager_id);
+  if (!opened) return code_of(opened.error());
+  const manager::PlanningScope scope{opened->registry_root, opened->manager_id, opened->record_path};
+  auto outcome = service(scope);
+  if (!outcome) return code_of(outcome.error());
+  return build(std::move(*outcome));
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::Read& read) {
+  return execute_read(state, read);
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::Resolve& resolve) {
+  return execute_transaction(
+      state, resolve.manager_id,
+      [&](const manager::PlanningScope& scope) {
+        return manager::handle_manager_resolve(scope, resolve.request);
+      },
+      &resolve_result_value);
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::Request& request) {
+  return execute_transaction(
+      state, request.manager_id,
+      [&](const manager::PlanningScope& scope) {
+        return manager::handle_manager_request(scope, request.request);
+      },
+      &request_result_value);
+}
+
 }  // namespace
 
 ApiOutcome execute_api_command(const WebServerState& state, const Command& command) {
-  return std::visit([&](const auto& chosen) { return execute_read(state, chosen); }, command);
+  return std::visit([&](const auto& chosen) { return execute_one(state, chosen); }, command);
 }
 
 }  // namespace velbrin::orchestrator_web

@@ -41,4 +41,59 @@ Value read_result_value(manager::ReadResponse response) {
   return object.take();
 }
 
+namespace {
+
+Value message_list_value(const std::vector<manager::MessageRef>& refs) {
+  manager_json::ValueArray out;
+  out.reserve(refs.size());
+  for (const auto& ref : refs) out.push_back(message_ref_value(ref));
+  return Value{std::move(out)};
+}
+
+}  // namespace
+
+Value run_ref_to_json_value(const manager::RunRef& run) {
+  SortedObject object;
+  object.set("run_id", Value{run.run_id})
+      .set("task_revision", Value{run.task_revision})
+      .set("launch_id", Value{run.launch_id});
+  return object.take();
+}
+
+Value message_ref_value(const manager::MessageRef& ref) {
+  SortedObject attribution;
+  attribution.set("task_id", Value{ref.attribution.task_id})
+      .set("task_revision", Value{ref.attribution.task_revision})
+      .set("run", ref.attribution.run ? run_ref_to_json_value(*ref.attribution.run) : Value{});
+  SortedObject object;
+  object.set("id", Value{ref.id}).set("sequence", Value{ref.sequence}).set("attribution", attribution.take());
+  return object.take();
+}
+
+Value resolve_result_value(manager::ResolutionResult result) {
+  SortedObject object;
+  object.set("historical", Value{result.historical})
+      .set("configuration_revision", Value{result.configuration_revision})
+      .set("ledger_revision", Value{result.ledger_revision})
+      .set("processing_id", Value{std::move(result.processing_id)})
+      .set("resolved", message_list_value(result.resolved))
+      .set("queued_answers", message_list_value(result.queued_answers))
+      .set("disposition", Value{std::string("saved")})
+      .set("delivery_attempted", Value{result.delivery_attempted});
+  return object.take();
+}
+
+Value request_result_value(manager::OutboxRequestResult result) {
+  SortedObject object;
+  object.set("historical", Value{result.historical})
+      .set("configuration_revision", Value{result.configuration_revision})
+      .set("ledger_revision", Value{result.ledger_revision})
+      .set("request_id", Value{std::move(result.request_id)})
+      .set("message", message_ref_value(result.message))
+      .set("kind", Value{std::string(result.cancel_request ? "cancel_request" : "follow_up")})
+      .set("disposition", Value{std::string("saved")})
+      .set("delivery_attempted", Value{result.delivery_attempted});
+  return object.take();
+}
+
 }  // namespace velbrin::orchestrator_web

@@ -4,6 +4,8 @@
 
 #include "manager_json/json_value.h"
 #include "manager_read/read_response.h"
+#include "manager_records/outbox_request.h"
+#include "manager_records/plan_request.h"
 
 namespace velbrin::orchestrator_web {
 
@@ -22,5 +24,16 @@ manager_json::Value read_result_value(manager::ReadResponse response);
 
 // The paging cursor: null, {"after_id": ...} or {"after_sequence": ...}.
 manager_json::Value paging_cursor_value(const std::optional<manager::ReadCursor>& cursor);
+
+// {"launch_id", "run_id", "task_revision"}.
+manager_json::Value run_ref_to_json_value(const manager::RunRef& run);
+
+// {"attribution": {"run", "task_id", "task_revision"}, "id", "sequence"}; a message without a run
+// has "run": null.
+manager_json::Value message_ref_value(const manager::MessageRef& ref);
+
+// The "data" of a saved resolution and of a saved outbox request; "disposition" is always "saved".
+manager_json::Value resolve_result_value(manager::ResolutionResult result);
+manager_json::Value request_result_value(manager::OutboxRequestResult result);
 
 }  // namespace velbrin::orchestrator_web
