@@ -103,5 +103,35 @@ TEST(WebHostWrites, FollowUpRequestIsSaved) {
   EXPECT_EQ(missing.status, 409);
 }
 
+TEST(WebHostWrites, PlanCreatesAGoalAndATaskThatAreListed) {
+  QuestionedManagers q;
+  testing_web::RunningHost host(WebHostOptions{q.m.root, std::nullopt, std::nullopt, 0});
+  const std::string body =
+      R"({"action":"plan","manager_id":"manager-one","request":{"planning_id":"plan-1",)" + q.revisions() +
+      R"(,"operations":[{"kind":"create_goal","goal_id":"g1","objective":"ship","acceptance":"shipped"},)"
+      R"({"kind":"create_task","task_id":"t1","goal_id":"g1","project_id":"p","spec":{"objective":"o","scope":"s","acceptance":"a"}}]}})";
+  auto saved = host.api(body);
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_NE(
+      saved.body.find(
+          R"("operations":[{"goal_id":"g1","kind":"create_goal"},{"kind":"create_task","task_id":"t1","task_revision":1}],"planning_id":"plan-1","queued_answers":[],"resolved":[]},"ok":true})"),
+      std::string::npos)
+      << saved.body;
+  EXPECT_NE(host.api(body).body.find(R"("historical":true)"), std::string::npos);
+
+  auto tasks =
+      host.api(R"({"action":"read","manager_id":"manager-one","query":{"view":"tasks","goal_id":"g1"}})");
+  ASSERT_EQ(tasks.status, 200) << tasks.body;
+  EXPECT_NE(tasks.body.find(R"("id":"t1")"), std::string::npos) << tasks.body;
+  auto goals = host.api(R"({"action":"read","manager_id":"manager-one","query":["goals"]})");
+  EXPECT_NE(goals.body.find(R"("id":"g1")"), std::string::npos) << goals.body;
+
+  auto conflict =
+      host.api(R"({"action":"plan","manager_id":"manager-one","request":{"planning_id":"plan-2",)" +
+               q.revisions() + R"(,"operations":[["create_task","t9","no-such-goal","p",["o","s","a"]]]}})");
+  EXPECT_EQ(conflict.status, 409);
+  EXPECT_EQ(conflict.body, R"({"error":"conflict","ok":false})");
+}
+
 }  // namespace
 }  // namespace velbrin::orchestrator_web

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ledger/workspace_record.h"
+#include "orchestrator_web/plan_readers.h"
 #include "orchestrator_web/read_query_reader.h"
 #include "orchestrator_web/request_readers.h"
 
@@ -31,6 +32,7 @@ constexpr std::array<std::string_view, 18> kActions{"execution_run",
                                                     "snapshot"};
 
 constexpr std::size_t kReadAction = 10;
+constexpr std::size_t kPlanAction = 14;
 constexpr std::size_t kResolveAction = 15;
 constexpr std::size_t kRequestAction = 16;
 
@@ -70,6 +72,8 @@ RecordResult<Command> read_api_command(std::string_view body) {
   switch (*action) {
     case kReadAction:
       return read_manager_command<command::Read>(*value, "query", &read_read_query);
+    case kPlanAction:
+      return read_manager_command<command::Plan>(*value, "request", &read_plan_request);
     case kResolveAction:
       return read_manager_command<command::Resolve>(*value, "request", &read_resolve_request);
     case kRequestAction:

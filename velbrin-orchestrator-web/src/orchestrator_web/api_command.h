@@ -17,6 +17,10 @@ struct Read {
   std::string manager_id;
   manager::ReadQuery query;
 };
+struct Plan {
+  std::string manager_id;
+  manager::PlanRequest request;
+};
 struct Resolve {
   std::string manager_id;
   manager::ResolveRequest request;
@@ -27,7 +31,7 @@ struct Request {
 };
 }  // namespace command
 
-using Command = std::variant<command::Read, command::Resolve, command::Request>;
+using Command = std::variant<command::Read, command::Plan, command::Resolve, command::Request>;
 
 // Reads exactly one JSON value holding a command from the body; only JSON white space may follow.
 RecordResult<Command> read_api_command(std::string_view body);

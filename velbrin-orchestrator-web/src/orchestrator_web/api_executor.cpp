@@ -3,6 +3,7 @@
 #include "manager_read/read_entry.h"
 #include "manager_storage/manager_loading.h"
 #include "manager_storage/outbox_transaction.h"
+#include "manager_storage/plan_transaction.h"
 #include "manager_storage/resolution_transaction.h"
 #include "orchestrator_web/response_values.h"
 
@@ -40,6 +41,13 @@ ApiOutcome execute_transaction(const WebServerState& state, const std::string& m
 
 ApiOutcome execute_one(const WebServerState& state, const command::Read& read) {
   return execute_read(state, read);
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::Plan& plan) {
+  return execute_transaction(
+      state, plan.manager_id,
+      [&](const manager::PlanningScope& scope) { return manager::handle_manager_plan(scope, plan.request); },
+      &plan_result_value);
 }
 
 ApiOutcome execute_one(const WebServerState& state, const command::Resolve& resolve) {

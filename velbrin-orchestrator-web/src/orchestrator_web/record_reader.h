@@ -52,6 +52,40 @@ RecordResult<std::optional<std::uint64_t>> optional_unsigned(const Value* slot, 
 RecordResult<std::uint64_t> defaulted_unsigned(const Value* slot, std::string_view name,
                                                std::uint64_t fallback);
 
+// Unwraps a member result into `out`, or leaves the failure in `failure`.
+template <class T>
+inline bool take(RecordResult<T> result, T& out, std::string& failure) {
+  if (!result) {
+    failure = std::move(result.error());
+    return false;
+  }
+  out = std::move(*result);
+  return true;
+}
+
+// A nested record that must be present (null is its reader's wrong type).
+template <class T>
+inline RecordResult<T> required_record(const Value* slot, std::string_view name,
+                                       RecordResult<T> (*reader)(const Value&)) {
+  if (slot == nullptr) return fail("missing field `" + std::string(name) + "`");
+  return reader(*slot);
+}
+
+// A list: an array only, each element read in order.
+template <class T>
+inline RecordResult<std::vector<T>> list_of(const Value& value, RecordResult<T> (*reader)(const Value&)) {
+  const auto* elements = value.array();
+  if (elements == nullptr) return fail(std::string("invalid type, expected a sequence"));
+  std::vector<T> out;
+  out.reserve(elements->size());
+  for (const Value& element : *elements) {
+    auto read = reader(element);
+    if (!read) return fail(std::move(read.error()));
+    out.push_back(std::move(*read));
+  }
+  return out;
+}
+
 // A whole body: exactly one JSON value (nesting at most 127 deep) and then only white space.
 RecordResult<Value> read_body_value(std::string_view body);
 

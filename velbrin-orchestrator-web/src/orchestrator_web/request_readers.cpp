@@ -5,17 +5,6 @@
 namespace velbrin::orchestrator_web {
 namespace {
 
-// Unwraps a member result into `out`, or leaves the failure in `failure`.
-template <class T>
-bool take(RecordResult<T> result, T& out, std::string& failure) {
-  if (!result) {
-    failure = std::move(result.error());
-    return false;
-  }
-  out = std::move(*result);
-  return true;
-}
-
 RecordResult<std::optional<manager::RunRef>> optional_run_ref(const Value* slot) {
   if (slot == nullptr || slot->is_null()) return std::optional<manager::RunRef>();
   return read_resolve_run_ref(*slot).map([](manager::RunRef run) { return std::optional(std::move(run)); });
@@ -25,27 +14,6 @@ RecordResult<std::optional<manager::MessageRef>> optional_message_ref(const Valu
   if (slot == nullptr || slot->is_null()) return std::optional<manager::MessageRef>();
   return read_resolve_message_ref(*slot).map(
       [](manager::MessageRef ref) { return std::optional(std::move(ref)); });
-}
-
-template <class T>
-RecordResult<T> required_record(const Value* slot, std::string_view name,
-                                RecordResult<T> (*reader)(const Value&)) {
-  if (slot == nullptr) return fail("missing field `" + std::string(name) + "`");
-  return reader(*slot);
-}
-
-template <class T>
-RecordResult<std::vector<T>> list_of(const Value& value, RecordResult<T> (*reader)(const Value&)) {
-  const auto* elements = value.array();
-  if (elements == nullptr) return fail(std::string("invalid type, expected a sequence"));
-  std::vector<T> out;
-  out.reserve(elements->size());
-  for (const Value& element : *elements) {
-    auto read = reader(element);
-    if (!read) return fail(std::move(read.error()));
-    out.push_back(std::move(*read));
-  }
-  return out;
 }
 
 RecordResult<manager::ResolveAnswer> read_resolve_answer(const Value& value) {

@@ -50,7 +50,45 @@ Value message_list_value(const std::vector<manager::MessageRef>& refs) {
   return Value{std::move(out)};
 }
 
+Value operation_result_value(const manager::PlanOperationResult& operation) {
+  SortedObject object;
+  std::visit(
+      [&](const auto& done) {
+        using Done = std::decay_t<decltype(done)>;
+        if constexpr (std::is_same_v<Done, manager::plan_operation::CreateGoal>) {
+          object.set("kind", Value{std::string("create_goal")}).set("goal_id", Value{done.goal_id});
+        } else {
+          const char* kind = std::is_same_v<Done, manager::plan_operation::CreateTask> ? "create_task"
+                             : std::is_same_v<Done, manager::plan_operation::ReviseTask>
+                                 ? "revise_task"
+                                 : "revise_task_dependencies";
+          object.set("kind", Value{std::string(kind)})
+              .set("task_id", Value{done.task_id})
+              .set("task_revision", Value{done.task_revision});
+        }
+      },
+      operation);
+  return object.take();
+}
+
 }  // namespace
+
+Value plan_result_value(manager::PlanResult result) {
+  manager_json::ValueArray operations;
+  operations.reserve(result.operations.size());
+  for (const auto& operation : result.operations) operations.push_back(operation_result_value(operation));
+  SortedObject object;
+  object.set("historical", Value{result.historical})
+      .set("configuration_revision", Value{result.configuration_revision})
+      .set("ledger_revision", Value{result.ledger_revision})
+      .set("planning_id", Value{std::move(result.planning_id)})
+      .set("operations", Value{std::move(operations)})
+      .set("resolved", message_list_value(result.resolved))
+      .set("queued_answers", message_list_value(result.queued_answers))
+      .set("disposition", Value{std::string("saved")})
+      .set("delivery_attempted", Value{result.delivery_attempted});
+  return object.take();
+}
 
 Value run_ref_to_json_value(const manager::RunRef& run) {
   SortedObject object;

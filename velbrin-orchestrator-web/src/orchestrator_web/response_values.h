@@ -32,6 +32,9 @@ manager_json::Value run_ref_to_json_value(const manager::RunRef& run);
 // has "run": null.
 manager_json::Value message_ref_value(const manager::MessageRef& ref);
 
+// The "data" of a saved plan: each operation result tagged by "kind".
+manager_json::Value plan_result_value(manager::PlanResult result);
+
 // The "data" of a saved resolution and of a saved outbox request; "disposition" is always "saved".
 manager_json::Value resolve_result_value(manager::ResolutionResult result);
 manager_json::Value request_result_value(manager::OutboxRequestResult result);
