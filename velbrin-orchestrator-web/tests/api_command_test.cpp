@@ -83,9 +83,25 @@ TEST(ApiCommand, NestingLimit) {
   EXPECT_NE(read_api_command(nested(128)).error().find("recursion"), std::string::npos);
 }
 
+TEST(ApiCommand, BootstrapTakesNoMembers) {
+  const std::pair<std::string, bool> cases[] = {
+      {R"({"action":"bootstrap"})", true},
+      {R"(["bootstrap"])", true},
+      {R"({"action":"bootstrap","manager_id":"manager-a"})", false},
+      {R"(["bootstrap",null])", false},
+  };
+  for (const auto& [body, accepted] : cases) {
+    auto command = read_api_command(body);
+    EXPECT_EQ(command.has_value(), accepted) << body;
+    if (command) {
+      EXPECT_TRUE(std::holds_alternative<command::Bootstrap>(*command));
+    }
+  }
+}
+
 TEST(ApiCommand, ActionsThisHostDoesNotServeAreRefused) {
-  EXPECT_FALSE(read_api_command(R"({"action":"bootstrap"})"));
-  EXPECT_FALSE(read_api_command(R"({"action":"plan"})"));
+  EXPECT_FALSE(read_api_command(R"({"action":"create","ticket":"t"})"));
+  EXPECT_FALSE(read_api_command(R"({"action":"execution_log","manager_id":"manager-a","run":["r",1,"l"]})"));
 }
 
 TEST(ReadQuery, ViewsAndDefaults) {

@@ -31,6 +31,7 @@ constexpr std::array<std::string_view, 18> kActions{"execution_run",
                                                     "request",
                                                     "snapshot"};
 
+constexpr std::size_t kBootstrapAction = 9;
 constexpr std::size_t kReadAction = 10;
 constexpr std::size_t kPlanAction = 14;
 constexpr std::size_t kResolveAction = 15;
@@ -70,6 +71,11 @@ RecordResult<Command> read_api_command(std::string_view body) {
   auto action = tagged_variant(*value, "action", kActions, false);
   if (!action) return fail(std::move(action.error()));
   switch (*action) {
+    case kBootstrapAction: {
+      auto slots = record_slots(*value, RecordShape{}, "action", 1);
+      if (!slots) return fail(std::move(slots.error()));
+      return command::Bootstrap{};
+    }
     case kReadAction:
       return read_manager_command<command::Read>(*value, "query", &read_read_query);
     case kPlanAction:

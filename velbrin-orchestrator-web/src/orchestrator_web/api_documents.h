@@ -14,8 +14,11 @@ namespace velbrin::orchestrator_web {
 // The largest success text sent; a larger result is refused rather than sent.
 inline constexpr std::size_t kSuccessTextLimit = 2'097'152;
 
-// A command's end: its result value, or one error code (answered with 409).
-using ApiOutcome = std::variant<manager_json::Value, std::string>;
+// A result that cannot be sent at all (answered with 500 "response_unavailable").
+struct ResponseUnavailable {};
+
+// A command's end: its result value, one error code (answered with 409), or no answer.
+using ApiOutcome = std::variant<manager_json::Value, std::string, ResponseUnavailable>;
 
 std::string failure_body(std::string_view code);
 

@@ -1,6 +1,7 @@
 #include "orchestrator_web/api_executor.h"
 
 #include "manager_read/read_entry.h"
+#include "manager_storage/manager_discovery.h"
 #include "manager_storage/manager_loading.h"
 #include "manager_storage/outbox_transaction.h"
 #include "manager_storage/plan_transaction.h"
@@ -39,6 +40,40 @@ ApiOutcome execute_transaction(const WebServerState& state, const std::string& m
   return build(std::move(*outcome));
 }
 
+// The Orchestrators this host serves: the bound one alone, or every one of the registry.
+expected<std::vector<manager::ManagerSummary>, std::string> served_managers(const WebServerState& state) {
+  constexpr std::size_t kMostManagers = 4096;
+  if (state.bound_manager_id) {
+    auto record = manager::open_manager(state.registry_root, *state.bound_manager_id);
+    if (!record) return fail(std::string("unavailable"));
+    return std::vector{manager::ManagerSummary{*state.bound_manager_id, record->settings.name,
+                                               record->settings.workspace, record->settings.agent,
+                                               record->revision, record->projects.size()}};
+  }
+  auto listed = manager::list_registered_managers(state.registry_root);
+  if (!listed) return fail(std::string("unavailable"));
+  if (listed->size() > kMostManagers) return fail(std::string("too_large"));
+  return std::move(*listed);
+}
+
+ApiOutcome execute_one(WebServerState& state, const command::Bootstrap&) {
+  auto managers = served_managers(state);
+  if (!managers) return std::move(managers.error());
+  BootstrapCatalog catalog;
+  if (!state.projects_file) {
+    catalog.error = "catalog_unavailable";
+  } else if (auto snapshot = manager::read_project_catalog(*state.projects_file); !snapshot) {
+    catalog.error = std::string(manager::setup_error_code_name(snapshot.error()));
+  } else {
+    for (const auto& project : snapshot->catalog.projects)
+      catalog.projects.emplace_back(project.id, project.name);
+    catalog.ticket = state.catalog_tickets.issue(std::move(*snapshot));
+  }
+  auto value = bootstrap_value(*managers, !state.bound_manager_id, catalog);
+  if (!value) return ResponseUnavailable{};
+  return std::move(*value);
+}
+
 ApiOutcome execute_one(const WebServerState& state, const command::Read& read) {
   return execute_read(state, read);
 }
@@ -70,7 +105,7 @@ ApiOutcome execute_one(const WebServerState& state, const command::Request& requ
 
 }  // namespace
 
-ApiOutcome execute_api_command(const WebServerState& state, const Command& command) {
+ApiOutcome execute_api_command(WebServerState& state, const Command& command) {
   return std::visit([&](const auto& chosen) { return execute_one(state, chosen); }, command);
 }
 

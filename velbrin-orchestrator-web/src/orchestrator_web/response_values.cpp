@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
+
 namespace velbrin::orchestrator_web {
 
 using manager_json::Value;
@@ -87,6 +89,43 @@ Value plan_result_value(manager::PlanResult result) {
       .set("queued_answers", message_list_value(result.queued_answers))
       .set("disposition", Value{std::string("saved")})
       .set("delivery_attempted", Value{result.delivery_attempted});
+  return object.take();
+}
+
+std::optional<Value> bootstrap_value(const std::vector<manager::ManagerSummary>& managers, bool can_create,
+                                     const BootstrapCatalog& catalog) {
+  manager_json::ValueArray entries;
+  for (const auto& manager : managers) {
+    const std::string directory = manager.workspace.native();
+    if (!is_valid_utf8(directory)) return std::nullopt;
+    SortedObject entry;
+    entry.set("agent", Value{std::string(manager::agent_kind_name(manager.agent))})
+        .set("directory", Value{directory})
+        .set("id", Value{manager.manager_id})
+        .set("name", Value{manager.name})
+        .set("project_count", Value{std::uint64_t{manager.project_count}});
+    entries.push_back(entry.take());
+  }
+  manager_json::ValueArray projects;
+  for (const auto& [id, name] : catalog.projects) {
+    SortedObject project;
+    project.set("id", Value{id}).set("name", Value{name});
+    projects.push_back(project.take());
+  }
+  const auto text_or_null = [](const std::optional<std::string>& text) {
+    return text ? Value{*text} : Value{};
+  };
+  SortedObject object;
+  object.set("can_create", Value{can_create})
+      .set("catalog_error", text_or_null(catalog.error))
+      .set("catalog_ticket", text_or_null(catalog.ticket))
+      .set("managers", Value{std::move(entries)})
+      .set("native_execution_agents",
+           Value{manager_json::ValueArray{Value{std::string("ClaudeCode")}, Value{std::string("Codex")}}})
+      .set("native_execution_available", Value{true})
+      .set("native_execution_transport", Value{std::string("velbrin_session")})
+      .set("projects", Value{std::move(projects)})
+      .set("sharing", Value{std::string("offline_snapshot")});
   return object.take();
 }
 

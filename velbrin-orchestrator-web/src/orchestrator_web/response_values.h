@@ -6,6 +6,7 @@
 #include "manager_read/read_response.h"
 #include "manager_records/outbox_request.h"
 #include "manager_records/plan_request.h"
+#include "manager_storage/manager_discovery.h"
 
 namespace velbrin::orchestrator_web {
 
@@ -21,6 +22,17 @@ class SortedObject {
 
 // The data of "read": the view with its revisions, snapshot flag, view version and paging cursor.
 manager_json::Value read_result_value(manager::ReadResponse response);
+
+// What "bootstrap" learnt of the project catalog: an error code, or the projects and a ticket.
+struct BootstrapCatalog {
+  std::optional<std::string> error;
+  std::optional<std::string> ticket;
+  std::vector<std::pair<std::string, std::string>> projects;  // id, name
+};
+
+// The data of "bootstrap"; none when a Manager's directory is not Unicode text.
+std::optional<manager_json::Value> bootstrap_value(const std::vector<manager::ManagerSummary>& managers,
+                                                   bool can_create, const BootstrapCatalog& catalog);
 
 // The paging cursor: null, {"after_id": ...} or {"after_sequence": ...}.
 manager_json::Value paging_cursor_value(const std::optional<manager::ReadCursor>& cursor);

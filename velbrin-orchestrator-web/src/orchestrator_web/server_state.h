@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/expected.h"
+#include "orchestrator_web/catalog_tickets.h"
 #include "orchestrator_web/web_options.h"
 
 namespace velbrin::orchestrator_web {
@@ -34,6 +35,7 @@ struct WebServerState {
   std::string expected_origin;         // "http://" + address
   std::string expected_authorization;  // "Bearer " + key; never logged
   CommandPermits command_permits;
+  CatalogTickets catalog_tickets;
 };
 
 // The 64 lowercase hexadecimal digits of 32 fresh random bytes.

@@ -146,7 +146,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void finish_api(std::optional<ApiOutcome> outcome) {
-    if (!outcome) return send_failure(refusal::kResponseUnavailable);
+    if (!outcome || std::holds_alternative<ResponseUnavailable>(*outcome))
+      return send_failure(refusal::kResponseUnavailable);
     if (const auto* code = std::get_if<std::string>(&*outcome))
       return send_json(http::status::conflict, failure_body(*code));
     auto text = success_body(std::get<manager_json::Value>(*outcome));

@@ -1,10 +1,9 @@
 #include "orchestrator_web/web_options.h"
 
 #include <array>
-#include <system_error>
 
 #include "app_paths/app_paths.h"
-#include "manager_storage/manager_files.h"
+#include "manager_storage/manager_discovery.h"
 #include "manager_storage/storage_paths.h"
 
 namespace velbrin::orchestrator_web {
@@ -47,15 +46,12 @@ std::optional<std::uint16_t> read_port(std::string_view text) {
 // The Orchestrator registered in a folder: its registry and identifier.
 expected<std::pair<std::filesystem::path, std::string>, std::string> registered_in(
     const std::filesystem::path& directory) {
-  const auto registration = manager::manager_registration_path(directory);
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(registration, error);
-  if (status.type() == std::filesystem::file_type::not_found)
+  auto located = manager::locate_manager_registration(directory);
+  if (!located) return fail(std::string("Orchestrator directory is unavailable."));
+  if (!*located)
     return fail(
         std::string("No Orchestrator exists in that directory. Create it in the web interface first."));
-  auto anchor = manager::read_manager_registration_file(registration);
-  if (error || !anchor) return fail(std::string("Orchestrator directory is unavailable."));
-  return std::pair{anchor->location.registry_root, anchor->location.manager_id};
+  return std::pair{(*located)->registry_root, (*located)->summary.manager_id};
 }
 
 std::optional<std::filesystem::path> default_projects_file() {
