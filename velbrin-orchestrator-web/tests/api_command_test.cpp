@@ -101,7 +101,8 @@ TEST(ApiCommand, BootstrapTakesNoMembers) {
 
 TEST(ApiCommand, ActionsThisHostDoesNotServeAreRefused) {
   EXPECT_FALSE(read_api_command(R"({"action":"create","ticket":"t"})"));
-  EXPECT_FALSE(read_api_command(R"({"action":"execution_log","manager_id":"manager-a","run":["r",1,"l"]})"));
+  EXPECT_FALSE(
+      read_api_command(R"({"action":"execution_collect","manager_id":"manager-a","run":["r",1,"l"]})"));
 }
 
 TEST(ReadQuery, ViewsAndDefaults) {

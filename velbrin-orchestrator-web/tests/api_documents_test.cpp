@@ -36,6 +36,22 @@ TEST(ApiDocuments, PagingCursorForms) {
             R"({"data":{"after_sequence":7},"ok":true})");
 }
 
+TEST(ApiDocuments, ExecutionLogTail) {
+  const std::string accent = "\xC3\xA9";
+  EXPECT_EQ(*success_body(execution_log_value("ok")),
+            R"({"data":{"text":"ok","truncated":false},"ok":true})");
+  const std::string whole(524'288, 'x');
+  const auto whole_value = execution_log_value(whole);
+  EXPECT_EQ(std::get<std::string>(whole_value.object()->at(0).second.data), whole);
+  // The cut falls on the accent's second byte: the tail starts after it.
+  const auto cut = execution_log_value("ab" + accent + std::string(524'287, 'y'));
+  EXPECT_EQ(std::get<std::string>(cut.object()->at(0).second.data), std::string(524'287, 'y'));
+  EXPECT_EQ(cut.object()->at(1).second, Value{true});
+  const auto on_boundary = execution_log_value("a" + accent + std::string(524'286, 'y'));
+  EXPECT_EQ(std::get<std::string>(on_boundary.object()->at(0).second.data),
+            accent + std::string(524'286, 'y'));
+}
+
 TEST(Bearer, ComparesTheWholeValue) {
   const std::string expected = "Bearer abc";
   EXPECT_TRUE(authorization_matches(std::string_view("Bearer abc"), expected));

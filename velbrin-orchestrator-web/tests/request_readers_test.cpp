@@ -89,5 +89,25 @@ TEST(OutboxRequestReader, Messages) {
   EXPECT_EQ(std::get<manager::outbox_message::CancelRequest>(message).run.run_id, "r");
 }
 
+TEST(RunRefReader, ExecutionRunsSkipUnknownMembers) {
+  const std::pair<std::string, bool> cases[] = {
+      {kRun, true},
+      {R"({"run_id":"r","task_revision":1,"launch_id":"l","note":[1,{"x":null}],"note":0})", true},
+      {R"(["r",1,"l"])", true},
+      {R"(["r",1,"l",null])", false},
+      {R"({"run_id":"r","task_revision":1})", false},
+      {R"({"run_id":"r","run_id":"r","task_revision":1,"launch_id":"l"})", false},
+      {"null", false},
+  };
+  for (const auto& [run, accepted] : cases) {
+    const std::string body = R"({"action":"execution_log","manager_id":"manager-a","run":)" + run + "}";
+    auto command = read_api_command(body);
+    EXPECT_EQ(command.has_value(), accepted) << run;
+    if (command) {
+      EXPECT_EQ(std::get<command::ExecutionLog>(*command).run.launch_id, "l");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::orchestrator_web

@@ -103,6 +103,15 @@ TEST(WebHostWrites, FollowUpRequestIsSaved) {
   EXPECT_EQ(missing.status, 409);
 }
 
+TEST(WebHostWrites, ExecutionLogOfAnUnknownRunIsUnavailable) {
+  QuestionedManagers q;
+  testing_web::RunningHost host(WebHostOptions{q.m.root, std::nullopt, std::nullopt, 0});
+  const std::string body = R"({"action":"execution_log","manager_id":"manager-one","run":["nope",1,"l"]})";
+  EXPECT_EQ(host.api(body).body, R"({"error":"unavailable","ok":false})");
+  testing_web::RunningHost bound(WebHostOptions{q.m.root, std::string("manager-two"), std::nullopt, 0});
+  EXPECT_EQ(bound.api(body).body, R"({"error":"scope_changed","ok":false})");
+}
+
 TEST(WebHostWrites, PlanCreatesAGoalAndATaskThatAreListed) {
   QuestionedManagers q;
   testing_web::RunningHost host(WebHostOptions{q.m.root, std::nullopt, std::nullopt, 0});

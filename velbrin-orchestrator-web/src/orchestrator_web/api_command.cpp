@@ -31,6 +31,7 @@ constexpr std::array<std::string_view, 18> kActions{"execution_run",
                                                     "request",
                                                     "snapshot"};
 
+constexpr std::size_t kExecutionLogAction = 1;
 constexpr std::size_t kBootstrapAction = 9;
 constexpr std::size_t kReadAction = 10;
 constexpr std::size_t kPlanAction = 14;
@@ -71,6 +72,8 @@ RecordResult<Command> read_api_command(std::string_view body) {
   auto action = tagged_variant(*value, "action", kActions, false);
   if (!action) return fail(std::move(action.error()));
   switch (*action) {
+    case kExecutionLogAction:
+      return read_manager_command<command::ExecutionLog>(*value, "run", &read_run_ref);
     case kBootstrapAction: {
       auto slots = record_slots(*value, RecordShape{}, "action", 1);
       if (!slots) return fail(std::move(slots.error()));

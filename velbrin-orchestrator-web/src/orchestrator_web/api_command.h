@@ -14,6 +14,10 @@ namespace velbrin::orchestrator_web {
 
 namespace command {
 struct Bootstrap {};
+struct ExecutionLog {
+  std::string manager_id;
+  manager::RunRef run;
+};
 struct Read {
   std::string manager_id;
   manager::ReadQuery query;
@@ -32,8 +36,8 @@ struct Request {
 };
 }  // namespace command
 
-using Command =
-    std::variant<command::Bootstrap, command::Read, command::Plan, command::Resolve, command::Request>;
+using Command = std::variant<command::ExecutionLog, command::Bootstrap, command::Read, command::Plan,
+                             command::Resolve, command::Request>;
 
 // Reads exactly one JSON value holding a command from the body; only JSON white space may follow.
 RecordResult<Command> read_api_command(std::string_view body);

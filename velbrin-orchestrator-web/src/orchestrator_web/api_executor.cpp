@@ -3,6 +3,7 @@
 #include "manager_read/read_entry.h"
 #include "manager_storage/manager_discovery.h"
 #include "manager_storage/manager_loading.h"
+#include "manager_storage/native_command.h"
 #include "manager_storage/outbox_transaction.h"
 #include "manager_storage/plan_transaction.h"
 #include "manager_storage/resolution_transaction.h"
@@ -38,6 +39,13 @@ ApiOutcome execute_transaction(const WebServerState& state, const std::string& m
   auto outcome = service(scope);
   if (!outcome) return code_of(outcome.error());
   return build(std::move(*outcome));
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::ExecutionLog& log) {
+  if (outside_scope(state, log.manager_id)) return std::string("scope_changed");
+  auto text = manager::read_execution_log(state.registry_root, log.manager_id, log.run);
+  if (!text) return std::string("unavailable");
+  return execution_log_value(std::move(*text));
 }
 
 // The Orchestrators this host serves: the bound one alone, or every one of the registry.

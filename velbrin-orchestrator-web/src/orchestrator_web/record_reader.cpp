@@ -27,6 +27,7 @@ RecordResult<RecordSlots> record_slots(const Value& value, const RecordShape& sh
     for (const auto& [name, member] : *members) {
       if (!tag.empty() && name == tag) continue;
       const auto index = index_of(shape.names, name);
+      if (!index && shape.lenient) continue;
       if (!index) return fail(fmt::format("unknown field `{}`", name));
       if (slots[*index] != nullptr) return fail(fmt::format("duplicate field `{}`", name));
       slots[*index] = &member;

@@ -27,9 +27,10 @@ using RecordSlots = std::vector<const Value*>;
 struct RecordShape {
   std::span<const std::string_view> names;  // declaration order
   std::size_t fewest_elements = 0;          // the array form's shortest accepted length
+  bool lenient = false;                     // unknown member names are skipped, not refused
 };
 
-// Reads the members of a record from its object or array form (strict). `tag` names a member
+// Reads the members of a record from its object or array form. `tag` names a member
 // the object form skips (the enumeration's tag); `first_element` is where the array form's
 // members begin (1 after a tag).
 RecordResult<RecordSlots> record_slots(const Value& value, const RecordShape& shape,

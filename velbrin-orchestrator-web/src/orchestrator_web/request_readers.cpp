@@ -60,9 +60,11 @@ RecordResult<manager::OutboxMessage> read_outbox_message(const Value& value) {
 
 }  // namespace
 
-RecordResult<manager::RunRef> read_resolve_run_ref(const Value& value) {
+namespace {
+
+RecordResult<manager::RunRef> run_ref_record(const Value& value, bool lenient) {
   static constexpr std::array<std::string_view, 3> kNames{"run_id", "task_revision", "launch_id"};
-  auto slots = record_slots(value, RecordShape{kNames, 3});
+  auto slots = record_slots(value, RecordShape{kNames, 3, lenient});
   if (!slots) return fail(std::move(slots.error()));
   manager::RunRef run;
   std::string failure;
@@ -72,6 +74,14 @@ RecordResult<manager::RunRef> read_resolve_run_ref(const Value& value) {
     return fail(std::move(failure));
   return run;
 }
+
+}  // namespace
+
+RecordResult<manager::RunRef> read_resolve_run_ref(const Value& value) {
+  return run_ref_record(value, false);
+}
+
+RecordResult<manager::RunRef> read_run_ref(const Value& value) { return run_ref_record(value, true); }
 
 RecordResult<manager::MessageAttribution> read_resolve_attribution(const Value& value) {
   static constexpr std::array<std::string_view, 3> kNames{"task_id", "task_revision", "run"};

@@ -9,6 +9,8 @@
 namespace velbrin::orchestrator_web {
 
 RecordResult<manager::RunRef> read_resolve_run_ref(const Value& value);
+// The run of the execution actions: the same members, but other member names are skipped.
+RecordResult<manager::RunRef> read_run_ref(const Value& value);
 RecordResult<manager::MessageAttribution> read_resolve_attribution(const Value& value);
 RecordResult<manager::MessageRef> read_resolve_message_ref(const Value& value);
 RecordResult<std::vector<manager::MessageRef>> read_resolve_message_ref_list(const Value& value);

@@ -129,6 +129,19 @@ std::optional<Value> bootstrap_value(const std::vector<manager::ManagerSummary>&
   return object.take();
 }
 
+Value execution_log_value(std::string log) {
+  constexpr std::size_t kLogTail = 524'288;
+  const bool truncated = log.size() > kLogTail;
+  if (truncated) {
+    std::size_t start = log.size() - kLogTail;
+    while (start < log.size() && (static_cast<unsigned char>(log[start]) & 0xC0) == 0x80) ++start;
+    log.erase(0, start);
+  }
+  SortedObject object;
+  object.set("text", Value{std::move(log)}).set("truncated", Value{truncated});
+  return object.take();
+}
+
 Value run_ref_to_json_value(const manager::RunRef& run) {
   SortedObject object;
   object.set("run_id", Value{run.run_id})

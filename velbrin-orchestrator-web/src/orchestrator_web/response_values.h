@@ -34,6 +34,10 @@ struct BootstrapCatalog {
 std::optional<manager_json::Value> bootstrap_value(const std::vector<manager::ManagerSummary>& managers,
                                                    bool can_create, const BootstrapCatalog& catalog);
 
+// The newest 524,288 bytes of a command log at most, starting on a character boundary:
+// {"text", "truncated"}.
+manager_json::Value execution_log_value(std::string log);
+
 // The paging cursor: null, {"after_id": ...} or {"after_sequence": ...}.
 manager_json::Value paging_cursor_value(const std::optional<manager::ReadCursor>& cursor);
 
