@@ -103,6 +103,24 @@ TEST(WebHostWrites, FollowUpRequestIsSaved) {
   EXPECT_EQ(missing.status, 409);
 }
 
+TEST(WebHostWrites, SnapshotOfTheShownRevisionsOnly) {
+  QuestionedManagers q;
+  testing_web::RunningHost host(WebHostOptions{q.m.root, std::nullopt, std::nullopt, 0});
+  const std::string current = R"({"action":"snapshot","manager_id":"manager-one",)" + q.revisions() + "}";
+  auto snapshot = host.api(current);
+  ASSERT_EQ(snapshot.status, 200) << snapshot.body;
+  EXPECT_NE(
+      snapshot.body.find(R"("name":"Planner","projects":["p"],"snapshot_only":true,"tasks":[{"acceptance":)"),
+      std::string::npos)
+      << snapshot.body;
+  auto stale =
+      host.api(R"({"action":"snapshot","manager_id":"manager-one","expected_configuration_revision":0,)"
+               R"("expected_ledger_revision":0})");
+  EXPECT_EQ(stale.body, R"({"error":"stale_revision","ok":false})");
+  testing_web::RunningHost bound(WebHostOptions{q.m.root, std::string("manager-two"), std::nullopt, 0});
+  EXPECT_EQ(bound.api(current).body, R"({"error":"scope_changed","ok":false})");
+}
+
 TEST(WebHostWrites, ExecutionLogOfAnUnknownRunIsUnavailable) {
   QuestionedManagers q;
   testing_web::RunningHost host(WebHostOptions{q.m.root, std::nullopt, std::nullopt, 0});

@@ -37,6 +37,7 @@ constexpr std::size_t kReadAction = 10;
 constexpr std::size_t kPlanAction = 14;
 constexpr std::size_t kResolveAction = 15;
 constexpr std::size_t kRequestAction = 16;
+constexpr std::size_t kSnapshotAction = 17;
 
 RecordResult<std::string> manager_id_member(const Value* slot) {
   auto text = required_text(slot, "manager_id");
@@ -59,6 +60,20 @@ RecordResult<Command> read_manager_command(const Value& value, std::string_view 
   auto record = reader(*(*slots)[1]);
   if (!record) return fail(std::move(record.error()));
   return Alternative{std::move(*id), std::move(*record)};
+}
+
+RecordResult<Command> read_snapshot_command(const Value& value) {
+  static constexpr std::array<std::string_view, 3> kNames{"manager_id", "expected_configuration_revision",
+                                                          "expected_ledger_revision"};
+  auto slots = record_slots(value, RecordShape{kNames, 3}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::Snapshot snapshot;
+  std::string failure;
+  if (!take(manager_id_member((*slots)[0]), snapshot.manager_id, failure) ||
+      !take(required_unsigned((*slots)[1], kNames[1]), snapshot.expected_configuration_revision, failure) ||
+      !take(required_unsigned((*slots)[2], kNames[2]), snapshot.expected_ledger_revision, failure))
+    return fail(std::move(failure));
+  return snapshot;
 }
 
 }  // namespace
@@ -87,6 +102,8 @@ RecordResult<Command> read_api_command(std::string_view body) {
       return read_manager_command<command::Resolve>(*value, "request", &read_resolve_request);
     case kRequestAction:
       return read_manager_command<command::Request>(*value, "request", &read_outbox_request);
+    case kSnapshotAction:
+      return read_snapshot_command(*value);
     default:
       break;
   }

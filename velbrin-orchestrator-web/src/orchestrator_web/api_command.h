@@ -22,6 +22,11 @@ struct Read {
   std::string manager_id;
   manager::ReadQuery query;
 };
+struct Snapshot {
+  std::string manager_id;
+  std::uint64_t expected_configuration_revision = 0;
+  std::uint64_t expected_ledger_revision = 0;
+};
 struct Plan {
   std::string manager_id;
   manager::PlanRequest request;
@@ -37,7 +42,7 @@ struct Request {
 }  // namespace command
 
 using Command = std::variant<command::ExecutionLog, command::Bootstrap, command::Read, command::Plan,
-                             command::Resolve, command::Request>;
+                             command::Resolve, command::Request, command::Snapshot>;
 
 // Reads exactly one JSON value holding a command from the body; only JSON white space may follow.
 RecordResult<Command> read_api_command(std::string_view body);

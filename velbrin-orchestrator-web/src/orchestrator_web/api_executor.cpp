@@ -7,6 +7,7 @@
 #include "manager_storage/outbox_transaction.h"
 #include "manager_storage/plan_transaction.h"
 #include "manager_storage/resolution_transaction.h"
+#include "orchestrator_web/offline_snapshot.h"
 #include "orchestrator_web/response_values.h"
 
 namespace velbrin::orchestrator_web {
@@ -46,6 +47,18 @@ ApiOutcome execute_one(const WebServerState& state, const command::ExecutionLog&
   auto text = manager::read_execution_log(state.registry_root, log.manager_id, log.run);
   if (!text) return std::string("unavailable");
   return execution_log_value(std::move(*text));
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::Snapshot& snapshot) {
+  if (outside_scope(state, snapshot.manager_id)) return std::string("scope_changed");
+  auto record = manager::open_manager(state.registry_root, snapshot.manager_id);
+  if (!record) return std::string("unavailable");
+  if (record->revision != snapshot.expected_configuration_revision ||
+      record->ledger.revision() != snapshot.expected_ledger_revision)
+    return std::string("stale_revision");
+  auto built = build_offline_snapshot(*record);
+  if (!built) return std::move(built.error());
+  return std::move(*built);
 }
 
 // The Orchestrators this host serves: the bound one alone, or every one of the registry.
