@@ -100,7 +100,6 @@ TEST(ApiCommand, BootstrapTakesNoMembers) {
 }
 
 TEST(ApiCommand, ActionsThisHostDoesNotServeAreRefused) {
-  EXPECT_FALSE(read_api_command(R"({"action":"create","ticket":"t"})"));
   EXPECT_TRUE(read_api_command(R"(["snapshot","manager-a",1,2])"));
   EXPECT_FALSE(read_api_command(R"(["snapshot","manager-a",1])"));
   EXPECT_FALSE(

@@ -34,6 +34,9 @@ constexpr std::array<std::string_view, 18> kActions{"execution_run",
 constexpr std::size_t kExecutionLogAction = 1;
 constexpr std::size_t kBootstrapAction = 9;
 constexpr std::size_t kReadAction = 10;
+constexpr std::size_t kPrepareCreateAction = 11;
+constexpr std::size_t kCreateAction = 12;
+constexpr std::size_t kAddProjectsAction = 13;
 constexpr std::size_t kPlanAction = 14;
 constexpr std::size_t kResolveAction = 15;
 constexpr std::size_t kRequestAction = 16;
@@ -76,7 +79,57 @@ RecordResult<Command> read_snapshot_command(const Value& value) {
   return snapshot;
 }
 
+RecordResult<Command> read_prepare_create_command(const Value& value) {
+  static constexpr std::array<std::string_view, 5> kNames{"name", "directory", "agent", "project_ids",
+                                                          "catalog_ticket"};
+  auto slots = record_slots(value, RecordShape{kNames, 5}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::PrepareCreate prepare;
+  std::string failure;
+  std::string directory;
+  if (!take(required_text((*slots)[0], kNames[0]), prepare.name, failure) ||
+      !take(required_text((*slots)[1], kNames[1]), directory, failure) ||
+      !take(required_record((*slots)[2], kNames[2], &read_web_agent_kind), prepare.agent, failure) ||
+      !take(required_record((*slots)[3], kNames[3], &read_text_list), prepare.project_ids, failure) ||
+      !take(optional_text((*slots)[4], kNames[4]), prepare.catalog_ticket, failure))
+    return fail(std::move(failure));
+  prepare.directory = std::move(directory);
+  return prepare;
+}
+
+RecordResult<Command> read_create_command(const Value& value) {
+  static constexpr std::array<std::string_view, 1> kNames{"ticket"};
+  auto slots = record_slots(value, RecordShape{kNames, 1}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::Create create;
+  std::string failure;
+  if (!take(required_text((*slots)[0], kNames[0]), create.ticket, failure)) return fail(std::move(failure));
+  return create;
+}
+
+RecordResult<Command> read_add_projects_command(const Value& value) {
+  static constexpr std::array<std::string_view, 4> kNames{"manager_id", "expected_configuration_revision",
+                                                          "project_ids", "catalog_ticket"};
+  auto slots = record_slots(value, RecordShape{kNames, 4}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::AddProjects add;
+  std::string failure;
+  if (!take(manager_id_member((*slots)[0]), add.manager_id, failure) ||
+      !take(required_unsigned((*slots)[1], kNames[1]), add.expected_configuration_revision, failure) ||
+      !take(required_record((*slots)[2], kNames[2], &read_text_list), add.project_ids, failure) ||
+      !take(required_text((*slots)[3], kNames[3]), add.catalog_ticket, failure))
+    return fail(std::move(failure));
+  return add;
+}
+
 }  // namespace
+
+RecordResult<manager::ManagerAgentKind> read_web_agent_kind(const Value& value) {
+  static constexpr std::array<std::string_view, 3> kNames{"ClaudeCode", "Codex", "OpenCode"};
+  return name_enumeration(value, kNames).map([](std::size_t index) {
+    return static_cast<manager::ManagerAgentKind>(index);
+  });
+}
 
 RecordResult<Command> read_api_command(std::string_view body) {
   auto value = read_body_value(body);
@@ -102,6 +155,12 @@ RecordResult<Command> read_api_command(std::string_view body) {
       return read_manager_command<command::Resolve>(*value, "request", &read_resolve_request);
     case kRequestAction:
       return read_manager_command<command::Request>(*value, "request", &read_outbox_request);
+    case kPrepareCreateAction:
+      return read_prepare_create_command(*value);
+    case kCreateAction:
+      return read_create_command(*value);
+    case kAddProjectsAction:
+      return read_add_projects_command(*value);
     case kSnapshotAction:
       return read_snapshot_command(*value);
     default:

@@ -1,6 +1,8 @@
 #include "orchestrator_web/api_executor.h"
 
 #include "manager_read/read_entry.h"
+#include "manager_storage/configuration_change.h"
+#include "manager_storage/manager_creation.h"
 #include "manager_storage/manager_discovery.h"
 #include "manager_storage/manager_loading.h"
 #include "manager_storage/native_command.h"
@@ -12,6 +14,8 @@
 
 namespace velbrin::orchestrator_web {
 namespace {
+
+using manager_json::Value;
 
 // A host bound to one Orchestrator refuses commands naming another.
 bool outside_scope(const WebServerState& state, std::string_view manager_id) {
@@ -59,6 +63,57 @@ ApiOutcome execute_one(const WebServerState& state, const command::Snapshot& sna
   auto built = build_offline_snapshot(*record);
   if (!built) return std::move(built.error());
   return std::move(*built);
+}
+
+std::string setup_code(manager::SetupErrorCode code) {
+  return std::string(manager::setup_error_code_name(code));
+}
+
+ApiOutcome execute_one(WebServerState& state, const command::PrepareCreate& prepare) {
+  if (state.bound_manager_id) return std::string("scope_changed");
+  std::optional<manager::CatalogSnapshot> catalog;
+  if (!prepare.project_ids.empty()) {
+    if (!prepare.catalog_ticket) return std::string("catalog_changed");
+    auto checked = state.catalog_tickets.check(*prepare.catalog_ticket);
+    if (!checked) return std::move(checked.error());
+    catalog = std::move(*checked);
+  }
+  std::vector<manager::CreationProject> projects;
+  for (const auto& id : prepare.project_ids) projects.push_back(manager::CreationProject{id, std::nullopt});
+  auto prepared = manager::prepare_manager_creation(
+      manager::CreationSettings{prepare.name, prepare.directory, prepare.agent}, std::move(projects),
+      std::move(catalog));
+  if (!prepared) return setup_code(prepared.error());
+  auto ticket = state.creation_tickets.insert(std::move(*prepared));
+  if (!ticket) return std::string("too_many_creations");
+  SortedObject object;
+  object.set("ticket", Value{std::move(*ticket)});
+  return object.take();
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::Create& create) {
+  if (state.bound_manager_id) return std::string("scope_changed");
+  auto request = state.creation_tickets.find(create.ticket);
+  if (!request) return std::string("creation_ticket_expired");
+  auto created = manager::create_and_register_manager(state.registry_root, *request);
+  if (!created) return setup_code(created.error());
+  SortedObject object;
+  object.set("historical", Value{created->historical})
+      .set("manager_id", Value{created->manager_id})
+      .set("saved", Value{true});
+  return object.take();
+}
+
+ApiOutcome execute_one(const WebServerState& state, const command::AddProjects& add) {
+  if (outside_scope(state, add.manager_id)) return std::string("scope_changed");
+  auto catalog = state.catalog_tickets.check(add.catalog_ticket);
+  if (!catalog) return std::move(catalog.error());
+  auto updated = manager::update_manager_configuration(
+      state.registry_root, add.manager_id, add.expected_configuration_revision, add.project_ids, *catalog);
+  if (!updated) return setup_code(updated.error());
+  SortedObject object;
+  object.set("configuration_revision", Value{updated->revision}).set("saved", Value{true});
+  return object.take();
 }
 
 // The Orchestrators this host serves: the bound one alone, or every one of the registry.

@@ -121,6 +121,11 @@ RecordResult<std::uint64_t> defaulted_unsigned(const Value* slot, std::string_vi
   return required_unsigned(slot, name);
 }
 
+RecordResult<std::vector<std::string>> read_text_list(const Value& value) {
+  return list_of(
+      value, +[](const Value& element) { return required_text(&element, "element"); });
+}
+
 RecordResult<Value> read_body_value(std::string_view body) {
   manager_json::TextReader reader(body);
   auto value = reader.read_value();

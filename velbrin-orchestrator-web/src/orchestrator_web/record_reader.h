@@ -87,6 +87,9 @@ inline RecordResult<std::vector<T>> list_of(const Value& value, RecordResult<T> 
   return out;
 }
 
+// A list of texts: an array of strings only.
+RecordResult<std::vector<std::string>> read_text_list(const Value& value);
+
 // A whole body: exactly one JSON value (nesting at most 127 deep) and then only white space.
 RecordResult<Value> read_body_value(std::string_view body);
 

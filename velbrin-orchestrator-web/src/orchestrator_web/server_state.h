@@ -9,6 +9,7 @@
 
 #include "base/expected.h"
 #include "orchestrator_web/catalog_tickets.h"
+#include "orchestrator_web/creation_tickets.h"
 #include "orchestrator_web/web_options.h"
 
 namespace velbrin::orchestrator_web {
@@ -36,6 +37,7 @@ struct WebServerState {
   std::string expected_authorization;  // "Bearer " + key; never logged
   CommandPermits command_permits;
   CatalogTickets catalog_tickets;
+  CreationTickets creation_tickets;
 };
 
 // The 64 lowercase hexadecimal digits of 32 fresh random bytes.
