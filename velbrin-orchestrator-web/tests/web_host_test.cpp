@@ -197,6 +197,7 @@ TEST_F(WebHostTest, ReadCommandsAndTheirCodes) {
     auto answer = host_.api(body);
     EXPECT_EQ(answer.status, 409) << body;
     EXPECT_EQ(answer.body, error_body(code)) << body;
+    expect_fixed_headers(answer, kJsonType);
   }
   // A command refused as "not_found" is 409, a path that is not served 404; the bodies are alike.
   EXPECT_EQ(host_.get("/nope").body, error_body("not_found"));
