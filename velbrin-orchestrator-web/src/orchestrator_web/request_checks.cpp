@@ -1,0 +1,41 @@
+#include "orchestrator_web/request_checks.h"
+
+#include "orchestrator_web/bearer.h"
+#include "orchestrator_web/response_headers.h"
+
+namespace velbrin::orchestrator_web {
+namespace {
+
+bool visible_ascii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte != '\t' && (byte < 0x20 || byte > 0x7e)) return false;
+  }
+  return true;
+}
+
+bool header_equals(std::optional<std::string_view> value, std::string_view expected) {
+  return value && visible_ascii(*value) && *value == expected;
+}
+
+}  // namespace
+
+RouteDecision route_request(const RequestHead& head, const WebServerState& state) {
+  if (!header_equals(head.host, state.address)) return refusal::kOriginRejected;
+  if (head.origin && !header_equals(head.origin, state.expected_origin)) return refusal::kOriginRejected;
+  if (head.sec_fetch_site == std::optional<std::string_view>("cross-site")) return refusal::kOriginRejected;
+  if (head.target.find('?') != std::string_view::npos) return refusal::kInvalidRequest;
+  const std::string_view path = head.target.empty() ? std::string_view("/") : head.target;
+  if (path == "/api") {
+    if (head.method != "POST") return refusal::kMethodNotAllowed;
+    if (!authorization_matches(head.authorization, state.expected_authorization))
+      return refusal::kUnauthorized;
+    if (!header_equals(head.content_type, kJsonType)) return refusal::kJsonRequired;
+    return ApiRoute{};
+  }
+  if (head.method != "GET") return refusal::kMethodNotAllowed;
+  if (auto file = static_file_for_path(path)) return *file;
+  return refusal::kNotFound;
+}
+
+}  // namespace velbrin::orchestrator_web

@@ -1,0 +1,49 @@
+#pragma once
+// What every request of one running host sees. Built once at start and never changed; the
+// command permits are the only moving part.
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/expected.h"
+#include "orchestrator_web/catalog_tickets.h"
+#include "orchestrator_web/creation_tickets.h"
+#include "orchestrator_web/web_options.h"
+
+namespace velbrin::orchestrator_web {
+
+// At most this many API commands are in progress at once; there is no queue.
+inline constexpr int kCommandPermits = 4;
+
+class CommandPermits {
+ public:
+  // Takes one permit without waiting.
+  bool try_take();
+  void give_back() { free_.fetch_add(1); }
+  int free_count() const { return free_.load(); }
+
+ private:
+  std::atomic<int> free_{kCommandPermits};
+};
+
+struct WebServerState {
+  std::filesystem::path registry_root;
+  std::optional<std::string> bound_manager_id;
+  std::optional<std::filesystem::path> projects_file;
+  std::string address;                 // "127.0.0.1:<port>"
+  std::string expected_origin;         // "http://" + address
+  std::string expected_authorization;  // "Bearer " + key; never logged
+  CommandPermits command_permits;
+  CatalogTickets catalog_tickets;
+  CreationTickets creation_tickets;
+};
+
+// The 64 lowercase hexadecimal digits of 32 fresh random bytes.
+expected<std::string, std::string> new_access_key();
+
+void init_web_server_state(WebServerState& state, const WebHostOptions& options, std::string address,
+                           std::string_view key);
+
+}  // namespace velbrin::orchestrator_web

@@ -1,0 +1,324 @@
+#include "orchestrator_web/web_host.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/http/span_body.hpp>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "orchestrator_web/api_executor.h"
+#include "orchestrator_web/request_checks.h"
+#include "orchestrator_web/response_headers.h"
+
+namespace velbrin::orchestrator_web {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr std::uint64_t kBodyLimit = 65'536;
+constexpr auto kBodyDeadline = std::chrono::seconds(5);
+constexpr auto kDrainTime = std::chrono::seconds(2);
+constexpr int kIoThreads = 2;
+
+// What every connection and every running command shares; lives until the last of them ends.
+struct HostShared {
+  WebServerState state;
+  asio::thread_pool blocking_pool{kCommandPermits};
+  std::atomic<bool> stopping{false};
+};
+
+template <class Body>
+void set_fixed_headers(http::response<Body>& response, std::string_view content_type) {
+  for (const auto& [name, value] : security_header_set(content_type)) response.set(name, value);
+}
+
+std::optional<std::string_view> first_header(const http::fields& fields, http::field field) {
+  const auto it = fields.find(field);
+  if (it == fields.end()) return std::nullopt;
+  return it->value();
+}
+
+std::optional<std::string_view> first_header(const http::fields& fields, std::string_view name) {
+  const auto it = fields.find(name);
+  if (it == fields.end()) return std::nullopt;
+  return it->value();
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, std::shared_ptr<HostShared> shared)
+      : socket_(std::move(socket)), timer_(socket_.get_executor()), shared_(std::move(shared)) {}
+
+  void start() { read_head(); }
+
+ private:
+  void read_head() {
+    if (shared_->stopping) return close();
+    parser_.emplace();
+    // The body limit applies only once the head has passed the checks.
+    parser_->body_limit(boost::none);
+    http::async_read_header(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
+  }
+
+  void on_head(beast::error_code ec) {
+    if (ec) return close();
+    const auto& request = parser_->get();
+    const RequestHead head{
+        request.method_string(),
+        request.target(),
+        first_header(request, http::field::host),
+        first_header(request, http::field::origin),
+        first_header(request, "sec-fetch-site"),
+        first_header(request, http::field::authorization),
+        first_header(request, http::field::content_type),
+    };
+    std::visit(
+        [&](const auto& decision) {
+          using D = std::decay_t<decltype(decision)>;
+          if constexpr (std::is_same_v<D, Refusal>) {
+            send_failure(decision);
+          } else if constexpr (std::is_same_v<D, StaticFile>) {
+            send_static(decision);
+          } else {
+            begin_api();
+          }
+        },
+        route_request(head, shared_->state));
+  }
+
+  void begin_api() {
+    if (!shared_->state.command_permits.try_take()) return send_failure(refusal::kBusy);
+    const auto announced = parser_->content_length();
+    if (announced && *announced > kBodyLimit) return refuse_body(refusal::kTooLarge);
+    parser_->body_limit(kBodyLimit);
+    reading_body_ = true;
+    timer_.expires_after(kBodyDeadline);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || !self->reading_body_) return;
+      self->timed_out_ = true;
+      beast::error_code ignored;
+      self->socket_.cancel(ignored);
+    });
+    http::async_read(socket_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+  }
+
+  void on_body(beast::error_code ec) {
+    reading_body_ = false;
+    timer_.cancel();
+    if (timed_out_) return refuse_body(refusal::kRequestTimeout);
+    if (ec) return refuse_body(refusal::kTooLarge);
+    auto command = read_api_command(parser_->get().body());
+    if (!command) {
+      shared_->state.command_permits.give_back();
+      return send_failure(refusal::kInvalidRequest);
+    }
+    // The job owns the command, the shared state and the permit; it runs to its end even when the
+    // client has gone away.
+    asio::post(shared_->blocking_pool,
+               [self = shared_from_this(), shared = shared_, command = std::move(*command)]() mutable {
+                 std::optional<ApiOutcome> outcome;
+                 try {
+                   outcome = execute_api_command(shared->state, command);
+                 } catch (...) {
+                   outcome.reset();
+                 }
+                 shared->state.command_permits.give_back();
+                 asio::post(self->socket_.get_executor(), [self, outcome = std::move(outcome)]() mutable {
+                   self->finish_api(std::move(outcome));
+                 });
+               });
+  }
+
+  void finish_api(std::optional<ApiOutcome> outcome) {
+    if (!outcome || std::holds_alternative<ResponseUnavailable>(*outcome))
+      return send_failure(refusal::kResponseUnavailable);
+    if (const auto* code = std::get_if<std::string>(&*outcome))
+      return send_json(http::status::conflict, failure_body(*code));
+    auto text = success_body(std::get<manager_json::Value>(*outcome));
+    if (!text) return send_failure(refusal::kResponseUnavailable);
+    send_json(http::status::ok, std::move(*text));
+  }
+
+  // A body refused before it was read whole: the permit goes back and the connection closes, since
+  // the rest of the body is never read.
+  void refuse_body(const Refusal& refusal) {
+    shared_->state.command_permits.give_back();
+    close_after_ = true;
+    send_failure(refusal);
+  }
+
+  void send_failure(const Refusal& refusal) {
+    send_json(static_cast<http::status>(refusal.status), failure_body(refusal.code));
+  }
+
+  void send_json(http::status status, std::string body) {
+    http::response<http::string_body> response{status, parser_->get().version()};
+    set_fixed_headers(response, kJsonType);
+    response.body() = std::move(body);
+    send(std::move(response));
+  }
+
+  void send_static(const StaticFile& file) {
+    http::response<http::span_body<const char>> response{http::status::ok, parser_->get().version()};
+    set_fixed_headers(response, file.content_type);
+    response.body() = {file.body.data(), file.body.size()};
+    send(std::move(response));
+  }
+
+  template <class Body>
+  void send(http::response<Body> response) {
+    // A body left unread would be taken for the next request.
+    const bool keep = !close_after_ && parser_->is_done() && parser_->get().keep_alive();
+    response.keep_alive(keep);
+    response.prepare_payload();
+    auto held = std::make_shared<http::response<Body>>(std::move(response));
+    http::async_write(socket_, *held,
+                      [self = shared_from_this(), held, keep](beast::error_code ec, std::size_t) {
+                        if (ec) return self->close();
+                        if (!keep) return self->drain_and_close();
+                        self->read_head();
+                      });
+  }
+
+  // Closing with unread bytes in the receive queue would reset the connection and could destroy
+  // the answer before the client reads it: stop sending, then discard what still arrives for a
+  // short while.
+  void drain_and_close() {
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    timer_.expires_after(kDrainTime);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->close();
+    });
+    drain();
+  }
+
+  void drain() {
+    socket_.async_read_some(asio::buffer(scratch_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) {
+                                self->timer_.cancel();
+                                return self->close();
+                              }
+                              self->drain();
+                            });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  }
+
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  std::shared_ptr<HostShared> shared_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::array<char, 4096> scratch_{};
+  bool reading_body_ = false;
+  bool timed_out_ = false;
+  bool close_after_ = false;
+};
+
+}  // namespace
+
+class RunningWebHost {
+ public:
+  RunningWebHost(asio::io_context& context, tcp::acceptor acceptor, std::shared_ptr<HostShared> shared)
+      : context_(context), acceptor_(std::move(acceptor)), shared_(std::move(shared)) {}
+
+  static std::unique_ptr<RunningWebHost> serve(std::unique_ptr<asio::io_context> context,
+                                               tcp::acceptor acceptor, std::shared_ptr<HostShared> shared) {
+    auto host = std::make_unique<RunningWebHost>(*context, std::move(acceptor), std::move(shared));
+    host->owned_context_ = std::move(context);
+    host->accept();
+    for (int i = 0; i < kIoThreads; ++i) {
+      host->threads_.emplace_back([raw = host.get()] {
+        raw->context_.run();
+        raw->serving_threads_.fetch_sub(1);
+      });
+    }
+    return host;
+  }
+
+  ~RunningWebHost() {
+    shared_->stopping = true;
+    asio::post(acceptor_.get_executor(), [this] {
+      beast::error_code ignored;
+      acceptor_.close(ignored);
+    });
+    // Commands already running finish on their own before serving ends.
+    shared_->blocking_pool.join();
+    context_.stop();
+    for (auto& thread : threads_) thread.join();
+  }
+
+  bool finished() const { return serving_threads_.load() == 0; }
+
+ private:
+  void accept() {
+    acceptor_.async_accept(asio::make_strand(context_), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+      if (!ec) std::make_shared<Session>(std::move(socket), shared_)->start();
+      accept();
+    });
+  }
+
+  asio::io_context& context_;
+  std::unique_ptr<asio::io_context> owned_context_;
+  tcp::acceptor acceptor_;
+  std::shared_ptr<HostShared> shared_;
+  std::vector<std::thread> threads_;
+  std::atomic<int> serving_threads_{kIoThreads};
+};
+
+WebHostHandle::WebHostHandle(std::unique_ptr<RunningWebHost> host, std::string workbench_address)
+    : host_(std::move(host)), workbench_address_(std::move(workbench_address)) {}
+
+WebHostHandle::~WebHostHandle() = default;
+
+bool WebHostHandle::finished() const { return host_->finished(); }
+
+expected<std::shared_ptr<WebHostHandle>, std::string> start_orchestrator_web_server(
+    const WebHostOptions& options) {
+  auto key = new_access_key();
+  if (!key) return fail(std::move(key.error()));
+
+  auto context = std::make_unique<asio::io_context>(kIoThreads);
+  tcp::acceptor acceptor(*context);
+  beast::error_code ec;
+  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), options.port);
+  acceptor.open(loopback.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(loopback, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return fail(std::string("Could not open the local web port."));
+  const auto bound = acceptor.local_endpoint(ec);
+  if (ec) return fail(std::string("Local address unavailable."));
+  std::string address = bound.address().to_string() + ":" + std::to_string(bound.port());
+
+  auto shared = std::make_shared<HostShared>();
+  init_web_server_state(shared->state, options, address, *key);
+  std::string workbench = "http://" + address + "/#key=" + *key;
+  auto host = RunningWebHost::serve(std::move(context), std::move(acceptor), std::move(shared));
+  return std::make_shared<WebHostHandle>(std::move(host), std::move(workbench));
+}
+
+}  // namespace velbrin::orchestrator_web

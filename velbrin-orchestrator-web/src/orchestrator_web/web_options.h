@@ -1,0 +1,26 @@
+#pragma once
+// How a web host is configured: read from name/value pairs, never from the executable's own
+// command line (the desktop passes an empty list and so always takes the defaults).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/expected.h"
+
+namespace velbrin::orchestrator_web {
+
+struct WebHostOptions {
+  std::filesystem::path registry_root;
+  std::optional<std::string> bound_manager_id;  // none: every Orchestrator of the registry
+  std::optional<std::filesystem::path> projects_file;
+  std::uint16_t port = 0;  // 0: the system chooses
+};
+
+// The failure is one of the fixed sentences users see.
+expected<WebHostOptions, std::string> parse_orchestrator_web_options(
+    const std::vector<std::string>& arguments);
+
+}  // namespace velbrin::orchestrator_web

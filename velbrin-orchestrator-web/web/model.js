@@ -1,0 +1,4 @@
+// The client's state.
+export function emptyState(key) {
+  return { key, managers: [] };
+}
