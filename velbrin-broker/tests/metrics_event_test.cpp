@@ -51,10 +51,11 @@ TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   budget->limit = 10000;
   auto frame = reserve_relay_bytes(std::vector<std::uint8_t>(400, 1), budget);
   EXPECT_EQ(budget->used.load(), 400u);
-  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer));
-  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame));
-  EXPECT_FALSE(handle.enqueue_frame(frame, Lane::Frame));  // frame permits used up across both lanes
-  EXPECT_TRUE(handle.enqueue_bootstrap_done({}, {}));
+  WakeBatch wakes;
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer, wakes));
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame, wakes));
+  EXPECT_FALSE(handle.enqueue_frame(frame, Lane::Frame, wakes));  // frame permits used up across both lanes
+  EXPECT_TRUE(handle.enqueue_bootstrap_done({}, {}, wakes));
   EXPECT_TRUE(handle.offer_control(ControlItem{}));
   EXPECT_TRUE(handle.offer_control(ControlItem{}));
   EXPECT_FALSE(handle.offer_control(ControlItem{}));
@@ -67,8 +68,8 @@ TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   }
   // The transfer item's permits came back; a frame larger than the free bytes is still refused.
   auto big = reserve_relay_bytes(std::vector<std::uint8_t>(700, 1), budget);
-  EXPECT_FALSE(handle.enqueue_frame(big, Lane::Frame));
-  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer));
+  EXPECT_FALSE(handle.enqueue_frame(big, Lane::Frame, wakes));
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer, wakes));
   frame.reset();
   big.reset();
   // Items give their permits back under the queue's lock, so they are destroyed outside it.

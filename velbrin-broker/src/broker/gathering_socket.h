@@ -4,6 +4,9 @@
 // pending buffer and complete at once; the next write that is not held sends the pending bytes
 // and its own in one gathered system call, and a flush sends what is pending. So a connection that
 // finds several messages queued writes them with one system call instead of one each.
+// Reading, a read that filled its buffer is followed by one that takes whatever else has arrived
+// (up to 64 KiB, without waiting); later reads are served from those bytes, and the owner is told
+// before a read has to wait on the socket again, i.e. when everything one read brought is consumed.
 
 #include <boost/asio/compose.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,7 +17,11 @@
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
+#include <sys/socket.h>
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,6 +34,8 @@ class GatheringSocket {
 
   // Held bytes beyond this are sent at once: a burst of large messages is not copied.
   static constexpr std::size_t kGatherLimit = 64 * 1024;
+  // At most this much is taken ahead of what the reader asked for.
+  static constexpr std::size_t kReadAheadLimit = 64 * 1024;
 
   explicit GatheringSocket(socket_type socket) : socket_(std::move(socket)) {}
 
@@ -38,9 +47,14 @@ class GatheringSocket {
   void hold(bool held) noexcept { held_ = held; }
   bool has_pending() const noexcept { return !pending_.empty(); }
 
+  // Called whenever a read is about to wait on the socket.
+  void on_read_wait(std::function<void()> hook) { read_wait_ = std::move(hook); }
+  bool has_buffered_input() const noexcept { return ahead_used_ < ahead_size_; }
+
   template <class MutableBuffers, class Handler>
   auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
-    return socket_.async_read_some(buffers, std::forward<Handler>(handler));
+    return boost::asio::async_compose<Handler, void(boost::beast::error_code, std::size_t)>(
+        ReadOp<MutableBuffers>{*this, buffers}, handler, socket_);
   }
 
   template <class ConstBuffers, class Handler>
@@ -62,6 +76,59 @@ class GatheringSocket {
   }
 
  private:
+  template <class MutableBuffers>
+  struct ReadOp {
+    enum class Phase : std::uint8_t { Start, Served, Waited };
+    GatheringSocket& socket;
+    MutableBuffers buffers;
+    Phase phase = Phase::Start;
+
+    template <class Self>
+    void operator()(Self& self, boost::beast::error_code ec = {}, std::size_t read = 0) {
+      switch (phase) {
+        case Phase::Start:
+          break;
+        case Phase::Served:
+          return self.complete(ec, read);
+        case Phase::Waited:
+          if (!ec && read == boost::asio::buffer_size(buffers)) socket.read_ahead();
+          return self.complete(ec, read);
+      }
+      if (socket.has_buffered_input()) {
+        phase = Phase::Served;
+        const std::size_t served = socket.serve(buffers);
+        return boost::asio::post(socket.socket_.get_executor(),
+                                 boost::beast::bind_front_handler(std::move(self), ec, served));
+      }
+      phase = Phase::Waited;
+      if (socket.read_wait_) socket.read_wait_();
+      socket.socket_.async_read_some(buffers, std::move(self));
+    }
+  };
+
+  // Takes what has already arrived, without waiting; an empty or failed take leaves the socket's
+  // state for the next read to find.
+  void read_ahead() {
+    ahead_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadAheadLimit);
+    const ssize_t taken = ::recv(socket_.native_handle(), ahead_.get(), kReadAheadLimit, MSG_DONTWAIT);
+    ahead_used_ = 0;
+    ahead_size_ = taken > 0 ? static_cast<std::size_t>(taken) : 0;
+    if (ahead_size_ == 0) ahead_.reset();
+  }
+
+  template <class MutableBuffers>
+  std::size_t serve(const MutableBuffers& buffers) {
+    const std::size_t served = boost::asio::buffer_copy(
+        buffers, boost::asio::const_buffer(ahead_.get() + ahead_used_, ahead_size_ - ahead_used_));
+    ahead_used_ += served;
+    // An idle connection keeps no read-ahead buffer.
+    if (ahead_used_ == ahead_size_) {
+      ahead_.reset();
+      ahead_used_ = ahead_size_ = 0;
+    }
+    return served;
+  }
+
   template <class ConstBuffers>
   struct WriteOp {
     enum class Phase : std::uint8_t { Start, Gathered, Sent };
@@ -116,6 +183,10 @@ class GatheringSocket {
   socket_type socket_;
   std::vector<std::uint8_t> pending_;
   bool held_ = false;
+  std::unique_ptr<std::uint8_t[]> ahead_;
+  std::size_t ahead_used_ = 0;
+  std::size_t ahead_size_ = 0;
+  std::function<void()> read_wait_;
 };
 
 // Closing: the pending bytes go out before the socket is shut down.
