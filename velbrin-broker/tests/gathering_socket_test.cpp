@@ -28,7 +28,7 @@ class GatheredPair {
       EXPECT_FALSE(ec) << ec.message();
       accepted.set_value();
     });
-    server_.next_layer().on_read_wait([this] { ++read_waits_; });
+    server_.next_layer().on_read_wait([](void* waits) { ++*static_cast<int*>(waits); }, &read_waits_);
     runner_ = std::thread([this] { ioc_.run(); });
     client_.handshake("127.0.0.1", "/");
     accepted.get_future().wait();  // no write may start before the handshake finished

@@ -66,7 +66,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
       refused_ = true;
       return write_error_and_close(*refusal);
     }
-    ws_.next_layer().on_read_wait([this] { relayed_wakes_.release(); });
+    ws_.next_layer().on_read_wait([](void* wakes) { static_cast<WakeBatch*>(wakes)->release(); },
+                                  &relayed_wakes_);
     ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
       if (kind == websocket::frame_type::close) return;
       if (auto self = weak.lock()) refresh_connection(*self->shared_, self->conn_id_);

@@ -20,7 +20,6 @@
 #include <sys/socket.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -47,8 +46,13 @@ class GatheringSocket {
   void hold(bool held) noexcept { held_ = held; }
   bool has_pending() const noexcept { return !pending_.empty(); }
 
-  // Called whenever a read is about to wait on the socket.
-  void on_read_wait(std::function<void()> hook) { read_wait_ = std::move(hook); }
+  // Called with `context` whenever a read is about to wait on the socket. A plain function and a
+  // pointer, not a std::function: every connection carries it.
+  using ReadWaitHook = void (*)(void* context);
+  void on_read_wait(ReadWaitHook hook, void* context) noexcept {
+    read_wait_ = hook;
+    read_wait_context_ = context;
+  }
   bool has_buffered_input() const noexcept { return ahead_used_ < ahead_size_; }
 
   template <class MutableBuffers, class Handler>
@@ -101,7 +105,7 @@ class GatheringSocket {
                                  boost::beast::bind_front_handler(std::move(self), ec, served));
       }
       phase = Phase::Waited;
-      if (socket.read_wait_) socket.read_wait_();
+      if (socket.read_wait_ != nullptr) socket.read_wait_(socket.read_wait_context_);
       socket.socket_.async_read_some(buffers, std::move(self));
     }
   };
@@ -112,7 +116,7 @@ class GatheringSocket {
     ahead_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadAheadLimit);
     const ssize_t taken = ::recv(socket_.native_handle(), ahead_.get(), kReadAheadLimit, MSG_DONTWAIT);
     ahead_used_ = 0;
-    ahead_size_ = taken > 0 ? static_cast<std::size_t>(taken) : 0;
+    ahead_size_ = taken > 0 ? static_cast<std::uint32_t>(taken) : 0;
     if (ahead_size_ == 0) ahead_.reset();
   }
 
@@ -120,7 +124,7 @@ class GatheringSocket {
   std::size_t serve(const MutableBuffers& buffers) {
     const std::size_t served = boost::asio::buffer_copy(
         buffers, boost::asio::const_buffer(ahead_.get() + ahead_used_, ahead_size_ - ahead_used_));
-    ahead_used_ += served;
+    ahead_used_ += static_cast<std::uint32_t>(served);
     // An idle connection keeps no read-ahead buffer.
     if (ahead_used_ == ahead_size_) {
       ahead_.reset();
@@ -184,9 +188,10 @@ class GatheringSocket {
   std::vector<std::uint8_t> pending_;
   bool held_ = false;
   std::unique_ptr<std::uint8_t[]> ahead_;
-  std::size_t ahead_used_ = 0;
-  std::size_t ahead_size_ = 0;
-  std::function<void()> read_wait_;
+  std::uint32_t ahead_used_ = 0;  // the read-ahead is at most 64 KiB
+  std::uint32_t ahead_size_ = 0;
+  ReadWaitHook read_wait_ = nullptr;
+  void* read_wait_context_ = nullptr;
 };
 
 // Closing: the pending bytes go out before the socket is shut down.
