@@ -19,6 +19,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -110,14 +111,19 @@ class GatheringSocket {
     }
   };
 
-  // Takes what has already arrived, without waiting; an empty or failed take leaves the socket's
-  // state for the next read to find.
+  // Takes what has already arrived, without waiting. The kernel is asked how much that is first:
+  // most takes after a small read find nothing, and those then touch no memory at all. A failed
+  // take leaves the socket's state for the next read to find.
   void read_ahead() {
-    ahead_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadAheadLimit);
-    const ssize_t taken = ::recv(socket_.native_handle(), ahead_.get(), kReadAheadLimit, MSG_DONTWAIT);
+    boost::beast::error_code ec;
+    const std::size_t arrived = std::min(socket_.available(ec), kReadAheadLimit);
+    if (ec || arrived == 0) return;
+    auto taken_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(arrived);
+    const ssize_t taken = ::recv(socket_.native_handle(), taken_bytes.get(), arrived, MSG_DONTWAIT);
+    if (taken <= 0) return;
+    ahead_ = std::move(taken_bytes);
+    ahead_size_ = static_cast<std::uint32_t>(taken);
     ahead_used_ = 0;
-    ahead_size_ = taken > 0 ? static_cast<std::uint32_t>(taken) : 0;
-    if (ahead_size_ == 0) ahead_.reset();
   }
 
   template <class MutableBuffers>
