@@ -8,6 +8,7 @@
 // (up to 64 KiB, without waiting); later reads are served from those bytes, and the owner is told
 // before a read has to wait on the socket again, i.e. when everything one read brought is consumed.
 
+#include <boost/asio/associator.hpp>
 #include <boost/asio/compose.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,11 +58,36 @@ class GatheringSocket {
   }
   bool has_buffered_input() const noexcept { return ahead_used_ < ahead_size_; }
 
+  // Reads from the bytes taken ahead when there are any (completing through the executor), else
+  // from the socket. The handler is wrapped only by a small completion, never a composed
+  // operation: an idle connection's pending read stays as small as a plain socket read.
   template <class MutableBuffers, class Handler>
-  auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
-    return boost::asio::async_compose<Handler, void(boost::beast::error_code, std::size_t)>(
-        ReadOp<MutableBuffers>{*this, buffers}, handler, socket_);
+  void async_read_some(const MutableBuffers& buffers, Handler&& handler) {
+    if (has_buffered_input()) {
+      const std::size_t served = serve(buffers);
+      boost::asio::post(socket_.get_executor(),
+                        boost::beast::bind_front_handler(std::forward<Handler>(handler),
+                                                         boost::beast::error_code{}, served));
+      return;
+    }
+    if (read_wait_ != nullptr) read_wait_(read_wait_context_);
+    socket_.async_read_some(buffers,
+                            ReadCompletion<std::decay_t<Handler>>{*this, boost::asio::buffer_size(buffers),
+                                                                  std::forward<Handler>(handler)});
   }
+
+  // Completes a socket read; one that filled the reader's buffer is followed by a read-ahead.
+  template <class Handler>
+  struct ReadCompletion {
+    GatheringSocket& socket;
+    std::size_t asked;
+    Handler handler;
+
+    void operator()(boost::beast::error_code ec, std::size_t read) {
+      if (!ec && read == asked) socket.read_ahead();
+      std::move(handler)(ec, read);
+    }
+  };
 
   template <class ConstBuffers, class Handler>
   auto async_write_some(const ConstBuffers& buffers, Handler&& handler) {
@@ -81,36 +108,6 @@ class GatheringSocket {
   }
 
  private:
-  template <class MutableBuffers>
-  struct ReadOp {
-    enum class Phase : std::uint8_t { Start, Served, Waited };
-    GatheringSocket& socket;
-    MutableBuffers buffers;
-    Phase phase = Phase::Start;
-
-    template <class Self>
-    void operator()(Self& self, boost::beast::error_code ec = {}, std::size_t read = 0) {
-      switch (phase) {
-        case Phase::Start:
-          break;
-        case Phase::Served:
-          return self.complete(ec, read);
-        case Phase::Waited:
-          if (!ec && read == boost::asio::buffer_size(buffers)) socket.read_ahead();
-          return self.complete(ec, read);
-      }
-      if (socket.has_buffered_input()) {
-        phase = Phase::Served;
-        const std::size_t served = socket.serve(buffers);
-        return boost::asio::post(socket.socket_.get_executor(),
-                                 boost::beast::bind_front_handler(std::move(self), ec, served));
-      }
-      phase = Phase::Waited;
-      if (socket.read_wait_ != nullptr) socket.read_wait_(socket.read_wait_context_);
-      socket.socket_.async_read_some(buffers, std::move(self));
-    }
-  };
-
   // Takes what has already arrived, without waiting. The kernel is asked how much that is first:
   // most takes after a small read find nothing, and those then touch no memory at all. A failed
   // take leaves the socket's state for the next read to find.
@@ -215,3 +212,18 @@ void async_teardown(boost::beast::role_type role, GatheringSocket& socket, Handl
 }
 
 }  // namespace velbrin::broker
+
+// The read completion runs where, and allocates as, the handler it wraps would.
+template <template <class, class> class Associator, class Handler, class DefaultCandidate>
+struct boost::asio::associator<Associator, velbrin::broker::GatheringSocket::ReadCompletion<Handler>,
+                               DefaultCandidate> : Associator<Handler, DefaultCandidate> {
+  static typename Associator<Handler, DefaultCandidate>::type get(
+      const velbrin::broker::GatheringSocket::ReadCompletion<Handler>& completion) noexcept {
+    return Associator<Handler, DefaultCandidate>::get(completion.handler);
+  }
+  static auto get(const velbrin::broker::GatheringSocket::ReadCompletion<Handler>& completion,
+                  const DefaultCandidate& candidate) noexcept
+      -> decltype(Associator<Handler, DefaultCandidate>::get(completion.handler, candidate)) {
+    return Associator<Handler, DefaultCandidate>::get(completion.handler, candidate);
+  }
+};
