@@ -28,6 +28,7 @@ class GatheredPair {
       EXPECT_FALSE(ec) << ec.message();
       accepted.set_value();
     });
+    server_.next_layer().on_read_wait([](void* waits) { ++*static_cast<int*>(waits); }, &read_waits_);
     runner_ = std::thread([this] { ioc_.run(); });
     client_.handshake("127.0.0.1", "/");
     accepted.get_future().wait();  // no write may start before the handshake finished
@@ -67,11 +68,37 @@ class GatheredPair {
     return future;
   }
 
+  // Reads `count` messages on the server side; gives them with how often a read had to wait.
+  struct ServerRead {
+    std::vector<std::string> messages;
+    int waits = 0;
+  };
+  std::future<ServerRead> server_reads(std::size_t count) {
+    auto done = std::make_shared<std::promise<ServerRead>>();
+    auto future = done->get_future();
+    asio::post(ioc_, [this, count, done] {
+      read_waits_ = 0;
+      received_.clear();
+      read_next(count, done);
+    });
+    return future;
+  }
+
+  void client_writes(const std::vector<std::string>& messages) {
+    client_.binary(true);
+    for (const auto& message : messages) client_.write(asio::buffer(message));
+  }
+
   beast::error_code client_read_error() {
     beast::flat_buffer buffer;
     beast::error_code ec;
     client_.read(buffer, ec);
     return ec;
+  }
+
+  std::size_t server_available() {
+    std::this_thread::sleep_for(50ms);  // time for anything sent to arrive
+    return server_.next_layer().next_layer().available();
   }
 
   std::size_t client_available() {
@@ -86,6 +113,16 @@ class GatheredPair {
   }
 
  private:
+  void read_next(std::size_t left, const std::shared_ptr<std::promise<ServerRead>>& done) {
+    if (left == 0) return done->set_value({received_, read_waits_});
+    server_.async_read(read_buffer_, [this, left, done](beast::error_code ec, std::size_t) {
+      EXPECT_FALSE(ec) << ec.message();
+      received_.push_back(beast::buffers_to_string(read_buffer_.cdata()));
+      read_buffer_.clear();
+      read_next(left - 1, done);
+    });
+  }
+
   void write_next(std::size_t index, bool flush) {
     if (index == sent_.size()) {
       if (!flush) return done_.set_value();
@@ -110,6 +147,9 @@ class GatheredPair {
   websocket::stream<tcp::socket> client_{client_ioc_};
   std::vector<std::string> sent_;
   std::promise<void> done_;
+  beast::flat_buffer read_buffer_;
+  std::vector<std::string> received_;
+  int read_waits_ = 0;
   std::thread runner_;
 };
 
@@ -152,6 +192,42 @@ TEST(GatheringSocket, ClosingSendsHeldMessagesFirst) {
   EXPECT_EQ(pair.client_reads(), "last words");
   EXPECT_EQ(pair.client_read_error(), websocket::error::closed);
   closed.wait();
+}
+
+std::vector<std::string> numbered_messages(std::size_t count, std::size_t size) {
+  std::vector<std::string> messages;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string message(size, static_cast<char>('a' + i % 26));
+    message[size / 2] = static_cast<char>('0' + i % 10);
+    messages.push_back(std::move(message));
+  }
+  return messages;
+}
+
+// Messages that arrived together are read from what one socket read took: the owner hears of a
+// wait once, not once per message.
+TEST(GatheringSocket, MessagesThatArrivedTogetherAreReadWithOneWait) {
+  GatheredPair pair;
+  const auto messages = numbered_messages(12, 4000);  // together well under the read-ahead limit
+  pair.client_writes(messages);
+  EXPECT_GE(pair.server_available(), 12u * 4000);
+  const auto read = pair.server_reads(messages.size()).get();
+  EXPECT_EQ(read.messages, messages);
+  EXPECT_EQ(read.waits, 1);
+}
+
+// Messages larger than what is read ahead, and a reader that waits before anything arrived, still
+// get every byte in order.
+TEST(GatheringSocket, ReadsLargerThanTheReadAheadArriveWholeInOrder) {
+  GatheredPair pair;
+  auto reading = pair.server_reads(4);
+  std::this_thread::sleep_for(50ms);  // the server is waiting on the socket first
+  auto messages = numbered_messages(3, GatheringSocket::kReadAheadLimit + 1234);
+  messages.emplace_back("tail");
+  pair.client_writes(messages);
+  const auto read = reading.get();
+  EXPECT_EQ(read.messages, messages);
+  EXPECT_GE(read.waits, 1);
 }
 
 }  // namespace

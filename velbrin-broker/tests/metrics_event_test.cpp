@@ -44,6 +44,39 @@ TEST(BrokerEvents, LinesAreCompactAndOrdered) {
   EXPECT_EQ(duration_ms(-std::chrono::seconds(1)), 0u);
 }
 
+// Offers made under a batch wake each receiver once, and only when the batch is released.
+TEST(BrokerQueues, BatchedOffersWakeEachReceiverOnceOnRelease) {
+  auto budget = std::make_shared<RelayBudget>();
+  budget->limit = 10000;
+  auto frame = reserve_relay_bytes(std::vector<std::uint8_t>(10, 1), budget);
+  std::vector<std::shared_ptr<ConnQueues>> queues;
+  std::vector<int> wakes_seen(2, 0);
+  for (int i = 0; i < 2; ++i) {
+    queues.push_back(std::make_shared<ConnQueues>(4, 8, 1000));
+    queues.back()->wake = [&wakes_seen, i] { ++wakes_seen[i]; };
+  }
+  ConnHandle first(queues[0]);
+  ConnHandle second(queues[1]);
+  WakeBatch wakes;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(first.enqueue_frame(frame, Lane::Frame, wakes));
+    EXPECT_TRUE(second.enqueue_frame(frame, Lane::Frame, wakes));
+  }
+  EXPECT_TRUE(second.enqueue_bootstrap_done({}, {}, wakes));
+  EXPECT_EQ(wakes_seen, (std::vector<int>{0, 0}));
+  wakes.release();
+  EXPECT_EQ(wakes_seen, (std::vector<int>{1, 1}));
+  wakes.release();  // nothing new since: no wake-up
+  EXPECT_EQ(wakes_seen, (std::vector<int>{1, 1}));
+  EXPECT_EQ(queues[0]->frames.size(), 3u);
+  EXPECT_EQ(queues[1]->frames.size(), 4u);
+  std::deque<DataItem> drained[2];
+  for (int i = 0; i < 2; ++i) {
+    std::lock_guard lock(queues[i]->mutex);
+    drained[i].swap(queues[i]->frames);
+  }
+}
+
 TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   auto queues = std::make_shared<ConnQueues>(2, 2, 1000);
   ConnHandle handle(queues);
@@ -51,10 +84,11 @@ TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   budget->limit = 10000;
   auto frame = reserve_relay_bytes(std::vector<std::uint8_t>(400, 1), budget);
   EXPECT_EQ(budget->used.load(), 400u);
-  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer));
-  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame));
-  EXPECT_FALSE(handle.enqueue_frame(frame, Lane::Frame));  // frame permits used up across both lanes
-  EXPECT_TRUE(handle.enqueue_bootstrap_done({}, {}));
+  WakeBatch wakes;
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer, wakes));
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame, wakes));
+  EXPECT_FALSE(handle.enqueue_frame(frame, Lane::Frame, wakes));  // frame permits used up across both lanes
+  EXPECT_TRUE(handle.enqueue_bootstrap_done({}, {}, wakes));
   EXPECT_TRUE(handle.offer_control(ControlItem{}));
   EXPECT_TRUE(handle.offer_control(ControlItem{}));
   EXPECT_FALSE(handle.offer_control(ControlItem{}));
@@ -67,8 +101,8 @@ TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   }
   // The transfer item's permits came back; a frame larger than the free bytes is still refused.
   auto big = reserve_relay_bytes(std::vector<std::uint8_t>(700, 1), budget);
-  EXPECT_FALSE(handle.enqueue_frame(big, Lane::Frame));
-  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer));
+  EXPECT_FALSE(handle.enqueue_frame(big, Lane::Frame, wakes));
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer, wakes));
   frame.reset();
   big.reset();
   // Items give their permits back under the queue's lock, so they are destroyed outside it.

@@ -1,6 +1,9 @@
 // The connection task of one WebSocket: registration, the priority loop over the close signal,
 // the control queue, the two data lanes, the socket and the authentication deadline, and the
 // unregistration when the connection ends. It is the only writer of its socket.
+// The receivers of the frames it relays are woken once per batch: when everything one socket read
+// brought has been dispatched (the read is about to wait), before a control message is handled,
+// before any write of its own and when it ends.
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -63,6 +66,8 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
       refused_ = true;
       return write_error_and_close(*refusal);
     }
+    ws_.next_layer().on_read_wait([](void* wakes) { static_cast<WakeBatch*>(wakes)->release(); },
+                                  &relayed_wakes_);
     ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
       if (kind == websocket::frame_type::close) return;
       if (auto self = weak.lock()) refresh_connection(*self->shared_, self->conn_id_);
@@ -203,10 +208,12 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     const auto* bytes = static_cast<const std::uint8_t*>(data.data());
     DispatchResult result;
     if (inbound_text_) {
+      relayed_wakes_.release();
       result = dispatch_text(*shared_, conn_id_, source_,
                              std::string_view(reinterpret_cast<const char*>(bytes), data.size()));
     } else {
-      result = dispatch_binary(*shared_, conn_id_, std::vector<std::uint8_t>(bytes, bytes + data.size()));
+      result = dispatch_binary(*shared_, conn_id_, std::vector<std::uint8_t>(bytes, bytes + data.size()),
+                               relayed_wakes_);
     }
     release_read_buffer();
     if (result.violation) return write_error_and_close(*result.violation);
@@ -292,6 +299,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   }
 
   void begin_write() {
+    relayed_wakes_.release();
     writing_ = true;
     write_deadline_ = Clock::now() + write_timeout_;
     if (!watchdog_armed_) arm_watchdog();
@@ -318,6 +326,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   void finish() {
     if (ended_) return;
     ended_ = true;
+    relayed_wakes_.release();
     auth_timer_.cancel();
     write_timer_.cancel();
     // Drop the receiving sides: queued items give their permits and reservations back.
@@ -365,6 +374,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   std::optional<RelayReservation> read_charge_;
   std::string write_text_;
   std::optional<DataItem> current_;
+  WakeBatch relayed_wakes_;
   Instant write_deadline_;
   std::atomic<bool> wake_posted_{false};
   bool reading_ = false;

@@ -203,9 +203,9 @@ DispatchResult dispatch_text(BrokerShared& shared, std::uint64_t conn_id, const 
   return verdict_of(shared, conn_id, handle_control_message(shared, conn_id, source, std::move(*message)));
 }
 
-DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id,
-                               std::vector<std::uint8_t> payload) {
-  return verdict_of(shared, conn_id, relay_sealed_frame(shared, conn_id, std::move(payload)));
+DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id, std::vector<std::uint8_t> payload,
+                               WakeBatch& wakes) {
+  return verdict_of(shared, conn_id, relay_sealed_frame(shared, conn_id, std::move(payload), wakes));
 }
 
 }  // namespace velbrin::broker

@@ -22,8 +22,9 @@ struct DispatchResult {
 
 DispatchResult dispatch_text(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source,
                              std::string_view text);
-DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id,
-                               std::vector<std::uint8_t> payload);
+// The receivers of a relayed frame are woken when `wakes` is released.
+DispatchResult dispatch_binary(BrokerShared& shared, std::uint64_t conn_id, std::vector<std::uint8_t> payload,
+                               WakeBatch& wakes);
 // A WebSocket Ping or Pong refreshes the connection's room.
 void refresh_connection(BrokerShared& shared, std::uint64_t conn_id);
 HandlerOutcome handle_control_message(BrokerShared& shared, std::uint64_t conn_id, const IpAddress& source,

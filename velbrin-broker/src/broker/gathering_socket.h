@@ -4,7 +4,11 @@
 // pending buffer and complete at once; the next write that is not held sends the pending bytes
 // and its own in one gathered system call, and a flush sends what is pending. So a connection that
 // finds several messages queued writes them with one system call instead of one each.
+// Reading, a read that filled its buffer is followed by one that takes whatever else has arrived
+// (up to 64 KiB, without waiting); later reads are served from those bytes, and the owner is told
+// before a read has to wait on the socket again, i.e. when everything one read brought is consumed.
 
+#include <boost/asio/associator.hpp>
 #include <boost/asio/compose.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -14,7 +18,12 @@
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +36,8 @@ class GatheringSocket {
 
   // Held bytes beyond this are sent at once: a burst of large messages is not copied.
   static constexpr std::size_t kGatherLimit = 64 * 1024;
+  // At most this much is taken ahead of what the reader asked for.
+  static constexpr std::size_t kReadAheadLimit = 64 * 1024;
 
   explicit GatheringSocket(socket_type socket) : socket_(std::move(socket)) {}
 
@@ -38,10 +49,45 @@ class GatheringSocket {
   void hold(bool held) noexcept { held_ = held; }
   bool has_pending() const noexcept { return !pending_.empty(); }
 
-  template <class MutableBuffers, class Handler>
-  auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
-    return socket_.async_read_some(buffers, std::forward<Handler>(handler));
+  // Called with `context` whenever a read is about to wait on the socket. A plain function and a
+  // pointer, not a std::function: every connection carries it.
+  using ReadWaitHook = void (*)(void* context);
+  void on_read_wait(ReadWaitHook hook, void* context) noexcept {
+    read_wait_ = hook;
+    read_wait_context_ = context;
   }
+  bool has_buffered_input() const noexcept { return ahead_used_ < ahead_size_; }
+
+  // Reads from the bytes taken ahead when there are any (completing through the executor), else
+  // from the socket. The handler is wrapped only by a small completion, never a composed
+  // operation: an idle connection's pending read stays as small as a plain socket read.
+  template <class MutableBuffers, class Handler>
+  void async_read_some(const MutableBuffers& buffers, Handler&& handler) {
+    if (has_buffered_input()) {
+      const std::size_t served = serve(buffers);
+      boost::asio::post(socket_.get_executor(),
+                        boost::beast::bind_front_handler(std::forward<Handler>(handler),
+                                                         boost::beast::error_code{}, served));
+      return;
+    }
+    if (read_wait_ != nullptr) read_wait_(read_wait_context_);
+    socket_.async_read_some(buffers,
+                            ReadCompletion<std::decay_t<Handler>>{*this, boost::asio::buffer_size(buffers),
+                                                                  std::forward<Handler>(handler)});
+  }
+
+  // Completes a socket read; one that filled the reader's buffer is followed by a read-ahead.
+  template <class Handler>
+  struct ReadCompletion {
+    GatheringSocket& socket;
+    std::size_t asked;
+    Handler handler;
+
+    void operator()(boost::beast::error_code ec, std::size_t read) {
+      if (!ec && read == asked) socket.read_ahead();
+      std::move(handler)(ec, read);
+    }
+  };
 
   template <class ConstBuffers, class Handler>
   auto async_write_some(const ConstBuffers& buffers, Handler&& handler) {
@@ -62,6 +108,34 @@ class GatheringSocket {
   }
 
  private:
+  // Takes what has already arrived, without waiting. The kernel is asked how much that is first:
+  // most takes after a small read find nothing, and those then touch no memory at all. A failed
+  // take leaves the socket's state for the next read to find.
+  void read_ahead() {
+    boost::beast::error_code ec;
+    const std::size_t arrived = std::min(socket_.available(ec), kReadAheadLimit);
+    if (ec || arrived == 0) return;
+    auto taken_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(arrived);
+    const ssize_t taken = ::recv(socket_.native_handle(), taken_bytes.get(), arrived, MSG_DONTWAIT);
+    if (taken <= 0) return;
+    ahead_ = std::move(taken_bytes);
+    ahead_size_ = static_cast<std::uint32_t>(taken);
+    ahead_used_ = 0;
+  }
+
+  template <class MutableBuffers>
+  std::size_t serve(const MutableBuffers& buffers) {
+    const std::size_t served = boost::asio::buffer_copy(
+        buffers, boost::asio::const_buffer(ahead_.get() + ahead_used_, ahead_size_ - ahead_used_));
+    ahead_used_ += static_cast<std::uint32_t>(served);
+    // An idle connection keeps no read-ahead buffer.
+    if (ahead_used_ == ahead_size_) {
+      ahead_.reset();
+      ahead_used_ = ahead_size_ = 0;
+    }
+    return served;
+  }
+
   template <class ConstBuffers>
   struct WriteOp {
     enum class Phase : std::uint8_t { Start, Gathered, Sent };
@@ -116,6 +190,11 @@ class GatheringSocket {
   socket_type socket_;
   std::vector<std::uint8_t> pending_;
   bool held_ = false;
+  std::unique_ptr<std::uint8_t[]> ahead_;
+  std::uint32_t ahead_used_ = 0;  // the read-ahead is at most 64 KiB
+  std::uint32_t ahead_size_ = 0;
+  ReadWaitHook read_wait_ = nullptr;
+  void* read_wait_context_ = nullptr;
 };
 
 // Closing: the pending bytes go out before the socket is shut down.
@@ -133,3 +212,18 @@ void async_teardown(boost::beast::role_type role, GatheringSocket& socket, Handl
 }
 
 }  // namespace velbrin::broker
+
+// The read completion runs where, and allocates as, the handler it wraps would.
+template <template <class, class> class Associator, class Handler, class DefaultCandidate>
+struct boost::asio::associator<Associator, velbrin::broker::GatheringSocket::ReadCompletion<Handler>,
+                               DefaultCandidate> : Associator<Handler, DefaultCandidate> {
+  static typename Associator<Handler, DefaultCandidate>::type get(
+      const velbrin::broker::GatheringSocket::ReadCompletion<Handler>& completion) noexcept {
+    return Associator<Handler, DefaultCandidate>::get(completion.handler);
+  }
+  static auto get(const velbrin::broker::GatheringSocket::ReadCompletion<Handler>& completion,
+                  const DefaultCandidate& candidate) noexcept
+      -> decltype(Associator<Handler, DefaultCandidate>::get(completion.handler, candidate)) {
+    return Associator<Handler, DefaultCandidate>::get(completion.handler, candidate);
+  }
+};

@@ -1,5 +1,7 @@
 #include "broker/queues.h"
 
+#include <algorithm>
+
 namespace velbrin::broker {
 
 ConnQueues::ConnQueues(std::uint64_t control_capacity_, std::uint64_t data_frames, std::uint64_t data_bytes)
@@ -17,6 +19,17 @@ void ConnQueues::give_back(std::uint64_t bytes) {
 
 void ConnQueues::notify() {
   if (wake) wake();
+}
+
+void WakeBatch::add(const std::shared_ptr<ConnQueues>& queues) {
+  // A room has few receivers, so a scan beats a set.
+  if (std::find(waiting_.begin(), waiting_.end(), queues) == waiting_.end()) waiting_.push_back(queues);
+}
+
+void WakeBatch::release() {
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const auto& queues : waiting) queues->notify();
 }
 
 DataItem::DataItem(DataItem&& other) noexcept
@@ -74,7 +87,7 @@ bool ConnHandle::receiver_gone() const {
   return queues_->receiver_gone;
 }
 
-bool ConnHandle::enqueue_frame(const FramePtr& frame, Lane lane) const {
+bool ConnHandle::enqueue_frame(const FramePtr& frame, Lane lane, WakeBatch& wakes) const {
   const std::uint64_t length = frame->bytes.size();
   if (length > UINT32_MAX) return false;
   {
@@ -95,11 +108,12 @@ bool ConnHandle::enqueue_frame(const FramePtr& frame, Lane lane) const {
     item.owner = queues_;
     queue.push_back(std::move(item));
   }
-  queues_->notify();
+  wakes.add(queues_);
   return true;
 }
 
-bool ConnHandle::enqueue_bootstrap_done(const ShareId& sid, const ShareId& client_id) const {
+bool ConnHandle::enqueue_bootstrap_done(const ShareId& sid, const ShareId& client_id,
+                                        WakeBatch& wakes) const {
   {
     std::lock_guard lock(queues_->mutex);
     if (queues_->receiver_gone || queues_->frames.size() >= queues_->frame_lane_capacity) return false;
@@ -107,7 +121,7 @@ bool ConnHandle::enqueue_bootstrap_done(const ShareId& sid, const ShareId& clien
     item.marker = BootstrapDone{sid, client_id};
     queues_->frames.push_back(std::move(item));
   }
-  queues_->notify();
+  wakes.add(queues_);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "broker/counters.h"
 #include "broker/relay_plan.h"
@@ -79,6 +80,23 @@ struct ConnQueues {
   void notify();
 };
 
+// Wake-ups held back while the frames one read of a host brought are relayed: each receiving
+// connection is woken once for the whole batch, so its writer finds them all queued.
+class WakeBatch {
+ public:
+  WakeBatch() = default;
+  WakeBatch(const WakeBatch&) = delete;
+  WakeBatch& operator=(const WakeBatch&) = delete;
+  ~WakeBatch() { release(); }
+
+  void add(const std::shared_ptr<ConnQueues>& queues);
+  // Wakes every connection added since the last release.
+  void release();
+
+ private:
+  std::vector<std::shared_ptr<ConnQueues>> waiting_;
+};
+
 // The sending side kept in the `outbound` registry. Dropping it ends the connection's queues.
 class ConnHandle {
  public:
@@ -90,8 +108,9 @@ class ConnHandle {
   ~ConnHandle();
 
   bool offer_control(ControlItem item) const;
-  bool enqueue_frame(const FramePtr& frame, Lane lane) const;
-  bool enqueue_bootstrap_done(const ShareId& sid, const ShareId& client_id) const;
+  // Frame offers wake the receiver through `wakes`, when the caller releases it.
+  bool enqueue_frame(const FramePtr& frame, Lane lane, WakeBatch& wakes) const;
+  bool enqueue_bootstrap_done(const ShareId& sid, const ShareId& client_id, WakeBatch& wakes) const;
   void post_close(CloseSignal signal) const;
   // The connection's task has ended: offers fail because it is leaving, not because it is slow.
   bool receiver_gone() const;

@@ -121,7 +121,7 @@ void budget_exhausted(BrokerShared& shared, std::uint64_t conn_id, const relay::
 
 }  // namespace
 
-void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
+void carry_out_plan(BrokerShared& shared, RelayPlan plan, WakeBatch& wakes) {
   log_attachment_progress(shared.counters, plan.offered, plan.completed);
   if (!plan.replies.empty()) {
     std::vector<ControlDelivery> replies;
@@ -144,9 +144,9 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
         Delivery& d = deliveries[next];
         if (std::find(closed.begin(), closed.end(), d.target) != closed.end()) continue;
         auto it = shared.outbound.find(d.target);
-        const bool queued =
-            it != shared.outbound.end() && (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id)
-                                                     : it->second.enqueue_frame(d.frame, d.lane));
+        const bool queued = it != shared.outbound.end() &&
+                            (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id, wakes)
+                                      : it->second.enqueue_frame(d.frame, d.lane, wakes));
         if (!queued) {
           // A connection whose task already ended leaves through its own departure (a host's room
           // then waits for its resume); treating it as a slow consumer would close the room.
@@ -174,7 +174,7 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan) {
 }
 
 HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id,
-                                  std::vector<std::uint8_t> payload) {
+                                  std::vector<std::uint8_t> payload, WakeBatch& wakes) {
   std::lock_guard gate(shared.relay_gate);
   auto envelope = relay::decode_sealed_frame(payload);
   if (!envelope) {
@@ -201,7 +201,7 @@ HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id,
     }
     return HandlerOutcome::violation(decision.error().code);
   }
-  carry_out_plan(shared, std::move(*decision));
+  carry_out_plan(shared, std::move(*decision), wakes);
   return HandlerOutcome::proceed();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sealed frame relay: one frame at a time for the whole broker, decided under the `state`
-// lock and carried out with non-waiting offers to the receivers' queues.
+// lock and carried out with non-waiting offers to the receivers' queues. The receivers are woken
+// when the caller releases `wakes`, so one read's frames reach each writer in one wake-up.
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace velbrin::broker {
 
 HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id,
-                                  std::vector<std::uint8_t> payload);
-void carry_out_plan(BrokerShared& shared, RelayPlan plan);
+                                  std::vector<std::uint8_t> payload, WakeBatch& wakes);
+void carry_out_plan(BrokerShared& shared, RelayPlan plan, WakeBatch& wakes);
 
 }  // namespace velbrin::broker
