@@ -114,7 +114,15 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
   std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
     (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
   });
-  ASSERT_TRUE(reaches<bridge_status::Ready>(bridge.status()));
+  if (!reaches<bridge_status::Ready>(bridge.status())) {
+    // Ends the room first, so the executor thread ends and the failure is reported, not a crash.
+    const BridgeTaskStatus seen = bridge.status().current();
+    const auto* stopped = std::get_if<bridge_status::Stopped>(&seen);
+    handle->reset();
+    executor.join();
+    FAIL() << "the bridge did not become ready: state " << seen.index() << " "
+           << (stopped ? stopped->text : "");
+  }
 
   // A wrong secret is dropped silently; the bridge stays attachable.
   const int intruder = connect_to(bridge.endpoint());
