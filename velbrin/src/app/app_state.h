@@ -23,6 +23,7 @@
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
+#include "app/message_records.h"
 #include "app/runtime_event.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
@@ -135,7 +136,8 @@ struct CloseWindowAfterShutdown {
 };
 struct ExitAfterShutdown {};
 struct RestartForUpdateAfterShutdown {};
-using ShutdownAction = std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
+using ShutdownAction =
+    std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
 
 // A live session waiting its turn to stop: open (0), being stopped (1), closed (2), killed (3).
 struct ClosingSession {
@@ -190,9 +192,22 @@ struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
 };
 
+// Set to give up a room creation in flight: the job then drops the room it made.
+using AbortFlag = std::shared_ptr<std::atomic<bool>>;
+
 struct ShareDialog {
   std::uint64_t pane_slot = 0;
-  bool connecting = false;
+  bool connecting = false;  // a room creation runs
+  std::string label;
+  std::vector<ServerOption> servers;  // zero or one entry
+  std::string custom_url;
+  std::optional<ServerOption> selected_server;
+  std::optional<std::string> error;
+  std::optional<std::chrono::steady_clock::time_point> connect_started;
+  WindowId window;
+  std::uint64_t generation = 0;  // this dialog and its connect attempt; never 0
+  bool use_other_server = false;
+  AbortFlag task;
 };
 
 struct JoinDialog {
@@ -370,6 +385,7 @@ struct App {
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   std::optional<ShareDialog> share_dialog;
+  std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;

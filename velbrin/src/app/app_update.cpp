@@ -21,6 +21,7 @@
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
 #include "handlers/session_reaping.h"
+#include "handlers/share_dialog.h"
 #include "handlers/shutdown.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_zoom.h"
@@ -235,6 +236,45 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](OpenShareDialog& open) { return handlers::open_share_dialog(app, PaneId{open.pane_slot}); },
+      [&](ShareUseAnotherServerToggled& toggled) {
+        handlers::toggle_share_other_server(app, toggled.on);
+        if (!toggled.on || !app.share_dialog || !app.share_dialog->use_other_server) return Task{};
+        return action_task(ToolkitAction{FocusTextInput{"velbrin-live-share-server-input", ""}});
+      },
+      [&](ShareServerChosen& chosen) {
+        handlers::choose_share_server(app, chosen.server);
+        return Task{};
+      },
+      [&](ShareServerUrlChanged& changed) {
+        handlers::edit_share_server_url(app, std::move(changed.text));
+        return Task{};
+      },
+      [&](ShareConnect&) { return handlers::start_sharing(app, context.isolated); },
+      [&](CancelShareDialog&) {
+        if (handlers::close_share_dialog(app))
+          app.status_notice = StatusNotice{"Live Share connection canceled; terminal remains active",
+                                           std::chrono::steady_clock::now()};
+        return Task{};
+      },
+      [&](ShareConnectResult& result) {
+        handlers::finish_share_start(app, std::move(result), context.clipboard);
+        return Task{};
+      },
+      [&](ShareConnectTimeoutTick&) {
+        if (handlers::share_connect_timed_out(app, std::chrono::steady_clock::now()))
+          handlers::expire_share_connect(app, PaneId{app.share_dialog->pane_slot},
+                                         app.share_dialog->generation);
+        return Task{};
+      },
+      [&](CopyShareBrowserLink& copy) {
+        handlers::copy_share_browser_link(app, PaneId{copy.pane_slot}, context.clipboard);
+        return Task{};
+      },
+      [&](RotateShareInvite& rotate) {
+        handlers::rotate_share_invite(app, PaneId{rotate.pane_slot});
+        return Task{};
+      },
       [&](auto&) { return Task{}; },
   });
 }

@@ -15,6 +15,10 @@
 
 #include "app/ids.h"
 
+namespace velbrin::live_share {
+class ShareHandle;
+}
+
 namespace velbrin::app {
 
 // One file copied into the staging folder, ready for the relay.
@@ -43,24 +47,22 @@ struct ShareRequest {
   friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
 };
 
+// A pane that is being shared: the room's handle; dropping the last copy stops sharing.
+struct LiveShareHostHandle {
+  std::shared_ptr<live_share::ShareHandle> share;
+  friend bool operator==(const LiveShareHostHandle&, const LiveShareHostHandle&) = default;
+};
+
 enum class RelayCommand : std::uint8_t { RotateInvite, Close };
 
-// The command queue between the GUI and one running relay engine (host or joiner), and the
-// state the engine reports back. Shared by both sides; every field is read under `lock`.
+// The command queue between the GUI and a joined session's relay engine, and the state the
+// engine reports back; every field is read under `lock`.
 struct RelayChannel {
   std::mutex lock;
   std::deque<RelayCommand> commands;
   bool closed = false;               // the engine has stopped taking commands
   bool state_available = true;       // the engine can report its sharing state
   std::optional<std::string> error;  // why the engine stopped
-};
-
-// A pane that is being shared: its room and the link joiners open in a browser.
-struct LiveShareHostHandle {
-  std::string room_id;
-  std::string browser_link;
-  std::shared_ptr<RelayChannel> channel;
-  friend bool operator==(const LiveShareHostHandle&, const LiveShareHostHandle&) = default;
 };
 
 // A session joined from another machine, ready to become a pane.

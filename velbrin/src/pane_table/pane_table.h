@@ -18,6 +18,10 @@
 #include "session/terminal.h"
 #include "vt/session_status.h"
 
+namespace velbrin::live_share {
+class ShareHandle;
+}
+
 namespace velbrin::pane_table {
 
 struct PaneSession {
@@ -33,7 +37,8 @@ struct PaneSession {
   // Live Share: a share being started, the host's record once shared, the relay's record of a
   // session joined from elsewhere.
   bool share_starting = false;
-  live_share::SharedSharingState share;
+  live_share::SharedSharingState share;                 // the state of `share_host`'s room, for the views
+  std::shared_ptr<live_share::ShareHandle> share_host;  // dropping the last copy stops sharing
   live_share::SharedRelayState relay;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;

@@ -14,7 +14,7 @@ namespace velbrin::view {
 
 enum class DialogLayer : std::uint8_t {
   SessionHistory,        // every window
-  ShareDialog,           // every window
+  ShareDialog,           // its window only
   JoinDialog,            // every window
   AgentBridge,           // every window
   ScheduledInputEditor,  // its window only

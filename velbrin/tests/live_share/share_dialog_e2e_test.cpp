@@ -1,0 +1,98 @@
+// Sharing a pane from the application's handlers: the share dialog starts a room for a real
+// shell on the loopback broker, the link lands on the clipboard and a joiner follows the shell.
+
+#include <gtest/gtest.h>
+
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "share_fixture.h"
+#include "tests/support/broker_client.h"
+
+namespace velbrin::live_share {
+namespace {
+
+using broker::testing::RunningBroker;
+using namespace testing;
+
+class RecordingClipboard : public clipboard::Clipboard {
+ public:
+  expected<void, std::string> set_text(std::string_view text) override {
+    copied = text;
+    return {};
+  }
+  expected<std::optional<std::string>, std::string> text() override { return copied; }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override { return {}; }
+  std::string copied;
+};
+
+std::optional<relay::Invite> current_invite(const SharedSharingState& state) {
+  return *state->record.with([](SharingState& s) { return s.invite; });
+}
+
+TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsShell) {
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  shell.spawn.writer->write("echo from-the-host\n");
+  ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "from-the-host\n"); }));
+
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  app::handle_window_focused(app, app::WindowId{1});
+  app.allow_insecure_loopback = true;
+  app.relay_url = *relay::parse_broker_url(invite_url(broker.port()), true);
+  const dock::PaneId pane =
+      app.panes.insert({.label = "shell",
+                        .cwd = "/home/dev/project",
+                        .terminal = shell.terminal,
+                        .writer = shell.spawn.writer,
+                        .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+  RecordingClipboard clipboard;
+  const app::UpdateContext context{.clipboard = &clipboard};
+
+  (void)app::app_update(app, app::OpenShareDialog{pane.value}, context);
+  ASSERT_TRUE(app.share_dialog.has_value());
+  EXPECT_EQ(app.share_dialog->label, "project");
+  EXPECT_FALSE(app.share_dialog->use_other_server);
+
+  app::Task start = app::app_update(app, app::ShareConnect{}, context);
+  ASSERT_EQ(start.items.size(), 1u);
+  EXPECT_TRUE(app.panes.find(pane)->share_starting);
+  // The blocking pool's part, run here.
+  app::AppMessage created = std::get<app::BlockingJob>(start.items.front()).run();
+  (void)app::app_update(app, std::move(created), context);
+
+  const pane_table::PaneSession& session = *app.panes.find(pane);
+  ASSERT_TRUE(session.share_host) << (app.share_dialog && app.share_dialog->error ? *app.share_dialog->error
+                                                                                  : "");
+  EXPECT_FALSE(session.share_starting);
+  EXPECT_FALSE(app.share_dialog.has_value());
+  EXPECT_EQ(app.status_notice->text, "Live Share connected; browser link copied");
+
+  // A loopback ws broker gets no browser link: the invite itself is copied.
+  auto invite = relay::parse_invite(clipboard.copied, true);
+  ASSERT_TRUE(invite) << clipboard.copied;
+  EXPECT_EQ(invite->label, "project");
+  Joiner joiner(*invite);
+  EXPECT_TRUE(eventually([&] { return screen_text(*joiner.terminal) == screen_text(*shell.terminal); }))
+      << screen_text(*joiner.terminal);
+
+  (void)app::app_update(app, app::RotateShareInvite{pane.value}, context);
+  EXPECT_EQ(app.status_notice->text, "invite rotation requested");
+  const std::string first_invite = clipboard.copied;
+  EXPECT_TRUE(
+      eventually([&] { return relay::build_invite(*current_invite(session.share)).view() != first_invite; }));
+
+  (void)app::app_update(app, app::CopyShareBrowserLink{pane.value}, context);
+  EXPECT_EQ(app.status_notice->text, "session browser link copied");
+  EXPECT_EQ(clipboard.copied, relay::build_invite(*current_invite(session.share)).view());
+
+  // Removing the pane drops the room's handle: the joiner sees the share end.
+  std::optional<pane_table::PaneSession> removed = app.panes.remove(pane);
+  removed.reset();
+  EXPECT_TRUE(eventually([&] { return !relay_connected(joiner.handle.relay); }));
+  shell.spawn.writer->write("exit\n");
+}
+
+}  // namespace
+}  // namespace velbrin::live_share
