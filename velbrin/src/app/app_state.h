@@ -34,6 +34,7 @@
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
+#include "relay/secure_memory.h"
 #include "secrets/secret_store.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
@@ -211,7 +212,14 @@ struct ShareDialog {
 };
 
 struct JoinDialog {
-  bool connecting = false;
+  bool connecting = false;           // a join runs
+  std::string invite_text;           // the invite input's content
+  relay::SecretText pending_invite;  // the canonical invite of the join in progress
+  std::optional<std::string> error;
+  std::optional<std::chrono::steady_clock::time_point> connect_started;
+  WindowId window;               // where the joined pane goes
+  std::uint64_t generation = 0;  // this dialog instance; never 0
+  AbortFlag task;
 };
 
 struct ScheduledInputEditor {
@@ -387,6 +395,7 @@ struct App {
   std::optional<ShareDialog> share_dialog;
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
+  std::uint64_t join_dialog_counter = 0;
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;
   std::optional<WindowId> prompt_dialog;

@@ -14,6 +14,7 @@
 #include "handlers/divider_drag.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
+#include "handlers/join_dialog.h"
 #include "handlers/link_open.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
@@ -273,6 +274,22 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](RotateShareInvite& rotate) {
         handlers::rotate_share_invite(app, PaneId{rotate.pane_slot});
+        return Task{};
+      },
+      [&](OpenJoinDialog&) { return handlers::open_join_dialog(app); },
+      [&](JoinInviteChanged& changed) {
+        handlers::edit_join_invite(app, std::move(changed.text));
+        return Task{};
+      },
+      [&](SubmitJoinInvite&) { return handlers::join_with_invite(app, context.isolated); },
+      [&](CloseJoinDialog&) {
+        handlers::close_join_dialog(app);
+        return Task{};
+      },
+      [&](JoinResult& result) { return handlers::finish_join(app, std::move(result)); },
+      [&](JoinConnectTimeoutTick&) {
+        if (handlers::join_timed_out(app, std::chrono::steady_clock::now()))
+          handlers::expire_join_connect(app, app.join_dialog->generation);
         return Task{};
       },
       [&](auto&) { return Task{}; },

@@ -4,10 +4,8 @@
 // requests, the handles of a shared (host) or joined (relayed) session and saved-invite probes.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,8 +14,9 @@
 #include "app/ids.h"
 
 namespace velbrin::live_share {
+class JoinedShare;
 class ShareHandle;
-}
+}  // namespace velbrin::live_share
 
 namespace velbrin::app {
 
@@ -53,26 +52,10 @@ struct LiveShareHostHandle {
   friend bool operator==(const LiveShareHostHandle&, const LiveShareHostHandle&) = default;
 };
 
-enum class RelayCommand : std::uint8_t { RotateInvite, Close };
-
-// The command queue between the GUI and a joined session's relay engine, and the state the
-// engine reports back; every field is read under `lock`.
-struct RelayChannel {
-  std::mutex lock;
-  std::deque<RelayCommand> commands;
-  bool closed = false;               // the engine has stopped taking commands
-  bool state_available = true;       // the engine can report its sharing state
-  std::optional<std::string> error;  // why the engine stopped
-};
-
-// A session joined from another machine, ready to become a pane.
+// A session joined from another machine, ready to become a pane; dropping the last copy leaves
+// the room.
 struct JoinedSession {
-  std::string room_id;
-  std::string server_url;
-  std::string title;
-  std::uint16_t columns = 0;
-  std::uint16_t rows = 0;
-  std::shared_ptr<RelayChannel> channel;
+  std::shared_ptr<live_share::JoinedShare> share;
   friend bool operator==(const JoinedSession&, const JoinedSession&) = default;
 };
 

@@ -19,8 +19,9 @@
 #include "vt/session_status.h"
 
 namespace velbrin::live_share {
+class JoinedShare;
 class ShareHandle;
-}
+}  // namespace velbrin::live_share
 
 namespace velbrin::pane_table {
 
@@ -40,6 +41,7 @@ struct PaneSession {
   live_share::SharedSharingState share;                 // the state of `share_host`'s room, for the views
   std::shared_ptr<live_share::ShareHandle> share_host;  // dropping the last copy stops sharing
   live_share::SharedRelayState relay;
+  std::shared_ptr<live_share::JoinedShare> joined;  // a joined session's engine; leaves the room when dropped
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
   // Released with the pane: a child that still runs is hung up, then killed.

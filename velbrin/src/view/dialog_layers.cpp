@@ -1,5 +1,6 @@
 #include "view/dialog_layers.h"
 
+#include "view/join_dialog_view.h"
 #include "view/share_dialog_view.h"
 
 namespace velbrin::view {
@@ -12,7 +13,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   };
   add(!closing && app.session_history_palette.has_value(), DialogLayer::SessionHistory);
   add(!closing && app.share_dialog && app.share_dialog->window == window, DialogLayer::ShareDialog);
-  add(!closing && app.join_dialog.has_value(), DialogLayer::JoinDialog);
+  add(!closing && app.join_dialog && app.join_dialog->window == window, DialogLayer::JoinDialog);
   add(!closing && app.agent_bridge_panel.has_value(), DialogLayer::AgentBridge);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);

@@ -15,7 +15,7 @@ namespace velbrin::view {
 enum class DialogLayer : std::uint8_t {
   SessionHistory,        // every window
   ShareDialog,           // its window only
-  JoinDialog,            // every window
+  JoinDialog,            // its window only
   AgentBridge,           // every window
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only

@@ -30,6 +30,21 @@ std::optional<relay::Invite> current_invite(const SharedSharingState& state) {
   return *state->record.with([](SharingState& s) { return s.invite; });
 }
 
+app::App app_with_window(std::uint16_t broker_port) {
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  app::handle_window_focused(app, app::WindowId{1});
+  app.allow_insecure_loopback = true;
+  app.relay_url = *relay::parse_broker_url(invite_url(broker_port), true);
+  return app;
+}
+
+// Runs the task's one blocking job here and hands its message to the application.
+void run_job(app::App& app, app::Task task, const app::UpdateContext& context) {
+  ASSERT_EQ(task.items.size(), 1u);
+  (void)app::app_update(app, std::get<app::BlockingJob>(task.items.front()).run(), context);
+}
+
 TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsShell) {
   RunningBroker broker;
   HostShell shell = start_shell();
@@ -91,6 +106,65 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   std::optional<pane_table::PaneSession> removed = app.panes.remove(pane);
   removed.reset();
   EXPECT_TRUE(eventually([&] { return !relay_connected(joiner.handle.relay); }));
+  shell.spawn.writer->write("exit\n");
+}
+
+}  // namespace
+}  // namespace velbrin::live_share
+
+namespace velbrin::live_share {
+namespace {
+
+TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHostShell) {
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  shell.spawn.writer->write("echo host-ready\n");
+  ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "host-ready\n"); }));
+
+  app::App host = app_with_window(broker.port());
+  const dock::PaneId shared =
+      host.panes.insert({.label = "shell",
+                         .cwd = "/home/dev/project",
+                         .terminal = shell.terminal,
+                         .writer = shell.spawn.writer,
+                         .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+  RecordingClipboard clipboard;
+  const app::UpdateContext host_context{.clipboard = &clipboard};
+  (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
+  run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);
+  ASSERT_TRUE(host.panes.find(shared)->share_host);
+
+  // The joiner pastes the copied invite into its join dialog.
+  app::App guest = app_with_window(broker.port());
+  const app::UpdateContext guest_context;
+  (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
+  (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
+  run_job(guest, app::app_update(guest, app::SubmitJoinInvite{}, guest_context), guest_context);
+  ASSERT_FALSE(guest.join_dialog.has_value()) << *guest.join_dialog->error;
+  EXPECT_EQ(guest.status_notice->text, "joined live session");
+
+  // The joined session is the new active tab of the window's focused group.
+  const app::WindowState& window = guest.window_states.at(app::WindowId{1});
+  const auto tabs = window.dock.tabs_of(*window.dock.focused);
+  ASSERT_EQ(tabs->panes.size(), 1u);
+  const dock::PaneId joined = tabs->panes.front();
+  const pane_table::PaneSession& session = *guest.panes.find(joined);
+  EXPECT_EQ(session.label, "project");
+  EXPECT_FALSE(session.child);
+  ASSERT_TRUE(session.relay);
+  EXPECT_TRUE(eventually([&] { return screen_text(*session.terminal) == screen_text(*shell.terminal); }));
+
+  // Typing into the joined pane goes through the relay into the host's shell.
+  (void)app::app_update(
+      guest, app::PaneTerminalEvent{app::terminal_event::CommitText{"echo guest-$((6*7))\n"}, joined},
+      guest_context);
+  EXPECT_TRUE(eventually([&] { return shows(*shell.terminal, "guest-42"); }));
+  EXPECT_TRUE(eventually([&] { return shows(*session.terminal, "guest-42"); }));
+
+  // Closing the joined pane leaves the room; the host keeps sharing.
+  guest.panes.remove(joined).reset();
+  EXPECT_TRUE(eventually(
+      [&] { return live_share_state_snapshot(host.panes.find(shared)->share).connected_viewers == 0; }));
   shell.spawn.writer->write("exit\n");
 }
 
