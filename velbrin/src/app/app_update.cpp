@@ -1,5 +1,6 @@
 #include "app/app_update.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "app/input_claims.h"
@@ -287,6 +288,15 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](JoinResult& result) { return handlers::finish_join(app, std::move(result)); },
+      [&](RecentInviteSaved& saved) {
+        if (saved.error) {
+          std::fprintf(stderr, "[velbrin] joined Live Share but could not save recent invite: %s\n",
+                       saved.error->c_str());
+          app.status_notice =
+              StatusNotice{"joined live session; invite was not saved", std::chrono::steady_clock::now()};
+        }
+        return Task{};
+      },
       [&](JoinConnectTimeoutTick&) {
         if (handlers::join_timed_out(app, std::chrono::steady_clock::now()))
           handlers::expire_join_connect(app, app.join_dialog->generation);

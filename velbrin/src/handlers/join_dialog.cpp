@@ -7,6 +7,7 @@
 #include "handlers/window_layout.h"
 #include "live_share/invite_input.h"
 #include "live_share/joined_share.h"
+#include "live_share/recent_share_job.h"
 #include "pane_table/terminal_settings.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
@@ -157,6 +158,9 @@ Task finish_join(App& app, app::JoinResult result) {
   session.writer = joined->input_writer();
   session.joined = joined;
   session.exit_watch_armed = true;
+  relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
+  const stores::RecentLiveShare record = live_share::recent_share_record(
+      joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
   close_join_dialog(app);
 
   const dock::PaneId pane = app.panes.insert(std::move(session));
@@ -165,7 +169,11 @@ Task finish_join(App& app, app::JoinResult result) {
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
   resize_tab_to_group_size(app, window->first, group);
   app.status_notice = app::StatusNotice{"joined live session", std::chrono::steady_clock::now()};
-  return {};
+  if (!app.secret_store) return {};
+  return app::perform_task([record, invite = std::move(invite), store = app.secret_store,
+                            path = app.recent_live_share_store]() -> app::AppMessage {
+    return app::RecentInviteSaved{live_share::persist_recent_share(record, invite, *store, path)};
+  });
 }
 
 bool join_timed_out(const App& app, std::chrono::steady_clock::time_point now) {

@@ -5,7 +5,9 @@
 
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "secrets/memory_secret_store.h"
 #include "share_fixture.h"
+#include "stores/recent_live_shares.h"
 #include "tests/support/broker_client.h"
 
 namespace velbrin::live_share {
@@ -136,12 +138,30 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
 
   // The joiner pastes the copied invite into its join dialog.
   app::App guest = app_with_window(broker.port());
+  auto saved_invites = std::make_shared<secrets::MemorySecretStore>();
+  guest.secret_store = saved_invites;
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "share-dialog-e2e";
+  std::filesystem::create_directories(folder);
+  guest.recent_live_share_store = folder / "recent_live_shares.json";
+  std::filesystem::remove(*guest.recent_live_share_store);
   const app::UpdateContext guest_context;
   (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
   (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
-  run_job(guest, app::app_update(guest, app::SubmitJoinInvite{}, guest_context), guest_context);
+  app::Task join = app::app_update(guest, app::SubmitJoinInvite{}, guest_context);
+  ASSERT_EQ(join.items.size(), 1u);
+  app::Task persist =
+      app::app_update(guest, std::get<app::BlockingJob>(join.items.front()).run(), guest_context);
   ASSERT_FALSE(guest.join_dialog.has_value()) << *guest.join_dialog->error;
   EXPECT_EQ(guest.status_notice->text, "joined live session");
+  // The invite is saved in the secret store and the session listed as recent.
+  run_job(guest, std::move(persist), guest_context);
+  EXPECT_EQ(guest.status_notice->text, "joined live session");
+  const auto recent = stores::load_recent_live_shares(guest.recent_live_share_store);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent.front().title, "project");
+  EXPECT_EQ(recent.front().broker_host, fmt::format("127.0.0.1:{}", broker.port()));
+  EXPECT_EQ(recent.front().room_id, relay::parse_invite(clipboard.copied, true)->sid.to_text());
+  EXPECT_EQ(*saved_invites->get("live-share-invite:" + recent.front().room_id), clipboard.copied);
 
   // The joined session is the new active tab of the window's focused group.
   const app::WindowState& window = guest.window_states.at(app::WindowId{1});

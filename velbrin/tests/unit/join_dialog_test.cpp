@@ -7,6 +7,7 @@
 #include "app/window_handlers.h"
 #include "handlers/join_dialog.h"
 #include "live_share/invite_input.h"
+#include "live_share/recent_share_job.h"
 #include "live_share/share_link.h"
 #include "relay/identifiers.h"
 
@@ -76,6 +77,18 @@ TEST(InviteInput, TheLengthLimitIsInclusive) {
             "Live Share invite or browser link is too long.");
   EXPECT_EQ(error_of(std::string(live_share::kMaxInviteInputBytes, 'a')),
             "Live Share browser link is invalid or incomplete.");
+}
+
+TEST(RecentShareRecord, TheBrokerIsNamedByItsHostAndExplicitPort) {
+  EXPECT_EQ(live_share::broker_host_label(invite_text("wss://relay.example.org/ws")), "relay.example.org");
+  EXPECT_EQ(live_share::broker_host_label(invite_text("wss://relay.example.org:8443/ws")),
+            "relay.example.org:8443");
+  EXPECT_EQ(live_share::broker_host_label(invite_text("ws://127.0.0.1:9/ws")), "127.0.0.1:9");
+  EXPECT_EQ(live_share::broker_host_label("not an invite"), "Live Share server");
+  const auto before_epoch = std::chrono::system_clock::time_point(-5s);
+  EXPECT_EQ(
+      live_share::recent_share_record("room", {"title", "Codex", "host"}, "x", before_epoch).connected_at_ms,
+      0);
 }
 
 constexpr app::WindowId kWindow{4};
