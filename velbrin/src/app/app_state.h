@@ -38,6 +38,7 @@
 #include "secrets/secret_store.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
+#include "stores/recent_live_shares.h"
 #include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
 #include "theme/builtin_themes.h"
@@ -211,10 +212,33 @@ struct ShareDialog {
   AbortFlag task;
 };
 
+enum class RecentShareState : std::uint8_t {
+  Checking,
+  Available,
+  Connected,
+  Unavailable,
+  Undetermined,
+  Joining
+};
+
+struct RecentShareStatus {
+  RecentShareState state = RecentShareState::Checking;
+  std::string reason;  // for Unavailable and Undetermined
+  friend bool operator==(const RecentShareStatus&, const RecentShareStatus&) = default;
+};
+
+// One recent session of the join dialog; its record's room_id names it.
+struct RecentShareRow {
+  RecentShareStatus status;
+  stores::RecentLiveShare record;
+};
+
 struct JoinDialog {
   bool connecting = false;           // a join runs
   std::string invite_text;           // the invite input's content
   relay::SecretText pending_invite;  // the canonical invite of the join in progress
+  std::vector<RecentShareRow> rows;
+  std::optional<std::string> joining_room;  // the recent session being joined, if any
   std::optional<std::string> error;
   std::optional<std::chrono::steady_clock::time_point> connect_started;
   WindowId window;               // where the joined pane goes

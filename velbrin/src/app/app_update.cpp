@@ -22,6 +22,7 @@
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
+#include "handlers/recent_shares.h"
 #include "handlers/session_reaping.h"
 #include "handlers/share_dialog.h"
 #include "handlers/shutdown.h"
@@ -277,7 +278,17 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::rotate_share_invite(app, PaneId{rotate.pane_slot});
         return Task{};
       },
-      [&](OpenJoinDialog&) { return handlers::open_join_dialog(app); },
+      [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
+      [&](JoinSavedInvite& join) { return handlers::join_recent_share(app, join.room_id, context.isolated); },
+      [&](ForgetSavedInvite& forget) {
+        handlers::forget_recent_share(app, forget.room_id);
+        return Task{};
+      },
+      [&](RecheckSavedInvites&) { return handlers::refresh_recent_shares(app, context.isolated); },
+      [&](SavedInviteProbeResult& probed) {
+        handlers::apply_saved_invite_probe(app, probed);
+        return Task{};
+      },
       [&](JoinInviteChanged& changed) {
         handlers::edit_join_invite(app, std::move(changed.text));
         return Task{};

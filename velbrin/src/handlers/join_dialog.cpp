@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "handlers/recent_shares.h"
 #include "handlers/share_dialog.h"
 #include "handlers/window_layout.h"
 #include "live_share/invite_input.h"
@@ -35,8 +36,11 @@ void abort_join_task(app::JoinDialog& dialog) {
   dialog.task.reset();
 }
 
-// Gives up the join in progress, keeping the dialog open with `error`.
+// Gives up the join in progress, keeping the dialog open with `error`; the recent session it
+// came from shows what the error means for it.
 void end_join(app::JoinDialog& dialog, std::string error) {
+  if (const std::optional<std::string> room = std::exchange(dialog.joining_room, std::nullopt))
+    set_recent_share_status(dialog, *room, recent_status_after_failure(error));
   abort_join_task(dialog);
   dialog.connecting = false;
   dialog.connect_started.reset();
@@ -72,7 +76,9 @@ Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t gener
   });
 }
 
-Task submit_join_invite(App& app, std::string text) {
+}  // namespace
+
+Task submit_join_invite(App& app, std::string text, std::optional<std::string> room) {
   std::string_view trimmed = text;
   const std::size_t first = trimmed.find_first_not_of(kBlank);
   trimmed = first == std::string_view::npos
@@ -80,23 +86,25 @@ Task submit_join_invite(App& app, std::string text) {
                 : trimmed.substr(first, trimmed.find_last_not_of(kBlank) - first + 1);
   auto invite = live_share::read_invite_input(trimmed, app.allow_insecure_loopback);
   wipe_text(text);
+  if (!app.join_dialog) return {};
   app::JoinDialog& dialog = *app.join_dialog;
   if (!invite) {
     dialog.error = invite.error();
     return {};
   }
+  if (dialog.connecting) return {};
   dialog.pending_invite = relay::build_invite(*invite);
   dialog.connecting = true;
   dialog.error.reset();
+  dialog.joining_room = room;
+  if (room) set_recent_share_status(dialog, *room, {app::RecentShareState::Joining, {}});
   abort_join_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   dialog.connect_started = std::chrono::steady_clock::now();
   return join_task(std::move(*invite), dialog.task, dialog.generation);
 }
 
-}  // namespace
-
-Task open_join_dialog(App& app) {
+Task open_join_dialog(App& app, bool isolated) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};
   app.session_history_palette.reset();
@@ -106,7 +114,9 @@ Task open_join_dialog(App& app) {
   dialog.window = *window;
   dialog.generation = next_generation(app.join_dialog_counter);
   app.join_dialog = std::move(dialog);
-  return app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}});
+  return app::batch_two_tasks(
+      app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
+      load_recent_share_rows(app, isolated));
 }
 
 void edit_join_invite(App& app, std::string text) {
@@ -126,7 +136,7 @@ Task join_with_invite(App& app, bool isolated) {
     app.join_dialog->error = "Paste a complete Velbrin invite.";
     return {};
   }
-  return submit_join_invite(app, text);
+  return submit_join_invite(app, text, std::nullopt);
 }
 
 Task finish_join(App& app, app::JoinResult result) {
@@ -158,6 +168,7 @@ Task finish_join(App& app, app::JoinResult result) {
   session.writer = joined->input_writer();
   session.joined = joined;
   session.exit_watch_armed = true;
+  dialog->joining_room.reset();
   relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
   const stores::RecentLiveShare record = live_share::recent_share_record(
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());

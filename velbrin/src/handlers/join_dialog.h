@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -15,7 +16,9 @@ namespace velbrin::handlers {
 
 inline constexpr std::chrono::seconds kJoinConnectTimeout{90};
 
-app::Task open_join_dialog(app::App& app);
+app::Task open_join_dialog(app::App& app, bool isolated);
+// Starts a join with `text` (wiped afterwards); `room` names the recent session it came from.
+app::Task submit_join_invite(app::App& app, std::string text, std::optional<std::string> room);
 void edit_join_invite(app::App& app, std::string text);
 app::Task join_with_invite(app::App& app, bool isolated);
 app::Task finish_join(app::App& app, app::JoinResult result);
