@@ -150,6 +150,7 @@ Task finish_join(App& app, app::JoinResult result) {
   }
   const auto window = app.window_states.find(dialog->window);
   if (window == app.window_states.end() || !window->second.dock.focused) {
+    dialog->joining_room.reset();  // the room itself was joinable
     end_join(*dialog, "The target window is no longer available.");
     return {};
   }
