@@ -23,6 +23,7 @@
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
+#include "app/message_records.h"
 #include "app/runtime_event.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
@@ -33,9 +34,11 @@
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
+#include "relay/secure_memory.h"
 #include "secrets/secret_store.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
+#include "stores/recent_live_shares.h"
 #include "stores/recent_locations.h"
 #include "stores/scheduled_input.h"
 #include "theme/builtin_themes.h"
@@ -135,7 +138,8 @@ struct CloseWindowAfterShutdown {
 };
 struct ExitAfterShutdown {};
 struct RestartForUpdateAfterShutdown {};
-using ShutdownAction = std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
+using ShutdownAction =
+    std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
 
 // A live session waiting its turn to stop: open (0), being stopped (1), closed (2), killed (3).
 struct ClosingSession {
@@ -197,13 +201,56 @@ struct LocationPicker {
   bool browsing = false;  // a remote target's folder browser is shown
 };
 
+// Set to give up a room creation in flight: the job then drops the room it made.
+using AbortFlag = std::shared_ptr<std::atomic<bool>>;
+
 struct ShareDialog {
   std::uint64_t pane_slot = 0;
-  bool connecting = false;
+  bool connecting = false;  // a room creation runs
+  std::string label;
+  std::vector<ServerOption> servers;  // zero or one entry
+  std::string custom_url;
+  std::optional<ServerOption> selected_server;
+  std::optional<std::string> error;
+  std::optional<std::chrono::steady_clock::time_point> connect_started;
+  WindowId window;
+  std::uint64_t generation = 0;  // this dialog and its connect attempt; never 0
+  bool use_other_server = false;
+  AbortFlag task;
+};
+
+enum class RecentShareState : std::uint8_t {
+  Checking,
+  Available,
+  Connected,
+  Unavailable,
+  Undetermined,
+  Joining
+};
+
+struct RecentShareStatus {
+  RecentShareState state = RecentShareState::Checking;
+  std::string reason;  // for Unavailable and Undetermined
+  friend bool operator==(const RecentShareStatus&, const RecentShareStatus&) = default;
+};
+
+// One recent session of the join dialog; its record's room_id names it.
+struct RecentShareRow {
+  RecentShareStatus status;
+  stores::RecentLiveShare record;
 };
 
 struct JoinDialog {
-  bool connecting = false;
+  bool connecting = false;           // a join runs
+  std::string invite_text;           // the invite input's content
+  relay::SecretText pending_invite;  // the canonical invite of the join in progress
+  std::vector<RecentShareRow> rows;
+  std::optional<std::string> joining_room;  // the recent session being joined, if any
+  std::optional<std::string> error;
+  std::optional<std::chrono::steady_clock::time_point> connect_started;
+  WindowId window;               // where the joined pane goes
+  std::uint64_t generation = 0;  // this dialog instance; never 0
+  AbortFlag task;
 };
 
 struct ScheduledInputEditor {
@@ -380,7 +427,9 @@ struct App {
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   std::optional<ShareDialog> share_dialog;
+  std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
+  std::uint64_t join_dialog_counter = 0;
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;
   std::optional<WindowId> prompt_dialog;

@@ -1,5 +1,6 @@
 #include "app/app_update.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "app/input_claims.h"
@@ -16,13 +17,16 @@
 #include "handlers/divider_drag.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
+#include "handlers/join_dialog.h"
 #include "handlers/link_open.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
+#include "handlers/recent_shares.h"
 #include "handlers/session_reaping.h"
+#include "handlers/share_dialog.h"
 #include "handlers/shutdown.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_zoom.h"
@@ -263,6 +267,80 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](LocationPickerBack&) {
         handlers::PickerBack back = handlers::location_picker_back(app);
         return back.chained ? chain(std::move(*back.chained)) : std::move(back.task);
+      },
+      [&](OpenShareDialog& open) { return handlers::open_share_dialog(app, PaneId{open.pane_slot}); },
+      [&](ShareUseAnotherServerToggled& toggled) {
+        handlers::toggle_share_other_server(app, toggled.on);
+        if (!toggled.on || !app.share_dialog || !app.share_dialog->use_other_server) return Task{};
+        return action_task(ToolkitAction{FocusTextInput{"velbrin-live-share-server-input", ""}});
+      },
+      [&](ShareServerChosen& chosen) {
+        handlers::choose_share_server(app, chosen.server);
+        return Task{};
+      },
+      [&](ShareServerUrlChanged& changed) {
+        handlers::edit_share_server_url(app, std::move(changed.text));
+        return Task{};
+      },
+      [&](ShareConnect&) { return handlers::start_sharing(app, context.isolated); },
+      [&](CancelShareDialog&) {
+        if (handlers::close_share_dialog(app))
+          app.status_notice = StatusNotice{"Live Share connection canceled; terminal remains active",
+                                           std::chrono::steady_clock::now()};
+        return Task{};
+      },
+      [&](ShareConnectResult& result) {
+        handlers::finish_share_start(app, std::move(result), context.clipboard);
+        return Task{};
+      },
+      [&](ShareConnectTimeoutTick&) {
+        if (handlers::share_connect_timed_out(app, std::chrono::steady_clock::now()))
+          handlers::expire_share_connect(app, PaneId{app.share_dialog->pane_slot},
+                                         app.share_dialog->generation);
+        return Task{};
+      },
+      [&](CopyShareBrowserLink& copy) {
+        handlers::copy_share_browser_link(app, PaneId{copy.pane_slot}, context.clipboard);
+        return Task{};
+      },
+      [&](RotateShareInvite& rotate) {
+        handlers::rotate_share_invite(app, PaneId{rotate.pane_slot});
+        return Task{};
+      },
+      [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
+      [&](JoinSavedInvite& join) { return handlers::join_recent_share(app, join.room_id, context.isolated); },
+      [&](ForgetSavedInvite& forget) {
+        handlers::forget_recent_share(app, forget.room_id);
+        return Task{};
+      },
+      [&](RecheckSavedInvites&) { return handlers::refresh_recent_shares(app, context.isolated); },
+      [&](SavedInviteProbeResult& probed) {
+        handlers::apply_saved_invite_probe(app, probed);
+        return Task{};
+      },
+      [&](JoinInviteChanged& changed) {
+        handlers::edit_join_invite(app, std::move(changed.text));
+        return Task{};
+      },
+      [&](SubmitJoinInvite&) { return handlers::join_with_invite(app, context.isolated); },
+      [&](CloseJoinDialog&) {
+        handlers::close_join_dialog(app);
+        return Task{};
+      },
+      [&](JoinResult& result) { return handlers::finish_join(app, std::move(result)); },
+      [&](RecentInviteSaved& saved) {
+        if (saved.error) {
+          std::fprintf(stderr, "[velbrin] joined Live Share but could not save recent invite: %s\n",
+                       saved.error->c_str());
+          app.status_notice =
+              StatusNotice{"joined live session; invite was not saved", std::chrono::steady_clock::now()};
+        }
+        return Task{};
+      },
+      [&](JoinConnectTimeoutTick&) {
+        if (handlers::join_timed_out(app, std::chrono::steady_clock::now()))
+          handlers::expire_join_connect(app, app.join_dialog->generation);
+        return Task{};
       },
       [&](auto&) { return Task{}; },
   });

@@ -4,16 +4,19 @@
 // requests, the handles of a shared (host) or joined (relayed) session and saved-invite probes.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/ids.h"
+
+namespace velbrin::live_share {
+class JoinedShare;
+class ShareHandle;
+}  // namespace velbrin::live_share
 
 namespace velbrin::app {
 
@@ -43,34 +46,16 @@ struct ShareRequest {
   friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
 };
 
-enum class RelayCommand : std::uint8_t { RotateInvite, Close };
-
-// The command queue between the GUI and one running relay engine (host or joiner), and the
-// state the engine reports back. Shared by both sides; every field is read under `lock`.
-struct RelayChannel {
-  std::mutex lock;
-  std::deque<RelayCommand> commands;
-  bool closed = false;               // the engine has stopped taking commands
-  bool state_available = true;       // the engine can report its sharing state
-  std::optional<std::string> error;  // why the engine stopped
-};
-
-// A pane that is being shared: its room and the link joiners open in a browser.
+// A pane that is being shared: the room's handle; dropping the last copy stops sharing.
 struct LiveShareHostHandle {
-  std::string room_id;
-  std::string browser_link;
-  std::shared_ptr<RelayChannel> channel;
+  std::shared_ptr<live_share::ShareHandle> share;
   friend bool operator==(const LiveShareHostHandle&, const LiveShareHostHandle&) = default;
 };
 
-// A session joined from another machine, ready to become a pane.
+// A session joined from another machine, ready to become a pane; dropping the last copy leaves
+// the room.
 struct JoinedSession {
-  std::string room_id;
-  std::string server_url;
-  std::string title;
-  std::uint16_t columns = 0;
-  std::uint16_t rows = 0;
-  std::shared_ptr<RelayChannel> channel;
+  std::shared_ptr<live_share::JoinedShare> share;
   friend bool operator==(const JoinedSession&, const JoinedSession&) = default;
 };
 

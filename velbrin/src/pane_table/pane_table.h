@@ -18,6 +18,11 @@
 #include "session/terminal.h"
 #include "vt/session_status.h"
 
+namespace velbrin::live_share {
+class JoinedShare;
+class ShareHandle;
+}  // namespace velbrin::live_share
+
 namespace velbrin::pane_table {
 
 // What runs in a pane: an agent's command line, or a plain shell.
@@ -37,8 +42,10 @@ struct PaneSession {
   // Live Share: a share being started, the host's record once shared, the relay's record of a
   // session joined from elsewhere.
   bool share_starting = false;
-  live_share::SharedSharingState share;
+  live_share::SharedSharingState share;                 // the state of `share_host`'s room, for the views
+  std::shared_ptr<live_share::ShareHandle> share_host;  // dropping the last copy stops sharing
   live_share::SharedRelayState relay;
+  std::shared_ptr<live_share::JoinedShare> joined;  // a joined session's engine; leaves the room when dropped
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
   // Released with the pane: a child that still runs is hung up, then killed.

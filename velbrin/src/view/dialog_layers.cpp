@@ -1,5 +1,8 @@
 #include "view/dialog_layers.h"
 
+#include "view/join_dialog_view.h"
+#include "view/share_dialog_view.h"
+
 namespace velbrin::view {
 
 std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window) {
@@ -9,8 +12,8 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
     if (open) layers.push_back(layer);
   };
   add(!closing && app.session_history_palette.has_value(), DialogLayer::SessionHistory);
-  add(!closing && app.share_dialog.has_value(), DialogLayer::ShareDialog);
-  add(!closing && app.join_dialog.has_value(), DialogLayer::JoinDialog);
+  add(!closing && app.share_dialog && app.share_dialog->window == window, DialogLayer::ShareDialog);
+  add(!closing && app.join_dialog && app.join_dialog->window == window, DialogLayer::JoinDialog);
   add(!closing && app.agent_bridge_panel.has_value(), DialogLayer::AgentBridge);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
@@ -21,7 +24,9 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   return layers;
 }
 
-AppElement dialog_layer_view(const app::App&, app::WindowId, DialogLayer) {
+AppElement dialog_layer_view(const app::App& app, app::WindowId, DialogLayer layer) {
+  if (layer == DialogLayer::ShareDialog && app.share_dialog)
+    return live_share_share_dialog(*app.share_dialog, app.theme);
   return ui::space(Length::fill(), Length::fill());
 }
 

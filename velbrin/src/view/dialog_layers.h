@@ -14,8 +14,8 @@ namespace velbrin::view {
 
 enum class DialogLayer : std::uint8_t {
   SessionHistory,        // every window
-  ShareDialog,           // every window
-  JoinDialog,            // every window
+  ShareDialog,           // its window only
+  JoinDialog,            // its window only
   AgentBridge,           // every window
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only

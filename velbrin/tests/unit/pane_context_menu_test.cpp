@@ -161,14 +161,14 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   f.app.prompt_dialog = other;
   f.app.scheduled_input_editor = app::ScheduledInputEditor{kWindow, dock::PaneId{0}};
   f.app.join_dialog = app::JoinDialog{};
+  f.app.join_dialog->window = kWindow;
   f.app.session_history_palette = app::SessionHistoryPalette{"project", true};
   using L = DialogLayer;
   EXPECT_EQ(open_dialog_layers(f.app, kWindow),
             (std::vector<L>{L::SessionHistory, L::JoinDialog, L::ScheduledInputEditor, L::LocationPicker,
                             L::KeyboardShortcuts}));
   EXPECT_EQ(open_dialog_layers(f.app, other),
-            (std::vector<L>{L::SessionHistory, L::JoinDialog, L::PromptDialog, L::LocationPicker,
-                            L::KeyboardShortcuts}));
+            (std::vector<L>{L::SessionHistory, L::PromptDialog, L::LocationPicker, L::KeyboardShortcuts}));
   // While sessions close only the shortcuts overlay stays, under the closing overlay.
   f.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
   EXPECT_EQ(open_dialog_layers(f.app, kWindow), (std::vector<L>{L::KeyboardShortcuts, L::ClosingSessions}));

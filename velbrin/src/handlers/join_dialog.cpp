@@ -1,0 +1,211 @@
+#include "handlers/join_dialog.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "handlers/recent_shares.h"
+#include "handlers/share_dialog.h"
+#include "handlers/window_layout.h"
+#include "live_share/invite_input.h"
+#include "live_share/joined_share.h"
+#include "live_share/recent_share_job.h"
+#include "pane_table/terminal_settings.h"
+#include "redraw/redraw_signal.h"
+#include "relay/invite.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::App;
+using app::Task;
+
+constexpr std::string_view kBlank = " \t\r\n\f\v";
+
+void wipe_text(std::string& text) {
+  relay::wipe_memory(text.data(), text.capacity());
+  text.clear();
+}
+
+std::uint64_t next_generation(std::uint64_t& counter) {
+  counter = counter + 1 == 0 ? 1 : counter + 1;
+  return counter;
+}
+
+void abort_join_task(app::JoinDialog& dialog) {
+  if (dialog.task) dialog.task->store(true);
+  dialog.task.reset();
+}
+
+// Gives up the join in progress, keeping the dialog open with `error`; the recent session it
+// came from shows what the error means for it.
+void end_join(app::JoinDialog& dialog, std::string error) {
+  if (const std::optional<std::string> room = std::exchange(dialog.joining_room, std::nullopt))
+    set_recent_share_status(dialog, *room, recent_status_after_failure(error));
+  abort_join_task(dialog);
+  dialog.connecting = false;
+  dialog.connect_started.reset();
+  dialog.pending_invite.clear();
+  dialog.error = std::move(error);
+}
+
+std::optional<app::AgentKind> kind_from_agent_name(std::string_view name) {
+  if (name == "Claude Code") return app::AgentKind::ClaudeCode;
+  if (name == "Codex") return app::AgentKind::Codex;
+  if (name == "OpenCode") return app::AgentKind::OpenCode;
+  return std::nullopt;
+}
+
+// Where files fetched from the host are staged.
+std::filesystem::path download_folder() {
+  return std::filesystem::temp_directory_path() / "velbrin-live-share";
+}
+
+// The join, run on the blocking pool; a session joined after an abort is dropped at once.
+Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation) {
+  return app::perform_task([invite = std::move(invite), aborted, generation]() -> app::AppMessage {
+    app::JoinResult result{{}, generation};
+    auto joined = live_share::join_share(invite, download_folder(), [] { redraw::request_state_redraw(); });
+    if (!joined) {
+      result.outcome = fail(joined.error());
+    } else if (aborted->load()) {
+      result.outcome = fail(std::string("Live Share join was canceled"));
+    } else {
+      result.outcome = app::JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
+    }
+    return result;
+  });
+}
+
+}  // namespace
+
+Task submit_join_invite(App& app, std::string text, std::optional<std::string> room) {
+  std::string_view trimmed = text;
+  const std::size_t first = trimmed.find_first_not_of(kBlank);
+  trimmed = first == std::string_view::npos
+                ? std::string_view()
+                : trimmed.substr(first, trimmed.find_last_not_of(kBlank) - first + 1);
+  auto invite = live_share::read_invite_input(trimmed, app.allow_insecure_loopback);
+  wipe_text(text);
+  if (!app.join_dialog) return {};
+  app::JoinDialog& dialog = *app.join_dialog;
+  if (!invite) {
+    dialog.error = invite.error();
+    return {};
+  }
+  if (dialog.connecting) return {};
+  dialog.pending_invite = relay::build_invite(*invite);
+  dialog.connecting = true;
+  dialog.error.reset();
+  dialog.joining_room = room;
+  if (room) set_recent_share_status(dialog, *room, {app::RecentShareState::Joining, {}});
+  abort_join_task(dialog);
+  dialog.task = std::make_shared<std::atomic<bool>>(false);
+  dialog.connect_started = std::chrono::steady_clock::now();
+  return join_task(std::move(*invite), dialog.task, dialog.generation);
+}
+
+Task open_join_dialog(App& app, bool isolated) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  app.session_history_palette.reset();
+  close_share_dialog(app);
+  close_join_dialog(app);
+  app::JoinDialog dialog;
+  dialog.window = *window;
+  dialog.generation = next_generation(app.join_dialog_counter);
+  app.join_dialog = std::move(dialog);
+  return app::batch_two_tasks(
+      app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}}),
+      load_recent_share_rows(app, isolated));
+}
+
+void edit_join_invite(App& app, std::string text) {
+  if (!app.join_dialog || app.join_dialog->connecting) {
+    wipe_text(text);
+    return;
+  }
+  wipe_text(app.join_dialog->invite_text);
+  app.join_dialog->invite_text = std::move(text);
+  app.join_dialog->error.reset();
+}
+
+Task join_with_invite(App& app, bool isolated) {
+  if (isolated || !app.join_dialog || app.join_dialog->connecting) return {};
+  const std::string& text = app.join_dialog->invite_text;
+  if (text.find_first_not_of(kBlank) == std::string::npos) {
+    app.join_dialog->error = "Paste a complete Velbrin invite.";
+    return {};
+  }
+  return submit_join_invite(app, text, std::nullopt);
+}
+
+Task finish_join(App& app, app::JoinResult result) {
+  auto& dialog = app.join_dialog;
+  if (!dialog || !dialog->connecting || dialog->generation != result.attempt) return {};
+  abort_join_task(*dialog);
+  dialog->connect_started.reset();
+  if (!result.outcome) {
+    end_join(*dialog, result.outcome.error());
+    return {};
+  }
+  const auto window = app.window_states.find(dialog->window);
+  if (window == app.window_states.end() || !window->second.dock.focused) {
+    dialog->joining_room.reset();  // the room itself was joinable
+    end_join(*dialog, "The target window is no longer available.");
+    return {};
+  }
+  const std::shared_ptr<live_share::JoinedShare>& joined = result.outcome->share;
+  const live_share::JoinedSessionMetadata& metadata = joined->metadata();
+  {
+    std::lock_guard lock(joined->terminal()->screen()->mutex);
+    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen, app.scrollback_rows, app.theme);
+  }
+  pane_table::PaneSession session;
+  session.label = metadata.label;
+  session.agent = kind_from_agent_name(metadata.caption);
+  session.program = "live-share";
+  session.relay = joined->handle().relay;
+  session.terminal = joined->terminal();
+  session.writer = joined->input_writer();
+  session.joined = joined;
+  session.exit_watch_armed = true;
+  dialog->joining_room.reset();
+  relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());
+  const stores::RecentLiveShare record = live_share::recent_share_record(
+      joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
+  close_join_dialog(app);
+
+  const dock::PaneId pane = app.panes.insert(std::move(session));
+  dock::DockTree& dock = window->second.dock;
+  const dock::NodeId group = *dock.focused;
+  dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);
+  resize_tab_to_group_size(app, window->first, group);
+  app.status_notice = app::StatusNotice{"joined live session", std::chrono::steady_clock::now()};
+  if (!app.secret_store) return {};
+  return app::perform_task([record, invite = std::move(invite), store = app.secret_store,
+                            path = app.recent_live_share_store]() -> app::AppMessage {
+    return app::RecentInviteSaved{live_share::persist_recent_share(record, invite, *store, path)};
+  });
+}
+
+bool join_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
+  if (!app.join_dialog || !app.join_dialog->connecting || !app.join_dialog->connect_started) return false;
+  return now - *app.join_dialog->connect_started >= kJoinConnectTimeout;
+}
+
+void expire_join_connect(App& app, std::uint64_t generation) {
+  auto& dialog = app.join_dialog;
+  if (!dialog || !dialog->connecting || dialog->generation != generation) return;
+  end_join(*dialog,
+           "Live Share did not finish connecting within 90 seconds. Check the server and try again.");
+}
+
+void close_join_dialog(App& app) {
+  std::optional<app::JoinDialog> dialog = std::exchange(app.join_dialog, std::nullopt);
+  if (!dialog) return;
+  abort_join_task(*dialog);
+  wipe_text(dialog->invite_text);
+  dialog->pending_invite.clear();
+}
+
+}  // namespace velbrin::handlers

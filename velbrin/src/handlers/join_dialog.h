@@ -1,0 +1,29 @@
+#pragma once
+
+// The join dialog: opening it, the typed invite, starting a join on the blocking pool, turning
+// a joined session into a pane of the dialog's window, the join time-out and closing it. Invite
+// texts are wiped from memory when they are let go.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+inline constexpr std::chrono::seconds kJoinConnectTimeout{90};
+
+app::Task open_join_dialog(app::App& app, bool isolated);
+// Starts a join with `text` (wiped afterwards); `room` names the recent session it came from.
+app::Task submit_join_invite(app::App& app, std::string text, std::optional<std::string> room);
+void edit_join_invite(app::App& app, std::string text);
+app::Task join_with_invite(app::App& app, bool isolated);
+app::Task finish_join(app::App& app, app::JoinResult result);
+bool join_timed_out(const app::App& app, std::chrono::steady_clock::time_point now);
+void expire_join_connect(app::App& app, std::uint64_t generation);
+void close_join_dialog(app::App& app);
+
+}  // namespace velbrin::handlers

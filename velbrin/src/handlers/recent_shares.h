@@ -1,0 +1,26 @@
+#pragma once
+
+// The join dialog's recent sessions: the rows read from recent_live_shares.json with an
+// availability probe per saved invite, rejoining one with its saved invite, and forgetting one.
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+app::Task load_recent_share_rows(app::App& app, bool isolated);
+void apply_saved_invite_probe(app::App& app, const app::SavedInviteProbeResult& probed);
+app::Task refresh_recent_shares(app::App& app, bool isolated);
+app::Task join_recent_share(app::App& app, const std::string& room, bool isolated);
+void forget_recent_share(app::App& app, const std::string& room);
+
+// The first pane showing `room` over a connected relay.
+std::optional<dock::PaneId> room_open_in_pane(const app::App& app, std::string_view room);
+// The first row of `room` takes `status`; nothing when there is none.
+void set_recent_share_status(app::JoinDialog& dialog, std::string_view room, app::RecentShareStatus status);
+// What a recent session shows after a join with its invite failed with `error`.
+app::RecentShareStatus recent_status_after_failure(std::string_view error);
+
+}  // namespace velbrin::handlers

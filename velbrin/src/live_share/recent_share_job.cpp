@@ -1,0 +1,45 @@
+#include "live_share/recent_share_job.h"
+
+#include "live_share/saved_invites.h"
+#include "relay/invite.h"
+
+namespace velbrin::live_share {
+
+std::string broker_host_label(std::string_view invite_text) {
+  auto invite = relay::parse_invite(invite_text, true);
+  if (!invite || !invite->broker.host || invite->broker.host->empty()) return "Live Share server";
+  // The authority of the URL: the host with its explicit port, if any (no user part: refused).
+  std::string_view text = invite->broker.text;
+  const std::size_t scheme_end = text.find("://");
+  if (scheme_end == std::string_view::npos) return *invite->broker.host;
+  text.remove_prefix(scheme_end + 3);
+  return std::string(text.substr(0, text.find_first_of("/?#")));
+}
+
+stores::RecentLiveShare recent_share_record(const std::string& room_id, const JoinedSessionMetadata& metadata,
+                                            std::string_view invite_text,
+                                            std::chrono::system_clock::time_point now) {
+  const auto since_epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return stores::RecentLiveShare{.room_id = room_id,
+                                 .title = metadata.label,
+                                 .tool = metadata.caption,
+                                 .project_path = {},
+                                 .host_label = metadata.host,
+                                 .broker_host = broker_host_label(invite_text),
+                                 .connected_at_ms = since_epoch < 0 ? 0 : since_epoch};
+}
+
+std::optional<std::string> persist_recent_share(const stores::RecentLiveShare& record,
+                                                const relay::SecretText& invite, secrets::SecretStore& store,
+                                                const std::optional<std::filesystem::path>& list_path) {
+  auto parsed = relay::parse_invite(invite.view(), true);
+  if (!parsed) return "invite is invalid: " + parsed.error().text();
+  if (auto saved = save_invite(store, *parsed); !saved) return secrets::display_text(saved.error());
+  const auto dropped = stores::record_recent_live_share(list_path, record);
+  if (!dropped) return std::string("recent_live_shares.json could not be written");
+  for (const std::string& room : *dropped) (void)forget_saved_invite(store, room);
+  return std::nullopt;
+}
+
+}  // namespace velbrin::live_share

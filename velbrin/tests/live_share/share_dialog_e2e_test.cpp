@@ -1,0 +1,192 @@
+// Sharing a pane from the application's handlers: the share dialog starts a room for a real
+// shell on the loopback broker, the link lands on the clipboard and a joiner follows the shell.
+
+#include <gtest/gtest.h>
+
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "secrets/memory_secret_store.h"
+#include "share_fixture.h"
+#include "stores/recent_live_shares.h"
+#include "tests/support/broker_client.h"
+
+namespace velbrin::live_share {
+namespace {
+
+using broker::testing::RunningBroker;
+using namespace testing;
+
+class RecordingClipboard : public clipboard::Clipboard {
+ public:
+  expected<void, std::string> set_text(std::string_view text) override {
+    copied = text;
+    return {};
+  }
+  expected<std::optional<std::string>, std::string> text() override { return copied; }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override { return {}; }
+  std::string copied;
+};
+
+std::optional<relay::Invite> current_invite(const SharedSharingState& state) {
+  return *state->record.with([](SharingState& s) { return s.invite; });
+}
+
+app::App app_with_window(std::uint16_t broker_port) {
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  app::handle_window_focused(app, app::WindowId{1});
+  app.allow_insecure_loopback = true;
+  app.relay_url = *relay::parse_broker_url(invite_url(broker_port), true);
+  return app;
+}
+
+// Runs the task's one blocking job here and hands its message to the application.
+void run_job(app::App& app, app::Task task, const app::UpdateContext& context) {
+  ASSERT_EQ(task.items.size(), 1u);
+  (void)app::app_update(app, std::get<app::BlockingJob>(task.items.front()).run(), context);
+}
+
+TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsShell) {
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  shell.spawn.writer->write("echo from-the-host\n");
+  ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "from-the-host\n"); }));
+
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  app::handle_window_focused(app, app::WindowId{1});
+  app.allow_insecure_loopback = true;
+  app.relay_url = *relay::parse_broker_url(invite_url(broker.port()), true);
+  const dock::PaneId pane =
+      app.panes.insert({.label = "shell",
+                        .cwd = "/home/dev/project",
+                        .terminal = shell.terminal,
+                        .writer = shell.spawn.writer,
+                        .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+  RecordingClipboard clipboard;
+  const app::UpdateContext context{.clipboard = &clipboard};
+
+  (void)app::app_update(app, app::OpenShareDialog{pane.value}, context);
+  ASSERT_TRUE(app.share_dialog.has_value());
+  EXPECT_EQ(app.share_dialog->label, "project");
+  EXPECT_FALSE(app.share_dialog->use_other_server);
+
+  app::Task start = app::app_update(app, app::ShareConnect{}, context);
+  ASSERT_EQ(start.items.size(), 1u);
+  EXPECT_TRUE(app.panes.find(pane)->share_starting);
+  // The blocking pool's part, run here.
+  app::AppMessage created = std::get<app::BlockingJob>(start.items.front()).run();
+  (void)app::app_update(app, std::move(created), context);
+
+  const pane_table::PaneSession& session = *app.panes.find(pane);
+  ASSERT_TRUE(session.share_host) << (app.share_dialog && app.share_dialog->error ? *app.share_dialog->error
+                                                                                  : "");
+  EXPECT_FALSE(session.share_starting);
+  EXPECT_FALSE(app.share_dialog.has_value());
+  EXPECT_EQ(app.status_notice->text, "Live Share connected; browser link copied");
+
+  // A loopback ws broker gets no browser link: the invite itself is copied.
+  auto invite = relay::parse_invite(clipboard.copied, true);
+  ASSERT_TRUE(invite) << clipboard.copied;
+  EXPECT_EQ(invite->label, "project");
+  Joiner joiner(*invite);
+  EXPECT_TRUE(eventually([&] { return screen_text(*joiner.terminal) == screen_text(*shell.terminal); }))
+      << screen_text(*joiner.terminal);
+
+  (void)app::app_update(app, app::RotateShareInvite{pane.value}, context);
+  EXPECT_EQ(app.status_notice->text, "invite rotation requested");
+  const std::string first_invite = clipboard.copied;
+  EXPECT_TRUE(
+      eventually([&] { return relay::build_invite(*current_invite(session.share)).view() != first_invite; }));
+
+  (void)app::app_update(app, app::CopyShareBrowserLink{pane.value}, context);
+  EXPECT_EQ(app.status_notice->text, "session browser link copied");
+  EXPECT_EQ(clipboard.copied, relay::build_invite(*current_invite(session.share)).view());
+
+  // Removing the pane drops the room's handle: the joiner sees the share end.
+  std::optional<pane_table::PaneSession> removed = app.panes.remove(pane);
+  removed.reset();
+  EXPECT_TRUE(eventually([&] { return !relay_connected(joiner.handle.relay); }));
+  shell.spawn.writer->write("exit\n");
+}
+
+}  // namespace
+}  // namespace velbrin::live_share
+
+namespace velbrin::live_share {
+namespace {
+
+TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHostShell) {
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  shell.spawn.writer->write("echo host-ready\n");
+  ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "host-ready\n"); }));
+
+  app::App host = app_with_window(broker.port());
+  const dock::PaneId shared =
+      host.panes.insert({.label = "shell",
+                         .cwd = "/home/dev/project",
+                         .terminal = shell.terminal,
+                         .writer = shell.spawn.writer,
+                         .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+  RecordingClipboard clipboard;
+  const app::UpdateContext host_context{.clipboard = &clipboard};
+  (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
+  run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);
+  ASSERT_TRUE(host.panes.find(shared)->share_host);
+
+  // The joiner pastes the copied invite into its join dialog.
+  app::App guest = app_with_window(broker.port());
+  auto saved_invites = std::make_shared<secrets::MemorySecretStore>();
+  guest.secret_store = saved_invites;
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "share-dialog-e2e";
+  std::filesystem::create_directories(folder);
+  guest.recent_live_share_store = folder / "recent_live_shares.json";
+  std::filesystem::remove(*guest.recent_live_share_store);
+  const app::UpdateContext guest_context;
+  (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
+  (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
+  app::Task join = app::app_update(guest, app::SubmitJoinInvite{}, guest_context);
+  ASSERT_EQ(join.items.size(), 1u);
+  app::Task persist =
+      app::app_update(guest, std::get<app::BlockingJob>(join.items.front()).run(), guest_context);
+  ASSERT_FALSE(guest.join_dialog.has_value()) << *guest.join_dialog->error;
+  EXPECT_EQ(guest.status_notice->text, "joined live session");
+  // The invite is saved in the secret store and the session listed as recent.
+  run_job(guest, std::move(persist), guest_context);
+  EXPECT_EQ(guest.status_notice->text, "joined live session");
+  const auto recent = stores::load_recent_live_shares(guest.recent_live_share_store);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent.front().title, "project");
+  EXPECT_EQ(recent.front().broker_host, fmt::format("127.0.0.1:{}", broker.port()));
+  EXPECT_EQ(recent.front().room_id, relay::parse_invite(clipboard.copied, true)->sid.to_text());
+  EXPECT_EQ(*saved_invites->get("live-share-invite:" + recent.front().room_id), clipboard.copied);
+
+  // The joined session is the new active tab of the window's focused group.
+  const app::WindowState& window = guest.window_states.at(app::WindowId{1});
+  const auto tabs = window.dock.tabs_of(*window.dock.focused);
+  ASSERT_EQ(tabs->panes.size(), 1u);
+  const dock::PaneId joined = tabs->panes.front();
+  const pane_table::PaneSession& session = *guest.panes.find(joined);
+  EXPECT_EQ(session.label, "project");
+  EXPECT_FALSE(session.child);
+  ASSERT_TRUE(session.relay);
+  EXPECT_TRUE(eventually([&] { return screen_text(*session.terminal) == screen_text(*shell.terminal); }));
+
+  // Typing into the joined pane goes through the relay into the host's shell.
+  (void)app::app_update(
+      guest, app::PaneTerminalEvent{app::terminal_event::CommitText{"echo guest-$((6*7))\n"}, joined},
+      guest_context);
+  EXPECT_TRUE(eventually([&] { return shows(*shell.terminal, "guest-42"); }));
+  EXPECT_TRUE(eventually([&] { return shows(*session.terminal, "guest-42"); }));
+
+  // Closing the joined pane leaves the room; the host keeps sharing.
+  guest.panes.remove(joined).reset();
+  EXPECT_TRUE(eventually(
+      [&] { return live_share_state_snapshot(host.panes.find(shared)->share).connected_viewers == 0; }));
+  shell.spawn.writer->write("exit\n");
+}
+
+}  // namespace
+}  // namespace velbrin::live_share
