@@ -94,12 +94,39 @@ bool reaches(const BridgeStatusChannel& channel) {
   return std::holds_alternative<Status>(value);
 }
 
-TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
+// A host bridge on a loopback broker, and the executor that joins its room. The room ends (and the
+// executor's thread with it) when the fixture goes, also after a failed check.
+struct HostBridgeOnBroker {
   RunningBroker broker;
   testing_support::TempFolder folder;
-  auto handle = start_host_bridge(url_of(broker), true);
-  ASSERT_TRUE(handle) << handle.error();
-  const auto& bridge = **handle;
+  std::unique_ptr<HostBridgeHandle> handle;
+  std::thread executor;
+
+  HostBridgeOnBroker() {
+    auto started = start_host_bridge(url_of(broker), true);
+    if (!started) throw std::runtime_error(started.error());
+    handle = std::move(*started);
+  }
+  // An executor joins the room on a thread of its own.
+  void join_executor() {
+    auto invite = relay::parse_invite(handle->invite(), true);
+    if (!invite) throw std::runtime_error("the bridge's invite does not read");
+    auto joined = join_bridge_room(*invite);
+    if (!joined) throw std::runtime_error(joined.error());
+    executor = std::thread([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
+      (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
+    });
+  }
+  ~HostBridgeOnBroker() {
+    handle.reset();
+    if (executor.joinable()) executor.join();
+  }
+  const BridgeStatusChannel& status() const { return handle->status(); }
+};
+
+TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
+  HostBridgeOnBroker bridged;
+  const auto& bridge = *bridged.handle;
   EXPECT_EQ(bridge.secret().size(), 43u);
   EXPECT_EQ(
       bridge.secret().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
@@ -107,22 +134,8 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
   EXPECT_TRUE(bridge.endpoint().starts_with("127.0.0.1:"));
   EXPECT_TRUE(std::holds_alternative<bridge_status::Waiting>(bridge.status().current()));
 
-  auto invite = relay::parse_invite(bridge.invite(), true);
-  ASSERT_TRUE(invite);
-  auto joined = join_bridge_room(*invite);
-  ASSERT_TRUE(joined) << joined.error();
-  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
-    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
-  });
-  if (!reaches<bridge_status::Ready>(bridge.status())) {
-    // Ends the room first, so the executor thread ends and the failure is reported, not a crash.
-    const BridgeTaskStatus seen = bridge.status().current();
-    const auto* stopped = std::get_if<bridge_status::Stopped>(&seen);
-    handle->reset();
-    executor.join();
-    FAIL() << "the bridge did not become ready: state " << seen.index() << " "
-           << (stopped ? stopped->text : "");
-  }
+  bridged.join_executor();
+  ASSERT_TRUE(reaches<bridge_status::Ready>(bridge.status()));
 
   // A wrong secret is dropped silently; the bridge stays attachable.
   const int intruder = connect_to(bridge.endpoint());
@@ -152,30 +165,22 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
             "exit_code=Some(0)\nstdout:\nhi\r\n\nstderr:\n");
   EXPECT_TRUE(std::holds_alternative<bridge_status::Connected>(bridge.status().current()));
 
-  handle->reset();  // the application's "Disconnect"
+  bridged.handle.reset();  // the application's "Disconnect"
   EXPECT_EQ(::read(agent, &byte, 1), 0);
   ::close(agent);
-  executor.join();  // the room closed with the session
+  bridged.executor.join();  // the room closed with the session
 }
 
 // The agent as the application starts it: the attach mode with the endpoint and the secret in its
 // environment, relaying its standard input and output to the bridge.
 TEST(HostBridgeTask, AttachModeChildIsServedAndEndsWithTheBridge) {
-  RunningBroker broker;
-  testing_support::TempFolder folder;
-  auto handle = start_host_bridge(url_of(broker), true);
-  ASSERT_TRUE(handle) << handle.error();
-  auto invite = relay::parse_invite((*handle)->invite(), true);
-  ASSERT_TRUE(invite);
-  auto joined = join_bridge_room(*invite);
-  ASSERT_TRUE(joined) << joined.error();
-  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
-    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
-  });
-  ASSERT_TRUE(reaches<bridge_status::Ready>((*handle)->status()));
+  HostBridgeOnBroker bridged;
+  const auto& handle = bridged.handle;
+  bridged.join_executor();
+  ASSERT_TRUE(reaches<bridge_status::Ready>(bridged.status()));
 
-  ::setenv("VELBRIN_AGENT_BRIDGE_ENDPOINT", (*handle)->endpoint().c_str(), 1);
-  ::setenv("VELBRIN_AGENT_BRIDGE_TOKEN", std::string((*handle)->secret()).c_str(), 1);
+  ::setenv("VELBRIN_AGENT_BRIDGE_ENDPOINT", handle->endpoint().c_str(), 1);
+  ::setenv("VELBRIN_AGENT_BRIDGE_TOKEN", std::string(handle->secret()).c_str(), 1);
   test_support::PipedChild agent({VELBRIN_EXECUTABLE, "--agent-bridge-attach"});
   ::unsetenv("VELBRIN_AGENT_BRIDGE_TOKEN");
   ::unsetenv("VELBRIN_AGENT_BRIDGE_ENDPOINT");
@@ -188,32 +193,23 @@ TEST(HostBridgeTask, AttachModeChildIsServedAndEndsWithTheBridge) {
   auto answer = agent.output_line(10s);
   ASSERT_TRUE(answer);
   EXPECT_EQ(json::parse(*answer)["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
-  EXPECT_TRUE(reaches<bridge_status::Connected>((*handle)->status()));
+  EXPECT_TRUE(reaches<bridge_status::Connected>(handle->status()));
 
   // The agent ends its session: the bridge stops, and so does the executor's room.
   agent.close_input();
   EXPECT_EQ(agent.wait(10s), 0) << agent.remaining_error();
-  auto stopped = (*handle)->status().wait_until(
+  auto stopped = handle->status().wait_until(
       Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
   EXPECT_EQ(stopped, BridgeTaskStatus{bridge_status::Stopped{"Host Bridge stopped"}});
-  executor.join();
 }
 
 TEST(HostBridgeTask, BrokerGoingAwayWhileNoAgentIsAttachedStopsTheBridge) {
-  RunningBroker broker;
-  testing_support::TempFolder folder;
-  auto handle = start_host_bridge(url_of(broker), true);
-  ASSERT_TRUE(handle) << handle.error();
-  auto invite = relay::parse_invite((*handle)->invite(), true);
-  ASSERT_TRUE(invite);
-  auto joined = join_bridge_room(*invite);
-  ASSERT_TRUE(joined) << joined.error();
-  std::thread executor([room = std::move(*joined), runner = echo_executor(folder.path())]() mutable {
-    (void)run_bridge_executor(std::move(room), std::move(runner), 5s);
-  });
-  ASSERT_TRUE(reaches<bridge_status::Ready>((*handle)->status()));
-  ASSERT_TRUE(broker.stop());
-  auto stopped = (*handle)->status().wait_until(
+  HostBridgeOnBroker bridged;
+  const auto& handle = bridged.handle;
+  bridged.join_executor();
+  ASSERT_TRUE(reaches<bridge_status::Ready>(bridged.status()));
+  ASSERT_TRUE(bridged.broker.stop());
+  auto stopped = handle->status().wait_until(
       Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
   // The close frame, or the failed ping write when the connection went first.
   ASSERT_TRUE(std::holds_alternative<bridge_status::Stopped>(stopped));
@@ -223,7 +219,6 @@ TEST(HostBridgeTask, BrokerGoingAwayWhileNoAgentIsAttachedStopsTheBridge) {
               text.starts_with("Agent Bridge Broker read failed: ") ||
               text == "Agent Bridge Broker closed the socket")
       << text;
-  executor.join();
 }
 
 TEST(DesktopExecutorTask, ServesTheHostUntilTheRoomCloses) {
