@@ -1,5 +1,6 @@
 #include "app/app_update.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -218,8 +219,15 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         const auto* press = std::get_if<KeyPressed>(&event.event);
         if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
           return Task{};
-        if (const auto* released = std::get_if<ButtonReleased>(&event.event))
-          return handlers::handle_button_released(app, *released);
+        if (const auto* released = std::get_if<ButtonReleased>(&event.event)) {
+          const bool side_panel_dragged = std::ranges::any_of(
+              app.window_states, [](const auto& window) { return window.second.side_panel_resizing; });
+          Task task = handlers::handle_button_released(app, *released);
+          // The side panel's width is part of the saved layout.
+          if (side_panel_dragged && released->button == kLeftButton)
+            handlers::save_workbench_layout(app, config_dir());
+          return task;
+        }
         if (press == nullptr) return Task{};
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "handlers/window_layout.h"
+#include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app {
@@ -16,9 +19,15 @@ using dock::PaneId;
 
 constexpr WindowId kWindow{2001};
 
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 struct Frame {
+  testing_support::TempFolder config;  // where a saved layout goes
   App app;
-  UpdateContext context;
+  UpdateContext context{.config_dir = config.path()};
   Frame() {
     handle_window_opened(app, WindowOpened{std::nullopt, kWindow, WindowKind::Main});
     handle_window_focused(app, kWindow);
@@ -121,9 +130,14 @@ TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
     f.send(DragMoved{kWindow, test.pointer_x, 300});
     EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Custom);
     EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << test.pointer_x;
+    // Letting go saves the width with the layout.
+    f.send(WindowEvent{ButtonReleased{kLeftButton}});
+    EXPECT_FALSE(f.window().side_panel_resizing);
+    EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode custom"),
+              std::string::npos);
     f.send(SidePanelWidthAuto{});
     EXPECT_EQ(f.window().side_panel_mode, SidePanelMode::Auto);
-    EXPECT_FALSE(f.window().side_panel_resizing);
+    EXPECT_NE(file_text(f.config.path() / "workbench.sexpr").find("side_panel_mode auto"), std::string::npos);
     EXPECT_NEAR(f.window().side_panel_px, test.expected, 0.01) << "the custom width is kept for later";
   }
 }
