@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "actions/tab_entries.h"
 #include "icons/icon_set.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"
@@ -93,10 +94,11 @@ AppElement status_mark(const app::App& app, dock::PaneId pane) {
 AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group, std::size_t index,
                        dock::PaneId pane, bool active, bool shows_focus) {
   const Color text = token(app, active ? ThemeSlot::text_primary : ThemeSlot::text_muted);
-  AppElement title =
-      ui::container(
-          label(ui_text::truncate_with_ellipsis(pane_tab_title(app, pane), kTabTitleLimit), 11, text))
-          .padding(Padding{6, 12, 6, 12});
+  std::string title_text = ui_text::truncate_with_ellipsis(pane_tab_title(app, pane), kTabTitleLimit);
+  // A shared or joined session says so after its title, however long the title is.
+  if (const pane_table::PaneSession* session = app.panes.find(pane))
+    title_text += actions::share_label_suffix(*session);
+  AppElement title = ui::container(label(title_text, 11, text)).padding(Padding{6, 12, 6, 12});
   AppElement close =
       ui::button(label("✕", 10, token(app, ThemeSlot::text_muted)))
           .padding(Padding{0, 4, 0, 4})

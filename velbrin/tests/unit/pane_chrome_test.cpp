@@ -55,6 +55,16 @@ std::uint32_t must(std::optional<std::uint32_t> found) {
   return found.value_or(0);
 }
 
+TEST(PaneChromeParts, ASharedOrJoinedSessionSaysSoInItsTab) {
+  Window w;
+  w.open_tab();
+  const dock::PaneId shared = w.open_tab();
+  w.session(shared).share_starting = true;
+  auto probe = w.probe();
+  EXPECT_EQ(probe.find_text("shell").size(), 1u) << "the plain tab keeps its title alone";
+  EXPECT_EQ(probe.find_text("shell [Sharing...]").size(), 1u);
+}
+
 TEST(PaneChromeParts, TerminalPaddingInsetsThePane) {
   Window w;
   const dock::PaneId pane = w.open_tab();
