@@ -143,11 +143,12 @@ TEST(WorkbenchRestore, TwoTabsAndASplitComeBackAfterARestart) {
     ASSERT_TRUE(second.shown()) << second.log();
     // The restored window starts one terminal per saved tab and shows the saved tree.
     ASSERT_TRUE(eventually([&] { return second.sessions() == 2; })) << second.log();
-    EXPECT_NE(
-        second.log().find("workbench_io: restored (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) "
-                          "(1.0000 (tabs active=0)))"),
-        std::string::npos)
-        << second.log();
+    // The restore's log line may follow the shells it started.
+    EXPECT_TRUE(eventually([&] {
+      return second.log().find(
+                 "workbench_io: restored (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) "
+                 "(1.0000 (tabs active=0)))") != std::string::npos;
+    })) << second.log();
     // Closing writes the window's own layout again: the same shape as the first run's.
     std::filesystem::remove(saved);
     EXPECT_EQ(second.close(), 0) << second.log();

@@ -8,6 +8,7 @@
 #include "app/window_handlers.h"
 #include "handlers/tab_drag.h"
 #include "tab_strip/tab_scroll.h"
+#include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app {
@@ -30,9 +31,10 @@ struct RecordingPanes : actions::PaneLifecycle {
 // The main window at (100, 100), 1280 × 800, without side panel: its dock area is
 // {0, 28, 1280, 776}. `left` holds two tabs, `right` one.
 struct Workspace {
+  testing_support::TempFolder config;  // a saved layout goes here, never to the user's folder
   App app;
   RecordingPanes panes;
-  UpdateContext context{.panes = &panes};
+  UpdateContext context{.panes = &panes, .config_dir = config.path()};
   NodeId left;
   NodeId right;
 
