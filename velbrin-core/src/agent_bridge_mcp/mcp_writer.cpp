@@ -7,11 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "agent_bridge_mcp/mcp_reader.h"
+#include "base/sigpipe_hold.h"
 
 namespace velbrin::agent_bridge_mcp {
 
 expected<void, std::string> McpWriter::write_line(const std::string& text) {
   std::lock_guard lock(mutex_);
+  // A client that went away (a closed attachment socket or pipe) is a failed write, never the end
+  // of the whole process.
+  const SigpipeHold hold;
   std::string line = text + '\n';
   std::size_t done = 0;
   while (done < line.size()) {
