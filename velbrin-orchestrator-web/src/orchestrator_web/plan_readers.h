@@ -1,5 +1,5 @@
 #pragma once
-// Readers of a plan: its operations, task specifications and dependencies. Form only; the
+// Readers of a plan: its operations, task definitions and dependencies. Form only; the
 // planning service judges identifiers, revisions and references.
 
 #include "manager_records/plan_request.h"
