@@ -11,6 +11,7 @@
 #include "live_share/texts.h"
 #include "relay/snapshot_codec.h"
 #include "share_fixture.h"
+#include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
 namespace velbrin::live_share {
@@ -20,18 +21,7 @@ using namespace std::chrono_literals;
 using broker::testing::RunningBroker;
 using namespace testing;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-share-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempFolder;
 
 std::vector<std::uint8_t> random_bytes(std::size_t size, unsigned seed) {
   std::mt19937 generator(seed);
