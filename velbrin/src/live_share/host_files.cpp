@@ -14,6 +14,7 @@
 #include "live_share/transfer_flow.h"
 #include "live_share/transfer_names.h"
 #include "live_share/transfer_state.h"
+#include "os/unique_fd.h"
 #include "relay/snapshot_codec.h"
 #include "remote/helper_deploy.h"
 #include "remote/probe_timeout.h"
@@ -30,19 +31,6 @@ FileFetchFailure too_large() {
       fmt::format("file exceeds the {} MiB Live Share limit", kMaxTransferFileBytes / (1024 * 1024)),
       Reason::TooLarge);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 expected<std::string, FileFetchFailure> check_safe_to_open(std::string_view name) {
   auto safe = safe_transfer_file_name(name);
@@ -96,7 +84,7 @@ expected<PreparedFile, FileFetchFailure> prepare_local_file(const std::filesyste
   const auto shown = path.string();
   // Opened first, checked through the descriptor: what is read is what was checked. Links are
   // followed; a fifo does not block the open.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     const auto code = errno == ENOENT ? Reason::NotFound : Reason::ReadFailed;
     return fail(failure(fmt::format("read {}: {}", shown, std::strerror(errno)), code));
@@ -197,7 +185,7 @@ expected<PreparedFile, FileFetchFailure> prepare_remote_file(const pathlink::Rem
   }
   (void)helper_proto::helper_shutdown(std::move(*connection));
   const auto shown = copy.part().string();
-  Descriptor file(::open(shown.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  const os::UniqueFd file(::open(shown.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
     return fail(failure(fmt::format("inspect downloaded file {}: {}", shown, std::strerror(errno)),
