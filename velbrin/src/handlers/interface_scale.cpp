@@ -95,13 +95,10 @@ std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAct
 }
 
 void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml) {
-  if (std::isnan(size)) return;
+  const std::optional<float> changed = raster::terminal_font_size_change(app.terminal_font.size, size);
+  if (!changed) return;
   const float old = app.terminal_font.size;
-  app.terminal_font.size = std::clamp(size, raster::kMinTerminalFontSize, raster::kMaxTerminalFontSize);
-  if (std::fabs(app.terminal_font.size - old) <= kEpsilon) {
-    app.terminal_font.size = old;
-    return;
-  }
+  app.terminal_font.size = *changed;
   if (!rebuild_font_system(app)) {
     app.terminal_font.size = old;
     return;

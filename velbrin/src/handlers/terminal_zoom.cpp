@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "handlers/interface_scale.h"
 #include "handlers/pane_handlers.h"
-#include "raster/raster_rebuild.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -40,27 +39,10 @@ void refit_panes(app::App& app, app::Size old_cell) {
 
 app::Task zoom_terminal_font(app::App& app, std::int32_t steps, const config::OptionalPath& config_toml) {
   const float step = static_cast<float>(std::clamp(steps, -32768, 32767)) * kStepPoints;
-  const std::optional<float> size =
-      raster::terminal_font_size_change(app.terminal_font.size, app.terminal_font.size + step);
-  if (!size) return {};
-  auto raster = raster::rebuild_terminal_font_raster(app.terminal_font, *size, 1.0f,
-                                                     app::interface_scale(app.zoom_level));
-  if (!raster) {
-    std::fprintf(stderr, "[velbrin] failed to rebuild font system for scale=%g\n",
-                 static_cast<double>(app.scale_factor));
-    return {};
-  }
+  const float old_size = app.terminal_font.size;
   const app::Size old_cell = app.cell_size;
-  app.terminal_font.size = *size;
-  app.cell_size = {raster->cell.view_width, raster->cell.view_height};
-  app.font_raster = raster::share_font_raster(std::move(*raster));
-  refit_panes(app, old_cell);
-  if (const auto saved =
-          config::save_setting(config_toml, settings::SettingField::FontSize, static_cast<double>(*size));
-      !saved) {
-    std::fprintf(stderr, "[velbrin] terminal font size persistence failed: %s\n",
-                 saved.error().message.c_str());
-  }
+  persist_terminal_font_size(app, old_size + step, config_toml);
+  if (app.terminal_font.size != old_size) refit_panes(app, old_cell);
   return {};
 }
 
