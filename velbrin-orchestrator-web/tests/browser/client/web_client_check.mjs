@@ -1,0 +1,314 @@
+// Drives the web client in the system's Chromium: node web_client_check.mjs <scenario> <workbench address>
+// <fresh profile folder> [scenario argument]. Exits non-zero with the reasons on any failed check.
+import { chromium } from "playwright-core";
+
+const [scenario, workbench, profile, argument] = process.argv.slice(2);
+const base = workbench.slice(0, workbench.indexOf("#"));
+const key = workbench.slice(workbench.indexOf("#key=") + 5);
+const TIMEOUT_MS = 15000;
+
+const texts = {
+  unauthorized: "访问凭据已失效，请用启动窗口里的完整地址重新打开。",
+  networkError: "连接中断或等待超时。提交过的保存可能已成功，请核对或重试原请求。",
+  staleLedger: "目标或任务已在另一处更新。请刷新后重新检查修改。",
+  staleRevision: "数据已在另一处更新。请刷新后重新检查你的修改。",
+  pendingBanner: "有一笔保存结果尚未确认",
+};
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function equal(actual, expected, message) {
+  check(actual === expected, `${message}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
+}
+
+// The API as another client of the same host would use it.
+async function api(command) {
+  const response = await fetch(base + "api", {
+    method: "POST",
+    headers: { "Content-Type": "application/json", Authorization: "Bearer " + key },
+    body: JSON.stringify(command),
+  });
+  return response.json();
+}
+
+async function openWorkbench(page) {
+  await page.goto(workbench);
+  await page.locator(".page-head h1", { hasText: "工作台" }).waitFor();
+}
+
+async function notice(page, text) {
+  await page.locator("#notice.visible", { hasText: text }).waitFor();
+}
+
+async function newGoal(page, objective, acceptance) {
+  await page.getByRole("button", { name: "＋ 新建目标" }).click();
+  const form = page.locator("#manager-form");
+  await form.locator("textarea[name=objective]").fill(objective);
+  await form.locator("textarea[name=acceptance]").fill(acceptance);
+  await page.getByRole("button", { name: "保存目标" }).click();
+}
+
+async function goalsOnServer(managerId) {
+  const answer = await api({ action: "read", manager_id: managerId, query: { view: "goals", page: { limit: 32 } } });
+  return answer.data.data.map((goal) => (typeof goal.objective === "string" ? goal.objective : goal.objective.text));
+}
+
+const scenarios = {
+  async workbench(page) {
+    const boot = (await api({ action: "bootstrap" })).data;
+    const first = boot.managers[0];
+    await openWorkbench(page);
+    equal(await page.locator(".topbar strong").textContent(), first.name, "top bar names the first Orchestrator");
+    check(!page.url().includes("#"), "the key left the address: " + page.url());
+    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "stored key");
+    equal(await page.locator(".metric", { hasText: "关联工程" }).locator("strong").textContent(), "1", "linked projects");
+    equal(await page.locator(".metric", { hasText: "已保存目标" }).locator("strong").textContent(), "0", "saved goals");
+    equal(await page.locator("table.tasks tbody tr").count(), 1, "the saved task is listed");
+    equal(await page.locator("table.tasks .badge.dispatching").textContent(), "待投递", "phase badge");
+
+    // The task dialog and the run it links to, read from the saved records.
+    await page.locator("table.tasks .title-button").click();
+    await page.locator("#dialog-title", { hasText: "任务详情" }).waitFor();
+    await page.getByRole("button", { name: "查看执行记录" }).click();
+    await page.locator("#dialog-title", { hasText: "执行记录" }).waitFor();
+    await page.locator("#editor .detail-block", { hasText: "状态" }).waitFor();
+    await page.getByRole("button", { name: "关闭" }).click();
+    check(!(await page.locator("#editor").evaluate((dialog) => dialog.open)), "the dialog closed");
+
+    // One change: a goal whose text carries markup, shown literally.
+    const objective = "<b>发布</b> 登录 & 注册";
+    await newGoal(page, objective, "用户可以登录");
+    await notice(page, "目标已保存");
+    await page.locator(".goal-card h3", { hasText: objective }).waitFor();
+    equal(await page.locator(".goal-card h3 b").count(), 0, "no markup was built from the text");
+    check((await goalsOnServer(first.id)).includes(objective), "the server saved the goal");
+    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")), null, "nothing left frozen");
+
+    // A reload works with the stored key alone.
+    await page.reload();
+    await page.locator(".goal-card h3", { hasText: objective }).waitFor();
+
+    // The read-only snapshot download.
+    await page.getByRole("button", { name: "分享快照" }).click();
+    const downloading = page.waitForEvent("download");
+    await page.getByRole("button", { name: "下载快照" }).click();
+    const download = await downloading;
+    equal(download.suggestedFilename(), "orchestrator-progress.html", "download name");
+    const chunks = [];
+    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+    const html = Buffer.concat(chunks).toString("utf8");
+    check(html.includes("&lt;b&gt;发布&lt;/b&gt; 登录 &amp; 注册"), "the snapshot escapes the objective");
+    check(html.includes("<h2>目标 · 1</h2>") && html.includes("<h2>任务 · 1</h2>"), "the snapshot counts");
+    await notice(page, "只读快照已导出");
+  },
+
+  async frozen(page) {
+    const first = (await api({ action: "bootstrap" })).data.managers[0];
+    const planBodies = [];
+    page.on("request", (request) => {
+      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "plan") planBodies.push(request.postData());
+    });
+    await openWorkbench(page);
+    await page.route("**/api", (route) =>
+      route.request().postDataJSON()?.action === "plan" ? route.abort("connectionreset") : route.continue(),
+    );
+    await newGoal(page, "冻结的目标", "只保存一次");
+    await notice(page, texts.networkError);
+    await page.locator(".pending", { hasText: texts.pendingBanner }).waitFor();
+    check(await page.getByRole("button", { name: "＋ 新建目标" }).isDisabled(), "changes wait for the frozen request");
+
+    // A reload shows the banner again and sends nothing by itself.
+    await page.reload();
+    await page.locator(".pending", { hasText: texts.pendingBanner }).waitFor();
+    await page.waitForTimeout(500);
+    equal(planBodies.length, 1, "no automatic replay");
+
+    await page.unroute("**/api");
+    await page.getByRole("button", { name: "重试原请求" }).click();
+    await notice(page, "目标已保存");
+    await page.locator(".pending").waitFor({ state: "detached" });
+    equal(planBodies.length, 2, "one retry");
+    equal(planBodies[1], planBodies[0], "the retry sends the identical body");
+    equal((await goalsOnServer(first.id)).filter((goal) => goal === "冻结的目标").length, 1, "saved once");
+
+    // Another client moves the ledger on: the page's change is refused for good and not kept.
+    const overview = (await api({ action: "read", manager_id: first.id, query: { view: "overview" } })).data;
+    const moved = await api({
+      action: "plan",
+      manager_id: first.id,
+      request: {
+        planning_id: "elsewhere",
+        expected_configuration_revision: overview.config_revision,
+        expected_ledger_revision: overview.ledger_revision,
+        operations: [{ kind: "create_goal", goal_id: "elsewhere-goal", objective: "别处", acceptance: "别处" }],
+        messages: [],
+        answers: [],
+      },
+    });
+    check(moved.ok === true, "the other client saved: " + JSON.stringify(moved));
+    await newGoal(page, "过期的目标", "不会保存");
+    await page.locator("#notice.visible").filter({ hasText: /另一处更新/ }).waitFor();
+    const shown = await page.locator("#notice").textContent();
+    check(shown === texts.staleLedger || shown === texts.staleRevision, "stale notice: " + shown);
+    equal(await page.locator(".pending").count(), 0, "a definitive rejection leaves no banner");
+    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")), null, "nor a stored request");
+  },
+
+  async refused(page) {
+    const answers = [];
+    page.on("response", (response) => {
+      if (response.url().endsWith("/api")) answers.push(response.status());
+    });
+    await page.goto(base);
+    await page.locator(".welcome h1", { hasText: "打开 Orchestrator 工作台" }).waitFor();
+    await page.locator(".welcome p", { hasText: texts.unauthorized }).waitFor();
+    equal(answers.length, 0, "no key, no request");
+
+    await page.goto(base + "#key=" + "0".repeat(64));
+    await page.reload();
+    await page.locator(".error-box[role=alert]", { hasText: texts.unauthorized }).waitFor();
+    await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
+    check(answers.length > 0 && answers.every((status) => status === 401), "the host refused the key: " + answers);
+  },
+
+  async model(page) {
+    await openWorkbench(page);
+    const failures = await page.evaluate(async () => {
+      const m = await import("/model.js");
+      const failures = [];
+      const same = (actual, expected, what) => {
+        if (actual !== expected) failures.push(`${what}: ${JSON.stringify(actual)} != ${JSON.stringify(expected)}`);
+      };
+      const failsWith = (action, code, what) => {
+        try {
+          action();
+          failures.push(what + ": did not fail");
+        } catch (error) {
+          same(error.message, code, what);
+        }
+      };
+      same(m.explainCode("launch_requested"), "操作未完成（launch_requested）。", "unknown code");
+      same(m.explainCode("busy"), "Orchestrator 正由另一个操作使用。可以稍后重试原请求。", "known code");
+      for (const bad of [2 ** 53, -1, 1.5, "3", null]) failsWith(() => m.revision(bad), "unsupported_revision", "revision " + bad);
+      same(m.revision(2 ** 53 - 1), 2 ** 53 - 1, "largest safe revision");
+      failsWith(() => m.compatible({ config_revision: 1, ledger_revision: 2 }, { config_revision: 1, ledger_revision: 3 }), "stale_revision", "compatible");
+
+      const made = m.taskOperation({ objective: "修复", scope: "   ", acceptance: "", project_id: "p" });
+      same(made.kind, "create_task", "new task kind");
+      same(made.goal_id, null, "stand-alone task");
+      same(made.spec.scope, m.taskDefaults.scope, "blank scope");
+      same(made.spec.acceptance, m.taskDefaults.acceptance, "empty acceptance");
+      const revised = m.taskOperation({ objective: "改" }, { id: "t", current_revision: 4, scope: "旧范围", acceptance: "旧验收" });
+      same(revised.expected_task_revision, 4, "revision of a revised task");
+      same(revised.spec.scope, "旧范围", "kept scope");
+      failsWith(() => m.taskOperation({ objective: "  ", project_id: "p" }), "task_description_required", "blank objective");
+      failsWith(() => m.taskOperation({ objective: "x", project_id: "" }), "missing_project", "no project");
+      failsWith(() => m.taskAgent("Gemini"), "invalid_request", "unknown agent");
+      same(m.taskAgent("auto"), null, "automatic agent");
+
+      const labels = [
+        [{ retired_by: "x", command: { failure: "sandbox" } }, "准备已取消"],
+        [{ command: { failure: "sandbox denied" }, stored: { report_recorded: true } }, "Agent 权限环境拒绝了操作"],
+        [{ command: { failure: "boom" } }, "执行遇到问题，需核对"],
+        [{ command: { exited: 0 }, stored: {} }, "Velbrin 会话已退出，结果待核对"],
+        [{ command: {}, stored: { native_launch_attempted: true } }, "启动未完成，需核对"],
+        [{ stored: { input_phase: "Submitted" } }, "已提交，等待开工回执"],
+        [{ stored: { input_phase: "odd" } }, "投递状态待核对"],
+        [{ stored: { delivery: "Sent" } }, "有写入记录，消费与提交状态待核对"],
+        [{ stored: {} }, "已准备，尚未投递"],
+      ];
+      for (const [run, label] of labels) same(m.runDeliveryLabel(run), label, "delivery " + JSON.stringify(run));
+      same(m.runCancellable({ origin: "OwnedFreshLocalCommand", stored: { delivery: "Pending" } }), true, "cancellable run");
+      same(m.runCancellable({ origin: "OwnedFreshLocalCommand", stored: { delivery: "Pending", started: true } }), false, "started run");
+      same(m.messageKind({ RunReceiptNotification: { kind: "Started" } }), "开工回执", "receipt kind");
+      same(m.messageKind({ Question: {} }), "问题", "object kind");
+      same(m.messageKind("Mystery"), "Mystery", "raw kind");
+      same(
+        m.collectionSummary({ receipts: { committed: 2, available: true }, messages: { committed: null, available: true } }),
+        "原生观察：不可用；回执：新增 2；消息：已提交数量待核对；通知：已提交数量待核对，收取未完成",
+        "collection summary",
+      );
+
+      same(m.escapeHtml(`<a href="x">'&'</a>`), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;", "escaping");
+      same(m.escapeHtml(undefined), "", "absent value");
+      const emptyPage = m.snapshotHtml({ name: "空", goals: [], tasks: [], projects: [], configuration_revision: 1, ledger_revision: 2 }, "现在");
+      for (const part of ["<h2>工程 · 0</h2><p>尚未关联工程</p>", "<h2>目标 · 0</h2><p>尚无目标</p>", "<h2>任务 · 0</h2><p>尚无任务</p>", "配置版本 1 · 账本版本 2"])
+        if (!emptyPage.includes(part)) failures.push("empty snapshot lacks " + part);
+      const orphan = m.snapshotHtml(
+        { name: "n", goals: [{ id: "g", objective: "目标", acceptance: "" }], projects: ["p"], tasks: [{ id: "t", goal_id: "gone", phase: "odd", project_id: "p", objective: "o", scope: "", acceptance: "" }] },
+        "t",
+      );
+      if (!orphan.includes("目标：独立任务")) failures.push("a task of a missing goal is stand-alone");
+      if (!orphan.includes('<div class="phase">odd</div>')) failures.push("a raw phase is shown as is");
+      return failures;
+    });
+    check(failures.length === 0, failures.join("\n"));
+  },
+
+  async create(page) {
+    await page.goto(workbench);
+    await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
+    await page.getByRole("button", { name: "创建第一个 Orchestrator" }).click();
+    const form = page.locator("#manager-form");
+    await form.locator("input[name=name]").fill("产品研发");
+    await form.locator("input[name=directory]").fill(argument);
+    await form.getByLabel("App").check();
+    await page.getByRole("button", { name: "创建 Orchestrator" }).click();
+    await notice(page, "Orchestrator 已创建");
+    await page.locator(".topbar strong", { hasText: "产品研发" }).waitFor();
+    await page.locator(".project-card", { hasText: "App" }).waitFor();
+
+    await newGoal(page, "支持团队登录", "团队成员都能登录");
+    await notice(page, "目标已保存");
+    await page.locator(".goal-card h3", { hasText: "支持团队登录" }).waitFor();
+
+    await page.getByRole("button", { name: "＋ 新建任务" }).click();
+    await form.locator("textarea[name=objective]").fill("修复登录页的报错");
+    await form.locator("summary", { hasText: "更多设置（可选）" }).click();
+    await form.locator("select[name=goal_id]").selectOption({ label: "支持团队登录" });
+    await page.getByRole("button", { name: "创建任务" }).click();
+    await page.locator("table.tasks .title-button", { hasText: "修复登录页的报错" }).waitFor();
+    await page.locator(".goal-card", { hasText: "0 / 1 项任务已验收" }).waitFor();
+    // The automatic arrangement ends one way or the other and leaves the task saved.
+    await page.locator(".loaded", { hasText: "已保存状态" }).waitFor();
+    await page.getByRole("button", { name: "任务", exact: true }).click();
+    await page.locator("table.tasks .title-button", { hasText: "修复登录页的报错" }).waitFor();
+  },
+};
+
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  acceptDownloads: true,
+  args: [
+    "--headless",
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+  ],
+});
+context.setDefaultTimeout(TIMEOUT_MS);
+const page = context.pages()[0] ?? (await context.newPage());
+const problems = [];
+page.on("pageerror", (error) => problems.push("page error: " + error.message));
+page.on("console", (message) => {
+  // Refused answers are logged by the browser itself; anything else (a CSP refusal included) is a fault.
+  if (message.type() === "error" && !message.text().startsWith("Failed to load resource"))
+    problems.push("console error: " + message.text());
+});
+try {
+  await scenarios[scenario](page);
+  check(problems.length === 0, problems.join("\n"));
+} catch (error) {
+  console.error(`[${scenario}] ${error.stack ?? error}`);
+  if (problems.length) console.error(problems.join("\n"));
+  process.exitCode = 1;
+} finally {
+  await context.close();
+}

@@ -1,0 +1,78 @@
+// The web client in the system's Chromium, driven by playwright-core, against a host started here on
+// loopback over real Manager folders.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "manager_run_fixture.h"
+#include "manager_storage_test_support.h"
+#include "testing/temp_folder.h"
+#include "web_host_client.h"
+
+namespace velbrin::orchestrator_web {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs one scenario of the browser script against the host; its failures are printed by the script.
+void run_scenario(const std::string& scenario, const testing_web::RunningHost& host,
+                  const std::string& extra = {}) {
+  const fs::path client = VELBRIN_BROWSER_CLIENT_DIR;
+  if (!fs::exists(client / "node_modules" / "playwright-core"))
+    GTEST_FAIL() << "playwright-core is not installed; run scripts/install-deps";
+  if (!fs::exists("/usr/bin/chromium")) GTEST_FAIL() << "chromium is not installed; run scripts/install-deps";
+  testing_support::TempFolder profile;
+  const std::string command = "node " + quoted((client / "web_client_check.mjs").string()) + " " + scenario +
+                              " " + quoted(host.handle->workbench_address()) + " " +
+                              quoted(profile.path().string()) + (extra.empty() ? "" : " " + quoted(extra));
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "scenario " << scenario;
+}
+
+struct SavedManagers {
+  manager::storage_testing::TwoManagers managers;
+  testing_web::RunningHost host{WebHostOptions{managers.root, std::nullopt, std::nullopt, 0}};
+};
+
+TEST(WebClientBrowser, ShowsTheWorkbenchAndSavesAGoal) {
+  SavedManagers saved;
+  run_scenario("workbench", saved.host);
+}
+
+TEST(WebClientBrowser, UnconfirmedChangeIsRetriedUnchangedAndStaleOneIsDropped) {
+  SavedManagers saved;
+  run_scenario("frozen", saved.host);
+}
+
+TEST(WebClientBrowser, PageWithoutTheRightKeyIsRefused) {
+  SavedManagers saved;
+  run_scenario("refused", saved.host);
+}
+
+TEST(WebClientBrowser, SharedTablesAndSnapshotPage) {
+  SavedManagers saved;
+  run_scenario("model", saved.host);
+}
+
+TEST(WebClientBrowser, CreatesAnOrchestratorWithAGoalAndATask) {
+  testing_support::TempFolder temp;
+  const fs::path base = fs::canonical(temp.path());
+  fs::create_directories(base / "registry");
+  fs::create_directories(base / "app");
+  manager::storage_testing::write_file(base / "projects.toml",
+                                       "version = 2\n\n[[project]]\nid = \"p1\"\nname = \"App\"\npath = \"" +
+                                           (base / "app").string() + "\"\ntarget = \"local\"\n");
+  testing_web::RunningHost host(WebHostOptions{base / "registry", std::nullopt, base / "projects.toml", 0});
+  run_scenario("create", host, (base / "planner").string());
+}
+
+}  // namespace
+}  // namespace velbrin::orchestrator_web
