@@ -621,12 +621,8 @@ function tasksBody() {
     placeholder: "搜索任务…",
     "aria-label": "搜索任务",
     oninput: (event) => {
-      const { selectionStart, selectionEnd } = event.target;
       page.search = event.target.value;
       render();
-      const again = document.getElementById("task-search");
-      again.focus();
-      again.setSelectionRange(selectionStart, selectionEnd);
     },
   });
   search.value = page.search;
@@ -747,8 +743,15 @@ function content() {
   return el("div", { class: "content" }, parts);
 }
 
+// Drawing replaces every element; the focused field (the task search) keeps its focus and caret.
 function render() {
+  const focused = document.activeElement;
+  const kept = focused?.id && root.contains(focused) ? focused : null;
   root.replaceChildren(el("div", { class: "layout" }, sidebar(), el("main", {}, topbar(), content())));
+  const again = kept && document.getElementById(kept.id);
+  if (!again) return;
+  again.focus();
+  if (typeof kept.selectionStart === "number") again.setSelectionRange(kept.selectionStart, kept.selectionEnd);
 }
 
 // ---- Detail dialogs ----
@@ -788,6 +791,7 @@ function taskDetail(taskId) {
         task.phase === "ready" &&
           hasRun &&
           button("重新安排 Agent", "primary", !canRevise, () => {
+            if (!canWrite()) return;
             closeDialog();
             autoPrepareTask(task, null);
           }),

@@ -282,6 +282,7 @@ export function openProjectContext(page) {
       saveButton.disabled = chosen.length === 0 || over || !page.canWrite();
     };
     async function importChosen() {
+      if (!page.canWrite()) return;
       saveButton.disabled = true;
       try {
         await page.save(

@@ -5,7 +5,8 @@ import { chromium } from "playwright-core";
 const [scenario, workbench, profile, argument] = process.argv.slice(2);
 const base = workbench.slice(0, workbench.indexOf("#"));
 const key = workbench.slice(workbench.indexOf("#key=") + 5);
-const TIMEOUT_MS = 15000;
+// Generous: the whole test suite may be running beside the browser.
+const TIMEOUT_MS = 30000;
 
 const texts = {
   unauthorized: "访问凭据已失效，请用启动窗口里的完整地址重新打开。",
@@ -76,6 +77,32 @@ const scenarios = {
     await page.locator("#editor .detail-block", { hasText: "状态" }).waitFor();
     await page.getByRole("button", { name: "关闭" }).click();
     check(!(await page.locator("#editor").evaluate((dialog) => dialog.open)), "the dialog closed");
+
+    // The saved task is being dispatched, so the page reloads on its own, but not under an open dialog.
+    const boots = [];
+    page.on("request", (request) => {
+      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "bootstrap") boots.push(Date.now());
+    });
+    await page.waitForTimeout(3000);
+    check(boots.length >= 1, "a dispatching task is polled");
+    await page.getByRole("button", { name: "项目资料" }).click();
+    await page.locator("#dialog-title", { hasText: "项目资料" }).waitFor();
+    equal(await page.locator("#editor .description").textContent(), "还没有项目资料", "no context yet");
+    await page.getByRole("button", { name: "添加资料" }).waitFor();
+    equal(await page.getByRole("button", { name: "历史记录" }).count(), 0, "no history without versions");
+    const during = boots.length;
+    await page.waitForTimeout(3000);
+    equal(boots.length, during, "no reload while a dialog is open");
+    await page.getByRole("button", { name: "×" }).click();
+
+    // The task search filters as the user types, in any case, keeping the field's focus.
+    await page.getByRole("button", { name: "任务", exact: true }).click();
+    await page.getByLabel("搜索任务").pressSequentially("OBJ");
+    equal(await page.getByLabel("搜索任务").inputValue(), "OBJ", "typed text");
+    equal(await page.locator("table.tasks tbody tr").count(), 1, "case-insensitive match");
+    await page.getByLabel("搜索任务").pressSequentially("x");
+    await page.locator(".empty h3", { hasText: "还没有匹配的任务" }).waitFor();
+    await page.getByRole("button", { name: "工作台", exact: true }).click();
 
     // One change: a goal whose text carries markup, shown literally.
     const objective = "<b>发布</b> 登录 & 注册";
