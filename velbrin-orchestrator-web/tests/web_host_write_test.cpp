@@ -2,44 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "manager_run_fixture.h"
 #include "orchestrator_web/web_host.h"
+#include "questioned_managers.h"
 #include "web_host_client.h"
 
 namespace velbrin::orchestrator_web {
 namespace {
 
 using namespace manager::storage_testing;
-
-// The first Manager of the fixture with a pending inbox question "m1" about task "t".
-struct QuestionedManagers {
-  TwoManagers m;
-  std::uint64_t sequence = 0;
-
-  QuestionedManagers() {
-    auto open = manager::open_locked_manager(m.root, m.first.id);
-    EXPECT_TRUE(open);
-    const manager::MessageAttribution about_t{"t", 1, std::nullopt};
-    auto asked = manager::commit_host_decision(
-        *open, open->snapshot.revision,
-        manager::DecisionRequest{"asked",
-                                 "asked",
-                                 open->snapshot.ledger.revision(),
-                                 "a question",
-                                 {manager::ledger_testing::append(
-                                     manager::MessageDraft{"m1", about_t, manager::MessageDirection::Inbox,
-                                                           manager::message_kind::Question{}, "which?"})}});
-    EXPECT_TRUE(asked);
-    sequence = open->snapshot.ledger.messages.at("m1").sequence;
-  }
-  // The two revisions as the members of a request.
-  std::string revisions() const {
-    auto open = manager::open_locked_manager(m.root, m.first.id);
-    EXPECT_TRUE(open);
-    return R"("expected_configuration_revision":)" + std::to_string(open->snapshot.revision) +
-           R"(,"expected_ledger_revision":)" + std::to_string(open->snapshot.ledger.revision());
-  }
-};
+using testing_web::QuestionedManagers;
 
 TEST(WebHostWrites, ResolveSavesOnceAndReplays) {
   QuestionedManagers q;

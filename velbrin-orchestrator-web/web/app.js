@@ -1151,8 +1151,17 @@ function showStartupFailure(failure) {
   );
 }
 
+// Session storage may be refused by the browser; that is the "unavailable" failure.
+function fromStorage(action) {
+  try {
+    return action();
+  } catch {
+    fail("unavailable");
+  }
+}
+
 function readPending() {
-  const stored = sessionStorage.getItem(PENDING_ENTRY);
+  const stored = fromStorage(() => sessionStorage.getItem(PENDING_ENTRY));
   if (stored === null) return null;
   let frozen;
   try {
@@ -1168,9 +1177,9 @@ async function start() {
   try {
     const fragment = new URLSearchParams(location.hash.slice(1));
     let key = fragment.get("key") || "";
-    if (!key) key = sessionStorage.getItem(KEY_ENTRY) ?? "";
+    if (!key) key = fromStorage(() => sessionStorage.getItem(KEY_ENTRY)) ?? "";
     if (fragment.has("key")) {
-      sessionStorage.setItem(KEY_ENTRY, key);
+      fromStorage(() => sessionStorage.setItem(KEY_ENTRY, key));
       history.replaceState(null, "", location.pathname);
     }
     shell.pending = readPending();

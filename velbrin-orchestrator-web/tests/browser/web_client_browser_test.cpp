@@ -11,6 +11,7 @@
 
 #include "manager_run_fixture.h"
 #include "manager_storage_test_support.h"
+#include "questioned_managers.h"
 #include "testing/temp_folder.h"
 #include "web_host_client.h"
 
@@ -60,6 +61,12 @@ TEST(WebClientBrowser, PageWithoutTheRightKeyIsRefused) {
 TEST(WebClientBrowser, SharedTablesAndSnapshotPage) {
   SavedManagers saved;
   run_scenario("model", saved.host);
+}
+
+TEST(WebClientBrowser, AnswersAPendingQuestion) {
+  testing_web::QuestionedManagers questioned;
+  testing_web::RunningHost host(WebHostOptions{questioned.m.root, std::nullopt, std::nullopt, 0});
+  run_scenario("answer", host);
 }
 
 TEST(WebClientBrowser, CreatesAnOrchestratorWithAGoalAndATask) {

@@ -274,6 +274,24 @@ const scenarios = {
     check(failures.length === 0, failures.join("\n"));
   },
 
+  async answer(page) {
+    const first = (await api({ action: "bootstrap" })).data.managers[0];
+    await openWorkbench(page);
+    await page.getByRole("button", { name: "消息 1" }).click();
+    const row = page.locator(".message-row", { hasText: "which?" });
+    equal(await row.locator(".badge").textContent(), "待处理", "pending question");
+    await row.getByRole("button", { name: "问题" }).click();
+    await page.locator("#dialog-title", { hasText: "回答问题" }).waitFor();
+    await page.locator("#manager-form textarea[name=body]").fill("就用第一个");
+    await page.getByRole("button", { name: "保存答复" }).click();
+    await notice(page, "答复已保存，等待投递");
+    await page.locator(".message-row", { hasText: "which?" }).locator(".badge", { hasText: "已处理" }).waitFor();
+    await page.locator(".message-row", { hasText: "就用第一个" }).waitFor();
+    const messages = await api({ action: "read", manager_id: first.id, query: { view: "messages", filter: "all" } });
+    const answer = messages.data.data.find((message) => message.direction !== "Inbox");
+    check(answer && JSON.stringify(answer.body).includes("就用第一个"), "the server queued the answer");
+  },
+
   async create(page) {
     await page.goto(workbench);
     await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
