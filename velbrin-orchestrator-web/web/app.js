@@ -13,7 +13,6 @@ import {
   goalOperation,
   messageKind,
   messageKindName,
-  newId,
   phaseLabel,
   planCommand,
   previewCommand,
@@ -78,7 +77,11 @@ function el(tag, attributes = {}, ...children) {
 }
 
 function button(label, className, disabled, action) {
-  return el("button", { type: "button", class: className || undefined, disabled: Boolean(disabled), onclick: action }, label);
+  return el(
+    "button",
+    { type: "button", class: className || undefined, disabled: Boolean(disabled), onclick: action },
+    label,
+  );
 }
 
 function field(label, name, options = {}) {
@@ -93,7 +96,13 @@ function field(label, name, options = {}) {
   };
   const input = options.multiline ? el("textarea", common) : el("input", { type: "text", ...common });
   input.value = options.value ?? "";
-  return el("label", { class: "field" }, el("span", {}, label), input, options.hint && el("small", {}, options.hint));
+  return el(
+    "label",
+    { class: "field" },
+    el("span", {}, label),
+    input,
+    options.hint && el("small", {}, options.hint),
+  );
 }
 
 function selectField(label, name, choices, value, options = {}) {
@@ -123,7 +132,12 @@ function toast(message) {
 
 function fillDialog(title, description, body, actions) {
   dialog.replaceChildren(
-    el("div", { class: "dialog-head" }, el("h2", { id: "dialog-title" }, title), button("×", "quiet", false, closeDialog)),
+    el(
+      "div",
+      { class: "dialog-head" },
+      el("h2", { id: "dialog-title" }, title),
+      button("×", "quiet", false, closeDialog),
+    ),
     el("p", { class: "description" }, description),
     el("div", { class: "dialog-body" }, body),
     el("div", { class: "dialog-actions" }, actions),
@@ -228,8 +242,11 @@ function forgetPending() {
 function confirmedNotice(frozen, result) {
   const launchError = result?.launch_error;
   if (launchError !== undefined && launchError !== null)
-    return "任务未能启动：" + (Object.hasOwn(errors, launchError) ? errors[launchError] : String(launchError));
-  if (frozen.command.action === "execution_run" && result?.historical === true) return "已找回原执行记录，没有重复启动";
+    return (
+      "任务未能启动：" + (Object.hasOwn(errors, launchError) ? errors[launchError] : String(launchError))
+    );
+  if (frozen.command.action === "execution_run" && result?.historical === true)
+    return "已找回原执行记录，没有重复启动";
   if (frozen.command.action === "execution_collect") return collectionSummary(result);
   return frozen.success;
 }
@@ -312,7 +329,10 @@ async function pageAll(kind, base, managerId) {
   const records = [];
   let cursor = {};
   for (let count = 0; count < MOST_PAGES; count++) {
-    const query = { view: kind, page: { limit: 32, expected_ledger_revision: revision(base.ledger_revision), ...cursor } };
+    const query = {
+      view: kind,
+      page: { limit: 32, expected_ledger_revision: revision(base.ledger_revision), ...cursor },
+    };
     if (kind === "messages") query.filter = "all";
     const answer = await savedQuery(query, managerId);
     compatible(base, answer);
@@ -403,7 +423,11 @@ function sidebar() {
   const managers = page.data.managers;
   const switcher = el(
     "select",
-    { "aria-label": "选择 Orchestrator", disabled: shell.busy || page.arranging, onchange: (event) => refresh(event.target.value) },
+    {
+      "aria-label": "选择 Orchestrator",
+      disabled: shell.busy || page.arranging,
+      onchange: (event) => refresh(event.target.value),
+    },
     managers.length
       ? managers.map((manager) => el("option", { value: manager.id }, manager.name))
       : el("option", { value: "" }, "尚无 Orchestrator"),
@@ -423,9 +447,19 @@ function sidebar() {
       "div",
       { class: "brand" },
       brandMark(),
-      el("div", {}, el("strong", {}, "velbrin"), el("small", { class: "brand-line" }, "ORCHESTRATOR WORKSPACE")),
+      el(
+        "div",
+        {},
+        el("strong", {}, "velbrin"),
+        el("small", { class: "brand-line" }, "ORCHESTRATOR WORKSPACE"),
+      ),
     ),
-    el("div", { class: "manager-switch" }, el("small", { class: "muted switch-caption" }, "当前 Orchestrator"), switcher),
+    el(
+      "div",
+      { class: "manager-switch" },
+      el("small", { class: "muted switch-caption" }, "当前 Orchestrator"),
+      switcher,
+    ),
     page.data.can_create === true &&
       button("＋ 新建 Orchestrator", "new-manager-side", shell.busy || shell.pending, createOrchestrator),
     el("small", { class: "side-label" }, "WORKSPACE"),
@@ -434,14 +468,24 @@ function sidebar() {
       { "aria-label": "Orchestrator 页面" },
       pages.map(([name, label, symbol, count]) =>
         button(
-          [el("span", { class: "nav-symbol", "aria-hidden": "true" }, symbol), el("span", {}, label), count > 0 && el("span", { class: "count" }, String(count))],
+          [
+            el("span", { class: "nav-symbol", "aria-hidden": "true" }, symbol),
+            el("span", {}, label),
+            count > 0 && el("span", { class: "count" }, String(count)),
+          ],
           page.view === name ? "selected" : "",
           false,
           () => chooseView(name),
         ),
       ),
     ),
-    el("div", { class: "side-footer" }, el("span", { class: "dot" }), "本机工作台", el("small", {}, "管理资料保存在 Orchestrator 目录")),
+    el(
+      "div",
+      { class: "side-footer" },
+      el("span", { class: "dot" }),
+      "本机工作台",
+      el("small", {}, "管理资料保存在 Orchestrator 目录"),
+    ),
   );
 }
 
@@ -454,7 +498,13 @@ function topbar() {
   return el(
     "header",
     { class: "topbar" },
-    el("div", { class: "crumbs" }, "Orchestrator", "  /  ", el("strong", {}, current ? current.name : "开始使用")),
+    el(
+      "div",
+      { class: "crumbs" },
+      "Orchestrator",
+      "  /  ",
+      el("strong", {}, current ? current.name : "开始使用"),
+    ),
     el(
       "div",
       { class: "topbar-actions" },
@@ -487,7 +537,12 @@ function empty(title, description, label, action) {
 }
 
 function panel(title, body, action) {
-  return el("section", { class: "panel" }, el("div", { class: "panel-head" }, el("h2", {}, title), action), body);
+  return el(
+    "section",
+    { class: "panel" },
+    el("div", { class: "panel-head" }, el("h2", {}, title), action),
+    body,
+  );
 }
 
 function goalTasks(goal) {
@@ -499,7 +554,12 @@ function goalCard(goal) {
   const accepted = tasks.filter((task) => task.phase === "accepted").length;
   return button(
     [
-      el("div", { class: "card-top" }, el("small", { class: "kicker" }, "GOAL / 目标"), el("span", { class: "badge" }, "已保存")),
+      el(
+        "div",
+        { class: "card-top" },
+        el("small", { class: "kicker" }, "GOAL / 目标"),
+        el("span", { class: "badge" }, "已保存"),
+      ),
       el("h3", {}, text(goal.objective)),
       el("p", {}, text(goal.acceptance)),
       el("progress", {
@@ -507,7 +567,12 @@ function goalCard(goal) {
         max: Math.max(tasks.length, 1),
         "aria-label": "已验收 " + accepted + " / " + tasks.length + " 项任务",
       }),
-      el("div", { class: "card-bottom" }, el("small", {}, accepted + " / " + tasks.length + " 项任务已验收"), el("small", {}, "查看详情 →")),
+      el(
+        "div",
+        { class: "card-bottom" },
+        el("small", {}, accepted + " / " + tasks.length + " 项任务已验收"),
+        el("small", {}, "查看详情 →"),
+      ),
     ],
     "goal-card",
     false,
@@ -546,7 +611,12 @@ function projectCards() {
   const memberships = page.overview?.data?.project_memberships ?? {};
   const ids = Object.keys(memberships);
   if (!ids.length)
-    return empty("关联第一个工程", "从 Velbrin Projects 中选择已有工程。工程的源文件和 Agent memory 留在原处。", "关联工程", addProjects);
+    return empty(
+      "关联第一个工程",
+      "从 Velbrin Projects 中选择已有工程。工程的源文件和 Agent memory 留在原处。",
+      "关联工程",
+      addProjects,
+    );
   return el(
     "div",
     { class: "project-cards" },
@@ -558,7 +628,12 @@ function projectCards() {
         "div",
         { class: "project-card" },
         el("span", { class: "project-icon", "aria-hidden": "true" }, "▱"),
-        el("div", { class: "project-text" }, el("strong", {}, projectName(id)), el("small", {}, count + " 项任务 · " + agentText)),
+        el(
+          "div",
+          { class: "project-text" },
+          el("strong", {}, projectName(id)),
+          el("small", {}, count + " 项任务 · " + agentText),
+        ),
         button("项目资料", "small", shell.busy, () => projectContext(id)),
         el("span", { class: "badge" }, "已关联"),
       );
@@ -567,7 +642,13 @@ function projectCards() {
 }
 
 function metric(label, value, note) {
-  return el("div", { class: "metric" }, el("small", {}, label), el("strong", {}, String(value)), el("small", {}, note));
+  return el(
+    "div",
+    { class: "metric" },
+    el("small", {}, label),
+    el("strong", {}, String(value)),
+    el("small", {}, note),
+  );
 }
 
 function overviewBody() {
@@ -589,19 +670,39 @@ function overviewBody() {
         "当前目标",
         page.goals.length
           ? el("div", { class: "goal-list" }, page.goals.slice(0, 3).map(goalCard))
-          : empty("先定义一个目标", "例如：让产品支持团队登录。之后再拆分到后端、前端等工程。", "新建目标", editGoal),
+          : empty(
+              "先定义一个目标",
+              "例如：让产品支持团队登录。之后再拆分到后端、前端等工程。",
+              "新建目标",
+              editGoal,
+            ),
         button("查看全部 →", "quiet small", false, () => chooseView("goals")),
       ),
-      panel("关联工程", projectCards(), button("管理 →", "quiet small", false, () => chooseView("projects"))),
+      panel(
+        "关联工程",
+        projectCards(),
+        button("管理 →", "quiet small", false, () => chooseView("projects")),
+      ),
     ),
-    panel("任务进展", tasksTable(page.tasks.slice(0, 6)), button("全部任务 →", "quiet small", false, () => chooseView("tasks"))),
-    el("p", { class: "note" }, "新任务会通过本机原生 Agent 执行。启动、处理、结果分别记录；实际权限不足会显示原因。"),
+    panel(
+      "任务进展",
+      tasksTable(page.tasks.slice(0, 6)),
+      button("全部任务 →", "quiet small", false, () => chooseView("tasks")),
+    ),
+    el(
+      "p",
+      { class: "note" },
+      "新任务会通过本机原生 Agent 执行。启动、处理、结果分别记录；实际权限不足会显示原因。",
+    ),
   ];
 }
 
 function goalsBody() {
   if (!page.goals.length)
-    return panel("目标", empty("还没有目标", "Goal 描述整体结果，可以关联多个工程的 Task。", "新建目标", editGoal));
+    return panel(
+      "目标",
+      empty("还没有目标", "Goal 描述整体结果，可以关联多个工程的 Task。", "新建目标", editGoal),
+    );
   return el("div", { class: "goal-list" }, page.goals.map(goalCard));
 }
 
@@ -660,7 +761,10 @@ function inboxBody() {
   if (!page.messages.length)
     return panel(
       "消息",
-      empty("暂时没有消息", "原 Run 的问题、报告和通知收取后会出现在这里。刷新页面不会自动启动 Agent 或收取外部文件。"),
+      empty(
+        "暂时没有消息",
+        "原 Run 的问题、报告和通知收取后会出现在这里。刷新页面不会自动启动 Agent 或收取外部文件。",
+      ),
     );
   return panel(
     "消息记录",
@@ -711,7 +815,12 @@ function welcome() {
     brandMark(),
     el("h1", {}, "给多个工程，一个工作台"),
     el("p", {}, "创建一个 Orchestrator，关联你的工程。把目标拆成任务，在同一处查看问题和进度。"),
-    button("创建第一个 Orchestrator", "primary", shell.busy || shell.pending || page.data.can_create !== true, createOrchestrator),
+    button(
+      "创建第一个 Orchestrator",
+      "primary",
+      shell.busy || shell.pending || page.data.can_create !== true,
+      createOrchestrator,
+    ),
     el("p", { class: "note" }, "只需选择一个 Orchestrator 目录，资料与状态都保存在里面。"),
   );
 }
@@ -721,12 +830,19 @@ function content() {
   if (shell.pending) parts.push(pendingBanner());
   if (page.loadError)
     parts.push(
-      el("div", { class: "error-box", role: "alert" }, el("span", {}, page.loadError), button("重新读取", "small", shell.busy, () => refresh())),
+      el(
+        "div",
+        { class: "error-box", role: "alert" },
+        el("span", {}, page.loadError),
+        button("重新读取", "small", shell.busy, () => refresh()),
+      ),
     );
   if (!page.selected) {
     parts.push(welcome());
   } else if (!page.overview) {
-    parts.push(el("div", { class: "empty" }, shell.busy ? "正在读取 Orchestrator…" : "Orchestrator 数据暂不可用"));
+    parts.push(
+      el("div", { class: "empty" }, shell.busy ? "正在读取 Orchestrator…" : "Orchestrator 数据暂不可用"),
+    );
   } else {
     const [heading, description, primary] = pageHeads[page.view];
     parts.push(
@@ -737,7 +853,13 @@ function content() {
         el("div", { class: "page-actions" }, pageActions(primary)),
       ),
     );
-    const bodies = { overview: overviewBody, goals: goalsBody, tasks: tasksBody, projects: projectsBody, inbox: inboxBody };
+    const bodies = {
+      overview: overviewBody,
+      goals: goalsBody,
+      tasks: tasksBody,
+      projects: projectsBody,
+      inbox: inboxBody,
+    };
     parts.push(bodies[page.view]());
   }
   return el("div", { class: "content" }, parts);
@@ -751,7 +873,8 @@ function render() {
   const again = kept && document.getElementById(kept.id);
   if (!again) return;
   again.focus();
-  if (typeof kept.selectionStart === "number") again.setSelectionRange(kept.selectionStart, kept.selectionEnd);
+  if (typeof kept.selectionStart === "number")
+    again.setSelectionRange(kept.selectionStart, kept.selectionEnd);
 }
 
 // ---- Detail dialogs ----
@@ -762,7 +885,11 @@ function goalDetail(goalId) {
     modal(
       "目标详情",
       "任务验收与目标整体验收分别记录。",
-      [detailBlock("目标", text(goal.objective)), detailBlock("整体验收条件", text(goal.acceptance)), tasksTable(goalTasks(goal))],
+      [
+        detailBlock("目标", text(goal.objective)),
+        detailBlock("整体验收条件", text(goal.acceptance)),
+        tasksTable(goalTasks(goal)),
+      ],
       [button("关闭", "", false, closeDialog)],
     );
   });
@@ -825,7 +952,9 @@ function runDetail(runId) {
       ],
       [
         button("关闭", "", false, closeDialog),
-        command && has(command.pid) && button("运行日志", "primary", false, () => commandLog(runId, reference)),
+        command &&
+          has(command.pid) &&
+          button("运行日志", "primary", false, () => commandLog(runId, reference)),
         command &&
           has(command.exited) &&
           !stored.stopped_evidence_recorded &&
@@ -833,21 +962,30 @@ function runDetail(runId) {
             "人工确认已停止",
             "primary",
             !canWrite(),
-            guarded(() => save(confirmStoppedCommand(page.selected, answer, run), "已解除本次执行占用，任务可以重新安排")),
+            guarded(() =>
+              save(confirmStoppedCommand(page.selected, answer, run), "已解除本次执行占用，任务可以重新安排"),
+            ),
           ),
         runCancellable(run) &&
           button(
             "取消准备",
             "",
             !canWrite(),
-            guarded(() => save(retireCommand(page.selected, answer, run), "未启动的执行准备已取消，任务可重新安排")),
+            guarded(() =>
+              save(retireCommand(page.selected, answer, run), "未启动的执行准备已取消，任务可重新安排"),
+            ),
           ),
         stored.native_launch_attempted &&
           button(
             "收取回执",
             "primary",
             !canWrite(),
-            guarded(() => save({ action: "execution_collect", manager_id: page.selected, run: reference }, "已检查原执行回执")),
+            guarded(() =>
+              save(
+                { action: "execution_collect", manager_id: page.selected, run: reference },
+                "已检查原执行回执",
+              ),
+            ),
           ),
       ],
     );
@@ -867,7 +1005,10 @@ async function commandLog(runId, reference) {
       "运行日志",
       answer?.truncated === true ? "显示最新的一部分输出。" : "这是原生进程的输出，任务验收仍需核对结果。",
       el("pre", { class: "log" }, log || "Agent 暂无输出…"),
-      [button("返回执行记录", "", false, () => runDetail(runId)), button("刷新日志", "primary", false, () => commandLog(runId, reference))],
+      [
+        button("返回执行记录", "", false, () => runDetail(runId)),
+        button("刷新日志", "primary", false, () => commandLog(runId, reference)),
+      ],
     );
   } catch (failure) {
     if (ownsDialog(token)) toast(explain(failure));
@@ -888,19 +1029,25 @@ function messageDetail(messageId) {
         "处理问题并保存答复。保存成功不表示 Agent 已接收。",
         [body, field("你的答复", "body", { multiline: true, autofocus: true })],
         "保存答复",
-        (form, managerId) => save(resolveCommand(managerId, answer, message, form.get("body")), "答复已保存，等待投递"),
+        (form, managerId) =>
+          save(resolveCommand(managerId, answer, message, form.get("body")), "答复已保存，等待投递"),
       );
       return;
     }
     const markHandled = () => {
       if (shell.busy || shell.pending) return;
-      save(resolveCommand(page.selected, answer, message), "消息已标记处理").catch((failure) => toast(explain(failure)));
+      save(resolveCommand(page.selected, answer, message), "消息已标记处理").catch((failure) =>
+        toast(explain(failure)),
+      );
     };
     modal(
       messageKind(message.kind),
       resolvable ? "标记处理不会验收任务或释放占用。" : "接收、处理和投递状态分别记录。",
       body,
-      [button("关闭", "", false, closeDialog), resolvable && button("标记已处理", "primary", false, markHandled)],
+      [
+        button("关闭", "", false, closeDialog),
+        resolvable && button("标记已处理", "primary", false, markHandled),
+      ],
     );
   });
 }
@@ -917,7 +1064,13 @@ function projectCheckboxes(projects, emptyText) {
       "div",
       { class: "checklist" },
       projects.map((project) =>
-        el("label", {}, el("input", { type: "checkbox", name: "project_ids", value: project.id }), " ", project.name),
+        el(
+          "label",
+          {},
+          el("input", { type: "checkbox", name: "project_ids", value: project.id }),
+          " ",
+          project.name,
+        ),
       ),
     ),
   );
@@ -931,7 +1084,9 @@ function createOrchestrator() {
     "选择一个目录，保存这个 Orchestrator 自己的资料与状态。",
     [
       field("Orchestrator 名称", "name", { hint: "例如：产品研发", autofocus: true }),
-      field("Orchestrator 目录", "directory", { hint: "填写本机绝对路径，例如 D:\\git\\my-orchestrator；新目录会在保存时创建。" }),
+      field("Orchestrator 目录", "directory", {
+        hint: "填写本机绝对路径，例如 D:\\git\\my-orchestrator；新目录会在保存时创建。",
+      }),
       selectField("默认管理 Agent", "agent", Object.entries(agents), "ClaudeCode"),
       projectCheckboxes(page.data.projects, "可以稍后关联。在 Velbrin Projects 登记工程后，刷新即可选择。"),
     ],
@@ -958,13 +1113,24 @@ function addProjects() {
   formModal(
     "关联工程",
     "选择现有工程。每个工程可以使用一个或多个 Agent。",
-    [projectCheckboxes(page.data.projects.filter((project) => !linked.has(project.id)), "没有待关联的工程。请先在 Velbrin Projects 中登记。")],
+    [
+      projectCheckboxes(
+        page.data.projects.filter((project) => !linked.has(project.id)),
+        "没有待关联的工程。请先在 Velbrin Projects 中登记。",
+      ),
+    ],
     "关联所选工程",
     async (form, managerId) => {
       const projectIds = form.getAll("project_ids");
       if (!projectIds.length) fail("invalid_request");
       await save(
-        { action: "add_projects", manager_id: managerId, expected_configuration_revision, project_ids: projectIds, catalog_ticket: catalogTicket },
+        {
+          action: "add_projects",
+          manager_id: managerId,
+          expected_configuration_revision,
+          project_ids: projectIds,
+          catalog_ticket: catalogTicket,
+        },
         "工程已关联",
       );
     },
@@ -1006,7 +1172,12 @@ function editTask(task, read) {
   const project = task ? task.project_id : defaultTaskProject();
   const projectRow =
     !task && linked.length > 1
-      ? selectField("所属工程", "project_id", linked.map((id) => [id, projectName(id)]), project)
+      ? selectField(
+          "所属工程",
+          "project_id",
+          linked.map((id) => [id, projectName(id)]),
+          project,
+        )
       : el(
           "div",
           { class: "field" },
@@ -1017,28 +1188,60 @@ function editTask(task, read) {
   const goalChoice =
     !task &&
     page.goals.length > 0 &&
-    selectField("关联目标", "goal_id", [["", "独立任务"], ...page.goals.map((goal) => [goal.id, text(goal.objective)])], "", { optional: true });
+    selectField(
+      "关联目标",
+      "goal_id",
+      [["", "独立任务"], ...page.goals.map((goal) => [goal.id, text(goal.objective)])],
+      "",
+      { optional: true },
+    );
   formModal(
     task ? "修改任务" : "新建任务",
     task ? "已有的工作范围和验收要求会保留，可在更多设置中调整。" : "写一句要做的事，保存后自动安排 Agent。",
     [
-      field("任务描述", "objective", { multiline: true, autofocus: true, placeholder: "例如：修复登录页的报错", value: task ? text(task.objective) : "" }),
+      field("任务描述", "objective", {
+        multiline: true,
+        autofocus: true,
+        placeholder: "例如：修复登录页的报错",
+        value: task ? text(task.objective) : "",
+      }),
       projectRow,
-      !task && selectField("执行 Agent", "agent", [["", "自动选择"], ...Object.entries(agents)], "", { optional: true }),
+      !task &&
+        selectField("执行 Agent", "agent", [["", "自动选择"], ...Object.entries(agents)], "", {
+          optional: true,
+        }),
       el(
         "details",
         { class: "more" },
         el("summary", {}, "更多设置（可选）"),
         goalChoice,
-        field("工作范围", "scope", { multiline: true, optional: true, placeholder: taskDefaults.scope, value: task ? text(task.scope) : "" }),
-        field("验收条件", "acceptance", { multiline: true, optional: true, placeholder: taskDefaults.acceptance, value: task ? text(task.acceptance) : "" }),
+        field("工作范围", "scope", {
+          multiline: true,
+          optional: true,
+          placeholder: taskDefaults.scope,
+          value: task ? text(task.scope) : "",
+        }),
+        field("验收条件", "acceptance", {
+          multiline: true,
+          optional: true,
+          placeholder: taskDefaults.acceptance,
+          value: task ? text(task.acceptance) : "",
+        }),
       ),
     ],
     task ? "保存修改" : "创建任务",
     async (form, managerId) => {
       const values = Object.fromEntries(form);
       const agent = task ? null : taskAgent(values.agent);
-      const operation = taskOperation(values, task && { ...task, objective: text(task.objective), scope: text(task.scope), acceptance: text(task.acceptance) });
+      const operation = taskOperation(
+        values,
+        task && {
+          ...task,
+          objective: text(task.objective),
+          scope: text(task.scope),
+          acceptance: text(task.acceptance),
+        },
+      );
       await save(planCommand(managerId, base, operation), task ? "任务已保存" : "任务已保存，正在自动安排");
       if (task) return;
       const created = page.tasks.find((candidate) => candidate.id === operation.task_id);
@@ -1054,13 +1257,23 @@ async function autoPrepareTask(task, agent) {
   render();
   toast("任务已保存，正在自动安排 Agent…");
   try {
-    const preview = await api(previewCommand(managerId, page.data.catalog_ticket ?? null, page.overview, task, agent));
+    const preview = await api(
+      previewCommand(managerId, page.data.catalog_ticket ?? null, page.overview, task, agent),
+    );
     if (generation !== page.generation || managerId !== page.selected) return;
     if (preview?.can_prepare !== true) {
       toast("任务已保存；" + agentLabel(preview?.agent) + " 的自动执行尚未接入");
       return;
     }
-    await save({ action: "execution_run", manager_id: managerId, request_id: preview.request_id, ticket: preview.ticket }, "已请求 Velbrin 新建会话，等待 Agent 接收任务");
+    await save(
+      {
+        action: "execution_run",
+        manager_id: managerId,
+        request_id: preview.request_id,
+        ticket: preview.ticket,
+      },
+      "已请求 Velbrin 新建会话，等待 Agent 接收任务",
+    );
   } catch (failure) {
     toast("任务已保存；" + explain(failure));
   } finally {
@@ -1076,7 +1289,8 @@ function followUp(task, read) {
     "保存到这个任务的发件箱。投递和 Agent 接收状态会分别记录。",
     [field("消息内容", "body", { multiline: true, autofocus: true })],
     "保存消息",
-    (form, managerId) => save(followUpCommand(managerId, read, task, form.get("body")), "后续消息已保存，等待投递"),
+    (form, managerId) =>
+      save(followUpCommand(managerId, read, task, form.get("body")), "后续消息已保存，等待投递"),
   );
 }
 
@@ -1130,7 +1344,10 @@ function share() {
     "分享只读进度快照",
     "导出一个可直接用浏览器打开的 HTML 文件。它不会实时更新，也不能操作 Agent。",
     [
-      detailBlock("包含内容", "Orchestrator 名称、工程 ID、目标及验收条件、任务范围及保存状态。请确认这些文字适合分享。"),
+      detailBlock(
+        "包含内容",
+        "Orchestrator 名称、工程 ID、目标及验收条件、任务范围及保存状态。请确认这些文字适合分享。",
+      ),
       el("p", { class: "note" }, "实时跨设备访问和多人编辑尚未接入。"),
     ],
     [button("取消", "", false, closeDialog), button("下载快照", "primary", false, download)],

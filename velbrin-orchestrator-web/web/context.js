@@ -88,7 +88,11 @@ export function openProjectContext(page) {
   function drawMain(data, historical) {
     const sources = data.sources ?? [];
     const description = imported(data)
-      ? sources.length + " 份资料 · " + (historical ? "保存于" : "更新于") + " " + importedAt(data.imported_at_ms)
+      ? sources.length +
+        " 份资料 · " +
+        (historical ? "保存于" : "更新于") +
+        " " +
+        importedAt(data.imported_at_ms)
       : "还没有项目资料";
     const body = [];
     if (historical) body.push(el("p", { class: "note" }, "正在查看较早保存的资料。当前资料不会因此改变。"));
@@ -141,7 +145,12 @@ export function openProjectContext(page) {
 
   async function search(data, historical, text, results) {
     try {
-      const found = await read({ kind: "search", revision: data.context_revision, query: text, limit: SEARCH_LIMIT });
+      const found = await read({
+        kind: "search",
+        revision: data.context_revision,
+        query: text,
+        limit: SEARCH_LIMIT,
+      });
       const hits = found.results ?? [];
       results.replaceChildren(
         el(
@@ -151,7 +160,11 @@ export function openProjectContext(page) {
         ),
         ...hits.map((hit) =>
           button(
-            [el("strong", {}, hit.path), el("p", {}, hit.excerpt), el("small", { class: "muted" }, "第 " + hit.line + " 行")],
+            [
+              el("strong", {}, hit.path),
+              el("p", {}, hit.excerpt),
+              el("small", { class: "muted" }, "第 " + hit.line + " 行"),
+            ],
             "source-card",
             false,
             () => readSource(data, historical, hit.source_id),
@@ -170,7 +183,10 @@ export function openProjectContext(page) {
       const hasContent = found.content !== undefined && found.content !== null;
       modal(
         source.path ?? "",
-        (historical ? "历史资料 · " : "") + stateLabel(source.state) + " · " + importedAt(list.imported_at_ms),
+        (historical ? "历史资料 · " : "") +
+          stateLabel(source.state) +
+          " · " +
+          importedAt(list.imported_at_ms),
         [
           hasContent
             ? el("pre", {}, String(found.content))
@@ -202,7 +218,10 @@ export function openProjectContext(page) {
         { class: "source-list" },
         versions.map((version, index) =>
           button(
-            [el("span", {}, importedAt(version.imported_at_ms)), el("span", { class: "badge" }, badge(index))],
+            [
+              el("span", {}, importedAt(version.imported_at_ms)),
+              el("span", { class: "badge" }, badge(index)),
+            ],
             "source-card",
             false,
             () => (index === 0 ? show() : show(version.revision)),
@@ -215,7 +234,10 @@ export function openProjectContext(page) {
 
   function configure() {
     ++view.serial;
-    const include = el("input", { type: "checkbox", checked: view.latest?.include_project_sources !== false });
+    const include = el("input", {
+      type: "checkbox",
+      checked: view.latest?.include_project_sources !== false,
+    });
     const folders = el("textarea", {
       rows: 3,
       placeholder: "可选：每行一个记忆或文档目录",
@@ -243,9 +265,12 @@ export function openProjectContext(page) {
   }
 
   async function discover(additionalRoots, includeProjectSources) {
-    modal("查找项目资料", "正在读取所选来源…", el("p", { class: "muted" }, "完成后可以检查这次要更新的文件。"), [
-      button("返回当前资料", "", false, () => show()),
-    ]);
+    modal(
+      "查找项目资料",
+      "正在读取所选来源…",
+      el("p", { class: "muted" }, "完成后可以检查这次要更新的文件。"),
+      [button("返回当前资料", "", false, () => show())],
+    );
     try {
       const found = await guarded(() =>
         page.api({
@@ -269,7 +294,9 @@ export function openProjectContext(page) {
   function preview(found) {
     const sources = found.sources ?? [];
     const roots = found.roots ?? [];
-    const chosen = sources.filter((source) => source.state === "imported" || source.change !== "new").map((source) => source.id);
+    const chosen = sources
+      .filter((source) => source.state === "imported" || source.change !== "new")
+      .map((source) => source.id);
     const summary = el("p", { class: "muted" });
     const saveButton = button("保存资料", "primary", true, importChosen);
     const chosenBytes = () =>
@@ -278,7 +305,8 @@ export function openProjectContext(page) {
         .reduce((sum, source) => sum + (Number(source.bytes) || 0), 0);
     const update = () => {
       const over = chosenBytes() > found.max_import_bytes;
-      summary.textContent = "已选 " + chosen.length + " 份资料" + (over ? "，内容过多，请减少选择后保存" : "");
+      summary.textContent =
+        "已选 " + chosen.length + " 份资料" + (over ? "，内容过多，请减少选择后保存" : "");
       saveButton.disabled = chosen.length === 0 || over || !page.canWrite();
     };
     async function importChosen() {
@@ -319,7 +347,11 @@ export function openProjectContext(page) {
           { class: "check" },
           box,
           el("strong", {}, source.path),
-          el("span", { class: "badge" }, source.state === "imported" ? changeLabel(source.change) : stateLabel(source.state)),
+          el(
+            "span",
+            { class: "badge" },
+            source.state === "imported" ? changeLabel(source.change) : stateLabel(source.state),
+          ),
         ),
         el("p", {}, source.preview ?? ""),
         el("details", {}, el("summary", {}, "来源信息"), el("p", {}, rootPath(roots[source.root]))),
@@ -331,10 +363,15 @@ export function openProjectContext(page) {
       "选中需要保存的内容，原文件保持不变。",
       [
         summary,
-        found.limited === true && el("p", { class: "pending" }, "还有部分资料未列出，可返回“资料来源”缩小查找范围。"),
+        found.limited === true &&
+          el("p", { class: "pending" }, "还有部分资料未列出，可返回“资料来源”缩小查找范围。"),
         panels,
       ],
-      [button("资料来源", "quiet", false, configure), button("返回当前资料", "", false, () => show()), saveButton],
+      [
+        button("资料来源", "quiet", false, configure),
+        button("返回当前资料", "", false, () => show()),
+        saveButton,
+      ],
     );
   }
 

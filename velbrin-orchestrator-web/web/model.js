@@ -53,13 +53,34 @@ export const errors = {
 
 // The server refused these before saving anything, so the frozen request may be dropped.
 export const definitiveRejections = new Set([
-  "stale_revision", "stale_configuration", "stale_ledger", "invalid_request", "invalid_input",
-  "missing_project", "catalog_changed", "directory_overlaps_storage", "workspace_in_use", "scope_changed",
-  "conflict", "request_conflict", "too_large", "context_invalid_request", "context_not_linked",
-  "context_stale_revision", "context_source_changed", "context_source_unavailable", "context_too_large",
-  "context_local_only", "execution_ticket_expired", "execution_agent_unavailable",
-  "execution_context_changed", "execution_already_pending", "execution_dependencies_pending",
-  "execution_local_only", "execution_project_unavailable", "execution_not_stopped",
+  "stale_revision",
+  "stale_configuration",
+  "stale_ledger",
+  "invalid_request",
+  "invalid_input",
+  "missing_project",
+  "catalog_changed",
+  "directory_overlaps_storage",
+  "workspace_in_use",
+  "scope_changed",
+  "conflict",
+  "request_conflict",
+  "too_large",
+  "context_invalid_request",
+  "context_not_linked",
+  "context_stale_revision",
+  "context_source_changed",
+  "context_source_unavailable",
+  "context_too_large",
+  "context_local_only",
+  "execution_ticket_expired",
+  "execution_agent_unavailable",
+  "execution_context_changed",
+  "execution_already_pending",
+  "execution_dependencies_pending",
+  "execution_local_only",
+  "execution_project_unavailable",
+  "execution_not_stopped",
 ]);
 
 // The text shown for a failure code.
@@ -167,7 +188,12 @@ export function taskOperation(values, task) {
 }
 
 export function goalOperation(values) {
-  return { kind: "create_goal", goal_id: newId(), objective: values.objective, acceptance: values.acceptance };
+  return {
+    kind: "create_goal",
+    goal_id: newId(),
+    objective: values.objective,
+    acceptance: values.acceptance,
+  };
 }
 
 export function planCommand(managerId, base, operation) {
@@ -207,7 +233,8 @@ export function followUpCommand(managerId, read, task, body) {
 
 export function resolveCommand(managerId, read, message, answerBody) {
   const reference = messageRef(message);
-  const answers = answerBody === undefined ? [] : [{ question_id: message.id, reply_id: newId(), body: answerBody }];
+  const answers =
+    answerBody === undefined ? [] : [{ question_id: message.id, reply_id: newId(), body: answerBody }];
   return {
     action: "resolve",
     manager_id: managerId,
@@ -215,7 +242,7 @@ export function resolveCommand(managerId, read, message, answerBody) {
   };
 }
 
-export const confirmStoppedEvidence = "用户在 Orchestrator 中核实原生会话及相关后台活动已结束。";
+const confirmStoppedEvidence = "用户在 Orchestrator 中核实原生会话及相关后台活动已结束。";
 
 export function confirmStoppedCommand(managerId, read, run) {
   return {
@@ -312,8 +339,13 @@ export function runDeliveryLabel(run) {
 }
 
 const blockingFlags = [
-  "native_launch_attempted", "cancellation_requested", "claude_prompt_observation_recorded",
-  "claude_stop_observation_recorded", "local_directory_recorded", "started", "report_recorded",
+  "native_launch_attempted",
+  "cancellation_requested",
+  "claude_prompt_observation_recorded",
+  "claude_stop_observation_recorded",
+  "local_directory_recorded",
+  "started",
+  "report_recorded",
   "stopped_evidence_recorded",
 ];
 
@@ -330,7 +362,11 @@ export function runCancellable(run) {
 }
 
 export function collectionSummary(result) {
-  const lanes = [["receipts", "回执"], ["messages", "消息"], ["notifications", "通知"]];
+  const lanes = [
+    ["receipts", "回执"],
+    ["messages", "消息"],
+    ["notifications", "通知"],
+  ];
   const parts = ["原生观察：不可用"];
   for (const [key, name] of lanes) {
     const lane = result?.[key] ?? {};
@@ -367,14 +403,19 @@ export function snapshotHtml(snapshot, exportedAt) {
   const goalObjective = new Map(goals.map((goal) => [goal.id, goal.objective]));
   const goalCards = goals.length
     ? goals
-        .map((goal) => `<div class="card"><h3>${e(goal.objective)}</h3><p>整体验收：${e(goal.acceptance)}</p></div>`)
+        .map(
+          (goal) =>
+            `<div class="card"><h3>${e(goal.objective)}</h3><p>整体验收：${e(goal.acceptance)}</p></div>`,
+        )
         .join("")
     : "<p>尚无目标</p>";
   const taskCards = tasks.length
     ? tasks
         .map((task) => {
           const goal =
-            has(task.goal_id) && goalObjective.has(task.goal_id) ? e(goalObjective.get(task.goal_id)) : "独立任务";
+            has(task.goal_id) && goalObjective.has(task.goal_id)
+              ? e(goalObjective.get(task.goal_id))
+              : "独立任务";
           return (
             `<div class="card"><div class="phase">${e(phaseLabel(task.phase))}</div>` +
             `<h3>${e(task.objective)}</h3>` +

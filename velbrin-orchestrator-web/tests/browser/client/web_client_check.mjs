@@ -21,7 +21,10 @@ function check(condition, message) {
 }
 
 function equal(actual, expected, message) {
-  check(actual === expected, `${message}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
+  check(
+    actual === expected,
+    `${message}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`,
+  );
 }
 
 // The API as another client of the same host would use it.
@@ -52,8 +55,14 @@ async function newGoal(page, objective, acceptance) {
 }
 
 async function goalsOnServer(managerId) {
-  const answer = await api({ action: "read", manager_id: managerId, query: { view: "goals", page: { limit: 32 } } });
-  return answer.data.data.map((goal) => (typeof goal.objective === "string" ? goal.objective : goal.objective.text));
+  const answer = await api({
+    action: "read",
+    manager_id: managerId,
+    query: { view: "goals", page: { limit: 32 } },
+  });
+  return answer.data.data.map((goal) =>
+    typeof goal.objective === "string" ? goal.objective : goal.objective.text,
+  );
 }
 
 const scenarios = {
@@ -61,11 +70,23 @@ const scenarios = {
     const boot = (await api({ action: "bootstrap" })).data;
     const first = boot.managers[0];
     await openWorkbench(page);
-    equal(await page.locator(".topbar strong").textContent(), first.name, "top bar names the first Orchestrator");
+    equal(
+      await page.locator(".topbar strong").textContent(),
+      first.name,
+      "top bar names the first Orchestrator",
+    );
     check(!page.url().includes("#"), "the key left the address: " + page.url());
     equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "stored key");
-    equal(await page.locator(".metric", { hasText: "关联工程" }).locator("strong").textContent(), "1", "linked projects");
-    equal(await page.locator(".metric", { hasText: "已保存目标" }).locator("strong").textContent(), "0", "saved goals");
+    equal(
+      await page.locator(".metric", { hasText: "关联工程" }).locator("strong").textContent(),
+      "1",
+      "linked projects",
+    );
+    equal(
+      await page.locator(".metric", { hasText: "已保存目标" }).locator("strong").textContent(),
+      "0",
+      "saved goals",
+    );
     equal(await page.locator("table.tasks tbody tr").count(), 1, "the saved task is listed");
     equal(await page.locator("table.tasks .badge.dispatching").textContent(), "待投递", "phase badge");
 
@@ -81,7 +102,8 @@ const scenarios = {
     // The saved task is being dispatched, so the page reloads on its own, but not under an open dialog.
     const boots = [];
     page.on("request", (request) => {
-      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "bootstrap") boots.push(Date.now());
+      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "bootstrap")
+        boots.push(Date.now());
     });
     await page.waitForTimeout(3000);
     check(boots.length >= 1, "a dispatching task is polled");
@@ -111,7 +133,11 @@ const scenarios = {
     await page.locator(".goal-card h3", { hasText: objective }).waitFor();
     equal(await page.locator(".goal-card h3 b").count(), 0, "no markup was built from the text");
     check((await goalsOnServer(first.id)).includes(objective), "the server saved the goal");
-    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")), null, "nothing left frozen");
+    equal(
+      await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")),
+      null,
+      "nothing left frozen",
+    );
 
     // A reload works with the stored key alone.
     await page.reload();
@@ -135,7 +161,8 @@ const scenarios = {
     const first = (await api({ action: "bootstrap" })).data.managers[0];
     const planBodies = [];
     page.on("request", (request) => {
-      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "plan") planBodies.push(request.postData());
+      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "plan")
+        planBodies.push(request.postData());
     });
     await openWorkbench(page);
     await page.route("**/api", (route) =>
@@ -144,7 +171,10 @@ const scenarios = {
     await newGoal(page, "冻结的目标", "只保存一次");
     await notice(page, texts.networkError);
     await page.locator(".pending", { hasText: texts.pendingBanner }).waitFor();
-    check(await page.getByRole("button", { name: "＋ 新建目标" }).isDisabled(), "changes wait for the frozen request");
+    check(
+      await page.getByRole("button", { name: "＋ 新建目标" }).isDisabled(),
+      "changes wait for the frozen request",
+    );
 
     // A reload shows the banner again and sends nothing by itself.
     await page.reload();
@@ -169,18 +199,27 @@ const scenarios = {
         planning_id: "elsewhere",
         expected_configuration_revision: overview.config_revision,
         expected_ledger_revision: overview.ledger_revision,
-        operations: [{ kind: "create_goal", goal_id: "elsewhere-goal", objective: "别处", acceptance: "别处" }],
+        operations: [
+          { kind: "create_goal", goal_id: "elsewhere-goal", objective: "别处", acceptance: "别处" },
+        ],
         messages: [],
         answers: [],
       },
     });
     check(moved.ok === true, "the other client saved: " + JSON.stringify(moved));
     await newGoal(page, "过期的目标", "不会保存");
-    await page.locator("#notice.visible").filter({ hasText: /另一处更新/ }).waitFor();
+    await page
+      .locator("#notice.visible")
+      .filter({ hasText: /另一处更新/ })
+      .waitFor();
     const shown = await page.locator("#notice").textContent();
     check(shown === texts.staleLedger || shown === texts.staleRevision, "stale notice: " + shown);
     equal(await page.locator(".pending").count(), 0, "a definitive rejection leaves no banner");
-    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")), null, "nor a stored request");
+    equal(
+      await page.evaluate(() => sessionStorage.getItem("velbrin-manager-pending")),
+      null,
+      "nor a stored request",
+    );
   },
 
   async refused(page) {
@@ -197,7 +236,10 @@ const scenarios = {
     await page.reload();
     await page.locator(".error-box[role=alert]", { hasText: texts.unauthorized }).waitFor();
     await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
-    check(answers.length > 0 && answers.every((status) => status === 401), "the host refused the key: " + answers);
+    check(
+      answers.length > 0 && answers.every((status) => status === 401),
+      "the host refused the key: " + answers,
+    );
   },
 
   async model(page) {
@@ -206,7 +248,8 @@ const scenarios = {
       const m = await import("/model.js");
       const failures = [];
       const same = (actual, expected, what) => {
-        if (actual !== expected) failures.push(`${what}: ${JSON.stringify(actual)} != ${JSON.stringify(expected)}`);
+        if (actual !== expected)
+          failures.push(`${what}: ${JSON.stringify(actual)} != ${JSON.stringify(expected)}`);
       };
       const failsWith = (action, code, what) => {
         try {
@@ -218,26 +261,45 @@ const scenarios = {
       };
       same(m.explainCode("launch_requested"), "操作未完成（launch_requested）。", "unknown code");
       same(m.explainCode("busy"), "Orchestrator 正由另一个操作使用。可以稍后重试原请求。", "known code");
-      for (const bad of [2 ** 53, -1, 1.5, "3", null]) failsWith(() => m.revision(bad), "unsupported_revision", "revision " + bad);
+      for (const bad of [2 ** 53, -1, 1.5, "3", null])
+        failsWith(() => m.revision(bad), "unsupported_revision", "revision " + bad);
       same(m.revision(2 ** 53 - 1), 2 ** 53 - 1, "largest safe revision");
-      failsWith(() => m.compatible({ config_revision: 1, ledger_revision: 2 }, { config_revision: 1, ledger_revision: 3 }), "stale_revision", "compatible");
+      failsWith(
+        () =>
+          m.compatible(
+            { config_revision: 1, ledger_revision: 2 },
+            { config_revision: 1, ledger_revision: 3 },
+          ),
+        "stale_revision",
+        "compatible",
+      );
 
       const made = m.taskOperation({ objective: "修复", scope: "   ", acceptance: "", project_id: "p" });
       same(made.kind, "create_task", "new task kind");
       same(made.goal_id, null, "stand-alone task");
       same(made.spec.scope, m.taskDefaults.scope, "blank scope");
       same(made.spec.acceptance, m.taskDefaults.acceptance, "empty acceptance");
-      const revised = m.taskOperation({ objective: "改" }, { id: "t", current_revision: 4, scope: "旧范围", acceptance: "旧验收" });
+      const revised = m.taskOperation(
+        { objective: "改" },
+        { id: "t", current_revision: 4, scope: "旧范围", acceptance: "旧验收" },
+      );
       same(revised.expected_task_revision, 4, "revision of a revised task");
       same(revised.spec.scope, "旧范围", "kept scope");
-      failsWith(() => m.taskOperation({ objective: "  ", project_id: "p" }), "task_description_required", "blank objective");
+      failsWith(
+        () => m.taskOperation({ objective: "  ", project_id: "p" }),
+        "task_description_required",
+        "blank objective",
+      );
       failsWith(() => m.taskOperation({ objective: "x", project_id: "" }), "missing_project", "no project");
       failsWith(() => m.taskAgent("Gemini"), "invalid_request", "unknown agent");
       same(m.taskAgent("auto"), null, "automatic agent");
 
       const labels = [
         [{ retired_by: "x", command: { failure: "sandbox" } }, "准备已取消"],
-        [{ command: { failure: "sandbox denied" }, stored: { report_recorded: true } }, "Agent 权限环境拒绝了操作"],
+        [
+          { command: { failure: "sandbox denied" }, stored: { report_recorded: true } },
+          "Agent 权限环境拒绝了操作",
+        ],
         [{ command: { failure: "boom" } }, "执行遇到问题，需核对"],
         [{ command: { exited: 0 }, stored: {} }, "Velbrin 会话已退出，结果待核对"],
         [{ command: {}, stored: { native_launch_attempted: true } }, "启动未完成，需核对"],
@@ -246,25 +308,67 @@ const scenarios = {
         [{ stored: { delivery: "Sent" } }, "有写入记录，消费与提交状态待核对"],
         [{ stored: {} }, "已准备，尚未投递"],
       ];
-      for (const [run, label] of labels) same(m.runDeliveryLabel(run), label, "delivery " + JSON.stringify(run));
-      same(m.runCancellable({ origin: "OwnedFreshLocalCommand", stored: { delivery: "Pending" } }), true, "cancellable run");
-      same(m.runCancellable({ origin: "OwnedFreshLocalCommand", stored: { delivery: "Pending", started: true } }), false, "started run");
+      for (const [run, label] of labels)
+        same(m.runDeliveryLabel(run), label, "delivery " + JSON.stringify(run));
+      same(
+        m.runCancellable({ origin: "OwnedFreshLocalCommand", stored: { delivery: "Pending" } }),
+        true,
+        "cancellable run",
+      );
+      same(
+        m.runCancellable({
+          origin: "OwnedFreshLocalCommand",
+          stored: { delivery: "Pending", started: true },
+        }),
+        false,
+        "started run",
+      );
       same(m.messageKind({ RunReceiptNotification: { kind: "Started" } }), "开工回执", "receipt kind");
       same(m.messageKind({ Question: {} }), "问题", "object kind");
       same(m.messageKind("Mystery"), "Mystery", "raw kind");
       same(
-        m.collectionSummary({ receipts: { committed: 2, available: true }, messages: { committed: null, available: true } }),
+        m.collectionSummary({
+          receipts: { committed: 2, available: true },
+          messages: { committed: null, available: true },
+        }),
         "原生观察：不可用；回执：新增 2；消息：已提交数量待核对；通知：已提交数量待核对，收取未完成",
         "collection summary",
       );
 
-      same(m.escapeHtml(`<a href="x">'&'</a>`), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;", "escaping");
+      same(
+        m.escapeHtml(`<a href="x">'&'</a>`),
+        "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;",
+        "escaping",
+      );
       same(m.escapeHtml(undefined), "", "absent value");
-      const emptyPage = m.snapshotHtml({ name: "空", goals: [], tasks: [], projects: [], configuration_revision: 1, ledger_revision: 2 }, "现在");
-      for (const part of ["<h2>工程 · 0</h2><p>尚未关联工程</p>", "<h2>目标 · 0</h2><p>尚无目标</p>", "<h2>任务 · 0</h2><p>尚无任务</p>", "配置版本 1 · 账本版本 2"])
+      const emptyPage = m.snapshotHtml(
+        { name: "空", goals: [], tasks: [], projects: [], configuration_revision: 1, ledger_revision: 2 },
+        "现在",
+      );
+      for (const part of [
+        "<h2>工程 · 0</h2><p>尚未关联工程</p>",
+        "<h2>目标 · 0</h2><p>尚无目标</p>",
+        "<h2>任务 · 0</h2><p>尚无任务</p>",
+        "配置版本 1 · 账本版本 2",
+      ])
         if (!emptyPage.includes(part)) failures.push("empty snapshot lacks " + part);
       const orphan = m.snapshotHtml(
-        { name: "n", goals: [{ id: "g", objective: "目标", acceptance: "" }], projects: ["p"], tasks: [{ id: "t", goal_id: "gone", phase: "odd", project_id: "p", objective: "o", scope: "", acceptance: "" }] },
+        {
+          name: "n",
+          goals: [{ id: "g", objective: "目标", acceptance: "" }],
+          projects: ["p"],
+          tasks: [
+            {
+              id: "t",
+              goal_id: "gone",
+              phase: "odd",
+              project_id: "p",
+              objective: "o",
+              scope: "",
+              acceptance: "",
+            },
+          ],
+        },
         "t",
       );
       if (!orphan.includes("目标：独立任务")) failures.push("a task of a missing goal is stand-alone");
@@ -285,9 +389,16 @@ const scenarios = {
     await page.locator("#manager-form textarea[name=body]").fill("就用第一个");
     await page.getByRole("button", { name: "保存答复" }).click();
     await notice(page, "答复已保存，等待投递");
-    await page.locator(".message-row", { hasText: "which?" }).locator(".badge", { hasText: "已处理" }).waitFor();
+    await page
+      .locator(".message-row", { hasText: "which?" })
+      .locator(".badge", { hasText: "已处理" })
+      .waitFor();
     await page.locator(".message-row", { hasText: "就用第一个" }).waitFor();
-    const messages = await api({ action: "read", manager_id: first.id, query: { view: "messages", filter: "all" } });
+    const messages = await api({
+      action: "read",
+      manager_id: first.id,
+      query: { view: "messages", filter: "all" },
+    });
     const answer = messages.data.data.find((message) => message.direction !== "Inbox");
     check(answer && JSON.stringify(answer.body).includes("就用第一个"), "the server queued the answer");
   },
