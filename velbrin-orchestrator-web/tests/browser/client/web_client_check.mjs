@@ -100,13 +100,13 @@ const scenarios = {
     check(!(await page.locator("#editor").evaluate((dialog) => dialog.open)), "the dialog closed");
 
     // The saved task is being dispatched, so the page reloads on its own, but not under an open dialog.
+    const isBootstrap = (request) =>
+      request.url().endsWith("/api") && request.postDataJSON()?.action === "bootstrap";
     const boots = [];
     page.on("request", (request) => {
-      if (request.url().endsWith("/api") && request.postDataJSON()?.action === "bootstrap")
-        boots.push(Date.now());
+      if (isBootstrap(request)) boots.push(request);
     });
-    await page.waitForTimeout(3000);
-    check(boots.length >= 1, "a dispatching task is polled");
+    await page.waitForRequest(isBootstrap, { timeout: 10000 });
     await page.getByRole("button", { name: "项目资料" }).click();
     await page.locator("#dialog-title", { hasText: "项目资料" }).waitFor();
     equal(await page.locator("#editor .description").textContent(), "还没有项目资料", "no context yet");
