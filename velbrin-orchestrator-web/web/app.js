@@ -194,6 +194,19 @@ function formModal(title, description, fields, submitLabel, handler) {
   modal(title, description, form, [button("取消", "", false, closeDialog), submit]);
 }
 
+// The click action of a changing button in an open dialog: ignored while a change is unsettled (the
+// dialog is not redrawn when that changes); a failure, thrown or rejected, becomes a notice.
+function dialogChange(action) {
+  return async () => {
+    if (shell.busy || shell.pending) return;
+    try {
+      await action();
+    } catch (failure) {
+      toast(explain(failure));
+    }
+  };
+}
+
 function detailBlock(label, value) {
   return el("div", { class: "detail-block" }, el("small", {}, label), el("p", {}, value));
 }
@@ -934,10 +947,6 @@ function runDetail(runId) {
     const command = run.command;
     const stored = run.stored ?? {};
     const has = (value) => value !== undefined && value !== null;
-    const guarded = (action) => () => {
-      if (shell.busy || shell.pending) return;
-      action().catch((failure) => toast(explain(failure)));
-    };
     modal(
       "执行记录",
       "投递、开工和结果分别记录。结果回执不等于已经停止或通过验收。",
@@ -962,7 +971,7 @@ function runDetail(runId) {
             "人工确认已停止",
             "primary",
             !canWrite(),
-            guarded(() =>
+            dialogChange(() =>
               save(confirmStoppedCommand(page.selected, answer, run), "已解除本次执行占用，任务可以重新安排"),
             ),
           ),
@@ -971,7 +980,7 @@ function runDetail(runId) {
             "取消准备",
             "",
             !canWrite(),
-            guarded(() =>
+            dialogChange(() =>
               save(retireCommand(page.selected, answer, run), "未启动的执行准备已取消，任务可重新安排"),
             ),
           ),
@@ -980,7 +989,7 @@ function runDetail(runId) {
             "收取回执",
             "primary",
             !canWrite(),
-            guarded(() =>
+            dialogChange(() =>
               save(
                 { action: "execution_collect", manager_id: page.selected, run: reference },
                 "已检查原执行回执",
@@ -1034,12 +1043,9 @@ function messageDetail(messageId) {
       );
       return;
     }
-    const markHandled = () => {
-      if (shell.busy || shell.pending) return;
-      save(resolveCommand(page.selected, answer, message), "消息已标记处理").catch((failure) =>
-        toast(explain(failure)),
-      );
-    };
+    const markHandled = dialogChange(() =>
+      save(resolveCommand(page.selected, answer, message), "消息已标记处理"),
+    );
     modal(
       messageKind(message.kind),
       resolvable ? "标记处理不会验收任务或释放占用。" : "接收、处理和投递状态分别记录。",
