@@ -139,9 +139,14 @@ const scenarios = {
       "nothing left frozen",
     );
 
-    // A reload works with the stored key alone.
+    // A reload works with the stored key alone, and so does an address whose key is empty.
     await page.reload();
     await page.locator(".goal-card h3", { hasText: objective }).waitFor();
+    await page.goto(base + "#key=");
+    await page.reload();
+    await page.locator(".goal-card h3", { hasText: objective }).waitFor();
+    check(!page.url().includes("#"), "the empty key left the address: " + page.url());
+    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "key stored again");
 
     // The read-only snapshot download.
     await page.getByRole("button", { name: "分享快照" }).click();
