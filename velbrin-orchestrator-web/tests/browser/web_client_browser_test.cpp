@@ -69,14 +69,18 @@ TEST(WebClientBrowser, AnswersAPendingQuestion) {
   run_scenario("answer", host);
 }
 
-TEST(WebClientBrowser, CreatesAnOrchestratorWithAGoalAndATask) {
+TEST(WebClientBrowser, CreatesAnOrchestratorLinksProjectsAndAddsAGoalAndATask) {
   testing_support::TempFolder temp;
   const fs::path base = fs::canonical(temp.path());
   fs::create_directories(base / "registry");
-  fs::create_directories(base / "app");
-  manager::storage_testing::write_file(base / "projects.toml",
-                                       "version = 2\n\n[[project]]\nid = \"p1\"\nname = \"App\"\npath = \"" +
-                                           (base / "app").string() + "\"\ntarget = \"local\"\n");
+  std::string catalog = "version = 2\n";
+  for (const std::string name : {"App", "Web"}) {
+    const fs::path folder = base / name;
+    fs::create_directories(folder);
+    catalog += "\n[[project]]\nid = \"" + name + "-id\"\nname = \"" + name + "\"\npath = \"" +
+               folder.string() + "\"\ntarget = \"local\"\n";
+  }
+  manager::storage_testing::write_file(base / "projects.toml", catalog);
   testing_web::RunningHost host(WebHostOptions{base / "registry", std::nullopt, base / "projects.toml", 0});
   run_scenario("create", host, (base / "planner").string());
 }

@@ -436,6 +436,21 @@ const scenarios = {
     await page.locator(".loaded", { hasText: "已保存状态" }).waitFor();
     await page.getByRole("button", { name: "任务", exact: true }).click();
     await page.locator("table.tasks .title-button", { hasText: "修复登录页的报错" }).waitFor();
+
+    // Linking the second catalog project; a new task then starts in the project the task page filters by.
+    await page.getByRole("button", { name: "工程", exact: true }).click();
+    await page.getByRole("button", { name: "＋ 关联工程" }).click();
+    equal(await form.locator("input[name=project_ids]").count(), 1, "only the unlinked project is offered");
+    await form.getByLabel("Web").check();
+    await page.getByRole("button", { name: "关联所选工程" }).click();
+    await notice(page, "工程已关联");
+    await page.locator(".project-card", { hasText: "Web" }).waitFor();
+    await page.getByRole("button", { name: "任务", exact: true }).click();
+    await page.getByLabel("筛选工程").selectOption({ label: "Web" });
+    await page.locator(".empty h3", { hasText: "还没有匹配的任务" }).waitFor();
+    await page.getByRole("button", { name: "＋ 新建任务" }).click();
+    equal(await form.locator("select[name=project_id]").inputValue(), "Web-id", "the filtered project is chosen");
+    await page.getByRole("button", { name: "取消" }).click();
   },
 };
 
