@@ -425,19 +425,7 @@ const scenarios = {
     await notice(page, "目标已保存");
     await page.locator(".goal-card h3", { hasText: "支持团队登录" }).waitFor();
 
-    await page.getByRole("button", { name: "＋ 新建任务" }).click();
-    await form.locator("textarea[name=objective]").fill("修复登录页的报错");
-    await form.locator("summary", { hasText: "更多设置（可选）" }).click();
-    await form.locator("select[name=goal_id]").selectOption({ label: "支持团队登录" });
-    await page.getByRole("button", { name: "创建任务" }).click();
-    await page.locator("table.tasks .title-button", { hasText: "修复登录页的报错" }).waitFor();
-    await page.locator(".goal-card", { hasText: "0 / 1 项任务已验收" }).waitFor();
-    // The automatic arrangement ends one way or the other and leaves the task saved.
-    await page.locator(".loaded", { hasText: "已保存状态" }).waitFor();
-    await page.getByRole("button", { name: "任务", exact: true }).click();
-    await page.locator("table.tasks .title-button", { hasText: "修复登录页的报错" }).waitFor();
-
-    // Linking the second catalog project; a new task then starts in the project the task page filters by.
+    // Linking the second catalog project: only unlinked ones are offered.
     await page.getByRole("button", { name: "工程", exact: true }).click();
     await page.getByRole("button", { name: "＋ 关联工程" }).click();
     equal(await form.locator("input[name=project_ids]").count(), 1, "only the unlinked project is offered");
@@ -445,12 +433,22 @@ const scenarios = {
     await page.getByRole("button", { name: "关联所选工程" }).click();
     await notice(page, "工程已关联");
     await page.locator(".project-card", { hasText: "Web" }).waitFor();
+
+    // A new task starts in the project the task page filters by, and goes under the chosen goal.
     await page.getByRole("button", { name: "任务", exact: true }).click();
     await page.getByLabel("筛选工程").selectOption({ label: "Web" });
     await page.locator(".empty h3", { hasText: "还没有匹配的任务" }).waitFor();
     await page.getByRole("button", { name: "＋ 新建任务" }).click();
     equal(await form.locator("select[name=project_id]").inputValue(), "Web-id", "the filtered project is chosen");
-    await page.getByRole("button", { name: "取消" }).click();
+    await form.locator("textarea[name=objective]").fill("修复登录页的报错");
+    await form.locator("summary", { hasText: "更多设置（可选）" }).click();
+    await form.locator("select[name=goal_id]").selectOption({ label: "支持团队登录" });
+    await page.getByRole("button", { name: "创建任务" }).click();
+    await page.locator("table.tasks .title-button", { hasText: "修复登录页的报错" }).waitFor();
+    // The automatic arrangement comes last: whatever it answers, the task stays saved and listed.
+    await page.locator(".loaded", { hasText: "已保存状态" }).waitFor();
+    await page.getByRole("button", { name: "目标", exact: true }).click();
+    await page.locator(".goal-card", { hasText: "0 / 1 项任务已验收" }).waitFor();
   },
 };
 
