@@ -115,6 +115,8 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   AppElement content = base_layout(app, id, window);
   if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
     content = ui::stack(std::move(content), std::move(*menu));
+  if (std::optional<AppElement> chooser = file_match_chooser_layer(app, id, window))
+    content = ui::stack(std::move(content), std::move(*chooser));
   for (const DialogLayer layer : open_dialog_layers(app, id))
     content = ui::stack(std::move(content), dialog_layer_view(app, id, layer));
   for (AppElement& overlay : window_overlays(app, id))

@@ -33,14 +33,24 @@ void write_file(const std::filesystem::path& path, bool executable = false) {
 
 std::string notice_of(const app::App& app) { return app.status_notice ? app.status_notice->text : ""; }
 
-TEST(LinkOpen, OnlyWebAddressesAndSafeLocalFilesReachTheDesktop) {
+app::terminal_event::OpenLink click(pathlink::LinkTarget link) {
+  return {std::move(link), std::nullopt, 0, 0};
+}
+
+// A pane that no window shows: nothing asks first, so every file that may open opens at once.
+TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
   TempFolder folder;
   const std::filesystem::path notes = folder.path() / "notes #1.txt";
   const std::filesystem::path script = folder.path() / "run.txt";
+  const std::filesystem::path launcher = folder.path() / "start.desktop";
+  const std::filesystem::path data = folder.path() / "dump.dat";
   const std::filesystem::path missing = folder.path() / "gone.txt";
   write_file(notes);
   write_file(script, true);
+  write_file(launcher);
+  write_file(data);
   const std::string base = "file://" + folder.path().string();
+  const std::string folder_name = folder.path().filename().string();
   const struct {
     const char* name;
     pathlink::LinkTarget link;
@@ -51,11 +61,12 @@ TEST(LinkOpen, OnlyWebAddressesAndSafeLocalFilesReachTheDesktop) {
       {"upper-case http", pathlink::Url{"HTTP://example.com/"}, "HTTP://example.com/", ""},
       {"other scheme", pathlink::Url{"javascript:alert(1)"}, "", "can't open for this target"},
       {"ftp", pathlink::Url{"ftp://example.com/x"}, "", "can't open for this target"},
-      {"document", pathlink::LocalPath{notes, true}, base + "/notes%20%231.txt", ""},
-      {"file url", pathlink::Url{base + "/notes #1.txt"}, base + "/notes%20%231.txt", ""},
-      {"folder", pathlink::LocalPath{folder.path(), true}, base, ""},
-      {"executable", pathlink::LocalPath{script, true}, "",
-       "This is an unknown or executable/binary file type."},
+      {"document", pathlink::LocalPath{notes, true}, base + "/notes%20%231.txt", "opened notes #1.txt"},
+      {"file url", pathlink::Url{base + "/notes #1.txt"}, base + "/notes%20%231.txt", "opened notes #1.txt"},
+      {"folder", pathlink::LocalPath{folder.path(), true}, base, "opened " + folder_name},
+      {"unknown type", pathlink::LocalPath{data, false}, base + "/dump.dat", "opened dump.dat"},
+      {"executable", pathlink::LocalPath{script, true}, "", "won't run programs: run.txt"},
+      {"launcher", pathlink::LocalPath{launcher, false}, "", "won't run programs: start.desktop"},
       {"missing", pathlink::LocalPath{missing, true}, "", "not found: " + missing.string()},
       {"remote", pathlink::RemotePath{"host", "/etc/hosts", std::nullopt, true}, "",
        "can't open for this target"},
@@ -63,9 +74,10 @@ TEST(LinkOpen, OnlyWebAddressesAndSafeLocalFilesReachTheDesktop) {
   for (const auto& c : cases) {
     app::App app;
     RecordingOpener opener;
-    open_clicked_link(app, c.link, &opener);
+    EXPECT_TRUE(open_clicked_link(app, dock::PaneId{0}, click(c.link), &opener).empty()) << c.name;
     EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector{c.opened}) << c.name;
     EXPECT_EQ(notice_of(app), c.notice) << c.name;
+    EXPECT_FALSE(app.pending_open_file) << c.name;
   }
 }
 
@@ -73,10 +85,10 @@ TEST(LinkOpen, ADesktopThatRefusesLeavesANotice) {
   app::App app;
   RecordingOpener opener;
   opener.accept = false;
-  open_clicked_link(app, pathlink::Url{"https://example.com/"}, &opener);
+  open_clicked_link(app, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), &opener);
   EXPECT_EQ(notice_of(app), "open failed: https://example.com/");
   app::App without;
-  open_clicked_link(without, pathlink::Url{"https://example.com/"}, nullptr);
+  open_clicked_link(without, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), nullptr);
   EXPECT_EQ(notice_of(without), "open failed: https://example.com/");
 }
 
