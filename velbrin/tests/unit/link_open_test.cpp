@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <thread>
 
@@ -9,12 +10,14 @@
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "element/probe.h"
 #include "handlers/link_open.h"
 #include "pane_pointer/pointer_input.h"
 #include "pane_table/link_context.h"
 #include "pane_table/session_panes.h"
 #include "testing/temp_folder.h"
 #include "view/terminal_pane.h"
+#include "view/window_view.h"
 #include "vt/screen_text.h"
 
 namespace velbrin::handlers {
@@ -111,14 +114,9 @@ TEST(LinkOpen, AnExitedSessionFallsBackToItsStartFolderElseWebAddressesOnly) {
   EXPECT_EQ(pane_table::pane_link_context(session), pathlink::LinkContext(pathlink::UrlsOnlyContext{}));
 }
 
-// The whole road: a URL the shell printed, a plain click on it in the pane, the pane's message
-// through the update function, and the request the desktop receives.
-TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
-  ShellPane shell;
-  shell.run("printf 'see %s here\\n' https://example.com/docs");
-  std::optional<std::pair<std::uint16_t, std::uint16_t>> at;
-  ASSERT_TRUE(eventually([&] { return (at = shell.find("see https://example.com/docs")).has_value(); }));
-
+// A plain click (press and release) on a cell of the shell's screen, and the messages the pane
+// gives for it, as the pane widget would send them. Cells are 10 units; the window's scale is 1.
+std::vector<app::AppMessage> click_cell(ShellPane& shell, std::uint16_t row, std::uint16_t column) {
   constexpr float kCell = 10;
   const pane_table::PaneSession& session = shell.session();
   std::uint16_t columns = 0;
@@ -135,8 +133,7 @@ TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
       .now = std::chrono::steady_clock::now(),
       .link_context = pane_table::pane_link_context(session),
   };
-  // On the "e" of "example".
-  const pane_pointer::PointerPosition point{(at->second + 12 + 0.5f) * kCell, (at->first + 0.5f) * kCell};
+  const pane_pointer::PointerPosition point{(column + 0.5f) * kCell, (row + 0.5f) * kCell};
   pane_pointer::PaneInteraction interaction;
   std::vector<pane_pointer::PaneOutput> outputs;
   {
@@ -146,13 +143,76 @@ TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
     outputs = pane_pointer::pane_pointer_event(*session.view, interaction, context,
                                                pane_pointer::pointer::Released{}, point);
   }
+  std::vector<app::AppMessage> messages;
   for (const pane_pointer::PaneOutput& output : outputs) {
     if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) continue;
-    (void)app::app_update(shell.app,
-                          view::pane_event_message(shell.pane, {kCell, kCell}, element::PanePointer{output}),
-                          shell.context);
+    messages.push_back(view::pane_event_message(shell.pane, {kCell, kCell}, element::PanePointer{output}, 1));
   }
+  return messages;
+}
+
+// The whole road: a URL the shell printed, a plain click on it in the pane, the pane's message
+// through the update function, and the request the desktop receives.
+TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
+  ShellPane shell;
+  shell.run("printf 'see %s here\\n' https://example.com/docs");
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> at;
+  ASSERT_TRUE(eventually([&] { return (at = shell.find("see https://example.com/docs")).has_value(); }));
+  // On the "e" of "example".
+  for (app::AppMessage& message : click_cell(shell, at->first, at->second + 12))
+    shell.send(std::move(message));
   EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"https://example.com/docs"});
+}
+
+// A name the shell printed that is not in its folder: the click searches the folder, the list
+// of matches appears at the click, the pick asks "Open this file?" for a file of unknown kind,
+// and "Open anyway" hands it to the desktop.
+TEST(LinkOpen, APrintedNameFoundElsewhereIsPickedConfirmedAndOpened) {
+  TempFolder folder;
+  const std::filesystem::path root = std::filesystem::canonical(folder.path());
+  for (const char* sub : {"one", "two"}) {
+    std::filesystem::create_directories(root / sub);
+    write_file(root / sub / "report.dat");
+  }
+  ShellPane shell;
+  shell.app.window_states.at(app::WindowId{1}).window_size = {1280, 800};
+  shell.run("cd '" + root.string() + "' && printf 'wrote %s\\n' ./report.dat");
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> at;
+  ASSERT_TRUE(eventually([&] { return (at = shell.find("wrote ./report.dat")).has_value(); }));
+  ASSERT_TRUE(eventually([&] {
+    return pane_table::pane_link_context(shell.session()) ==
+           pathlink::LinkContext(pathlink::LocalContext{root});
+  }));
+
+  std::vector<app::Task> tasks;
+  for (app::AppMessage& message : click_cell(shell, at->first, at->second + 8))
+    tasks.push_back(app::app_update(shell.app, std::move(message), shell.context));
+  EXPECT_EQ(notice_of(shell.app), "searching report.dat…");
+  for (app::Task& task : tasks) {
+    for (app::TaskItem& item : task.items) {
+      if (auto* job = std::get_if<app::BlockingJob>(&item)) shell.send(job->run());
+    }
+  }
+  ASSERT_TRUE(shell.app.file_link_choice);
+
+  std::deque<view::AppElement> roots;
+  const auto probe = [&] {
+    roots.push_back(view::window_view(shell.app, app::WindowId{1}));
+    return element::Probe<app::AppMessage>(roots.back(), {1280, 800});
+  };
+  auto chooser = probe();
+  const std::uint32_t entry = chooser.find_pressable("two/report.dat").value();
+  // The second row of the list at the click: padding 4, one row of 28 and a gap of 2 above it.
+  EXPECT_EQ(chooser.rect(entry).y, at->first * 10 + 5 + 4 + 28 + 2) << "the list opens at the click";
+  for (app::AppMessage& message : chooser.press(entry)) shell.send(std::move(message));
+  ASSERT_TRUE(shell.app.pending_open_file);
+  EXPECT_TRUE(shell.opener.opened.empty());
+
+  auto question = probe();
+  for (app::AppMessage& message : question.press(question.find_pressable("Open anyway").value()))
+    shell.send(std::move(message));
+  EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"file://" + (root / "two/report.dat").string()});
+  EXPECT_EQ(notice_of(shell.app), "opened report.dat");
 }
 
 }  // namespace
