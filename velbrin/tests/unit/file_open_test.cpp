@@ -13,6 +13,7 @@
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "element/probe.h"
+#include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
@@ -267,7 +268,7 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   TempFolder folder;
   const fs::path only = make_file(folder.path() / "docs/guide.md", 4);
   Fixture f;
-  f.open_tab(folder.path().string());
+  const dock::PaneId pane = f.open_tab(folder.path().string());
   const pathlink::LocalContext context{folder.path().string()};
   const auto found = [&](std::vector<std::string> candidates) {
     return app::FileLinkCandidatesFound{std::move(candidates), context, {700, 500}, false};
@@ -294,6 +295,13 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   f.send(found({"a", "b"}));
   f.send(app::FileLinkCandidatesDismissed{});
   EXPECT_FALSE(f.app.file_link_choice);
+
+  // A search started to share a file hands the single match on as the pane's share request.
+  app::FileLinkCandidatesFound to_share = found({"docs/guide.md"});
+  to_share.share = true;
+  EXPECT_EQ(handlers::file_link_candidates_found(f.app, to_share),
+            std::optional<app::AppMessage>(app::PaneTerminalEvent{
+                te::ShareFiles{pathlink::LocalPath{only, true}, std::nullopt, 700, 500}, pane}));
 }
 
 TEST(FileMatchChooser, StaysInsideTheWindowAndAPressBesideItDismissesIt) {
