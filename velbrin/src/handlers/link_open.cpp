@@ -51,6 +51,10 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
     hand_file_to_desktop(app, path, desktop);
     return {};
   }
+  if (!std::filesystem::is_regular_file(status)) {
+    show_status_notice(app, "can't open for this target");
+    return {};
+  }
   if (!desktop::desktop_may_open(path)) {
     show_status_notice(app, "won't run programs: " + file_display_name(path));
     return {};

@@ -52,6 +52,8 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
   write_file(script, true);
   write_file(launcher);
   write_file(data);
+  const std::filesystem::path pipe = folder.path() / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   const std::string base = "file://" + folder.path().string();
   const std::string folder_name = folder.path().filename().string();
   const struct {
@@ -71,6 +73,7 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
       {"executable", pathlink::LocalPath{script, true}, "", "won't run programs: run.txt"},
       {"launcher", pathlink::LocalPath{launcher, false}, "", "won't run programs: start.desktop"},
       {"missing", pathlink::LocalPath{missing, true}, "", "not found: " + missing.string()},
+      {"pipe", pathlink::LocalPath{pipe, true}, "", "can't open for this target"},
       {"remote", pathlink::RemotePath{"host", "/etc/hosts", std::nullopt, true}, "",
        "can't open for this target"},
   };
