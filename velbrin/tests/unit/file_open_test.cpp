@@ -12,6 +12,7 @@
 #include "../support/shell_pane.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "desktop/open_safety.h"
 #include "element/probe.h"
 #include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
@@ -184,6 +185,28 @@ TEST(OpenConfirmation, ProgramsAreNeverOpenedAskedOrNot) {
   f.send(app::OpenFileAnyway{});
   EXPECT_EQ(f.notice(), "can't open for this target");
   EXPECT_TRUE(f.opener.opened.empty());
+}
+
+TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
+  TempFolder folder;
+  const fs::path tool = make_file(folder.path() / "tool", 4, true);
+  fs::create_symlink(tool, folder.path() / "notes-link.txt");
+  const struct {
+    fs::path path;
+    bool may_open;
+  } cases[] = {
+      {make_file(folder.path() / "notes.txt", 4), true},
+      {make_file(folder.path() / "archive.tar.gz", 4), true},
+      {make_file(folder.path() / "no-extension", 4), true},
+      {folder.path(), true},
+      {tool, false},
+      {folder.path() / "notes-link.txt", false},  // the link's target decides
+      {make_file(folder.path() / "Setup.EXE", 4), false},
+      {make_file(folder.path() / "install.sh", 4), false},
+      {make_file(folder.path() / "app.AppImage", 4), false},
+      {folder.path() / "missing.txt", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(desktop::desktop_may_open(c.path), c.may_open) << c.path;
 }
 
 TEST(OpenConfirmation, ReasonTexts) {
