@@ -29,8 +29,9 @@ std::string ended_line(std::string_view english, const std::string& reason) {
   return line;
 }
 
-std::string reconnecting_line(std::string_view english, std::uint32_t attempt, const std::string& message) {
-  return fmt::format(fmt::runtime(translated(english)), attempt, shortened(message));
+// Formatted in English first, then translated whole, so a translation never meets the format.
+std::string reconnecting_line(std::string_view prefix, std::uint32_t attempt, const std::string& message) {
+  return ui_text::localized_text(fmt::format("{} (attempt {}): {}", prefix, attempt, shortened(message)));
 }
 
 std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::uint64_t pane) {
@@ -38,8 +39,7 @@ std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::u
   if (std::holds_alternative<live_share::relay_status::Connected>(relay.status))
     return {status_line(translated("Live Share relay: connected")), action(leave, "Disconnect relay")};
   if (const auto* lost = std::get_if<live_share::relay_status::Reconnecting>(&relay.status)) {
-    return {status_line(reconnecting_line("Live Share relay reconnecting (attempt {}): {}", lost->attempt,
-                                          lost->message)),
+    return {status_line(reconnecting_line("Live Share relay reconnecting", lost->attempt, lost->message)),
             action(leave, "Disconnect relay")};
   }
   const auto& ended = std::get<live_share::relay_status::Disconnected>(relay.status);
@@ -52,14 +52,12 @@ std::vector<MenuItem> host_items(const live_share::SharingSnapshot& share, std::
   const app::AppMessage stop = app::StopSharing{pane};
   if (std::holds_alternative<live_share::sharing_status::Live>(share.status)) {
     const std::uint64_t viewers = share.connected_viewers;
-    const std::string line = fmt::format(fmt::runtime(translated("Live Share: {} {}")), viewers,
-                                         translated(viewers == 1 ? "viewer" : "viewers"));
-    return {status_line(line), action(copy_link, "Copy browser link"),
+    const std::string line = fmt::format("Live Share: {} {}", viewers, viewers == 1 ? "viewer" : "viewers");
+    return {status_line(ui_text::localized_text(line)), action(copy_link, "Copy browser link"),
             action(app::RotateShareInvite{pane}, "Revoke invite"), action(stop, "Stop sharing")};
   }
   if (const auto* lost = std::get_if<live_share::sharing_status::Reconnecting>(&share.status)) {
-    return {status_line(
-                reconnecting_line("Live Share reconnecting (attempt {}): {}", lost->attempt, lost->message)),
+    return {status_line(reconnecting_line("Live Share reconnecting", lost->attempt, lost->message)),
             action(copy_link, "Copy browser link"), action(stop, "Stop sharing")};
   }
   const auto& ended = std::get<live_share::sharing_status::Ended>(share.status);
