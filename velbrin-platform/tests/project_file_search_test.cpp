@@ -1,4 +1,5 @@
 #include "project_search/project_file_search.h"
+#include "project_search/path_ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,25 @@ TEST(ProjectFileSearch, DepthAndCountLimits) {
   testing_support::TempFolder many;
   for (int i = 0; i < 150; ++i) touch(many.path() / std::to_string(i) / "hit.txt");
   EXPECT_EQ(search(many.path(), "hit.txt").size(), 100u);
+}
+
+TEST(PathRanking, SharedTrailingFoldersThenDepthThenLengthThenBytes) {
+  using List = std::vector<std::string>;
+  const struct {
+    const char* clicked;
+    List candidates;
+    List ranked;
+  } cases[] = {
+      {"app/src/main.rs",
+       {"lib/main.rs", "src/main.rs", "app/src/main.rs"},
+       {"app/src/main.rs", "src/main.rs", "lib/main.rs"}},
+      {"main.rs", {"bb/cc/main.rs", "bb/main.rs", "a/main.rs"}, {"a/main.rs", "bb/main.rs", "bb/cc/main.rs"}},
+      // Backslashes and empty parts separate components too.
+      {"src\\main.rs", {"x/main.rs", "deep//src/main.rs"}, {"deep//src/main.rs", "x/main.rs"}},
+      {"f", {"b/f", "a/f", "ab/f", "a/f"}, {"a/f", "a/f", "b/f", "ab/f"}},
+      {"", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rank_path_candidates(c.clicked, c.candidates), c.ranked) << c.clicked;
 }
 
 }  // namespace

@@ -71,8 +71,13 @@ std::string text_of(const std::vector<PaneOutput>& outputs) {
           }
           if constexpr (std::is_same_v<T, pane_output::Zoom>)
             text += "zoom " + std::to_string(value.steps) + ";";
-          if constexpr (std::is_same_v<T, pane_output::OpenLink>) text += "open;";
-          if constexpr (std::is_same_v<T, pane_output::OpenLinkWithShift>) text += "open with shift;";
+          const auto at = [](float x, float y) {
+            return std::to_string(int(x)) + "," + std::to_string(int(y));
+          };
+          if constexpr (std::is_same_v<T, pane_output::OpenLink>)
+            text += "open " + at(value.x, value.y) + ";";
+          if constexpr (std::is_same_v<T, pane_output::OpenLinkWithShift>)
+            text += "open with shift " + at(value.x, value.y) + ";";
         },
         output);
   }
@@ -254,7 +259,7 @@ struct LinkPane : Pane {
 TEST(PanePointer, LinksOpenOnAPlainClickOrACtrlPress) {
   LinkPane click;
   EXPECT_EQ(text_of(click.press(3, 0)), "focus;redraw;");
-  EXPECT_EQ(text_of(click.release(3, 0)), "redraw;open;");
+  EXPECT_EQ(text_of(click.release(3, 0)), "redraw;open 135,60;");
 
   LinkPane drag;
   drag.press(0, 0);
@@ -263,9 +268,9 @@ TEST(PanePointer, LinksOpenOnAPlainClickOrACtrlPress) {
 
   LinkPane ctrl;
   ctrl.context.modifiers.ctrl = true;
-  EXPECT_EQ(text_of(ctrl.press(3, 0)), "focus;open;");
+  EXPECT_EQ(text_of(ctrl.press(3, 0)), "focus;open 135,60;");
   ctrl.context.modifiers.shift = true;
-  EXPECT_EQ(text_of(ctrl.press(3, 0)), "focus;open with shift;");
+  EXPECT_EQ(text_of(ctrl.press(3, 0)), "focus;open with shift 135,60;");
 
   LinkPane shift;
   shift.context.modifiers.shift = true;

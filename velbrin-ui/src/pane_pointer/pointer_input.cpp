@@ -84,9 +84,9 @@ class Handler {
     if (hit_.link) link = check_pressed_link(std::move(*hit_.link));
     if (link && (context_.modifiers.ctrl || context_.modifiers.logo)) {
       if (shift) {
-        out_.push_back(pane_output::OpenLinkWithShift{std::move(*link)});
+        out_.push_back(pane_output::OpenLinkWithShift{std::move(*link), window_x(), window_y()});
       } else {
-        out_.push_back(pane_output::OpenLink{std::move(*link)});
+        out_.push_back(pane_output::OpenLink{std::move(*link), window_x(), window_y()});
       }
       return;
     }
@@ -166,7 +166,7 @@ class Handler {
                       state_.selection_anchor.mode == SelectionMode::cell;
     std::optional<TerminalLink> link = std::exchange(interaction_.pending_link, std::nullopt);
     end_press();
-    if (open && link) out_.push_back(pane_output::OpenLink{std::move(*link)});
+    if (open && link) out_.push_back(pane_output::OpenLink{std::move(*link), window_x(), window_y()});
   }
 
   void context_menu() {
@@ -174,8 +174,7 @@ class Handler {
       interaction_.pending_link.reset();
       end_press();
     }
-    out_.push_back(
-        pane_output::ContextMenu{context_.bounds.x + hit_.relative.x, context_.bounds.y + hit_.relative.y});
+    out_.push_back(pane_output::ContextMenu{window_x(), window_y()});
   }
 
   void wheel(const pointer::Wheel& wheel) {
@@ -210,6 +209,9 @@ class Handler {
   }
 
  private:
+  float window_x() const { return context_.bounds.x + hit_.relative.x; }
+  float window_y() const { return context_.bounds.y + hit_.relative.y; }
+
   pane_state::ReportedCell reported_cell() const { return pane_state::ReportedCell{hit_.row, hit_.column}; }
 
   std::optional<std::string> encode(vt::MouseButton button, vt::MouseAction action) const {

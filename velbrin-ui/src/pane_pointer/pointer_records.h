@@ -95,12 +95,17 @@ struct Zoom {
   std::int32_t steps = 0;
   friend bool operator==(const Zoom&, const Zoom&) = default;
 };
+// The pointer in window coordinates, as for ContextMenu.
 struct OpenLink {
   TerminalLink link;
+  float x = 0;
+  float y = 0;
   friend bool operator==(const OpenLink&, const OpenLink&) = default;
 };
 struct OpenLinkWithShift {
   TerminalLink link;
+  float x = 0;
+  float y = 0;
   friend bool operator==(const OpenLinkWithShift&, const OpenLinkWithShift&) = default;
 };
 // Not a message: the pane wants drawing again on the next frame.

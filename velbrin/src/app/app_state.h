@@ -73,6 +73,7 @@ struct DropPreview {
 
 // A file upload into a pane's session; the uploader advances `sent` from its own thread.
 struct UploadJob {
+  std::string session_token;  // the session the files go to; a later session of the pane hides it
   std::string file_name;
   std::uint64_t file_count = 1;
   std::uint64_t total_bytes = 0;
@@ -440,6 +441,9 @@ struct App {
   std::vector<PendingTestAgent> pending_test_agents;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
+  // The clicked file that waits for "Open anyway", and the search matches that wait for a pick.
+  std::optional<PendingOpenFile> pending_open_file;
+  std::optional<FileLinkChoice> file_link_choice;
   std::unordered_map<std::string, SessionPlacement> session_placements;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every

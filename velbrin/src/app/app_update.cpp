@@ -16,10 +16,12 @@
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
+#include "handlers/file_search.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
 #include "handlers/link_open.h"
+#include "handlers/open_confirmation.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
@@ -185,7 +187,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
           return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
         if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event))
-          return handlers::open_clicked_link(app, link->link, context.desktop);
+          return handlers::open_clicked_link(app, pane.pane, *link, context.desktop);
         if (std::holds_alternative<terminal_event::Refresh>(pane.event))
           return handlers::reformat_pane(app, pane.pane);
         if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
@@ -348,6 +350,31 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](JoinConnectTimeoutTick&) {
         if (handlers::join_timed_out(app, std::chrono::steady_clock::now()))
           handlers::expire_join_connect(app, app.join_dialog->generation);
+        return Task{};
+      },
+      [&](AskOpenFile& ask) {
+        app.pending_open_file = std::move(ask.file);
+        return Task{};
+      },
+      [&](OpenFileAnyway&) {
+        handlers::open_pending_file(app, context.desktop);
+        return Task{};
+      },
+      [&](CancelOpenFile&) {
+        app.pending_open_file.reset();
+        return Task{};
+      },
+      [&](FileLinkActivated& activated) { return handlers::activate_file_link(app, activated); },
+      [&](FileLinkCandidatesFound& found) {
+        std::optional<AppMessage> act = handlers::file_link_candidates_found(app, std::move(found));
+        return act ? chain(std::move(*act)) : Task{};
+      },
+      [&](FileLinkCandidateChosen& chosen) {
+        std::optional<AppMessage> act = handlers::file_link_candidate_chosen(app, chosen.index);
+        return act ? chain(std::move(*act)) : Task{};
+      },
+      [&](FileLinkCandidatesDismissed&) {
+        app.file_link_choice.reset();
         return Task{};
       },
       [&](auto&) { return Task{}; },

@@ -4,7 +4,9 @@
 // are searched for in the project folder.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ids.h"
 #include "app/launch_records.h"
@@ -23,6 +25,17 @@ struct PendingOpenFile {
   std::string path;
   WindowId window;
   friend bool operator==(const PendingOpenFile&, const PendingOpenFile&) = default;
+};
+
+// Files a project search found for a clicked name, waiting for the user to pick one. The list
+// is drawn at `position` in `window`, the window whose pane was clicked.
+struct FileLinkChoice {
+  std::vector<std::string> candidates;
+  pathlink::LinkContext context;
+  Point position;
+  bool share = false;
+  std::optional<WindowId> window;
+  friend bool operator==(const FileLinkChoice&, const FileLinkChoice&) = default;
 };
 
 // Where a clicked file name resolves: the pane's local folder, its remote folder, or deferred

@@ -55,10 +55,11 @@ struct Zoom {
   std::int32_t delta = 0;
   friend bool operator==(const Zoom&, const Zoom&) = default;
 };
-// A clicked link, where it came from (host and folder of a relayed origin) and the pointer.
+// A clicked link and the pointer, in window units. `search` (the file name and the path as
+// clicked) lets a missing file be looked for by its name.
 struct OpenLink {
   pathlink::LinkTarget link;
-  std::optional<std::pair<std::string, std::string>> origin;
+  std::optional<std::pair<std::string, std::string>> search;
   std::int32_t x = 0;
   std::int32_t y = 0;
   friend bool operator==(const OpenLink&, const OpenLink&) = default;

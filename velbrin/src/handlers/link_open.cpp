@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
+#include "actions/dock_actions.h"
+#include "desktop/open_safety.h"
+#include "handlers/desktop_hand_over.h"
+#include "handlers/file_search.h"
+#include "handlers/open_confirmation.h"
+#include "handlers/status_notice.h"
+#include "pane_table/link_context.h"
+
 namespace velbrin::handlers {
 namespace {
-
-void notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
 
 bool has_scheme(std::string_view url, std::string_view scheme) {
   if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
@@ -20,59 +23,71 @@ bool has_scheme(std::string_view url, std::string_view scheme) {
   });
 }
 
-// Percent escapes and other URL syntax are the desktop's to read; only characters that would
-// change the meaning of a path inside a URL are escaped here.
-std::string file_url(const std::filesystem::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const unsigned char c : path.string()) {
-    if (c == '%' || c == '#' || c == '?' || c <= 0x20 || c == 0x7F) {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 0x0F];
-    } else {
-      url += static_cast<char>(c);
-    }
-  }
-  return url;
+// The folder a missing file is searched in: the pane's local folder, none for other panes.
+std::optional<pathlink::LocalContext> search_folder(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  const pathlink::LinkContext context = pane_table::pane_link_context(*session);
+  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) return *local;
+  return std::nullopt;
 }
 
-void hand_over(app::App& app, const std::string& url, desktop::DesktopOpener* desktop) {
-  if (!desktop || !desktop->open_url(url)) notice(app, "open failed: " + url);
-}
-
-void open_local(app::App& app, const std::filesystem::path& path, desktop::DesktopOpener* desktop) {
+app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::path& path,
+                     const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    notice(app, "not found: " + path.string());
-    return;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
+    const std::optional<pathlink::LocalContext> folder =
+        click.search ? search_folder(app, pane) : std::nullopt;
+    if (folder) {
+      const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+      const FileSearch search{click.search->first, click.search->second, at, false};
+      return start_file_link_search(app, *folder, search);
+    }
+    show_status_notice(app, "not found: " + path.string());
+    return {};
   }
-  if (!pathlink::local_file_open_allowed(path)) {
-    notice(app, "This is an unknown or executable/binary file type.");
-    return;
+  if (std::filesystem::is_directory(status)) {
+    hand_file_to_desktop(app, path, desktop);
+    return {};
   }
-  hand_over(app, file_url(std::filesystem::absolute(path, error)), desktop);
+  if (!std::filesystem::is_regular_file(status)) {
+    show_status_notice(app, "can't open for this target");
+    return {};
+  }
+  if (!desktop::desktop_may_open(path)) {
+    show_status_notice(app, "won't run programs: " + file_display_name(path));
+    return {};
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const OpenQuestion question = open_question(path, error ? 0 : size);
+  const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane);
+  if (question.needed && shown) {
+    ask_before_opening(app, path, question, shown->window);
+    return {};
+  }
+  hand_file_to_desktop(app, path, desktop);
+  return {};
 }
 
 }  // namespace
 
-app::Task open_clicked_link(app::App& app, const pathlink::LinkTarget& link,
+app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
                             desktop::DesktopOpener* desktop) {
-  if (const auto* url = std::get_if<pathlink::Url>(&link)) {
+  if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
     if (has_scheme(url->url, "http") || has_scheme(url->url, "https")) {
-      hand_over(app, url->url, desktop);
-    } else if (has_scheme(url->url, "file")) {
+      hand_url_to_desktop(app, url->url, desktop);
+      return {};
+    }
+    if (has_scheme(url->url, "file")) {
       std::string_view rest = std::string_view(url->url).substr(5);
       while (rest.starts_with('/')) rest.remove_prefix(1);
-      open_local(app, std::filesystem::path("/" + std::string(rest)), desktop);
-    } else {
-      notice(app, "can't open for this target");
+      return open_local(app, pane, std::filesystem::path("/" + std::string(rest)), click, desktop);
     }
-  } else if (const auto* local = std::get_if<pathlink::LocalPath>(&link)) {
-    open_local(app, local->path, desktop);
-  } else {
-    notice(app, "can't open for this target");
+  } else if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link)) {
+    return open_local(app, pane, local->path, click, desktop);
   }
+  show_status_notice(app, "can't open for this target");
   return {};
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
-// Opening a link clicked in a terminal pane through the desktop. Web pages go out only as http
-// or https addresses; local folders and documents go out as file addresses after the checks of
-// local_file_open_allowed (no program or script is ever handed over). Everything else, and every
-// refusal, leaves a status notice.
+// A link clicked in a terminal pane. Web pages go to the desktop only as http or https
+// addresses; local folders and files go as file addresses. A file that is large or not a known
+// document kind first waits for "Open anyway" in the window that shows the pane; programs are
+// never handed over, asked or not. A missing file whose click carries a file name is searched
+// for in the pane's folder. Everything else, and every refusal, leaves a status notice.
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "app/terminal_event.h"
 #include "desktop/desktop_opener.h"
-#include "pathlink/link_target.h"
 
 namespace velbrin::handlers {
 
-app::Task open_clicked_link(app::App& app, const pathlink::LinkTarget& link, desktop::DesktopOpener* desktop);
+app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
+                            desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

@@ -4,6 +4,7 @@
 // is its slot index; a freed slot is reused by the next pane.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ struct PaneSession {
   std::string program;
   std::optional<std::string> cwd;
   SessionKind kind = SessionKind::Shell;
+  // Part of the session token, which tells this session from a later one in the same slot.
+  std::chrono::system_clock::time_point created_at = std::chrono::system_clock::now();
   // The identifier an agent session was launched with; none for shells.
   std::optional<std::string> launch_session_id;
   // Live Share: a share being started, the host's record once shared, the relay's record of a

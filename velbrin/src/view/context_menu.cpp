@@ -1,8 +1,10 @@
 #include "view/context_menu.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "shared_widgets/small_builders.h"
+#include "view/pane_menu_share.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
@@ -90,26 +92,46 @@ std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId 
        has_selection, false},
       {event(OpenFind{}), ui_text::localized_text("Find…"), modifier + "+F", true, true},
   };
-  // No pane shares its session yet: every pane is in the not-shared case.
-  items.push_back({app::OpenShareDialog{pane.value}, ui_text::localized_text("Share current session"),
-                   std::nullopt, true, false});
+  std::ranges::move(live_share_menu_items(app, pane), std::back_inserter(items));
   return items;
+}
+
+namespace {
+
+// The menu drawn at `at`, kept inside the window, over the whole window.
+AppElement placed_menu(const std::vector<MenuItem>& items, app::Point at, const app::App& app,
+                       const app::WindowState& window) {
+  const app::Point place = menu_position(at, menu_size(items), window.window_size);
+  return ui::container(context_menu_view(items, app.theme))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(Padding{place.y, 0, 0, place.x});
+}
+
+}  // namespace
+
+std::optional<AppElement> file_match_chooser_layer(const app::App& app, app::WindowId id,
+                                                   const app::WindowState& window) {
+  if (!app.file_link_choice || app.file_link_choice->window != id) return std::nullopt;
+  std::vector<MenuItem> items;
+  const std::vector<std::string>& candidates = app.file_link_choice->candidates;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    items.push_back({app::FileLinkCandidateChosen{i}, candidates[i], std::nullopt, true, false});
+  AppElement outside = ui::mouse_area(ui::space(Length::fill(), Length::fill()))
+                           .on_press(app::FileLinkCandidatesDismissed{})
+                           .id("file-match-chooser-outside");
+  return ui::stack(std::move(outside), placed_menu(items, app.file_link_choice->position, app, window));
 }
 
 std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window) {
   if (!window.context_menu) return std::nullopt;
   const std::vector<MenuItem> items = pane_context_menu_items(app, window.context_menu->pane);
-  const app::Point at = menu_position(window.context_menu->at, menu_size(items), window.window_size);
   // A press beside the menu closes it and gives the pane back its focus, as a press in it would.
   AppElement outside =
       ui::mouse_area(ui::space(Length::fill(), Length::fill()))
           .on_press(app::PaneTerminalEvent{app::terminal_event::Focus{}, window.context_menu->pane})
           .id("pane-context-menu-outside");
-  AppElement menu = ui::container(context_menu_view(items, app.theme))
-                        .width(Length::fill())
-                        .height(Length::fill())
-                        .padding(Padding{at.y, 0, 0, at.x});
-  return ui::stack(std::move(outside), std::move(menu));
+  return ui::stack(std::move(outside), placed_menu(items, window.context_menu->at, app, window));
 }
 
 }  // namespace velbrin::view

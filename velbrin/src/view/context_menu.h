@@ -1,7 +1,8 @@
 #pragma once
 
-// The menus that float above a window's content: a card of pressable rows, and the pane context
-// menu built from it at the point where the user right-clicked, kept inside the window.
+// The menus that float above a window's content: a card of pressable rows, the pane context
+// menu built from it at the point where the user right-clicked, and the list of files found for
+// a clicked name at the click; both kept inside the window.
 
 #include <optional>
 #include <string>
@@ -29,6 +30,11 @@ app::Point menu_position(app::Point at, element::Size menu, app::Size window);
 element::Size menu_size(const std::vector<MenuItem>& items);
 
 std::vector<MenuItem> pane_context_menu_items(const app::App& app, dock::PaneId pane);
+
+// The list of files a search found for a clicked name, over the window the click was in; a
+// press beside it dismisses it.
+std::optional<AppElement> file_match_chooser_layer(const app::App& app, app::WindowId id,
+                                                   const app::WindowState& window);
 
 // The window's open pane context menu over the whole window, none while it has none.
 std::optional<AppElement> pane_context_menu_layer(const app::App& app, const app::WindowState& window);

@@ -1,6 +1,7 @@
 #include "view/dialog_layers.h"
 
 #include "view/join_dialog_view.h"
+#include "view/open_confirmation_view.h"
 #include "view/share_dialog_view.h"
 
 namespace velbrin::view {
@@ -12,6 +13,8 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
     if (open) layers.push_back(layer);
   };
   add(!closing && app.session_history_palette.has_value(), DialogLayer::SessionHistory);
+  add(!closing && app.pending_open_file && app.pending_open_file->window == window,
+      DialogLayer::OpenFileConfirmation);
   add(!closing && app.share_dialog && app.share_dialog->window == window, DialogLayer::ShareDialog);
   add(!closing && app.join_dialog && app.join_dialog->window == window, DialogLayer::JoinDialog);
   add(!closing && app.agent_bridge_panel.has_value(), DialogLayer::AgentBridge);
@@ -25,6 +28,8 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
 }
 
 AppElement dialog_layer_view(const app::App& app, app::WindowId, DialogLayer layer) {
+  if (layer == DialogLayer::OpenFileConfirmation && app.pending_open_file)
+    return open_confirmation_view(*app.pending_open_file, app.theme);
   if (layer == DialogLayer::ShareDialog && app.share_dialog)
     return live_share_share_dialog(*app.share_dialog, app.theme);
   return ui::space(Length::fill(), Length::fill());

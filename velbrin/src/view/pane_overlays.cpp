@@ -1,7 +1,9 @@
 #include "view/pane_overlays.h"
 
 #include <limits>
+#include <utility>
 
+#include "pane_table/session_token.h"
 #include "ui_text/labels.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
@@ -39,11 +41,17 @@ AppElement half_space() { return ui::space(Length::fill(), Length::fill()); }
 
 std::optional<TransferProgress> pane_transfer_progress(const app::App& app, dock::PaneId pane) {
   const auto found = app.upload_jobs.find(pane);
-  if (found == app.upload_jobs.end() || found->second.empty()) return std::nullopt;
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (found == app.upload_jobs.end() || !session) return std::nullopt;
+  const std::string token = pane_table::session_token(*session);
   TransferProgress progress;
-  progress.file_name = found->second.front().file_name;
-  progress.message = found->second.front().message;
+  bool first = true;
   for (const app::UploadJob& job : found->second) {
+    if (job.session_token != token) continue;
+    if (std::exchange(first, false)) {
+      progress.file_name = job.file_name;
+      progress.message = job.message;
+    }
     progress.file_count = saturating_add(progress.file_count, job.file_count);
     progress.done_bytes = saturating_add(progress.done_bytes, job.sent->load());
     const bool overflows = job.total_bytes > kMax - progress.total_bytes;

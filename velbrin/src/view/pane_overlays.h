@@ -25,7 +25,7 @@ struct TransferProgress {
   friend bool operator==(const TransferProgress&, const TransferProgress&) = default;
 };
 
-// None without jobs, or when they hold no file.
+// None without jobs of the pane's current session, or when they hold no file.
 std::optional<TransferProgress> pane_transfer_progress(const app::App& app, dock::PaneId pane);
 
 // Done bytes in ten-thousandths of the total (done beyond the total counts as all); 0 while the

@@ -1,5 +1,7 @@
 #include "view/terminal_pane.h"
 
+#include <cmath>
+
 #include "pane_state/pane_grid.h"
 
 namespace velbrin::view {
@@ -19,6 +21,15 @@ app::Size physical_cell_size(const app::App& app) {
 
 namespace {
 
+// A local file's name and path: what a search for it needs when the file is not there.
+std::optional<std::pair<std::string, std::string>> file_search_of(const pathlink::LinkTarget& target) {
+  const auto* local = std::get_if<pathlink::LocalPath>(&target);
+  if (!local) return std::nullopt;
+  std::string name = local->path.filename().string();
+  if (name.empty()) return std::nullopt;
+  return std::pair{std::move(name), local->path.string()};
+}
+
 app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output, float per_unit) {
   namespace out = pane_pointer::pane_output;
   using namespace app::terminal_event;
@@ -29,15 +40,19 @@ app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutpu
     return app::PaneTerminalEvent{Copy{selected->text}, pane};
   if (const auto* zoom = std::get_if<out::Zoom>(&output))
     return app::PaneTerminalEvent{Zoom{zoom->steps}, pane};
-  if (const auto* menu = std::get_if<out::ContextMenu>(&output)) {
-    const float divisor = per_unit > 0 ? per_unit : 1.0f;
+  const float divisor = per_unit > 0 ? per_unit : 1.0f;
+  if (const auto* menu = std::get_if<out::ContextMenu>(&output))
     return app::PaneTerminalEvent{ContextMenu{menu->x / divisor, menu->y / divisor}, pane};
-  }
+  const auto open = [&](const pane_pointer::TerminalLink& link, float x, float y) {
+    return app::PaneTerminalEvent{OpenLink{link.target, file_search_of(link.target),
+                                           static_cast<std::int32_t>(std::lround(x / divisor)),
+                                           static_cast<std::int32_t>(std::lround(y / divisor))},
+                                  pane};
+  };
   // A Shift click opens the link like any other: sharing files into a session is not offered.
-  if (const auto* link = std::get_if<out::OpenLink>(&output))
-    return app::PaneTerminalEvent{OpenLink{link->link.target, std::nullopt, 0, 0}, pane};
+  if (const auto* link = std::get_if<out::OpenLink>(&output)) return open(link->link, link->x, link->y);
   if (const auto* link = std::get_if<out::OpenLinkWithShift>(&output))
-    return app::PaneTerminalEvent{OpenLink{link->link.target, std::nullopt, 0, 0}, pane};
+    return open(link->link, link->x, link->y);
   return app::Ignored{};
 }
 

@@ -112,17 +112,23 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   const app::WindowState& window = found->second;
   if (window_collapsed(window)) return ui::container(ui::text(""));
 
-  AppElement content = base_layout(app, id, window);
+  // One stack whose first layer is always the window's content: the content keeps its place in
+  // the tree while menus and dialogs come and go above it, so the host keeps its widgets (the
+  // terminal surfaces among them) instead of making them anew.
+  std::vector<AppElement> layers;
+  layers.push_back(base_layout(app, id, window));
   if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
-    content = ui::stack(std::move(content), std::move(*menu));
+    layers.push_back(std::move(*menu));
+  if (std::optional<AppElement> chooser = file_match_chooser_layer(app, id, window))
+    layers.push_back(std::move(*chooser));
   for (const DialogLayer layer : open_dialog_layers(app, id))
-    content = ui::stack(std::move(content), dialog_layer_view(app, id, layer));
-  for (AppElement& overlay : window_overlays(app, id))
-    content = ui::stack(std::move(content), std::move(overlay));
-  if (!window.maximized && !window.edge_resize_disabled)
-    content = ui::stack(std::move(content), resize_border(app, id));
-  AppElement root =
-      ui::container(std::move(content)).width(Length::fill()).height(Length::fill()).id(window_root_id(id));
+    layers.push_back(dialog_layer_view(app, id, layer));
+  for (AppElement& overlay : window_overlays(app, id)) layers.push_back(std::move(overlay));
+  if (!window.maximized && !window.edge_resize_disabled) layers.push_back(resize_border(app, id));
+  AppElement root = ui::container(ui::stack(std::move(layers)).width(Length::fill()).height(Length::fill()))
+                        .width(Length::fill())
+                        .height(Length::fill())
+                        .id(window_root_id(id));
   // The isolated GUI traces what each window receives.
   ensure_app_paths();
   if (app_paths().is_isolated()) {

@@ -11,6 +11,8 @@
 #include <QOpenGLWidget>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,11 +25,13 @@
 #include "app_qt/pane_sources.h"
 #include "app_qt/window_host.h"
 #include "cell_frame/cell_instances.h"
+#include "desktop/desktop_opener.h"
 #include "fonts/font_settings.h"
 #include "pane_table/session_panes.h"
 #include "raster/raster_rebuild.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
+#include "testing/temp_folder.h"
 #include "view/app_view.h"
 #include "vt/screen_text.h"
 
@@ -123,7 +127,7 @@ class TerminalWindowTest : public ::testing::Test {
     host_->set_scale(app::interface_scale(app_.zoom_level));
     show_view();
   }
-  QWidget& host() { return *host_; }
+  WindowHost& host() { return *host_; }
 
  private:
   void run_batch() {
@@ -145,7 +149,19 @@ class TerminalWindowTest : public ::testing::Test {
   std::unique_ptr<test_support::PrivateXServer> server_;
   std::unique_ptr<QApplication> application_;
   pane_table::SessionPanes shells_{session::PtyCommand{.program = "/bin/sh"}};
-  app::UpdateContext context_{.panes = &shells_};
+
+ protected:
+  // The desktop's handler, recording what it is asked to open.
+  struct Opener : desktop::DesktopOpener {
+    std::vector<std::string> opened;
+    bool open_url(const std::string& url) override {
+      opened.push_back(url);
+      return true;
+    }
+  } opener_;
+
+ private:
+  app::UpdateContext context_{.panes = &shells_, .desktop = &opener_};
   std::unique_ptr<WindowHost> host_;
   std::deque<app::AppMessage> queue_;
 };
@@ -301,6 +317,46 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   EXPECT_FALSE(composition()) << "the commit ends the composition";
   key(app::NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return shows_row(pane, "imeok"); }));
+}
+
+// The question is painted by the host above a live GL pane: its place is cut out of the pane, so
+// it shows and a press there reaches the host rather than the terminal.
+TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywayOpensIt) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
+  const dock::PaneId pane = *focused();
+  testing_support::TempFolder folder;
+  const std::filesystem::path file = folder.path() / "capture.dat";
+  std::ofstream(file) << "bytes";
+
+  QOpenGLWidget* drawn = surface(pane);
+  send(app::PaneTerminalEvent{
+      app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, pane});
+  const auto button_centre = [&] {
+    const element::FlatTree& flat = host().tree()->flat();
+    for (std::uint32_t i = 0; i < flat.size(); ++i) {
+      if (flat.node(i).id != "open-file-anyway") continue;
+      const element::Rect r = host().current_layout()[i].bounds;
+      return std::optional(QPoint(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2)));
+    }
+    return std::optional<QPoint>();
+  };
+  ASSERT_TRUE(eventually([&] { return button_centre().has_value(); }));
+  const QPoint button = *button_centre();
+  const QPoint in_pane = drawn->mapFrom(&host(), button);
+  ASSERT_TRUE(drawn->rect().contains(in_pane)) << "the card lies over the pane";
+  EXPECT_TRUE(eventually([&] { return !drawn->mask().isEmpty() && !drawn->mask().contains(in_pane); }))
+      << "the card's place is cut out of the pane";
+  EXPECT_EQ(surface(pane), drawn) << "the pane keeps its surface while the question shows";
+  EXPECT_EQ(host().findChildren<QOpenGLWidget*>().size(), 1);
+  EXPECT_EQ(host().childAt(button), nullptr) << "a press there goes to the host";
+  EXPECT_TRUE(opener_.opened.empty()) << "nothing opens before the answer";
+
+  click(host(), QPointF(button));
+  EXPECT_TRUE(eventually([&] { return !opener_.opened.empty(); }));
+  EXPECT_EQ(opener_.opened, std::vector<std::string>{"file://" + file.string()});
+  EXPECT_TRUE(eventually([&] { return !button_centre().has_value(); })) << "the card is gone";
+  EXPECT_TRUE(eventually([&] { return drawn->mask().isEmpty() || drawn->mask().contains(in_pane); }));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <deque>
 
 #include "../support/message_printer.h"
 #include "app/window_handlers.h"
 #include "element/probe.h"
 #include "icons/icon_documents.h"
+#include "pane_table/session_token.h"
 #include "session/terminal.h"
 #include "view/find_bar.h"
 #include "view/pane_overlays.h"
@@ -196,8 +200,12 @@ TEST(PaneChromeParts, ASplitDropHighlightsTheHalfItWouldTake) {
   EXPECT_FALSE(w.probe().find_id("drop-highlight").has_value()) << "another group's preview";
 }
 
-app::UploadJob job(std::string name, std::uint64_t total, std::uint64_t sent, bool known = true) {
-  app::UploadJob upload{.file_name = std::move(name), .total_bytes = total, .size_known = known};
+app::UploadJob job(std::string token, std::string name, std::uint64_t total, std::uint64_t sent,
+                   bool known = true) {
+  app::UploadJob upload{.session_token = std::move(token),
+                        .file_name = std::move(name),
+                        .total_bytes = total,
+                        .size_known = known};
   upload.sent->store(sent);
   return upload;
 }
@@ -207,14 +215,15 @@ TEST(PaneChromeParts, UploadsShowOneCardWithTheirSummedProgress) {
   const dock::PaneId pane = w.open_tab();
   EXPECT_FALSE(w.probe().find_id("transfer-card").has_value());
 
+  const std::string token = pane_table::session_token(w.session(pane));
   const std::string long_name(60, 'n');
-  w.app.upload_jobs[pane] = {job("a" + long_name + "z", 1000, 250)};
+  w.app.upload_jobs[pane] = {job(token, "a" + long_name + "z", 1000, 250)};
   auto probe = w.probe();
   EXPECT_TRUE(probe.find_id("transfer-card").has_value());
   EXPECT_EQ(probe.find_text("25%").size(), 1u);
   EXPECT_EQ(probe.find_text("a" + std::string(24, 'n') + "…" + std::string(25, 'n') + "z").size(), 1u);
 
-  w.app.upload_jobs[pane].push_back(job("b", 3000, 3000));
+  w.app.upload_jobs[pane].push_back(job(token, "b", 3000, 3000));
   probe = w.probe();
   EXPECT_EQ(probe.find_text("2 files").size(), 1u);
   EXPECT_EQ(probe.find_text("81%").size(), 1u) << "3250 of 4000 bytes";
@@ -234,14 +243,54 @@ TEST(PaneChromeParts, TransferPercentEdges) {
   };
   for (const Case& c : cases) EXPECT_EQ(transfer_permyriad(c.progress), c.permyriad) << c.progress.done_bytes;
 
-  app::App app;
-  const dock::PaneId pane{4};
-  app.upload_jobs[pane] = {job("a", 10, 1), job("b", 0, 0, false)};
-  const auto summed = pane_transfer_progress(app, pane);
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  const std::string token = pane_table::session_token(w.session(pane));
+  w.app.upload_jobs[pane] = {job(token, "a", 10, 1), job(token, "b", 0, 0, false)};
+  const auto summed = pane_transfer_progress(w.app, pane);
   ASSERT_TRUE(summed);
   EXPECT_FALSE(summed->size_known) << "one job without a size";
-  app.upload_jobs[pane] = {job("a", ~0ull, 1), job("b", 5, 1)};
-  EXPECT_FALSE(pane_transfer_progress(app, pane)->size_known) << "the total overflows";
+  w.app.upload_jobs[pane] = {job(token, "a", ~0ull, 1), job(token, "b", 5, 1)};
+  EXPECT_FALSE(pane_transfer_progress(w.app, pane)->size_known) << "the total overflows";
+}
+
+// A slot reused by a new session shows only the uploads into that session.
+TEST(PaneChromeParts, TheUploadCardCountsOnlyThePanesCurrentSession) {
+  Window w;
+  const dock::PaneId pane = w.open_tab();
+  const std::string earlier = pane_table::session_token(w.session(pane));
+  w.app.upload_jobs[pane] = {job(earlier, "old.txt", 100, 10)};
+  ASSERT_TRUE(w.probe().find_id("transfer-card").has_value());
+
+  w.app.panes.remove(pane);
+  const dock::PaneId reused = w.app.panes.insert(pane_table::PaneSession{
+      .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  ASSERT_EQ(reused, pane);
+  const std::string current = pane_table::session_token(w.session(pane));
+  EXPECT_NE(current, earlier);
+  EXPECT_FALSE(w.probe().find_id("transfer-card").has_value()) << "only the earlier session's upload";
+
+  w.app.upload_jobs[pane].push_back(job(current, "new.txt", 400, 100));
+  auto probe = w.probe();
+  EXPECT_TRUE(probe.find_id("transfer-card").has_value());
+  EXPECT_EQ(probe.find_text("new.txt").size(), 1u);
+  EXPECT_EQ(probe.find_text("25%").size(), 1u) << "the earlier session's bytes are not added";
+  EXPECT_TRUE(probe.find_text("old.txt").empty());
+}
+
+TEST(SessionToken, NamesTheProcessTheCreationAndTheScreen) {
+  pane_table::PaneSession session{.terminal = session::new_terminal(vt::make_locked_screen(80, 24))};
+  session.created_at = std::chrono::system_clock::time_point(std::chrono::seconds(2));
+  std::uint64_t identity = 0;
+  {
+    std::lock_guard lock(session.terminal->screen()->mutex);
+    identity = session.terminal->screen()->screen.render_identity;
+  }
+  EXPECT_EQ(pane_table::session_token(session),
+            std::to_string(::getpid()) + ":2000000000:" + std::to_string(identity));
+  session.created_at = std::chrono::system_clock::time_point(-std::chrono::seconds(5));
+  EXPECT_EQ(pane_table::session_token(session),
+            std::to_string(::getpid()) + ":0:" + std::to_string(identity));
 }
 
 TEST(PaneChromeParts, TheScrollBarRunsDownThePanesRightEdge) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "element/probe.h"
+#include "live_share/state.h"
 #include "session/terminal.h"
 #include "view/context_menu.h"
 #include "view/dialog_layers.h"
@@ -91,6 +93,107 @@ TEST(PaneContextMenu, SelectionItemsAreEnabledOnlyWithASelection) {
   EXPECT_EQ(enabled(), (std::vector<bool>(8, true)));
 }
 
+// The menu's Live Share part, by where the pane's share or joined room stands.
+TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
+  using namespace live_share;
+  const std::string long_reason(100, 'r');
+  const std::string shortened = long_reason.substr(0, 71) + "…";
+  const struct {
+    const char* name;
+    std::function<void(pane_table::PaneSession&)> set_up;
+    std::vector<std::string> tail;  // the labels after "Find…"
+    std::vector<std::optional<app::AppMessage>> messages;
+  } cases[] = {
+      {"not shared", [](auto&) {}, {"Share current session"}, {app::OpenShareDialog{0}}},
+      {"starting", [](auto& s) { s.share_starting = true; }, {"Connecting to Live Share…"}, {std::nullopt}},
+      {"hosting one",
+       [](auto& s) {
+         s.share = make_sharing_state(std::nullopt, {});
+         set_viewer_counts(s.share, 1, 1);
+       },
+       {"Live Share: 1 viewer", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
+      {"hosting three",
+       [](auto& s) {
+         s.share = make_sharing_state(std::nullopt, {});
+         set_viewer_counts(s.share, 3, 2);
+       },
+       {"Live Share: 3 viewers", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
+      {"host reconnecting",
+       [&](auto& s) {
+         s.share = make_sharing_state(std::nullopt, {});
+         set_sharing_status(s.share, sharing_status::Reconnecting{4, long_reason});
+       },
+       {"Live Share reconnecting (attempt 4): " + shortened, "Copy browser link", "Stop sharing"},
+       {std::nullopt, app::CopyShareBrowserLink{0}, app::StopSharing{0}}},
+      {"host ended",
+       [](auto& s) {
+         s.share = make_sharing_state(std::nullopt, {});
+         set_sharing_status(s.share, sharing_status::Ended{"broker closed the room"});
+       },
+       {"Live Share ended: broker closed the room", "Restart session sharing"},
+       {std::nullopt, app::OpenShareDialog{0}}},
+      {"host ended without a reason",
+       [](auto& s) {
+         s.share = make_sharing_state(std::nullopt, {});
+         set_sharing_status(s.share, sharing_status::Ended{});
+       },
+       {"Live Share ended", "Restart session sharing"},
+       {std::nullopt, app::OpenShareDialog{0}}},
+      {"relay connected",
+       [](auto& s) { s.relay = make_relay_state({}, {}); },
+       {"Live Share relay: connected", "Disconnect relay"},
+       {std::nullopt, app::LeaveRelayedSession{0}}},
+      {"relay reconnecting",
+       [](auto& s) {
+         s.relay = make_relay_state({}, {});
+         set_relay_status(s.relay, relay_status::Reconnecting{2, "timed out"});
+       },
+       {"Live Share relay reconnecting (attempt 2): timed out", "Disconnect relay"},
+       {std::nullopt, app::LeaveRelayedSession{0}}},
+      {"relay ended",
+       [](auto& s) {
+         s.relay = make_relay_state({}, {});
+         mark_relay_disconnected(s.relay, "host stopped sharing");
+       },
+       {"Live Share relay ended: host stopped sharing", "Reconnect"},
+       {std::nullopt, app::OpenJoinDialog{}}},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    const dock::PaneId pane = f.open_tab();
+    c.set_up(const_cast<pane_table::PaneSession&>(*f.app.panes.find(pane)));
+    const std::vector<MenuItem> items = pane_context_menu_items(f.app, pane);
+    ASSERT_EQ(items.size(), 7 + c.tail.size()) << c.name;
+    std::vector<std::string> tail;
+    std::vector<std::optional<app::AppMessage>> messages;
+    for (std::size_t i = 7; i < items.size(); ++i) {
+      tail.push_back(items[i].label);
+      messages.push_back(items[i].message);
+      EXPECT_EQ(items[i].enabled, items[i].message.has_value())
+          << c.name << ": status lines are never enabled";
+    }
+    EXPECT_EQ(tail, c.tail) << c.name;
+    EXPECT_EQ(messages, c.messages) << c.name;
+  }
+}
+
+TEST(PaneContextMenu, ItsLiveShareItemsAreDrawnAndCloseTheMenu) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  auto& session = const_cast<pane_table::PaneSession&>(*f.app.panes.find(pane));
+  session.share = live_share::make_sharing_state(std::nullopt, {});
+  f.send(app::PaneTerminalEvent{te::ContextMenu{100, 100}, pane});
+  Probe<app::AppMessage> probe = f.probe();
+  EXPECT_EQ(probe.find_text("Live Share: 0 viewers").size(), 1u);
+  EXPECT_FALSE(probe.find_pressable("Live Share: 0 viewers").has_value());
+  EXPECT_EQ(probe.press(probe.find_pressable("Stop sharing").value()),
+            Messages{app::StopSharing{pane.value}});
+  f.send(app::StopSharing{pane.value});
+  EXPECT_FALSE(f.window().context_menu.has_value());
+}
+
 TEST(PaneContextMenu, StaysInsideTheWindow) {
   const element::Size menu{228, 100};
   const struct {
@@ -163,10 +266,11 @@ TEST(DialogLayers, OpenDialogsStackInTheirOrderInTheirWindows) {
   f.app.join_dialog = app::JoinDialog{};
   f.app.join_dialog->window = kWindow;
   f.app.session_history_palette = app::SessionHistoryPalette{"project", true};
+  f.app.pending_open_file = app::PendingOpenFile{.title = "a.dat", .window = kWindow};
   using L = DialogLayer;
   EXPECT_EQ(open_dialog_layers(f.app, kWindow),
-            (std::vector<L>{L::SessionHistory, L::JoinDialog, L::ScheduledInputEditor, L::LocationPicker,
-                            L::KeyboardShortcuts}));
+            (std::vector<L>{L::SessionHistory, L::OpenFileConfirmation, L::JoinDialog,
+                            L::ScheduledInputEditor, L::LocationPicker, L::KeyboardShortcuts}));
   EXPECT_EQ(open_dialog_layers(f.app, other),
             (std::vector<L>{L::SessionHistory, L::PromptDialog, L::LocationPicker, L::KeyboardShortcuts}));
   // While sessions close only the shortcuts overlay stays, under the closing overlay.

@@ -448,12 +448,17 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
       {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
       // Physical pixels of the window become layout units (interface scale 1.2).
       {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
-      {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}},
-       app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 0, 0},
+      // A link carries the pointer in units; a local file also the name a search would look for.
+      {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}, 24, 36},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 20, 30},
                               pane}},
-      {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}},
-       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true}, std::nullopt, 0, 0},
-                              pane}},
+      {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}, 12, 6},
+       app::PaneTerminalEvent{
+           te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true},
+                        std::pair<std::string, std::string>{"notes.txt", "/tmp/notes.txt"}, 10, 5},
+           pane}},
+      {out::OpenLink{{pathlink::LocalPath{"/tmp/", true}, {}, false}},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/", true}, std::nullopt, 0, 0}, pane}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}), Messages{c.message})

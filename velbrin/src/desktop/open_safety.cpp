@@ -1,0 +1,38 @@
+#include "desktop/open_safety.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "textutil/utf32.h"
+
+namespace velbrin::desktop {
+namespace {
+
+constexpr std::string_view kProgramExtensions[] = {
+    "appimage", "apk", "app",     "bash", "bat", "bin",  "cmd",  "com",     "command",    "cpl",
+    "csh",      "deb", "desktop", "dll",  "elf", "exe",  "fish", "flatpak", "flatpakref", "flatpakrepo",
+    "hta",      "jar", "ksh",     "lnk",  "msc", "msi",  "msix", "out",     "pif",        "ps1",
+    "reg",      "rpm", "run",     "scr",  "sh",  "snap", "so",   "vbs",     "wsf",        "zsh"};
+
+bool program_extension(const std::filesystem::path& path) {
+  const std::string extension = path.extension().string();
+  if (extension.size() < 2) return false;
+  const std::string lower = textutil::ascii_lower(std::string_view(extension).substr(1));
+  return std::ranges::find(kProgramExtensions, lower) != std::end(kProgramExtensions);
+}
+
+}  // namespace
+
+bool desktop_may_open(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) return true;
+  if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return false;
+  return !program_extension(path);
+}
+
+}  // namespace velbrin::desktop

@@ -1,0 +1,38 @@
+#pragma once
+
+// A clicked file name that is not where the terminal says: the files of that name under the
+// pane's folder are found on the blocking pool; one match opens at once, several wait in a list
+// at the click for the user to pick one, none leaves a notice.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "pathlink/link_target.h"
+
+namespace velbrin::handlers {
+
+struct FileSearch {
+  std::string name;     // the file name to find
+  std::string clicked;  // the path as clicked; orders the matches
+  app::Point position;  // of the click, in window units
+  bool share = false;   // share the match into the session rather than open it
+};
+
+// Notice "searching {name}…"; the matches come back as FileLinkCandidatesFound.
+app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& folder, FileSearch search);
+
+// Searches where the link's context has a local folder; elsewhere a notice and no task.
+app::Task activate_file_link(app::App& app, const app::FileLinkActivated& activated);
+
+// No match: notice "not found in project". One: the message that opens (or shares) it in the
+// focused pane. Several: they wait as the choice list, replacing an earlier one.
+std::optional<app::AppMessage> file_link_candidates_found(app::App& app, app::FileLinkCandidatesFound found);
+
+// Takes the choice list; the message that acts on entry `index`, none for an index past the list.
+std::optional<app::AppMessage> file_link_candidate_chosen(app::App& app, std::uint64_t index);
+
+}  // namespace velbrin::handlers

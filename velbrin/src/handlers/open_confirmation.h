@@ -1,0 +1,34 @@
+#pragma once
+
+// The "Open this file?" question: asked for a clicked file that is large or not a known document
+// kind, answered by "Open anyway" or dropped by "Cancel". One question waits at a time.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/app_state.h"
+#include "desktop/desktop_opener.h"
+
+namespace velbrin::handlers {
+
+// From this size on a file counts as large (25 MiB).
+inline constexpr std::uint64_t kLargeFileBytes = 26'214'400;
+
+// The reason shown in the question; sizes in whole MiB.
+std::string open_confirmation_text(bool large, std::uint64_t size, bool unknown_type);
+
+struct OpenQuestion {
+  bool needed = false;
+  std::string reason;
+};
+OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size);
+
+// Replaces a question still waiting.
+void ask_before_opening(app::App& app, const std::filesystem::path& path, const OpenQuestion& question,
+                        app::WindowId window);
+
+// "Open anyway": takes the waiting file and opens it; nothing without one.
+void open_pending_file(app::App& app, desktop::DesktopOpener* desktop);
+
+}  // namespace velbrin::handlers
