@@ -37,7 +37,7 @@ int interactive_text_form(ManagerAgentKind agent) { return agent == ManagerAgent
 }  // namespace
 
 ManagerAgentKind HostExecutionEnvironment::detect_installed_agent(ManagerAgentKind fallback) const {
-  return manager_kind(agent_launch::pick_native_agent(program_kind(fallback)));
+  return manager_kind(agent_launch::pick_native_agent(program_kind(fallback), host_));
 }
 
 ExecutionResultOr<TaskContext> HostExecutionEnvironment::build_execution_context(

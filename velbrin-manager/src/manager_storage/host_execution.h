@@ -4,16 +4,24 @@
 // context built from the Manager's saved project context, and the run preparation each
 // transport commits.
 
+#include "agent_launch/host_lookup.h"
 #include "manager_storage/execution_run.h"
 
 namespace velbrin::manager {
 
 class HostExecutionEnvironment final : public ExecutionEnvironment {
  public:
+  // `host` says where agent programs are looked for.
+  explicit HostExecutionEnvironment(
+      agent_launch::HostEnvironment host = agent_launch::HostEnvironment::current())
+      : host_(std::move(host)) {}
   ManagerAgentKind detect_installed_agent(ManagerAgentKind fallback) const override;
   ExecutionResultOr<TaskContext> build_execution_context(const std::filesystem::path& registry_root,
                                                          const WorkspaceSnapshot& record,
                                                          std::string_view task_id) const override;
+
+ private:
+  agent_launch::HostEnvironment host_;
 };
 
 // tui: a receipt-aware local Claude Code run; interactive: a command run of the ticket's agent
