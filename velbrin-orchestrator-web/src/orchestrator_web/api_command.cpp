@@ -197,16 +197,16 @@ RecordResult<Command> read_context_import_command(const Value& value) {
       "manager_id", "project_id", "request_id", "expected_context_revision", "ticket", "source_ids"};
   auto slots = record_slots(value, RecordShape{kNames, 6}, "action", 1);
   if (!slots) return fail(std::move(slots.error()));
-  command::ContextImport import;
+  command::ContextImport chosen;
   std::string failure;
-  if (!take(manager_id_member((*slots)[0]), import.manager_id, failure) ||
-      !take(required_text((*slots)[1], kNames[1]), import.project_id, failure) ||
-      !take(required_text((*slots)[2], kNames[2]), import.request_id, failure) ||
-      !take(required_unsigned((*slots)[3], kNames[3]), import.expected_context_revision, failure) ||
-      !take(required_text((*slots)[4], kNames[4]), import.ticket, failure) ||
-      !take(required_record((*slots)[5], kNames[5], &read_text_list), import.source_ids, failure))
+  if (!take(manager_id_member((*slots)[0]), chosen.manager_id, failure) ||
+      !take(required_text((*slots)[1], kNames[1]), chosen.project_id, failure) ||
+      !take(required_text((*slots)[2], kNames[2]), chosen.request_id, failure) ||
+      !take(required_unsigned((*slots)[3], kNames[3]), chosen.expected_context_revision, failure) ||
+      !take(required_text((*slots)[4], kNames[4]), chosen.ticket, failure) ||
+      !take(required_record((*slots)[5], kNames[5], &read_text_list), chosen.source_ids, failure))
     return fail(std::move(failure));
-  return import;
+  return chosen;
 }
 
 }  // namespace
@@ -271,6 +271,7 @@ RecordResult<Command> read_api_command(std::string_view body) {
     default:
       break;
   }
+  // `tagged_variant` only answers positions of kActions, and every one is read above.
   return fail(fmt::format("unknown action `{}`", kActions[*action]));
 }
 

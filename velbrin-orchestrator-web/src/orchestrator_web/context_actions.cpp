@@ -26,12 +26,12 @@ ApiOutcome execute_one(WebServerState& state, const command::ContextDiscover& di
   return std::move(*value);
 }
 
-ApiOutcome execute_one(const WebServerState& state, const command::ContextImport& import) {
-  if (outside_scope(state, import.manager_id)) return std::string("scope_changed");
-  const auto preview = state.context_previews.find(import.ticket);
-  auto imported = manager::import_context_sources(state.registry_root, import.manager_id, import.project_id,
-                                                  import.request_id, import.expected_context_revision,
-                                                  preview.get(), import.source_ids);
+ApiOutcome execute_one(const WebServerState& state, const command::ContextImport& request) {
+  if (outside_scope(state, request.manager_id)) return std::string("scope_changed");
+  const auto preview = state.context_previews.find(request.ticket);
+  auto imported = manager::import_context_sources(state.registry_root, request.manager_id, request.project_id,
+                                                  request.request_id, request.expected_context_revision,
+                                                  preview.get(), request.source_ids);
   if (!imported) return context_code(imported.error());
   return context_import_value(*imported);
 }

@@ -9,6 +9,6 @@
 namespace velbrin::orchestrator_web {
 
 ApiOutcome execute_one(WebServerState& state, const command::ContextDiscover& discover);
-ApiOutcome execute_one(const WebServerState& state, const command::ContextImport& import);
+ApiOutcome execute_one(const WebServerState& state, const command::ContextImport& request);
 
 }  // namespace velbrin::orchestrator_web
