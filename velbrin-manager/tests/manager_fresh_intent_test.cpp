@@ -81,7 +81,8 @@ TEST(FreshLocalIntent, InteractiveIntentsChooseTheirTextForm) {
     auto open = open_locked_manager(f.scope.registry_root, f.scope.manager_id);
     ASSERT_TRUE(open);
     ASSERT_TRUE(commit_interactive_fresh_intent(*open, f.catalog.catalog, intent_for(f),
-                                                open->record_path.parent_path(), services, flag));
+                                                open->record_path.parent_path(), services, flag,
+                                                ManagerAgentKind::ClaudeCode));
     EXPECT_EQ(services.versions, std::vector<std::uint32_t>{version}) << flag;
   }
 }

@@ -99,11 +99,54 @@ TEST(ApiCommand, BootstrapTakesNoMembers) {
   }
 }
 
-TEST(ApiCommand, ActionsThisHostDoesNotServeAreRefused) {
-  EXPECT_TRUE(read_api_command(R"(["snapshot","manager-a",1,2])"));
-  EXPECT_FALSE(read_api_command(R"(["snapshot","manager-a",1])"));
-  EXPECT_FALSE(
-      read_api_command(R"({"action":"execution_collect","manager_id":"manager-a","run":["r",1,"l"]})"));
+TEST(ApiCommand, ExecutionAndContextActions) {
+  const std::pair<std::string, bool> cases[] = {
+      {R"(["snapshot","manager-a",1,2])", true},
+      {R"(["snapshot","manager-a",1])", false},
+      {R"({"action":"execution_collect","manager_id":"manager-a","run":["r",1,"l"]})", true},
+      {R"({"action":"execution_prepare","manager_id":"manager-a","request_id":"r","ticket":"t"})", true},
+      {R"(["execution_run","manager-a","r","t"])", true},
+      {R"({"action":"execution_prepare","manager_id":"manager-a","request":"r","ticket":"t"})", false},
+      {R"({"action":"execution_run","manager_id":"manager-a","request_id":"r"})", false},
+      {R"({"action":"context_discover","manager_id":"manager-a","project_id":"p",)"
+       R"("expected_configuration_revision":1,"catalog_ticket":"c"})",
+       true},
+      {R"(["context_discover","manager-a","p",1,"c",null,null])", true},
+      {R"(["context_discover","manager-a","p",1,"c",null])", false},
+      {R"({"action":"context_discover","manager_id":"manager-a","project_id":"p",)"
+       R"("expected_configuration_revision":1,"catalog_ticket":"c","include_project_sources":"true"})",
+       false},
+      {R"({"action":"context_discover","manager_id":"manager-a","project_id":"p",)"
+       R"("expected_configuration_revision":1,"catalog_ticket":"c","additional_roots":["/a",1]})",
+       false},
+      {R"({"action":"context_import","manager_id":"manager-a","project_id":"p","request_id":"i",)"
+       R"("expected_context_revision":0,"ticket":"t","source_ids":[]})",
+       true},
+      {R"({"action":"context_import","manager_id":"manager-a","project_id":"p","request_id":"i",)"
+       R"("expected_context_revision":0,"ticket":"t"})",
+       false},
+      {R"({"action":"context_import","manager_id":"manager-a","project_id":"p","request_id":"i",)"
+       R"("expected_context_revision":0,"ticket":"t","source_ids":null})",
+       false},
+  };
+  for (const auto& [body, accepted] : cases) EXPECT_EQ(read_api_command(body).has_value(), accepted) << body;
+}
+
+TEST(ApiCommand, AdditionalRootsKeepNoneApartFromEmpty) {
+  const auto roots = [](std::string_view member) {
+    auto command =
+        read_api_command(R"({"action":"context_discover","manager_id":"manager-a","project_id":"p",)"
+                         R"("expected_configuration_revision":1,"catalog_ticket":"c")" +
+                         std::string(member) + "}");
+    EXPECT_TRUE(command) << member;
+    return std::get<command::ContextDiscover>(*command);
+  };
+  EXPECT_FALSE(roots("").additional_roots);
+  EXPECT_FALSE(roots(R"(,"additional_roots":null)").additional_roots);
+  EXPECT_EQ(roots(R"(,"additional_roots":[])").additional_roots, std::vector<std::filesystem::path>{});
+  EXPECT_EQ(roots(R"(,"additional_roots":["/docs"],"include_project_sources":false)").additional_roots,
+            std::vector<std::filesystem::path>{"/docs"});
+  EXPECT_EQ(roots(R"(,"include_project_sources":false)").include_project_sources, std::optional<bool>(false));
 }
 
 TEST(ReadQuery, ViewsAndDefaults) {

@@ -12,14 +12,7 @@ namespace {
 
 using manager::storage_testing::write_file;
 
-// The text of the string member `key` in a compact document.
-std::string member_text(const std::string& body, std::string_view key) {
-  const std::string marker = "\"" + std::string(key) + "\":\"";
-  const auto start = body.find(marker);
-  if (start == std::string::npos) return "<missing>";
-  const auto from = start + marker.size();
-  return body.substr(from, body.find('"', from) - from);
-}
+using testing_web::member_text;
 
 struct CreationFixture {
   testing_support::TempFolder temp;

@@ -22,6 +22,15 @@ namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
+// The text of the string member `key` in a compact document; "<missing>" when there is none.
+inline std::string member_text(const std::string& body, std::string_view key) {
+  const std::string marker = "\"" + std::string(key) + "\":\"";
+  const auto start = body.find(marker);
+  if (start == std::string::npos) return "<missing>";
+  const auto from = start + marker.size();
+  return body.substr(from, body.find('"', from) - from);
+}
+
 struct Answer {
   int status = 0;
   std::vector<std::pair<std::string, std::string>> headers;

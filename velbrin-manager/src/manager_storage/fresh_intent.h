@@ -38,11 +38,12 @@ StorageResult<PreparedIntent> commit_local_claude_intent(OpenManager& open,
                                                          const std::filesystem::path& state_directory,
                                                          const FreshIntentServices& services,
                                                          std::uint32_t version = 1);
-// An interactive run: the interactive task text, form 4 when `flag` is 1, else form 3.
+// An interactive run of `agent`: the interactive task text, form 4 when `flag` is 1, else form 3.
 StorageResult<PreparedIntent> commit_interactive_fresh_intent(OpenManager& open,
                                                               const projects::ProjectCatalog& catalog,
                                                               const FreshLocalIntent& intent,
                                                               const std::filesystem::path& state_directory,
-                                                              const FreshIntentServices& services, int flag);
+                                                              const FreshIntentServices& services, int flag,
+                                                              ManagerAgentKind agent);
 
 }  // namespace velbrin::manager

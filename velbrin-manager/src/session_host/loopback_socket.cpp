@@ -84,22 +84,29 @@ expected<std::optional<os::UniqueFd>, std::string> accept_connection(int listene
   return fail(system_error_text(errno));
 }
 
-bool loopback_port_answers(std::uint16_t port, std::chrono::milliseconds timeout) {
+expected<os::UniqueFd, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
   os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return fail(system_error_text(errno));
   const sockaddr_in address = loopback_address(port);
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
-  if (errno != EINPROGRESS) return false;
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (errno != EINPROGRESS) return fail(system_error_text(errno));
   pollfd watched{fd.get(), POLLOUT, 0};
   int ready;
   do {
     ready = ::poll(&watched, 1, poll_milliseconds(timeout));
   } while (ready < 0 && errno == EINTR);
-  if (ready <= 0) return false;
+  if (ready < 0) return fail(system_error_text(errno));
+  if (ready == 0) return fail(system_error_text(ETIMEDOUT));
   int error = 0;
   socklen_t length = sizeof error;
-  if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return false;
-  return error == 0;
+  if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    return fail(system_error_text(errno));
+  if (error != 0) return fail(system_error_text(error));
+  return fd;
+}
+
+bool loopback_port_answers(std::uint16_t port, std::chrono::milliseconds timeout) {
+  return connect_loopback(port, timeout).has_value();
 }
 
 void prepare_connection(int fd, std::chrono::milliseconds read_timeout,

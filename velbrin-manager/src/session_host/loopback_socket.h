@@ -28,6 +28,9 @@ expected<std::uint16_t, std::string> bound_port(int fd);
 expected<std::optional<os::UniqueFd>, std::string> accept_connection(int listener,
                                                                      std::chrono::milliseconds wait);
 
+// A connection to 127.0.0.1:port made within the time-out, still in non-blocking mode.
+expected<os::UniqueFd, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout);
+
 // Whether something accepts a connection on 127.0.0.1:port within the time-out.
 bool loopback_port_answers(std::uint16_t port, std::chrono::milliseconds timeout);
 

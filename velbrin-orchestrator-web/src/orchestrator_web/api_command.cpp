@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ledger/workspace_record.h"
+#include "orchestrator_web/execution_readers.h"
 #include "orchestrator_web/plan_readers.h"
 #include "orchestrator_web/read_query_reader.h"
 #include "orchestrator_web/request_readers.h"
@@ -31,7 +32,15 @@ constexpr std::array<std::string_view, 18> kActions{"execution_run",
                                                     "request",
                                                     "snapshot"};
 
+constexpr std::size_t kExecutionRunAction = 0;
 constexpr std::size_t kExecutionLogAction = 1;
+constexpr std::size_t kExecutionPreviewAction = 2;
+constexpr std::size_t kExecutionPrepareAction = 3;
+constexpr std::size_t kExecutionRetireAction = 4;
+constexpr std::size_t kExecutionConfirmStoppedAction = 5;
+constexpr std::size_t kExecutionCollectAction = 6;
+constexpr std::size_t kContextDiscoverAction = 7;
+constexpr std::size_t kContextImportAction = 8;
 constexpr std::size_t kBootstrapAction = 9;
 constexpr std::size_t kReadAction = 10;
 constexpr std::size_t kPrepareCreateAction = 11;
@@ -122,6 +131,84 @@ RecordResult<Command> read_add_projects_command(const Value& value) {
   return add;
 }
 
+// "execution_run" and "execution_prepare" share their members.
+template <class Alternative>
+RecordResult<Command> read_execution_start_command(const Value& value) {
+  static constexpr std::array<std::string_view, 3> kNames{"manager_id", "request_id", "ticket"};
+  auto slots = record_slots(value, RecordShape{kNames, 3}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  Alternative start;
+  std::string failure;
+  if (!take(manager_id_member((*slots)[0]), start.manager_id, failure) ||
+      !take(required_text((*slots)[1], kNames[1]), start.request_id, failure) ||
+      !take(required_text((*slots)[2], kNames[2]), start.ticket, failure))
+    return fail(std::move(failure));
+  return start;
+}
+
+RecordResult<Command> read_execution_preview_command(const Value& value) {
+  static constexpr std::array<std::string_view, 3> kNames{"manager_id", "request", "catalog_ticket"};
+  auto slots = record_slots(value, RecordShape{kNames, 3}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::ExecutionPreview preview;
+  std::string failure;
+  if (!take(manager_id_member((*slots)[0]), preview.manager_id, failure) ||
+      !take(required_record((*slots)[1], kNames[1], &read_execution_preview_request), preview.request,
+            failure) ||
+      !take(required_text((*slots)[2], kNames[2]), preview.catalog_ticket, failure))
+    return fail(std::move(failure));
+  return preview;
+}
+
+RecordResult<std::optional<std::vector<std::filesystem::path>>> optional_path_list(const Value* slot) {
+  using Paths = std::optional<std::vector<std::filesystem::path>>;
+  if (slot == nullptr || slot->is_null()) return Paths();
+  return read_text_list(*slot).map([](std::vector<std::string> texts) {
+    return Paths(std::vector<std::filesystem::path>(texts.begin(), texts.end()));
+  });
+}
+
+RecordResult<std::optional<bool>> optional_flag(const Value* slot) {
+  if (slot == nullptr || slot->is_null()) return std::optional<bool>();
+  if (const auto* flag = std::get_if<bool>(&slot->data)) return std::optional<bool>(*flag);
+  return fail(fmt::format("invalid type: {}, expected a boolean", manager_json::describe(*slot)));
+}
+
+RecordResult<Command> read_context_discover_command(const Value& value) {
+  static constexpr std::array<std::string_view, 6> kNames{
+      "manager_id",     "project_id",       "expected_configuration_revision",
+      "catalog_ticket", "additional_roots", "include_project_sources"};
+  auto slots = record_slots(value, RecordShape{kNames, 6}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::ContextDiscover discover;
+  std::string failure;
+  if (!take(manager_id_member((*slots)[0]), discover.manager_id, failure) ||
+      !take(required_text((*slots)[1], kNames[1]), discover.project_id, failure) ||
+      !take(required_unsigned((*slots)[2], kNames[2]), discover.expected_configuration_revision, failure) ||
+      !take(required_text((*slots)[3], kNames[3]), discover.catalog_ticket, failure) ||
+      !take(optional_path_list((*slots)[4]), discover.additional_roots, failure) ||
+      !take(optional_flag((*slots)[5]), discover.include_project_sources, failure))
+    return fail(std::move(failure));
+  return discover;
+}
+
+RecordResult<Command> read_context_import_command(const Value& value) {
+  static constexpr std::array<std::string_view, 6> kNames{
+      "manager_id", "project_id", "request_id", "expected_context_revision", "ticket", "source_ids"};
+  auto slots = record_slots(value, RecordShape{kNames, 6}, "action", 1);
+  if (!slots) return fail(std::move(slots.error()));
+  command::ContextImport chosen;
+  std::string failure;
+  if (!take(manager_id_member((*slots)[0]), chosen.manager_id, failure) ||
+      !take(required_text((*slots)[1], kNames[1]), chosen.project_id, failure) ||
+      !take(required_text((*slots)[2], kNames[2]), chosen.request_id, failure) ||
+      !take(required_unsigned((*slots)[3], kNames[3]), chosen.expected_context_revision, failure) ||
+      !take(required_text((*slots)[4], kNames[4]), chosen.ticket, failure) ||
+      !take(required_record((*slots)[5], kNames[5], &read_text_list), chosen.source_ids, failure))
+    return fail(std::move(failure));
+  return chosen;
+}
+
 }  // namespace
 
 RecordResult<manager::ManagerAgentKind> read_web_agent_kind(const Value& value) {
@@ -140,6 +227,24 @@ RecordResult<Command> read_api_command(std::string_view body) {
   auto action = tagged_variant(*value, "action", kActions, false);
   if (!action) return fail(std::move(action.error()));
   switch (*action) {
+    case kExecutionRunAction:
+      return read_execution_start_command<command::ExecutionRun>(*value);
+    case kExecutionPrepareAction:
+      return read_execution_start_command<command::ExecutionPrepare>(*value);
+    case kExecutionPreviewAction:
+      return read_execution_preview_command(*value);
+    case kExecutionRetireAction:
+      return read_manager_command<command::ExecutionRetire>(*value, "request",
+                                                            &read_retire_preparation_request);
+    case kExecutionConfirmStoppedAction:
+      return read_manager_command<command::ExecutionConfirmStopped>(*value, "request",
+                                                                    &read_confirm_stopped_request);
+    case kExecutionCollectAction:
+      return read_manager_command<command::ExecutionCollect>(*value, "run", &read_run_ref);
+    case kContextDiscoverAction:
+      return read_context_discover_command(*value);
+    case kContextImportAction:
+      return read_context_import_command(*value);
     case kExecutionLogAction:
       return read_manager_command<command::ExecutionLog>(*value, "run", &read_run_ref);
     case kBootstrapAction: {
@@ -166,7 +271,8 @@ RecordResult<Command> read_api_command(std::string_view body) {
     default:
       break;
   }
-  return fail(fmt::format("action `{}` is not served by this host", kActions[*action]));
+  // `tagged_variant` only answers positions of kActions, and every one is read above.
+  return fail(fmt::format("unknown action `{}`", kActions[*action]));
 }
 
 }  // namespace velbrin::orchestrator_web

@@ -9,6 +9,8 @@
 #include "manager_storage/outbox_transaction.h"
 #include "manager_storage/plan_transaction.h"
 #include "manager_storage/resolution_transaction.h"
+#include "orchestrator_web/context_actions.h"
+#include "orchestrator_web/execution_actions.h"
 #include "orchestrator_web/offline_snapshot.h"
 #include "orchestrator_web/response_values.h"
 
@@ -16,11 +18,6 @@ namespace velbrin::orchestrator_web {
 namespace {
 
 using manager_json::Value;
-
-// A host bound to one Orchestrator refuses commands naming another.
-bool outside_scope(const WebServerState& state, std::string_view manager_id) {
-  return state.bound_manager_id && *state.bound_manager_id != manager_id;
-}
 
 ApiOutcome execute_read(const WebServerState& state, const command::Read& read) {
   if (outside_scope(state, read.manager_id)) return std::string("scope_changed");

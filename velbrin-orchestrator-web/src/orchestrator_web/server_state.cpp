@@ -5,6 +5,8 @@
 #include <array>
 #include <cerrno>
 
+#include "app_paths/app_paths.h"
+
 namespace velbrin::orchestrator_web {
 
 bool CommandPermits::try_take() {
@@ -39,6 +41,11 @@ void init_web_server_state(WebServerState& state, const WebHostOptions& options,
   state.registry_root = options.registry_root;
   state.bound_manager_id = options.bound_manager_id;
   state.projects_file = options.projects_file;
+  state.session_host_dir = options.session_host_dir;
+  if (!state.session_host_dir) {
+    ensure_app_paths();
+    state.session_host_dir = app_paths().data_dir;
+  }
   state.expected_origin = "http://" + address;
   state.expected_authorization = "Bearer " + std::string(key);
   state.address = std::move(address);

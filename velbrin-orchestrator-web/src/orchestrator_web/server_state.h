@@ -8,8 +8,11 @@
 #include <string>
 
 #include "base/expected.h"
+#include "manager_context/context_import.h"
+#include "manager_storage/execution_preview.h"
 #include "orchestrator_web/catalog_tickets.h"
 #include "orchestrator_web/creation_tickets.h"
+#include "orchestrator_web/preview_stores.h"
 #include "orchestrator_web/web_options.h"
 
 namespace velbrin::orchestrator_web {
@@ -38,7 +41,16 @@ struct WebServerState {
   CommandPermits command_permits;
   CatalogTickets catalog_tickets;
   CreationTickets creation_tickets;
+  PreviewStore<manager::ExecutionTicket> execution_previews;
+  PreviewStore<manager::ContextPreview> context_previews;
+  // Where the desktop's session host descriptor is looked for; none when there is no data folder.
+  std::optional<std::filesystem::path> session_host_dir;
 };
+
+// A host bound to one Orchestrator refuses commands naming another.
+inline bool outside_scope(const WebServerState& state, std::string_view manager_id) {
+  return state.bound_manager_id && *state.bound_manager_id != manager_id;
+}
 
 // The 64 lowercase hexadecimal digits of 32 fresh random bytes.
 expected<std::string, std::string> new_access_key();

@@ -17,6 +17,9 @@ struct WebHostOptions {
   std::optional<std::string> bound_manager_id;  // none: every Orchestrator of the registry
   std::optional<std::filesystem::path> projects_file;
   std::uint16_t port = 0;  // 0: the system chooses
+  // The desktop's session host descriptor folder; none: the application's data folder. Never
+  // read from the argument list.
+  std::optional<std::filesystem::path> session_host_dir;
 };
 
 // The failure is one of the fixed sentences users see.

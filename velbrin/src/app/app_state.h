@@ -48,6 +48,10 @@ namespace velbrin::session_host {
 class SessionHost;
 }  // namespace velbrin::session_host
 
+namespace velbrin::orchestrator_web {
+class WebHostHandle;
+}  // namespace velbrin::orchestrator_web
+
 namespace velbrin::tab_strip {
 struct TabStripMetrics;
 }  // namespace velbrin::tab_strip
@@ -455,6 +459,10 @@ struct App {
   // Services started after boot. The orchestrator session host, absent in an isolated session
   // and when its start failed; it stops (and removes its descriptor) when the last copy goes.
   std::shared_ptr<session_host::SessionHost> session_host;
+  // The Orchestrator workbench's loopback web server, started when the Orchestrators view is first
+  // shown and stopped at exit; `workbench_starting` while its start runs.
+  std::shared_ptr<orchestrator_web::WebHostHandle> workbench_server;
+  bool workbench_starting = false;
 };
 
 // 1.2 x 1.2^zoom_level, in 32-bit floats.

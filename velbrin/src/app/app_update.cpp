@@ -22,6 +22,7 @@
 #include "handlers/join_dialog.h"
 #include "handlers/link_open.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
@@ -135,6 +136,17 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
+      [&](ToggleSidePanelView& toggle) {
+        return handlers::prepare_orchestrator_workbench(app, target_window_id(app), toggle.view,
+                                                        context.isolated);
+      },
+      [&](ToggleWindowSidePanelView& toggle) {
+        return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated);
+      },
+      [&](OrchestratorWorkbenchStarted& started) {
+        return handlers::handle_workbench_started(app, std::move(started.outcome), context.desktop);
+      },
+      [&](ShellOpenDone& done) { return handlers::handle_shell_open_done(app, done); },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowUnfocused& unfocused) {
         app.keyboard_modifiers = 0;

@@ -4,7 +4,6 @@
 // events, folder picker results, the Manager registration and project-context results and the
 // handle of the running workbench (the loopback web interface).
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +12,10 @@
 #include <vector>
 
 #include "base/expected.h"
+
+namespace velbrin::orchestrator_web {
+class WebHostHandle;
+}  // namespace velbrin::orchestrator_web
 
 namespace velbrin::app {
 
@@ -103,10 +106,11 @@ using OrchestratorSetupFormEvent =
 // Creating or linking a Manager: the Manager's id, or the setup job's failure kind.
 using RegistrationResult = expected<std::string, std::uint8_t>;
 
-// The running workbench: its address and a flag its server sets once it has stopped.
+// The running workbench: its address (the access key in the fragment) and its loopback web
+// server, which stops when the last reference goes.
 struct WorkbenchHandle {
   std::string address;
-  std::shared_ptr<std::atomic<bool>> stopped;
+  std::shared_ptr<orchestrator_web::WebHostHandle> server;
   friend bool operator==(const WorkbenchHandle&, const WorkbenchHandle&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/log.h"
+#include "handlers/orchestrator_workbench.h"
 #include "handlers/workbench_io.h"
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/pane_close.h"
@@ -207,6 +208,7 @@ app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& act
     return app::action_task(app::CloseWindow{close->window});
   // No update can be prepared in this build, so a restart for one ends like an exit.
   app.pending_shutdown.reset();
+  stop_orchestrator_workbench(app);
   log::info(log::kApp, "shutdown complete \u2014 native surface stopped; exiting now");
   return app::action_task(app::ExitApplication{});
 }

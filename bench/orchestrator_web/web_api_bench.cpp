@@ -1,0 +1,123 @@
+// Web API read requests per second: the loopback web host started in-process on a Manager, and
+// clients sending POST /api reads back to back over keep-alive connections, one thread per
+// connection, as the browser client does. Aim: at least 5,000 reads per second.
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "manager_support/bench_manager.h"
+#include "orchestrator_web/web_host.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kTasks = 32;
+constexpr int kRequestsPerConnection = 4'000;
+
+struct Host {
+  std::string address;  // "127.0.0.1:<port>"
+  std::uint16_t port = 0;
+  std::string key;
+};
+
+Host host_of(const std::string& workbench) {
+  Host host;
+  const auto slash = workbench.find('/', 7);
+  host.address = workbench.substr(7, slash - 7);
+  host.port = static_cast<std::uint16_t>(std::stoi(host.address.substr(host.address.find(':') + 1)));
+  host.key = workbench.substr(workbench.find("#key=") + 5);
+  return host;
+}
+
+// Sends `count` reads on one keep-alive connection; the size of the last answer goes to `bytes`.
+void read_back_to_back(const Host& host, const std::string& body, int count, std::size_t* bytes) {
+  asio::io_context context;
+  tcp::socket socket(context);
+  socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), host.port));
+  http::request<http::string_body> request(http::verb::post, "/api", 11);
+  request.set(http::field::host, host.address);
+  request.set(http::field::authorization, "Bearer " + host.key);
+  request.set(http::field::content_type, "application/json");
+  request.keep_alive(true);
+  request.body() = body;
+  request.prepare_payload();
+  boost::beast::flat_buffer buffer;
+  for (int i = 0; i < count; ++i) {
+    http::write(socket, request);
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    if (response.result_int() != 200 || !response.keep_alive()) {
+      std::fprintf(stderr, "unexpected answer %u: %s\n", response.result_int(), response.body().c_str());
+      std::abort();
+    }
+    *bytes = response.body().size();
+  }
+}
+
+double reads_per_second(const Host& host, const std::string& body, int connections, std::size_t* bytes) {
+  std::vector<std::thread> clients;
+  std::vector<std::size_t> sizes(static_cast<std::size_t>(connections));
+  const auto start = Clock::now();
+  for (int c = 0; c < connections; ++c)
+    clients.emplace_back(read_back_to_back, std::cref(host), std::cref(body), kRequestsPerConnection,
+                         &sizes[static_cast<std::size_t>(c)]);
+  for (auto& client : clients) client.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  *bytes = sizes.front();
+  return connections * kRequestsPerConnection / seconds;
+}
+
+}  // namespace
+
+int main() {
+  using namespace velbrin;
+  std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
+  const std::filesystem::path base = ::mkdtemp(pattern.data());
+  const std::string id = manager::bench::place_bench_manager(base, kTasks).record.id;
+  {
+    auto started = orchestrator_web::start_orchestrator_web_server(
+        orchestrator_web::WebHostOptions{base / "registry", std::nullopt, std::nullopt, 0, std::nullopt});
+    if (!started) {
+      std::fprintf(stderr, "web host did not start: %s\n", started.error().c_str());
+      return 1;
+    }
+    const Host host = host_of((*started)->workbench_address());
+
+    struct Case {
+      const char* name;
+      std::string query;
+    };
+    const Case cases[] = {
+        {"read overview", R"({"view":"overview"})"},
+        {"read tasks page of 16", R"({"view":"tasks","page":{"limit":16}})"},
+    };
+    for (const Case& c : cases) {
+      const std::string body = R"({"action":"read","manager_id":")" + id + R"(","query":)" + c.query + "}";
+      for (const int connections : {1, 4}) {
+        std::size_t bytes = 0;
+        const double rate = reads_per_second(host, body, connections, &bytes);
+        std::printf(
+            "web API reads over keep-alive loopback, %s (%zu-task Manager, %zu-byte answers, %d "
+            "connection%s): %.0f reads/s (aim 5,000)\n",
+            c.name, kTasks, bytes, connections, connections == 1 ? "" : "s", rate);
+      }
+    }
+  }
+  std::filesystem::remove_all(base);
+  return 0;
+}

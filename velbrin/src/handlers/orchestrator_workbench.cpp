@@ -1,0 +1,80 @@
+#include "handlers/orchestrator_workbench.h"
+
+#include <chrono>
+
+#include "handlers/window_layout.h"
+#include "orchestrator_web/web_host.h"
+
+namespace velbrin::handlers {
+namespace {
+
+void notice(app::App& app, std::string text) {
+  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+// The server's start on the blocking pool, delivered as one message.
+app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
+  return app::perform_task([options = std::move(options)] {
+    auto started = orchestrator_web::start_orchestrator_web_server(options);
+    if (!started) return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
+    std::string address = (*started)->workbench_address();
+    return app::AppMessage(
+        app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
+  });
+}
+
+app::Task ensure_workbench(app::App& app) {
+  if (app.workbench_server && !app.workbench_server->finished()) return {};
+  app.workbench_server.reset();
+  if (app.workbench_starting) return {};
+  auto options = orchestrator_web::parse_orchestrator_web_options({});
+  if (!options) {
+    notice(app, "无法准备 Orchestrator 工作台：" + options.error());
+    return {};
+  }
+  app.workbench_starting = true;
+  return start_workbench_task(std::move(*options));
+}
+
+}  // namespace
+
+app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
+                                         app::SidePanelView view, bool isolated) {
+  if (!window) return {};
+  const auto found = app.window_states.find(*window);
+  if (found == app.window_states.end()) return {};
+  app::WindowState& state = found->second;
+  if (!state.side_panel_collapsed && state.side_panel_view == view) {
+    state.side_panel_collapsed = true;
+  } else {
+    state.side_panel_view = view;
+    state.side_panel_collapsed = false;
+  }
+  relayout_window(app, *window);
+  if (isolated || state.side_panel_collapsed || state.side_panel_view != app::SidePanelView::Managers)
+    return {};
+  return ensure_workbench(app);
+}
+
+app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
+                                   desktop::DesktopOpener* desktop) {
+  app.workbench_starting = false;
+  if (!outcome) {
+    notice(app, "Velbrin 无法启动 Orchestrator 工作台：" + outcome.error());
+    return {};
+  }
+  app.workbench_server = std::move(outcome->server);
+  std::optional<std::string> error;
+  if (!desktop || !desktop->open_url(outcome->address))
+    error = "the desktop did not open the workbench address";
+  return app::task_done(app::ShellOpenDone{std::move(error)});
+}
+
+app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {
+  if (done.error) notice(app, "无法打开 Orchestrator 工作台：" + *done.error);
+  return {};
+}
+
+void stop_orchestrator_workbench(app::App& app) { app.workbench_server.reset(); }
+
+}  // namespace velbrin::handlers
