@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app_paths/app_paths.h"
 #include "handlers/recent_shares.h"
 #include "handlers/share_dialog.h"
 #include "handlers/window_layout.h"
@@ -55,9 +56,11 @@ std::optional<app::AgentKind> kind_from_agent_name(std::string_view name) {
   return std::nullopt;
 }
 
-// Where files fetched from the host are staged.
+// Where files fetched from the host are staged: the per-user data folder, else a folder of the
+// system's temporary folder.
 std::filesystem::path download_folder() {
-  return std::filesystem::temp_directory_path() / "velbrin-live-share";
+  if (const auto& data = app_paths().data_dir) return *data;
+  return std::filesystem::temp_directory_path() / "velbrin";
 }
 
 // The join, run on the blocking pool; a session joined after an abort is dropped at once.
@@ -168,6 +171,7 @@ Task finish_join(App& app, app::JoinResult result) {
   session.terminal = joined->terminal();
   session.writer = joined->input_writer();
   session.joined = joined;
+  session.joined_generation = result.attempt;
   session.exit_watch_armed = true;
   dialog->joining_room.reset();
   relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());

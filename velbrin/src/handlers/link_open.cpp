@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "desktop/file_url.h"
+
 namespace velbrin::handlers {
 namespace {
 
@@ -18,23 +20,6 @@ bool has_scheme(std::string_view url, std::string_view scheme) {
   return std::equal(scheme.begin(), scheme.end(), url.begin(), [](char wanted, char seen) {
     return wanted == std::tolower(static_cast<unsigned char>(seen));
   });
-}
-
-// Percent escapes and other URL syntax are the desktop's to read; only characters that would
-// change the meaning of a path inside a URL are escaped here.
-std::string file_url(const std::filesystem::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const unsigned char c : path.string()) {
-    if (c == '%' || c == '#' || c == '?' || c <= 0x20 || c == 0x7F) {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 0x0F];
-    } else {
-      url += static_cast<char>(c);
-    }
-  }
-  return url;
 }
 
 void hand_over(app::App& app, const std::string& url, desktop::DesktopOpener* desktop) {
@@ -51,7 +36,7 @@ void open_local(app::App& app, const std::filesystem::path& path, desktop::Deskt
     notice(app, "This is an unknown or executable/binary file type.");
     return;
   }
-  hand_over(app, file_url(std::filesystem::absolute(path, error)), desktop);
+  hand_over(app, desktop::file_url(std::filesystem::absolute(path, error)), desktop);
 }
 
 }  // namespace

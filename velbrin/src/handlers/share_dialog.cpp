@@ -1,15 +1,13 @@
 #include "handlers/share_dialog.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <filesystem>
 #include <string_view>
 
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
 #include "handlers/pane_menu.h"
+#include "handlers/share_metadata.h"
+#include "live_share/session_metadata_update.h"
 #include "live_share/share_link.h"
 #include "live_share/share_room.h"
 #include "redraw/redraw_signal.h"
@@ -42,47 +40,6 @@ std::optional<std::string> share_refusal(const pane_table::PaneSession* session)
   return std::nullopt;
 }
 
-// The last component of the session's folder, else its title.
-std::string share_label(const pane_table::PaneSession& session) {
-  std::string_view folder = session.cwd ? std::string_view(*session.cwd) : std::string_view();
-  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-  const std::string name = std::filesystem::path(folder).filename().string();
-  return name.empty() ? session.label : name;
-}
-
-std::string kind_name(const pane_table::PaneSession& session) {
-  if (!session.agent) return "Shell";
-  switch (*session.agent) {
-    case app::AgentKind::ClaudeCode:
-      return "Claude Code";
-    case app::AgentKind::Codex:
-      return "Codex";
-    case app::AgentKind::OpenCode:
-      return "OpenCode";
-  }
-  return "Shell";
-}
-
-// This machine's name, where a local session runs.
-std::string machine_name() {
-  std::array<char, 256> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "localhost";
-  return name.data();
-}
-
-// What joiners see of the session; texts cut to what the sealed record allows.
-relay::payload::SessionMetadata share_metadata(const pane_table::PaneSession& session) {
-  relay::payload::SessionMetadata metadata;
-  metadata.label = relay::truncate_label(share_label(session), 1024);
-  metadata.caption = kind_name(session);
-  relay::SessionSummary summary;
-  summary.folder = relay::truncate_label(session.cwd.value_or(""), 8192);
-  summary.location = relay::truncate_label(machine_name(), 512);
-  if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
-  metadata.summary = std::move(summary);
-  return metadata;
-}
-
 std::optional<app::WindowId> share_window(const App& app, dock::PaneId pane) {
   for (const auto& [id, window] : app.window_states)
     if (window.context_menu && window.context_menu->pane == pane) return id;
@@ -100,7 +57,11 @@ void abort_dialog_task(app::ShareDialog& dialog) {
   dialog.task.reset();
 }
 
-void refresh_session_views() { redraw::request_state_redraw(); }
+// Rooms get the sessions' current descriptions; the views follow at the next redraw.
+void refresh_session_views(App& app) {
+  publish_share_metadata(app);
+  redraw::request_state_redraw();
+}
 
 void drop_share(pane_table::PaneSession& session) {
   session.share_host.reset();
@@ -220,7 +181,7 @@ Task start_sharing(App& app, bool isolated) {
     show_notice(app, *refusal);
     return {};
   }
-  live_share::ShareRoomRequest request{share_metadata(*session),
+  live_share::ShareRoomRequest request{session_share_metadata(*session),
                                        share_label(*session),
                                        kind_name(*session),
                                        std::move(*url),
@@ -240,8 +201,10 @@ Task start_sharing(App& app, bool isolated) {
   dialog.connecting = true;
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
-  refresh_session_views();
-  return task;
+  refresh_session_views(app);
+  close_pane_context_menus(app);
+  // Shared sessions run here, so their status is this machine's to refresh.
+  return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
 }
 
 void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Clipboard* clipboard) {
@@ -259,6 +222,7 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
   if (result.outcome) {
     session->share_host = std::move(result.outcome->share);
     session->share = session->share_host->sharing();
+    (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
     app.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
     show_notice(app, copied ? std::string("Live Share connected; browser link copied")
@@ -269,7 +233,7 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
     dialog->error = result.outcome.error();
     dialog->connect_started.reset();
   }
-  refresh_session_views();
+  refresh_session_views(app);
 }
 
 bool share_connect_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
@@ -290,7 +254,7 @@ void expire_share_connect(App& app, dock::PaneId pane, std::uint64_t generation)
     session->share_starting = false;
     drop_share(*session);
   }
-  refresh_session_views();
+  refresh_session_views(app);
 }
 
 bool close_share_dialog(App& app) {
@@ -300,7 +264,7 @@ bool close_share_dialog(App& app) {
   if (!dialog->connecting) return false;
   if (pane_table::PaneSession* session = session_of(app, dock::PaneId{dialog->pane_slot}))
     session->share_starting = false;
-  refresh_session_views();
+  refresh_session_views(app);
   return true;
 }
 

@@ -13,9 +13,14 @@ JoinedShare::JoinedShare(RelayHandle handle, RelayInputQueue input, SharedWakeup
       metadata_(std::move(metadata)) {}
 
 JoinedShare::~JoinedShare() {
-  (void)close_live_share_relays(handle_);
-  wakeup_->notify();
+  (void)leave();
   if (engine_.joinable()) engine_.join();
+}
+
+expected<void, std::string> JoinedShare::leave() const {
+  auto closed = close_live_share_relays(handle_);
+  wakeup_->notify();
+  return closed;
 }
 
 std::shared_ptr<session::SessionWriter> JoinedShare::input_writer() const {

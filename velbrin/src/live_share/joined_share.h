@@ -29,6 +29,8 @@ class JoinedShare {
   const JoinedSessionMetadata& metadata() const { return metadata_; }
   // The pane's input: every write goes to the host through the relay.
   std::shared_ptr<session::SessionWriter> input_writer() const;
+  // Asks the engine to leave the room; the terminal stays as it was last seen.
+  expected<void, std::string> leave() const;
 
  private:
   friend expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite&,

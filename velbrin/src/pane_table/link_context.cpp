@@ -20,6 +20,8 @@ std::optional<std::string> current_folder_of(const os::ChildProcessHandle& child
 }  // namespace
 
 pathlink::LinkContext pane_link_context(const PaneSession& session) {
+  // A joined pane shows the host's files: the host resolves them when one is asked for.
+  if (session.joined) return pathlink::DeferredContext{};
   std::optional<std::string> folder;
   if (session.child && !session.exited->load()) folder = current_folder_of(*session.child);
   if (!folder) folder = session.cwd;

@@ -10,7 +10,7 @@
 
 namespace velbrin::pane_table {
 
-// Web addresses only when no folder is known.
+// Web addresses only when no folder is known; paths left to the host in a joined pane.
 pathlink::LinkContext pane_link_context(const PaneSession& session);
 
 }  // namespace velbrin::pane_table

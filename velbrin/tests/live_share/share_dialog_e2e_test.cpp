@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "secrets/memory_secret_store.h"
@@ -42,9 +44,12 @@ app::App app_with_window(std::uint16_t broker_port) {
 }
 
 // Runs the task's one blocking job here and hands its message to the application.
+// Runs the task's one blocking job here, as the pool would, and hands its message back.
 void run_job(app::App& app, app::Task task, const app::UpdateContext& context) {
-  ASSERT_EQ(task.items.size(), 1u);
-  (void)app::app_update(app, std::get<app::BlockingJob>(task.items.front()).run(), context);
+  const auto job = std::ranges::find_if(
+      task.items, [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); });
+  ASSERT_NE(job, task.items.end());
+  (void)app::app_update(app, std::get<app::BlockingJob>(*job).run(), context);
 }
 
 TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsShell) {
@@ -73,11 +78,13 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   EXPECT_FALSE(app.share_dialog->use_other_server);
 
   app::Task start = app::app_update(app, app::ShareConnect{}, context);
-  ASSERT_EQ(start.items.size(), 1u);
+  // The room is made on the blocking pool; the session's status is refreshed beside it.
+  ASSERT_EQ(start.items.size(), 2u);
+  const auto* refresh = std::get_if<app::ReadyMessage>(&start.items.back());
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_NE(refresh->message.get_if<app::PollLocalAgentStatus>(), nullptr);
   EXPECT_TRUE(app.panes.find(pane)->share_starting);
-  // The blocking pool's part, run here.
-  app::AppMessage created = std::get<app::BlockingJob>(start.items.front()).run();
-  (void)app::app_update(app, std::move(created), context);
+  run_job(app, std::move(start), context);
 
   const pane_table::PaneSession& session = *app.panes.find(pane);
   ASSERT_TRUE(session.share_host) << (app.share_dialog && app.share_dialog->error ? *app.share_dialog->error
