@@ -10,6 +10,7 @@
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_link.h"
 #include "live_share/share_room.h"
+#include "pane_table/link_context.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 #include "ui_text/interface_language.h"
@@ -191,7 +192,13 @@ Task start_sharing(App& app, bool isolated) {
                                        [] { redraw::request_state_redraw(); },
                                        live_share::HostSessionPlace{},
                                        session->bell};
-  if (session->cwd) request.place.local_folder = *session->cwd;
+  // Paths joiners click resolve as the pane's own links do; attachments land in the session's folder.
+  request.place.links = pane_table::pane_link_context(*session);
+  if (session->cwd) {
+    request.place.local_folder = *session->cwd;
+  } else if (const auto* live = std::get_if<pathlink::LocalContext>(&request.place.links)) {
+    request.place.local_folder = live->cwd;
+  }
   abort_dialog_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   Task task = room_creation_task(std::move(request), dialog.task, pane.value, dialog.generation);

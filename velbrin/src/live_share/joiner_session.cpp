@@ -25,7 +25,8 @@ std::string_view text_of(const std::vector<std::uint8_t>& data) {
 }
 
 JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
-  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location};
+  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location,
+                               metadata.summary->folder};
 }
 
 bool final_join_error(relay::ControlErrorCode code) {

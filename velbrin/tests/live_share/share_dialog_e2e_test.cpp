@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "desktop/desktop_opener.h"
+#include "live_share/host_files.h"
+#include "live_share/joined_share.h"
 #include "secrets/memory_secret_store.h"
 #include "share_fixture.h"
 #include "stores/recent_live_shares.h"
+#include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
 namespace velbrin::live_share {
@@ -43,7 +50,6 @@ app::App app_with_window(std::uint16_t broker_port) {
   return app;
 }
 
-// Runs the task's one blocking job here and hands its message to the application.
 // Runs the task's one blocking job here, as the pool would, and hands its message back.
 void run_job(app::App& app, app::Task task, const app::UpdateContext& context) {
   const auto job = std::ranges::find_if(
@@ -193,6 +199,108 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   EXPECT_TRUE(eventually(
       [&] { return live_share_state_snapshot(host.panes.find(shared)->share).connected_viewers == 0; }));
   shell.spawn.writer->write("exit\n");
+}
+
+class RecordingDesktop final : public desktop::DesktopOpener {
+ public:
+  bool open_url(const std::string& url) override {
+    urls.push_back(url);
+    return true;
+  }
+  std::vector<std::string> urls;
+};
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A host App sharing a shell that works in `folder`, and a guest App that joined it through its
+// join dialog.
+struct JoinedApps {
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  app::App host = app_with_window(broker.port());
+  dock::PaneId shared;
+  RecordingClipboard clipboard;
+  app::App guest = app_with_window(broker.port());
+  dock::PaneId joined;
+  RecordingDesktop desktop;
+  app::UpdateContext guest_context{.desktop = &desktop};
+
+  explicit JoinedApps(const std::filesystem::path& folder) {
+    shell.spawn.writer->write("cd '" + folder.string() + "' && echo in-folder\n");
+    EXPECT_TRUE(eventually([&] { return shows(*shell.terminal, "in-folder\n"); }));
+    shared =
+        host.panes.insert({.label = "shell",
+                           .cwd = folder.string(),
+                           .terminal = shell.terminal,
+                           .writer = shell.spawn.writer,
+                           .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+    const app::UpdateContext host_context{.clipboard = &clipboard};
+    (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
+    run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);
+
+    (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
+    (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
+    run_job(guest, app::app_update(guest, app::SubmitJoinInvite{}, guest_context), guest_context);
+    const app::WindowState& window = guest.window_states.at(app::WindowId{1});
+    joined = window.dock.tabs_of(*window.dock.focused)->panes.front();
+  }
+  ~JoinedApps() { shell.spawn.writer->write("exit\n"); }
+};
+
+TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFetches) {
+  testing_support::TempFolder host_folder;
+  testing_support::TempFolder guest_folder;
+  // Downloads are staged in the per-user data folder: this process's own (it is set once, so a
+  // whole-binary run keeps whichever folder an earlier test set).
+  testing_support::TempFolder user_folder;
+  ::setenv("XDG_CONFIG_HOME", user_folder.path().c_str(), 1);
+  std::ofstream(host_folder.path() / "report.txt") << "from the host";
+  std::ofstream(guest_folder.path() / "drop.txt") << "from the guest";
+  JoinedApps apps(host_folder.path());
+  ASSERT_TRUE(apps.host.panes.find(apps.shared)->share_host);
+  ASSERT_TRUE(apps.guest.panes.find(apps.joined)->joined);
+  // The guest knows the host session's folder.
+  EXPECT_EQ(relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder,
+            host_folder.path().string());
+
+  // A file dropped on the guest's window goes to its joined pane and is stored in the host's folder.
+  run_job(apps.guest,
+          app::app_update(apps.guest, app::WindowEvent{app::FileDropped{guest_folder.path() / "drop.txt"}},
+                          apps.guest_context),
+          apps.guest_context);
+  EXPECT_EQ(apps.guest.status_notice->text, "queued attachment batch");
+  const auto uploads = host_folder.path() / ".velbrin" / "upload";
+  EXPECT_TRUE(eventually([&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(uploads, error))
+      if (file_text(entry.path()) == "from the guest") return true;
+    return false;
+  }));
+
+  // A fetch waits for the upload to finish on the guest's side too.
+  const FileTransferState& transfers = apps.guest.panes.find(apps.joined)->joined->handle().transfers;
+  EXPECT_TRUE(
+      eventually([&] { return transfers->with([](FileTransferCounts& c) { return c.queued_count; }) == 0; }));
+
+  // A file name clicked in the joined pane is fetched from the host, staged here and opened.
+  const app::AppMessage click = app::PaneTerminalEvent{
+      app::terminal_event::OpenLink{
+          pathlink::Unresolved{{"report.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
+          0},
+      apps.joined};
+  run_job(apps.guest, app::app_update(apps.guest, click, apps.guest_context), apps.guest_context);
+  ASSERT_EQ(apps.desktop.urls.size(), 1u) << apps.guest.status_notice->text;
+  const std::filesystem::path staged = apps.desktop.urls.front().substr(std::string_view("file://").size());
+  EXPECT_EQ(apps.guest.status_notice->text, "opened " + staged.string());
+  EXPECT_EQ(file_text(staged), "from the host");
+  EXPECT_EQ(staged.filename(), "report.txt");
+  EXPECT_EQ(staged.parent_path().parent_path().parent_path().filename(), "live-share-open");
+  discard_staged_file(staged);
 }
 
 }  // namespace
