@@ -67,7 +67,9 @@ std::filesystem::path download_folder() {
 Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation) {
   return app::perform_task([invite = std::move(invite), aborted, generation]() -> app::AppMessage {
     app::JoinResult result{{}, generation};
-    auto joined = live_share::join_share(invite, download_folder(), [] { redraw::request_state_redraw(); });
+    auto joined = live_share::join_share(
+        invite, download_folder(), [] { redraw::request_state_redraw(); },
+        [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); });
     if (!joined) {
       result.outcome = fail(joined.error());
     } else if (aborted->load()) {
