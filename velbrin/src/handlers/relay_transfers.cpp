@@ -112,6 +112,15 @@ Task attach_files_to_target(App& app, dock::PaneId pane, FileBatch files) {
   return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
 }
 
+std::optional<Task> attach_clipboard_files(App& app, clipboard::Clipboard& clipboard) {
+  const std::optional<dock::PaneId> pane = actions::focused_pane_id(app);
+  const pane_table::PaneSession* session = pane ? app.panes.find(*pane) : nullptr;
+  if (session == nullptr || !session->joined) return std::nullopt;
+  auto files = clipboard::read_clipboard_files(clipboard);
+  if (!files) return std::nullopt;
+  return attach_files_to_target(app, *pane, std::move(*files));
+}
+
 Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged staged) {
   const QueueKey key{staged.pane_slot, staged.pane_generation};
   const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);

@@ -45,8 +45,9 @@ struct JoinedPane {
   live_share::RelayHandle handle{live_share::make_relay_command_queue(),
                                  live_share::make_relay_state({"project", "Shell", "host"}, {}),
                                  live_share::make_file_transfer_state(), *relay::generate_share_id()};
+  live_share::RelayInputQueue typed = live_share::make_relay_input_queue();
   std::shared_ptr<live_share::JoinedShare> joined = std::make_shared<live_share::JoinedShare>(
-      handle, live_share::make_relay_input_queue(), std::make_shared<relay_link::Wakeup>(),
+      handle, typed, std::make_shared<relay_link::Wakeup>(),
       session::new_terminal(vt::make_locked_screen(80, 24)), live_share::JoinedSessionMetadata{});
   dock::PaneId pane;
   RecordingDesktop desktop;
@@ -59,7 +60,8 @@ struct JoinedPane {
                              .relay = handle.relay,
                              .joined = joined,
                              .joined_generation = kJoin,
-                             .terminal = joined->terminal()});
+                             .terminal = joined->terminal(),
+                             .writer = joined->input_writer()});
     auto& dock = app.window_states.at(kWindow).dock;
     dock.insert_tab(*dock.focused, 0, pane);
   }
@@ -115,6 +117,36 @@ TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
   EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*later).attachments.at(0).upload.name,
             "beta.txt");
   EXPECT_TRUE(p.app.attachment_queues.empty());
+}
+
+class FileClipboard final : public clipboard::Clipboard {
+ public:
+  explicit FileClipboard(std::vector<std::filesystem::path> files) : files_(std::move(files)) {}
+  expected<void, std::string> set_text(std::string_view) override { return {}; }
+  expected<std::optional<std::string>, std::string> text() override {
+    return std::optional<std::string>("text");
+  }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
+    return files_;
+  }
+
+ private:
+  std::vector<std::filesystem::path> files_;
+};
+
+TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
+  JoinedPane p;
+  FileClipboard clipboard(
+      {write_file(p.files.path() / "a.txt", "a"), write_file(p.files.path() / "b.txt", "b")});
+  const app::Task read = app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
+                                         {.clipboard = &clipboard, .desktop = &p.desktop});
+  EXPECT_EQ(p.notice(), "preparing 2 attachment(s)…");
+  EXPECT_EQ(p.typed->size(), 0u);  // nothing typed into the host's terminal
+  (void)p.send(run_job(read));
+  auto command = p.next_command();
+  ASSERT_TRUE(command.has_value());
+  EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*command).attachments.size(), 2u);
 }
 
 TEST(RelayAttachments, AFailedBatchIsReportedAndTheNextOneStillStarts) {
