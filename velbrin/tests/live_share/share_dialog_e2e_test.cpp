@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "desktop/desktop_opener.h"
 #include "live_share/host_files.h"
 #include "live_share/joined_share.h"
+#include "redraw/redraw_signal.h"
 #include "secrets/memory_secret_store.h"
 #include "share_fixture.h"
 #include "stores/recent_live_shares.h"
@@ -251,6 +253,26 @@ struct JoinedApps {
   }
   ~JoinedApps() { shell.spawn.writer->write("exit\n"); }
 };
+
+TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellMovedTo) {
+  testing_support::TempFolder host_folder;
+  std::filesystem::create_directory(host_folder.path() / "sub");
+  JoinedApps apps(host_folder.path());
+  const auto joined_folder = [&] {
+    return relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder;
+  };
+  ASSERT_EQ(joined_folder(), host_folder.path().string());
+
+  apps.shell.spawn.writer->write("cd sub && echo moved\n");
+  ASSERT_TRUE(eventually([&] { return shows(*apps.shell.terminal, "moved\n"); }));
+  // Output alone publishes nothing; a session-state refresh does.
+  (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_CONTENT}, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(joined_folder(), host_folder.path().string());
+  (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_STATE}, {});
+  EXPECT_TRUE(eventually([&] { return joined_folder() == (host_folder.path() / "sub").string(); }))
+      << joined_folder();
+}
 
 TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFetches) {
   testing_support::TempFolder host_folder;
