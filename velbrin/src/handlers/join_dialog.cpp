@@ -167,6 +167,8 @@ Task finish_join(App& app, app::JoinResult result) {
   }
   pane_table::PaneSession session;
   session.label = metadata.label;
+  // The host's folder names the tab; links still resolve on the host (the pane is joined).
+  if (!metadata.folder.empty()) session.cwd = metadata.folder;
   session.agent = kind_from_agent_name(metadata.caption);
   session.program = "live-share";
   session.relay = joined->handle().relay;

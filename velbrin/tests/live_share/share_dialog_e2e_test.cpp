@@ -286,9 +286,10 @@ TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFe
   JoinedApps apps(host_folder.path());
   ASSERT_TRUE(apps.host.panes.find(apps.shared)->share_host);
   ASSERT_TRUE(apps.guest.panes.find(apps.joined)->joined);
-  // The guest knows the host session's folder.
+  // The guest knows the host session's folder; its tab is named after it.
   EXPECT_EQ(relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder,
             host_folder.path().string());
+  EXPECT_EQ(apps.guest.panes.find(apps.joined)->cwd, host_folder.path().string());
 
   // A file dropped on the guest's window goes to its joined pane and is stored in the host's folder.
   run_job(apps.guest,
