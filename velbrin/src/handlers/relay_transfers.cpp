@@ -1,6 +1,5 @@
 #include "handlers/relay_transfers.h"
 
-#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "actions/dock_actions.h"
 #include "desktop/file_url.h"
+#include "handlers/status_notice.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/host_files.h"
 #include "live_share/joined_share.h"
@@ -22,10 +22,6 @@ using app::App;
 using app::Task;
 using FileBatch = std::vector<std::filesystem::path>;
 using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
-
-void show_notice(App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
 
 // The session of the slot while it still holds the join the generation names.
 const pane_table::PaneSession* joined_session(const App& app, std::uint64_t slot, std::uint64_t generation) {
@@ -78,11 +74,11 @@ bool relay_room_matches(const std::string& room_id, const pane_table::PaneSessio
 
 void open_staged_download(App& app, const std::filesystem::path& file, desktop::DesktopOpener* desktop) {
   if (!pathlink::local_file_open_allowed(file)) {
-    show_notice(app, "open failed: downloaded file type is not safe to open");
+    show_status_notice(app, "open failed: downloaded file type is not safe to open");
   } else if (desktop == nullptr || !desktop->open_url(desktop::file_url(file))) {
-    show_notice(app, "open failed: " + file.string());
+    show_status_notice(app, "open failed: " + file.string());
   } else {
-    show_notice(app, "opened " + file.string());
+    show_status_notice(app, "opened " + file.string());
   }
 }
 
@@ -98,17 +94,17 @@ Task attach_files_to_target(App& app, dock::PaneId pane, FileBatch files) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || files.empty() || !session->joined) return {};
   if (!live_share::relay_connected(session->relay)) {
-    show_notice(app, "attach failed: Live Share relay is disconnected");
+    show_status_notice(app, "attach failed: Live Share relay is disconnected");
     return {};
   }
   const std::size_t count = files.size();
   auto& queue = app.attachment_queues[{pane.value, session->joined_generation}];
   queue.push_back(std::move(files));
   if (queue.size() > 1) {
-    show_notice(app, fmt::format("queued {} attachment(s) behind the previous batch", count));
+    show_status_notice(app, fmt::format("queued {} attachment(s) behind the previous batch", count));
     return {};
   }
-  show_notice(app, fmt::format("preparing {} attachment(s)…", count));
+  show_status_notice(app, fmt::format("preparing {} attachment(s)…", count));
   return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
 }
 
@@ -128,7 +124,7 @@ Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged stage
     std::optional<FileBatch> next = advance_attachment_queue(app, key);
     if (!next || session == nullptr) app.attachment_queues.erase(key);
     if (session == nullptr) return {};
-    show_notice(app, "attach failed: " + staged.outcome.error());
+    show_status_notice(app, "attach failed: " + staged.outcome.error());
     return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
   }
   if (session == nullptr) {
@@ -141,27 +137,28 @@ Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged stage
   for (auto& file : staged.outcome->files)
     uploads.push_back({std::move(file.name), std::move(file.data), {}});
   const auto queued = live_share::queue_relay_attachments(session->joined->handle(), std::move(uploads));
-  show_notice(app, queued ? std::string("queued attachment batch") : "attach failed: " + queued.error());
+  show_status_notice(app,
+                     queued ? std::string("queued attachment batch") : "attach failed: " + queued.error());
   return stage_attachment_batch_task(std::move(next), staged.pane_slot, staged.pane_generation);
 }
 
 Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate& clicked) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->joined) {
-    show_notice(app, "open failed: relay session is no longer available");
+    show_status_notice(app, "open failed: relay session is no longer available");
     return {};
   }
   if (!live_share::relay_connected(session->relay)) {
-    show_notice(app, "open failed: Live Share relay is disconnected");
+    show_status_notice(app, "open failed: Live Share relay is disconnected");
     return {};
   }
-  show_notice(app, fmt::format("downloading {}…", clicked_file_name(clicked.text)));
+  show_status_notice(app, fmt::format("downloading {}…", clicked_file_name(clicked.text)));
   const live_share::RelayHandle& handle = session->joined->handle();
   auto requested = live_share::request_relay_file_fetch(
       handle, {std::vector<std::uint8_t>(clicked.text.begin(), clicked.text.end()),
                static_cast<std::uint8_t>(clicked.kind)});
   if (!requested) {
-    show_notice(app, "open failed: " + requested.error());
+    show_status_notice(app, "open failed: " + requested.error());
     return {};
   }
   auto reply = std::make_shared<std::future<live_share::FetchReply>>(std::move(*requested));
@@ -189,7 +186,7 @@ void finish_relay_download(App& app, app::LiveShareDownloadStaged staged, deskto
     return;
   }
   if (!staged.outcome) {
-    show_notice(app, "open failed: " + staged.outcome.error());
+    show_status_notice(app, "open failed: " + staged.outcome.error());
     return;
   }
   open_staged_download(app, staged.outcome->file, desktop);

@@ -7,6 +7,7 @@
 #include "base/overloaded.h"
 #include "handlers/pane_menu.h"
 #include "handlers/share_metadata.h"
+#include "handlers/status_notice.h"
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_link.h"
 #include "live_share/share_room.h"
@@ -20,10 +21,6 @@ namespace {
 
 using app::App;
 using app::Task;
-
-void show_notice(App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
 
 pane_table::PaneSession* session_of(App& app, dock::PaneId pane) {
   return const_cast<pane_table::PaneSession*>(app.panes.find(pane));
@@ -56,12 +53,6 @@ std::uint64_t next_generation(std::uint64_t& counter) {
 void abort_dialog_task(app::ShareDialog& dialog) {
   if (dialog.task) dialog.task->store(true);
   dialog.task.reset();
-}
-
-// Rooms get the sessions' current descriptions; the views follow at the next redraw.
-void refresh_session_views(App& app) {
-  publish_share_metadata(app);
-  redraw::request_state_redraw();
 }
 
 void drop_share(pane_table::PaneSession& session) {
@@ -102,7 +93,7 @@ Task open_share_dialog(App& app, dock::PaneId pane) {
   close_pane_context_menus(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
-    if (!refusal->empty()) show_notice(app, *refusal);
+    if (!refusal->empty()) show_status_notice(app, *refusal);
     return {};
   }
   if (!window) return {};
@@ -179,7 +170,7 @@ Task start_sharing(App& app, bool isolated) {
   if (const auto refusal = share_refusal(session)) {
     if (refusal->empty()) return {};
     app.share_dialog.reset();
-    show_notice(app, *refusal);
+    show_status_notice(app, *refusal);
     return {};
   }
   live_share::ShareRoomRequest request{session_share_metadata(*session),
@@ -232,8 +223,9 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
     (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
     app.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
-    show_notice(app, copied ? std::string("Live Share connected; browser link copied")
-                            : "session sharing started, but browser link copy failed: " + copied.error());
+    show_status_notice(app, copied
+                                ? std::string("Live Share connected; browser link copied")
+                                : "session sharing started, but browser link copy failed: " + copied.error());
   } else {
     drop_share(*session);
     dialog->connecting = false;
@@ -279,24 +271,24 @@ void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* 
   close_pane_context_menus(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
-    show_notice(app, "browser link copy failed: this session is not being shared");
+    show_status_notice(app, "browser link copy failed: this session is not being shared");
     return;
   }
   const auto copied = copy_link(session->share, clipboard);
-  show_notice(app, copied ? std::string("session browser link copied")
-                          : "browser link copy failed: " + copied.error());
+  show_status_notice(app, copied ? std::string("session browser link copied")
+                                 : "browser link copy failed: " + copied.error());
 }
 
 void rotate_share_invite(App& app, dock::PaneId pane) {
   close_pane_context_menus(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
-    show_notice(app, "invite rotation failed: this session is not being shared");
+    show_status_notice(app, "invite rotation failed: this session is not being shared");
     return;
   }
   const bool queued = session->share_host->commands()->try_send(live_share::sharing_command::RevokeInvite{});
-  show_notice(app, queued ? "invite rotation requested"
-                          : "invite rotation failed: sharing command queue is unavailable");
+  show_status_notice(app, queued ? "invite rotation requested"
+                                 : "invite rotation failed: sharing command queue is unavailable");
 }
 
 }  // namespace velbrin::handlers

@@ -9,6 +9,7 @@
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_room.h"
 #include "pane_table/link_context.h"
+#include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 
 namespace velbrin::handlers {
@@ -69,6 +70,11 @@ void publish_share_metadata(app::App& app) {
     if (session->share_host)
       (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
   }
+}
+
+void refresh_session_views(app::App& app) {
+  publish_share_metadata(app);
+  redraw::request_state_redraw();
 }
 
 }  // namespace velbrin::handlers

@@ -1,26 +1,15 @@
 #include "handlers/share_stop.h"
 
-#include <chrono>
-
 #include "handlers/share_metadata.h"
+#include "handlers/status_notice.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
-#include "redraw/redraw_signal.h"
 
 namespace velbrin::handlers {
 namespace {
 
-void show_notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
-
 pane_table::PaneSession* session_of(app::App& app, dock::PaneId pane) {
   return const_cast<pane_table::PaneSession*>(app.panes.find(pane));
-}
-
-void refresh_session_views(app::App& app) {
-  publish_share_metadata(app);
-  redraw::request_state_redraw();
 }
 
 }  // namespace
@@ -30,7 +19,7 @@ void stop_sharing(app::App& app, dock::PaneId pane) {
     session->share_starting = false;
     // Dropping the handle ends the room; the state stays for the tab, which shows it ended.
     if (std::exchange(session->share_host, nullptr))
-      show_notice(app, "session sharing stopped; terminal remains active");
+      show_status_notice(app, "session sharing stopped; terminal remains active");
   }
   refresh_session_views(app);
 }
@@ -38,9 +27,9 @@ void stop_sharing(app::App& app, dock::PaneId pane) {
 void leave_relayed_session(app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session != nullptr && session->joined) {
-    if (auto left = session->joined->leave(); !left) show_notice(app, left.error());
+    if (auto left = session->joined->leave(); !left) show_status_notice(app, left.error());
   } else {
-    show_notice(app, "this session is not relayed");
+    show_status_notice(app, "this session is not relayed");
   }
   refresh_session_views(app);
 }
