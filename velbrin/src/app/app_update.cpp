@@ -13,6 +13,7 @@
 #include "app_paths/app_paths.h"
 #include "base/overloaded.h"
 #include "config/config_file.h"
+#include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
@@ -333,6 +334,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](LeaveRelayedSession& leave) {
         handlers::leave_relayed_session(app, PaneId{leave.pane_slot});
+        return Task{};
+      },
+      [&](AttachmentUploadDone& done) {
+        handlers::finish_attachment_upload(app, std::move(done));
         return Task{};
       },
       [&](LiveShareAttachmentBatchStaged& staged) {

@@ -5,10 +5,10 @@
 
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
+#include "handlers/attachments.h"
 #include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
-#include "handlers/relay_transfers.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 #include "session/terminal.h"

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "actions/dock_actions.h"
 #include "desktop/file_url.h"
 #include "handlers/status_notice.h"
 #include "live_share/attachment_staging.h"
@@ -84,13 +83,7 @@ void open_staged_download(App& app, const std::filesystem::path& file, desktop::
 
 }  // namespace
 
-Task attach_dropped_file(App& app, std::filesystem::path file) {
-  const std::optional<dock::PaneId> pane = actions::focused_pane_id(app);
-  if (!pane) return {};
-  return attach_files_to_target(app, *pane, {std::move(file)});
-}
-
-Task attach_files_to_target(App& app, dock::PaneId pane, FileBatch files) {
+Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch files) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || files.empty() || !session->joined) return {};
   if (!live_share::relay_connected(session->relay)) {
@@ -106,15 +99,6 @@ Task attach_files_to_target(App& app, dock::PaneId pane, FileBatch files) {
   }
   show_status_notice(app, fmt::format("preparing {} attachment(s)…", count));
   return stage_attachment_batch_task(queue.front(), pane.value, session->joined_generation);
-}
-
-std::optional<Task> attach_clipboard_files(App& app, clipboard::Clipboard& clipboard) {
-  const std::optional<dock::PaneId> pane = actions::focused_pane_id(app);
-  const pane_table::PaneSession* session = pane ? app.panes.find(*pane) : nullptr;
-  if (session == nullptr || !session->joined) return std::nullopt;
-  auto files = clipboard::read_clipboard_files(clipboard);
-  if (!files) return std::nullopt;
-  return attach_files_to_target(app, *pane, std::move(*files));
 }
 
 Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged staged) {

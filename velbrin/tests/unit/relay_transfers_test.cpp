@@ -16,6 +16,7 @@
 #include "live_share/attachment_staging.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
+#include "session/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
@@ -177,6 +178,58 @@ TEST(RelayAttachments, DisconnectedRelaysAndGonePanesSendNothing) {
   EXPECT_FALSE(replaced.next_command().has_value());
   EXPECT_TRUE(replaced.app.attachment_queues.empty());
   EXPECT_EQ(replaced.notice(), "");
+}
+
+// A local shell pane whose input the test reads.
+struct LocalPane {
+  app::App app;
+  std::shared_ptr<std::string> typed = std::make_shared<std::string>();
+  dock::PaneId pane;
+  LocalPane() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    pane = app.panes.insert({.label = "shell",
+                             .terminal = session::new_terminal(vt::make_locked_screen(80, 24)),
+                             .writer = std::make_shared<session::SessionWriter>(
+                                 [typed = typed](std::string_view bytes) { typed->append(bytes); })});
+    auto& dock = app.window_states.at(kWindow).dock;
+    dock.insert_tab(*dock.focused, 0, pane);
+  }
+  std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
+};
+
+TEST(LocalAttachments, ADroppedFileIsMentionedToTheProgramWhereItIs) {
+  LocalPane p;
+  app::Task done = app::app_update(p.app, app::WindowEvent{app::FileDropped{"/data/report one.csv"}}, {});
+  ASSERT_EQ(done.items.size(), 1u);
+  (void)app::app_update(p.app, std::get<app::ReadyMessage>(done.items.front()).message, {});
+  EXPECT_EQ(*p.typed, " @/data/report one.csv ");
+  EXPECT_EQ(p.notice(), "attached 1 file(s)");
+}
+
+TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
+  struct Case {
+    const char* name;
+    app::Outcome<std::vector<std::string>> outcome;
+    bool gone;
+    std::string typed;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"no paths", std::vector<std::string>{}, false, "", ""},
+      {"an empty path is not mentioned but counted", std::vector<std::string>{"", "p"}, false, " @p ",
+       "attached 2 file(s)"},
+      {"a failure", fail(std::string("host unreachable")), false, "", "attach failed: host unreachable"},
+      {"a pane that is gone", std::vector<std::string>{"p"}, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalPane p;
+    if (c.gone) p.app.panes.remove(p.pane);
+    (void)app::app_update(p.app, app::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, 0}, {});
+    EXPECT_EQ(*p.typed, c.typed);
+    EXPECT_EQ(p.notice(), c.notice);
+  }
 }
 
 TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
