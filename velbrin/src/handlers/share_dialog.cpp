@@ -183,12 +183,14 @@ Task start_sharing(App& app, bool isolated) {
                                        [] { redraw::request_state_redraw(); },
                                        live_share::HostSessionPlace{},
                                        session->bell};
-  // Paths joiners click resolve as the pane's own links do; attachments land in the session's folder.
-  request.place.links = pane_table::pane_link_context(*session);
+  // Paths joiners click resolve as the pane's own links do, in the folder its program is in then;
+  // attachments land in the session's folder.
+  request.place.links = pane_table::live_link_context(*session);
   if (session->cwd) {
     request.place.local_folder = *session->cwd;
-  } else if (const auto* live = std::get_if<pathlink::LocalContext>(&request.place.links)) {
-    request.place.local_folder = live->cwd;
+  } else if (const auto live = pane_table::pane_link_context(*session);
+             const auto* local = std::get_if<pathlink::LocalContext>(&live)) {
+    request.place.local_folder = local->cwd;
   }
   abort_dialog_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);

@@ -219,6 +219,22 @@ std::string file_text(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Downloads are staged in the per-user data folder: this test process's own. The folder is
+// resolved once per process, so a whole-binary run keeps whichever one an earlier test set.
+struct UserFolder {
+  testing_support::TempFolder folder;
+  UserFolder() { ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1); }
+};
+
+// Removes a staged download with its transfer folder, then its room folder and the download
+// folder when nothing else is left in them.
+void remove_download(const std::filesystem::path& staged) {
+  discard_staged_file(staged);
+  std::error_code ignored;
+  std::filesystem::remove(staged.parent_path().parent_path(), ignored);
+  std::filesystem::remove(staged.parent_path().parent_path().parent_path(), ignored);
+}
+
 // A host App sharing a shell that works in `folder`, and a guest App that joined it through its
 // join dialog.
 struct JoinedApps {
@@ -257,6 +273,7 @@ struct JoinedApps {
 TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellMovedTo) {
   testing_support::TempFolder host_folder;
   std::filesystem::create_directory(host_folder.path() / "sub");
+  UserFolder downloads_land_here;
   JoinedApps apps(host_folder.path());
   const auto joined_folder = [&] {
     return relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder;
@@ -272,15 +289,25 @@ TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellM
   (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_STATE}, {});
   EXPECT_TRUE(eventually([&] { return joined_folder() == (host_folder.path() / "sub").string(); }))
       << joined_folder();
+
+  // A name clicked now is the file in the folder the shell moved to.
+  std::ofstream(host_folder.path() / "sub" / "inner.txt") << "inside sub";
+  const app::AppMessage click = app::PaneTerminalEvent{
+      app::terminal_event::OpenLink{
+          pathlink::Unresolved{{"inner.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
+          0},
+      apps.joined};
+  run_job(apps.guest, app::app_update(apps.guest, click, apps.guest_context), apps.guest_context);
+  ASSERT_EQ(apps.desktop.urls.size(), 1u) << apps.guest.status_notice->text;
+  const std::filesystem::path staged = apps.desktop.urls.front().substr(std::string_view("file://").size());
+  EXPECT_EQ(file_text(staged), "inside sub");
+  remove_download(staged);
 }
 
 TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFetches) {
   testing_support::TempFolder host_folder;
   testing_support::TempFolder guest_folder;
-  // Downloads are staged in the per-user data folder: this process's own (it is set once, so a
-  // whole-binary run keeps whichever folder an earlier test set).
-  testing_support::TempFolder user_folder;
-  ::setenv("XDG_CONFIG_HOME", user_folder.path().c_str(), 1);
+  UserFolder downloads_land_here;
   std::ofstream(host_folder.path() / "report.txt") << "from the host";
   std::ofstream(guest_folder.path() / "drop.txt") << "from the guest";
   JoinedApps apps(host_folder.path());
@@ -323,7 +350,7 @@ TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFe
   EXPECT_EQ(file_text(staged), "from the host");
   EXPECT_EQ(staged.filename(), "report.txt");
   EXPECT_EQ(staged.parent_path().parent_path().parent_path().filename(), "live-share-open");
-  discard_staged_file(staged);
+  remove_download(staged);
 }
 
 }  // namespace
