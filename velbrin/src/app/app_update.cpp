@@ -151,6 +151,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         // A session's exit comes with the state reason.
         if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
         handlers::publish_share_metadata(app);
+        handlers::follow_joined_metadata(app);
         return handlers::reap_exited_sessions(app);
       },
       [&](ExitPollTick&) {

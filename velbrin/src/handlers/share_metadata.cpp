@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "live_share/joined_share.h"
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_room.h"
 #include "pane_table/link_context.h"
@@ -69,6 +70,17 @@ void publish_share_metadata(app::App& app) {
     const pane_table::PaneSession* session = app.panes.find(pane);
     if (session->share_host)
       (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
+  }
+}
+
+void follow_joined_metadata(app::App& app) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    auto& session = const_cast<pane_table::PaneSession&>(*app.panes.find(pane));
+    if (!session.joined) continue;
+    const live_share::JoinedSessionMetadata published =
+        live_share::relay_state_snapshot(session.relay).metadata;
+    if (!published.label.empty()) session.label = published.label;
+    if (!published.folder.empty()) session.cwd = published.folder;
   }
 }
 

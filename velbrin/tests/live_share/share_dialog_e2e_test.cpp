@@ -289,6 +289,9 @@ TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellM
   (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_STATE}, {});
   EXPECT_TRUE(eventually([&] { return joined_folder() == (host_folder.path() / "sub").string(); }))
       << joined_folder();
+  // The guest's tab follows at its own next state refresh.
+  (void)app::app_update(apps.guest, app::RepaintTick{redraw::REDRAW_STATE}, apps.guest_context);
+  EXPECT_EQ(apps.guest.panes.find(apps.joined)->cwd, (host_folder.path() / "sub").string());
 
   // A name clicked now is the file in the folder the shell moved to.
   std::ofstream(host_folder.path() / "sub" / "inner.txt") << "inside sub";
