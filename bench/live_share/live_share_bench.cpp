@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "live_share/joiner_session.h"
+#include "live_share/joined_share.h"
 #include "live_share/share_room.h"
 #include "tests/support/broker_client.h"
 #include "vt/screen_text.h"
@@ -26,34 +26,10 @@ bool screen_shows(const session::Terminal& terminal, std::string_view text) {
   return vt::screen_contains_text(terminal.screen()->screen, text);
 }
 
-struct Joiner {
-  RelayHandle handle;
-  RelayInputQueue input = make_relay_input_queue();
-  SharedWakeup wakeup = std::make_shared<Wakeup>();
-  std::shared_ptr<session::Terminal> terminal;
-  std::thread engine;
-
-  explicit Joiner(const relay::Invite& invite) {
-    auto room = join_share_room(invite, wakeup);
-    if (!room) throw std::runtime_error(room.error());
-    terminal = room->bootstrap.terminal;
-    handle.commands = make_relay_command_queue();
-    handle.relay = make_relay_state(room->bootstrap.metadata, {});
-    handle.transfers = make_file_transfer_state();
-    engine =
-        std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), invite, handle, input, wakeup});
-  }
-  ~Joiner() {
-    (void)close_live_share_relays(handle);
-    wakeup->notify();
-    engine.join();
-  }
-};
-
-void wait_all(const std::vector<std::unique_ptr<Joiner>>& joiners, std::string_view marker) {
+void wait_all(const std::vector<std::unique_ptr<JoinedShare>>& joiners, std::string_view marker) {
   for (const auto& joiner : joiners)
     // Polled gently: the joiner's own parsing takes the same screen lock.
-    while (!screen_shows(*joiner->terminal, marker))
+    while (!screen_shows(*joiner->terminal(), marker))
       std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
@@ -66,8 +42,12 @@ void run_case(int joiner_count) {
   auto share = create_share_room({metadata, "bench", "Terminal", *url, true, host, nullptr, {}});
   if (!share) throw std::runtime_error(share.error());
   const auto invite = *(*share)->sharing()->record.with([](SharingState& s) { return *s.invite; });
-  std::vector<std::unique_ptr<Joiner>> joiners;
-  for (int i = 0; i < joiner_count; ++i) joiners.push_back(std::make_unique<Joiner>(invite));
+  std::vector<std::unique_ptr<JoinedShare>> joiners;
+  for (int i = 0; i < joiner_count; ++i) {
+    auto joined = join_share(invite, {}, {});
+    if (!joined) throw std::runtime_error(joined.error());
+    joiners.push_back(std::move(*joined));
+  }
 
   // Throughput: 64 MiB of 80-column text in 4 KiB reads, in bursts the 256-event relay queue holds.
   std::string line(78, 'x');

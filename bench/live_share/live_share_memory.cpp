@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "broker_support/broker_child.h"
-#include "live_share/joiner_session.h"
+#include "live_share/joined_share.h"
 #include "live_share/share_room.h"
 #include "vt/screen_text.h"
 
@@ -54,15 +54,10 @@ std::string read_line(int fd) {
 [[noreturn]] void run_joiner(int invite_in, int progress_out) {
   auto invite = relay::parse_invite(read_line(invite_in), true);
   if (!invite) _exit(2);
-  auto wakeup = std::make_shared<Wakeup>();
-  auto room = join_share_room(*invite, wakeup);
-  if (!room) _exit(3);
-  auto terminal = room->bootstrap.terminal;
-  RelayHandle handle{make_relay_command_queue(), make_relay_state(room->bootstrap.metadata, {}),
-                     make_file_transfer_state(), invite->sid};
-  std::thread engine(
-      run_share_joiner,
-      JoinerSessionInputs{std::move(*room), *invite, handle, make_relay_input_queue(), wakeup, {}});
+  auto joined = join_share(*invite, {}, {});
+  if (!joined) _exit(3);
+  const auto& terminal = (*joined)->terminal();
+  const RelayHandle& handle = (*joined)->handle();
   for (std::size_t burst = 0;; ++burst) {
     const auto marker = fmt::format("@burst-{}@", burst);
     for (;;) {

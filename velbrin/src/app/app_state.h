@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -435,6 +436,10 @@ struct App {
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
   std::uint64_t join_dialog_counter = 0;
+  // Files dropped on joined panes, by (pane, join): batches wait here and go to the host one after
+  // another; the front one is being read or sent.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<std::filesystem::path>>>
+      attachment_queues;
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;
   std::optional<WindowId> prompt_dialog;

@@ -13,6 +13,7 @@
 #include "app_paths/app_paths.h"
 #include "base/overloaded.h"
 #include "config/config_file.h"
+#include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
@@ -29,8 +30,11 @@
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
 #include "handlers/recent_shares.h"
+#include "handlers/relay_transfers.h"
 #include "handlers/session_reaping.h"
 #include "handlers/share_dialog.h"
+#include "handlers/share_metadata.h"
+#include "handlers/share_stop.h"
 #include "handlers/shutdown.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_zoom.h"
@@ -160,6 +164,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](RepaintTick& tick) {
         // A session's exit comes with the state reason.
         if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
+        handlers::publish_share_metadata(app);
+        handlers::follow_joined_metadata(app);
         return handlers::reap_exited_sessions(app);
       },
       [&](ExitPollTick&) {
@@ -198,8 +204,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return handlers::open_pane_context_menu(app, pane.pane, {menu->x, menu->y});
         if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
           return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
-        if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event))
+        if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {
+          // Paths stay unresolved only in joined panes: the file is the host's.
+          if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
+            return handlers::open_relay_path(app, pane.pane, relayed->candidate);
           return handlers::open_clicked_link(app, pane.pane, *link, context.desktop);
+        }
         if (std::holds_alternative<terminal_event::Refresh>(pane.event))
           return handlers::reformat_pane(app, pane.pane);
         if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
@@ -207,6 +217,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return Task{};
         }
         if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
+          if (std::optional<Task> attach = handlers::attach_clipboard_files(app, *context.clipboard))
+            return std::move(*attach);
           handlers::paste_into_focused_pane(app, *context.clipboard);
           return Task{};
         }
@@ -230,6 +242,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](WindowEvent& event) {
+        if (auto* dropped = std::get_if<FileDropped>(&event.event))
+          return handlers::attach_dropped_file(app, std::move(dropped->path));
         const auto* press = std::get_if<KeyPressed>(&event.event);
         if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
           return Task{};
@@ -327,6 +341,25 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](RotateShareInvite& rotate) {
         handlers::rotate_share_invite(app, PaneId{rotate.pane_slot});
+        return Task{};
+      },
+      [&](StopSharing& stop) {
+        handlers::stop_sharing(app, PaneId{stop.pane_slot});
+        return Task{};
+      },
+      [&](LeaveRelayedSession& leave) {
+        handlers::leave_relayed_session(app, PaneId{leave.pane_slot});
+        return Task{};
+      },
+      [&](AttachmentUploadDone& done) {
+        handlers::finish_attachment_upload(app, std::move(done));
+        return Task{};
+      },
+      [&](LiveShareAttachmentBatchStaged& staged) {
+        return handlers::finish_attachment_batch(app, std::move(staged));
+      },
+      [&](LiveShareDownloadStaged& staged) {
+        handlers::finish_relay_download(app, std::move(staged), context.desktop);
         return Task{};
       },
       [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },

@@ -20,11 +20,10 @@ class ShareHandle;
 
 namespace velbrin::app {
 
-// One file copied into the staging folder, ready for the relay.
+// One dropped file read into memory under a name that is safe on the host, ready for the relay.
 struct StagedAttachment {
   std::string name;
-  std::filesystem::path staged_path;
-  std::uint64_t size = 0;
+  std::vector<std::uint8_t> data;
   friend bool operator==(const StagedAttachment&, const StagedAttachment&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "desktop/file_url.h"
 #include "desktop/open_safety.h"
 #include "handlers/status_notice.h"
 
@@ -10,21 +11,6 @@ namespace velbrin::handlers {
 std::string file_display_name(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   return name.empty() ? path.string() : name;
-}
-
-std::string file_url(const std::filesystem::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const unsigned char c : path.string()) {
-    if (c == '%' || c == '#' || c == '?' || c <= 0x20 || c == 0x7F) {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 0x0F];
-    } else {
-      url += static_cast<char>(c);
-    }
-  }
-  return url;
 }
 
 bool hand_url_to_desktop(app::App& app, const std::string& url, desktop::DesktopOpener* desktop) {
@@ -44,7 +30,7 @@ void hand_file_to_desktop(app::App& app, const std::filesystem::path& path, desk
     show_status_notice(app, "won't run programs: " + file_display_name(absolute));
     return;
   }
-  if (hand_url_to_desktop(app, file_url(absolute), desktop))
+  if (hand_url_to_desktop(app, desktop::file_url(absolute), desktop))
     show_status_notice(app, "opened " + file_display_name(absolute));
 }
 

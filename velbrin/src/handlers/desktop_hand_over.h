@@ -13,10 +13,6 @@ namespace velbrin::handlers {
 // The file's name, else the whole path.
 std::string file_display_name(const std::filesystem::path& path);
 
-// Only characters that would change the meaning of a path inside a URL are escaped; percent
-// escapes and other URL syntax are the desktop's to read.
-std::string file_url(const std::filesystem::path& path);
-
 // False, with the notice "open failed: {url}", when there is no desktop or it refused.
 bool hand_url_to_desktop(app::App& app, const std::string& url, desktop::DesktopOpener* desktop);
 

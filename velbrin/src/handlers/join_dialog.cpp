@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app_paths/app_paths.h"
 #include "handlers/recent_shares.h"
 #include "handlers/share_dialog.h"
 #include "handlers/window_layout.h"
@@ -55,16 +56,20 @@ std::optional<app::AgentKind> kind_from_agent_name(std::string_view name) {
   return std::nullopt;
 }
 
-// Where files fetched from the host are staged.
+// Where files fetched from the host are staged: the per-user data folder, else a folder of the
+// system's temporary folder.
 std::filesystem::path download_folder() {
-  return std::filesystem::temp_directory_path() / "velbrin-live-share";
+  if (const auto& data = app_paths().data_dir) return *data;
+  return std::filesystem::temp_directory_path() / "velbrin";
 }
 
 // The join, run on the blocking pool; a session joined after an abort is dropped at once.
 Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation) {
   return app::perform_task([invite = std::move(invite), aborted, generation]() -> app::AppMessage {
     app::JoinResult result{{}, generation};
-    auto joined = live_share::join_share(invite, download_folder(), [] { redraw::request_state_redraw(); });
+    auto joined = live_share::join_share(
+        invite, download_folder(), [] { redraw::request_state_redraw(); },
+        [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); });
     if (!joined) {
       result.outcome = fail(joined.error());
     } else if (aborted->load()) {
@@ -162,12 +167,15 @@ Task finish_join(App& app, app::JoinResult result) {
   }
   pane_table::PaneSession session;
   session.label = metadata.label;
+  // The host's folder names the tab; links still resolve on the host (the pane is joined).
+  if (!metadata.folder.empty()) session.cwd = metadata.folder;
   session.agent = kind_from_agent_name(metadata.caption);
   session.program = "live-share";
   session.relay = joined->handle().relay;
   session.terminal = joined->terminal();
   session.writer = joined->input_writer();
   session.joined = joined;
+  session.joined_generation = result.attempt;
   session.exit_watch_armed = true;
   dialog->joining_room.reset();
   relay::SecretText invite = std::exchange(dialog->pending_invite, relay::SecretText());

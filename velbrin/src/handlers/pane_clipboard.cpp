@@ -33,10 +33,7 @@ bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clip
   return selected && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
-namespace {
-
-// As the program asked for pastes: between the markers with bracketed paste on.
-void paste_text(const pane_table::PaneSession& pane, std::string_view text) {
+void paste_text_into_pane(const pane_table::PaneSession& pane, std::string_view text) {
   bool bracketed = false;
   bool win32_input = false;
   {
@@ -48,8 +45,6 @@ void paste_text(const pane_table::PaneSession& pane, std::string_view text) {
   pane.writer->write(vt::encode_paste_for_terminal(text, bracketed, win32_input, false));
 }
 
-}  // namespace
-
 bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return false;
@@ -57,7 +52,7 @@ bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboar
   if (!pane || pane->exited->load()) return false;
   const auto text = clipboard.text();
   if (!text || !*text || (*text)->empty()) return false;
-  paste_text(*pane, **text);
+  paste_text_into_pane(*pane, **text);
   return true;
 }
 
@@ -88,7 +83,7 @@ bool insert_pane_selection(const app::App& app, dock::PaneId pane) {
     selected = session->view->selection_text_cache;
   }
   if (!selected || selected->empty()) return false;
-  paste_text(*session, *selected);
+  paste_text_into_pane(*session, *selected);
   return true;
 }
 

@@ -16,6 +16,9 @@ bool is_copy_chord(const input::KeyPress& key);
 // False when the pane has no selection.
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
+// As the pane's program asked for pastes: between the markers with bracketed paste on.
+void paste_text_into_pane(const pane_table::PaneSession& pane, std::string_view text);
+
 // False when no live pane is focused or the clipboard holds no text.
 bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard);
 

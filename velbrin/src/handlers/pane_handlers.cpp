@@ -5,6 +5,7 @@
 
 #include "actions/dock_actions.h"
 #include "app/key_conversion.h"
+#include "handlers/attachments.h"
 #include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
@@ -106,7 +107,9 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
     return std::move(*task);
   }
   if (is_paste_chord(key)) {
-    if (clipboard) paste_into_focused_pane(app, *clipboard);
+    if (!clipboard) return {};
+    if (std::optional<app::Task> attach = attach_clipboard_files(app, *clipboard)) return std::move(*attach);
+    paste_into_focused_pane(app, *clipboard);
     return {};
   }
   if (is_copy_chord(key)) {

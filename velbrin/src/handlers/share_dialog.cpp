@@ -1,17 +1,17 @@
 #include "handlers/share_dialog.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <filesystem>
 #include <string_view>
 
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
 #include "handlers/pane_menu.h"
+#include "handlers/share_metadata.h"
+#include "handlers/status_notice.h"
+#include "live_share/session_metadata_update.h"
 #include "live_share/share_link.h"
 #include "live_share/share_room.h"
+#include "pane_table/link_context.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 #include "ui_text/interface_language.h"
@@ -21,10 +21,6 @@ namespace {
 
 using app::App;
 using app::Task;
-
-void show_notice(App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
 
 pane_table::PaneSession* session_of(App& app, dock::PaneId pane) {
   return const_cast<pane_table::PaneSession*>(app.panes.find(pane));
@@ -40,47 +36,6 @@ std::optional<std::string> share_refusal(const pane_table::PaneSession* session)
                             live_share::live_share_state_snapshot(session->share).status))
     return "this session is already shared";
   return std::nullopt;
-}
-
-// The last component of the session's folder, else its title.
-std::string share_label(const pane_table::PaneSession& session) {
-  std::string_view folder = session.cwd ? std::string_view(*session.cwd) : std::string_view();
-  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-  const std::string name = std::filesystem::path(folder).filename().string();
-  return name.empty() ? session.label : name;
-}
-
-std::string kind_name(const pane_table::PaneSession& session) {
-  if (!session.agent) return "Shell";
-  switch (*session.agent) {
-    case app::AgentKind::ClaudeCode:
-      return "Claude Code";
-    case app::AgentKind::Codex:
-      return "Codex";
-    case app::AgentKind::OpenCode:
-      return "OpenCode";
-  }
-  return "Shell";
-}
-
-// This machine's name, where a local session runs.
-std::string machine_name() {
-  std::array<char, 256> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "localhost";
-  return name.data();
-}
-
-// What joiners see of the session; texts cut to what the sealed record allows.
-relay::payload::SessionMetadata share_metadata(const pane_table::PaneSession& session) {
-  relay::payload::SessionMetadata metadata;
-  metadata.label = relay::truncate_label(share_label(session), 1024);
-  metadata.caption = kind_name(session);
-  relay::SessionSummary summary;
-  summary.folder = relay::truncate_label(session.cwd.value_or(""), 8192);
-  summary.location = relay::truncate_label(machine_name(), 512);
-  if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
-  metadata.summary = std::move(summary);
-  return metadata;
 }
 
 std::optional<app::WindowId> share_window(const App& app, dock::PaneId pane) {
@@ -99,8 +54,6 @@ void abort_dialog_task(app::ShareDialog& dialog) {
   if (dialog.task) dialog.task->store(true);
   dialog.task.reset();
 }
-
-void refresh_session_views() { redraw::request_state_redraw(); }
 
 void drop_share(pane_table::PaneSession& session) {
   session.share_host.reset();
@@ -140,7 +93,7 @@ Task open_share_dialog(App& app, dock::PaneId pane) {
   close_pane_context_menus(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
-    if (!refusal->empty()) show_notice(app, *refusal);
+    if (!refusal->empty()) show_status_notice(app, *refusal);
     return {};
   }
   if (!window) return {};
@@ -217,10 +170,10 @@ Task start_sharing(App& app, bool isolated) {
   if (const auto refusal = share_refusal(session)) {
     if (refusal->empty()) return {};
     app.share_dialog.reset();
-    show_notice(app, *refusal);
+    show_status_notice(app, *refusal);
     return {};
   }
-  live_share::ShareRoomRequest request{share_metadata(*session),
+  live_share::ShareRoomRequest request{session_share_metadata(*session),
                                        share_label(*session),
                                        kind_name(*session),
                                        std::move(*url),
@@ -230,7 +183,15 @@ Task start_sharing(App& app, bool isolated) {
                                        [] { redraw::request_state_redraw(); },
                                        live_share::HostSessionPlace{},
                                        session->bell};
-  if (session->cwd) request.place.local_folder = *session->cwd;
+  // Paths joiners click resolve as the pane's own links do, in the folder its program is in then;
+  // attachments land in the session's folder.
+  request.place.links = pane_table::live_link_context(*session);
+  if (session->cwd) {
+    request.place.local_folder = *session->cwd;
+  } else if (const auto live = pane_table::pane_link_context(*session);
+             const auto* local = std::get_if<pathlink::LocalContext>(&live)) {
+    request.place.local_folder = local->cwd;
+  }
   abort_dialog_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   Task task = room_creation_task(std::move(request), dialog.task, pane.value, dialog.generation);
@@ -240,8 +201,10 @@ Task start_sharing(App& app, bool isolated) {
   dialog.connecting = true;
   dialog.error.reset();
   dialog.connect_started = std::chrono::steady_clock::now();
-  refresh_session_views();
-  return task;
+  refresh_session_views(app);
+  close_pane_context_menus(app);
+  // Shared sessions run here, so their status is this machine's to refresh.
+  return app::batch_two_tasks(std::move(task), app::task_done(app::PollLocalAgentStatus{}));
 }
 
 void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Clipboard* clipboard) {
@@ -259,17 +222,19 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
   if (result.outcome) {
     session->share_host = std::move(result.outcome->share);
     session->share = session->share_host->sharing();
+    (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
     app.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
-    show_notice(app, copied ? std::string("Live Share connected; browser link copied")
-                            : "session sharing started, but browser link copy failed: " + copied.error());
+    show_status_notice(app, copied
+                                ? std::string("Live Share connected; browser link copied")
+                                : "session sharing started, but browser link copy failed: " + copied.error());
   } else {
     drop_share(*session);
     dialog->connecting = false;
     dialog->error = result.outcome.error();
     dialog->connect_started.reset();
   }
-  refresh_session_views();
+  refresh_session_views(app);
 }
 
 bool share_connect_timed_out(const App& app, std::chrono::steady_clock::time_point now) {
@@ -290,7 +255,7 @@ void expire_share_connect(App& app, dock::PaneId pane, std::uint64_t generation)
     session->share_starting = false;
     drop_share(*session);
   }
-  refresh_session_views();
+  refresh_session_views(app);
 }
 
 bool close_share_dialog(App& app) {
@@ -300,7 +265,7 @@ bool close_share_dialog(App& app) {
   if (!dialog->connecting) return false;
   if (pane_table::PaneSession* session = session_of(app, dock::PaneId{dialog->pane_slot}))
     session->share_starting = false;
-  refresh_session_views();
+  refresh_session_views(app);
   return true;
 }
 
@@ -308,24 +273,24 @@ void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* 
   close_pane_context_menus(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
-    show_notice(app, "browser link copy failed: this session is not being shared");
+    show_status_notice(app, "browser link copy failed: this session is not being shared");
     return;
   }
   const auto copied = copy_link(session->share, clipboard);
-  show_notice(app, copied ? std::string("session browser link copied")
-                          : "browser link copy failed: " + copied.error());
+  show_status_notice(app, copied ? std::string("session browser link copied")
+                                 : "browser link copy failed: " + copied.error());
 }
 
 void rotate_share_invite(App& app, dock::PaneId pane) {
   close_pane_context_menus(app);
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_host) {
-    show_notice(app, "invite rotation failed: this session is not being shared");
+    show_status_notice(app, "invite rotation failed: this session is not being shared");
     return;
   }
   const bool queued = session->share_host->commands()->try_send(live_share::sharing_command::RevokeInvite{});
-  show_notice(app, queued ? "invite rotation requested"
-                          : "invite rotation failed: sharing command queue is unavailable");
+  show_status_notice(app, queued ? "invite rotation requested"
+                                 : "invite rotation failed: sharing command queue is unavailable");
 }
 
 }  // namespace velbrin::handlers

@@ -55,9 +55,13 @@ StagingResult stage_received_attachment(ReceivedAttachment attachment, const Hos
   return result;
 }
 
+LinkContextSource fixed_link_context(pathlink::LinkContext context) {
+  return [context = std::move(context)] { return context; };
+}
+
 FileWorkerResult run_file_worker(FileWorkerRequest request, const HostSessionPlace& place) {
   auto outcome = prepare_host_file(
-      pathlink::LinkCandidate{request.path, std::nullopt, request.kind}, place.links,
+      pathlink::LinkCandidate{request.path, std::nullopt, request.kind}, place.links(),
       {request.room_id, request.client_id, request.transfer_id, place.temp_folder, place.connect_helper});
   return {request.client_id, request.transfer_id, std::move(request.path), std::move(outcome)};
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +25,17 @@
 
 namespace velbrin::live_share {
 
+// Where a clicked path resolves now; asked again for every fetch, on the engine's pool.
+using LinkContextSource = std::function<pathlink::LinkContext()>;
+
+// A source that always answers `context`.
+LinkContextSource fixed_link_context(pathlink::LinkContext context);
+
 // Where the shared session runs: what a dropped file and a clicked path mean there.
 struct HostSessionPlace {
   attachments::AttachTarget target = attachments::target::Local{};
   std::filesystem::path local_folder;  // local staging writes land below it
-  pathlink::LinkContext links = pathlink::LocalContext{};
+  LinkContextSource links = fixed_link_context(pathlink::LocalContext{});
   std::filesystem::path temp_folder = std::filesystem::temp_directory_path();  // copies of remote files
   attachments::ConnectHelper connect_helper;  // none: the installed helper over ssh
 };

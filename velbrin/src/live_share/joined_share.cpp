@@ -1,7 +1,5 @@
 #include "live_share/joined_share.h"
 
-#include "live_share/joiner_session.h"
-
 namespace velbrin::live_share {
 
 JoinedShare::JoinedShare(RelayHandle handle, RelayInputQueue input, SharedWakeup wakeup,
@@ -13,13 +11,22 @@ JoinedShare::JoinedShare(RelayHandle handle, RelayInputQueue input, SharedWakeup
       metadata_(std::move(metadata)) {}
 
 JoinedShare::~JoinedShare() {
-  (void)close_live_share_relays(handle_);
-  wakeup_->notify();
+  (void)leave();
   if (engine_.joinable()) engine_.join();
 }
 
+expected<void, std::string> JoinedShare::leave() const {
+  auto closed = close_live_share_relays(handle_);
+  wakeup_->notify();
+  return closed;
+}
+
+RelayInputWriter JoinedShare::relay_writer() const {
+  return RelayInputWriter(input_, handle_.commands, handle_.relay, wakeup_);
+}
+
 std::shared_ptr<session::SessionWriter> JoinedShare::input_writer() const {
-  auto writer = std::make_shared<RelayInputWriter>(input_, handle_.commands, handle_.relay, wakeup_);
+  auto writer = std::make_shared<RelayInputWriter>(relay_writer());
   return std::make_shared<session::SessionWriter>([writer](std::string_view bytes) {
     [[maybe_unused]] auto ignored =
         writer->write_all(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -28,7 +35,8 @@ std::shared_ptr<session::SessionWriter> JoinedShare::input_writer() const {
 
 expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite& invite,
                                                                std::filesystem::path download_folder,
-                                                               RedrawHook redraw) {
+                                                               RedrawHook redraw,
+                                                               TerminalRedrawHook terminal_redraw) {
   SharedWakeup wakeup = std::make_shared<Wakeup>();
   auto room = join_share_room(invite, wakeup);
   if (!room) return fail(room.error());
@@ -37,9 +45,9 @@ expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invi
                      make_file_transfer_state(), invite.sid};
   auto joined = std::make_unique<JoinedShare>(handle, make_relay_input_queue(), wakeup,
                                               room->bootstrap.terminal, room->bootstrap.metadata);
-  joined->engine_ =
-      std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), invite, handle, joined->input_,
-                                                        wakeup, std::move(download_folder)});
+  joined->engine_ = std::thread(run_share_joiner,
+                                JoinerSessionInputs{std::move(*room), invite, handle, joined->input_, wakeup,
+                                                    std::move(download_folder), std::move(terminal_redraw)});
   return joined;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/expected.h"
+#include "live_share/joiner_session.h"
 #include "live_share/relay_handle.h"
 #include "relay/invite.h"
 #include "session/session_writer.h"
@@ -29,10 +30,14 @@ class JoinedShare {
   const JoinedSessionMetadata& metadata() const { return metadata_; }
   // The pane's input: every write goes to the host through the relay.
   std::shared_ptr<session::SessionWriter> input_writer() const;
+  RelayInputWriter relay_writer() const;
+  // Asks the engine to leave the room; the terminal stays as it was last seen.
+  expected<void, std::string> leave() const;
 
  private:
   friend expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite&,
-                                                                        std::filesystem::path, RedrawHook);
+                                                                        std::filesystem::path, RedrawHook,
+                                                                        TerminalRedrawHook);
   RelayHandle handle_;
   RelayInputQueue input_;
   SharedWakeup wakeup_;
@@ -42,9 +47,11 @@ class JoinedShare {
 };
 
 // Blocking: enters the room, bootstraps the terminal and starts the joiner engine.
-// `redraw` is asked for whenever the relay's state changes.
+// `redraw` is asked for whenever the relay's state changes, `terminal_redraw` whenever the
+// host's output or size changes the terminal.
 expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite& invite,
                                                                std::filesystem::path download_folder,
-                                                               RedrawHook redraw);
+                                                               RedrawHook redraw,
+                                                               TerminalRedrawHook terminal_redraw = {});
 
 }  // namespace velbrin::live_share

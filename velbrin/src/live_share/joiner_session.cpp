@@ -25,7 +25,8 @@ std::string_view text_of(const std::vector<std::uint8_t>& data) {
 }
 
 JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
-  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location};
+  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location,
+                               metadata.summary->folder};
 }
 
 bool final_join_error(relay::ControlErrorCode code) {
@@ -380,18 +381,22 @@ class JoinerSession {
     return std::nullopt;
   }
 
+  void redraw_terminal(session::RedrawClass redraw) const {
+    if (in_.terminal_redraw && redraw != session::RedrawClass::none) in_.terminal_redraw(redraw);
+  }
+
   std::optional<std::string> apply(relay::SealedPayload opened) {
     auto& terminal = *in_.room.bootstrap.terminal;
     if (auto* metadata = std::get_if<payload::SessionMetadata>(&opened)) {
       store_relay_session_metadata(in_.handle.relay, metadata_from_payload(*metadata));
     } else if (auto* output = std::get_if<payload::TerminalOutput>(&opened)) {
       if (auto fault = check_stream(output->terminal_seq)) return fault;
-      session::process_terminal_output_unshared(terminal, output->data);
-      in_.handle.relay->request_redraw();
+      // Output is a content redraw, paced like a local session's: the session state is unchanged.
+      redraw_terminal(session::process_terminal_output_unshared(terminal, output->data));
     } else if (auto* resize = std::get_if<payload::TerminalResize>(&opened)) {
       if (auto fault = check_stream(resize->terminal_seq)) return fault;
       if (session::resize_terminal_with_reflow(terminal, resize->columns, resize->rows))
-        in_.handle.relay->request_redraw();
+        redraw_terminal(session::RedrawClass::paced_content);
     } else if (std::holds_alternative<payload::SnapshotHeader>(opened) ||
                std::holds_alternative<payload::SnapshotChunk>(opened) ||
                std::holds_alternative<payload::SnapshotComplete>(opened)) {

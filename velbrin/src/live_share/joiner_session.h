@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,
     std::shared_ptr<session::Terminal> existing = {});
 
+// Asked for the redraw a change of the mirrored terminal needs, as the terminal decided it.
+using TerminalRedrawHook = std::function<void(session::RedrawClass)>;
+
 struct JoinerSessionInputs {
   JoinedRoom room;
   relay::Invite invite;  // to enter the room again after a broken connection
@@ -48,6 +52,7 @@ struct JoinerSessionInputs {
   RelayInputQueue input;
   SharedWakeup wakeup;
   std::filesystem::path download_folder;  // where files fetched from the host are stored
+  TerminalRedrawHook terminal_redraw;     // may be empty
 };
 
 // Follows the room until the user leaves or the room is lost, rejoining after a broken

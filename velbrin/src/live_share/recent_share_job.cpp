@@ -24,7 +24,7 @@ stores::RecentLiveShare recent_share_record(const std::string& room_id, const Jo
   return stores::RecentLiveShare{.room_id = room_id,
                                  .title = metadata.label,
                                  .tool = metadata.caption,
-                                 .project_path = {},
+                                 .project_path = metadata.folder,
                                  .host_label = metadata.host,
                                  .broker_host = broker_host_label(invite_text),
                                  .connected_at_ms = since_epoch < 0 ? 0 : since_epoch};

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "live_share/session_metadata_update.h"
 #include "live_share/texts.h"
 
 namespace velbrin::live_share {
@@ -116,9 +117,7 @@ expected<relay::Invite, std::string> build_share_invite(
 }
 
 expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomRequest request) {
-  if (auto valid = relay::validate_bounded_text(*request.metadata.summary); !valid)
-    return fail(fmt::format("Live Share session metadata is invalid: {}",
-                            relay::sealed_payload_error_text(valid.error())));
+  if (auto valid = check_session_metadata(request.metadata); !valid) return fail(valid.error());
   auto connection = connect_broker_socket(request.broker.text, kBrokerConnectTimeout);
   if (!connection) {
     if (connection.error().timed_out) return fail(std::string("Live Share broker connection timed out"));

@@ -77,6 +77,7 @@ struct JoinedSessionMetadata {
   std::string label;
   std::string caption;
   std::string host;
+  std::string folder;  // the host session's working folder
   bool operator==(const JoinedSessionMetadata&) const = default;
 };
 

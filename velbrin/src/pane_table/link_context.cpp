@@ -17,14 +17,28 @@ std::optional<std::string> current_folder_of(const os::ChildProcessHandle& child
   return folder.string();
 }
 
+pathlink::LinkContext local_link_context(const os::ChildProcessHandle* child, bool exited,
+                                         const std::optional<std::string>& cwd) {
+  std::optional<std::string> folder;
+  if (child != nullptr && !exited) folder = current_folder_of(*child);
+  if (!folder) folder = cwd;
+  if (!folder || folder->empty()) return pathlink::UrlsOnlyContext{};
+  return pathlink::LocalContext{*folder};
+}
+
 }  // namespace
 
 pathlink::LinkContext pane_link_context(const PaneSession& session) {
-  std::optional<std::string> folder;
-  if (session.child && !session.exited->load()) folder = current_folder_of(*session.child);
-  if (!folder) folder = session.cwd;
-  if (!folder || folder->empty()) return pathlink::UrlsOnlyContext{};
-  return pathlink::LocalContext{*folder};
+  // A joined pane shows the host's files: the host resolves them when one is asked for.
+  if (session.joined) return pathlink::DeferredContext{};
+  return local_link_context(session.child.get(), session.exited->load(), session.cwd);
+}
+
+std::function<pathlink::LinkContext()> live_link_context(const PaneSession& session) {
+  if (session.joined) return [] { return pathlink::LinkContext(pathlink::DeferredContext{}); };
+  return [child = session.child, exited = session.exited, cwd = session.cwd] {
+    return local_link_context(child.get(), exited->load(), cwd);
+  };
 }
 
 }  // namespace velbrin::pane_table

@@ -3,6 +3,7 @@
 // Where the links that a pane shows lead: relative paths resolve against the folder its program
 // is in now (the shell's folder follows every cd), else the folder the session started in.
 
+#include <functional>
 #include <optional>
 
 #include "pane_table/pane_table.h"
@@ -10,7 +11,11 @@
 
 namespace velbrin::pane_table {
 
-// Web addresses only when no folder is known.
+// Web addresses only when no folder is known; paths left to the host in a joined pane.
 pathlink::LinkContext pane_link_context(const PaneSession& session);
+
+// The same, worked out again at each call from the session's program and folder: for work that
+// runs later, on another thread.
+std::function<pathlink::LinkContext()> live_link_context(const PaneSession& session);
 
 }  // namespace velbrin::pane_table

@@ -49,6 +49,8 @@ struct PaneSession {
   std::shared_ptr<live_share::ShareHandle> share_host;  // dropping the last copy stops sharing
   live_share::SharedRelayState relay;
   std::shared_ptr<live_share::JoinedShare> joined;  // a joined session's engine; leaves the room when dropped
+  // The join that made this pane: results of its transfers are not taken by a later session in the slot.
+  std::uint64_t joined_generation = 0;
   std::shared_ptr<session::Terminal> terminal;
   std::shared_ptr<session::SessionWriter> writer;
   // Released with the pane: a child that still runs is hung up, then killed.

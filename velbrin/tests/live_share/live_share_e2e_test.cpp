@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "cut_proxy.h"
 #include "share_fixture.h"
 #include "tests/support/broker_client.h"
@@ -140,6 +143,40 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
                RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
       },
       30s));
+  shell.spawn.writer->write("exit\n");
+}
+
+// The joined pane is drawn for the host's output alone: the terminal asks for its paced content
+// redraw, as a local session's does, and the session state is not touched.
+TEST(LiveShareEndToEnd, HostOutputIsDrawnInTheJoinedPaneWithoutAStateChange) {
+  RunningBroker broker;
+  auto shell = start_shell();
+  auto share = share_shell(shell, broker.port());
+  std::atomic<int> state_redraws{0};
+  std::atomic<int> content_redraws{0};
+  std::atomic<int> other_redraws{0};
+  auto joined = join_share(
+      invite_of(*share), {}, [&] { ++state_redraws; },
+      [&](session::RedrawClass kind) {
+        ++(kind == session::RedrawClass::paced_content ? content_redraws : other_redraws);
+      });
+  ASSERT_TRUE(joined) << joined.error();
+  const auto& terminal = *(*joined)->terminal();
+  ASSERT_TRUE(eventually([&] { return screen_text(terminal) == screen_text(*shell.terminal); }));
+  // Joining itself changed the relay's state; nothing else may.
+  ASSERT_TRUE(eventually([&] {
+    const int seen = state_redraws;
+    std::this_thread::sleep_for(100ms);
+    return state_redraws == seen;
+  }));
+  const int states = state_redraws;
+  const int contents = content_redraws;
+
+  shell.spawn.writer->write("echo drawn-$((6*7))\n");
+  EXPECT_TRUE(eventually([&] { return shows(terminal, "drawn-42"); }));
+  EXPECT_GT(content_redraws.load(), contents);
+  EXPECT_EQ(state_redraws.load(), states);
+  EXPECT_EQ(other_redraws.load(), 0);
   shell.spawn.writer->write("exit\n");
 }
 

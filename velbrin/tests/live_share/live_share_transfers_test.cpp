@@ -49,7 +49,7 @@ struct SharedRoom {
   std::unique_ptr<ShareHandle> share =
       share_shell(shell, broker.port(),
                   HostSessionPlace{attachments::target::Local{}, host_folder.path(),
-                                   pathlink::LocalContext{host_folder.path().string()}});
+                                   fixed_link_context(pathlink::LocalContext{host_folder.path().string()})});
   Joiner joiner{invite_of(*share), downloads.path()};
 
   ~SharedRoom() {

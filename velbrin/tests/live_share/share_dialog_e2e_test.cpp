@@ -3,11 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "desktop/desktop_opener.h"
+#include "live_share/host_files.h"
+#include "live_share/joined_share.h"
+#include "redraw/redraw_signal.h"
 #include "secrets/memory_secret_store.h"
 #include "share_fixture.h"
 #include "stores/recent_live_shares.h"
+#include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
 namespace velbrin::live_share {
@@ -41,10 +52,12 @@ app::App app_with_window(std::uint16_t broker_port) {
   return app;
 }
 
-// Runs the task's one blocking job here and hands its message to the application.
+// Runs the task's one blocking job here, as the pool would, and hands its message back.
 void run_job(app::App& app, app::Task task, const app::UpdateContext& context) {
-  ASSERT_EQ(task.items.size(), 1u);
-  (void)app::app_update(app, std::get<app::BlockingJob>(task.items.front()).run(), context);
+  const auto job = std::ranges::find_if(
+      task.items, [](const app::TaskItem& item) { return std::holds_alternative<app::BlockingJob>(item); });
+  ASSERT_NE(job, task.items.end());
+  (void)app::app_update(app, std::get<app::BlockingJob>(*job).run(), context);
 }
 
 TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsShell) {
@@ -73,11 +86,13 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   EXPECT_FALSE(app.share_dialog->use_other_server);
 
   app::Task start = app::app_update(app, app::ShareConnect{}, context);
-  ASSERT_EQ(start.items.size(), 1u);
+  // The room is made on the blocking pool; the session's status is refreshed beside it.
+  ASSERT_EQ(start.items.size(), 2u);
+  const auto* refresh = std::get_if<app::ReadyMessage>(&start.items.back());
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_NE(refresh->message.get_if<app::PollLocalAgentStatus>(), nullptr);
   EXPECT_TRUE(app.panes.find(pane)->share_starting);
-  // The blocking pool's part, run here.
-  app::AppMessage created = std::get<app::BlockingJob>(start.items.front()).run();
-  (void)app::app_update(app, std::move(created), context);
+  run_job(app, std::move(start), context);
 
   const pane_table::PaneSession& session = *app.panes.find(pane);
   ASSERT_TRUE(session.share_host) << (app.share_dialog && app.share_dialog->error ? *app.share_dialog->error
@@ -186,6 +201,159 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   EXPECT_TRUE(eventually(
       [&] { return live_share_state_snapshot(host.panes.find(shared)->share).connected_viewers == 0; }));
   shell.spawn.writer->write("exit\n");
+}
+
+class RecordingDesktop final : public desktop::DesktopOpener {
+ public:
+  bool open_url(const std::string& url) override {
+    urls.push_back(url);
+    return true;
+  }
+  std::vector<std::string> urls;
+};
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Downloads are staged in the per-user data folder: this test process's own. The folder is
+// resolved once per process, so a whole-binary run keeps whichever one an earlier test set.
+struct UserFolder {
+  testing_support::TempFolder folder;
+  UserFolder() { ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1); }
+};
+
+// Removes a staged download with its transfer folder, then its room folder and the download
+// folder when nothing else is left in them.
+void remove_download(const std::filesystem::path& staged) {
+  discard_staged_file(staged);
+  std::error_code ignored;
+  std::filesystem::remove(staged.parent_path().parent_path(), ignored);
+  std::filesystem::remove(staged.parent_path().parent_path().parent_path(), ignored);
+}
+
+// A host App sharing a shell that works in `folder`, and a guest App that joined it through its
+// join dialog.
+struct JoinedApps {
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  app::App host = app_with_window(broker.port());
+  dock::PaneId shared;
+  RecordingClipboard clipboard;
+  app::App guest = app_with_window(broker.port());
+  dock::PaneId joined;
+  RecordingDesktop desktop;
+  app::UpdateContext guest_context{.desktop = &desktop};
+
+  explicit JoinedApps(const std::filesystem::path& folder) {
+    shell.spawn.writer->write("cd '" + folder.string() + "' && echo in-folder\n");
+    EXPECT_TRUE(eventually([&] { return shows(*shell.terminal, "in-folder\n"); }));
+    shared =
+        host.panes.insert({.label = "shell",
+                           .cwd = folder.string(),
+                           .terminal = shell.terminal,
+                           .writer = shell.spawn.writer,
+                           .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+    const app::UpdateContext host_context{.clipboard = &clipboard};
+    (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
+    run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);
+
+    (void)app::app_update(guest, app::OpenJoinDialog{}, guest_context);
+    (void)app::app_update(guest, app::JoinInviteChanged{clipboard.copied}, guest_context);
+    run_job(guest, app::app_update(guest, app::SubmitJoinInvite{}, guest_context), guest_context);
+    const app::WindowState& window = guest.window_states.at(app::WindowId{1});
+    joined = window.dock.tabs_of(*window.dock.focused)->panes.front();
+  }
+  ~JoinedApps() { shell.spawn.writer->write("exit\n"); }
+};
+
+TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellMovedTo) {
+  testing_support::TempFolder host_folder;
+  std::filesystem::create_directory(host_folder.path() / "sub");
+  UserFolder downloads_land_here;
+  JoinedApps apps(host_folder.path());
+  const auto joined_folder = [&] {
+    return relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder;
+  };
+  ASSERT_EQ(joined_folder(), host_folder.path().string());
+
+  apps.shell.spawn.writer->write("cd sub && echo moved\n");
+  ASSERT_TRUE(eventually([&] { return shows(*apps.shell.terminal, "moved\n"); }));
+  // Output alone publishes nothing; a session-state refresh does.
+  (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_CONTENT}, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(joined_folder(), host_folder.path().string());
+  (void)app::app_update(apps.host, app::RepaintTick{redraw::REDRAW_STATE}, {});
+  EXPECT_TRUE(eventually([&] { return joined_folder() == (host_folder.path() / "sub").string(); }))
+      << joined_folder();
+  // The guest's tab follows at its own next state refresh.
+  (void)app::app_update(apps.guest, app::RepaintTick{redraw::REDRAW_STATE}, apps.guest_context);
+  EXPECT_EQ(apps.guest.panes.find(apps.joined)->cwd, (host_folder.path() / "sub").string());
+
+  // A name clicked now is the file in the folder the shell moved to.
+  std::ofstream(host_folder.path() / "sub" / "inner.txt") << "inside sub";
+  const app::AppMessage click = app::PaneTerminalEvent{
+      app::terminal_event::OpenLink{
+          pathlink::Unresolved{{"inner.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
+          0},
+      apps.joined};
+  run_job(apps.guest, app::app_update(apps.guest, click, apps.guest_context), apps.guest_context);
+  ASSERT_EQ(apps.desktop.urls.size(), 1u) << apps.guest.status_notice->text;
+  const std::filesystem::path staged = apps.desktop.urls.front().substr(std::string_view("file://").size());
+  EXPECT_EQ(file_text(staged), "inside sub");
+  remove_download(staged);
+}
+
+TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFetches) {
+  testing_support::TempFolder host_folder;
+  testing_support::TempFolder guest_folder;
+  UserFolder downloads_land_here;
+  std::ofstream(host_folder.path() / "report.txt") << "from the host";
+  std::ofstream(guest_folder.path() / "drop.txt") << "from the guest";
+  JoinedApps apps(host_folder.path());
+  ASSERT_TRUE(apps.host.panes.find(apps.shared)->share_host);
+  ASSERT_TRUE(apps.guest.panes.find(apps.joined)->joined);
+  // The guest knows the host session's folder; its tab is named after it.
+  EXPECT_EQ(relay_state_snapshot(apps.guest.panes.find(apps.joined)->relay).metadata.folder,
+            host_folder.path().string());
+  EXPECT_EQ(apps.guest.panes.find(apps.joined)->cwd, host_folder.path().string());
+
+  // A file dropped on the guest's window goes to its joined pane and is stored in the host's folder.
+  run_job(apps.guest,
+          app::app_update(apps.guest, app::WindowEvent{app::FileDropped{guest_folder.path() / "drop.txt"}},
+                          apps.guest_context),
+          apps.guest_context);
+  EXPECT_EQ(apps.guest.status_notice->text, "queued attachment batch");
+  const auto uploads = host_folder.path() / ".velbrin" / "upload";
+  EXPECT_TRUE(eventually([&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(uploads, error))
+      if (file_text(entry.path()) == "from the guest") return true;
+    return false;
+  }));
+
+  // A fetch waits for the upload to finish on the guest's side too.
+  const FileTransferState& transfers = apps.guest.panes.find(apps.joined)->joined->handle().transfers;
+  EXPECT_TRUE(
+      eventually([&] { return transfers->with([](FileTransferCounts& c) { return c.queued_count; }) == 0; }));
+
+  // A file name clicked in the joined pane is fetched from the host, staged here and opened.
+  const app::AppMessage click = app::PaneTerminalEvent{
+      app::terminal_event::OpenLink{
+          pathlink::Unresolved{{"report.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
+          0},
+      apps.joined};
+  run_job(apps.guest, app::app_update(apps.guest, click, apps.guest_context), apps.guest_context);
+  ASSERT_EQ(apps.desktop.urls.size(), 1u) << apps.guest.status_notice->text;
+  const std::filesystem::path staged = apps.desktop.urls.front().substr(std::string_view("file://").size());
+  EXPECT_EQ(apps.guest.status_notice->text, "opened " + staged.string());
+  EXPECT_EQ(file_text(staged), "from the host");
+  EXPECT_EQ(staged.filename(), "report.txt");
+  EXPECT_EQ(staged.parent_path().parent_path().parent_path().filename(), "live-share-open");
+  remove_download(staged);
 }
 
 }  // namespace

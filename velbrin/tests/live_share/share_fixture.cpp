@@ -77,22 +77,20 @@ relay::Invite invite_of(const ShareHandle& share) {
   return *share.sharing()->record.with([](SharingState& s) { return *s.invite; });
 }
 
-Joiner::Joiner(const relay::Invite& invite, std::filesystem::path download_folder) {
-  auto room = join_share_room(invite, wakeup);
-  if (!room) throw std::runtime_error(room.error());
-  terminal = room->bootstrap.terminal;
-  handle.commands = make_relay_command_queue();
-  handle.relay = make_relay_state(room->bootstrap.metadata, {});
-  handle.transfers = make_file_transfer_state();
-  handle.room_id = invite.sid;
-  engine = std::thread(run_share_joiner, JoinerSessionInputs{std::move(*room), invite, handle, input, wakeup,
-                                                             std::move(download_folder)});
+namespace {
+
+std::unique_ptr<JoinedShare> joined_or_throw(const relay::Invite& invite,
+                                             std::filesystem::path download_folder) {
+  auto joined = join_share(invite, std::move(download_folder), {});
+  if (!joined) throw std::runtime_error(joined.error());
+  return std::move(*joined);
 }
 
-Joiner::~Joiner() {
-  close_live_share_relays(handle);
-  wakeup->notify();
-  engine.join();
-}
+}  // namespace
+
+Joiner::Joiner(const relay::Invite& invite, std::filesystem::path download_folder)
+    : share(joined_or_throw(invite, std::move(download_folder))),
+      handle(share->handle()),
+      terminal(share->terminal()) {}
 
 }  // namespace velbrin::live_share::testing

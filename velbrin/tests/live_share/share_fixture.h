@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "live_share/joiner_session.h"
+#include "live_share/joined_share.h"
 #include "live_share/share_room.h"
 #include "session/session_spawn.h"
 #include "testing/eventually.h"
@@ -35,16 +35,14 @@ std::unique_ptr<ShareHandle> share_shell(const HostShell& shell, std::uint16_t p
                                          HostSessionPlace place = {});
 relay::Invite invite_of(const ShareHandle& share);
 
+// A joiner following a room, made as the application's join makes it; leaves when dropped.
 struct Joiner {
-  RelayHandle handle;
-  RelayInputQueue input = make_relay_input_queue();
-  SharedWakeup wakeup = std::make_shared<Wakeup>();
-  std::shared_ptr<session::Terminal> terminal;
-  std::thread engine;
-
   explicit Joiner(const relay::Invite& invite, std::filesystem::path download_folder = {});
-  ~Joiner();
-  RelayInputWriter writer() { return RelayInputWriter(input, handle.commands, handle.relay, wakeup); }
+  RelayInputWriter writer() const { return share->relay_writer(); }
+
+  std::unique_ptr<JoinedShare> share;
+  const RelayHandle& handle;
+  std::shared_ptr<session::Terminal> terminal;
 };
 
 }  // namespace velbrin::live_share::testing

@@ -91,6 +91,15 @@ TEST(RecentShareRecord, TheBrokerIsNamedByItsHostAndExplicitPort) {
       0);
 }
 
+TEST(RecentShareRecord, TheHostsDescriptionGivesTheRowItsTexts) {
+  const auto record = live_share::recent_share_record("room", {"api", "Codex", "build-box", "/srv/api"}, "x",
+                                                      std::chrono::system_clock::now());
+  EXPECT_EQ(record.title, "api");
+  EXPECT_EQ(record.tool, "Codex");
+  EXPECT_EQ(record.host_label, "build-box");
+  EXPECT_EQ(record.project_path, "/srv/api");
+}
+
 constexpr app::WindowId kWindow{4};
 
 struct Fixture {

@@ -149,8 +149,12 @@ TEST(ShareDialog, StartRunsTheRoomCreationOnTheBlockingPoolAndLocksTheDialog) {
   Fixture f;
   const std::uint64_t opened = (f.send(app::OpenShareDialog{f.pane.value}), f.app.share_dialog->generation);
   app::Task task = f.start_with("  ws://127.0.0.1:9/ws  ");
-  ASSERT_EQ(task.items.size(), 1u);
+  // The room is made on the blocking pool; the local session's status is refreshed beside it.
+  ASSERT_EQ(task.items.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(task.items.front()));
+  const auto* refresh = std::get_if<app::ReadyMessage>(&task.items.back());
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_NE(refresh->message.get_if<app::PollLocalAgentStatus>(), nullptr);
   const app::ShareDialog& dialog = *f.app.share_dialog;
   EXPECT_TRUE(dialog.connecting);
   EXPECT_TRUE(dialog.connect_started.has_value());

@@ -1,0 +1,25 @@
+#pragma once
+
+// Files dropped on a pane or pasted into it reach the pane's program as paths it can open: a
+// local session gets them mentioned as they are, a joined session sends them to its host.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "clipboard/clipboard.h"
+
+namespace velbrin::handlers {
+
+// A file dropped on a window goes to the window's focused pane.
+app::Task attach_dropped_file(app::App& app, std::filesystem::path file);
+// Files on the clipboard pasted into a joined pane are attached like dropped ones; none when the
+// focused pane is not joined or the clipboard holds no files (the paste is then text).
+std::optional<app::Task> attach_clipboard_files(app::App& app, clipboard::Clipboard& clipboard);
+app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<std::filesystem::path> files);
+// The attached paths are mentioned in the pane, as the program's input, when it is still there.
+void finish_attachment_upload(app::App& app, app::AttachmentUploadDone done);
+
+}  // namespace velbrin::handlers

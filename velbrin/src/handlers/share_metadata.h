@@ -1,0 +1,29 @@
+#pragma once
+
+// What joiners see of a shared session, and keeping every running room's copy of it current.
+
+#include <string>
+
+#include "app/app_state.h"
+#include "relay/sealed_payload.h"
+
+namespace velbrin::handlers {
+
+// The last component of the session's folder, else its title.
+std::string share_label(const pane_table::PaneSession& session);
+// "Claude Code", "Codex", "OpenCode" or "Shell".
+std::string kind_name(const pane_table::PaneSession& session);
+
+// The session's description for joiners, texts cut to what the sealed record allows. The folder
+// is the one the session's program is in now, else the one it started in, else its title.
+relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSession& session);
+
+// Pushes every shared pane's current description to its room; failures wait for the next call.
+void publish_share_metadata(app::App& app);
+// Joined panes take the name and folder their host last published.
+void follow_joined_metadata(app::App& app);
+// After a change to a pane's sharing: rooms get the current descriptions, the views follow at the
+// next redraw.
+void refresh_session_views(app::App& app);
+
+}  // namespace velbrin::handlers
