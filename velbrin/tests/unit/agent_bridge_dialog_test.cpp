@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "agent_bridge/desktop_executor_task.h"
 #include "agent_bridge/host_bridge_task.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "bridge_launch/bridge_launch.h"
 #include "relay/invite.h"
+#include "testing/eventually.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::app {
 namespace {
@@ -283,6 +289,72 @@ TEST(AgentBridgeDialog, HostActionsWithoutAReadyBridgeOnlyShowANotice) {
     EXPECT_EQ(f.notice(), c.notice);
     EXPECT_EQ(f.dialog().host_step, before);
   }
+}
+
+// A stand-in agent on PATH: it writes its arguments and the two bridge variables, then waits.
+class FakeAgentOnPath {
+ public:
+  explicit FakeAgentOnPath(const char* name) : old_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    const auto script = folder_.path() / name;
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "{ printf '%s\\n' \"$@\"; echo \"endpoint=$VELBRIN_AGENT_BRIDGE_ENDPOINT\"; "
+                          << "echo \"token=$VELBRIN_AGENT_BRIDGE_TOKEN\"; } > '" << record().string()
+                          << ".part'\n"
+                          << "mv '" << record().string() << ".part' '" << record().string() << "'\n"
+                          << "exec sleep 30\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ::setenv("PATH", (folder_.path().string() + ":" + old_path_).c_str(), 1);
+  }
+  ~FakeAgentOnPath() { ::setenv("PATH", old_path_.c_str(), 1); }
+  std::filesystem::path record() const { return folder_.path() / "record.txt"; }
+  std::string recorded() const {
+    std::stringstream text;
+    text << std::ifstream(record()).rdbuf();
+    return text.str();
+  }
+
+ private:
+  testing_support::TempFolder folder_;
+  std::string old_path_;
+};
+
+TEST(AgentBridgeDialog, StartAgentRunsTheAgentInANewTabWithTheBridgeConfiguration) {
+  FakeAgentOnPath claude("claude");
+  testing_support::TempFolder work;
+  Fixture f;
+  f.send(OpenAgentBridgeDialog{});
+  f.running_host();
+  f.dialog().host_step = HostBridgeStep::ClientConnected;
+  f.dialog().host_folder = " " + work.path().string() + " ";
+  EXPECT_TRUE(f.bridge(m::StartAgent{}).empty());
+  ASSERT_EQ(f.notice(), "Host Agent started with Agent Bridge");
+  EXPECT_EQ(f.dialog().host_step, HostBridgeStep::AgentRunning);
+
+  const dock::DockTree& dock = f.app.window_states.at(kWindow).dock;
+  const std::optional<dock::TabsView> tabs = dock.tabs_of(*dock.focused);
+  ASSERT_TRUE(tabs.has_value());
+  ASSERT_FALSE(tabs->panes.empty());
+  const dock::PaneId pane = tabs->panes.back();
+  EXPECT_EQ(tabs->active, tabs->panes.size() - 1);
+  const pane_table::PaneSession* session = f.app.panes.find(pane);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->agent, AgentKind::ClaudeCode);
+  EXPECT_EQ(session->cwd, work.path().string());
+  ASSERT_TRUE(f.app.agent_bridge.agent_configs.contains(pane));
+  const auto config = f.app.agent_bridge.agent_configs.at(pane)->config_file();
+  ASSERT_TRUE(config.has_value());
+  EXPECT_TRUE(std::filesystem::exists(*config));
+
+  ASSERT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(claude.record()); }));
+  const std::string recorded = claude.recorded();
+  EXPECT_NE(recorded.find("--mcp-config\n" + config->string() + "\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("endpoint=127.0.0.1:9\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("token=secret\n"), std::string::npos) << recorded;
+
+  // Dropping the pane's record removes the generated configuration.
+  const auto folder = *f.app.agent_bridge.agent_configs.at(pane)->folder();
+  f.app.agent_bridge.agent_configs.erase(pane);
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST(AgentBridgeDialog, StartExecutorChecksTheFormInOrder) {
