@@ -14,6 +14,7 @@ namespace {
 
 using app::App;
 using app::Task;
+using app::WindowId;
 namespace m = app::agent_bridge_message;
 
 // 0 is never a run number: it means no run is awaited.
@@ -38,6 +39,15 @@ Task run_smoke_test(App& app) {
   dialog.smoke_failed.reset();
   app.agent_bridge.self_test_generation = next_run_number(app.agent_bridge.self_test_counter);
   return bridge_self_test_task(app.agent_bridge.self_test_generation);
+}
+
+// The picker's folder goes into the field `Edit` sets; a cancelled picker empties the field.
+template <class Edit>
+Task pick_folder_task(WindowId window) {
+  return app::window_action_task(app::WindowAction{window, app::PickFolder{}}, [](app::WindowReply reply) {
+    const auto* picked = std::get_if<app::PickedFolder>(&reply);
+    return app::AppMessage(app::AgentBridgeDialogMessage{Edit{picked ? picked->path.value_or("") : ""}});
+  });
 }
 
 void replace_invite(app::AgentBridgeDialog& dialog, std::string text) {
@@ -121,8 +131,8 @@ Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipb
             dialog.approved_command = std::move(set.text);
             return Task{};
           },
-          [&](m::BrowseHostFolder&) { return Task{}; },
-          [&](m::BrowseClientFolder&) { return Task{}; },
+          [&](m::BrowseHostFolder&) { return pick_folder_task<m::SetHostFolder>(dialog.window); },
+          [&](m::BrowseClientFolder&) { return pick_folder_task<m::SetClientFolder>(dialog.window); },
           [&](m::CreateBridge&) { return create_host_bridge(app); },
           [&](m::CopyInvite&) {
             copy_host_bridge_invite(app, clipboard);

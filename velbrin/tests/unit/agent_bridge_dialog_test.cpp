@@ -154,6 +154,35 @@ TEST(AgentBridgeDialog, EditsStoreTheirWholeTextInTheirField) {
   EXPECT_EQ(f.dialog().client_target, ClientTarget::SshHost);
 }
 
+TEST(AgentBridgeDialog, BrowseAsksTheDialogsWindowForAFolderAndFillsOnlyItsField) {
+  struct Case {
+    AgentBridgeMessage browse;
+    WindowReply reply;
+    std::string host_folder;
+    std::string client_folder;
+  };
+  const Case cases[] = {
+      {m::BrowseHostFolder{}, PickedFolder{"/srv/chosen"}, "/srv/chosen", "/kept"},
+      {m::BrowseHostFolder{}, PickedFolder{}, "", "/kept"},
+      {m::BrowseClientFolder{}, PickedFolder{"/srv/chosen"}, "/kept", "/srv/chosen"},
+      {m::BrowseClientFolder{}, PickedFolder{}, "/kept", ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.send(OpenAgentBridgeDialog{});
+    f.dialog().host_folder = "/kept";
+    f.dialog().client_folder = "/kept";
+    handle_window_focused(f.app, kOtherWindow);
+    Task task = f.bridge(c.browse);
+    ASSERT_EQ(task.items.size(), 1u);
+    auto& item = std::get<WindowActionItem>(task.items.front());
+    EXPECT_EQ(item.action, (WindowAction{kWindow, PickFolder{}}));
+    f.send(item.reply(c.reply));
+    EXPECT_EQ(f.dialog().host_folder, c.host_folder);
+    EXPECT_EQ(f.dialog().client_folder, c.client_folder);
+  }
+}
+
 TEST(AgentBridgeDialog, CreateBridgeChecksTheUrlAndStartsOnce) {
   Fixture f;
   f.send(OpenAgentBridgeDialog{});
