@@ -380,10 +380,14 @@ TEST(AgentBridgeDialog, StartAgentRunsTheAgentInANewTabWithTheBridgeConfiguratio
   EXPECT_NE(recorded.find("endpoint=127.0.0.1:9\n"), std::string::npos) << recorded;
   EXPECT_NE(recorded.find("token=secret\n"), std::string::npos) << recorded;
 
-  // Dropping the pane's record removes the generated configuration.
+  // Once the pane is closed, the next agent's start removes its generated configuration.
   const auto folder = *f.app.agent_bridge.agent_configs.at(pane)->folder();
-  f.app.agent_bridge.agent_configs.erase(pane);
+  f.app.panes.remove(pane);
+  f.dialog().host_step = HostBridgeStep::ClientConnected;
+  f.bridge(m::StartAgent{});
+  ASSERT_EQ(f.notice(), "Host Agent started with Agent Bridge");
   EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_EQ(f.app.agent_bridge.agent_configs.size(), 1u);
 }
 
 TEST(AgentBridgeDialog, StartExecutorChecksTheFormInOrder) {
