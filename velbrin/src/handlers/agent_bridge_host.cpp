@@ -61,7 +61,11 @@ std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent ag
   const app::AgentKind kind =
       agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
   auto pane = pane_table::start_pane_session(app, command, title, {}, kind);
-  if (!pane || !actions::dock_as_new_tab(app, *pane)) return std::nullopt;
+  if (!pane) return std::nullopt;
+  if (!actions::dock_as_new_tab(app, *pane)) {
+    app.panes.remove(*pane);  // its session ends as it goes
+    return std::nullopt;
+  }
   return *pane;
 }
 
@@ -71,7 +75,7 @@ Task create_host_bridge(App& app) {
   auto& dialog = app.agent_bridge_dialog;
   if (!dialog || app.agent_bridge.host || app.agent_bridge.host_pending) return {};
   const std::string url = trimmed(dialog->broker_url);
-  // Syntax only; whether a plain ws:// broker is acceptable is the bridge's own check.
+  // The broker address rules: wss:// anywhere, plain ws:// only on this machine.
   auto parsed = relay::parse_broker_url(url, true);
   if (!parsed) {
     dialog->host_error = "Broker URL is invalid.";

@@ -186,10 +186,14 @@ TEST(AgentBridgeDialog, BrowseAsksTheDialogsWindowForAFolderAndFillsOnlyItsField
 TEST(AgentBridgeDialog, CreateBridgeChecksTheUrlAndStartsOnce) {
   Fixture f;
   f.send(OpenAgentBridgeDialog{});
-  f.bridge(m::SetBrokerUrl{"not a url"});
-  EXPECT_TRUE(f.bridge(m::CreateBridge{}).empty());
-  EXPECT_EQ(f.dialog().host_error, "Broker URL is invalid.");
-  EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Idle);
+  // Plain ws:// is for a broker on this machine only.
+  for (const char* refused :
+       {"not a url", "   ", "https://relay.example.org/ws", "ws://relay.example.org/ws"}) {
+    f.bridge(m::SetBrokerUrl{refused});
+    EXPECT_TRUE(f.bridge(m::CreateBridge{}).empty()) << refused;
+    EXPECT_EQ(f.dialog().host_error, "Broker URL is invalid.") << refused;
+    EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Idle);
+  }
 
   f.bridge(m::SetBrokerUrl{std::string("  ") + kDeadBroker + " "});
   Task start = f.bridge(m::CreateBridge{});
