@@ -72,11 +72,14 @@ std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
 }  // namespace
 
 void open_agent_bridge_dialog(App& app) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
   if (app.agent_bridge_dialog) {
+    // It stays in the window it was first opened in while that window exists.
+    if (!app.window_states.contains(app.agent_bridge_dialog->window) && window)
+      app.agent_bridge_dialog->window = *window;
     app.agent_bridge_visible = true;
     return;
   }
-  const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return;
   close_pane_context_menus(app);
   app.session_history_palette.reset();

@@ -103,6 +103,19 @@ TEST(AgentBridgeDialog, OpeningCreatesTheFormOnceAndClosingOnlyHidesIt) {
   EXPECT_TRUE(f.app.join_dialog.has_value());
 }
 
+TEST(AgentBridgeDialog, AFormWhoseWindowClosedOpensInTheTargetWindow) {
+  Fixture f;
+  handle_window_focused(f.app, kOtherWindow);
+  f.send(OpenAgentBridgeDialog{});
+  f.bridge(m::SetInvite{"kept"});
+  f.bridge(m::CloseDialog{});
+  handle_window_closed(f.app, kOtherWindow);
+  f.send(OpenAgentBridgeDialog{});
+  EXPECT_EQ(f.dialog().window, kWindow);
+  EXPECT_EQ(f.dialog().invite_text, "kept");
+  EXPECT_TRUE(f.app.agent_bridge_visible);
+}
+
 TEST(AgentBridgeDialog, MessagesWithoutTheFormAreIgnored) {
   Fixture f;
   for (AgentBridgeMessage message :
