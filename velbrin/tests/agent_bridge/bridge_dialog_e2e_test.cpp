@@ -20,8 +20,9 @@
 namespace velbrin::app {
 namespace {
 
+using agent_bridge::testing::at_end;
 using agent_bridge::testing::connect_to;
-using agent_bridge::testing::read_line;
+using agent_bridge::testing::next_message;
 using agent_bridge::testing::send_line;
 using broker::testing::RunningBroker;
 using nlohmann::json;
@@ -59,7 +60,8 @@ struct DialogApp {
   AgentBridgeDialog& dialog() { return *app.agent_bridge_dialog; }
 };
 
-json call_execute(int agent, int id, std::vector<std::string> argv) {
+json call_execute(int agent, const agent_bridge::BridgeStatusChannel& status, int id,
+                  std::vector<std::string> argv) {
   send_line(agent,
             json{{"jsonrpc", "2.0"},
                  {"id", id},
@@ -68,7 +70,7 @@ json call_execute(int agent, int id, std::vector<std::string> argv) {
                   {{"name", "agent_bridge_execute"},
                    {"arguments", {{"capability_id", "workspace"}, {"argv", argv}, {"timeout_ms", 5000}}}}}}
                 .dump());
-  return json::parse(read_line(agent));
+  return next_message(agent, status);
 }
 
 TEST(AgentBridgeDialogEndToEnd, HostAndClientPairThroughTheDialogAndServeAnAttachedAgent) {
@@ -106,13 +108,14 @@ TEST(AgentBridgeDialogEndToEnd, HostAndClientPairThroughTheDialogAndServeAnAttac
   const auto& host = *f.app.agent_bridge.host;
   const int agent = connect_to(host.endpoint());
   send_line(agent, std::string(host.secret()));
-  EXPECT_EQ(json::parse(read_line(agent))["method"], "notifications/tools/list_changed");
+  EXPECT_EQ(next_message(agent, host.status())["method"], "notifications/tools/list_changed");
   send_line(agent, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
-  EXPECT_EQ(json::parse(read_line(agent))["id"], 1);
+  EXPECT_EQ(next_message(agent, host.status())["id"], 1);
   send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
-  EXPECT_EQ(call_execute(agent, 2, {"echo", "from the client"})["result"]["content"][0]["text"],
-            "exit_code=Some(0)\nstdout:\nfrom the client\r\n\nstderr:\n");
-  const json answer = call_execute(agent, 3, {"touch", "made-by-agent"});
+  EXPECT_EQ(
+      call_execute(agent, host.status(), 2, {"echo", "from the client"})["result"]["content"][0]["text"],
+      "exit_code=Some(0)\nstdout:\nfrom the client\r\n\nstderr:\n");
+  const json answer = call_execute(agent, host.status(), 3, {"touch", "made-by-agent"});
   ASSERT_TRUE(answer.contains("result")) << answer.dump();
   const json& refused = answer["result"];
   EXPECT_EQ(refused["isError"], true);
@@ -125,8 +128,7 @@ TEST(AgentBridgeDialogEndToEnd, HostAndClientPairThroughTheDialogAndServeAnAttac
   f.run_job(f.bridge(m::DisconnectHost{}));
   EXPECT_EQ(f.dialog().host_step, HostBridgeStep::Idle);
   EXPECT_EQ(f.app.agent_bridge.host, nullptr);
-  char byte = 0;
-  EXPECT_EQ(::read(agent, &byte, 1), 0);
+  EXPECT_TRUE(at_end(agent));
   ::close(agent);
   ASSERT_TRUE(testing_support::eventually([&] {
     f.send(AgentBridgeClientTick{});

@@ -25,7 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 using broker::testing::RunningBroker;
 using nlohmann::json;
+using testing::at_end;
 using testing::connect_to;
+using testing::next_message;
 using testing::read_line;
 using testing::send_line;
 
@@ -118,16 +120,15 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
   // A wrong secret is dropped silently; the bridge stays attachable.
   const int intruder = connect_to(bridge.endpoint());
   send_line(intruder, "not-the-secret");
-  char byte = 0;
-  EXPECT_EQ(::read(intruder, &byte, 1), 0);
+  EXPECT_TRUE(at_end(intruder));
   ::close(intruder);
   EXPECT_TRUE(reaches<bridge_status::Connecting>(bridge.status()));
 
   const int agent = connect_to(bridge.endpoint());
   send_line(agent, std::string(bridge.secret()));
-  EXPECT_EQ(json::parse(read_line(agent))["method"], "notifications/tools/list_changed");
+  EXPECT_EQ(next_message(agent, bridge.status())["method"], "notifications/tools/list_changed");
   send_line(agent, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
-  EXPECT_EQ(json::parse(read_line(agent))["id"], 1);
+  EXPECT_EQ(next_message(agent, bridge.status())["id"], 1);
   send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
   send_line(
       agent,
@@ -139,12 +140,12 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
            {{"name", "agent_bridge_execute"},
             {"arguments", {{"capability_id", "workspace"}, {"argv", {"echo", "hi"}}, {"timeout_ms", 2000}}}}}}
           .dump());
-  EXPECT_EQ(json::parse(read_line(agent))["result"]["content"][0]["text"],
+  EXPECT_EQ(next_message(agent, bridge.status())["result"]["content"][0]["text"],
             "exit_code=Some(0)\nstdout:\nhi\r\n\nstderr:\n");
   EXPECT_TRUE(std::holds_alternative<bridge_status::Connected>(bridge.status().current()));
 
   bridged.handle.reset();  // the application's "Disconnect"
-  EXPECT_EQ(::read(agent, &byte, 1), 0);
+  EXPECT_TRUE(at_end(agent));
   ::close(agent);
   bridged.executor.join();  // the room closed with the session
 }
