@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 
 constexpr std::uint64_t kSelfTestTimeoutMs = 5000;
 
+using Outcome = expected<std::string, std::string>;
+
 // The quoted form of a text: escapes for backslash, quote, tab, CR, LF and NUL, \u{..} for any
 // other control character.
 std::string quoted_text(std::string_view text) {
@@ -96,38 +98,39 @@ broker::BrokerConfig self_test_broker_config(const broker::SocketAddress& addres
 
 // The route itself, once the broker runs. The executor thread and the workspace are left to the
 // caller's teardown.
-std::string run_route(const std::string& url, std::optional<std::thread>& executor_thread,
-                      std::optional<fs::path>& workspace) {
+Outcome run_route(const std::string& url, std::optional<std::thread>& executor_thread,
+                  std::optional<fs::path>& workspace) {
   auto host = create_bridge_room(url, true);
-  if (!host) return host.error();
+  if (!host) return fail(std::move(host.error()));
   std::optional<relay::Invite> invite;
   {
     const auto text = relay::build_invite(host->invite);
     auto parsed = relay::parse_invite(text.view(), true);
-    if (!parsed) return "test invite could not be parsed: " + parsed.error().text();
+    if (!parsed) return fail("test invite could not be parsed: " + parsed.error().text());
     invite = std::move(*parsed);
   }
   auto joined = join_bridge_room(*invite);
-  if (!joined) return joined.error();
+  if (!joined) return fail(std::move(joined.error()));
 
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  if (now.count() < 0) return "test workspace clock failed: the clock is before the Unix epoch";
+  if (now.count() < 0)
+    return fail(std::string("test workspace clock failed: the clock is before the Unix epoch"));
   const fs::path folder = fs::temp_directory_path() /
                           fmt::format("velbrin-agent-bridge-{}",
                                       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return "test workspace could not be created: " + error.message();
+  if (error) return fail("test workspace could not be created: " + error.message());
   workspace = folder;
 
   auto capability = client_executor::self_test_workspace_capability(folder.string());
   if (!capability)
-    return "test capability failed: " + client_executor::workspace_error_text(capability.error());
+    return fail("test capability failed: " + client_executor::workspace_error_text(capability.error()));
   client_executor::ClientExecutorPolicy commands{
       1, {{"workspace", bridge_self_test_command(), "", kSelfTestTimeoutMs}}};
   auto executor =
       client_executor::build_client_executor({std::move(*capability)}, std::move(commands), {1, {}});
-  if (!executor) return "test policy failed: " + client_executor::error_text(executor.error());
+  if (!executor) return fail("test policy failed: " + client_executor::error_text(executor.error()));
 
   executor_thread.emplace([bridge = std::move(*joined), executor = std::move(*executor)]() mutable {
     (void)run_bridge_executor(std::move(bridge), std::move(executor), 5s);
@@ -135,13 +138,14 @@ std::string run_route(const std::string& url, std::optional<std::thread>& execut
 
   BridgeHostEngine engine(std::move(*host));
   auto binding = await_bridge_executor(engine);
-  if (!binding) return binding.error();
+  if (!binding) return fail(std::move(binding.error()));
   relay::BridgeExecuteCommand request{1,  "ui-smoke-request",         "ui-smoke-run",    "workspace",
                                       "", bridge_self_test_command(), kSelfTestTimeoutMs};
   auto outcome = engine.run_bridge_request(*binding, request);
-  if (!outcome) return outcome.error();
+  if (!outcome) return fail(std::move(outcome.error()));
   std::string text = judge_self_test_outcome(*outcome);
-  if (text.starts_with("Passed")) (void)engine.close_room();
+  if (!text.starts_with("Passed")) return fail(std::move(text));
+  (void)engine.close_room();
   return text;
 }
 
@@ -166,13 +170,13 @@ std::string judge_self_test_outcome(const relay::ExecuteCallResult& result) {
   return "Broker connection ended with an unknown result";
 }
 
-std::string run_route_self_test() {
+expected<std::string, std::string> run_route_self_test() {
   auto listener = broker::bind_broker_listener(broker::SocketAddress{broker::IpAddress::v4(127, 0, 0, 1), 0});
-  if (!listener) return "could not start test Broker: " + listener.error().message;
+  if (!listener) return fail("could not start test Broker: " + listener.error().message);
   const broker::SocketAddress address = listener->address();
   auto config = self_test_broker_config(address);
   if (auto valid = broker::validate_broker_config(config); !valid)
-    return "test Broker configuration is invalid: " + valid.error().text();
+    return fail("test Broker configuration is invalid: " + valid.error().text());
 
   auto [stop, token] = broker::make_broker_stop();
   std::thread broker_thread([listener = std::move(*listener), config, token]() mutable {
@@ -181,7 +185,7 @@ std::string run_route_self_test() {
 
   std::optional<std::thread> executor_thread;
   std::optional<fs::path> workspace;
-  std::string outcome = run_route("ws://" + address.to_text() + "/ws", executor_thread, workspace);
+  Outcome outcome = run_route("ws://" + address.to_text() + "/ws", executor_thread, workspace);
 
   // Stopping the broker closes every connection, which ends the executor's engine.
   stop.request_stop();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "relay/host_room.h"
 
 namespace velbrin::agent_bridge {
@@ -16,7 +17,7 @@ namespace velbrin::agent_bridge {
 std::vector<std::string> bridge_self_test_command();
 
 // The success text, or the failure text.
-std::string run_route_self_test();
+expected<std::string, std::string> run_route_self_test();
 
 // The outcome line for an execute result of the self-test's request.
 std::string judge_self_test_outcome(const relay::ExecuteCallResult& result);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/agent_attention.h"
+#include "app/agent_bridge_dialog.h"
 #include "app/boot_records.h"
 #include "app/editor_content.h"
 #include "app/ids.h"
@@ -271,21 +272,6 @@ struct SessionHistoryPalette {
   bool loading = false;
 };
 
-// A running agent bridge piece or the pending start of one; the bridge supplies the object.
-using AgentBridgeHandle = std::shared_ptr<void>;
-
-struct AgentBridgeSetUp {
-  AgentBridgeHandle running;
-  AgentBridgeHandle pending_start;
-  std::string status;
-  bool holds_handle() const { return running != nullptr || pending_start != nullptr; }
-};
-
-struct AgentBridgePanel {
-  AgentBridgeSetUp host;
-  AgentBridgeSetUp client;
-};
-
 struct DeviceSignIn {
   std::optional<std::string> device_code;  // held while the sign-in waits for the user
 };
@@ -443,7 +429,9 @@ struct App {
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;
   std::optional<WindowId> prompt_dialog;
-  std::optional<AgentBridgePanel> agent_bridge_panel;
+  std::optional<AgentBridgeDialog> agent_bridge_dialog;
+  bool agent_bridge_visible = false;
+  AgentBridgeTasks agent_bridge;
   std::optional<DeviceSignIn> device_sign_in;
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;

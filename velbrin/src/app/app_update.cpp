@@ -14,6 +14,9 @@
 #include "base/overloaded.h"
 #include "config/config_file.h"
 #include "handlers/attachments.h"
+#include "handlers/agent_bridge_client.h"
+#include "handlers/agent_bridge_dialog.h"
+#include "handlers/agent_bridge_host.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
@@ -420,6 +423,27 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](FileLinkCandidatesDismissed&) {
         app.file_link_choice.reset();
+        return Task{};
+      },
+      [&](OpenAgentBridgeDialog&) {
+        handlers::open_agent_bridge_dialog(app);
+        return Task{};
+      },
+      [&](AgentBridgeDialogMessage& bridge) {
+        return handlers::update_agent_bridge_dialog(app, std::move(bridge.message), context.clipboard);
+      },
+      [&](AgentBridgeHostCreated&) {
+        handlers::take_host_bridge_start(app);
+        return Task{};
+      },
+      [&](AgentBridgeClientConnected&) {
+        handlers::take_executor_start(app);
+        return Task{};
+      },
+      [&](AgentBridgeHostTick&) { return handlers::poll_host_bridge_status(app); },
+      [&](AgentBridgeClientTick&) { return handlers::poll_executor_status(app); },
+      [&](AgentBridgeSelfTestDone& done) {
+        handlers::finish_bridge_self_test(app, std::move(done));
         return Task{};
       },
       [&](auto&) { return Task{}; },

@@ -123,7 +123,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   }
   if (app.share_dialog) batch.push_back(dialog_escape("share", CancelShareDialog{}));
   if (app.join_dialog) batch.push_back(dialog_escape("join", CloseJoinDialog{}));
-  if (app.agent_bridge_panel) {
+  if (app.agent_bridge_dialog && app.agent_bridge_visible) {
     batch.push_back(event_filter_subscription("dialog-escape/agent-bridge",
                                               [](const RuntimeEvent& event, Capture capture, WindowId) {
                                                 return agent_bridge_escape_filter(event, capture);
@@ -132,10 +132,10 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   if (app.scheduled_input_editor || app.prompt_dialog) {
     batch.push_back(event_filter_subscription("editor-keys", editor_key_filter));
   }
-  if (app.agent_bridge_panel && app.agent_bridge_panel->client.holds_handle()) {
+  if (app.agent_bridge_dialog && (app.agent_bridge.executor || app.agent_bridge.executor_pending)) {
     batch.push_back(timer_subscription(milliseconds(1000), AgentBridgeClientTick{}));
   }
-  if (app.agent_bridge_panel && app.agent_bridge_panel->host.holds_handle()) {
+  if (app.agent_bridge_dialog && (app.agent_bridge.host || app.agent_bridge.host_pending)) {
     batch.push_back(timer_subscription(milliseconds(250), AgentBridgeHostTick{}));
   }
   if (!context.isolated && app.device_sign_in && app.device_sign_in->device_code) {

@@ -44,8 +44,13 @@ struct QueryWindowScale {
   friend bool operator==(const QueryWindowScale&, const QueryWindowScale&) = default;
 };
 
-using WindowWork =
-    std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface, QueryWindowScale>;
+// The system's folder picker over the window, with no title and no start folder.
+struct PickFolder {
+  friend bool operator==(const PickFolder&, const PickFolder&) = default;
+};
+
+using WindowWork = std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface,
+                                QueryWindowScale, PickFolder>;
 
 struct RootWindow {
   bool live = false;  // the handle named a window of the kind the native surfaces need
@@ -58,9 +63,16 @@ struct WindowScale {
   friend bool operator==(const WindowScale&, const WindowScale&) = default;
 };
 
+struct PickedFolder {
+  std::optional<std::string> path;  // none when the picker was cancelled
+  friend bool operator==(const PickedFolder&, const PickedFolder&) = default;
+};
+
 // One reply per work kind, in the same order: the root window; success or the error text (share
-// sheet, frame action); the new surface's handle or the error text; the window's scale.
-using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale>;
+// sheet, frame action); the new surface's handle or the error text; the window's scale; the
+// chosen folder.
+using WindowReply =
+    std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder>;
 
 struct WindowAction {
   WindowId window;

@@ -1,5 +1,6 @@
 #include "app_qt/window_actions.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -82,6 +83,11 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
   }
   if (std::holds_alternative<app::QueryWindowScale>(work)) {
     return app::WindowScale{window != nullptr ? static_cast<float>(window->devicePixelRatioF()) : 1.0f};
+  }
+  if (std::holds_alternative<app::PickFolder>(work)) {
+    const QString chosen = QFileDialog::getExistingDirectory(window, QString(), QString());
+    if (chosen.isEmpty()) return app::PickedFolder{};
+    return app::PickedFolder{chosen.toStdString()};
   }
   if (handle == nullptr) return no_handle<app::Outcome<std::uint64_t>>();
   // Terminal panes are GL children of the window's host; there is no separate native surface kind.

@@ -15,11 +15,9 @@
 
 namespace velbrin::pane_table {
 
-namespace {
-
-// Starts the command on a pty sized for the target window's dock and registers its pane.
 expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
-                                                       const std::string& title, std::string profile_id) {
+                                                       const std::string& title, std::string profile_id,
+                                                       std::optional<app::AgentKind> agent) {
   const pane_state::GridSize grid = initial_terminal_size(app);
   auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
   if (!spawn) return fail(spawn.error());
@@ -29,11 +27,13 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
   }
   PaneSession pane{.profile_id = std::move(profile_id),
                    .label = spawn->label,
+                   .agent = agent,
                    .program = command.program,
                    .cwd = spawn->cwd,
                    .terminal = session::new_terminal(spawn->screen),
                    .writer = spawn->writer,
                    .child = std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle))};
+  if (agent) pane.kind = static_cast<SessionKind>(*agent);  // the two enumerations share their numbers
   auto reading = session::start_session_reader(*pane.child, {.terminal = pane.terminal,
                                                              .scanner = nullptr,
                                                              .writer = pane.writer,
@@ -50,10 +50,8 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
   return app.panes.insert(std::move(pane));
 }
 
-}  // namespace
-
 std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
-  auto pane = start_pane_session(app, shell_, "shell", {});
+  auto pane = start_pane_session(app, shell_, "shell", {}, std::nullopt);
   if (pane) return *pane;
   log::write_line(log::kApp, "terminal start failed: " + pane.error());
   app.status_notice = app::StatusNotice{pane.error(), std::chrono::steady_clock::now()};
@@ -67,7 +65,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
   const agent_launch::LaunchResult command =
       agent_launch::build_profile_launch_command(*profile, !app.claude_fullscreen, app.theme.appearance);
   if (!command) return std::nullopt;
-  auto pane = start_pane_session(app, *command, profile->name, profile->id);
+  auto pane = start_pane_session(app, *command, profile->name, profile->id, std::nullopt);
   if (!pane) return std::nullopt;
   return *pane;
 }

@@ -12,6 +12,12 @@
 
 namespace velbrin::pane_table {
 
+// Starts the command on a pty sized for the target window's dock and registers its pane; the
+// pane is not docked yet.
+expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
+                                                       const std::string& title, std::string profile_id,
+                                                       std::optional<app::AgentKind> agent);
+
 class SessionPanes final : public actions::PaneLifecycle {
  public:
   explicit SessionPanes(session::PtyCommand shell) : shell_(std::move(shell)) {}

@@ -1,5 +1,6 @@
 #include "view/dialog_layers.h"
 
+#include "view/agent_bridge_dialog_view.h"
 #include "view/join_dialog_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/share_dialog_view.h"
@@ -17,7 +18,9 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
       DialogLayer::OpenFileConfirmation);
   add(!closing && app.share_dialog && app.share_dialog->window == window, DialogLayer::ShareDialog);
   add(!closing && app.join_dialog && app.join_dialog->window == window, DialogLayer::JoinDialog);
-  add(!closing && app.agent_bridge_panel.has_value(), DialogLayer::AgentBridge);
+  add(!closing && app.agent_bridge_visible && app.agent_bridge_dialog &&
+          app.agent_bridge_dialog->window == window,
+      DialogLayer::AgentBridge);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
@@ -32,6 +35,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId, DialogLayer lay
     return open_confirmation_view(*app.pending_open_file, app.theme);
   if (layer == DialogLayer::ShareDialog && app.share_dialog)
     return live_share_share_dialog(*app.share_dialog, app.theme);
+  if (layer == DialogLayer::AgentBridge && app.agent_bridge_dialog)
+    return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
   return ui::space(Length::fill(), Length::fill());
 }
 

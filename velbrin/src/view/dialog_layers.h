@@ -17,7 +17,7 @@ enum class DialogLayer : std::uint8_t {
   OpenFileConfirmation,  // its window only
   ShareDialog,           // its window only
   JoinDialog,            // its window only
-  AgentBridge,           // every window
+  AgentBridge,           // its window only, while shown
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only
   LocationPicker,        // every window

@@ -1,9 +1,7 @@
 // The desktop's host bridge and executor tasks through a loopback broker: the attachment secret
 // check on real sockets, an agent served over the attachment, the executor's status and stop.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include "agent_bridge/executor_engine.h"
 #include "agent_bridge/host_bridge_task.h"
 #include "agent_bridge/host_engine.h"
+#include "attach_socket.h"
 #include "client_executor/capability_builders.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
@@ -26,6 +25,11 @@ namespace {
 using namespace std::chrono_literals;
 using broker::testing::RunningBroker;
 using nlohmann::json;
+using testing::at_end;
+using testing::connect_to;
+using testing::next_message;
+using testing::read_line;
+using testing::send_line;
 
 std::string url_of(const RunningBroker& broker) { return fmt::format("ws://127.0.0.1:{}/ws", broker.port()); }
 
@@ -52,30 +56,6 @@ TEST(AttachmentSecret, OnlyTheExactLineIsAccepted) {
   };
   for (const auto& [sent, text] : refused) EXPECT_EQ(authenticate(sent).error(), text) << sent.substr(0, 20);
   EXPECT_EQ(authenticate("secret", 200ms).error(), "Agent Bridge attachment authentication timed out");
-}
-
-int connect_to(const std::string& endpoint) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(endpoint.find(':') + 1))));
-  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  timeval limit{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  return fd;
-}
-
-std::string read_line(int fd) {
-  std::string line;
-  char c = 0;
-  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-  return line;
-}
-
-void send_line(int fd, const std::string& line) {
-  const std::string text = line + "\n";
-  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
 client_executor::ClientExecutor echo_executor(const std::filesystem::path& root) {
@@ -140,16 +120,15 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
   // A wrong secret is dropped silently; the bridge stays attachable.
   const int intruder = connect_to(bridge.endpoint());
   send_line(intruder, "not-the-secret");
-  char byte = 0;
-  EXPECT_EQ(::read(intruder, &byte, 1), 0);
+  EXPECT_TRUE(at_end(intruder));
   ::close(intruder);
   EXPECT_TRUE(reaches<bridge_status::Connecting>(bridge.status()));
 
   const int agent = connect_to(bridge.endpoint());
   send_line(agent, std::string(bridge.secret()));
-  EXPECT_EQ(json::parse(read_line(agent))["method"], "notifications/tools/list_changed");
+  EXPECT_EQ(next_message(agent, bridge.status())["method"], "notifications/tools/list_changed");
   send_line(agent, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
-  EXPECT_EQ(json::parse(read_line(agent))["id"], 1);
+  EXPECT_EQ(next_message(agent, bridge.status())["id"], 1);
   send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
   send_line(
       agent,
@@ -161,12 +140,12 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
            {{"name", "agent_bridge_execute"},
             {"arguments", {{"capability_id", "workspace"}, {"argv", {"echo", "hi"}}, {"timeout_ms", 2000}}}}}}
           .dump());
-  EXPECT_EQ(json::parse(read_line(agent))["result"]["content"][0]["text"],
+  EXPECT_EQ(next_message(agent, bridge.status())["result"]["content"][0]["text"],
             "exit_code=Some(0)\nstdout:\nhi\r\n\nstderr:\n");
   EXPECT_TRUE(std::holds_alternative<bridge_status::Connected>(bridge.status().current()));
 
   bridged.handle.reset();  // the application's "Disconnect"
-  EXPECT_EQ(::read(agent, &byte, 1), 0);
+  EXPECT_TRUE(at_end(agent));
   ::close(agent);
   bridged.executor.join();  // the room closed with the session
 }

@@ -23,10 +23,11 @@ relay::Bytes bytes(std::string_view text) { return relay::Bytes(text.begin(), te
 
 TEST(RouteSelfTest, PassesThroughTheInProcessBrokerAndLeavesNothingBehind) {
   const auto before = self_test_folders();
-  const std::string outcome = run_route_self_test();
-  EXPECT_TRUE(outcome.starts_with("Passed — encrypted Host ↔ Client route returned `bridge` (exit 0, "))
-      << outcome;
-  EXPECT_TRUE(outcome.ends_with(" ms).")) << outcome;
+  const auto outcome = run_route_self_test();
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_TRUE(outcome->starts_with("Passed — encrypted Host ↔ Client route returned `bridge` (exit 0, "))
+      << *outcome;
+  EXPECT_TRUE(outcome->ends_with(" ms).")) << *outcome;
   EXPECT_EQ(self_test_folders(), before);
 }
 

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "offscreen_application.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -43,6 +47,36 @@ TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
             "window-frame action: unknown action 9");
   EXPECT_EQ(error_of(run_window_work(&window, app::CreateNativeSurface{false})),
             "native terminal surface: not a Win32 window handle");
+}
+
+// Answers the folder picker once it shows, as the user would.
+void answer_folder_picker(std::function<void(QFileDialog&)> answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
+    auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (picker == nullptr) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(*picker);
+  });
+  poll->start(20);
+}
+
+TEST_F(WindowActions, TheFolderPickerGivesTheChosenFolderOrNoneWhenCancelled) {
+  testing_support::TempFolder folder;
+  QWidget window;
+  window.show();
+  const QString chosen = QString::fromStdString(folder.path().string());
+  answer_folder_picker([&](QFileDialog& picker) {
+    picker.setDirectory(chosen);
+    picker.selectFile(chosen);
+    static_cast<QDialog&>(picker).accept();  // the picker's own accept, through the public slot
+  });
+  EXPECT_EQ(std::get<app::PickedFolder>(run_window_work(&window, app::PickFolder{})),
+            app::PickedFolder{folder.path().string()});
+
+  answer_folder_picker([](QFileDialog& picker) { picker.reject(); });
+  EXPECT_EQ(std::get<app::PickedFolder>(run_window_work(&window, app::PickFolder{})), app::PickedFolder{});
 }
 
 }  // namespace

@@ -118,22 +118,26 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        },
        false,
        {"editor-keys"}},
-      {"bridge panel without handles",
-       [](App& app) { app.agent_bridge_panel = AgentBridgePanel{}; },
-       false,
-       {"dialog-escape/agent-bridge"}},
-      {"bridge client pending start",
+      {"bridge dialog shown without bridges",
        [](App& app) {
-         app.agent_bridge_panel = AgentBridgePanel{};
-         app.agent_bridge_panel->client.pending_start = std::make_shared<int>(1);
+         app.agent_bridge_dialog = AgentBridgeDialog{};
+         app.agent_bridge_visible = true;
        },
        false,
-       {"dialog-escape/agent-bridge", "timer/1000ms/42"}},
-      {"bridge host running and client running",
+       {"dialog-escape/agent-bridge"}},
+      {"bridge dialog hidden while the executor starts",
        [](App& app) {
-         app.agent_bridge_panel = AgentBridgePanel{};
-         app.agent_bridge_panel->host.running = std::make_shared<int>(1);
-         app.agent_bridge_panel->client.running = std::make_shared<int>(2);
+         app.agent_bridge_dialog = AgentBridgeDialog{};
+         app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
+       },
+       false,
+       {"timer/1000ms/42"}},
+      {"bridge host and executor starting",
+       [](App& app) {
+         app.agent_bridge_dialog = AgentBridgeDialog{};
+         app.agent_bridge_visible = true;
+         app.agent_bridge.host_pending = std::make_shared<HostBridgeSlot>();
+         app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
        },
        false,
        {"dialog-escape/agent-bridge", "timer/1000ms/42", "timer/250ms/43"}},
@@ -270,7 +274,8 @@ TEST(BuildSubscriptions, DialogEscapeFiltersPostTheirDialogsMessage) {
   app.location_picker = LocationPicker{};
   app.share_dialog = ShareDialog{};
   app.join_dialog = JoinDialog{};
-  app.agent_bridge_panel = AgentBridgePanel{};
+  app.agent_bridge_dialog = AgentBridgeDialog{};
+  app.agent_bridge_visible = true;
   const auto batch = build_subscriptions(app, {});
   EXPECT_EQ(filter(batch, "dialog-escape/location-picker", kEscape, Capture::Captured),
             Maybe(LocationPickerEscape{}));
@@ -319,9 +324,9 @@ TEST(BuildSubscriptions, AChangedClaimRestartsBothClaimFilters) {
 TEST(BuildSubscriptions, TimersOfEqualPeriodAreDistinct) {
   App app;
   app.session_exit_watches["a"] = std::make_shared<std::atomic<bool>>(false);
-  app.agent_bridge_panel = AgentBridgePanel{};
-  app.agent_bridge_panel->host.running = std::make_shared<int>(1);
-  app.agent_bridge_panel->client.running = std::make_shared<int>(1);
+  app.agent_bridge_dialog = AgentBridgeDialog{};
+  app.agent_bridge.host_pending = std::make_shared<HostBridgeSlot>();
+  app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
   app.share_dialog = ShareDialog{1, true};
   app.join_dialog = JoinDialog{true};
   app.device_sign_in = DeviceSignIn{"code"};

@@ -1,0 +1,148 @@
+#include "handlers/agent_bridge_client.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "agent_bridge/desktop_executor_task.h"
+#include "bridge_launch/approved_command.h"
+#include "client_executor/capability_builders.h"
+#include "handlers/agent_bridge_support.h"
+#include "relay/invite.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using agent_bridge::DesktopExecutorHandle;
+using agent_bridge_support::trimmed;
+using app::App;
+using app::ClientExecutorStep;
+using app::Task;
+
+constexpr std::uint64_t kApprovedCommandTimeoutMs = 300000;
+
+std::optional<std::uint16_t> port_number(std::string_view text) {
+  std::uint16_t port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return port;
+}
+
+expected<client_executor::ClientTarget, std::string> chosen_target(const app::AgentBridgeDialog& dialog) {
+  if (dialog.client_target == app::ClientTarget::SshHost) {
+    const std::string host = trimmed(dialog.ssh_host);
+    const std::string folder = trimmed(dialog.remote_folder);
+    if (host.empty() || folder.empty()) return fail(std::string("Enter SSH host and remote folder."));
+    const std::string user = trimmed(dialog.ssh_user);
+    remote::SshTerminalTarget target{.destination = user.empty() ? host : user + "@" + host,
+                                     .port = port_number(trimmed(dialog.ssh_port))};
+    return client_executor::ssh_target_capability({std::move(target), folder});
+  }
+  const std::string folder = trimmed(dialog.client_folder);
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::path(folder).is_absolute() ||
+      !std::filesystem::is_directory(folder, error))
+    return fail(std::string("Choose an existing absolute local folder."));
+  auto target = client_executor::client_workspace_capability(folder);
+  if (!target) return fail(client_executor::workspace_error_text(target.error()));
+  return std::move(*target);
+}
+
+Task executor_start_task(relay::Invite invite, client_executor::ClientTarget target,
+                         client_executor::ClientExecutorPolicy commands,
+                         std::shared_ptr<app::ExecutorSlot> slot) {
+  return app::perform_task([invite = std::move(invite), target = std::move(target),
+                            commands = std::move(commands), slot = std::move(slot)] {
+    auto started = agent_bridge::start_desktop_executor(invite, {target}, commands, {1, {}});
+    if (started) {
+      slot->put(std::shared_ptr<DesktopExecutorHandle>(std::move(*started)));
+    } else {
+      slot->put(fail(std::move(started.error())));
+    }
+    return app::AppMessage(app::AgentBridgeClientConnected{});
+  });
+}
+
+Task release_executor(App& app) {
+  return agent_bridge_support::release_on_blocking_pool(std::move(app.agent_bridge.executor),
+                                                        app::AgentBridgeClientTick{});
+}
+
+}  // namespace
+
+Task start_bridge_executor(App& app, bool allow_loopback) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || app.agent_bridge.executor || app.agent_bridge.executor_pending) return {};
+  std::optional<relay::Invite> invite;
+  {
+    const relay::SecretText text(trim_unicode_white_space(dialog->invite_text));
+    auto parsed = relay::parse_invite(text.view(), allow_loopback);
+    if (!parsed) {
+      dialog->client_error = "Invalid invite: " + parsed.error().text();
+      return {};
+    }
+    invite = std::move(*parsed);
+  }
+  auto argv = bridge_launch::parse_approved_command(dialog->approved_command);
+  if (!argv) {
+    dialog->client_error = argv.error();
+    return {};
+  }
+  if (argv->empty()) {
+    dialog->client_error = "Enter an exact approved command.";
+    return {};
+  }
+  auto target = chosen_target(*dialog);
+  if (!target) {
+    dialog->client_error = std::move(target.error());
+    return {};
+  }
+  client_executor::ClientExecutorPolicy commands{
+      1, {{target->capability.capability_id, std::move(*argv), "", kApprovedCommandTimeoutMs}}};
+  app.agent_bridge.executor_pending = std::make_shared<app::ExecutorSlot>();
+  dialog->client_step = ClientExecutorStep::Connecting;
+  return executor_start_task(std::move(*invite), std::move(*target), std::move(commands),
+                             app.agent_bridge.executor_pending);
+}
+
+void take_executor_start(App& app) {
+  auto& pending = app.agent_bridge.executor_pending;
+  if (!pending) return;
+  auto result = pending->take();
+  if (!result) return;
+  pending.reset();
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog) return;
+  if (*result) {
+    app.agent_bridge.executor = std::move(**result);
+    dialog->client_step = ClientExecutorStep::Connected;
+    dialog->client_error.reset();
+  } else {
+    dialog->client_step = ClientExecutorStep::Idle;
+    dialog->client_error = std::move(result->error());
+  }
+}
+
+Task poll_executor_status(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || !app.agent_bridge.executor) return {};
+  const agent_bridge::BridgeTaskStatus status = app.agent_bridge.executor->status().current();
+  if (const auto* stopped = std::get_if<agent_bridge::bridge_status::Stopped>(&status)) {
+    dialog->client_step = ClientExecutorStep::Idle;
+    dialog->client_error = stopped->text;
+    return release_executor(app);
+  }
+  dialog->client_step = std::holds_alternative<agent_bridge::bridge_status::Connected>(status)
+                            ? ClientExecutorStep::Connected
+                            : ClientExecutorStep::Connecting;
+  return {};
+}
+
+Task stop_bridge_executor(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog) return {};
+  app.agent_bridge.executor_pending.reset();
+  dialog->client_step = ClientExecutorStep::Idle;
+  return release_executor(app);
+}
+
+}  // namespace velbrin::handlers

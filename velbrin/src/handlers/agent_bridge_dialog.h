@@ -1,0 +1,19 @@
+#pragma once
+
+// The Agent Bridge dialog: opening it, its form's messages, and the route self-test it runs.
+// The Host and Client actions are in agent_bridge_host.h and agent_bridge_client.h.
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "clipboard/clipboard.h"
+
+namespace velbrin::handlers {
+
+// Creates the form for the target window on the first opening; afterwards only shows it again.
+void open_agent_bridge_dialog(app::App& app);
+app::Task update_agent_bridge_dialog(app::App& app, app::AgentBridgeMessage message,
+                                     clipboard::Clipboard* clipboard);
+// The self-test's outcome, applied only for the run the dialog waits for.
+void finish_bridge_self_test(app::App& app, app::AgentBridgeSelfTestDone done);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,198 @@
+#include "handlers/agent_bridge_host.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "actions/dock_actions.h"
+#include "agent_bridge/host_bridge_task.h"
+#include "agent_launch/agent_command.h"
+#include "base/overloaded.h"
+#include "bridge_launch/bridge_launch.h"
+#include "handlers/agent_bridge_support.h"
+#include "pane_table/session_panes.h"
+#include "relay/invite.h"
+#include "relay/secure_memory.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+using agent_bridge::HostBridgeHandle;
+using agent_bridge_support::show_notice;
+using agent_bridge_support::trimmed;
+using app::App;
+using app::HostBridgeStep;
+using app::Task;
+
+Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<app::HostBridgeSlot> slot) {
+  return app::perform_task([url = std::move(url), allow_plain_ws, slot = std::move(slot)] {
+    auto started = agent_bridge::start_host_bridge(url, allow_plain_ws);
+    if (started) {
+      slot->put(std::shared_ptr<HostBridgeHandle>(std::move(*started)));
+    } else {
+      slot->put(fail(std::move(started.error())));
+    }
+    return app::AppMessage(app::AgentBridgeHostCreated{});
+  });
+}
+
+Task release_host(App& app) {
+  return agent_bridge_support::release_on_blocking_pool(std::move(app.agent_bridge.host),
+                                                        app::AgentBridgeHostTick{});
+}
+
+bool is_existing_folder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::path(path).is_absolute() && fs::is_directory(path, error);
+}
+
+project_view::AgentKind launch_kind(app::BridgeAgent agent) {
+  return agent == app::BridgeAgent::Codex ? project_view::AgentKind::Codex
+                                          : project_view::AgentKind::ClaudeCode;
+}
+
+// Places the agent's command in a new tab of the target window's focused group.
+std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent agent,
+                                                   const agent_launch::LaunchCommand& command) {
+  const app::WindowState* window = actions::target_window_state(app);
+  if (window == nullptr || !window->dock.focused) return std::nullopt;
+  const std::string title =
+      std::string(agent == app::BridgeAgent::Codex ? "Codex" : "Claude Code") + " Agent Bridge";
+  const app::AgentKind kind =
+      agent == app::BridgeAgent::Codex ? app::AgentKind::Codex : app::AgentKind::ClaudeCode;
+  auto pane = pane_table::start_pane_session(app, command, title, {}, kind);
+  if (!pane) return std::nullopt;
+  if (!actions::dock_as_new_tab(app, *pane)) {
+    app.panes.remove(*pane);  // its session ends as it goes
+    return std::nullopt;
+  }
+  return *pane;
+}
+
+}  // namespace
+
+Task create_host_bridge(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || app.agent_bridge.host || app.agent_bridge.host_pending) return {};
+  const std::string url = trimmed(dialog->broker_url);
+  // The broker address rules: wss:// anywhere, plain ws:// only on this machine.
+  auto parsed = relay::parse_broker_url(url, true);
+  if (!parsed) {
+    dialog->host_error = "Broker URL is invalid.";
+    return {};
+  }
+  const bool plain_ws = url.starts_with("ws://");
+  app.agent_bridge.host_pending = std::make_shared<app::HostBridgeSlot>();
+  dialog->host_step = HostBridgeStep::Creating;
+  return host_start_task(url, plain_ws, app.agent_bridge.host_pending);
+}
+
+void take_host_bridge_start(App& app) {
+  auto& pending = app.agent_bridge.host_pending;
+  if (!pending) return;
+  auto result = pending->take();
+  // An empty slot belongs to a start still running; a disconnected start's report finds none.
+  if (!result) return;
+  pending.reset();
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog) return;
+  if (*result) {
+    app.agent_bridge.host = std::move(**result);
+    dialog->host_step = HostBridgeStep::WaitingForClient;
+    dialog->invite_ready = true;
+    dialog->host_error.reset();
+  } else {
+    dialog->host_step = HostBridgeStep::Idle;
+    dialog->host_error = std::move(result->error());
+  }
+}
+
+Task poll_host_bridge_status(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog || !app.agent_bridge.host) return {};
+  const agent_bridge::BridgeTaskStatus status = app.agent_bridge.host->status().current();
+  if (const auto* stopped = std::get_if<agent_bridge::bridge_status::Stopped>(&status)) {
+    dialog->host_step = HostBridgeStep::Idle;
+    dialog->host_error = stopped->text;
+    dialog->invite_ready = false;
+    return release_host(app);
+  }
+  // A started agent keeps its step while it attaches and is served.
+  if (dialog->host_step == HostBridgeStep::AgentRunning) return {};
+  namespace s = agent_bridge::bridge_status;
+  dialog->host_step =
+      std::visit(Overloaded{[](const s::Waiting&) { return HostBridgeStep::WaitingForClient; },
+                            [](const s::Connecting&) { return HostBridgeStep::Creating; },
+                            [](const auto&) { return HostBridgeStep::ClientConnected; }},
+                 status);
+  return {};
+}
+
+void copy_host_bridge_invite(App& app, clipboard::Clipboard* clipboard) {
+  if (!app.agent_bridge_dialog) return;
+  if (!app.agent_bridge.host) {
+    show_notice(app, "Bridge is not running");
+    return;
+  }
+  const relay::SecretText invite(app.agent_bridge.host->invite());
+  const auto copied = clipboard ? clipboard->set_text(invite.view())
+                                : expected<void, std::string>(fail(std::string("clipboard is unavailable")));
+  show_notice(app, copied ? std::string("Agent Bridge invite copied")
+                          : "copy Agent Bridge invite: " + copied.error());
+}
+
+void start_host_agent(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog) return;
+  if (!app.agent_bridge.host) return show_notice(app, "Create the Bridge first");
+  if (dialog->host_step != HostBridgeStep::ClientConnected)
+    return show_notice(app, "Wait for the Client to connect first");
+  const std::string folder = trimmed(dialog->host_folder);
+  if (!is_existing_folder(folder)) return show_notice(app, "Choose an existing Host working folder");
+
+  const app::BridgeAgent agent = dialog->agent;
+  agent_launch::AgentCommandOptions options{.claude_inline = !app.claude_fullscreen,
+                                            .codex_inline = !app.codex_fullscreen,
+                                            .appearance = app.theme.appearance};
+  auto command = agent_launch::build_agent_command(
+      launch_kind(agent), agent_launch::AgentLocation{folder, projects::target::Local{}}, {}, options,
+      std::nullopt);
+  if (!command) return show_notice(app, command.error());
+
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) return show_notice(app, "Could not locate Velbrin executable: " + error.message());
+
+  const HostBridgeHandle& host = *app.agent_bridge.host;
+  const relay::SecretText secret(host.secret());
+  const auto style = agent == app::BridgeAgent::Codex ? bridge_launch::McpConfigStyle::Overrides
+                                                      : bridge_launch::McpConfigStyle::ConfigFile;
+  auto launch =
+      bridge_launch::launch_bridge_agent(*command, style, executable, host.endpoint(), secret.view());
+  if (!launch) return show_notice(app, launch.error().text);
+
+  const std::optional<dock::PaneId> pane = launch_host_agent_pane(app, agent, *command);
+  // The command's copy of the secret is not needed once the child has its environment.
+  if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
+    relay::wipe_memory(token->second.data(), token->second.capacity());
+  if (!pane) return show_notice(app, "Could not start Host Agent");
+  // Configurations of agent panes closed since are removed with their folders.
+  std::erase_if(app.agent_bridge.agent_configs,
+                [&](const auto& entry) { return !app.panes.find(entry.first); });
+  app.agent_bridge.agent_configs[*pane] =
+      std::make_shared<bridge_launch::AgentBridgeLaunch>(std::move(*launch));
+  dialog->host_step = HostBridgeStep::AgentRunning;
+  show_notice(app, "Host Agent started with Agent Bridge");
+}
+
+Task disconnect_host_bridge(App& app) {
+  auto& dialog = app.agent_bridge_dialog;
+  if (!dialog) return {};
+  // A start still running is abandoned: its handle is released with the slot when it arrives.
+  app.agent_bridge.host_pending.reset();
+  dialog->host_step = HostBridgeStep::Idle;
+  dialog->invite_ready = false;
+  return release_host(app);
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,22 @@
+#pragma once
+
+// The Host side of the Agent Bridge dialog: creating the bridge on the blocking pool, taking its
+// start report, following its status, copying its invite, starting the local agent that uses it
+// in a new pane, and disconnecting.
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "clipboard/clipboard.h"
+
+namespace velbrin::handlers {
+
+app::Task create_host_bridge(app::App& app);
+// The start report: the handle or the failure text waiting in the pending slot.
+void take_host_bridge_start(app::App& app);
+// Copies the bridge's state into the dialog; a stopped bridge is released.
+app::Task poll_host_bridge_status(app::App& app);
+void copy_host_bridge_invite(app::App& app, clipboard::Clipboard* clipboard);
+void start_host_agent(app::App& app);
+app::Task disconnect_host_bridge(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the Agent Bridge dialog's handlers share: the notice line, trimming, and releasing a
+// bridge's handle away from the interface thread.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "base/unicode_text.h"
+
+namespace velbrin::handlers::agent_bridge_support {
+
+inline void show_notice(app::App& app, std::string text) {
+  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+inline std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(text)); }
+
+// Releasing a handle stops its task and waits for it, which can take as long as a command the
+// task runs; that wait happens on the blocking pool. The job's message is a status poll, which
+// finds nothing left to poll for this handle.
+template <class Handle>
+app::Task release_on_blocking_pool(std::shared_ptr<Handle> handle, app::AppMessage after) {
+  if (!handle) return {};
+  return app::perform_task([handle = std::move(handle), after = std::move(after)]() mutable {
+    handle.reset();
+    return after;
+  });
+}
+
+}  // namespace velbrin::handlers::agent_bridge_support

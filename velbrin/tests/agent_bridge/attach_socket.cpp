@@ -1,0 +1,76 @@
+#include "attach_socket.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velbrin::agent_bridge::testing {
+
+int connect_to(const std::string& endpoint) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(endpoint.find(':') + 1))));
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return fd;
+}
+
+namespace {
+
+// One byte; a read interrupted by a signal is tried again (a socket with a receive time-out is
+// not restarted by the system, not even after a stop and continue).
+ssize_t read_byte(int fd, char& byte) {
+  for (;;) {
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+std::string read_line(int fd) {
+  std::string line;
+  char c = 0;
+  while (read_byte(fd, c) == 1 && c != '\n') line += c;
+  return line;
+}
+
+bool at_end(int fd) {
+  char byte = 0;
+  return read_byte(fd, byte) == 0;
+}
+
+void send_line(int fd, const std::string& line) {
+  const std::string text = line + "\n";
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t sent = ::write(fd, text.data() + done, text.size() - done);
+    if (sent < 0 && errno == EINTR) continue;
+    ASSERT_GT(sent, 0) << std::strerror(errno);
+    done += static_cast<std::size_t>(sent);
+  }
+}
+
+nlohmann::json next_message(int agent, const BridgeStatusChannel& status) {
+  errno = 0;
+  const std::string line = read_line(agent);
+  if (!line.empty()) return nlohmann::json::parse(line);
+  const int read_error = errno;
+  const auto ended = status.wait_until(
+      std::chrono::steady_clock::now() + std::chrono::seconds(10),
+      [](const auto& value) { return std::holds_alternative<bridge_status::Stopped>(value); });
+  const auto* stopped = std::get_if<bridge_status::Stopped>(&ended);
+  ADD_FAILURE() << "the attachment ended (errno " << read_error
+                << "); the bridge: " << (stopped ? stopped->text : "still running");
+  return nlohmann::json::object();
+}
+
+}  // namespace velbrin::agent_bridge::testing
