@@ -15,8 +15,9 @@ std::optional<std::string> selection_text(const pane_table::PaneSession& session
 
 TEST(PaneMenuActions, SelectAllTakesHistoryAndScreenAndInsertSelectionPastesIt) {
   ShellPane shell;
-  // Enough lines that the first ones have gone into the history.
-  shell.run("i=0; while [ $i -lt 80 ]; do echo line$i; i=$((i+1)); done; echo finished");
+  // Enough lines that the first ones have gone into the history; the split word keeps the echoed
+  // command line from matching before the output is there.
+  shell.run("i=0; while [ $i -lt 80 ]; do echo line$i; i=$((i+1)); done; echo fini''shed");
   ASSERT_TRUE(eventually([&] { return shell.find("finished").has_value(); }));
   shell.send(PaneTerminalEvent{terminal_event::SelectAll{}, shell.pane});
   const std::optional<std::string> all = selection_text(shell.session());
