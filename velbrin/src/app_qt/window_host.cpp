@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/runtime_event_text.h"
-#include "app/ui_trace.h"
+#include "app/input_trace.h"
 #include "app_qt/choice_field.h"
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/tree_painter.h"
@@ -55,28 +54,6 @@ Qt::CursorShape qt_cursor(CursorShape shape) {
       return Qt::SizeFDiagCursor;
   }
   return Qt::ArrowCursor;
-}
-
-std::string_view cursor_shape_name(CursorShape shape) {
-  switch (shape) {
-    case CursorShape::none:
-      return "Default";
-    case CursorShape::text:
-      return "Text";
-    case CursorShape::not_allowed:
-      return "NotAllowed";
-    case CursorShape::pointer:
-      return "Pointer";
-    case CursorShape::resize_horizontal:
-      return "ResizingHorizontally";
-    case CursorShape::resize_vertical:
-      return "ResizingVertically";
-    case CursorShape::resize_diagonal_ne_sw:
-      return "ResizingDiagonallyUp";
-    case CursorShape::resize_diagonal_nw_se:
-      return "ResizingDiagonallyDown";
-  }
-  return "Default";
 }
 
 }  // namespace
@@ -197,19 +174,22 @@ void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
 }
 
 void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture capture,
-                             std::string_view phase) const {
-  if (!tree_ || tree_->flat().nodes.empty()) return;
-  const auto* root = std::get_if<ContainerProps>(&tree_->flat().node(0).props);
-  if (!root || !root->input_trace_window) return;
-  app::isolated_ui_trace(app::InputTraceRecord{
-      .phase = phase,
+                             const std::function<void()>& deliver) const {
+  const ContainerProps* root = tree_ && !tree_->flat().nodes.empty()
+                                   ? std::get_if<ContainerProps>(&tree_->flat().node(0).props)
+                                   : nullptr;
+  if (!root || !root->input_trace_window || layout_.nodes.empty()) {
+    deliver();
+    return;
+  }
+  const element::Rect& bounds = layout_[0].bounds;
+  const app::InputTraceView view{
       .window = app::WindowId{*root->input_trace_window},
-      .event = app::runtime_event_text(event),
-      .final_cursor = std::string(cursor_shape_name(cursor_)),
-      .origin = {0, 0},
-      .size = {static_cast<float>(width()) / scale_, static_cast<float>(height()) / scale_},
-      .captured = capture == app::Capture::Captured,
-  });
+      .cursor = pointer_ ? std::optional<app::Point>(app::Point{pointer_->x, pointer_->y}) : std::nullopt,
+      .origin = {bounds.x, bounds.y},
+      .size = {bounds.width, bounds.height},
+  };
+  app::trace_input_event(app::ui_trace_state(), event, capture, view, deliver);
 }
 
 void WindowHost::paintEvent(QPaintEvent*) {
@@ -381,7 +361,6 @@ void WindowHost::update_pointer(std::optional<Point> pointer) {
   const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
   const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
   setCursor(qt_cursor(shape));
-  cursor_ = shape;
   hovered_ = hovered;
   // Hover looks (buttons, tooltips, icons, scrollbars, field borders) follow the pointer: repaint
   // only when the set of nodes showing one changed.

@@ -53,12 +53,10 @@ class WindowHost final : public QWidget {
   bool snap_to(std::string_view id, element::Point relative);
   // Replaces the text fields' native menu (tests answer it themselves).
   void set_menu_runner(EditMenuRunner runner);
-  // The isolated GUI traces the first mouse events of windows whose root is a setup window
-  // ("manager-setup-window-N"); none turns the trace off.
-
-  // Writes the event's trace line when the shown tree's root asks for its window's input to be
-  // traced (the isolated GUI); `phase` is "before" or "after" the application received it.
-  void trace_input(const app::RuntimeEvent& event, app::Capture capture, std::string_view phase) const;
+  // Hands the event to `deliver`. When the shown tree's root asks for its window's input to be
+  // traced (the isolated GUI), the process's first mouse events get a line before and after.
+  void trace_input(const app::RuntimeEvent& event, app::Capture capture,
+                   const std::function<void()>& deliver) const;
 
   std::size_t widgets_created() const { return widgets_created_; }
   QWidget* child_widget(std::string_view id) const;
@@ -133,7 +131,6 @@ class WindowHost final : public QWidget {
   };
 
   Reporter reporter_;
-  element::CursorShape cursor_ = element::CursorShape::none;  // the pointer shape shown
   std::unique_ptr<HostTree> tree_;
   std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
   element::Layout layout_;

@@ -304,29 +304,36 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
 }
 
-TEST_F(Host, ATracedRootWritesOneLinePerPhaseWithItsWindowAndTheCursor) {
+TEST_F(Host, ATracedRootWritesOneNumberedLineBeforeAndAfterWithItsWindowCursorAndBounds) {
   show(ui::input_traced(ui::mouse_area(ui::space(Length::fill(), Length::fill()))
                             .interaction(element::CursorShape::pointer)
                             .id("area"),
                         7));
   QTest::mouseMove(&host, centre("area"));
+  int delivered = 0;
   ::testing::internal::CaptureStderr();
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Ignored, "before");
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, "after");
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, [&] { ++delivered; });
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(written.find("phase=before window=Id(7) event=ButtonPressed(button=0) final_cursor=Pointer "
-                         "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=false\n"),
-            std::string::npos)
-      << written;
-  EXPECT_NE(written.find("phase=after window=Id(7) event=ButtonPressed(button=0) final_cursor=Pointer "
-                         "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=true\n"),
-            std::string::npos)
-      << written;
+  EXPECT_EQ(delivered, 1);
+  // Two lines, "[isolated-gui-ui] seq=N elapsed_us=… phase=…", with one N.
+  const std::size_t break_at = written.find('\n');
+  ASSERT_NE(break_at, std::string::npos) << written;
+  const std::string before = written.substr(0, break_at);
+  const std::string after = written.substr(break_at + 1);
+  const auto seq_of = [](const std::string& line) { return line.substr(0, line.find(" elapsed_us=")); };
+  EXPECT_EQ(seq_of(before).rfind("[isolated-gui-ui] seq=", 0), 0u) << written;
+  EXPECT_EQ(seq_of(before), seq_of(after)) << written;
+  const std::string rest =
+      " window=Id(7) event=3 final_cursor=Some(Point { x: 200, y: 150 }) "
+      "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=";
+  EXPECT_NE(before.find("phase=before" + rest + "false"), std::string::npos) << written;
+  EXPECT_NE(after.find("phase=after" + rest + "true\n"), std::string::npos) << written;
 
   show(ui::container(ui::text("plain")));
   ::testing::internal::CaptureStderr();
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, "after");
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, [&] { ++delivered; });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(delivered, 2);
 }
 
 }  // namespace
