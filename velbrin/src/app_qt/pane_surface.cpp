@@ -13,7 +13,6 @@
 #include "app_qt/window_input.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
-#include "view/drop_zone.h"
 
 namespace velbrin::app_qt {
 
@@ -59,11 +58,16 @@ void PaneSurface::paintGL() {
     gl->glClearColor(0, 0, 0, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
   }
-  if (drawn && drawn->drop_zone)
-    tint_drop_zone(*drawn->drop_zone, drawn->theme.color(theme::ThemeSlot::accent));
+  if (!washes_.empty()) paint_washes();
 }
 
-void PaneSurface::tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent) {
+void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
+  if (washes == washes_) return;
+  washes_ = std::move(washes);
+  update();
+}
+
+void PaneSurface::paint_washes() {
   // The renderer's vertex array and program stay bound after it draws; the painter must not
   // change their state.
   QOpenGLExtraFunctions* gl = context()->extraFunctions();
@@ -71,8 +75,7 @@ void PaneSurface::tint_drop_zone(const view::RelativeRect& zone, const theme::Th
   gl->glUseProgram(0);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   QPainter painter(this);
-  painter.fillRect(QRectF(zone.x * width(), zone.y * height(), zone.width * width(), zone.height * height()),
-                   QColor::fromRgbF(accent.r, accent.g, accent.b, view::kDropZoneAlpha));
+  for (const auto& [rect, color] : washes_) painter.fillRect(rect, color);
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {

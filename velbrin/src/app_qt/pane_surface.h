@@ -3,11 +3,15 @@
 // The GL child a terminal pane is drawn in. It draws the pane (and blinks its cursor), and reports its size
 // in physical pixels and the input method's preedit and commit to the pane's messages.
 
+#include <QColor>
 #include <QOpenGLWidget>
+#include <QPair>
+#include <QRect>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app_qt/pane_painter.h"
 #include "app_qt/pane_sources.h"
@@ -29,6 +33,9 @@ class PaneSurface final : public QOpenGLWidget {
     view_listener_ = std::move(listener);
   }
   std::uint64_t pane() const { return pane_; }
+  // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
+  // surface draws them over its picture since the window's own painting lies beneath it.
+  void set_washes(std::vector<QPair<QRect, QColor>> washes);
 
  protected:
   void resizeGL(int width, int height) override;
@@ -52,7 +59,7 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
-  void tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent);
+  void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
@@ -64,6 +71,7 @@ class PaneSurface final : public QOpenGLWidget {
   PanePainter painter_;
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
+  std::vector<QPair<QRect, QColor>> washes_;
 };
 
 }  // namespace velbrin::app_qt
