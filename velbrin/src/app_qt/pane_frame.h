@@ -41,4 +41,8 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 // then the raster's; a full glyph atlas is grown and the frame built again.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source);
 
+// True when the two frames draw the same picture: the same quads with the same glyph atlas,
+// uniforms and background.
+bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b);
+
 }  // namespace velbrin::app_qt

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <mutex>
+#include <utility>
 
 #include "app_qt/window_input.h"
 #include "pane_pointer/wheel_report.h"
@@ -34,7 +35,7 @@ void PaneSurface::blink_tick() {
     style = pane->screen->screen.cursor_style;
     stamp = pane->screen->screen.change_counter;
   }
-  if (blink_.tick(style, stamp)) update();
+  if (blink_.tick(style, stamp)) refresh();
 }
 
 void PaneSurface::resizeGL(int, int) {
@@ -50,15 +51,43 @@ void PaneSurface::paintGL() {
   const gpu::RenderTarget target{defaultFramebufferObject(),
                                  static_cast<std::uint32_t>(qRound(width() * ratio)),
                                  static_cast<std::uint32_t>(qRound(height() * ratio))};
-  std::optional<PaneFrameSource> drawn = source();
-  if (drawn) drawn->cursor_blinked_out = blink_.dark();
-  if (!drawn || !painter_.paint(*drawn, target)) {
+  std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
+  // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
+  if (!frame || !atlas_is_current(*frame)) frame = current_frame();
+  if (frame && painter_.paint(*frame, target)) {
+    shown_ = std::move(frame);
+  } else {
     // Nothing to draw with (no session, no font): a plain background.
+    shown_.reset();
     QOpenGLFunctions* gl = context()->functions();
     gl->glClearColor(0, 0, 0, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
   }
   if (!washes_.empty()) paint_washes();
+}
+
+bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
+  if (!frame.raster) return false;
+  std::lock_guard lock(frame.raster->mutex);
+  return frame.raster->atlas.version() == frame.atlas_version;
+}
+
+std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() const {
+  std::optional<PaneFrameSource> drawn = source();
+  if (!drawn) return std::nullopt;
+  drawn->cursor_blinked_out = blink_.dark();
+  return build_pane_frame(*drawn);
+}
+
+void PaneSurface::refresh() {
+  std::optional<gpu::TerminalPrimitive> frame = current_frame();
+  if (frame && shown_ && same_picture(*frame, *shown_)) {
+    // Nothing to draw: no frame (which also costs the window a composition) is asked for.
+    pending_.reset();
+    return;
+  }
+  pending_ = std::move(frame);
+  update();
 }
 
 void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
@@ -125,7 +154,7 @@ void PaneSurface::compose(const QInputMethodEvent& event) {
                                  pane_state::predicted_cursor(view, cursor, stamp, now));
     }
   }
-  update();
+  refresh();
   // Asks for the candidate window's place again, which takes the view state's lock.
   updateMicroFocus();
 }
@@ -242,7 +271,7 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
 void PaneSurface::report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs) {
   for (const pane_pointer::PaneOutput& output : outputs) {
     if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) {
-      update();
+      refresh();
       if (view_listener_) view_listener_(pane_);
     } else if (report_) {
       report_(element::PanePointer{output});

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app_qt/pane_painter.h"
@@ -33,6 +34,8 @@ class PaneSurface final : public QOpenGLWidget {
     view_listener_ = std::move(listener);
   }
   std::uint64_t pane() const { return pane_; }
+  // Asks for a paint when the pane's picture differs from the one shown.
+  void refresh();
   // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
   // surface draws them over its picture since the window's own painting lies beneath it.
   void set_washes(std::vector<QPair<QRect, QColor>> washes);
@@ -59,6 +62,8 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  std::optional<gpu::TerminalPrimitive> current_frame() const;
+  static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
@@ -72,6 +77,8 @@ class PaneSurface final : public QOpenGLWidget {
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
   std::vector<QPair<QRect, QColor>> washes_;
+  std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
+  std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
 };
 
 }  // namespace velbrin::app_qt

@@ -83,8 +83,9 @@ void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   texts_.trim();
   svgs_.trim();
   assign_keys();
-  relayout();
-  update_pointer(pointer_);
+  lay_out_tree();
+  follow_pointer(pointer_);
+  repaint_if_changed();
 }
 
 void WindowHost::assign_keys() {
@@ -119,6 +120,11 @@ void WindowHost::lay_out() {
 }
 
 void WindowHost::relayout() {
+  lay_out_tree();
+  repaint_if_changed();
+}
+
+void WindowHost::lay_out_tree() {
   if (!tree_) return;
   const FlatTree& flat = tree_->flat();
   lay_out();
@@ -143,6 +149,28 @@ void WindowHost::relayout() {
     if (is_tab_strip(flat.node(i))) tab_strip::publish_tab_metrics(flat, layout_, i, layout_[i].scroll.x);
   }
   reconcile_children();
+}
+
+void WindowHost::repaint_all() {
+  picture_ = QImage();
+  update();
+}
+
+void WindowHost::repaint_if_changed() {
+  if (!tree_) return;
+  // Most new trees (a typed key, terminal output) paint exactly what is shown already; each
+  // repaint costs the whole window a composition with the pane surfaces, so only a changed
+  // picture is painted.
+  const qreal ratio = devicePixelRatioF();
+  QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    paint_picture(painter);
+  }
+  if (!picture_.isNull() && picture == picture_) return;
+  picture_ = std::move(picture);
   update();
 }
 
@@ -195,6 +223,10 @@ void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture captur
 void WindowHost::paintEvent(QPaintEvent*) {
   if (!tree_) return;
   QPainter painter(this);
+  paint_picture(painter);
+}
+
+void WindowHost::paint_picture(QPainter& painter) {
   PaintState state{texts_,
                    svgs_,
                    scale_,
@@ -322,7 +354,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   const Point point = logical(event->position());
   if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
     report(app::ButtonPressed{mouse_button_code(event->button())}, true);
-    update();
+    repaint_all();
     return;
   }
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
@@ -333,7 +365,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
     drop_text_focus();
   }
   if (!from_child) report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
-  update();
+  repaint_all();
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -346,18 +378,22 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && drag_) {
     drag_.reset();
-    update();
+    repaint_all();
   }
   if (event->button() == Qt::LeftButton && pressed_key_) {
     pressed_key_.reset();
-    update();
+    repaint_all();
   }
   if (!reported_by_child(*event)) report(app::ButtonReleased{mouse_button_code(event->button())}, false);
 }
 
 void WindowHost::update_pointer(std::optional<Point> pointer) {
+  if (follow_pointer(pointer)) repaint_all();
+}
+
+bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   pointer_ = pointer;
-  if (!tree_) return;
+  if (!tree_) return false;
   const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
   const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
   setCursor(qt_cursor(shape));
@@ -365,10 +401,9 @@ void WindowHost::update_pointer(std::optional<Point> pointer) {
   // Hover looks (buttons, tooltips, icons, scrollbars, field borders) follow the pointer: repaint
   // only when the set of nodes showing one changed.
   std::vector<std::uint32_t> looks = hover_looks();
-  if (looks != hover_looks_) {
-    hover_looks_ = std::move(looks);
-    update();
-  }
+  if (looks == hover_looks_) return false;
+  hover_looks_ = std::move(looks);
+  return true;
 }
 
 std::vector<std::uint32_t> WindowHost::hover_looks() const {
@@ -466,7 +501,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-      update();  // field boxes show whether their field has focus
+      repaint_all();  // field boxes show whether their field has focus
       break;
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);

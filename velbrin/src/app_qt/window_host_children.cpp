@@ -222,10 +222,10 @@ void WindowHost::sync_value(Child& child, std::uint32_t node) {
   } else if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
     // Every new tree follows a batch of messages, terminal output among them.
     pane->set_pane(std::get<TerminalPaneProps>(n.props).pane);
-    pane->update();
+    pane->refresh();
   } else if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) {
     bar->set_pane(std::get<PaneScrollbarProps>(n.props).pane);
-    bar->update();
+    bar->refresh();
   }
 }
 
@@ -240,9 +240,9 @@ void WindowHost::set_pane_sources(PaneSourceLookup sources) {
 void WindowHost::repaint_pane(std::uint64_t pane) {
   for (auto& [key, child] : children_) {
     if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data()); surface && surface->pane() == pane)
-      surface->update();
+      surface->refresh();
     if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data()); bar && bar->pane() == pane)
-      bar->update();
+      bar->refresh();
   }
 }
 
