@@ -147,6 +147,50 @@ TEST_F(Host, DraggingTheScrollerScrollsAndAPressOnTheRailJumps) {
   EXPECT_TRUE(messages.empty());  // the bar took the presses
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(Host, ANewTreeRepaintsOnlyWhenItsPictureChanged) {
+  // The colour sits in a style function, which the tree's own comparison cannot see.
+  const auto view = [](Color colour) {
+    return ui::container(ui::button(ui::space(Length::fixed(80), Length::fixed(40)))
+                             .style([colour](element::ButtonStatus) {
+                               return element::ButtonStyle{.background = colour};
+                             })
+                             .on_press("pressed")
+                             .id("swatch"))
+        .width(Length::fill())
+        .height(Length::fill());
+  };
+  const Color red{1, 0, 0, 1};
+  show(view(red));
+  QTest::qWait(20);
+  PaintCounter counter(host);
+  show(view(red));
+  show(view(red));
+  QTest::qWait(20);
+  EXPECT_EQ(counter.paints, 0) << "the same picture is not painted again";
+  show(view({0, 0, 1, 1}));
+  QTest::qWait(20);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_EQ(host.grab().toImage().pixelColor(centre("swatch")), QColor(0, 0, 255));
+  // The pointer's hover looks are state of the host's own: they repaint without a new tree.
+  const int before_hover = counter.paints;
+  QTest::mouseMove(&host, centre("swatch"));
+  QTest::qWait(20);
+  EXPECT_GT(counter.paints, before_hover);
+}
+
 TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
   const auto view = [] {
     return ui::column(
