@@ -19,6 +19,7 @@
 #include "element/hit_test.h"
 #include "element/operations.h"
 #include "element/reconcile.h"
+#include "element/same_picture.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
@@ -77,15 +78,22 @@ void WindowHost::set_scale(float scale) {
 void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
+  const std::uint32_t hovered_before = hovered_;
+  const std::vector<std::uint32_t> looks_before = std::move(hover_looks_);
   hovered_ = kNoNode;
   hover_looks_.clear();  // indices of the previous tree
+  std::swap(retired_layout_, layout_);
   // Texts and icons of the previous pass stay until a pass that no longer uses them.
   texts_.trim();
   svgs_.trim();
   assign_keys();
   lay_out_tree();
   follow_pointer(pointer_);
-  repaint_if_changed();
+  // Most new trees (a typed key, terminal output) paint exactly what is shown already, and each
+  // repaint costs the whole window a composition with its pane surfaces.
+  const bool unchanged = retired_ && hovered_ == hovered_before && hover_looks_ == looks_before &&
+                         paints_same(retired_->flat(), retired_layout_, tree_->flat(), layout_, diff_);
+  if (!unchanged) update();
 }
 
 void WindowHost::assign_keys() {
@@ -121,7 +129,7 @@ void WindowHost::lay_out() {
 
 void WindowHost::relayout() {
   lay_out_tree();
-  repaint_if_changed();
+  update();
 }
 
 void WindowHost::lay_out_tree() {
@@ -149,29 +157,6 @@ void WindowHost::lay_out_tree() {
     if (is_tab_strip(flat.node(i))) tab_strip::publish_tab_metrics(flat, layout_, i, layout_[i].scroll.x);
   }
   reconcile_children();
-}
-
-void WindowHost::repaint_all() {
-  picture_ = QImage();
-  update();
-}
-
-void WindowHost::repaint_if_changed() {
-  if (!tree_) return;
-  // Most new trees (a typed key, terminal output) paint exactly what is shown already; each
-  // repaint costs the whole window a composition with the pane surfaces, so only a changed
-  // picture is painted.
-  const qreal ratio = devicePixelRatioF();
-  QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  picture.setDevicePixelRatio(ratio);
-  picture.fill(Qt::transparent);
-  {
-    QPainter painter(&picture);
-    paint_picture(painter);
-  }
-  if (!picture_.isNull() && picture == picture_) return;
-  picture_ = std::move(picture);
-  update();
 }
 
 std::uint32_t WindowHost::find_scrollable(std::string_view id) const {
@@ -223,10 +208,6 @@ void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture captur
 void WindowHost::paintEvent(QPaintEvent*) {
   if (!tree_) return;
   QPainter painter(this);
-  paint_picture(painter);
-}
-
-void WindowHost::paint_picture(QPainter& painter) {
   PaintState state{texts_,
                    svgs_,
                    scale_,
@@ -354,7 +335,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
   const Point point = logical(event->position());
   if (event->button() == Qt::LeftButton && !from_child && tree_ && start_scroller_drag(point)) {
     report(app::ButtonPressed{mouse_button_code(event->button())}, true);
-    repaint_all();
+    update();
     return;
   }
   const bool taken = tree_ && hit_test(tree_->flat(), layout_, point) != kNoNode;
@@ -365,7 +346,7 @@ void WindowHost::mousePressEvent(QMouseEvent* event) {
     drop_text_focus();
   }
   if (!from_child) report(app::ButtonPressed{mouse_button_code(event->button())}, taken);
-  repaint_all();
+  update();
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -378,17 +359,17 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && drag_) {
     drag_.reset();
-    repaint_all();
+    update();
   }
   if (event->button() == Qt::LeftButton && pressed_key_) {
     pressed_key_.reset();
-    repaint_all();
+    update();
   }
   if (!reported_by_child(*event)) report(app::ButtonReleased{mouse_button_code(event->button())}, false);
 }
 
 void WindowHost::update_pointer(std::optional<Point> pointer) {
-  if (follow_pointer(pointer)) repaint_all();
+  if (follow_pointer(pointer)) update();
 }
 
 bool WindowHost::follow_pointer(std::optional<Point> pointer) {
@@ -501,7 +482,7 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-      repaint_all();  // field boxes show whether their field has focus
+      update();  // field boxes show whether their field has focus
       break;
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);

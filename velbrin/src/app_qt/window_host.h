@@ -7,8 +7,6 @@
 // focus, cursor, selection, scroll offsets and composition survive; a rebuild only pushes the properties that
 // changed.
 
-#include <QImage>
-#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -119,11 +117,6 @@ class WindowHost final : public QWidget {
   bool follow_pointer(std::optional<element::Point> pointer);
   // Lays the tree out and places the child widgets, painting nothing.
   void lay_out_tree();
-  void paint_picture(QPainter& painter);
-  // Paints when the host's picture differs from the one shown; `repaint_all` when state the
-  // picture shows changed outside a layout (pointer, presses, focus).
-  void repaint_if_changed();
-  void repaint_all();
   // The nodes whose look depends on the pointer being over them, hovered node first.
   std::vector<std::uint32_t> hover_looks() const;
   void report(const app::RuntimeEvent& event, bool captured);
@@ -158,7 +151,7 @@ class WindowHost final : public QWidget {
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
   std::vector<std::uint32_t> hover_looks_;
-  QImage picture_;                            // the picture last asked for; null when state changed since
+  element::Layout retired_layout_;            // the previous tree's layout, while a new one is compared
   std::optional<std::uint64_t> pressed_key_;  // the node the left button went down on
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;
