@@ -7,8 +7,8 @@ namespace {
 
 enum class Drawn : std::uint8_t { nothing, whole, border };
 
-// A translucent tint cannot show over a native child, so a tinted box with a border gives only
-// its border strips and a tint alone gives nothing: the child stays visible under it.
+// A translucent tint is not cut out of a native child (the child draws it, `washes_above`), so a
+// tinted box with a border gives only its border strips and a tint alone gives nothing.
 Drawn drawn_part(const NodeBase& node) {
   switch (node.role) {
     case Role::container: {
@@ -41,26 +41,45 @@ void add_border_strips(std::vector<Rect>& rects, const Rect& box, float width, c
   }
 }
 
-}  // namespace
-
-std::vector<Rect> drawn_above(const FlatTree& tree, const Layout& layout, std::uint32_t node) {
-  std::vector<Rect> rects;
+// Calls `visit` with every node of the layers after the one holding `node`, for every stack
+// around it, innermost stack first.
+template <class Visit>
+void visit_layers_above(const FlatTree& tree, std::uint32_t node, const Visit& visit) {
   for (std::uint32_t inner = node, outer = tree[node].parent; outer != kNoNode;
        inner = outer, outer = tree[outer].parent) {
     if (tree.node(outer).role != Role::stack) continue;
     // Layers after the one holding the node: from the end of its subtree to the stack's end.
-    for (std::uint32_t i = tree[inner].subtree_end; i < tree[outer].subtree_end; ++i) {
-      const Drawn part = drawn_part(tree.node(i));
-      if (part == Drawn::border) {
-        const float width = std::get<ContainerProps>(tree.node(i).props).style->border.width;
-        add_border_strips(rects, layout[i].bounds, width, layout[i].clip);
-      } else if (part == Drawn::whole) {
-        const Rect shown = layout[i].bounds.intersect(layout[i].clip);
-        if (shown.width > 0 && shown.height > 0) rects.push_back(shown);
-      }
-    }
+    for (std::uint32_t i = tree[inner].subtree_end; i < tree[outer].subtree_end; ++i) visit(i);
   }
+}
+
+}  // namespace
+
+std::vector<Rect> drawn_above(const FlatTree& tree, const Layout& layout, std::uint32_t node) {
+  std::vector<Rect> rects;
+  visit_layers_above(tree, node, [&](std::uint32_t i) {
+    const Drawn part = drawn_part(tree.node(i));
+    if (part == Drawn::border) {
+      const float width = std::get<ContainerProps>(tree.node(i).props).style->border.width;
+      add_border_strips(rects, layout[i].bounds, width, layout[i].clip);
+    } else if (part == Drawn::whole) {
+      const Rect shown = layout[i].bounds.intersect(layout[i].clip);
+      if (shown.width > 0 && shown.height > 0) rects.push_back(shown);
+    }
+  });
   return rects;
+}
+
+std::vector<Wash> washes_above(const FlatTree& tree, const Layout& layout, std::uint32_t node) {
+  std::vector<Wash> washes;
+  visit_layers_above(tree, node, [&](std::uint32_t i) {
+    if (tree.node(i).role != Role::container) return;
+    const auto& style = std::get<ContainerProps>(tree.node(i).props).style;
+    if (!style || !style->background || style->background->a <= 0 || style->background->a >= 1) return;
+    const Rect shown = layout[i].bounds.intersect(layout[i].clip);
+    if (shown.width > 0 && shown.height > 0) washes.push_back({shown, *style->background});
+  });
+  return washes;
 }
 
 }  // namespace velbrin::element

@@ -90,5 +90,31 @@ TEST(StackedAbove, EveryStackAroundTheNodeCounts) {
   EXPECT_EQ(above_pane(outer), (std::vector<Rect>{{390, 0, 10, 10}, {0, 270, 30, 30}}));
 }
 
+TEST(StackedAbove, TranslucentFillsAreWashesTheChildDraws) {
+  const auto washes = [](E layer) {
+    const E root = pane_with(std::move(layer));  // the probe reads the tree it was given
+    Probe<Msg> probe(root, {400, 300});
+    return washes_above(probe.tree(), probe.layout(), *probe.find_id("pane"));
+  };
+  const auto box = [](float alpha, float width, float height) {
+    return ui::container(ui::space(Length::fixed(width), Length::fixed(height))).style(filled(alpha));
+  };
+  // A highlight over the lower half, with its border: the fill is a wash, the border is cut out.
+  ContainerStyle bordered = filled(0.2f);
+  bordered.border.width = 1;
+  E lower_half =
+      ui::column(ui::space(Length::fill(), Length::fill()),
+                 ui::container(ui::space()).width(Length::fill()).height(Length::fill()).style(bordered))
+          .width(Length::fill())
+          .height(Length::fill());
+  EXPECT_EQ(washes(std::move(lower_half)),
+            (std::vector<Wash>{{{0, 150, 400, 150}, {0.5f, 0.5f, 0.5f, 0.2f}}}));
+  EXPECT_TRUE(washes(top_right(box(1, 80, 20))).empty()) << "an opaque box is cut out, not washed";
+  EXPECT_TRUE(washes(top_right(box(0, 80, 20))).empty()) << "a transparent box draws nothing";
+  EXPECT_EQ(washes(top_right(box(0.5f, 80, 20))),
+            (std::vector<Wash>{{{320, 0, 80, 20}, {0.5f, 0.5f, 0.5f, 0.5f}}}));
+  EXPECT_TRUE(washes(ui::space(Length::fill(), Length::fill())).empty());
+}
+
 }  // namespace
 }  // namespace velbrin::element

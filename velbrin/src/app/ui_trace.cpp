@@ -69,21 +69,9 @@ std::optional<std::string> UiTrace::line(const UiTraceEvent& event, Clock::time_
   return fmt::format("seq={} elapsed_us={} {}", numbered->first, numbered->second, action_text(event));
 }
 
-std::optional<std::string> UiTrace::line(const InputTraceRecord& record, Clock::time_point now) {
-  const auto numbered = next(now);
-  if (!numbered) return std::nullopt;
-  return fmt::format(
-      "seq={} elapsed_us={} phase={} window={} event={} final_cursor={} bounds=Rectangle {{ x: {}, y: {}, "
-      "width: "
-      "{}, height: {} }} captured={}",
-      numbered->first, numbered->second, record.phase, window_id_text(record.window), record.event,
-      record.final_cursor, record.origin.x, record.origin.y, record.size.width, record.size.height,
-      record.captured ? "true" : "false");
-}
-
 namespace {
 
-// One numbering and one limit for every line of the process.
+// One numbering and one limit for every action line of the process.
 UiTrace& process_trace() {
   static UiTrace trace(UiTrace::Clock::now());
   return trace;
@@ -93,12 +81,6 @@ UiTrace& process_trace() {
 
 void isolated_ui_trace(const UiTraceEvent& event) {
   if (const std::optional<std::string> text = process_trace().line(event, UiTrace::Clock::now())) {
-    log::write_line(kUiTraceTag, *text);
-  }
-}
-
-void isolated_ui_trace(const InputTraceRecord& record) {
-  if (const std::optional<std::string> text = process_trace().line(record, UiTrace::Clock::now())) {
     log::write_line(kUiTraceTag, *text);
   }
 }

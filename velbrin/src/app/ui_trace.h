@@ -1,7 +1,8 @@
 #pragma once
 
 // The isolated GUI's trace of user-interface actions: at most 128 numbered lines on standard
-// error for the life of the process.
+// error for the life of the process. (The input events of its windows have their own numbering,
+// app/input_trace.h.)
 
 #include <chrono>
 #include <cstdint>
@@ -36,17 +37,6 @@ struct WindowDragResize {
 using UiTraceEvent = std::variant<ui_trace_event::ToggleSidePanel, ui_trace_event::TitleBarDrag,
                                   ui_trace_event::WindowDragResize>;
 
-// One event of a traced window, before or after the window's content handled it.
-struct InputTraceRecord {
-  std::string_view phase;  // "before" or "after"
-  WindowId window;
-  std::string event;         // runtime_event_text
-  std::string final_cursor;  // the pointer shape the window shows
-  Point origin;
-  Size size;  // the window's bounds in layout units
-  bool captured = false;
-};
-
 inline constexpr std::uint64_t kUiTraceLineLimit = 128;
 inline constexpr std::string_view kUiTraceTag = "isolated-gui-ui";
 
@@ -59,7 +49,6 @@ class UiTrace {
 
   // The next line after its tag, or none once the limit is reached.
   std::optional<std::string> line(const UiTraceEvent& event, Clock::time_point now);
-  std::optional<std::string> line(const InputTraceRecord& record, Clock::time_point now);
 
  private:
   // The next line's number and the microseconds since the start, none past the limit.
@@ -72,6 +61,5 @@ class UiTrace {
 
 // Writes the event's line through the process-wide trace, whose clock starts at its first use.
 void isolated_ui_trace(const UiTraceEvent& event);
-void isolated_ui_trace(const InputTraceRecord& record);
 
 }  // namespace velbrin::app

@@ -29,9 +29,9 @@ AppWindow::AppWindow(app::WindowId id, SharedEventSink events) : id_(id), events
 }
 
 void AppWindow::report(const app::RuntimeEvent& event, app::Capture capture) {
-  host_->trace_input(event, app::Capture::Ignored, "before");
-  if (*events_) (*events_)(event, capture, id_);
-  host_->trace_input(event, capture, "after");
+  host_->trace_input(event, capture, [&] {
+    if (*events_) (*events_)(event, capture, id_);
+  });
 }
 
 void AppWindow::resizeEvent(QResizeEvent* event) {

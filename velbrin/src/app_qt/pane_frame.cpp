@@ -92,4 +92,10 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   return frame;
 }
 
+bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b) {
+  return a.raster == b.raster && a.atlas_version == b.atlas_version && a.widget_id == b.widget_id &&
+         a.background == b.background && a.uniforms == b.uniforms && a.row_count == b.row_count &&
+         a.row_height == b.row_height && a.quads == b.quads;
+}
+
 }  // namespace velbrin::app_qt

@@ -14,7 +14,6 @@
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
 #include "theme/tokens.h"
-#include "view/relative_rect.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app_qt {
@@ -28,7 +27,6 @@ struct PaneFrameSource {
   std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
   std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
   bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
-  std::optional<view::RelativeRect> drop_zone;        // tinted over the drawing while a tab is dragged
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds
@@ -42,5 +40,9 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 // None when the raster has no font to draw with. Takes the view state's lock, the screen's and
 // then the raster's; a full glyph atlas is grown and the frame built again.
 std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source);
+
+// True when the two frames draw the same picture: the same quads with the same glyph atlas,
+// uniforms and background.
+bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b);
 
 }  // namespace velbrin::app_qt

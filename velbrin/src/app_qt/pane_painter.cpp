@@ -5,6 +5,11 @@
 namespace velbrin::app_qt {
 
 bool PanePainter::paint(const PaneFrameSource& source, const gpu::RenderTarget& target) {
+  const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source);
+  return frame && paint(*frame, target);
+}
+
+bool PanePainter::paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target) {
   if (pipeline_refused_ || target.width == 0 || target.height == 0) return false;
   if (!pipeline_) {
     pipeline_ = gpu::TerminalPipeline::create();
@@ -14,18 +19,20 @@ bool PanePainter::paint(const PaneFrameSource& source, const gpu::RenderTarget& 
       return false;
     }
   }
-  const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source);
-  if (!frame) return false;
-  // A frame drawn directly holds no quads for cells in the default background, and the surface's
-  // framebuffer keeps the previous paint: without this a cleared selection or a row that was
-  // scrolled away would stay on screen.
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(frame->background[0], frame->background[1], frame->background[2], frame->background[3]);
-  glClear(GL_COLOR_BUFFER_BIT);
   const gpu::Bounds bounds{0, 0, static_cast<float>(target.width), static_cast<float>(target.height)};
-  pipeline_->render_frame(*frame, bounds, gpu::Viewport{target.width, target.height, 1.0f}, target,
-                          gpu::ClipRect{0, 0, target.width, target.height});
+  const gpu::ClipRect clip{0, 0, target.width, target.height};
+  pipeline_->prepare(frame, bounds, gpu::Viewport{target.width, target.height, 1.0f});
+  // A copy of the pane's retained surface replaces every pixel. A frame drawn directly holds no
+  // quads for cells in the default background, and the surface's framebuffer keeps the previous
+  // paint: without the clear a cleared selection or a row scrolled away would stay on screen.
+  const gpu::PaneGpuEntry* entry = pipeline_->pane(frame.widget_id);
+  if (!entry || !entry->blit || !entry->retained_surface) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(frame.background[0], frame.background[1], frame.background[2], frame.background[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (!pipeline_->draw(frame, target, clip)) pipeline_->render(frame, target, clip);
   pipeline_->trim();
   return true;
 }

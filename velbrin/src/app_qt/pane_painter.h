@@ -15,6 +15,8 @@ class PanePainter {
   // there was nothing to draw with (no font, or the renderer's shaders were refused), and the
   // target is then left as it was.
   bool paint(const PaneFrameSource& source, const gpu::RenderTarget& target);
+  // The same with a frame already built.
+  bool paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
 
  private:
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;

@@ -39,16 +39,27 @@ std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb() const {
   return Thumb{thumb.offset, thumb.length};
 }
 
-void PaneScrollbar::paintEvent(QPaintEvent*) {
-  const std::optional<Thumb> shown = thumb();
+PaneScrollbar::Look PaneScrollbar::look() const {
   const std::optional<PaneFrameSource> pane = source();
-  if (!shown || !pane) return;
+  const std::optional<Thumb> shown = thumb();
+  if (!shown || !pane) return {};
+  return {shown, thumb_colour(pane->theme, grab_.has_value()).rgba()};
+}
+
+void PaneScrollbar::refresh() {
+  if (look() != painted_) update();
+}
+
+void PaneScrollbar::paintEvent(QPaintEvent*) {
+  painted_ = look();
+  if (!painted_->thumb) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(thumb_colour(pane->theme, grab_.has_value()));
-  painter.drawRoundedRect(QRectF(kThumbInset, shown->top, width() - 2 * kThumbInset, shown->length),
-                          kThumbRadius, kThumbRadius);
+  painter.setBrush(QColor::fromRgba(painted_->colour));
+  painter.drawRoundedRect(
+      QRectF(kThumbInset, painted_->thumb->top, width() - 2 * kThumbInset, painted_->thumb->length),
+      kThumbRadius, kThumbRadius);
 }
 
 void PaneScrollbar::scroll_to(float thumb_top) {

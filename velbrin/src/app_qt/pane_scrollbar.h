@@ -4,6 +4,7 @@
 // drawn from the pane's live state at paint time. Dragging the thumb, or pressing the track,
 // scrolls the pane's view; it draws nothing while the pane has no history.
 
+#include <QColor>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ class PaneScrollbar final : public QWidget {
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
   void set_pane(std::uint64_t pane) { pane_ = pane; }
   std::uint64_t pane() const { return pane_; }
+  // Asks for a paint when the thumb differs from the one shown.
+  void refresh();
   // Called with the pane after the bar changed its view's scroll offset.
   void set_on_scrolled(std::function<void(std::uint64_t)> scrolled) { on_scrolled_ = std::move(scrolled); }
 
@@ -33,15 +36,24 @@ class PaneScrollbar final : public QWidget {
   struct Thumb {
     float top = 0;
     float length = 0;
+    friend bool operator==(const Thumb&, const Thumb&) = default;
+  };
+  // What the bar draws: the thumb in its colour, or nothing.
+  struct Look {
+    std::optional<Thumb> thumb;
+    QRgb colour = 0;
+    friend bool operator==(const Look&, const Look&) = default;
   };
   std::optional<PaneFrameSource> source() const;
   std::optional<Thumb> thumb() const;
+  Look look() const;
   void scroll_to(float thumb_top);
 
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
   std::function<void(std::uint64_t)> on_scrolled_;
   std::optional<float> grab_;  // the pointer's distance below the thumb's top while dragging
+  std::optional<Look> painted_;
 };
 
 }  // namespace velbrin::app_qt

@@ -2,7 +2,6 @@
 
 #include "actions/dock_actions.h"
 #include "pane_table/link_context.h"
-#include "view/drop_zone.h"
 
 namespace velbrin::app_qt {
 
@@ -17,8 +16,7 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          actions::focused_pane_id(app) == id,
                          session->view,
                          pane_table::pane_link_context(*session),
-                         false,
-                         view::pane_drop_zone(app, id)};
+                         false};
 }
 
 }  // namespace velbrin::app_qt

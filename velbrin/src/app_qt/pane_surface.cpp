@@ -9,11 +9,11 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <mutex>
+#include <utility>
 
 #include "app_qt/window_input.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
-#include "view/drop_zone.h"
 
 namespace velbrin::app_qt {
 
@@ -35,7 +35,7 @@ void PaneSurface::blink_tick() {
     style = pane->screen->screen.cursor_style;
     stamp = pane->screen->screen.change_counter;
   }
-  if (blink_.tick(style, stamp)) update();
+  if (blink_.tick(style, stamp)) refresh();
 }
 
 void PaneSurface::resizeGL(int, int) {
@@ -51,19 +51,52 @@ void PaneSurface::paintGL() {
   const gpu::RenderTarget target{defaultFramebufferObject(),
                                  static_cast<std::uint32_t>(qRound(width() * ratio)),
                                  static_cast<std::uint32_t>(qRound(height() * ratio))};
-  std::optional<PaneFrameSource> drawn = source();
-  if (drawn) drawn->cursor_blinked_out = blink_.dark();
-  if (!drawn || !painter_.paint(*drawn, target)) {
+  std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
+  // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
+  if (!frame || !atlas_is_current(*frame)) frame = current_frame();
+  if (frame && painter_.paint(*frame, target)) {
+    shown_ = std::move(frame);
+  } else {
     // Nothing to draw with (no session, no font): a plain background.
+    shown_.reset();
     QOpenGLFunctions* gl = context()->functions();
     gl->glClearColor(0, 0, 0, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT);
   }
-  if (drawn && drawn->drop_zone)
-    tint_drop_zone(*drawn->drop_zone, drawn->theme.color(theme::ThemeSlot::accent));
+  if (!washes_.empty()) paint_washes();
 }
 
-void PaneSurface::tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent) {
+bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
+  if (!frame.raster) return false;
+  std::lock_guard lock(frame.raster->mutex);
+  return frame.raster->atlas.version() == frame.atlas_version;
+}
+
+std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() const {
+  std::optional<PaneFrameSource> drawn = source();
+  if (!drawn) return std::nullopt;
+  drawn->cursor_blinked_out = blink_.dark();
+  return build_pane_frame(*drawn);
+}
+
+void PaneSurface::refresh() {
+  std::optional<gpu::TerminalPrimitive> frame = current_frame();
+  if (frame && shown_ && same_picture(*frame, *shown_)) {
+    // Nothing to draw: no frame (which also costs the window a composition) is asked for.
+    pending_.reset();
+    return;
+  }
+  pending_ = std::move(frame);
+  update();
+}
+
+void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
+  if (washes == washes_) return;
+  washes_ = std::move(washes);
+  update();
+}
+
+void PaneSurface::paint_washes() {
   // The renderer's vertex array and program stay bound after it draws; the painter must not
   // change their state.
   QOpenGLExtraFunctions* gl = context()->extraFunctions();
@@ -71,8 +104,7 @@ void PaneSurface::tint_drop_zone(const view::RelativeRect& zone, const theme::Th
   gl->glUseProgram(0);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   QPainter painter(this);
-  painter.fillRect(QRectF(zone.x * width(), zone.y * height(), zone.width * width(), zone.height * height()),
-                   QColor::fromRgbF(accent.r, accent.g, accent.b, view::kDropZoneAlpha));
+  for (const auto& [rect, color] : washes_) painter.fillRect(rect, color);
 }
 
 void PaneSurface::inputMethodEvent(QInputMethodEvent* event) {
@@ -122,7 +154,7 @@ void PaneSurface::compose(const QInputMethodEvent& event) {
                                  pane_state::predicted_cursor(view, cursor, stamp, now));
     }
   }
-  update();
+  refresh();
   // Asks for the candidate window's place again, which takes the view state's lock.
   updateMicroFocus();
 }
@@ -239,7 +271,7 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
 void PaneSurface::report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs) {
   for (const pane_pointer::PaneOutput& output : outputs) {
     if (std::holds_alternative<pane_pointer::pane_output::Redraw>(output)) {
-      update();
+      refresh();
       if (view_listener_) view_listener_(pane_);
     } else if (report_) {
       report_(element::PanePointer{output});

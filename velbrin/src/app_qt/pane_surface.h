@@ -3,11 +3,16 @@
 // The GL child a terminal pane is drawn in. It draws the pane (and blinks its cursor), and reports its size
 // in physical pixels and the input method's preedit and commit to the pane's messages.
 
+#include <QColor>
 #include <QOpenGLWidget>
+#include <QPair>
+#include <QRect>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app_qt/pane_painter.h"
 #include "app_qt/pane_sources.h"
@@ -29,6 +34,11 @@ class PaneSurface final : public QOpenGLWidget {
     view_listener_ = std::move(listener);
   }
   std::uint64_t pane() const { return pane_; }
+  // Asks for a paint when the pane's picture differs from the one shown.
+  void refresh();
+  // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
+  // surface draws them over its picture since the window's own painting lies beneath it.
+  void set_washes(std::vector<QPair<QRect, QColor>> washes);
 
  protected:
   void resizeGL(int width, int height) override;
@@ -52,7 +62,9 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
-  void tint_drop_zone(const view::RelativeRect& zone, const theme::ThemeColor& accent);
+  std::optional<gpu::TerminalPrimitive> current_frame() const;
+  static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
+  void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
@@ -64,6 +76,9 @@ class PaneSurface final : public QOpenGLWidget {
   PanePainter painter_;
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
+  std::vector<QPair<QRect, QColor>> washes_;
+  std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
+  std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
 };
 
 }  // namespace velbrin::app_qt

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/runtime_event_text.h"
-#include "app/ui_trace.h"
+#include "app/input_trace.h"
 #include "app_qt/choice_field.h"
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/tree_painter.h"
@@ -20,6 +19,7 @@
 #include "element/hit_test.h"
 #include "element/operations.h"
 #include "element/reconcile.h"
+#include "element/same_picture.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
@@ -57,28 +57,6 @@ Qt::CursorShape qt_cursor(CursorShape shape) {
   return Qt::ArrowCursor;
 }
 
-std::string_view cursor_shape_name(CursorShape shape) {
-  switch (shape) {
-    case CursorShape::none:
-      return "Default";
-    case CursorShape::text:
-      return "Text";
-    case CursorShape::not_allowed:
-      return "NotAllowed";
-    case CursorShape::pointer:
-      return "Pointer";
-    case CursorShape::resize_horizontal:
-      return "ResizingHorizontally";
-    case CursorShape::resize_vertical:
-      return "ResizingVertically";
-    case CursorShape::resize_diagonal_ne_sw:
-      return "ResizingDiagonallyUp";
-    case CursorShape::resize_diagonal_nw_se:
-      return "ResizingDiagonallyDown";
-  }
-  return "Default";
-}
-
 }  // namespace
 
 WindowHost::WindowHost(QWidget* parent) : QWidget(parent) {
@@ -100,14 +78,22 @@ void WindowHost::set_scale(float scale) {
 void WindowHost::show_tree(std::unique_ptr<HostTree> tree) {
   retired_ = std::move(tree_);
   tree_ = std::move(tree);
+  const std::uint32_t hovered_before = hovered_;
+  const std::vector<std::uint32_t> looks_before = std::move(hover_looks_);
   hovered_ = kNoNode;
   hover_looks_.clear();  // indices of the previous tree
+  std::swap(retired_layout_, layout_);
   // Texts and icons of the previous pass stay until a pass that no longer uses them.
   texts_.trim();
   svgs_.trim();
   assign_keys();
-  relayout();
-  update_pointer(pointer_);
+  lay_out_tree();
+  follow_pointer(pointer_);
+  // Most new trees (a typed key, terminal output) paint exactly what is shown already, and each
+  // repaint costs the whole window a composition with its pane surfaces.
+  const bool unchanged = retired_ && hovered_ == hovered_before && hover_looks_ == looks_before &&
+                         paints_same(retired_->flat(), retired_layout_, tree_->flat(), layout_, diff_);
+  if (!unchanged) update();
 }
 
 void WindowHost::assign_keys() {
@@ -142,6 +128,11 @@ void WindowHost::lay_out() {
 }
 
 void WindowHost::relayout() {
+  lay_out_tree();
+  update();
+}
+
+void WindowHost::lay_out_tree() {
   if (!tree_) return;
   const FlatTree& flat = tree_->flat();
   lay_out();
@@ -166,7 +157,6 @@ void WindowHost::relayout() {
     if (is_tab_strip(flat.node(i))) tab_strip::publish_tab_metrics(flat, layout_, i, layout_[i].scroll.x);
   }
   reconcile_children();
-  update();
 }
 
 std::uint32_t WindowHost::find_scrollable(std::string_view id) const {
@@ -197,19 +187,22 @@ void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
 }
 
 void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture capture,
-                             std::string_view phase) const {
-  if (!tree_ || tree_->flat().nodes.empty()) return;
-  const auto* root = std::get_if<ContainerProps>(&tree_->flat().node(0).props);
-  if (!root || !root->input_trace_window) return;
-  app::isolated_ui_trace(app::InputTraceRecord{
-      .phase = phase,
+                             const std::function<void()>& deliver) const {
+  const ContainerProps* root = tree_ && !tree_->flat().nodes.empty()
+                                   ? std::get_if<ContainerProps>(&tree_->flat().node(0).props)
+                                   : nullptr;
+  if (!root || !root->input_trace_window || layout_.nodes.empty()) {
+    deliver();
+    return;
+  }
+  const element::Rect& bounds = layout_[0].bounds;
+  const app::InputTraceView view{
       .window = app::WindowId{*root->input_trace_window},
-      .event = app::runtime_event_text(event),
-      .final_cursor = std::string(cursor_shape_name(cursor_)),
-      .origin = {0, 0},
-      .size = {static_cast<float>(width()) / scale_, static_cast<float>(height()) / scale_},
-      .captured = capture == app::Capture::Captured,
-  });
+      .cursor = pointer_ ? std::optional<app::Point>(app::Point{pointer_->x, pointer_->y}) : std::nullopt,
+      .origin = {bounds.x, bounds.y},
+      .size = {bounds.width, bounds.height},
+  };
+  app::trace_input_event(app::ui_trace_state(), event, capture, view, deliver);
 }
 
 void WindowHost::paintEvent(QPaintEvent*) {
@@ -376,20 +369,22 @@ void WindowHost::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowHost::update_pointer(std::optional<Point> pointer) {
+  if (follow_pointer(pointer)) update();
+}
+
+bool WindowHost::follow_pointer(std::optional<Point> pointer) {
   pointer_ = pointer;
-  if (!tree_) return;
+  if (!tree_) return false;
   const std::uint32_t hovered = pointer ? hit_test(tree_->flat(), layout_, *pointer) : kNoNode;
   const CursorShape shape = pointer ? cursor_at(tree_->flat(), layout_, *pointer) : CursorShape::none;
   setCursor(qt_cursor(shape));
-  cursor_ = shape;
   hovered_ = hovered;
   // Hover looks (buttons, tooltips, icons, scrollbars, field borders) follow the pointer: repaint
   // only when the set of nodes showing one changed.
   std::vector<std::uint32_t> looks = hover_looks();
-  if (looks != hover_looks_) {
-    hover_looks_ = std::move(looks);
-    update();
-  }
+  if (looks == hover_looks_) return false;
+  hover_looks_ = std::move(looks);
+  return true;
 }
 
 std::vector<std::uint32_t> WindowHost::hover_looks() const {

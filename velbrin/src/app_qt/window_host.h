@@ -53,12 +53,10 @@ class WindowHost final : public QWidget {
   bool snap_to(std::string_view id, element::Point relative);
   // Replaces the text fields' native menu (tests answer it themselves).
   void set_menu_runner(EditMenuRunner runner);
-  // The isolated GUI traces the first mouse events of windows whose root is a setup window
-  // ("manager-setup-window-N"); none turns the trace off.
-
-  // Writes the event's trace line when the shown tree's root asks for its window's input to be
-  // traced (the isolated GUI); `phase` is "before" or "after" the application received it.
-  void trace_input(const app::RuntimeEvent& event, app::Capture capture, std::string_view phase) const;
+  // Hands the event to `deliver`. When the shown tree's root asks for its window's input to be
+  // traced (the isolated GUI), the process's first mouse events get a line before and after.
+  void trace_input(const app::RuntimeEvent& event, app::Capture capture,
+                   const std::function<void()>& deliver) const;
 
   std::size_t widgets_created() const { return widgets_created_; }
   QWidget* child_widget(std::string_view id) const;
@@ -115,6 +113,10 @@ class WindowHost final : public QWidget {
   void drag_scroller(element::Point point);
   void open_choices(std::uint32_t node);
   void update_pointer(std::optional<element::Point> pointer);
+  // Follows the pointer (hovered node, pointer shape); true when a hover look changed.
+  bool follow_pointer(std::optional<element::Point> pointer);
+  // Lays the tree out and places the child widgets, painting nothing.
+  void lay_out_tree();
   // The nodes whose look depends on the pointer being over them, hovered node first.
   std::vector<std::uint32_t> hover_looks() const;
   void report(const app::RuntimeEvent& event, bool captured);
@@ -133,7 +135,6 @@ class WindowHost final : public QWidget {
   };
 
   Reporter reporter_;
-  element::CursorShape cursor_ = element::CursorShape::none;  // the pointer shape shown
   std::unique_ptr<HostTree> tree_;
   std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
   element::Layout layout_;
@@ -150,6 +151,7 @@ class WindowHost final : public QWidget {
   std::optional<element::Point> pointer_;
   std::uint32_t hovered_ = element::kNoNode;
   std::vector<std::uint32_t> hover_looks_;
+  element::Layout retired_layout_;            // the previous tree's layout, while a new one is compared
   std::optional<std::uint64_t> pressed_key_;  // the node the left button went down on
   std::size_t widgets_created_ = 0;
   std::optional<ChildEventMark> last_child_event_;

@@ -222,10 +222,10 @@ void WindowHost::sync_value(Child& child, std::uint32_t node) {
   } else if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
     // Every new tree follows a batch of messages, terminal output among them.
     pane->set_pane(std::get<TerminalPaneProps>(n.props).pane);
-    pane->update();
+    pane->refresh();
   } else if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) {
     bar->set_pane(std::get<PaneScrollbarProps>(n.props).pane);
-    bar->update();
+    bar->refresh();
   }
 }
 
@@ -240,9 +240,9 @@ void WindowHost::set_pane_sources(PaneSourceLookup sources) {
 void WindowHost::repaint_pane(std::uint64_t pane) {
   for (auto& [key, child] : children_) {
     if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data()); surface && surface->pane() == pane)
-      surface->update();
+      surface->refresh();
     if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data()); bar && bar->pane() == pane)
-      bar->update();
+      bar->refresh();
   }
 }
 
@@ -268,17 +268,24 @@ void WindowHost::place(Child& child, std::uint32_t node) {
 
 void WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
   if (tree_->flat().node(node).role != Role::terminal_pane) return;
+  const auto local = [&](const Rect& rect) {
+    return QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
+        .toAlignedRect()
+        .translated(-child.geometry.topLeft());
+  };
+  if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
+    std::vector<QPair<QRect, QColor>> washes;
+    for (const Wash& wash : washes_above(tree_->flat(), layout_, node))
+      washes.emplace_back(local(wash.rect), qt_color(wash.color));
+    surface->set_washes(std::move(washes));
+  }
   const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (above.empty()) {
     if (!child.widget->mask().isEmpty()) child.widget->clearMask();
     return;
   }
   QRegion shown(0, 0, child.geometry.width(), child.geometry.height());
-  for (const Rect& rect : above) {
-    shown -= QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
-                 .toAlignedRect()
-                 .translated(-child.geometry.topLeft());
-  }
+  for (const Rect& rect : above) shown -= local(rect);
   if (child.widget->mask() != shown) child.widget->setMask(shown);
 }
 

@@ -124,10 +124,15 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
   return ui::stack(std::move(box), std::move(mark)).id("tab-" + std::to_string(pane.value));
 }
 
+// The drop a dragged tab would make in this group, none when it is not over it.
+const dock::DropTarget* drop_target_in(const app::WindowState& window, dock::NodeId group) {
+  return window.drop_preview && window.drop_preview->group == group ? &window.drop_preview->target : nullptr;
+}
+
 // Where a tab dropped now would go in this group's strip, none without such a drop.
 std::optional<std::size_t> drop_marker_index(const app::WindowState& window, dock::NodeId group) {
-  if (!window.drop_preview || window.drop_preview->group != group) return std::nullopt;
-  const auto* into = std::get_if<dock::DropIntoTabs>(&window.drop_preview->target);
+  const dock::DropTarget* drop = drop_target_in(window, group);
+  const auto* into = drop ? std::get_if<dock::DropIntoTabs>(drop) : nullptr;
   if (!into) return std::nullopt;
   return into->index;
 }
@@ -140,18 +145,8 @@ AppElement drop_marker(const app::App& app) {
       .id("tab-drop-marker");
 }
 
-// A dragged tab would land in this group: its tab bar (which no pane surface covers) takes the
-// accent, and so does the frame of an empty group.
-bool is_drop_target(const app::WindowState& window, dock::NodeId group) {
-  return window.drop_preview && window.drop_preview->group == group;
-}
-Color drop_highlight(const app::App& app) {
-  return element::with_alpha(token(app, ThemeSlot::accent), 0.35f);
-}
-
 AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState& window,
                    const GroupChrome& chrome, const dock::TabsView& tabs) {
-  const bool drop_target = is_drop_target(window, chrome.group);
   std::vector<AppElement> items;
   std::vector<std::size_t> positions;
   const std::optional<std::size_t> marker = drop_marker_index(window, chrome.group);
@@ -169,13 +164,11 @@ AppElement tab_bar(const app::App& app, app::WindowId id, const app::WindowState
           .style(widget_style::tab_strip_scroll_style(app.theme, tab_bar_border(app)))
           .width(Length::fill())
           .height(Length::fill());
-  AppElement bar =
-      ui::container(std::move(strip))
-          .width(Length::fill())
-          .height(kTabBarHeight)
-          .style(widget_style::bar_style(drop_target ? drop_highlight(app) : tab_bar_background(app),
-                                         tab_bar_border(app), 1))
-          .id("tab-bar-" + std::to_string(chrome.group.value));
+  AppElement bar = ui::container(std::move(strip))
+                       .width(Length::fill())
+                       .height(kTabBarHeight)
+                       .style(widget_style::bar_style(tab_bar_background(app), tab_bar_border(app), 1))
+                       .id("tab-bar-" + std::to_string(chrome.group.value));
   // A press beside the tabs takes the whole group (by its active tab) for a drag.
   return ui::mouse_area(std::move(bar)).on_press(app::TabGroupPressed{id, chrome.group});
 }
@@ -246,13 +239,11 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
                             const GroupChrome& chrome) {
   const auto tabs = window.dock.tabs_of(chrome.group);
   if (!tabs) return ui::container(ui::text(""));
-  const bool drop_target = is_drop_target(window, chrome.group);
+  const dock::DropTarget* drop = drop_target_in(window, chrome.group);
   if (tabs->panes.empty()) {
-    if (!drop_target) return empty_group_hints(app);
-    return ui::container(empty_group_hints(app))
-        .width(Length::fill())
-        .height(Length::fill())
-        .style(widget_style::fill_style(drop_highlight(app)));
+    // An empty group is a drop target too (the tab would become its first): the same highlight.
+    if (!drop) return empty_group_hints(app);
+    return layered(empty_group_hints(app), drop_highlight_layer(app, *drop));
   }
 
   const dock::PaneId active = tabs->panes[tabs->active];
@@ -264,8 +255,7 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
   if (const std::optional<pane_state::FindState> find = open_find_state(session))
     content = layered(std::move(content), find_bar(app, active, *find));
-  if (window.drop_preview && window.drop_preview->group == chrome.group)
-    content = layered(std::move(content), drop_highlight_layer(app, window.drop_preview->target));
+  if (drop) content = layered(std::move(content), drop_highlight_layer(app, *drop));
   element::ContainerStyle frame = widget_style::fill_style(token(app, ThemeSlot::bg_base));
   if (chrome.shows_focus && chrome.group_count >= 2)
     frame.border = element::Border{token(app, ThemeSlot::border_focus), 1, {}};

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "../support/private_x_server.h"
 #include "actions/dock_actions.h"
@@ -200,6 +201,58 @@ TEST_F(TerminalWindowTest, NewTabRunsAShellWhoseAnswerTheSurfaceDraws) {
   }
   EXPECT_GT(ink, 50) << "the prompt and the answer are drawn";
   EXPECT_LT(black, image.width() * image.height() / 2) << "more than the clear colour";
+}
+
+// Counts the events of one type an object receives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject& watched, QEvent::Type type) : type_(type) { watched.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
+
+TEST_F(TerminalWindowTest, AViewRebuiltWithNothingNewDrawsNoFrameWhileOutputDrawsOne) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
+  const dock::PaneId pane = *focused();
+  type("echo ready");
+  ASSERT_TRUE(eventually([&] { return shows_row(pane, "ready"); }));
+  {
+    // A steady cursor: its blinking would draw frames of its own.
+    const auto screen = app_.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    screen->screen.cursor_style = vt::CursorStyle::SteadyBlock;
+  }
+  // Paints of the pane and updates of the window (each one a composition of the whole window).
+  EventCounter paints(*surface(pane), QEvent::Paint);
+  EventCounter updates(host(), QEvent::UpdateRequest);
+  const auto frames = [&] { return paints.count + updates.count; };
+  send(app::Ignored{});
+  const auto settle = [] {
+    for (int i = 0; i < 15; ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  settle();  // the steady cursor's own frame
+  paints.count = updates.count = 0;
+  for (int i = 0; i < 5; ++i) {
+    send(app::Ignored{});  // each batch shows a new tree of the same picture
+    settle();
+  }
+  EXPECT_EQ(frames(), 0) << "no pane paint and no window composition for an unchanged picture";
+  type("echo again");
+  ASSERT_TRUE(eventually([&] { return shows_row(pane, "again"); }));
+  send(app::Ignored{});  // as the output's redraw wake-up does in the program
+  EXPECT_TRUE(eventually([&] { return paints.count > 0; })) << "new output paints the pane";
 }
 
 void click(QWidget& widget, QPointF at, Qt::MouseButton button = Qt::LeftButton) {

@@ -60,6 +60,16 @@ TEST(PaneFrame, TheScreensTextBecomesGlyphsInTheFontsCells) {
             (std::array<float, 4>{background[0], background[1], background[2], background[3]}));
 }
 
+TEST(PaneFrame, FramesOfTheSameScreenDrawTheSamePicture) {
+  Pane pane;
+  session::process_terminal_output(*pane.terminal, std::string_view("$ "));
+  const gpu::TerminalPrimitive shown = pane.frame(true);
+  EXPECT_TRUE(same_picture(pane.frame(true), shown)) << "built again from the same screen";
+  EXPECT_FALSE(same_picture(pane.frame(false), shown)) << "the cursor went";
+  session::process_terminal_output(*pane.terminal, std::string_view("x"));
+  EXPECT_FALSE(same_picture(pane.frame(true), shown)) << "new output";
+}
+
 TEST(PaneFrame, APaneWithoutAFontHasNoFrame) {
   const auto terminal = session::new_terminal(vt::make_locked_screen(20, 4));
   EXPECT_FALSE(

@@ -147,6 +147,50 @@ TEST_F(Host, DraggingTheScrollerScrollsAndAPressOnTheRailJumps) {
   EXPECT_TRUE(messages.empty());  // the bar took the presses
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(Host, ANewTreeRepaintsOnlyWhenItsPictureChanged) {
+  // The colour sits in a style function, which the tree's own comparison cannot see.
+  const auto view = [](Color colour) {
+    return ui::container(ui::button(ui::space(Length::fixed(80), Length::fixed(40)))
+                             .style([colour](element::ButtonStatus) {
+                               return element::ButtonStyle{.background = colour};
+                             })
+                             .on_press("pressed")
+                             .id("swatch"))
+        .width(Length::fill())
+        .height(Length::fill());
+  };
+  const Color red{1, 0, 0, 1};
+  show(view(red));
+  QTest::qWait(20);
+  PaintCounter counter(host);
+  show(view(red));
+  show(view(red));
+  QTest::qWait(20);
+  EXPECT_EQ(counter.paints, 0) << "the same picture is not painted again";
+  show(view({0, 0, 1, 1}));
+  QTest::qWait(20);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_EQ(host.grab().toImage().pixelColor(centre("swatch")), QColor(0, 0, 255));
+  // The pointer's hover looks are state of the host's own: they repaint without a new tree.
+  const int before_hover = counter.paints;
+  QTest::mouseMove(&host, centre("swatch"));
+  QTest::qWait(20);
+  EXPECT_GT(counter.paints, before_hover);
+}
+
 TEST_F(Host, TooltipTipIsPaintedOnlyWhileItsAnchorIsHovered) {
   const auto view = [] {
     return ui::column(
@@ -304,29 +348,36 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
 }
 
-TEST_F(Host, ATracedRootWritesOneLinePerPhaseWithItsWindowAndTheCursor) {
+TEST_F(Host, ATracedRootWritesOneNumberedLineBeforeAndAfterWithItsWindowCursorAndBounds) {
   show(ui::input_traced(ui::mouse_area(ui::space(Length::fill(), Length::fill()))
                             .interaction(element::CursorShape::pointer)
                             .id("area"),
                         7));
   QTest::mouseMove(&host, centre("area"));
+  int delivered = 0;
   ::testing::internal::CaptureStderr();
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Ignored, "before");
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, "after");
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, [&] { ++delivered; });
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(written.find("phase=before window=Id(7) event=ButtonPressed(button=0) final_cursor=Pointer "
-                         "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=false\n"),
-            std::string::npos)
-      << written;
-  EXPECT_NE(written.find("phase=after window=Id(7) event=ButtonPressed(button=0) final_cursor=Pointer "
-                         "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=true\n"),
-            std::string::npos)
-      << written;
+  EXPECT_EQ(delivered, 1);
+  // Two lines, "[isolated-gui-ui] seq=N elapsed_us=… phase=…", with one N.
+  const std::size_t break_at = written.find('\n');
+  ASSERT_NE(break_at, std::string::npos) << written;
+  const std::string before = written.substr(0, break_at);
+  const std::string after = written.substr(break_at + 1);
+  const auto seq_of = [](const std::string& line) { return line.substr(0, line.find(" elapsed_us=")); };
+  EXPECT_EQ(seq_of(before).rfind("[isolated-gui-ui] seq=", 0), 0u) << written;
+  EXPECT_EQ(seq_of(before), seq_of(after)) << written;
+  const std::string rest =
+      " window=Id(7) event=3 final_cursor=Some(Point { x: 200, y: 150 }) "
+      "bounds=Rectangle { x: 0, y: 0, width: 400, height: 300 } captured=";
+  EXPECT_NE(before.find("phase=before" + rest + "false"), std::string::npos) << written;
+  EXPECT_NE(after.find("phase=after" + rest + "true\n"), std::string::npos) << written;
 
   show(ui::container(ui::text("plain")));
   ::testing::internal::CaptureStderr();
-  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, "after");
+  host.trace_input(app::ButtonPressed{app::kLeftButton}, app::Capture::Captured, [&] { ++delivered; });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(delivered, 2);
 }
 
 }  // namespace

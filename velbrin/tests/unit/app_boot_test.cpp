@@ -120,21 +120,25 @@ std::string boot_lines(const std::string& standard_error) {
   return kept;
 }
 
-// A HOME/XDG tree and a current folder under one temporary folder.
+// A HOME/XDG tree and a current folder under one temporary folder. Boots run in a new start of
+// the test program, as the program's own start would: earlier tests have set process-wide records.
 class BootTree {
  public:
-  BootTree() { fs::create_directories(cwd()); }
-  fs::path root() const { return temp_.path(); }
-  fs::path cwd() const { return temp_.path() / "cwd"; }
-  fs::path config() const { return temp_.path() / "xdg" / "velbrin"; }
+  BootTree() {
+    if (!adopted_) temp_.emplace();
+    fs::create_directories(cwd());
+  }
+  fs::path root() const { return adopted_ ? *adopted_ : temp_->path(); }
+  fs::path cwd() const { return root() / "cwd"; }
+  fs::path config() const { return root() / "xdg" / "velbrin"; }
   fs::path examples() const { return cwd() / "examples"; }
 
   std::map<std::string, std::string> environment() const {
-    return {{"HOME", (temp_.path() / "home").string()},
-            {"XDG_CONFIG_HOME", (temp_.path() / "xdg").string()},
-            {"XDG_CACHE_HOME", (temp_.path() / "cache").string()},
+    return {{"HOME", (root() / "home").string()},
+            {"XDG_CONFIG_HOME", (root() / "xdg").string()},
+            {"XDG_CACHE_HOME", (root() / "cache").string()},
             // No session bus: the secret store falls back to memory and says so.
-            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temp_.path() / "no-bus").string()},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root() / "no-bus").string()},
             {"VELBRIN_DEBUG", ""},
             {"ZAVIK_DEBUG", ""}};
   }
@@ -142,14 +146,16 @@ class BootTree {
   test_support::ForkedRun boot(
       const std::map<std::string, std::string>& environment,
       const std::function<void()>& before = [] {}) const {
-    return test_support::run_forked(temp_.path(), environment, cwd(), [&] {
+    return test_support::run_in_fresh_program(root(), environment, cwd(), [&] {
       before();
       return describe(app_boot());
     });
   }
 
  private:
-  testing_support::TempFolder temp_;
+  // In the new start a boot runs in: the tree the first start built (it removes it).
+  std::optional<fs::path> adopted_ = test_support::fresh_run_scratch();
+  std::optional<testing_support::TempFolder> temp_;
 };
 
 std::string default_description(const std::function<void(std::map<std::string, std::string>&)>& change) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
@@ -45,10 +47,11 @@ RunningSession start(const PtyCommand& command, redraw::RedrawSignal& signal,
 }
 
 // Reader threads and exit watches may still be finishing when a test returns, so the signal
-// they report to lives as long as the process.
+// they report to lives as long as the process. Each call gives a new one: a late wake-up from an
+// earlier test's session must not reach a later test's stream.
 redraw::RedrawSignal& long_lived_signal() {
-  static auto* signal = new redraw::RedrawSignal;
-  return *signal;
+  static auto* signals = new std::vector<std::unique_ptr<redraw::RedrawSignal>>;
+  return *signals->emplace_back(std::make_unique<redraw::RedrawSignal>());
 }
 
 PtyCommand shell(std::string script) { return {.program = "/bin/sh", .args = {"-c", std::move(script)}}; }

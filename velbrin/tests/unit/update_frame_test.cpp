@@ -9,7 +9,6 @@
 #include "app/app_update.h"
 #include "app/input_claims.h"
 #include "app/message_catalogue.h"
-#include "app/runtime_event_text.h"
 #include "app/ui_trace.h"
 
 namespace velbrin::app {
@@ -126,37 +125,6 @@ TEST(UiTrace, LinesOfTheThreeActions) {
             "seq=3 elapsed_us=0 action=TitleBarDrag window=Id(4)");
   EXPECT_EQ(trace.line(ui_trace_event::WindowDragResize{WindowId{4}, 5}, start - 1s),
             "seq=4 elapsed_us=0 action=WindowDragResize window=Id(4) direction=NorthWest");
-}
-
-TEST(UiTrace, InputEventLinesShareTheNumberingOfActionLines) {
-  const UiTrace::Clock::time_point start{};
-  UiTrace trace(start);
-  (void)trace.line(ui_trace_event::TitleBarDrag{WindowId{4}}, start);
-  EXPECT_EQ(
-      trace.line(InputTraceRecord{"before",
-                                  WindowId{4},
-                                  runtime_event_text(ButtonPressed{kLeftButton}),
-                                  "Pointer",
-                                  {0, 0},
-                                  {1025, 500},
-                                  false},
-                 start + 20us),
-      "seq=2 elapsed_us=20 phase=before window=Id(4) event=ButtonPressed(button=0) final_cursor=Pointer "
-      "bounds=Rectangle { x: 0, y: 0, width: 1025, height: 500 } captured=false");
-}
-
-TEST(UiTrace, EventTexts) {
-  const struct {
-    RuntimeEvent event;
-    const char* text;
-  } cases[] = {
-      {KeyPressed{.key = std::string("t"), .modifiers = kCtrl}, "KeyPressed(key=\"t\" modifiers=2)"},
-      {CursorMoved{{3.5f, 4}}, "CursorMoved((3.5, 4))"},
-      {WheelScrolled{0, -1, true}, "WheelScrolled(dx=0 dy=-1 lines)"},
-      {WindowResizedEvent{{800, 600}}, "WindowResized(800x600)"},
-      {CursorLeft{}, "CursorLeft"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(runtime_event_text(c.event), c.text);
 }
 
 TEST(UiTrace, StopsAfter128Lines) {

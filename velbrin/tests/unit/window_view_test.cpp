@@ -395,7 +395,7 @@ TEST(PaneChrome, APressBesideTheTabsTakesTheWholeGroup) {
             Messages{(app::TabPressed{kWindow, group, 0})});
 }
 
-TEST(PaneChrome, TheGroupUnderADraggedTabShowsTheDropHighlight) {
+TEST(PaneChrome, TheDropHighlightIsTheOnlyMarkOfADraggedTab) {
   Fixture f;
   f.open_tab();
   const dock::NodeId left = *f.tree().focused;
@@ -405,13 +405,30 @@ TEST(PaneChrome, TheGroupUnderADraggedTabShowsTheDropHighlight) {
     const std::uint32_t node = must(probe.find_id("tab-bar-" + std::to_string(group.value)));
     return std::get<element::ContainerProps>(probe.tree().node(node).props).style->background;
   };
-  const auto plain = bar_fill(left);
+  const auto plain = bar_fill(right);
   f.window().drop_preview = app::DropPreview{right, dock::DropSplit{dock::SplitDirection::Down}};
+  EXPECT_EQ(bar_fill(right), plain) << "the tab bar keeps its colour under the highlight";
+  auto probe = f.probe();
+  const std::uint32_t lit = must(probe.find_id("drop-highlight"));
+  const element::Rect group = probe.rect(must(probe.find_id("tab-group-" + std::to_string(right.value))));
+  EXPECT_NEAR(probe.rect(lit).y, group.y + group.height / 2, 1);
+  const auto& style = std::get<element::ContainerProps>(probe.tree().node(lit).props).style;
   const element::Color accent = view::token(f.app, view::ThemeSlot::accent);
-  EXPECT_EQ(bar_fill(right), element::with_alpha(accent, 0.35f));
-  EXPECT_EQ(bar_fill(left), plain);
-  f.window().drop_preview.reset();
-  EXPECT_EQ(bar_fill(right), plain);
+  EXPECT_EQ(style->background, element::with_alpha(accent, 0.2f));
+  EXPECT_EQ(style->border.color, accent);
+  EXPECT_EQ(style->border.width, 1);
+}
+
+TEST(PaneChrome, AnEmptyGroupUnderADraggedTabShowsTheSameHighlight) {
+  Fixture f;
+  const dock::NodeId group = *f.tree().focused;
+  EXPECT_FALSE(f.probe().find_id("drop-highlight").has_value());
+  f.window().drop_preview = app::DropPreview{group, dock::DropIntoTabs{0}};
+  auto probe = f.probe();
+  const element::Rect lit = probe.rect(must(probe.find_id("drop-highlight")));
+  EXPECT_GT(lit.width, 600);
+  EXPECT_GT(lit.height, 400);
+  EXPECT_FALSE(probe.find_text("New tab").empty()) << "over the hints";
 }
 
 TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
