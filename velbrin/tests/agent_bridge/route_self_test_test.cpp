@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+
+#include "testing/temp_folder.h"
 
 namespace velbrin::agent_bridge {
 namespace {
@@ -21,7 +26,28 @@ std::vector<fs::path> self_test_folders() {
 
 relay::Bytes bytes(std::string_view text) { return relay::Bytes(text.begin(), text.end()); }
 
+// Points the temporary folder at a private one for the test, so folders that other tests running
+// beside it make cannot be taken for leftovers.
+class PrivateTempDir {
+ public:
+  PrivateTempDir() {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    ::setenv("TMPDIR", folder_.path().c_str(), 1);
+  }
+  ~PrivateTempDir() {
+    if (old_)
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+
+ private:
+  testing_support::TempFolder folder_;
+  std::optional<std::string> old_;
+};
+
 TEST(RouteSelfTest, PassesThroughTheInProcessBrokerAndLeavesNothingBehind) {
+  const PrivateTempDir private_temp;
   const auto before = self_test_folders();
   const auto outcome = run_route_self_test();
   ASSERT_TRUE(outcome) << outcome.error();

@@ -49,15 +49,15 @@ TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
             "native terminal surface: not a Win32 window handle");
 }
 
-// Answers the folder picker once it shows, as the user would.
-void answer_folder_picker(std::function<void(QFileDialog&)> answer) {
+// Answers the folder picker once it shows, as the user would: `answer` is asked again every 20 ms
+// until it says it is done, since the picker applies a selection only once it has listed the folder.
+void answer_folder_picker(std::function<bool(QFileDialog&)> answer) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
     auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (picker == nullptr) return;
+    if (picker == nullptr || !answer(*picker)) return;
     poll->stop();
     poll->deleteLater();
-    answer(*picker);
   });
   poll->start(20);
 }
@@ -68,14 +68,21 @@ TEST_F(WindowActions, TheFolderPickerGivesTheChosenFolderOrNoneWhenCancelled) {
   window.show();
   const QString chosen = QString::fromStdString(folder.path().string());
   answer_folder_picker([&](QFileDialog& picker) {
-    picker.setDirectory(chosen);
-    picker.selectFile(chosen);
+    if (picker.selectedFiles().value(0) != chosen) {
+      picker.setDirectory(chosen);
+      picker.selectFile(chosen);
+      return false;
+    }
     static_cast<QDialog&>(picker).accept();  // the picker's own accept, through the public slot
+    return true;
   });
   EXPECT_EQ(std::get<app::PickedFolder>(run_window_work(&window, app::PickFolder{})),
             app::PickedFolder{folder.path().string()});
 
-  answer_folder_picker([](QFileDialog& picker) { picker.reject(); });
+  answer_folder_picker([](QFileDialog& picker) {
+    picker.reject();
+    return true;
+  });
   EXPECT_EQ(std::get<app::PickedFolder>(run_window_work(&window, app::PickFolder{})), app::PickedFolder{});
 }
 
