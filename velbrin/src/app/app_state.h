@@ -15,16 +15,19 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
-#include "app/agent_attention.h"
+#include "app/agent_status_records.h"
+#include "app/attention_state.h"
 #include "app/boot_records.h"
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/message_records.h"
 #include "app/runtime_event.h"
+#include "app/session_row.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -422,7 +425,21 @@ struct App {
 
   // Kept by the message handlers.
   pane_table::PaneTable panes;
-  std::unordered_map<PaneId, AgentAttention> agent_attention;
+  // Agent attention and the session rows, rebuilt by the session refresh from what the status
+  // polls leave per pane: the live status, a status script's reading, Claude Code's activity and
+  // the agent session ids the polls report.
+  std::unordered_map<PaneId, AttentionState> attention_states;
+  std::vector<SessionRow> session_rows;
+  std::unordered_set<PaneId> expanded_session_rows;
+  std::uint32_t spinner_frame = 0;
+  // Set by a joiner when the metadata its host publishes changed.
+  std::shared_ptr<std::atomic<bool>> session_views_dirty = std::make_shared<std::atomic<bool>>(false);
+  std::unordered_map<PaneId, AgentLiveStatus> pane_status;
+  std::unordered_map<PaneId, ScriptAttention> script_status;
+  std::unordered_map<PaneId, ClaudeActivity> claude_activity;
+  std::unordered_map<PaneId, std::string> pane_live_session_id;
+  std::unordered_map<PaneId, std::string> opencode_session_ids;  // the session each OpenCode pane is bound to
+  std::optional<std::string> claude_session_id;                  // recorded by the local Claude Code status
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;

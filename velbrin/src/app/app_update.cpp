@@ -13,6 +13,7 @@
 #include "app_paths/app_paths.h"
 #include "base/overloaded.h"
 #include "config/config_file.h"
+#include "handlers/agent_status_results.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
@@ -27,6 +28,7 @@
 #include "handlers/pointer_drags.h"
 #include "handlers/recent_shares.h"
 #include "handlers/session_reaping.h"
+#include "handlers/session_refresh.h"
 #include "handlers/share_dialog.h"
 #include "handlers/shutdown.h"
 #include "handlers/tab_drag.h"
@@ -35,7 +37,6 @@
 #include "handlers/window_layout.h"
 #include "handlers/workbench_io.h"
 #include "pane_table/session_panes.h"
-#include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 namespace {
@@ -143,10 +144,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
       [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
-      [&](RepaintTick& tick) {
-        // A session's exit comes with the state reason.
-        if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
-        return handlers::reap_exited_sessions(app);
+      [&](RepaintTick& tick) { return handlers::handle_session_refresh_tick(app, tick.reasons); },
+      [&](OpenCodeStatusLoaded& loaded) { return handlers::apply_opencode_statuses(app, loaded.statuses); },
+      [&](ClaudeSessionFilesLoaded& loaded) {
+        return handlers::apply_claude_session_signals(app, loaded.signals);
       },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);

@@ -1,5 +1,6 @@
 #include "app/window_handlers.h"
 
+#include "app/input_claims.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 
@@ -17,6 +18,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
 }
 
 Task handle_window_closed(App& app, WindowId window) {
+  end_claims_of_closed_window(app, window);
   app.window_states.erase(window);
   if (app.last_focused_window == window) app.last_focused_window.reset();
   if (app.main_window == window) app.main_window.reset();

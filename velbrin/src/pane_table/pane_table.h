@@ -4,6 +4,7 @@
 // is its slot index; a freed slot is reused by the next pane.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,11 +59,13 @@ struct PaneSession {
   bool exit_watch_armed = false;
   // Set for a session that stopped while its pane stays open: the pane shows the status line.
   std::optional<vt::SessionEndState> end_state;
+  // When the session joined the table (set by `PaneTable::insert`).
+  std::chrono::system_clock::time_point created_at;
 };
 
 class PaneTable {
  public:
-  // Takes the lowest free slot.
+  // Takes the lowest free slot and stamps the session's creation time.
   dock::PaneId insert(PaneSession session);
   // The pane's session, none for a free slot or an id past the table.
   const PaneSession* find(dock::PaneId pane) const;

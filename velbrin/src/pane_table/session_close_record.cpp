@@ -8,7 +8,12 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
   std::optional<PaneSession> session = app.panes.remove(pane);
   if (!session) return std::nullopt;
-  app.agent_attention.erase(pane);
+  app.attention_states.erase(pane);
+  app.pane_status.erase(pane);
+  app.script_status.erase(pane);
+  app.claude_activity.erase(pane);
+  app.pane_live_session_id.erase(pane);
+  app.opencode_session_ids.erase(pane);
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
   return session;

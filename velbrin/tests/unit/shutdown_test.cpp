@@ -162,11 +162,13 @@ TEST(Shutdown, AClosedSessionTakesItsPerPaneRecordsAlong) {
   const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
   app.pane_runtimes[pane] = std::make_shared<app::PaneRuntime>();
   app.session_input_epochs[pane] = 3;
-  app.agent_attention[pane] = {};
+  app.attention_states[pane] = {};
+  app.pane_status[pane] = {};
   ASSERT_TRUE(pane_table::save_session_on_close(app, pane));
   EXPECT_FALSE(app.pane_runtimes.contains(pane));
   EXPECT_FALSE(app.session_input_epochs.contains(pane));
-  EXPECT_FALSE(app.agent_attention.contains(pane));
+  EXPECT_FALSE(app.attention_states.contains(pane));
+  EXPECT_FALSE(app.pane_status.contains(pane));
   EXPECT_FALSE(pane_table::save_session_on_close(app, pane)) << "a free slot gives nothing";
   EXPECT_FALSE(pane_table::save_session_on_close(app, dock::PaneId{40}));
 }
