@@ -215,6 +215,11 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
           QApplication::clipboard()->setText(QString::fromStdString(act.text));
         } else if constexpr (std::is_same_v<Action, app::ExitApplication>) {
           QApplication::exit(0);
+        } else if constexpr (std::is_same_v<Action, app::FocusWindow>) {
+          if (QWidget* w = window(act.window)) {
+            w->raise();
+            w->activateWindow();
+          }
         }
       },
       action);

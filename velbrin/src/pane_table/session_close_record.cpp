@@ -1,5 +1,6 @@
 #include "pane_table/session_close_record.h"
 
+#include "handlers/session_refresh.h"
 #include "stores/scheduled_inputs_store.h"
 
 namespace velbrin::pane_table {
@@ -16,6 +17,10 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   app.opencode_session_ids.erase(pane);
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
+  app.expanded_session_rows.erase(pane);
+  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
+  // The session can be opened again in a new pane.
+  if (session->launch_session_id) app.session_placements.erase(*session->launch_session_id);
   return session;
 }
 

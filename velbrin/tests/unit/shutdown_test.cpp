@@ -170,6 +170,16 @@ TEST(Shutdown, AClosedSessionTakesItsPerPaneRecordsAlong) {
   EXPECT_FALSE(app.attention_states.contains(pane));
   EXPECT_FALSE(app.pane_status.contains(pane));
   EXPECT_FALSE(pane_table::save_session_on_close(app, pane)) << "a free slot gives nothing";
+
+  // With the Agent Dock shown the rows follow at once, and a launched session may open again.
+  app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
+  const dock::PaneId first = app.panes.insert(pane_table::PaneSession{.launch_session_id = "s-1"});
+  const dock::PaneId second = app.panes.insert(pane_table::PaneSession{});
+  app.session_placements["s-1"] = {app::WindowId{1}, dock::NodeId{0}};
+  ASSERT_TRUE(pane_table::save_session_on_close(app, first));
+  EXPECT_FALSE(app.session_placements.contains("s-1"));
+  ASSERT_EQ(app.session_rows.size(), 1u);
+  EXPECT_EQ(app.session_rows[0].pane, second);
   EXPECT_FALSE(pane_table::save_session_on_close(app, dock::PaneId{40}));
 }
 
