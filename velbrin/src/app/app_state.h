@@ -458,6 +458,8 @@ struct App {
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
   std::unordered_map<std::string, SessionPlacement> session_placements;
+  // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
+  std::unordered_map<std::string, PaneId> run_sessions;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

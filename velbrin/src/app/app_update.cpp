@@ -27,6 +27,7 @@
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
 #include "handlers/recent_shares.h"
+#include "handlers/session_host_requests.h"
 #include "handlers/session_reaping.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_dialog.h"
@@ -145,6 +146,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
       [&](RepaintTick& tick) { return handlers::handle_session_refresh_tick(app, tick.reasons); },
+      [&](SessionHostRequestArrived& arrived) {
+        handlers::handle_session_host_request(app, arrived.request, arrived.reply);
+        return Task{};
+      },
       [&](OpenCodeStatusLoaded& loaded) { return handlers::apply_opencode_statuses(app, loaded.statuses); },
       [&](ClaudeSessionFilesLoaded& loaded) {
         return handlers::apply_claude_session_signals(app, loaded.signals);
