@@ -199,9 +199,30 @@ struct PaneRuntime {
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
+// An alias of the user's SSH configuration with what the configuration gives for it.
+struct SshAlias {
+  std::string name;
+  std::optional<std::string> host_name;
+  std::optional<std::string> user;
+  std::optional<std::uint16_t> port;
+  friend bool operator==(const SshAlias&, const SshAlias&) = default;
+};
+
 struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
   bool browsing = false;  // a remote target's folder browser is shown
+  std::string path;       // the folder as typed or as listed
+  AgentKind launch_agent = AgentKind::ClaudeCode;
+  std::vector<std::string> wsl_distributions;
+  std::optional<std::size_t> wsl_selection;
+  std::vector<SshAlias> ssh_aliases;
+  std::optional<std::size_t> ssh_alias_selection;
+  // A typed destination was parsed into the host, user and port fields; else an alias is used.
+  bool custom_destination = false;
+  std::string ssh_host;
+  std::string ssh_user;
+  std::string ssh_port;                // as typed
+  std::optional<std::string> failure;  // why the chosen place cannot be used
 };
 
 // Set to give up a room creation in flight: the job then drops the room it made.

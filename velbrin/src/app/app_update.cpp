@@ -21,6 +21,7 @@
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
 #include "handlers/link_open.h"
+#include "handlers/location_picker_finish.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
@@ -277,6 +278,14 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](LocationPickerEscape&) {
         std::optional<AppMessage> next = handlers::location_picker_escape(app);
         return next ? chain(std::move(*next)) : Task{};
+      },
+      [&](CloseLocationPicker&) {
+        app.location_picker.reset();
+        return Task{};
+      },
+      [&](StartAtLocation&) {
+        std::optional<AppMessage> launch = handlers::finish_location_picker(app);
+        return launch ? chain(std::move(*launch)) : Task{};
       },
       [&](LocationPickerBack&) {
         handlers::PickerBack back = handlers::location_picker_back(app);
