@@ -54,13 +54,30 @@ void end_input_claim(App& app, std::uint64_t claim_id) {
   remove_input_claim(app, claim_id);
 }
 
-void end_window_input_claims(App& app, WindowId window) {
-  if (const auto& overlay = app.overlay_input_claim;
-      overlay && claim_in_window(app, overlay->claim_id, overlay->window, window))
+namespace {
+
+// Ends the overlay claim and the pending focus claim whose window passes the test.
+template <class InWindow>
+void end_overlay_claims_where(App& app, InWindow in_window) {
+  if (const auto& overlay = app.overlay_input_claim; overlay && in_window(overlay->claim_id, overlay->window))
     end_input_claim(app, overlay->claim_id);
   if (const auto& focus = app.focus_input_claim;
-      focus && focus->window && claim_in_window(app, focus->claim_id, *focus->window, window))
+      focus && focus->window && in_window(focus->claim_id, *focus->window))
     end_input_claim(app, focus->claim_id);
+}
+
+}  // namespace
+
+void end_window_input_claims(App& app, WindowId window) {
+  end_overlay_claims_where(app, [&](std::uint64_t claim, WindowId recorded) {
+    return claim_in_window(app, claim, recorded, window);
+  });
+}
+
+void end_other_window_input_claims(App& app, WindowId window) {
+  end_overlay_claims_where(app, [&](std::uint64_t claim, WindowId recorded) {
+    return !claim_in_window(app, claim, recorded, window);
+  });
 }
 
 void end_claims_of_closed_window(App& app, WindowId window) {

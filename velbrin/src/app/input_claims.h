@@ -28,6 +28,9 @@ void end_input_claim(App& app, std::uint64_t claim_id);
 // Ends the overlay claim and the pending focus claim whose focus target lies in the window.
 void end_window_input_claims(App& app, WindowId window);
 
+// The same for the claims whose focus target lies in any other window (a window took the focus).
+void end_other_window_input_claims(App& app, WindowId window);
+
 // A window closing: ends those two and then every claim made in it.
 void end_claims_of_closed_window(App& app, WindowId window);
 

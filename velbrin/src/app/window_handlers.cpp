@@ -31,7 +31,14 @@ Task handle_window_close_requested(App& app, WindowId window) {
 }
 
 Task handle_window_focused(App& app, WindowId window) {
-  if (app.window_states.contains(window)) app.last_focused_window = window;
+  // Claims held for overlays in other windows end.
+  end_other_window_input_claims(app, window);
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  app.last_focused_window = window;
+  // A window with the focus is neither minimised nor covered.
+  found->second.minimized = false;
+  found->second.covered = false;
   return {};
 }
 

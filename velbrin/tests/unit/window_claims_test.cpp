@@ -49,6 +49,24 @@ TEST(WindowClaims, ATabPressEndsTheOverlayClaimsOfItsWindowOnly) {
   EXPECT_EQ(app.session_input_epochs.at(PaneId{7}), 1u) << "input stamped before the claim ended is refused";
 }
 
+TEST(WindowClaims, AFocusedWindowEndsTheOverlayClaimsOfOtherWindows) {
+  App app = two_windows();
+  app.input_claims[1] = pending(pane_input(PaneId{7}));
+  app.input_claims[2] = pending(dialog_in(2));
+  app.overlay_input_claim = OverlayInputClaim{1, {1}, 0};
+  app.focus_input_claim = FocusInputClaim{2, WindowId{2}, 0};
+  app.window_states[{2}].minimized = true;
+  app.window_states[{2}].covered = true;
+
+  app_update(app, WindowFocused{{2}}, {});
+  EXPECT_FALSE(app.overlay_input_claim) << "held in window 1";
+  EXPECT_FALSE(app.input_claims.contains(1));
+  EXPECT_TRUE(app.focus_input_claim) << "held in the focused window";
+  EXPECT_EQ(app.last_focused_window, WindowId{2});
+  EXPECT_FALSE(app.window_states[{2}].minimized);
+  EXPECT_FALSE(app.window_states[{2}].covered);
+}
+
 TEST(WindowClaims, AClosedWindowTakesEveryClaimMadeInItAlong) {
   App app = two_windows();
   app.input_claims[1] = pending(pane_input(PaneId{7}));
