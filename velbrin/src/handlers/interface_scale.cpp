@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
+#include "handlers/window_layout.h"
 #include "raster/raster_rebuild.h"
 
 namespace velbrin::handlers {
@@ -21,6 +23,13 @@ bool debug_enabled() {
 
 void post_notice(app::App& app, std::string text) {
   app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+// A new cell size gives every window's terminals a new grid.
+void relayout_all_windows(app::App& app) {
+  std::vector<app::WindowId> windows;
+  for (const auto& [id, window] : app.window_states) windows.push_back(id);
+  for (const app::WindowId id : windows) relayout_window(app, id);
 }
 
 }  // namespace
@@ -70,15 +79,17 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
     window.window_size.width *= ratio;
     window.window_size.height *= ratio;
   }
+  relayout_all_windows(app);
 }
 
 void update_window_scale(app::App& app, app::WindowId window, float scale) {
-  (void)window;  // one raster scale serves every window
+  // One raster scale serves every window.
   scale = std::max(scale, kEpsilon);
   if (std::fabs(app.scale_factor - scale) <= kEpsilon) return;
   if (debug_enabled()) log::info(log::kApp, "update_window_scale: {} -> {}", app.scale_factor, scale);
   app.scale_factor = scale;
   rebuild_font_system(app);
+  relayout_window(app, window);
 }
 
 std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action) {
@@ -103,6 +114,7 @@ void persist_terminal_font_size(app::App& app, float size, const OptionalPath& c
     app.terminal_font.size = old;
     return;
   }
+  relayout_all_windows(app);
   if (auto written =
           config::save_setting(config_toml, settings::SettingField::FontSize, double{app.terminal_font.size});
       !written) {

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "../support/shell_pane.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "config/config_file.h"
+#include "handlers/window_layout.h"
+#include "pane_table/initial_size.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -95,6 +98,32 @@ TEST(TerminalFontSize, KeysStepHalfAPointWithinTheRangeAndAreSaved) {
   EXPECT_FALSE(std::filesystem::exists(s.toml()));
   s.key("0");
   EXPECT_FLOAT_EQ(s.app.terminal_font.size, fonts::default_font_section().size);
+}
+
+TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
+  test_support::ShellPane shell;
+  shell.app.window_states.at(app::WindowId{1}).window_size = {1000, 500};
+  ASSERT_TRUE(rebuild_font_system(shell.app));
+  testing_support::TempFolder config;
+  const auto screen_size = [&] {
+    auto screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return std::pair{screen->screen.cols, screen->screen.rows};
+  };
+  const auto window_grid = [&] {
+    const auto grid =
+        pane_table::terminal_grid_for_window(shell.app, shell.app.window_states.at(app::WindowId{1})).value();
+    return std::pair{grid.columns, grid.rows};
+  };
+  handlers::relayout_window(shell.app, app::WindowId{1});
+  const auto before = screen_size();
+  ASSERT_EQ(before, window_grid());
+
+  set_interface_zoom(shell.app, 2, true, config.path() / "config.toml");
+  EXPECT_EQ(screen_size(), window_grid());
+  EXPECT_LT(screen_size().first, before.first) << "larger cells, fewer columns";
+  persist_terminal_font_size(shell.app, shell.app.terminal_font.size - 4, config.path() / "config.toml");
+  EXPECT_EQ(screen_size(), window_grid());
 }
 
 TEST(WindowScale, AReportedScaleRebuildsTheRasterOnlyWhenItChanges) {
