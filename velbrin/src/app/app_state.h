@@ -435,6 +435,8 @@ struct App {
   std::vector<ClosingChild> closing_children;
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
+  // Windows whose scale changed, with that scale, until their size after the change is known.
+  std::unordered_map<WindowId, float> pending_rescales;
   // The window whose saved layout is restored at its first scale report.
   std::optional<WindowId> pending_workbench_restore;
   std::optional<StatusNotice> status_notice;

@@ -114,6 +114,13 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         }
         return Task{};
       },
+      [&](WindowRescaled& rescaled) {
+        return handlers::handle_window_rescaled(app, rescaled.window, rescaled.scale_factor);
+      },
+      [&](WindowSizeAfterRescale& answer) {
+        handlers::handle_window_size_after_rescale(app, answer);
+        return Task{};
+      },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
       [&](WindowCloseRequested& request) {
         const auto found = app.window_states.find(request.window);

@@ -44,8 +44,13 @@ struct QueryWindowScale {
   friend bool operator==(const QueryWindowScale&, const QueryWindowScale&) = default;
 };
 
-using WindowWork =
-    std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface, QueryWindowScale>;
+// The window's size in logical units.
+struct QueryWindowSize {
+  friend bool operator==(const QueryWindowSize&, const QueryWindowSize&) = default;
+};
+
+using WindowWork = std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface,
+                                QueryWindowScale, QueryWindowSize>;
 
 struct RootWindow {
   bool live = false;  // the handle named a window of the kind the native surfaces need
@@ -58,9 +63,14 @@ struct WindowScale {
   friend bool operator==(const WindowScale&, const WindowScale&) = default;
 };
 
+struct WindowSize {
+  Size size;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 // One reply per work kind, in the same order: the root window; success or the error text (share
-// sheet, frame action); the new surface's handle or the error text; the window's scale.
-using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale>;
+// sheet, frame action); the new surface's handle or the error text; the window's scale; its size.
+using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, WindowSize>;
 
 struct WindowAction {
   WindowId window;

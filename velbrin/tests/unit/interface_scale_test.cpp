@@ -126,6 +126,41 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
   EXPECT_EQ(screen_size(), window_grid());
 }
 
+TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
+  test_support::ShellPane shell;
+  const app::WindowId window{1};
+  app::WindowState& state = shell.app.window_states.at(window);
+  state.window_size = {1000, 500};
+  ASSERT_TRUE(rebuild_font_system(shell.app));
+  handlers::relayout_window(shell.app, window);
+  const auto columns = [&] {
+    auto screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.cols;
+  };
+  const std::uint16_t wide = columns();
+
+  const app::Task query = app::app_update(shell.app, app::WindowRescaled{window, 2.0f}, shell.context);
+  EXPECT_FLOAT_EQ(shell.app.scale_factor, 2.0f) << "the new scale applies at once";
+  ASSERT_EQ(query.items.size(), 1u);
+  const auto& asked = std::get<app::WindowActionItem>(query.items[0]);
+  EXPECT_EQ(asked.action, (app::WindowAction{window, app::QueryWindowSize{}}));
+  EXPECT_EQ(asked.reply(app::WindowSize{{500, 400}}),
+            app::AppMessage(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
+
+  shell.send(app::WindowGeometryChanged{window, std::nullopt, app::Size{500, 400}});
+  EXPECT_EQ(columns(), wide) << "the geometry report waits for the size after the change";
+  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
+  EXPECT_EQ(columns(), wide) << "an answer for another scale is dropped";
+  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
+  EXPECT_LT(columns(), wide);
+  EXPECT_FALSE(shell.app.pending_rescales.contains(window));
+
+  shell.send(app::WindowRescaled{window, 1.0f});
+  shell.send(app::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
+  EXPECT_TRUE(state.minimized) << "too narrow to be shown";
+}
+
 TEST(WindowScale, AReportedScaleRebuildsTheRasterOnlyWhenItChanges) {
   Scaled s;
   const std::shared_ptr<raster::FontRaster> first = s.app.font_raster;
