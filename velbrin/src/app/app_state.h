@@ -199,6 +199,14 @@ struct PaneRuntime {
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
+// A Claude Code session id with the name its session file carried when the id was first seen
+// (none once a later name was reported).
+struct NameBaseline {
+  std::string session_id;
+  std::optional<std::string> name;
+  friend bool operator==(const NameBaseline&, const NameBaseline&) = default;
+};
+
 // An alias of the user's SSH configuration with what the configuration gives for it.
 struct SshAlias {
   std::string name;
@@ -461,8 +469,13 @@ struct App {
   std::unordered_map<PaneId, ScriptAttention> script_status;
   std::unordered_map<PaneId, ClaudeActivity> claude_activity;
   std::unordered_map<PaneId, std::string> pane_live_session_id;
-  std::unordered_map<PaneId, std::string> opencode_session_ids;  // the session each OpenCode pane is bound to
-  std::optional<std::string> claude_session_id;                  // recorded by the local Claude Code status
+  std::unordered_map<PaneId, std::string> opencode_session_ids;
+  // Claude Code session names given or changed after the session started, and what each pane's
+  // session file said when its session id was first seen.
+  std::unordered_map<PaneId, std::string> claude_session_names;
+  std::unordered_map<PaneId, NameBaseline>
+      claude_name_baselines;                     // the session each OpenCode pane is bound to
+  std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;

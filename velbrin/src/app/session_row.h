@@ -64,6 +64,7 @@ struct SessionRow {
   ShareIndicator share = ShareIndicator::None;
   std::optional<ShareViewers> viewers;
   std::optional<RowProvider> provider;
+  std::optional<std::string> claude_session_name;  // a name given after the session started
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 

@@ -126,6 +126,8 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
           : std::nullopt;
   row.updated_at = updated.value_or(row.created_at);
   row.screen_status = screen_status(session);
+  if (const auto name = app.claude_session_names.find(pane); name != app.claude_session_names.end())
+    row.claude_session_name = name->second;
   row.agent_session_id = session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
   return row;
 }

@@ -131,5 +131,56 @@ TEST(StatusResults, ClaudeCodeStateWordsSetAndClearThePanesActivity) {
   EXPECT_EQ(app.attention_states.at(pane).code, app::attention_code::kIdle);
 }
 
+TEST(StatusResults, AClaudeCodeSessionNameIsReportedOnlyOnceItChanged) {
+  using Baseline = app::NameBaseline;
+  struct Case {
+    const char* name;
+    std::optional<Baseline> previous;
+    std::optional<std::string> session_id;
+    std::optional<std::string> file_name;
+    NameUpdate expected;
+  };
+  const Case cases[] = {
+      {"first sight keeps the name as the baseline",
+       std::nullopt,
+       "s1",
+       "plan",
+       {std::nullopt, Baseline{"s1", "plan"}}},
+      {"unchanged name", Baseline{"s1", "plan"}, "s1", "plan", {std::nullopt, Baseline{"s1", "plan"}}},
+      {"renamed", Baseline{"s1", "plan"}, "s1", "build", {"build", Baseline{"s1", std::nullopt}}},
+      {"stays reported",
+       Baseline{"s1", std::nullopt},
+       "s1",
+       "build",
+       {"build", Baseline{"s1", std::nullopt}}},
+      {"name gone",
+       Baseline{"s1", std::nullopt},
+       "s1",
+       std::nullopt,
+       {std::nullopt, Baseline{"s1", std::nullopt}}},
+      {"new session", Baseline{"s1", std::nullopt}, "s2", "x", {std::nullopt, Baseline{"s2", "x"}}},
+      {"no id keeps the baseline",
+       Baseline{"s1", "plan"},
+       std::nullopt,
+       "x",
+       {std::nullopt, Baseline{"s1", "plan"}}},
+      {"no id, no baseline", std::nullopt, std::nullopt, "x", {std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(session_name_update(c.previous, c.session_id, c.file_name), c.expected) << c.name;
+
+  app::App app;
+  const dock::PaneId pane = app.panes.insert(
+      pane_table::PaneSession{.kind = pane_table::SessionKind::ClaudeCode,
+                              .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
+  app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
+  apply_claude_session_signals(app, {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "plan"}});
+  EXPECT_FALSE(app.claude_session_names.contains(pane));
+  apply_claude_session_signals(app, {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "build"}});
+  EXPECT_EQ(app.claude_session_names.at(pane), "build");
+  ASSERT_EQ(app.session_rows.size(), 1u);
+  EXPECT_EQ(app.session_rows[0].claude_session_name, "build") << "the row carries it";
+}
+
 }  // namespace
 }  // namespace velbrin::handlers
