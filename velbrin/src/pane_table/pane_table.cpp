@@ -7,7 +7,6 @@ namespace velbrin::pane_table {
 dock::PaneId PaneTable::insert(PaneSession session) {
   auto free = std::find_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot.has_value(); });
   if (free == slots_.end()) free = slots_.insert(slots_.end(), std::nullopt);
-  session.created_at = std::chrono::system_clock::now();
   *free = std::move(session);
   return dock::PaneId{static_cast<std::uint64_t>(free - slots_.begin())};
 }

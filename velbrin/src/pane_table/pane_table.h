@@ -38,6 +38,8 @@ struct PaneSession {
   std::string program;
   std::optional<std::string> cwd;
   SessionKind kind = SessionKind::Shell;
+  // Part of the session token, which tells this session from a later one in the same slot.
+  std::chrono::system_clock::time_point created_at = std::chrono::system_clock::now();
   // The identifier an agent session was launched with; none for shells.
   std::optional<std::string> launch_session_id;
   // Live Share: a share being started, the host's record once shared, the relay's record of a
@@ -59,13 +61,11 @@ struct PaneSession {
   bool exit_watch_armed = false;
   // Set for a session that stopped while its pane stays open: the pane shows the status line.
   std::optional<vt::SessionEndState> end_state;
-  // When the session joined the table (set by `PaneTable::insert`).
-  std::chrono::system_clock::time_point created_at;
 };
 
 class PaneTable {
  public:
-  // Takes the lowest free slot and stamps the session's creation time.
+  // Takes the lowest free slot.
   dock::PaneId insert(PaneSession session);
   // The pane's session, none for a free slot or an id past the table.
   const PaneSession* find(dock::PaneId pane) const;
