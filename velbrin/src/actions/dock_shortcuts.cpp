@@ -1,6 +1,7 @@
 #include "actions/dock_shortcuts.h"
 
 #include "actions/dock_actions.h"
+#include "actions/window_focus.h"
 
 namespace velbrin::actions {
 
@@ -62,6 +63,8 @@ std::optional<app::Task> route_dock_shortcut(app::App& app, PaneLifecycle& panes
   const std::optional<KeyAction> action =
       shortcuts::match_shortcut(app.keybindings, key, modifiers, location);
   if (!action) return std::nullopt;
+  if (const std::optional<app::WindowId> window = app::target_window_id(app))
+    reset_window_focus_state(app, *window);
   return run_dock_action(app, panes, *action);
 }
 

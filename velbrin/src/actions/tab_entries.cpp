@@ -54,6 +54,22 @@ PaneKind kind_of(pane_table::SessionKind kind) {
 
 }  // namespace
 
+std::uint8_t attention_dot_code(std::uint16_t attention_code) {
+  // Codes from 2 on repeat with a period of 8.
+  static constexpr std::uint8_t kDots[] = {0, 5, 1, 0, 2, 4, 5, 0};
+  if (attention_code < 2) return 4;
+  return kDots[(attention_code - 2) % 8];
+}
+
+std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  const auto attention = app.attention_states.find(pane);
+  if (!session || kind_of(session->kind) == PaneKind::PlainTerminal ||
+      attention == app.attention_states.end())
+    return kNoDot;
+  return attention_dot_code(attention->second.code);
+}
+
 std::string share_label_suffix(const pane_table::PaneSession& session) {
   if (session.relay) return relay_suffix(live_share::relay_state_snapshot(session.relay));
   if (session.share_starting) return " [Sharing...]";
@@ -74,6 +90,7 @@ std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const doc
       if (place.empty()) place = view::pane_tab_title(app, panes[position]);
       entry.label = place + share_label_suffix(*session);
       entry.kind = kind_of(session->kind);
+      entry.dot = pane_attention_dot(app, panes[position]);
     }
     entries.push_back(std::move(entry));
   }

@@ -2,7 +2,7 @@
 
 // The tab entries of one tab group: a label made of the pane's place (its folder, else its
 // title) and its Live Share state, whether the tab is active, the pane's kind and the code of
-// its attention dot (none while panes are plain terminals).
+// its attention dot (none for plain terminals).
 
 #include <cstdint>
 #include <span>
@@ -28,6 +28,11 @@ struct TabEntry {
 
 std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const dock::PaneId> panes,
                                         std::size_t active);
+
+// The dot of an agent pane's attention code; `kNoDot` for plain terminals and panes whose
+// attention is not known.
+std::uint8_t attention_dot_code(std::uint16_t attention_code);
+std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane);
 
 // The label's Live Share part; empty for a pane that is neither shared nor joined.
 std::string share_label_suffix(const pane_table::PaneSession& session);

@@ -67,9 +67,12 @@ struct SessionRef {
 
 inline constexpr std::uint16_t kNoStampCode = 65535;
 
+// The agent's last activity (Unix milliseconds) and the status it reports, if any.
 struct StatusStamp {
   std::uint64_t value = 0;
   std::uint16_t code = kNoStampCode;
+  std::uint8_t tag = 0;
+  std::uint16_t payload = 0;
   friend bool operator==(const StatusStamp&, const StatusStamp&) = default;
 };
 

@@ -16,17 +16,20 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
-#include "app/agent_attention.h"
 #include "app/agent_bridge_dialog.h"
+#include "app/agent_status_records.h"
+#include "app/attention_state.h"
 #include "app/boot_records.h"
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
 #include "app/message_records.h"
 #include "app/runtime_event.h"
+#include "app/session_row.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -203,9 +206,38 @@ struct PaneRuntime {
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
+// A Claude Code session id with the name its session file carried when the id was first seen
+// (none once a later name was reported).
+struct NameBaseline {
+  std::string session_id;
+  std::optional<std::string> name;
+  friend bool operator==(const NameBaseline&, const NameBaseline&) = default;
+};
+
+// An alias of the user's SSH configuration with what the configuration gives for it.
+struct SshAlias {
+  std::string name;
+  std::optional<std::string> host_name;
+  std::optional<std::string> user;
+  std::optional<std::uint16_t> port;
+  friend bool operator==(const SshAlias&, const SshAlias&) = default;
+};
+
 struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
   bool browsing = false;  // a remote target's folder browser is shown
+  std::string path;       // the folder as typed or as listed
+  AgentKind launch_agent = AgentKind::ClaudeCode;
+  std::vector<std::string> wsl_distributions;
+  std::optional<std::size_t> wsl_selection;
+  std::vector<SshAlias> ssh_aliases;
+  std::optional<std::size_t> ssh_alias_selection;
+  // A typed destination was parsed into the host, user and port fields; else an alias is used.
+  bool custom_destination = false;
+  std::string ssh_host;
+  std::string ssh_user;
+  std::string ssh_port;                // as typed
+  std::optional<std::string> failure;  // why the chosen place cannot be used
 };
 
 // Set to give up a room creation in flight: the job then drops the room it made.
@@ -403,6 +435,8 @@ struct App {
   std::vector<ClosingChild> closing_children;
   // The "Close Velbrin?" question waits for an answer.
   bool close_confirmation_pending = false;
+  // Windows whose scale changed, with that scale, until their size after the change is known.
+  std::unordered_map<WindowId, float> pending_rescales;
   // The window whose saved layout is restored at its first scale report.
   std::optional<WindowId> pending_workbench_restore;
   std::optional<StatusNotice> status_notice;
@@ -414,7 +448,26 @@ struct App {
 
   // Kept by the message handlers.
   pane_table::PaneTable panes;
-  std::unordered_map<PaneId, AgentAttention> agent_attention;
+  // Agent attention and the session rows, rebuilt by the session refresh from what the status
+  // polls leave per pane: the live status, a status script's reading, Claude Code's activity and
+  // the agent session ids the polls report.
+  std::unordered_map<PaneId, AttentionState> attention_states;
+  std::vector<SessionRow> session_rows;
+  std::unordered_set<PaneId> expanded_session_rows;
+  std::uint32_t spinner_frame = 0;
+  // Set by a joiner when the metadata its host publishes changed.
+  std::shared_ptr<std::atomic<bool>> session_views_dirty = std::make_shared<std::atomic<bool>>(false);
+  std::unordered_map<PaneId, AgentLiveStatus> pane_status;
+  std::unordered_map<PaneId, ScriptAttention> script_status;
+  std::unordered_map<PaneId, ClaudeActivity> claude_activity;
+  std::unordered_map<PaneId, std::string> pane_live_session_id;
+  std::unordered_map<PaneId, std::string> opencode_session_ids;
+  // Claude Code session names given or changed after the session started, and what each pane's
+  // session file said when its session id was first seen.
+  std::unordered_map<PaneId, std::string> claude_session_names;
+  std::unordered_map<PaneId, NameBaseline>
+      claude_name_baselines;                     // the session each OpenCode pane is bound to
+  std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
@@ -442,6 +495,8 @@ struct App {
   std::optional<PendingOpenFile> pending_open_file;
   std::optional<FileLinkChoice> file_link_choice;
   std::unordered_map<std::string, SessionPlacement> session_placements;
+  // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
+  std::unordered_map<std::string, PaneId> run_sessions;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

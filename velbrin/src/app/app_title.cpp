@@ -1,5 +1,7 @@
 #include "app/app_title.h"
 
+#include "actions/dock_actions.h"
+
 namespace velbrin::app {
 namespace {
 
@@ -26,6 +28,23 @@ Mark mark_for(AgentAttention attention) {
   return {"\u25CB", "Idle"};
 }
 
+// The title's word for what the agent is doing.
+AgentAttention title_attention(const AttentionState& state) {
+  switch (state.code) {
+    case attention_code::kWorking:
+      return AgentAttention::Running;
+    case attention_code::kIdle:
+    case attention_code::kReady:
+      return AgentAttention::Idle;
+    case attention_code::kNeedsAttention:
+      return AgentAttention::Waiting;
+    case attention_code::kExitedClean:
+      return AgentAttention::Completed;
+    default:
+      return AgentAttention::Error;
+  }
+}
+
 }  // namespace
 
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused) {
@@ -44,7 +63,14 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
   return title;
 }
 
-// The pane table is not part of the application yet, so no agent pane can be focused.
-std::string app_title(const App&, bool isolated) { return format_title(isolated, std::nullopt); }
+std::string app_title(const App& app, bool isolated) {
+  const std::optional<PaneId> pane = actions::focused_pane_id(app);
+  const pane_table::PaneSession* session = pane ? app.panes.find(*pane) : nullptr;
+  if (isolated || !session || !session->agent) return format_title(isolated, std::nullopt);
+  std::optional<AgentAttention> attention;
+  if (const auto found = app.attention_states.find(*pane); found != app.attention_states.end())
+    attention = title_attention(found->second);
+  return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label});
+}
 
 }  // namespace velbrin::app

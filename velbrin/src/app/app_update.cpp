@@ -17,6 +17,7 @@
 #include "handlers/agent_bridge_client.h"
 #include "handlers/agent_bridge_dialog.h"
 #include "handlers/agent_bridge_host.h"
+#include "handlers/agent_status_results.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
 #include "handlers/divider_drag.h"
@@ -27,6 +28,7 @@
 #include "handlers/link_open.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_workbench.h"
+#include "handlers/location_picker_finish.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
@@ -34,7 +36,9 @@
 #include "handlers/pointer_drags.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
+#include "handlers/session_host_requests.h"
 #include "handlers/session_reaping.h"
+#include "handlers/session_refresh.h"
 #include "handlers/share_dialog.h"
 #include "handlers/share_metadata.h"
 #include "handlers/share_stop.h"
@@ -45,7 +49,6 @@
 #include "handlers/window_layout.h"
 #include "handlers/workbench_io.h"
 #include "pane_table/session_panes.h"
-#include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 namespace {
@@ -121,6 +124,13 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         }
         return Task{};
       },
+      [&](WindowRescaled& rescaled) {
+        return handlers::handle_window_rescaled(app, rescaled.window, rescaled.scale_factor);
+      },
+      [&](WindowSizeAfterRescale& answer) {
+        handlers::handle_window_size_after_rescale(app, answer);
+        return Task{};
+      },
       [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
       [&](WindowCloseRequested& request) {
         const auto found = app.window_states.find(request.window);
@@ -164,12 +174,14 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenNewTab&) { return handlers::handle_open_new_tab(app, panes()); },
       [&](CloseTab& close) { return handlers::handle_close_tab(app, panes(), close); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
-      [&](RepaintTick& tick) {
-        // A session's exit comes with the state reason.
-        if ((tick.reasons & redraw::REDRAW_STATE) == 0) return Task{};
-        handlers::publish_share_metadata(app);
-        handlers::follow_joined_metadata(app);
-        return handlers::reap_exited_sessions(app);
+      [&](RepaintTick& tick) { return handlers::handle_session_refresh_tick(app, tick.reasons); },
+      [&](SessionHostRequestArrived& arrived) {
+        handlers::handle_session_host_request(app, arrived.request, arrived.reply);
+        return Task{};
+      },
+      [&](OpenCodeStatusLoaded& loaded) { return handlers::apply_opencode_statuses(app, loaded.statuses); },
+      [&](ClaudeSessionFilesLoaded& loaded) {
+        return handlers::apply_claude_session_signals(app, loaded.signals);
       },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);
@@ -302,6 +314,14 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](LocationPickerEscape&) {
         std::optional<AppMessage> next = handlers::location_picker_escape(app);
         return next ? chain(std::move(*next)) : Task{};
+      },
+      [&](CloseLocationPicker&) {
+        app.location_picker.reset();
+        return Task{};
+      },
+      [&](StartAtLocation&) {
+        std::optional<AppMessage> launch = handlers::finish_location_picker(app);
+        return launch ? chain(std::move(*launch)) : Task{};
       },
       [&](LocationPickerBack&) {
         handlers::PickerBack back = handlers::location_picker_back(app);

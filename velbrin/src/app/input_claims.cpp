@@ -27,6 +27,67 @@ void remove_input_claim(App& app, std::uint64_t claim_id) {
   app.input_claims.erase(found);
 }
 
+std::optional<WindowId> focus_target_window(const App& app, const FocusTarget& target) {
+  if (target.kind != FocusTargetKind::PaneInput) return WindowId{target.owner};
+  for (const auto& [id, window] : app.window_states)
+    if (window.dock.find_pane(PaneId{target.owner})) return id;
+  return std::nullopt;
+}
+
+namespace {
+
+// A claim lies in the window its focus target lies in; a claim already gone lies in the window
+// it was recorded for.
+bool claim_in_window(const App& app, std::uint64_t claim_id, WindowId recorded, WindowId window) {
+  const auto claim = app.input_claims.find(claim_id);
+  if (claim == app.input_claims.end()) return recorded == window;
+  return focus_target_window(app, claim->second.target) == window;
+}
+
+}  // namespace
+
+void end_input_claim(App& app, std::uint64_t claim_id) {
+  if (app.overlay_input_claim && app.overlay_input_claim->claim_id == claim_id)
+    app.overlay_input_claim.reset();
+  if (app.focus_input_claim && app.focus_input_claim->claim_id == claim_id) app.focus_input_claim.reset();
+  app.claim_focus_targets.erase(claim_id);
+  remove_input_claim(app, claim_id);
+}
+
+namespace {
+
+// Ends the overlay claim and the pending focus claim whose window passes the test.
+template <class InWindow>
+void end_overlay_claims_where(App& app, InWindow in_window) {
+  if (const auto& overlay = app.overlay_input_claim; overlay && in_window(overlay->claim_id, overlay->window))
+    end_input_claim(app, overlay->claim_id);
+  if (const auto& focus = app.focus_input_claim;
+      focus && focus->window && in_window(focus->claim_id, *focus->window))
+    end_input_claim(app, focus->claim_id);
+}
+
+}  // namespace
+
+void end_window_input_claims(App& app, WindowId window) {
+  end_overlay_claims_where(app, [&](std::uint64_t claim, WindowId recorded) {
+    return claim_in_window(app, claim, recorded, window);
+  });
+}
+
+void end_other_window_input_claims(App& app, WindowId window) {
+  end_overlay_claims_where(app, [&](std::uint64_t claim, WindowId recorded) {
+    return !claim_in_window(app, claim, recorded, window);
+  });
+}
+
+void end_claims_of_closed_window(App& app, WindowId window) {
+  end_window_input_claims(app, window);
+  std::vector<std::uint64_t> made_here;
+  for (const auto& [id, claim] : app.input_claims)
+    if (focus_target_window(app, claim.target) == window) made_here.push_back(id);
+  for (const std::uint64_t id : made_here) end_input_claim(app, id);
+}
+
 void prune_input_claims(App& app) {
   const auto gone = [&](const FocusTarget& target) {
     return !focus_target_alive(app, target.kind, target.owner);

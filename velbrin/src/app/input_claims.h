@@ -3,6 +3,7 @@
 // The claim bookkeeping the update frame runs before every message.
 
 #include <cstdint>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/input_claim.h"
@@ -16,6 +17,22 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
 // Removes the claim; when it covered sessions, their input epochs advance (input stamped with
 // an older epoch is refused) and its held-back input is dropped. Unknown ids change nothing.
 void remove_input_claim(App& app, std::uint64_t claim_id);
+
+// The window a focus target lies in: its owner for window-owned targets, the window showing the
+// pane for pane input; none when that is gone.
+std::optional<WindowId> focus_target_window(const App& app, const FocusTarget& target);
+
+// Ends one claim: the overlay claim or pending focus claim it is, its focus target, and the claim.
+void end_input_claim(App& app, std::uint64_t claim_id);
+
+// Ends the overlay claim and the pending focus claim whose focus target lies in the window.
+void end_window_input_claims(App& app, WindowId window);
+
+// The same for the claims whose focus target lies in any other window (a window took the focus).
+void end_other_window_input_claims(App& app, WindowId window);
+
+// A window closing: ends those two and then every claim made in it.
+void end_claims_of_closed_window(App& app, WindowId window);
 
 // Drops the focus-target entries whose owner has gone, and the ready claims whose target has
 // gone. Both maps are walked as they were before anything is removed.

@@ -111,10 +111,15 @@ struct SetClipboardText {
 struct ExitApplication {
   friend bool operator==(const ExitApplication&, const ExitApplication&) = default;
 };
+// Brings the window to the front with the keyboard focus.
+struct FocusWindow {
+  WindowId window;
+  friend bool operator==(const FocusWindow&, const FocusWindow&) = default;
+};
 
-using ToolkitAction =
-    std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow, ResizeWindow,
-                 StartWindowMove, StartWindowResize, ChangeWindowMode, SetClipboardText, ExitApplication>;
+using ToolkitAction = std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow,
+                                   ResizeWindow, StartWindowMove, StartWindowResize, ChangeWindowMode,
+                                   SetClipboardText, ExitApplication, FocusWindow>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {

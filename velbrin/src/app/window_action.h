@@ -49,8 +49,13 @@ struct PickFolder {
   friend bool operator==(const PickFolder&, const PickFolder&) = default;
 };
 
+// The window's size in logical units.
+struct QueryWindowSize {
+  friend bool operator==(const QueryWindowSize&, const QueryWindowSize&) = default;
+};
+
 using WindowWork = std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface,
-                                QueryWindowScale, PickFolder>;
+                                QueryWindowScale, PickFolder, QueryWindowSize>;
 
 struct RootWindow {
   bool live = false;  // the handle named a window of the kind the native surfaces need
@@ -68,11 +73,16 @@ struct PickedFolder {
   friend bool operator==(const PickedFolder&, const PickedFolder&) = default;
 };
 
+struct WindowSize {
+  Size size;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 // One reply per work kind, in the same order: the root window; success or the error text (share
 // sheet, frame action); the new surface's handle or the error text; the window's scale; the
-// chosen folder.
-using WindowReply =
-    std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder>;
+// chosen folder; its size.
+using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder,
+                                 WindowSize>;
 
 struct WindowAction {
   WindowId window;

@@ -1,5 +1,6 @@
 #include "app/window_handlers.h"
 
+#include "app/input_claims.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 
@@ -17,6 +18,8 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
 }
 
 Task handle_window_closed(App& app, WindowId window) {
+  end_claims_of_closed_window(app, window);
+  app.pending_rescales.erase(window);
   app.window_states.erase(window);
   if (app.last_focused_window == window) app.last_focused_window.reset();
   if (app.main_window == window) app.main_window.reset();
@@ -29,7 +32,14 @@ Task handle_window_close_requested(App& app, WindowId window) {
 }
 
 Task handle_window_focused(App& app, WindowId window) {
-  if (app.window_states.contains(window)) app.last_focused_window = window;
+  // Claims held for overlays in other windows end.
+  end_other_window_input_claims(app, window);
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return {};
+  app.last_focused_window = window;
+  // A window with the focus is neither minimised nor covered.
+  found->second.minimized = false;
+  found->second.covered = false;
   return {};
 }
 
@@ -38,7 +48,9 @@ Task handle_window_geometry(App& app, const WindowGeometryChanged& changed) {
   if (found == app.window_states.end()) return {};
   if (changed.size) found->second.window_size = *changed.size;
   if (changed.position) found->second.position = *changed.position;
-  if (changed.size && changed.size->width >= 200 && changed.size->height >= 200)
+  // After a scale change the relayout waits for the size measured after it.
+  if (changed.size && changed.size->width >= 200 && changed.size->height >= 200 &&
+      !app.pending_rescales.contains(changed.window))
     handlers::relayout_window(app, changed.window);
   return {};
 }

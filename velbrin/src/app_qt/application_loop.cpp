@@ -10,10 +10,13 @@
 #include "app/session_host_boot.h"
 #include "app/subscriptions.h"
 #include "app_boot/app_boot.h"
+#include "app_paths/app_paths.h"
 #include "app_qt/app_icon.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
 #include "app_runtime/blocking_pool.h"
+#include "base/log.h"
+#include "handlers/shutdown.h"
 #include "view/app_view.h"
 
 namespace velbrin::app_qt {
@@ -64,17 +67,37 @@ void ApplicationLoop::boot() {
     }
   }
   runtime_.spawn(app::batch_tasks(std::move(parts)));
+  watch_termination_signals();
   after_batch();
 }
 
+void ApplicationLoop::watch_termination_signals() {
+  auto installed = os::TerminationSignals::install();
+  if (!installed) {
+    log::info(log::kApp, "termination signals not watched: {}", installed.error());
+    return;
+  }
+  termination_signals_.emplace(std::move(*installed));
+  termination_notifier_ =
+      std::make_unique<QSocketNotifier>(termination_signals_->read_fd(), QSocketNotifier::Read);
+  QObject::connect(termination_notifier_.get(), &QSocketNotifier::activated, [this] {
+    for (const int signal : termination_signals_->take())
+      run(handlers::handle_termination_signal(app_, signal, app_paths().config_dir));
+  });
+}
+
 void ApplicationLoop::dispatch(app::AppMessage message) {
-  runtime_.spawn(app::app_update(
+  run(app::app_update(
       app_, std::move(message),
       {.isolated = isolated_,
        .stats_enabled = app::message_stats_enabled(),
        .clipboard = &clipboard_,
        .desktop = &desktop_,
        .primary_button_down = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; }}));
+}
+
+void ApplicationLoop::run(app::Task task) {
+  runtime_.spawn(std::move(task));
   if (batch_pending_) return;
   batch_pending_ = true;
   executor_.post([this] { after_batch(); });

@@ -3,12 +3,17 @@
 // The running application: the messages of the event loop go through the update function and,
 // after each batch, the subscriptions and titles are refreshed and every window shows its new view.
 
+#include <QSocketNotifier>
+#include <memory>
+#include <optional>
+
 #include "app/app_state.h"
 #include "app/runtime.h"
 #include "app_qt/qt_clipboard.h"
 #include "app_qt/qt_desktop_opener.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
+#include "os/termination_signals.h"
 
 namespace velbrin::app_qt {
 
@@ -24,7 +29,11 @@ class ApplicationLoop {
 
  private:
   void dispatch(app::AppMessage message);
+  // Runs an update's task; the views follow once the batch of messages is through.
+  void run(app::Task task);
   void after_batch();
+  // SIGTERM and SIGINT stop the sessions in order, as closing the main window does.
+  void watch_termination_signals();
 
   bool isolated_;
   app::App app_;
@@ -34,6 +43,8 @@ class ApplicationLoop {
   QtToolkit toolkit_;
   app::Runtime runtime_;
   bool batch_pending_ = false;
+  std::optional<os::TerminationSignals> termination_signals_;
+  std::unique_ptr<QSocketNotifier> termination_notifier_;
 };
 
 }  // namespace velbrin::app_qt

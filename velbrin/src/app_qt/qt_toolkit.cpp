@@ -171,7 +171,12 @@ void QtToolkit::close(app::WindowId id) {
 }
 
 app::WindowReply QtToolkit::run_window_action(const app::WindowAction& action) {
-  return run_window_work(window(action.window), action.work);
+  app::WindowReply reply = run_window_work(window(action.window), action.work);
+  if (auto* size = std::get_if<app::WindowSize>(&reply)) {
+    const float scale = scale_factor_(action.window);
+    if (scale > 0) size->size = divided(size->size, scale);
+  }
+  return reply;
 }
 
 void QtToolkit::execute(const app::ToolkitAction& action) {
@@ -215,6 +220,11 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
           QApplication::clipboard()->setText(QString::fromStdString(act.text));
         } else if constexpr (std::is_same_v<Action, app::ExitApplication>) {
           QApplication::exit(0);
+        } else if constexpr (std::is_same_v<Action, app::FocusWindow>) {
+          if (QWidget* w = window(act.window)) {
+            w->raise();
+            w->activateWindow();
+          }
         }
       },
       action);

@@ -89,6 +89,11 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
     if (chosen.isEmpty()) return app::PickedFolder{};
     return app::PickedFolder{chosen.toStdString()};
   }
+  if (std::holds_alternative<app::QueryWindowSize>(work)) {
+    // Device-independent pixels; the toolkit turns them into logical units.
+    if (window == nullptr) return app::WindowSize{};
+    return app::WindowSize{{static_cast<float>(window->width()), static_cast<float>(window->height())}};
+  }
   if (handle == nullptr) return no_handle<app::Outcome<std::uint64_t>>();
   // Terminal panes are GL children of the window's host; there is no separate native surface kind.
   return app::Outcome<std::uint64_t>(fail(std::string("native terminal surface: not a Win32 window handle")));

@@ -1,13 +1,16 @@
 #include "handlers/interface_scale.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/log.h"
 #include "config/config_file.h"
 #include "fonts/font_settings.h"
+#include "handlers/window_layout.h"
 #include "raster/raster_rebuild.h"
 
 namespace velbrin::handlers {
@@ -21,6 +24,13 @@ bool debug_enabled() {
 
 void post_notice(app::App& app, std::string text) {
   app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+// A new cell size gives every window's terminals a new grid.
+void relayout_all_windows(app::App& app) {
+  std::vector<app::WindowId> windows;
+  for (const auto& [id, window] : app.window_states) windows.push_back(id);
+  for (const app::WindowId id : windows) relayout_window(app, id);
 }
 
 }  // namespace
@@ -70,15 +80,42 @@ void set_interface_zoom(app::App& app, float level, bool persist, const Optional
     window.window_size.width *= ratio;
     window.window_size.height *= ratio;
   }
+  relayout_all_windows(app);
 }
 
-void update_window_scale(app::App& app, app::WindowId window, float scale) {
-  (void)window;  // one raster scale serves every window
+void update_window_scale(app::App& app, app::WindowId window, float scale, bool relayout) {
+  // One raster scale serves every window.
   scale = std::max(scale, kEpsilon);
   if (std::fabs(app.scale_factor - scale) <= kEpsilon) return;
   if (debug_enabled()) log::info(log::kApp, "update_window_scale: {} -> {}", app.scale_factor, scale);
   app.scale_factor = scale;
   rebuild_font_system(app);
+  if (relayout) relayout_window(app, window);
+}
+
+app::Task handle_window_rescaled(app::App& app, app::WindowId window, float scale) {
+  app.pending_rescales.insert_or_assign(window, scale);
+  update_window_scale(app, window, scale, false);
+  return app::window_action_task(
+      app::WindowAction{window, app::QueryWindowSize{}}, [window, scale](app::WindowReply reply) {
+        const auto* size = std::get_if<app::WindowSize>(&reply);
+        return app::AppMessage(app::WindowSizeAfterRescale{window, size ? size->size : app::Size{}, scale});
+      });
+}
+
+void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterRescale& answer) {
+  const auto pending = app.pending_rescales.find(answer.window);
+  // Bit for bit: an answer for an older scale carries another value.
+  if (pending == app.pending_rescales.end() ||
+      std::bit_cast<std::uint32_t>(pending->second) != std::bit_cast<std::uint32_t>(answer.scale_factor))
+    return;
+  app.pending_rescales.erase(pending);
+  const bool large_enough = answer.size.width >= 200 && answer.size.height >= 200;
+  if (const auto found = app.window_states.find(answer.window); found != app.window_states.end()) {
+    found->second.window_size = answer.size;
+    found->second.minimized = !large_enough;
+  }
+  if (large_enough) relayout_window(app, answer.window);
 }
 
 std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action) {
@@ -103,6 +140,7 @@ void persist_terminal_font_size(app::App& app, float size, const OptionalPath& c
     app.terminal_font.size = old;
     return;
   }
+  relayout_all_windows(app);
   if (auto written =
           config::save_setting(config_toml, settings::SettingField::FontSize, double{app.terminal_font.size});
       !written) {

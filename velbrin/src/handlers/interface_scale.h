@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/task.h"
 #include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {
@@ -23,8 +25,15 @@ bool rebuild_font_system(app::App& app);
 // changes nothing but the status notice.
 void set_interface_zoom(app::App& app, float level, bool persist, const OptionalPath& config_toml);
 
-// Records the scale a window reports and rebuilds the raster when it differs from the last one.
-void update_window_scale(app::App& app, app::WindowId window, float scale);
+// Records the scale a window reports and rebuilds the raster when it differs from the last one;
+// with `relayout` the window's terminals then take their new grid.
+void update_window_scale(app::App& app, app::WindowId window, float scale, bool relayout = true);
+
+// A window's scale changed: the new scale applies at once, its relayout waits for the window's
+// size after the change, which the task asks for.
+app::Task handle_window_rescaled(app::App& app, app::WindowId window, float scale);
+// That size; an answer for an older scale change is dropped.
+void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterRescale& answer);
 
 // The font size a font key asks for (half a point up or down, or the default size); none for
 // other actions.

@@ -6,6 +6,7 @@
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
 #include "handlers/pane_menu.h"
+#include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_notice.h"
 #include "live_share/session_metadata_update.h"

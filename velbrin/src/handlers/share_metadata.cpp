@@ -10,7 +10,6 @@
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_room.h"
 #include "pane_table/link_context.h"
-#include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 
 namespace velbrin::handlers {
@@ -82,11 +81,6 @@ void follow_joined_metadata(app::App& app) {
     if (!published.label.empty()) session.label = published.label;
     if (!published.folder.empty()) session.cwd = published.folder;
   }
-}
-
-void refresh_session_views(app::App& app) {
-  publish_share_metadata(app);
-  redraw::request_state_redraw();
 }
 
 }  // namespace velbrin::handlers

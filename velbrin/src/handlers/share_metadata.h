@@ -22,8 +22,5 @@ relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSes
 void publish_share_metadata(app::App& app);
 // Joined panes take the name and folder their host last published.
 void follow_joined_metadata(app::App& app);
-// After a change to a pane's sharing: rooms get the current descriptions, the views follow at the
-// next redraw.
-void refresh_session_views(app::App& app);
 
 }  // namespace velbrin::handlers

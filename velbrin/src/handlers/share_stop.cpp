@@ -1,5 +1,6 @@
 #include "handlers/share_stop.h"
 
+#include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_notice.h"
 #include "live_share/joined_share.h"

@@ -178,6 +178,14 @@ app::Task request_program_close(app::App& app, const std::optional<std::filesyst
   return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
 }
 
+app::Task handle_termination_signal(app::App& app, int signal,
+                                    const std::optional<std::filesystem::path>& config_dir) {
+  log::info(log::kApp, "termination signal {} — stopping sessions", signal);
+  if (app.pending_shutdown) return {};
+  app.close_confirmation_pending = false;
+  return handle_close_requested(app, app::ExitAfterShutdown{}, config_dir);
+}
+
 app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir) {
   if (!app.close_confirmation_pending) return {};
   app.close_confirmation_pending = false;

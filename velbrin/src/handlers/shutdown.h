@@ -28,6 +28,10 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
 // The main window's close request: asks first when the settings want it; a request while the
 // question is open or a shutdown runs does nothing.
 app::Task request_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
+// SIGTERM or SIGINT: the same orderly stop as closing the main window, without the question (an
+// open one is dropped); a signal while the sessions already stop changes nothing.
+app::Task handle_termination_signal(app::App& app, int signal,
+                                    const std::optional<std::filesystem::path>& config_dir);
 // The answer "Close Velbrin" to that question.
 app::Task confirm_program_close(app::App& app, const std::optional<std::filesystem::path>& config_dir);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actions/dock_actions.h"
+#include "actions/window_focus.h"
 #include "handlers/window_layout.h"
 #include "tab_strip/tab_scroll.h"
 #include "view/window_view.h"
@@ -118,6 +119,7 @@ void cancel_pane_drag(app::App& app) {
 }
 
 app::Task handle_tab_group_pressed(app::App& app, const app::TabGroupPressed& pressed) {
+  actions::reset_window_focus_state(app, pressed.window);
   arm_pane_drag(app, pressed.window, pressed.group, std::nullopt);
   return {};
 }

@@ -1,5 +1,6 @@
 #include "pane_table/session_close_record.h"
 
+#include "handlers/session_refresh.h"
 #include "stores/scheduled_inputs_store.h"
 
 namespace velbrin::pane_table {
@@ -8,9 +9,20 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
   std::optional<PaneSession> session = app.panes.remove(pane);
   if (!session) return std::nullopt;
-  app.agent_attention.erase(pane);
+  app.attention_states.erase(pane);
+  app.pane_status.erase(pane);
+  app.script_status.erase(pane);
+  app.claude_activity.erase(pane);
+  app.pane_live_session_id.erase(pane);
+  app.opencode_session_ids.erase(pane);
+  app.claude_session_names.erase(pane);
+  app.claude_name_baselines.erase(pane);
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
+  app.expanded_session_rows.erase(pane);
+  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
+  // The session can be opened again in a new pane.
+  if (session->launch_session_id) app.session_placements.erase(*session->launch_session_id);
   return session;
 }
 

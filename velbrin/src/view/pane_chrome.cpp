@@ -42,21 +42,6 @@ AppElement empty_group_hints(const app::App& app) {
       .id("empty-group-hints");
 }
 
-// The status dot's tone of an agent's state (busy is drawn as the star instead).
-std::uint8_t attention_tone(app::AgentAttention attention) {
-  switch (attention) {
-    case app::AgentAttention::Waiting:
-    case app::AgentAttention::WaitingForShell:
-      return 1;
-    case app::AgentAttention::Completed:
-      return 2;
-    case app::AgentAttention::Error:
-      return 4;
-    default:
-      return 5;
-  }
-}
-
 Color tab_bar_background(const app::App& app) {
   return token(app, theme_is_dark(app) ? ThemeSlot::bg_base : ThemeSlot::bg_surface);
 }
@@ -76,16 +61,14 @@ AppElement agent_mark(const app::App& app, dock::PaneId pane, Color colour) {
   return ui::container(icons::agent_icon<app::AppMessage>(kind, colour, 16)).padding(Padding{0, 0, 0, 12});
 }
 
-// An agent's state: a busy star while it works, else a dot in the state's tone; nothing for a
-// plain terminal or an agent whose state is not known.
+// An agent's state: a busy star while it works, else its attention dot; nothing for a plain
+// terminal or an agent whose state is not known.
 AppElement status_mark(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  const auto attention = app.agent_attention.find(pane);
-  if (!session || !session->agent || attention == app.agent_attention.end()) return ui::space();
-  AppElement mark =
-      attention->second == app::AgentAttention::Running
-          ? shared_widgets::busy_indicator<app::AppMessage>(0, app.theme, 1)
-          : shared_widgets::status_dot<app::AppMessage>(attention_tone(attention->second), app.theme, 1);
+  const std::uint8_t dot = actions::pane_attention_dot(app, pane);
+  if (dot == actions::kNoDot) return ui::space();
+  const bool working = app.attention_states.at(pane).code == app::attention_code::kWorking;
+  AppElement mark = working ? shared_widgets::busy_indicator<app::AppMessage>(app.spinner_frame, app.theme, 1)
+                            : shared_widgets::status_dot<app::AppMessage>(dot, app.theme, 1);
   return ui::container(std::move(mark))
       .padding(Padding{0, 0, 0, 12})
       .id("tab-status-" + std::to_string(pane.value));

@@ -13,6 +13,7 @@
 
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
+#include "../support/process_children.h"
 #include "../support/x_client.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
@@ -40,29 +41,6 @@ std::string read_text(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Shells whose parent is `parent`, from /proc (the program starts other helpers too).
-int shell_count(pid_t parent) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    long ppid = 0;
-    const std::size_t open = line.find('(');
-    const bool shell = open != std::string::npos && line.substr(open + 1, close - open - 1) == "sh";
-    if (shell && std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent &&
-        state != 'Z') {
-      ++count;
-    }
-  }
-  return count;
-}
-
 using velbrin::testing_support::eventually;
 
 // One run of the program in the home folder on its own X server.
@@ -87,7 +65,10 @@ class ProgramRun {
   }
 
   bool shown() { return window().has_value(); }
-  int sessions() const { return shell_count(velbrin_.pid()); }
+  // Shells only: the program starts other helpers too.
+  int sessions() const {
+    return static_cast<int>(velbrin::test_support::live_children_named(velbrin_.pid(), "sh").size());
+  }
   // Qt makes a new native window when the first terminal pane appears, so keys follow the
   // pointer, which rests on the window's title bar, rather than a window id.
   void chord(std::initializer_list<KeySym> keys) {

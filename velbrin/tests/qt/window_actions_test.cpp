@@ -47,6 +47,9 @@ TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
             "window-frame action: unknown action 9");
   EXPECT_EQ(error_of(run_window_work(&window, app::CreateNativeSurface{false})),
             "native terminal surface: not a Win32 window handle");
+  EXPECT_EQ(std::get<app::WindowSize>(run_window_work(&window, app::QueryWindowSize{})),
+            (app::WindowSize{{200, 100}}));
+  EXPECT_EQ(std::get<app::WindowSize>(run_window_work(nullptr, app::QueryWindowSize{})), app::WindowSize{});
 }
 
 // Answers the folder picker once it shows, as the user would: `answer` is asked again every 20 ms

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "../support/shell_pane.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "config/config_file.h"
+#include "handlers/window_layout.h"
+#include "pane_table/initial_size.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -95,6 +98,67 @@ TEST(TerminalFontSize, KeysStepHalfAPointWithinTheRangeAndAreSaved) {
   EXPECT_FALSE(std::filesystem::exists(s.toml()));
   s.key("0");
   EXPECT_FLOAT_EQ(s.app.terminal_font.size, fonts::default_font_section().size);
+}
+
+TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
+  test_support::ShellPane shell;
+  shell.app.window_states.at(app::WindowId{1}).window_size = {1000, 500};
+  ASSERT_TRUE(rebuild_font_system(shell.app));
+  testing_support::TempFolder config;
+  const auto screen_size = [&] {
+    auto screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return std::pair{screen->screen.cols, screen->screen.rows};
+  };
+  const auto window_grid = [&] {
+    const auto grid =
+        pane_table::terminal_grid_for_window(shell.app, shell.app.window_states.at(app::WindowId{1})).value();
+    return std::pair{grid.columns, grid.rows};
+  };
+  handlers::relayout_window(shell.app, app::WindowId{1});
+  const auto before = screen_size();
+  ASSERT_EQ(before, window_grid());
+
+  set_interface_zoom(shell.app, 2, true, config.path() / "config.toml");
+  EXPECT_EQ(screen_size(), window_grid());
+  EXPECT_LT(screen_size().first, before.first) << "larger cells, fewer columns";
+  persist_terminal_font_size(shell.app, shell.app.terminal_font.size - 4, config.path() / "config.toml");
+  EXPECT_EQ(screen_size(), window_grid());
+}
+
+TEST(WindowScale, ARescaledWindowIsLaidOutOnceForItsSizeAfterTheChange) {
+  test_support::ShellPane shell;
+  const app::WindowId window{1};
+  app::WindowState& state = shell.app.window_states.at(window);
+  state.window_size = {1000, 500};
+  ASSERT_TRUE(rebuild_font_system(shell.app));
+  handlers::relayout_window(shell.app, window);
+  const auto columns = [&] {
+    auto screen = shell.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.cols;
+  };
+  const std::uint16_t wide = columns();
+
+  const app::Task query = app::app_update(shell.app, app::WindowRescaled{window, 2.0f}, shell.context);
+  EXPECT_FLOAT_EQ(shell.app.scale_factor, 2.0f) << "the new scale applies at once";
+  ASSERT_EQ(query.items.size(), 1u);
+  const auto& asked = std::get<app::WindowActionItem>(query.items[0]);
+  EXPECT_EQ(asked.action, (app::WindowAction{window, app::QueryWindowSize{}}));
+  EXPECT_EQ(asked.reply(app::WindowSize{{500, 400}}),
+            app::AppMessage(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f}));
+
+  shell.send(app::WindowGeometryChanged{window, std::nullopt, app::Size{500, 400}});
+  EXPECT_EQ(columns(), wide) << "the geometry report waits for the size after the change";
+  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 1.5f});
+  EXPECT_EQ(columns(), wide) << "an answer for another scale is dropped";
+  shell.send(app::WindowSizeAfterRescale{window, {500, 400}, 2.0f});
+  EXPECT_LT(columns(), wide);
+  EXPECT_FALSE(shell.app.pending_rescales.contains(window));
+
+  shell.send(app::WindowRescaled{window, 1.0f});
+  shell.send(app::WindowSizeAfterRescale{window, {150, 400}, 1.0f});
+  EXPECT_TRUE(state.minimized) << "too narrow to be shown";
 }
 
 TEST(WindowScale, AReportedScaleRebuildsTheRasterOnlyWhenItChanges) {

@@ -321,34 +321,36 @@ TEST(PaneChromeParts, TabsShowTheProgramsMarkAndAnAgentsState) {
   const dock::PaneId shell = w.open_tab();
   const dock::PaneId agent = w.open_tab();
   w.session(agent).agent = app::AgentKind::Codex;
+  w.session(agent).kind = pane_table::SessionKind::Codex;
   auto probe = w.probe();
   EXPECT_EQ(tab_icons(probe, shell), std::vector<std::string_view>{icons::kShellPromptSvg});
   EXPECT_EQ(tab_icons(probe, agent), std::vector<std::string_view>{icons::kCodexMarkSvg})
       << "state not known yet";
   EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(agent.value)).has_value());
 
-  w.app.agent_attention[agent] = app::AgentAttention::Running;
-  w.app.agent_attention[shell] = app::AgentAttention::Running;
+  namespace code = app::attention_code;
+  w.app.attention_states[agent] = {code::kWorking, 0, 0};
+  w.app.attention_states[shell] = {code::kWorking, 0, 0};
   probe = w.probe();
   EXPECT_EQ(tab_icons(probe, agent),
             (std::vector<std::string_view>{icons::kCodexMarkSvg, icons::kBusyStarSvg}));
   EXPECT_FALSE(probe.find_id("tab-status-" + std::to_string(shell.value)).has_value()) << "a plain terminal";
 
   struct Case {
-    app::AgentAttention attention;
+    std::uint16_t attention;
     ThemeSlot tone;
   };
-  for (const Case& c : {Case{app::AgentAttention::Waiting, ThemeSlot::warning},
-                        Case{app::AgentAttention::Completed, ThemeSlot::success},
-                        Case{app::AgentAttention::Error, ThemeSlot::error},
-                        Case{app::AgentAttention::Idle, ThemeSlot::text_muted}}) {
-    w.app.agent_attention[agent] = c.attention;
+  for (const Case& c :
+       {Case{code::kNeedsAttention, ThemeSlot::warning}, Case{code::kExitedClean, ThemeSlot::success},
+        Case{code::kExitedWithCode, ThemeSlot::error}, Case{code::kIdle, ThemeSlot::text_muted},
+        Case{code::kReady, ThemeSlot::info}}) {
+    w.app.attention_states[agent] = {c.attention, 0, 0};
     probe = w.probe();
     const std::uint32_t mark = must(probe.find_id("tab-status-" + std::to_string(agent.value)));
     const std::uint32_t dot = mark + 1;
     const auto& style = std::get<element::ContainerProps>(probe.tree().node(dot).props).style;
     ASSERT_TRUE(style && style->background);
-    EXPECT_EQ(*style->background, w.app.theme.color(c.tone)) << static_cast<int>(c.attention);
+    EXPECT_EQ(*style->background, w.app.theme.color(c.tone)) << c.attention;
   }
 }
 

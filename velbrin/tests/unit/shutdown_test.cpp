@@ -162,12 +162,24 @@ TEST(Shutdown, AClosedSessionTakesItsPerPaneRecordsAlong) {
   const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
   app.pane_runtimes[pane] = std::make_shared<app::PaneRuntime>();
   app.session_input_epochs[pane] = 3;
-  app.agent_attention[pane] = {};
+  app.attention_states[pane] = {};
+  app.pane_status[pane] = {};
   ASSERT_TRUE(pane_table::save_session_on_close(app, pane));
   EXPECT_FALSE(app.pane_runtimes.contains(pane));
   EXPECT_FALSE(app.session_input_epochs.contains(pane));
-  EXPECT_FALSE(app.agent_attention.contains(pane));
+  EXPECT_FALSE(app.attention_states.contains(pane));
+  EXPECT_FALSE(app.pane_status.contains(pane));
   EXPECT_FALSE(pane_table::save_session_on_close(app, pane)) << "a free slot gives nothing";
+
+  // With the Agent Dock shown the rows follow at once, and a launched session may open again.
+  app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
+  const dock::PaneId first = app.panes.insert(pane_table::PaneSession{.launch_session_id = "s-1"});
+  const dock::PaneId second = app.panes.insert(pane_table::PaneSession{});
+  app.session_placements["s-1"] = {app::WindowId{1}, dock::NodeId{0}};
+  ASSERT_TRUE(pane_table::save_session_on_close(app, first));
+  EXPECT_FALSE(app.session_placements.contains("s-1"));
+  ASSERT_EQ(app.session_rows.size(), 1u);
+  EXPECT_EQ(app.session_rows[0].pane, second);
   EXPECT_FALSE(pane_table::save_session_on_close(app, dock::PaneId{40}));
 }
 

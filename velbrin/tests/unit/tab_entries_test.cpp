@@ -101,5 +101,24 @@ TEST(TabEntries, PositionsKindsActiveTabAndPanesThatAreGone) {
                                    {"…", 2, true, PaneKind::PlainTerminal, kNoDot}}));
 }
 
+TEST(TabEntries, AttentionCodesGiveTheirDots) {
+  const std::pair<std::uint16_t, std::uint8_t> table[] = {
+      {0, 4}, {1, 4}, {2, 0},  {3, 5},  {4, 1},  {5, 0},  {6, 2},  {7, 4},
+      {8, 5}, {9, 0}, {10, 0}, {11, 5}, {12, 1}, {17, 0}, {18, 0}, {65535, 4}};
+  for (const auto& [code, dot] : table) EXPECT_EQ(attention_dot_code(code), dot) << code;
+
+  app::App app;
+  pane_table::PaneSession agent = pane("/b");
+  agent.kind = pane_table::SessionKind::ClaudeCode;
+  const PaneId a = app.panes.insert(pane("/a"));
+  const PaneId b = app.panes.insert(std::move(agent));
+  app.attention_states[a] = {app::attention_code::kNeedsAttention, 0, 0};
+  app.attention_states[b] = {app::attention_code::kNeedsAttention, 0, 0};
+  const std::vector<PaneId> group{a, b};
+  const std::vector<TabEntry> entries = group_tab_entries(app, group, 0);
+  EXPECT_EQ(entries.at(0).dot, kNoDot) << "a plain terminal never gets a dot";
+  EXPECT_EQ(entries.at(1).dot, 1);
+}
+
 }  // namespace
 }  // namespace velbrin::actions

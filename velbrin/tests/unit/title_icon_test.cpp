@@ -2,6 +2,7 @@
 
 #include "app/app_title.h"
 #include "app/icon_pixels.h"
+#include "app/window_handlers.h"
 
 namespace velbrin::app {
 namespace {
@@ -33,6 +34,35 @@ TEST(AppTitle, MarksStatusAndProject) {
             "Velbrin \u2014 isolated");
   EXPECT_EQ(app_title(App{}, false), "Velbrin");
   EXPECT_EQ(app_title(App{}, true), "Velbrin \u2014 isolated");
+}
+
+TEST(AppTitle, TheFocusedAgentPanesStateAndFolder) {
+  App app;
+  handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
+  handle_window_focused(app, WindowId{1});
+  const PaneId shell = app.panes.insert(pane_table::PaneSession{.label = "sh", .cwd = "/home/u/notes"});
+  WindowState& window = app.window_states.at(WindowId{1});
+  const NodeId group = *window.dock.focused;
+  window.dock.insert_tab(group, 0, shell);
+  EXPECT_EQ(app_title(app, false), "Velbrin") << "a shell";
+
+  const PaneId agent = app.panes.insert(
+      pane_table::PaneSession{.label = "codex", .agent = AgentKind::Codex, .cwd = "/home/u/shop"});
+  window.dock.insert_tab(group, 1, agent);
+  EXPECT_EQ(app_title(app, false), "\u25CB Idle \u2014 shop \u2014 Velbrin") << "no state yet";
+  struct Case {
+    std::uint16_t code;
+    const char* title;
+  };
+  for (const Case& c : {Case{attention_code::kWorking, "\u25CF Running \u2014 shop \u2014 Velbrin"},
+                        Case{attention_code::kNeedsAttention, "\u25D0 Waiting \u2014 shop \u2014 Velbrin"},
+                        Case{attention_code::kReady, "\u25CB Idle \u2014 shop \u2014 Velbrin"},
+                        Case{attention_code::kExitedClean, "\u25CB Completed \u2014 shop \u2014 Velbrin"},
+                        Case{attention_code::kExitedWithCode, "\u25C9 Error \u2014 shop \u2014 Velbrin"}}) {
+    app.attention_states[agent] = {c.code, 0, 0};
+    EXPECT_EQ(app_title(app, false), c.title) << c.code;
+  }
+  EXPECT_EQ(app_title(app, true), "Velbrin \u2014 isolated");
 }
 
 TEST(IconPixels, StraightAlpha) {

@@ -1,0 +1,68 @@
+#include "os/termination_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace velbrin::os {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+
+// The handler can reach nothing but this: the write end of the installed pipe, -1 without one.
+std::atomic<int> installed_pipe{-1};
+
+void on_signal(int signal) {
+  const int saved = errno;
+  const int fd = installed_pipe.load();
+  const auto byte = static_cast<unsigned char>(signal);
+  // A full pipe already holds a stop request; the byte may be dropped.
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+  errno = saved;
+}
+
+void set_action(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+expected<TerminationSignals, std::string> TerminationSignals::install() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+  UniqueFd read(fds[0]);
+  UniqueFd write(fds[1]);
+  int none = -1;
+  if (!installed_pipe.compare_exchange_strong(none, write.get()))
+    return fail(std::string("termination signals are already watched"));
+  set_action(on_signal);
+  return TerminationSignals(std::move(read), std::move(write));
+}
+
+TerminationSignals::~TerminationSignals() {
+  if (!write_.valid()) return;  // moved from
+  set_action(SIG_DFL);
+  installed_pipe.store(-1);
+}
+
+std::vector<int> TerminationSignals::take() {
+  std::vector<int> signals;
+  unsigned char bytes[16];
+  for (;;) {
+    const ssize_t got = ::read(read_.get(), bytes, sizeof bytes);
+    if (got <= 0) break;
+    signals.insert(signals.end(), bytes, bytes + got);
+  }
+  return signals;
+}
+
+}  // namespace velbrin::os

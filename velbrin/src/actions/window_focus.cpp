@@ -1,0 +1,14 @@
+#include "actions/window_focus.h"
+
+namespace velbrin::actions {
+
+void reset_window_focus_state(app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return;
+  app::WindowState& state = found->second;
+  state.drag.reset();
+  state.drop_preview.reset();
+  state.divider_drag = false;
+}
+
+}  // namespace velbrin::actions

@@ -1,0 +1,12 @@
+#pragma once
+
+// A press on a tab group, a tab selection, a split, a focus move or a new tab moves the focus
+// within a window: a divider drag and a tab drop preview left over in it end there.
+
+#include "app/app_state.h"
+
+namespace velbrin::actions {
+
+void reset_window_focus_state(app::App& app, app::WindowId window);
+
+}  // namespace velbrin::actions

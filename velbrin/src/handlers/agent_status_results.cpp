@@ -1,0 +1,79 @@
+#include "handlers/agent_status_results.h"
+
+#include "handlers/attention_detection.h"
+#include "handlers/session_refresh.h"
+#include "handlers/session_rows.h"
+#include "handlers/status_merge.h"
+
+namespace velbrin::handlers {
+namespace {
+
+void refresh_attention_and_rows(app::App& app) {
+  detect_agent_attention(app);
+  if (agent_dock_shown(app)) app.session_rows = build_session_rows(app);
+}
+
+bool live_opencode_pane(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  return session && session->kind == pane_table::SessionKind::OpenCode;
+}
+
+template <class Map, class Value>
+void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
+  if (value) {
+    map.insert_or_assign(pane, std::move(*value));
+  } else {
+    map.erase(pane);
+  }
+}
+
+}  // namespace
+
+NameUpdate session_name_update(const std::optional<app::NameBaseline>& previous,
+                               const std::optional<std::string>& session_id,
+                               const std::optional<std::string>& name) {
+  if (!session_id) return {std::nullopt, previous};
+  if (!previous || previous->session_id != *session_id)
+    return {std::nullopt, app::NameBaseline{*session_id, name}};
+  if (!name) return {std::nullopt, app::NameBaseline{*session_id, previous->name}};
+  if (name == previous->name) return {std::nullopt, previous};
+  return {name, app::NameBaseline{*session_id, std::nullopt}};
+}
+
+app::Task apply_opencode_statuses(
+    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses) {
+  bool changed = false;
+  for (const auto& [index, status] : statuses) {
+    const dock::PaneId pane{index};
+    // An empty session id: the poll found nothing for the pane.
+    if (status.session_id.empty() || !live_opencode_pane(app, pane)) continue;
+    changed = merge_opencode_status(app.opencode_session_ids, app.pane_status, pane, status) || changed;
+  }
+  if (changed) refresh_attention_and_rows(app);
+  return {};
+}
+
+app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals) {
+  for (const app::ClaudeSessionSignal& signal : signals) {
+    const dock::PaneId pane{signal.pane};
+    if (signal.state && *signal.state <= static_cast<std::uint8_t>(app::ClaudeActivity::Quiet)) {
+      app.claude_activity[pane] = static_cast<app::ClaudeActivity>(*signal.state);
+    } else {
+      app.claude_activity.erase(pane);
+    }
+    const auto baseline = app.claude_name_baselines.find(pane);
+    NameUpdate update = session_name_update(
+        baseline == app.claude_name_baselines.end() ? std::nullopt : std::optional(baseline->second),
+        signal.session_id, signal.name);
+    store_or_erase(app.claude_session_names, pane, std::move(update.name));
+    store_or_erase(app.claude_name_baselines, pane, std::move(update.baseline));
+  }
+  const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
+  std::erase_if(app.claude_activity, gone);
+  std::erase_if(app.claude_session_names, gone);
+  std::erase_if(app.claude_name_baselines, gone);
+  refresh_attention_and_rows(app);
+  return {};
+}
+
+}  // namespace velbrin::handlers

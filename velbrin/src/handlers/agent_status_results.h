@@ -1,0 +1,36 @@
+#pragma once
+
+// Results of the per-pane agent status polls: OpenCode's session facts and Claude Code's
+// session files. What they change reaches the attention states and, while the Agent Dock shows,
+// the session rows.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "app/agent_status_records.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Statuses of live OpenCode panes that found a session are merged; others are dropped.
+app::Task apply_opencode_statuses(
+    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses);
+
+// A name to report and the baseline to keep, from the previous baseline and one signal: a name is
+// reported only for a session id seen before, once it differs from the name the session had then.
+struct NameUpdate {
+  std::optional<std::string> name;
+  std::optional<app::NameBaseline> baseline;
+  friend bool operator==(const NameUpdate&, const NameUpdate&) = default;
+};
+NameUpdate session_name_update(const std::optional<app::NameBaseline>& previous,
+                               const std::optional<std::string>& session_id,
+                               const std::optional<std::string>& name);
+
+// Each signal's state word sets or clears its pane's Claude Code activity, and its name updates
+// the pane's reported session name.
+app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,22 @@
+#pragma once
+
+// Recomputes what every agent session is doing from its exit, its latest live status, its
+// terminal title, the busy markers on its screen, its bell and Claude Code's own activity word.
+
+#include <cstdint>
+
+#include "app/app_state.h"
+
+namespace velbrin::handlers {
+
+// The spinner glyphs an agent puts in its title while it works.
+inline constexpr std::u8string_view kSpinnerGlyphs = u8"⠋⠙⠹⠸⠼⠴⠦⠧⠇⠏";
+
+// Replaces `attention_states` (one entry per live agent session) and reports whether the views
+// see a change. `now_ms`: the current time in Unix milliseconds.
+bool detect_agent_attention(app::App& app, std::int64_t now_ms);
+bool detect_agent_attention(app::App& app);
+
+bool any_session_working(const app::App& app);
+
+}  // namespace velbrin::handlers

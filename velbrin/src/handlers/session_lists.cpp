@@ -1,0 +1,101 @@
+#include "handlers/session_lists.h"
+
+#include "actions/dock_actions.h"
+#include "project_view/claude_process_session.h"
+#include "project_view/display_text.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using pane_table::SessionKind;
+
+std::optional<std::string> non_empty(std::optional<std::string> id) {
+  if (id && id->empty()) return std::nullopt;
+  return id;
+}
+
+void post_notice(app::App& app, std::string text) {
+  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+}  // namespace
+
+std::string_view session_kind_name(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::ClaudeCode:
+      return "Claude Code";
+    case SessionKind::Codex:
+      return "Codex";
+    case SessionKind::OpenCode:
+      return "OpenCode";
+    case SessionKind::Shell:
+      break;
+  }
+  return "Shell";
+}
+
+std::optional<std::string> pane_agent_session_id(
+    const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir) {
+  if (session.kind == SessionKind::ClaudeCode && session.child && claude_config_dir) {
+    if (const std::optional<std::uint32_t> pid = session.child->process_id()) {
+      if (auto found = project_view::claude_process_session(*claude_config_dir, *pid))
+        return std::move(found->session_id);
+    }
+  }
+  return non_empty(session.launch_session_id);
+}
+
+std::vector<SessionPickerRow> session_picker_rows(
+    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir) {
+  std::vector<SessionPickerRow> rows;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession& session = *app.panes.find(pane);
+    std::string title(project_view::path_last_component(session.cwd.value_or("")));
+    if (title.empty()) title = session.label;
+    std::string label(session_kind_name(session.kind));
+    if (session.relay) label += " · Live Share relay";
+    rows.push_back(
+        {std::move(title), pane_agent_session_id(session, claude_config_dir), std::move(label), pane});
+  }
+  return rows;
+}
+
+std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& panes, dock::PaneId excluded) {
+  std::vector<PaneLabel> labels;
+  for (const dock::PaneId pane : panes.live_panes()) {
+    if (pane == excluded) continue;
+    const pane_table::PaneSession& session = *panes.find(pane);
+    const std::string cwd = session.cwd.value_or("");
+    std::string name(project_view::path_last_component(cwd));
+    // A root folder has no last component: it is named whole.
+    if (name.empty()) name = cwd;
+    labels.push_back({std::string(session_kind_name(session.kind)) + " · " + name, pane});
+  }
+  return labels;
+}
+
+std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  if (!place) return std::nullopt;
+  actions::select_tab(app, place->window, place->group, place->index);
+  app.last_focused_window = place->window;
+  return app::action_task(app::FocusWindow{place->window});
+}
+
+app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
+                                   std::optional<dock::PaneId> from,
+                                   const std::optional<std::filesystem::path>& claude_config_dir) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    if (pane_agent_session_id(*app.panes.find(pane), claude_config_dir) != session_id) continue;
+    std::optional<app::Task> shown = reveal_pane(app, pane);
+    return shown ? std::move(*shown) : app::Task{};
+  }
+  if (!from) {
+    post_notice(app, "no focused session to open from");
+    return {};
+  }
+  post_notice(app, "can't open session: missing launch context");
+  return {};
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,56 @@
+#pragma once
+
+// The live sessions as lists (the session picker's rows, the other local sessions a pane's
+// dialog offers) and the agent session a pane shows, used to reveal a session by its id.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+struct SessionPickerRow {
+  std::string title;
+  std::optional<std::string> detail;  // the agent session id known for the pane
+  std::string label;
+  dock::PaneId pane;
+  friend bool operator==(const SessionPickerRow&, const SessionPickerRow&) = default;
+};
+
+struct PaneLabel {
+  std::string label;
+  dock::PaneId pane;
+  friend bool operator==(const PaneLabel&, const PaneLabel&) = default;
+};
+
+// "Claude Code", "Codex", "OpenCode", "Shell".
+std::string_view session_kind_name(pane_table::SessionKind kind);
+
+// The agent session a pane shows: for Claude Code, the session file Claude Code keeps for the
+// pane's process (under `claude_config_dir`); else, and when that gives none, the id the pane
+// was launched with. An empty id counts as none.
+std::optional<std::string> pane_agent_session_id(
+    const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir);
+
+std::vector<SessionPickerRow> session_picker_rows(
+    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir);
+
+// Every live session but the excluded one, as "{kind} · {folder}".
+std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& panes, dock::PaneId excluded);
+
+// Selects the pane's tab and makes its window the last focused; none when no tab group holds it,
+// else the task that brings that window to the front.
+std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane);
+
+// Reveals the pane that shows the agent session; otherwise starting it again needs the launch of
+// the pane it is opened from, which panes do not record yet, so the user is told so.
+app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
+                                   std::optional<dock::PaneId> from,
+                                   const std::optional<std::filesystem::path>& claude_config_dir);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,56 @@
+#include "handlers/session_refresh.h"
+
+#include <algorithm>
+
+#include "handlers/attention_detection.h"
+#include "handlers/session_reaping.h"
+#include "handlers/session_rows.h"
+#include "handlers/share_metadata.h"
+#include "redraw/redraw_signal.h"
+
+namespace velbrin::handlers {
+namespace {
+
+bool some_window_seen(const app::App& app) {
+  return std::ranges::any_of(
+      app.window_states, [](const auto& entry) { return !entry.second.minimized && !entry.second.covered; });
+}
+
+}  // namespace
+
+bool agent_dock_shown(const app::App& app) {
+  return std::ranges::any_of(app.window_states, [](const auto& entry) {
+    const app::WindowState& window = entry.second;
+    return window.kind == app::WindowKind::Main && !window.side_panel_collapsed &&
+           window.side_panel_view == app::SidePanelView::AgentDock;
+  });
+}
+
+app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons) {
+  if (any_session_working(app) && some_window_seen(app)) ++app.spinner_frame;
+  // Output alone changes no session state.
+  if ((reasons & redraw::REDRAW_STATE) == 0) return {};
+  publish_share_metadata(app);
+  follow_joined_metadata(app);
+  const bool changed = detect_agent_attention(app);
+  const bool dock_shown = agent_dock_shown(app);
+  // A joiner's metadata change waits until the Agent Dock is shown.
+  const bool views_dirty = dock_shown && app.session_views_dirty->exchange(false);
+  app::Task reaped = reap_exited_sessions(app);
+  if (views_dirty) {
+    refresh_session_views(app);
+  } else if (changed && dock_shown) {
+    app.session_rows = build_session_rows(app);
+  }
+  return reaped;
+}
+
+void refresh_session_views(app::App& app) {
+  std::erase_if(app.expanded_session_rows,
+                [&](dock::PaneId pane) { return app.panes.find(pane) == nullptr; });
+  publish_share_metadata(app);
+  detect_agent_attention(app);
+  app.session_rows = build_session_rows(app);
+}
+
+}  // namespace velbrin::handlers

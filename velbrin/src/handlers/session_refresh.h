@@ -1,0 +1,22 @@
+#pragma once
+
+// The GUI-thread side of session changes made elsewhere: reader threads, exit watchers, bells
+// and Live Share engines only set flags and ask for a redraw; the redraw tick turns them into
+// the spinner frame, the agent attention states, reaped sessions and fresh session rows.
+
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons);
+
+// Rebuilds the derived session data after the session table changed.
+void refresh_session_views(app::App& app);
+
+// Some main window shows its side panel with the Agent Dock.
+bool agent_dock_shown(const app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,175 @@
+#include "handlers/session_rows.h"
+
+#include <limits>
+#include <mutex>
+
+#include "live_share/state.h"
+#include "vt/screen_text.h"
+#include "vt/session_status.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using pane_table::SessionKind;
+
+constexpr std::int64_t kFileTimeAtUnixEpoch = 116'444'736'000'000'000;
+constexpr std::int64_t kFileTimePerMs = 10'000;
+
+std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+  return unix_ms_to_file_time(ms).value_or(0);
+}
+
+// 3 for Codex, 1 for OpenCode, 0 for Claude Code and plain shells.
+std::uint8_t agent_state_byte(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::Codex:
+      return 3;
+    case SessionKind::OpenCode:
+      return 1;
+    case SessionKind::ClaudeCode:
+    case SessionKind::Shell:
+      break;
+  }
+  return 0;
+}
+
+std::optional<app::RowProvider> row_provider(const app::App& app, const pane_table::PaneSession& session) {
+  const auto& profiles = app.launch_profiles.profiles;
+  const auto profile = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
+  if (session.profile_id.empty() || profile == profiles.end() || !profile->agent.provider)
+    return std::nullopt;
+  const auto& providers = app.providers.providers;
+  const auto provider = std::ranges::find(providers, *profile->agent.provider, &providers::ProviderEntry::id);
+  if (provider == providers.end()) return std::nullopt;
+  return app::RowProvider{provider->id, provider->name,
+                          profile->agent.model.value_or(provider->default_model)};
+}
+
+// The colour of the first character of a row: its first cell that starts a character and is not
+// a space.
+std::optional<vt::Color> first_character_colour(const vt::TerminalScreen& screen, std::uint16_t row) {
+  for (const vt::Cell& cell : screen.active_grid().row_cells(row))
+    if (cell.width != 0 && cell.ch != U' ') return cell.fg;
+  return std::nullopt;
+}
+
+// The agent's footer line on the screen; only Claude Code prints one this scan knows.
+std::optional<app::ScreenStatus> screen_status(const pane_table::PaneSession& session) {
+  if (session.kind != SessionKind::ClaudeCode || !session.terminal) return std::nullopt;
+  vt::LockedScreen& shared = *session.terminal->screen();
+  std::lock_guard lock(shared.mutex);
+  if (shared.broken) return std::nullopt;
+  const vt::TerminalScreen& screen = shared.screen;
+  const std::uint16_t rows = screen.active_grid().rows;
+  std::vector<std::string> texts;
+  for (std::uint16_t row = 0; row < rows; ++row) texts.push_back(vt::screen_row_text(screen, row));
+  std::optional<vt::AgentStatusText> found = vt::agent_status_text_scan(texts);
+  if (!found) return std::nullopt;
+  app::ScreenStatus status{std::move(found->text), std::nullopt};
+  if (found->row < rows)
+    status.colour = first_character_colour(screen, static_cast<std::uint16_t>(found->row));
+  return status;
+}
+
+void set_joined_share(app::SessionRow& row, const live_share::RelaySnapshot& relay) {
+  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status)) {
+    row.share = app::ShareIndicator::Joined;
+  } else if (std::holds_alternative<live_share::relay_status::Disconnected>(relay.status)) {
+    row.share = app::ShareIndicator::JoinedEnded;
+  } else {
+    row.share = app::ShareIndicator::Starting;
+  }
+}
+
+void set_own_share(app::SessionRow& row, const pane_table::PaneSession& session) {
+  if (session.share_starting) {
+    row.share = app::ShareIndicator::Starting;
+    return;
+  }
+  if (!session.share_host || !session.share) return;
+  const live_share::SharingSnapshot share = live_share::live_share_state_snapshot(session.share);
+  if (std::holds_alternative<live_share::sharing_status::Live>(share.status)) {
+    row.share = app::ShareIndicator::Sharing;
+    row.viewers = app::ShareViewers{share.connected_viewers, share.active_viewers};
+  } else if (std::holds_alternative<live_share::sharing_status::Ended>(share.status)) {
+    row.share = app::ShareIndicator::HostingEnded;
+  } else {
+    row.share = app::ShareIndicator::Starting;
+  }
+}
+
+app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
+  app::SessionRow row{.pane = pane, .kind = session.kind};
+  row.created_at = file_time_of(session.created_at);
+  row.agent_state = agent_state_byte(session.kind);
+  row.provider = row_provider(app, session);
+  const auto attention = app.attention_states.find(pane);
+  if (attention != app.attention_states.end()) row.attention = attention->second;
+  const std::optional<live_share::RelaySnapshot> relay =
+      session.relay ? std::optional(live_share::relay_state_snapshot(session.relay)) : std::nullopt;
+  if (relay) {
+    // A joined session shows what its host publishes, never its own copy.
+    row.working_directory = relay->metadata.folder;
+    row.host_label = relay->metadata.host;
+    set_joined_share(row, *relay);
+  } else {
+    if (const auto status = app.pane_status.find(pane); status != app.pane_status.end())
+      row.live_status = status->second;
+    row.working_directory = session.cwd.value_or("");
+    row.host_label = "localhost";
+    set_own_share(row, session);
+  }
+  const std::uint64_t activity_ms = row.live_status.stamp.value;
+  const std::optional<std::int64_t> updated =
+      activity_ms != 0 && activity_ms <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+          ? unix_ms_to_file_time(static_cast<std::int64_t>(activity_ms))
+          : std::nullopt;
+  row.updated_at = updated.value_or(row.created_at);
+  row.screen_status = screen_status(session);
+  if (const auto name = app.claude_session_names.find(pane); name != app.claude_session_names.end())
+    row.claude_session_name = name->second;
+  row.agent_session_id = session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
+  return row;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> unix_ms_to_file_time(std::int64_t unix_ms) {
+  std::int64_t units = 0;
+  std::int64_t file_time = 0;
+  if (__builtin_mul_overflow(unix_ms, kFileTimePerMs, &units) ||
+      __builtin_add_overflow(units, kFileTimeAtUnixEpoch, &file_time))
+    return std::nullopt;
+  return file_time;
+}
+
+std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::PaneId pane, bool on_ssh,
+                                                    SessionKind kind,
+                                                    const app::AgentLiveStatus& live_status) {
+  const auto polled = [&]() -> std::optional<std::string> {
+    const auto found = app.pane_live_session_id.find(pane);
+    if (found == app.pane_live_session_id.end()) return std::nullopt;
+    return found->second;
+  };
+  switch (kind) {
+    case SessionKind::Codex:
+    case SessionKind::OpenCode:
+      if (live_status.identity) return live_status.identity->session_id;
+      return polled();
+    case SessionKind::ClaudeCode:
+      return on_ssh ? polled() : app.claude_session_id;
+    case SessionKind::Shell:
+      break;
+  }
+  return on_ssh ? polled() : std::nullopt;
+}
+
+std::vector<app::SessionRow> build_session_rows(const app::App& app) {
+  std::vector<app::SessionRow> rows;
+  for (const dock::PaneId pane : app.panes.live_panes())
+    rows.push_back(session_row(app, pane, *app.panes.find(pane)));
+  return rows;
+}
+
+}  // namespace velbrin::handlers

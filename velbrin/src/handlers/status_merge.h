@@ -1,0 +1,26 @@
+#pragma once
+
+// Polled agent statuses stored per pane: a status replaces the stored one only when it differs,
+// and OpenCode's facts are merged into what earlier polls left.
+
+#include <string>
+#include <unordered_map>
+
+#include "app/agent_status_records.h"
+#include "app/ids.h"
+
+namespace velbrin::handlers {
+
+using PaneStatusMap = std::unordered_map<dock::PaneId, app::AgentLiveStatus>;
+
+// Whether the map changed.
+bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, app::AgentLiveStatus status);
+
+// Binds the pane to the status's OpenCode session and merges the facts; a pane whose session
+// changed loses the previous session's usage and texts even when the new status lacks them.
+// Whether the binding or the stored status changed.
+bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
+                           PaneStatusMap& statuses, dock::PaneId pane,
+                           const app::OpenCodeSessionStatus& polled);
+
+}  // namespace velbrin::handlers

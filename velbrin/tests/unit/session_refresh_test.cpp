@@ -1,0 +1,311 @@
+#include "handlers/session_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "actions/dock_actions.h"
+#include "handlers/attention_detection.h"
+#include "handlers/session_rows.h"
+#include "redraw/redraw_signal.h"
+#include "session/terminal.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::AttentionState;
+using pane_table::SessionKind;
+namespace code = app::attention_code;
+
+constexpr std::int64_t kNowMs = 1'700'000'000'000;
+
+pane_table::PaneSession agent_session(SessionKind kind, std::string_view output = {}) {
+  pane_table::PaneSession session{.kind = kind,
+                                  .terminal = session::new_terminal(vt::make_locked_screen(60, 10))};
+  // Footers sit near the bottom, where the agents draw them.
+  session::process_terminal_output(*session.terminal, std::string_view("\x1b[7;1H"));
+  session::process_terminal_output(*session.terminal, output);
+  return session;
+}
+
+app::AgentLiveStatus live(std::uint16_t status_code, std::uint64_t activity_ms = 0) {
+  app::AgentLiveStatus status;
+  status.stamp = {activity_ms, status_code, 9, 0};
+  return status;
+}
+
+TEST(AgentAttention, EachSessionsStateFromWhatTheGuiKnows) {
+  struct Case {
+    const char* name;
+    SessionKind kind;
+    std::string_view output;
+    std::function<void(app::App&, dock::PaneId, pane_table::PaneSession&)> set_up;
+    AttentionState expected;
+  };
+  const auto none = [](app::App&, dock::PaneId, pane_table::PaneSession&) {};
+  const Case cases[] = {
+      {"Codex title asking for action wins over the busy hint",
+       SessionKind::Codex,
+       "\x1b]0;Action Required\x07\u2022 Working (3s \u2022 esc to interrupt)",
+       none,
+       {code::kNeedsAttention, 0, 0}},
+      {"Codex title with a spinner glyph",
+       SessionKind::Codex,
+       "\x1b]0;\u2839 codex\x07",
+       none,
+       {code::kWorking, 0, 0}},
+      {"Codex title without either", SessionKind::Codex, "\x1b]0;codex\x07", none, {code::kIdle, 0, 0}},
+      {"Codex title without either, bell rang",
+       SessionKind::Codex,
+       "\x1b]0;codex\x07",
+       [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.bell->store(true); },
+       {code::kNeedsAttention, 0, 0}},
+      {"Claude Code busy hint on screen",
+       SessionKind::ClaudeCode,
+       "\u2733 Thinking\u2026 (4s \u00B7 ESC to interrupt)",
+       none,
+       {code::kWorking, 0, 0}},
+      {"Claude Code mode line only",
+       SessionKind::ClaudeCode,
+       "> \r\n  \u23F5\u23F5 plan mode on \u00B7 2 shells",
+       none,
+       {code::kReady, 0, 0}},
+      {"Claude Code's own word wins over a quiet screen",
+       SessionKind::ClaudeCode,
+       "> hi",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.claude_activity[p] = app::ClaudeActivity::Attention;
+       },
+       {code::kNeedsAttention, 0, 0}},
+      {"exit code 2",
+       SessionKind::OpenCode,
+       "",
+       [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{2}; },
+       {code::kExitedWithCode, 2, app::kExitRecordTag}},
+      {"exit code 0",
+       SessionKind::OpenCode,
+       "",
+       [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{0}; },
+       {code::kExitedClean, 0, 0}},
+      {"exit code past 16 bits",
+       SessionKind::OpenCode,
+       "",
+       [](app::App&, dock::PaneId, pane_table::PaneSession& s) { s.end_state = vt::SessionExited{70000}; },
+       {code::kExitedOther, 0, app::kExitRecordTag}},
+      {"SSH session ended",
+       SessionKind::Codex,
+       "",
+       [](app::App&, dock::PaneId, pane_table::PaneSession& s) {
+         s.end_state = vt::SessionSshDisconnected{};
+       },
+       {code::kExitedOther, 0, app::kRemoteEndedTag}},
+      {"live status other than working passes on",
+       SessionKind::OpenCode,
+       "",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = live(4);
+         a.pane_status[p].stamp.payload = 77;
+       },
+       {4, 77, 9}},
+      {"working status with recent activity",
+       SessionKind::OpenCode,
+       "",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = live(2, kNowMs - 7000);
+       },
+       {code::kWorking, 0, 9}},
+      {"working status quiet for over 8 s",
+       SessionKind::OpenCode,
+       "",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = live(2, kNowMs - 9000);
+       },
+       {code::kIdle, 0, 9}},
+      {"a status without a code falls back to the status script",
+       SessionKind::OpenCode,
+       "",
+       [](app::App& a, dock::PaneId p, pane_table::PaneSession&) {
+         a.pane_status[p] = app::AgentLiveStatus{};
+         a.script_status[p] = {3, 6, 0};
+       },
+       {code::kExitedClean, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    app::App app;
+    pane_table::PaneSession session = agent_session(c.kind, c.output);
+    const dock::PaneId pane = app.panes.insert(pane_table::PaneSession{});
+    app.panes.remove(pane);
+    c.set_up(app, pane, session);
+    ASSERT_EQ(app.panes.insert(std::move(session)), pane);
+    EXPECT_TRUE(detect_agent_attention(app, kNowMs)) << c.name;
+    ASSERT_TRUE(app.attention_states.contains(pane)) << c.name;
+    EXPECT_EQ(app.attention_states.at(pane), c.expected) << c.name;
+  }
+}
+
+TEST(AgentAttention, ShellsAreLeftOutAndOnlyChangesThatShowCount) {
+  app::App app;
+  app.panes.insert(agent_session(SessionKind::Shell, "esc to interrupt"));
+  const dock::PaneId agent = app.panes.insert(agent_session(SessionKind::OpenCode));
+  app.pane_status[agent] = live(3);
+  EXPECT_TRUE(detect_agent_attention(app, kNowMs));
+  EXPECT_EQ(app.attention_states.size(), 1u);
+  EXPECT_FALSE(any_session_working(app));
+
+  app.pane_status[agent].stamp.payload = 5;
+  EXPECT_FALSE(detect_agent_attention(app, kNowMs)) << "an idle session's payload is not shown";
+  EXPECT_EQ(app.attention_states.at(agent).payload, 5) << "the map is still replaced";
+
+  app.pane_status[agent] = live(1);
+  app.pane_status[agent].stamp.payload = 1;
+  EXPECT_TRUE(detect_agent_attention(app, kNowMs));
+  app.pane_status[agent].stamp.payload = 2;
+  EXPECT_TRUE(detect_agent_attention(app, kNowMs)) << "another exit code";
+  app.pane_status[agent].stamp.code = 7;
+  EXPECT_FALSE(detect_agent_attention(app, kNowMs)) << "codes 1 and 7 with the same code and tag";
+  app.pane_status[agent].stamp.code = 2;
+  app.pane_status[agent].stamp.value = static_cast<std::uint64_t>(kNowMs);
+  EXPECT_TRUE(detect_agent_attention(app, kNowMs));
+  EXPECT_TRUE(any_session_working(app));
+}
+
+TEST(AttentionEquality, EndedStatesCompareTagAndCode) {
+  struct Case {
+    AttentionState a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {{3, 1, 0}, {3, 2, 5}, true},  {{2, 0, 0}, {3, 0, 0}, false}, {{0, 0, 4}, {0, 9, 4}, true},
+      {{0, 0, 4}, {0, 0, 2}, false}, {{0, 0, 4}, {1, 0, 4}, false}, {{1, 3, 4}, {7, 3, 4}, true},
+      {{1, 3, 4}, {1, 4, 4}, false}, {{7, 3, 4}, {0, 3, 4}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::same_attention(c.a, c.b), c.same) << c.a.code << "/" << c.b.code;
+    EXPECT_EQ(app::same_attention(c.b, c.a), c.same) << c.b.code << "/" << c.a.code;
+  }
+}
+
+// A main window holding the given panes as tabs of its one group.
+app::WindowState& open_window(app::App& app, std::initializer_list<dock::PaneId> panes) {
+  const app::WindowId id{1};
+  app.main_window = id;
+  app::WindowState& window = app.window_states[id];
+  app.last_focused_window = id;
+  for (const dock::PaneId pane : panes) actions::dock_as_new_tab(app, pane);
+  return window;
+}
+
+TEST(SessionRefresh, OnlyTheStateReasonReapsAndRebuilds) {
+  app::App app;
+  pane_table::PaneSession ended = agent_session(SessionKind::Shell);
+  ended.exited->store(true);
+  const dock::PaneId pane = app.panes.insert(std::move(ended));
+  open_window(app, {pane});
+
+  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT);
+  EXPECT_NE(app.panes.find(pane), nullptr) << "output alone reaps nothing";
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  EXPECT_EQ(app.panes.find(pane), nullptr);
+}
+
+TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
+  app::App app;
+  const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
+  app::WindowState& window = open_window(app, {pane});
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  ASSERT_TRUE(any_session_working(app));
+  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT);
+  EXPECT_EQ(app.spinner_frame, 1u);
+  window.minimized = true;
+  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT);
+  EXPECT_EQ(app.spinner_frame, 1u) << "every window minimised";
+}
+
+TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown) {
+  app::App app;
+  const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
+  app::WindowState& window = open_window(app, {pane});
+  window.side_panel_view = app::SidePanelView::Projects;
+  app.session_views_dirty->store(true);
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  EXPECT_TRUE(app.session_rows.empty()) << "the dock is not shown";
+  EXPECT_TRUE(app.session_views_dirty->load()) << "the request waits for the dock";
+
+  window.side_panel_view = app::SidePanelView::AgentDock;
+  app.expanded_session_rows = {pane, dock::PaneId{9}};
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  EXPECT_FALSE(app.session_views_dirty->load());
+  ASSERT_EQ(app.session_rows.size(), 1u);
+  EXPECT_EQ(app.session_rows[0].attention.code, code::kWorking);
+  EXPECT_EQ(app.expanded_session_rows, std::unordered_set<dock::PaneId>{pane})
+      << "a gone pane's row is forgotten";
+
+  // A change of attention alone rebuilds the rows while the dock shows.
+  app.panes.find(pane)->bell->store(false);
+  session::process_terminal_output(*app.panes.find(pane)->terminal, std::string_view("\x1b]0;codex\x07"));
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  EXPECT_EQ(app.session_rows[0].attention.code, code::kIdle);
+}
+
+TEST(SessionRows, WhatEachRowCarries) {
+  app::App app;
+  app.launch_profiles.profiles.push_back(
+      {.id = "work",
+       .name = "Work",
+       .agent = {.kind = launch_profiles::ProfileAgentKind::ClaudeCode, .provider = "acme"}});
+  app.providers.providers.push_back({.id = "acme", .name = "Acme", .default_model = "m-1"});
+  pane_table::PaneSession shell = agent_session(SessionKind::Shell, "esc to interrupt");
+  shell.cwd = "/home/u/shop";
+  const dock::PaneId shell_pane = app.panes.insert(std::move(shell));
+  pane_table::PaneSession claude = agent_session(
+      SessionKind::ClaudeCode, "\r\n  \x1b[33m  \u23F5\u23F5 plan mode on \u00B7 1 shell\x1b[0m");
+  claude.profile_id = "work";
+  claude.share_starting = true;
+  const dock::PaneId claude_pane = app.panes.insert(std::move(claude));
+  app.pane_status[claude_pane] = live(3, 1000);
+  app.claude_session_id = "c-1";
+
+  const std::vector<app::SessionRow> rows = build_session_rows(app);
+  ASSERT_EQ(rows.size(), 2u);
+  const app::SessionRow& plain = rows[0];
+  EXPECT_EQ(plain.pane, shell_pane);
+  EXPECT_EQ(plain.attention, (AttentionState{code::kIdle, 0, 0}));
+  EXPECT_FALSE(plain.screen_status) << "shells have no screen status";
+  EXPECT_FALSE(plain.provider) << "launched without a profile";
+  EXPECT_EQ(plain.working_directory, "/home/u/shop");
+  EXPECT_EQ(plain.host_label, "localhost");
+  EXPECT_EQ(plain.share, app::ShareIndicator::None);
+  EXPECT_EQ(plain.updated_at, plain.created_at);
+  EXPECT_GT(plain.created_at, *unix_ms_to_file_time(0));
+
+  const app::SessionRow& agent = rows[1];
+  EXPECT_EQ(agent.provider, (app::RowProvider{"acme", "Acme", "m-1"}));
+  EXPECT_EQ(agent.share, app::ShareIndicator::Starting) << "a share being started";
+  EXPECT_EQ(agent.updated_at, *unix_ms_to_file_time(1000));
+  EXPECT_EQ(agent.agent_session_id, "c-1");
+  EXPECT_EQ(agent.live_status, app.pane_status[claude_pane]);
+  ASSERT_TRUE(agent.screen_status);
+  EXPECT_NE(agent.screen_status->text.find("1 shell"), std::string::npos);
+  ASSERT_TRUE(agent.screen_status->colour) << "the footer starts in a coloured cell";
+  EXPECT_EQ(*agent.screen_status->colour, vt::Color::indexed(3));
+}
+
+TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {
+  app::App app;
+  const dock::PaneId pane{0};
+  app.pane_live_session_id[pane] = "polled";
+  app.claude_session_id = "local";
+  app::AgentLiveStatus with_id;
+  with_id.identity = app::SessionIdentity{.session_id = "live"};
+  EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::Codex, with_id), "live");
+  EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::OpenCode, {}), "polled");
+  EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::ClaudeCode, with_id), "local");
+  EXPECT_EQ(session_agent_id_for_row(app, pane, true, SessionKind::ClaudeCode, {}), "polled");
+  EXPECT_EQ(session_agent_id_for_row(app, pane, true, SessionKind::Shell, {}), "polled");
+  EXPECT_EQ(session_agent_id_for_row(app, pane, false, SessionKind::Shell, with_id), std::nullopt);
+  EXPECT_EQ(unix_ms_to_file_time(std::numeric_limits<std::int64_t>::max() / 1000), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velbrin::handlers
