@@ -81,8 +81,8 @@ struct WindowSize {
 // One reply per work kind, in the same order: the root window; success or the error text (share
 // sheet, frame action); the new surface's handle or the error text; the window's scale; the
 // chosen folder; its size.
-using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder,
-                                 WindowSize>;
+using WindowReply =
+    std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder, WindowSize>;
 
 struct WindowAction {
   WindowId window;

@@ -2,6 +2,7 @@
 
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "view/dialog_buttons.h"
 #include "view/text_mappers.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -23,16 +24,6 @@ app::AppMessage bridge(app::AgentBridgeMessage message) {
   return app::AgentBridgeDialogMessage{std::move(message)};
 }
 
-// A button that takes no presses keeps its resting colours.
-ButtonStyle secondary_look(ButtonStatus status, const Palette& p) {
-  const ThemeSlot fill = status == ButtonStatus::hovered   ? ThemeSlot::hover
-                         : status == ButtonStatus::pressed ? ThemeSlot::pressed
-                                                           : ThemeSlot::bg_input;
-  return ButtonStyle{.background = p.color(fill),
-                     .text_color = p.color(ThemeSlot::text_primary),
-                     .border = Border{p.color(ThemeSlot::border), 1, Radius::all(4)}};
-}
-
 ButtonStyle primary_look(ButtonStatus status, const Palette& p) {
   const bool hot = status == ButtonStatus::hovered || status == ButtonStatus::pressed;
   return ButtonStyle{.background = p.color(hot ? ThemeSlot::accent_hover : ThemeSlot::accent),
@@ -46,8 +37,9 @@ AppElement styled_button(std::string_view english, float size, Padding padding, 
       primary ? widget_style::contrast_text(p.color(ThemeSlot::accent)) : p.color(ThemeSlot::text_primary);
   return ui::button(fixed_label(english, size, text))
       .padding(padding)
-      .style(element::ButtonStyleFn(
-          [p, primary](ButtonStatus s) { return primary ? primary_look(s, p) : secondary_look(s, p); }));
+      .style(element::ButtonStyleFn([p, primary](ButtonStatus s) {
+        return primary ? primary_look(s, p) : dialog_secondary_look(s, p);
+      }));
 }
 
 // An action button; without a message it takes no presses.

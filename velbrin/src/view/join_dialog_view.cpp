@@ -4,6 +4,7 @@
 
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "view/dialog_buttons.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
@@ -16,21 +17,10 @@ using element::ButtonStyle;
 using element::Radius;
 using Palette = theme::ThemeTokens;
 
-ButtonStyle secondary_look(ButtonStatus status, const Palette& p) {
-  const ThemeSlot fill = status == ButtonStatus::hovered   ? ThemeSlot::hover
-                         : status == ButtonStatus::pressed ? ThemeSlot::pressed
-                                                           : ThemeSlot::bg_input;
-  const ThemeSlot text =
-      status == ButtonStatus::disabled ? ThemeSlot::text_disabled : ThemeSlot::text_primary;
-  return ButtonStyle{.background = p.color(fill),
-                     .text_color = p.color(text),
-                     .border = Border{p.color(ThemeSlot::border), 1, Radius::all(4)}};
-}
-
 AppElement secondary_button(std::string_view english, const Palette& p) {
   return ui::button(fixed_label(english, 13, p.color(ThemeSlot::text_primary)))
       .padding(Padding::symmetric(4, 8))
-      .style(element::ButtonStyleFn([p](ButtonStatus s) { return secondary_look(s, p); }));
+      .style(element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
 }
 
 AppElement invite_block(const app::JoinDialog& dialog, const Palette& p) {
@@ -117,7 +107,7 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
   AppElement action =
       ui::button(fixed_label(look.action, 10, p.color(ThemeSlot::text_primary)))
           .padding(Padding::symmetric(2, 4))
-          .style(element::ButtonStyleFn([p](ButtonStatus s) { return secondary_look(s, p); }));
+          .style(element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
   if (look.action_enabled && !busy) action = std::move(action).on_press(app::JoinSavedInvite{record.room_id});
   const Color forget_hot = element::with_alpha(p.color(ThemeSlot::error), 0.45f);
   const Color forget_text = p.color(ThemeSlot::text_muted);

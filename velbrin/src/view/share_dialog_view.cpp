@@ -3,6 +3,7 @@
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/labels.h"
+#include "view/dialog_buttons.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
@@ -99,15 +100,6 @@ AppElement server_detail(const app::ShareDialog& dialog, const Palette& p) {
       .spacing(2);
 }
 
-ButtonStyle secondary_look(ButtonStatus status, const Palette& p) {
-  const ThemeSlot fill = status == ButtonStatus::hovered   ? ThemeSlot::hover
-                         : status == ButtonStatus::pressed ? ThemeSlot::pressed
-                                                           : ThemeSlot::bg_input;
-  return ButtonStyle{.background = p.color(fill),
-                     .text_color = p.color(ThemeSlot::text_primary),
-                     .border = Border{p.color(ThemeSlot::border), 1, Radius::all(4)}};
-}
-
 ButtonStyle primary_look(ButtonStatus status, const Palette& p) {
   if (status == ButtonStatus::disabled)
     return ButtonStyle{.background = p.color(ThemeSlot::accent_muted),
@@ -123,11 +115,12 @@ AppElement footer(const app::ShareDialog& dialog, const Palette& p) {
   const std::string_view hint = dialog.connecting
                                     ? "Your local or SSH session keeps running if you cancel."
                                     : "The invite is copied to your clipboard after the connection is ready.";
-  AppElement cancel = ui::button(fixed_in(dialog.connecting ? "Cancel connection" : "Cancel", 13,
-                                          p.color(ThemeSlot::text_primary)))
-                          .padding(Padding::symmetric(4, 8))
-                          .style(element::ButtonStyleFn([p](ButtonStatus s) { return secondary_look(s, p); }))
-                          .on_press(app::CancelShareDialog{});
+  AppElement cancel =
+      ui::button(
+          fixed_in(dialog.connecting ? "Cancel connection" : "Cancel", 13, p.color(ThemeSlot::text_primary)))
+          .padding(Padding::symmetric(4, 8))
+          .style(element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }))
+          .on_press(app::CancelShareDialog{});
   const std::string_view primary_text = dialog.connecting ? "Connecting\u2026"
                                         : dialog.error    ? "Try again"
                                                           : "Start sharing";

@@ -70,12 +70,15 @@ TEST_F(WindowActions, TheFolderPickerGivesTheChosenFolderOrNoneWhenCancelled) {
   QWidget window;
   window.show();
   const QString chosen = QString::fromStdString(folder.path().string());
+  int polls = 0;
   answer_folder_picker([&](QFileDialog& picker) {
-    if (picker.selectedFiles().value(0) != chosen) {
+    if (polls++ == 0) {
       picker.setDirectory(chosen);
       picker.selectFile(chosen);
-      return false;
     }
+    // After 5 s the picker is accepted as it stands, so a selection that never comes fails the check
+    // below instead of hanging the test.
+    if (picker.selectedFiles().value(0) != chosen && polls < 250) return false;
     static_cast<QDialog&>(picker).accept();  // the picker's own accept, through the public slot
     return true;
   });
