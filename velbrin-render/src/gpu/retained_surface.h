@@ -25,6 +25,9 @@ struct FrameRequest {
   Uniforms uniforms;  // viewport_size already the pane's physical size
   std::array<float, 4> background{};
   std::span<const Quad> quads;
+  // When set, the frame by rows instead of `quads`: rows whose version is unchanged since the
+  // pane's last frame are taken as unchanged. One pane's row versions come from one producer.
+  const cell::FrameRows* rows = nullptr;
   std::array<float, 2> physical_size{};
   uint64_t atlas_upload_generation = 0;
   std::span<const ScrollRecord> scrolls;
@@ -77,6 +80,9 @@ Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_
                      uint32_t row_height);
 // The same into `rows`, reusing its storage.
 void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
+                          float content_scale, uint32_t row_height);
+// The same from a frame by rows, in its drawing order.
+void build_row_bands_into(Rows& rows, const cell::FrameRows& frame, std::array<float, 2> physical_size,
                           float content_scale, uint32_t row_height);
 std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,
                                                  uint32_t row_height, int32_t delta);

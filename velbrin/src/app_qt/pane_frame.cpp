@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <variant>
 
 #include "atlas/atlas_growth.h"
 #include "cell_frame/cell_instances.h"
@@ -17,9 +19,18 @@ std::uint32_t whole_pixels(float length) {
 }
 
 struct BuiltCells {
-  std::vector<cell::Quad> quads;
+  cell::FrameRows rows;
   bool atlas_full = false;
 };
+
+// Kept rows hold places in the atlas: a different raster, or an atlas that was replaced or
+// cleared since, invalidates them.
+void forget_moved_glyphs(PaneFrameMemory& memory, const std::shared_ptr<raster::FontRaster>& raster) {
+  if (memory.raster.lock() != raster ||
+      std::holds_alternative<atlas::Whole>(raster->atlas.atlas_updates_since(memory.atlas_version))) {
+    memory.cells.forget();
+  }
+}
 
 // The current match as the cell builder marks it: none without a current index in range.
 std::optional<std::uint32_t> current_match_id(const pane_state::FindState& find) {
@@ -35,7 +46,8 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
   return CellPixels{whole_pixels(metrics.cell_width), whole_pixels(metrics.cell_height)};
 }
 
-std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source) {
+std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
+                                                       PaneFrameMemory* memory) {
   if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
   std::unique_lock<std::mutex> view_lock;
   if (source.view) view_lock = std::unique_lock(source.view->lock);
@@ -69,18 +81,31 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                          .cursor_shown = source.focused && !source.cursor_blinked_out,
                                          .cursor_row = grid.row,
                                          .cursor_column = grid.col};
+  cell_frame::CellFrameCache fresh;
+  cell_frame::CellFrameCache& cache = memory ? memory->cells : fresh;
+  if (memory) forget_moved_glyphs(*memory, source.raster);
+  bool first_build = true;
   BuiltCells built = atlas::build_with_atlas_room(raster.atlas, [&] {
     // A fresh lookup per build: the atlas it stores into may have been replaced.
     cell_frame::FrameGlyphLookup lookup(*raster.resolver, raster.atlas, raster.resolver->pixel_size(),
                                         static_cast<float>(cell->width), static_cast<float>(cell->height));
+    if (!std::exchange(first_build, false)) cache.forget();
     BuiltCells cells;
-    cells.quads = cell_frame::build_cell_instances(input, lookup.as_function());
+    cells.rows = cell_frame::build_cell_rows(input, lookup.as_function(), cache);
     cells.atlas_full = lookup.atlas_full();
     return cells;
   });
+  if (memory) {
+    memory->raster = source.raster;
+    memory->atlas_version = raster.atlas.version();
+  }
 
   gpu::TerminalPrimitive frame;
-  frame.quads = std::move(built.quads);
+  if (memory) {
+    frame.rows = std::move(built.rows);
+  } else {
+    cell::flatten_rows_into(built.rows, frame.quads);
+  }
   frame.row_count = screen.rows;
   const cell_frame::Rgba background = cell_frame::resolve_terminal_color(source.theme, vt::Color{}, false);
   frame.background = {background[0], background[1], background[2], background[3]};

@@ -14,7 +14,7 @@ bool PanePainter::paint(const PaneFrameSource& source, const gpu::RenderTarget& 
       return false;
     }
   }
-  const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source);
+  const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &memory_);
   if (!frame) return false;
   // A frame drawn directly holds no quads for cells in the default background, and the surface's
   // framebuffer keeps the previous paint: without this a cleared selection or a row that was
