@@ -30,24 +30,17 @@ struct RowQuads {
 
 using FrameRows = std::vector<std::shared_ptr<const RowQuads>>;
 
-// Calls `visit(quad)` for every quad in drawing order: layer by layer, row by row.
-template <class Visit>
-void for_each_drawn_quad(const FrameRows& rows, Visit&& visit) {
-  for (std::size_t layer = 0; layer < kQuadLayers; ++layer) {
-    for (const auto& row : rows) {
-      if (!row) continue;
-      for (const Quad& quad : row->layers[layer]) visit(quad);
-    }
-  }
-}
-
-// The quads in drawing order, as one list.
+// The quads in drawing order (layer by layer, row by row), as one list.
 inline void flatten_rows_into(const FrameRows& rows, std::vector<Quad>& out) {
   out.clear();
   std::size_t total = 0;
   for (const auto& row : rows) total += row ? row->size() : 0;
   out.reserve(total);
-  for_each_drawn_quad(rows, [&](const Quad& quad) { out.push_back(quad); });
+  for (std::size_t layer = 0; layer < kQuadLayers; ++layer) {
+    for (const auto& row : rows) {
+      if (row) out.insert(out.end(), row->layers[layer].begin(), row->layers[layer].end());
+    }
+  }
 }
 
 }  // namespace velbrin::cell

@@ -131,24 +131,23 @@ struct BandGrid {
   int64_t limit;
 };
 
-// Each band gets the quads overlapping it, in the order `for_each` gives them. Counted first and
-// filled by index: the bands keep their storage from earlier frames.
-template <class ForEach>
-void fill_bands(Rows& rows, const BandGrid& grid, ForEach&& for_each) {
+// Each band gets the quads overlapping it, in order. Counted first and filled by index: the
+// bands keep their storage from earlier frames.
+void fill_bands(Rows& rows, const BandGrid& grid, std::span<const Quad> quads) {
   std::vector<uint32_t> counts(grid.count, 0);
-  for_each([&](const Quad& q) {
+  for (const Quad& q : quads) {
     if (auto bands = grid.bands_of(q)) {
       for (uint64_t b = bands->first; b <= bands->second; ++b) ++counts[b];
     }
-  });
+  }
   rows.resize(grid.count);
   for (uint64_t b = 0; b < grid.count; ++b) rows[b].resize(counts[b]);
   std::fill(counts.begin(), counts.end(), 0);
-  for_each([&](const Quad& q) {
+  for (const Quad& q : quads) {
     if (auto bands = grid.bands_of(q)) {
       for (uint64_t b = bands->first; b <= bands->second; ++b) rows[b][counts[b]++] = q;
     }
-  });
+  }
 }
 
 void widen(RowBandSpan& span, const std::pair<uint64_t, uint64_t>& bands) {
@@ -172,7 +171,7 @@ RowBandSpan band_span_of(const std::shared_ptr<const cell::RowQuads>& row, const
   return span;
 }
 
-// fill_bands for a frame by rows, noting on the way the bands each row reaches.
+// fill_bands for a frame by rows (in drawing order), noting on the way the bands each row reaches.
 void fill_row_bands(Rows& bands, const cell::FrameRows& rows, const BandGrid& grid,
                     std::vector<RowBandSpan>& spans) {
   spans.assign(rows.size(), RowBandSpan{});
@@ -353,14 +352,7 @@ Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_
 
 void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
                           float content_scale, uint32_t row_height) {
-  fill_bands(rows, BandGrid(physical_size, content_scale, row_height),
-             [&](auto&& visit) { std::for_each(quads.begin(), quads.end(), visit); });
-}
-
-void build_row_bands_into(Rows& rows, const cell::FrameRows& frame, std::array<float, 2> physical_size,
-                          float content_scale, uint32_t row_height) {
-  std::vector<RowBandSpan> spans;
-  fill_row_bands(rows, frame, BandGrid(physical_size, content_scale, row_height), spans);
+  fill_bands(rows, BandGrid(physical_size, content_scale, row_height), quads);
 }
 
 std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,

@@ -81,9 +81,6 @@ Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_
 // The same into `rows`, reusing its storage.
 void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
                           float content_scale, uint32_t row_height);
-// The same from a frame by rows, in its drawing order.
-void build_row_bands_into(Rows& rows, const cell::FrameRows& frame, std::array<float, 2> physical_size,
-                          float content_scale, uint32_t row_height);
 std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,
                                                  uint32_t row_height, int32_t delta);
 std::optional<ScrollReusePlan> accept_scroll_plan(ScrollReusePlan plan, ScrollRetainedMode mode,
