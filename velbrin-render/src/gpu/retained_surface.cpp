@@ -135,16 +135,20 @@ struct BandGrid {
 // bands keep their storage from earlier frames.
 void fill_bands(Rows& rows, const BandGrid& grid, std::span<const Quad> quads) {
   std::vector<uint32_t> counts(grid.count, 0);
+  uint64_t near = 0;
   for (const Quad& q : quads) {
-    if (auto bands = grid.bands_of(q)) {
+    if (auto bands = grid.bands_near(q, near)) {
+      near = bands->first;
       for (uint64_t b = bands->first; b <= bands->second; ++b) ++counts[b];
     }
   }
   rows.resize(grid.count);
   for (uint64_t b = 0; b < grid.count; ++b) rows[b].resize(counts[b]);
   std::fill(counts.begin(), counts.end(), 0);
+  near = 0;
   for (const Quad& q : quads) {
-    if (auto bands = grid.bands_of(q)) {
+    if (auto bands = grid.bands_near(q, near)) {
+      near = bands->first;
       for (uint64_t b = bands->first; b <= bands->second; ++b) rows[b][counts[b]++] = q;
     }
   }
