@@ -111,19 +111,17 @@ class FrameBuilder {
       } else if (on_grid) {
         cells = grid.row_cells(grid_row);
       }
-      cell::RowQuads built;
-      out_ = &built;
+      start_row();
       build_row(r, line, cells);
       add_link_underlines(links[r]);
-      shift_hidden_rows(built);
-      cache.store_row(r, line, storage, links[r], std::move(built));
+      shift_hidden_rows(scratch_);
+      cache.store_row(r, line, storage, links[r], scratch_);
     }
-    cell::RowQuads extras;
-    out_ = &extras;
+    start_row();
     add_cursor();
     add_preedit();
-    shift_hidden_rows(extras);
-    cache.store_row(rows_, 0, CellFrameCache::kNoStorage, {}, std::move(extras));
+    shift_hidden_rows(scratch_);
+    cache.store_row(rows_, 0, CellFrameCache::kNoStorage, {}, scratch_);
     return cache.end_frame(grid.damage.clock());
   }
 
@@ -322,7 +320,12 @@ class FrameBuilder {
     }
   }
 
-  std::vector<Quad>& layer(cell::QuadLayer which) { return out_->layers[static_cast<std::size_t>(which)]; }
+  // Rows are built in one scratch row whose room stays from row to row; the cache copies a row
+  // out at its exact size only when it differs from the one it holds.
+  void start_row() {
+    for (auto& quads : scratch_.layers) quads.clear();
+  }
+  std::vector<Quad>& layer(cell::QuadLayer which) { return scratch_.layers[static_cast<std::size_t>(which)]; }
 
   void shift_hidden_rows(cell::RowQuads& row) const {
     const std::int64_t shift = std::min<std::int64_t>(std::int64_t{in_.rows_hidden_above} * in_.cell_height,
@@ -339,7 +342,7 @@ class FrameBuilder {
   const Rgba bg_base_;
   const std::uint16_t columns_;
   const std::uint16_t rows_;
-  cell::RowQuads* out_ = nullptr;
+  cell::RowQuads scratch_;
 };
 
 }  // namespace

@@ -61,7 +61,7 @@ bool CellFrameCache::row_matches(std::uint16_t row, std::uint32_t line, std::uin
 }
 
 void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                               std::span<const LinkSpan> links, cell::RowQuads built) {
+                               std::span<const LinkSpan> links, const cell::RowQuads& built) {
   RowKey& key = row_keys_[row];
   key.line = line;
   key.storage = storage;
@@ -69,8 +69,9 @@ void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint3
   key.valid = true;
   std::shared_ptr<const cell::RowQuads>& slot = rows_[row];
   if (slot && slot->layers == built.layers) return;
-  built.version = next_version_++;
-  slot = std::make_shared<const cell::RowQuads>(std::move(built));
+  auto copy = std::make_shared<cell::RowQuads>(built);
+  copy->version = next_version_++;
+  slot = std::move(copy);
 }
 
 cell::FrameRows CellFrameCache::end_frame(std::uint64_t clock) {

@@ -32,7 +32,7 @@ class CellFrameCache {
                    std::span<const LinkSpan> links) const;
   // Row `row` as built now; it keeps its version when its quads are those of the last frame.
   void store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                 std::span<const LinkSpan> links, cell::RowQuads built);
+                 std::span<const LinkSpan> links, const cell::RowQuads& built);
   cell::FrameRows end_frame(std::uint64_t clock);
 
  private:
