@@ -7,6 +7,7 @@
 
 #include "cell_frame/cell_instances.h"
 #include "cell_frame/frame_cache.h"
+#include "pane_pointer/pane_links.h"
 #include "screen_fixture.h"
 #include "testing/generated_vt_output.h"
 #include "theme/builtin_themes.h"
@@ -221,6 +222,48 @@ TEST(FrameDamage, ForgettingRebuildsEveryRowWithNewVersionsOnlyWhereQuadsDiffer)
   const cell::FrameRows again = build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
   EXPECT_EQ(lookup.calls, 6) << "every glyph looked up again";
   EXPECT_EQ(again, first) << "rows whose quads came out the same keep their versions";
+}
+
+TEST(FrameDamage, LinkUnderlinesFromDamageEqualAFullScan) {
+  const std::vector<std::string> lines = {"see src/main.cpp:12 and https://example.com/a?b=1 ",
+                                          "\x1b[31m./build/run.sh\x1b[0m --flag ~/notes/todo.md ",
+                                          "\x1b]8;;https://x.test/y\x07linked\x1b]8;;\x07 (docs/README.md) "};
+  for (const auto& [cols, rows] : {std::pair<std::uint16_t, std::uint16_t>{50, 10}, {13, 4}}) {
+    std::mt19937 random(cols + rows);
+    ScreenFixture fixture(cols, rows);
+    pane_pointer::VisibleLinkCache cache;
+    pathlink::LinkContext context = pathlink::LocalContext{"/home/u/project"};
+    std::uint32_t scroll_offset = 0;
+    for (int step = 0; step < 300; ++step) {
+      SCOPED_TRACE(::testing::Message() << cols << "x" << rows << " step " << step);
+      switch (random() % 8) {
+        case 0:
+          scroll_offset =
+              static_cast<std::uint32_t>(random() % (fixture.screen().primary_scrollback.size() + 1));
+          break;
+        case 1:
+          context = random() % 2 ? pathlink::LinkContext{pathlink::UrlsOnlyContext{}}
+                                 : pathlink::LinkContext{pathlink::LocalContext{"/srv"}};
+          break;
+        case 2:
+          vt::reflow_screen(fixture.screen(), static_cast<std::uint16_t>(5 + random() % 60),
+                            static_cast<std::uint16_t>(2 + random() % 12));
+          break;
+        case 3:
+        case 4:
+          fixture.feed(lines[random() % lines.size()] + (random() % 2 ? "\r\n" : ""));
+          break;
+        default:
+          fixture.feed(testing_support::generated_vt_output(random, 1 + static_cast<int>(random() % 3)));
+          break;
+      }
+      const vt::TerminalScreen& screen = fixture.screen();
+      const auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
+      const auto offset = std::min<std::uint32_t>(scroll_offset, static_cast<std::uint32_t>(history.size()));
+      ASSERT_EQ(cache.visible_links(screen, offset, context),
+                pane_pointer::visible_links(screen, offset, context));
+    }
+  }
 }
 
 }  // namespace

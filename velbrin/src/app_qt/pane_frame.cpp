@@ -57,9 +57,11 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
       source.view ? pane_state::pane_draw_view(*source.view, screen, std::chrono::steady_clock::now())
                   : pane_state::PaneDrawView{};
   if (view_lock.owns_lock()) view_lock.unlock();
-  const std::vector<cell_frame::LinkSpan> links =
-      source.link_context ? pane_pointer::visible_links(screen, view.scroll_offset, *source.link_context)
-                          : std::vector<cell_frame::LinkSpan>{};
+  std::vector<cell_frame::LinkSpan> links;
+  if (source.link_context) {
+    links = memory ? memory->links.visible_links(screen, view.scroll_offset, *source.link_context)
+                   : pane_pointer::visible_links(screen, view.scroll_offset, *source.link_context);
+  }
 
   raster::FontRaster& raster = *source.raster;
   std::lock_guard raster_lock(raster.mutex);

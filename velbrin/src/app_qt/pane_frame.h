@@ -11,6 +11,7 @@
 
 #include "cell_frame/frame_cache.h"
 #include "gpu/terminal_pipeline.h"
+#include "pane_pointer/pane_links.h"
 #include "pane_state/pane_view_state.h"
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
@@ -44,6 +45,7 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 // rows that changed.
 struct PaneFrameMemory {
   cell_frame::CellFrameCache cells;
+  pane_pointer::VisibleLinkCache links;
   std::weak_ptr<raster::FontRaster> raster;  // the raster the kept rows' glyphs are placed in
   std::optional<std::uint64_t> atlas_version;
 };
