@@ -1,7 +1,7 @@
-// The whole frame path of a 240x70 pane: the frame built from the screen (cell rows, glyph
-// lookups through a real font and atlas) and prepared for the GPU (bands, change classification,
-// instance uploads, counted only). Writing the output that changes the screen is left out of the
-// timing. "Whole" builds every frame afresh as one list, as frames were built before the screen's
+// The whole frame path of a 240x70 pane: link underlines found, the frame built from the screen
+// (cell rows, glyph lookups through a real font and atlas) and prepared for the GPU (bands,
+// change classification, instance uploads, counted only). Writing the output that changes the screen is left
+// out of the timing. "Whole" builds every frame afresh as one list, as frames were built before the screen's
 // damage reached the renderer; the others build from damage. No peer here draws frames.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include "cell_frame/frame_cache.h"
 #include "cell_frame/glyph_lookup.h"
 #include "gpu/retained_surface.h"
+#include "pane_pointer/pane_links.h"
 #include "raster/rasterizer.h"
 #include "theme/builtin_themes.h"
 #include "vt/parser.h"
@@ -41,6 +42,8 @@ std::string row_text(std::uint16_t row, std::uint32_t seed) {
   for (std::uint16_t c = 0; c < kCols; c += 8) {
     if ((c / 8 + seed) % 9 == 0) {
       text += "\x1b[44mcoloured\x1b[0m";
+    } else if ((c / 8 + seed) % 13 == 0) {
+      text += "src/a.rs";
     } else {
       const char letter = static_cast<char>('a' + (c / 8 + row + seed) % 26);
       text += std::string(7, letter) + ' ';
@@ -67,8 +70,12 @@ class FrameChain {
 
   gpu::RetainedOutcome frame(bool from_damage) {
     const vt::TerminalScreen& screen = shared_->screen;
+    const std::vector<cell_frame::LinkSpan> links =
+        from_damage ? link_cache_.visible_links(screen, 0, link_context_)
+                    : pane_pointer::visible_links(screen, 0, link_context_);
     const cell_frame::CellFrameInput input{.screen = screen,
                                            .theme = theme_,
+                                           .link_spans = links,
                                            .cell_width = cell_width_,
                                            .cell_height = cell_height_,
                                            .cursor_shown = true,
@@ -107,6 +114,8 @@ class FrameChain {
   theme::ThemeTokens theme_;
   std::uint32_t cell_width_ = 1, cell_height_ = 1;
   cell_frame::CellFrameCache cache_;
+  pane_pointer::VisibleLinkCache link_cache_;
+  pathlink::LinkContext link_context_ = pathlink::LocalContext{"/home/user/project"};
   gpu::PaneGpuEntry entry_;
   NoGpu gpu_;
 };
