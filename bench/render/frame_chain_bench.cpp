@@ -120,8 +120,9 @@ class FrameChain {
   NoGpu gpu_;
 };
 
-// `rows_changed` rows of output (from row 35 on) before every timed frame.
-void run_chain(benchmark::State& state, bool from_damage, std::uint16_t rows_changed) {
+// Before every timed frame: `rows_changed` rows of output (from row 35 on), or with `scroll` one
+// new line at the bottom that scrolls the screen up by a row.
+void run_chain(benchmark::State& state, bool from_damage, std::uint16_t rows_changed, bool scroll = false) {
   FrameChain chain;
   if (!chain.usable()) {
     state.SkipWithError("no fonts");
@@ -134,6 +135,7 @@ void run_chain(benchmark::State& state, bool from_damage, std::uint16_t rows_cha
   for (auto _ : state) {
     state.PauseTiming();
     ++seed;
+    if (scroll) chain.feed("\x1b[" + std::to_string(kRows) + ";1H\n" + row_text(kRows - 1, seed));
     for (std::uint16_t i = 0; i < rows_changed; ++i) chain.feed(row_text((35 + i) % kRows, seed));
     state.ResumeTiming();
     benchmark::DoNotOptimize(chain.frame(from_damage));
@@ -146,7 +148,11 @@ void BM_FrameOneRowChanged(benchmark::State& state) { run_chain(state, true, 1);
 void BM_FrameEveryCellChanged(benchmark::State& state) { run_chain(state, true, kRows); }
 void BM_FrameOneRowChangedBuiltWhole(benchmark::State& state) { run_chain(state, false, 1); }
 void BM_FrameEveryCellChangedBuiltWhole(benchmark::State& state) { run_chain(state, false, kRows); }
+void BM_FrameScrolledOneLine(benchmark::State& state) { run_chain(state, true, 0, true); }
+void BM_FrameScrolledOneLineBuiltWhole(benchmark::State& state) { run_chain(state, false, 0, true); }
 BENCHMARK(BM_FrameOneRowChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScrolledOneLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScrolledOneLineBuiltWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryCellChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOneRowChangedBuiltWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryCellChangedBuiltWhole)->Unit(benchmark::kMicrosecond);

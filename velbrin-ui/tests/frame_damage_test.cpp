@@ -69,14 +69,17 @@ struct ViewState {
   }
 };
 
-// One random change to what is shown besides the output.
-void change_view(ViewState& view, const vt::TerminalScreen& screen, std::mt19937& random) {
+// One random change to what is shown besides the output; selections and find matches only
+// `with_marks` (without them, rows moved by scrolling are reused from the last frame).
+void change_view(ViewState& view, const vt::TerminalScreen& screen, std::mt19937& random, bool with_marks) {
   const auto rows = std::max<std::uint16_t>(screen.rows, 1);
   const auto cols = std::max<std::uint16_t>(screen.cols, 1);
   const auto history = static_cast<std::uint32_t>(screen.primary_scrollback.size());
   const auto line = [&] { return static_cast<std::uint32_t>(random() % (history + rows)); };
   const auto column = [&] { return static_cast<std::uint16_t>(random() % cols); };
-  switch (random() % 10) {
+  const unsigned pick = random() % 10;
+  if (!with_marks && (pick == 0 || pick == 1 || pick == 6)) return;
+  switch (pick) {
     case 0:
       view.selection = pane_state::PaneSelection{
           random() % 2 ? pane_state::SelectionShape::linear : pane_state::SelectionShape::rectangular,
@@ -144,17 +147,22 @@ std::vector<Quad> flattened(const cell::FrameRows& rows) {
 }
 
 TEST(FrameDamage, FramesBuiltFromDamageEqualFramesBuiltWhole) {
-  for (const auto& [cols, rows] : {std::pair<std::uint16_t, std::uint16_t>{40, 12}, {7, 3}, {90, 30}}) {
-    std::mt19937 random(cols * 7 + rows);
+  for (const auto& [cols, rows, with_marks] : {std::tuple<std::uint16_t, std::uint16_t, bool>{40, 12, true},
+                                               {7, 3, true},
+                                               {90, 30, true},
+                                               {40, 12, false},
+                                               {90, 30, false}}) {
+    std::mt19937 random(cols * 7 + rows + (with_marks ? 0 : 1));
     ScreenFixture fixture(cols, rows);
     ViewState view;
     CellFrameCache cache;
     CountingLookup lookup;
     for (int step = 0; step < 400; ++step) {
-      SCOPED_TRACE(::testing::Message() << cols << "x" << rows << " step " << step);
+      SCOPED_TRACE(::testing::Message()
+                   << cols << "x" << rows << (with_marks ? "" : " unmarked") << " step " << step);
       switch (random() % 6) {
         case 0:
-          change_view(view, fixture.screen(), random);
+          change_view(view, fixture.screen(), random, with_marks);
           break;
         case 1:
           if (random() % 4 == 0) {
@@ -207,6 +215,23 @@ TEST(FrameDamage, OneChangedRowIsTheOnlyRowRebuilt) {
   fixture.feed("\x1b[20;1H\n");
   const cell::FrameRows scrolled = build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
   EXPECT_NE(scrolled[0], selected[0]);
+  EXPECT_EQ(flattened(scrolled), build_cell_instances(view.input(fixture.screen()), lookup.function()));
+}
+
+TEST(FrameDamage, RowsMovedByAScrollAreTakenFromTheLastFrame) {
+  ScreenFixture fixture(30, 6);
+  for (int r = 0; r < 6; ++r) fixture.feed("\x1b[" + std::to_string(r + 1) + ";1Hline " + std::to_string(r));
+  ViewState view;
+  view.cursor_shown = false;
+  view.links = {{2, 0, 4}};
+  CellFrameCache cache;
+  CountingLookup lookup;
+  build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
+  fixture.feed("\x1b[6;1H\nnew");
+  view.links = {{1, 0, 4}};  // the link moved up with its row
+  lookup.calls = 0;
+  const cell::FrameRows scrolled = build_cell_rows(view.input(fixture.screen()), lookup.function(), cache);
+  EXPECT_EQ(lookup.calls, 3) << "only the new bottom row's glyphs are looked up";
   EXPECT_EQ(flattened(scrolled), build_cell_instances(view.input(fixture.screen()), lookup.function()));
 }
 

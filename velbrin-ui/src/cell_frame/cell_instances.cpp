@@ -98,7 +98,11 @@ class FrameBuilder {
       const std::uint32_t storage = on_grid ? grid.row_map[grid_row] : CellFrameCache::kNoStorage;
       const bool cells_unchanged =
           from_history || !on_grid || !grid.damage.changed_since(storage, cache.seen_clock());
-      if (keep_rows && cells_unchanged && cache.row_matches(r, line, storage, links[r])) continue;
+      if (keep_rows && cells_unchanged &&
+          (cache.row_matches(r, line, storage, links[r]) ||
+           cache.move_row(r, line, storage, links[r], in_.cell_height))) {
+        continue;
+      }
       std::span<const vt::Cell> cells;
       if (from_history) {
         scratch.assign(columns_, vt::blank_cell());

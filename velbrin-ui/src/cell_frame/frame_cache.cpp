@@ -45,7 +45,41 @@ bool CellFrameCache::begin_frame(const CellFrameInput& input, std::uint16_t rows
     row_keys_.assign(std::size_t{rows} + 1, RowKey{});
   }
   rows_.resize(std::size_t{rows} + 1);
+  previous_keys_ = row_keys_;
+  previous_rows_ = rows_;
+  previous_by_storage_.clear();
+  for (std::size_t r = 0; r < previous_keys_.size(); ++r) {
+    const RowKey& key_of_row = previous_keys_[r];
+    if (!key_of_row.valid || key_of_row.storage == kNoStorage) continue;
+    if (previous_by_storage_.size() <= key_of_row.storage)
+      previous_by_storage_.resize(key_of_row.storage + 1, -1);
+    previous_by_storage_[key_of_row.storage] = static_cast<std::int32_t>(r);
+  }
   return same;
+}
+
+bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
+                              std::span<const LinkSpan> links, std::uint32_t cell_height) {
+  if (storage >= previous_by_storage_.size() || selection_ || previous_selection_ || key_->find) return false;
+  const std::int32_t from = previous_by_storage_[storage];
+  if (from < 0 || from == row || !previous_rows_[from]) return false;
+  const std::vector<LinkSpan>& before = previous_keys_[from].links;
+  const auto same_columns = [](const LinkSpan& a, const LinkSpan& b) {
+    return a.start_column == b.start_column && a.end_column == b.end_column;
+  };
+  if (!std::ranges::equal(before, links, same_columns)) return false;
+  const std::int64_t shift = (std::int64_t{row} - from) * std::int64_t{cell_height};
+  for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
+    moved_.layers[layer] = previous_rows_[from]->layers[layer];
+    for (cell::Quad& quad : moved_.layers[layer]) {
+      const std::int64_t y = std::int64_t{quad.position[1]} + shift;
+      if (y < std::numeric_limits<std::int32_t>::min() || y > std::numeric_limits<std::int32_t>::max())
+        return false;
+      quad.position[1] = static_cast<std::int32_t>(y);
+    }
+  }
+  store_row(row, line, storage, links, moved_);
+  return true;
 }
 
 bool CellFrameCache::selection_covers(std::uint32_t line) const {

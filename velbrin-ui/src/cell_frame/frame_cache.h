@@ -30,6 +30,11 @@ class CellFrameCache {
   // the grid) with `links`, may keep its quads, given that its cells did not change.
   bool row_matches(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
                    std::span<const LinkSpan> links) const;
+  // Whether visible row `row` could take the quads the last frame built for the same grid storage
+  // row at another visible row (output scrolled), moved by whole rows of `cell_height`; when so,
+  // they are stored. Only without a selection or find matches, which depend on the line shown.
+  bool move_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage, std::span<const LinkSpan> links,
+                std::uint32_t cell_height);
   // Row `row` as built now; it keeps its version when its quads are those of the last frame.
   void store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
                  std::span<const LinkSpan> links, const cell::RowQuads& built);
@@ -69,6 +74,11 @@ class CellFrameCache {
   std::optional<pane_state::PaneSelection> previous_selection_;
   std::vector<RowKey> row_keys_;
   cell::FrameRows rows_;
+  // The last frame's rows while the next is built, and which visible row showed each storage row.
+  std::vector<RowKey> previous_keys_;
+  cell::FrameRows previous_rows_;
+  std::vector<std::int32_t> previous_by_storage_;
+  cell::RowQuads moved_;
   std::uint64_t seen_clock_ = 0;
   std::uint64_t next_version_ = 1;
 };

@@ -251,18 +251,33 @@ std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::Term
     key_ = std::move(key);
     rows_.assign(screen.rows, Row{});
   }
+  // Rows that scrolled keep their spans: found by the grid row they show.
+  std::vector<Row> previous = std::move(rows_);
+  rows_.assign(screen.rows, Row{});
+  std::vector<std::int32_t> by_storage;
+  for (std::size_t r = 0; r < previous.size(); ++r) {
+    if (!previous[r].valid || previous[r].storage == kOffGrid) continue;
+    if (by_storage.size() <= previous[r].storage) by_storage.resize(previous[r].storage + 1, -1);
+    by_storage[previous[r].storage] = static_cast<std::int32_t>(r);
+  }
   std::vector<cell_frame::LinkSpan> links;
   for (std::uint16_t r = 0; r < screen.rows; ++r) {
     const std::uint64_t line = visible_line(screen, scroll_offset, r);
     const bool on_grid = line >= history && line - history < grid.rows;
     const std::uint32_t storage = on_grid ? grid.row_map[line - history] : kOffGrid;
     Row& row = rows_[r];
+    row.storage = storage;
+    row.valid = true;
     const bool cells_unchanged = !on_grid || !grid.damage.changed_since(storage, seen_clock_);
-    if (!(same && row.valid && row.storage == storage && cells_unchanged)) {
-      row.spans.clear();
+    const std::int32_t from = !same || !cells_unchanged ? -1
+                              : on_grid ? (storage < by_storage.size() ? by_storage[storage] : -1)
+                                        : (previous[r].valid ? r : -1);
+    if (from >= 0) {
+      row.spans = std::move(previous[from].spans);
+      for (cell_frame::LinkSpan& span : row.spans) span.row = r;
+      previous[from].valid = false;
+    } else {
       row_links(screen, scroll_offset, context, r, row.spans);
-      row.storage = storage;
-      row.valid = true;
     }
     links.insert(links.end(), row.spans.begin(), row.spans.end());
   }
