@@ -10,6 +10,7 @@
 namespace {
 
 using velbrin::cell::Quad;
+namespace cell = velbrin::cell;
 using namespace velbrin::gpu;
 
 struct CountingBackend final : PaneGpuBackend {
@@ -75,7 +76,7 @@ void BM_PrepareFullScreenChanged(benchmark::State& state) {
   state.counters["upload_MB/s"] =
       benchmark::Counter(double(backend.bytes) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PrepareFullScreenChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareFullScreenChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_PrepareOneRowChanged(benchmark::State& state) {
   const auto a = screen(1, 35, 3), b = screen(1, 35, 4);
@@ -93,6 +94,58 @@ void BM_PrepareOneRowChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrepareOneRowChanged)->Unit(benchmark::kMicrosecond);
+
+// The same screens given by rows, as frames built from the screen's damage come: the changed
+// row has a new version, the others are the very same rows.
+cell::FrameRows by_rows(const std::vector<Quad>& quads, const cell::FrameRows& before, uint64_t& version) {
+  std::vector<cell::RowQuads> built(kRows + 1);
+  for (const Quad& q : quads) {
+    built[std::min<uint32_t>(uint32_t(q.position[1]) / kCellH, kRows)]
+        .layers[q.flags_kind[1] == velbrin::cell::SHADING_GLYPH ? 1 : 0]
+        .push_back(q);
+  }
+  cell::FrameRows rows;
+  for (uint32_t i = 0; i <= kRows; ++i) {
+    if (i < before.size() && before[i]->layers == built[i].layers) {
+      rows.push_back(before[i]);
+    } else {
+      built[i].version = version++;
+      rows.push_back(std::make_shared<const cell::RowQuads>(std::move(built[i])));
+    }
+  }
+  return rows;
+}
+
+void prepare_rows_alternately(benchmark::State& state, const std::vector<Quad>& a,
+                              const std::vector<Quad>& b) {
+  uint64_t version = 1;
+  const cell::FrameRows rows_a = by_rows(a, {}, version);
+  const cell::FrameRows rows_b = by_rows(b, rows_a, version);
+  PaneGpuEntry entry;
+  CountingBackend backend;
+  const RetainedSettings settings{8192, ScrollRetainedMode::Auto};
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    FrameRequest r = request({});
+    r.rows = flip ? &rows_b : &rows_a;
+    auto outcome = prepare_retained_surface(entry, backend, r, settings);
+    if (entry.pending_update && entry.retained_surface) entry.retained_surface->content_valid = true;
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.counters["uploaded_KB_per_frame"] =
+      double(backend.bytes) / 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_PrepareFullScreenChangedByRows(benchmark::State& state) {
+  prepare_rows_alternately(state, screen(1), screen(2));
+}
+BENCHMARK(BM_PrepareFullScreenChangedByRows)->Unit(benchmark::kMicrosecond);
+
+void BM_PrepareOneRowChangedByRows(benchmark::State& state) {
+  prepare_rows_alternately(state, screen(1, 35, 3), screen(1, 35, 4));
+}
+BENCHMARK(BM_PrepareOneRowChangedByRows)->Unit(benchmark::kMicrosecond);
 
 void BM_AtlasFill5000(benchmark::State& state) {
   const std::vector<uint8_t> bitmap(10 * 20 * 4, 128);

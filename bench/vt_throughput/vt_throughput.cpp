@@ -127,15 +127,21 @@ void report_history_memory(const char* label, const std::string& lines) {
 
 }  // namespace
 
-// An argument keeps only the workloads whose name contains it (for profiling one of them).
+// An argument keeps only the workloads whose name contains it, and a second one, "ours", leaves
+// the peer out (for profiling one of them).
 int main(int argc, char** argv) {
   const std::string_view only = argc > 1 ? argv[1] : "";
+  const bool with_peer = argc <= 2 || std::string_view(argv[2]) != "ours";
   const std::size_t target = 16u << 20;
   std::printf("parser + screen throughput, %dx%d screen, %zu-byte chunks, best of %d\n", bench::kColumns,
               bench::kRows, kChunk, kRepeats);
   for (const auto& workload : bench::build_workloads(target)) {
     if (workload.name.find(only) == std::string::npos) continue;
     const double ours = best_rate(workload, run_ours);
+    if (!with_peer) {
+      std::printf("%-24s velbrin %8.1f MB/s\n", workload.name.c_str(), ours);
+      continue;
+    }
     const double theirs = best_rate(workload, run_vterm);
     std::printf("%-24s velbrin %8.1f MB/s   libvterm %8.1f MB/s   ratio %5.2fx\n", workload.name.c_str(),
                 ours, theirs, ours / theirs);

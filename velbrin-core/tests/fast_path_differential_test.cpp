@@ -13,6 +13,7 @@
 
 #include "one_by_one.h"
 #include "screen_check.h"
+#include "testing/generated_vt_output.h"
 #include "vt/output_feed.h"
 #include "vt/reflow.h"
 
@@ -123,69 +124,6 @@ void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
   EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
 }
 
-// Output that exercises what the fast paths skip: long and short ASCII runs in changing pens,
-// wide and combining characters, erases in coloured pens (rows written to their end by blanks),
-// insertions and deletions, regions and scrolls both ways, tabs, the alternate screen, resets.
-std::string generated_output(std::mt19937& random, int pieces) {
-  static const std::vector<std::string> kPieces = {"plain words ",
-                                                   "\r\n",
-                                                   "\r\n\r\n",
-                                                   "\n",
-                                                   "\x1b[31m",
-                                                   "\x1b[0m",
-                                                   "\x1b[44m",
-                                                   "\x1b[1;4m",
-                                                   "\x1b[38;2;1;2;3m",
-                                                   "\x1b[K",
-                                                   "\x1b[1K",
-                                                   "\x1b[2K",
-                                                   "\x1b[J",
-                                                   "\x1b[1J",
-                                                   "\x1b[2J",
-                                                   "\x1b[3X",
-                                                   "\x1b[2L",
-                                                   "\x1b[M",
-                                                   "\x1b[3@",
-                                                   "\x1b[2P",
-                                                   "\x1b[2;5r",
-                                                   "\x1b[r",
-                                                   "\x1b[2S",
-                                                   "\x1b[T",
-                                                   "\x1b"
-                                                   "D",
-                                                   "\x1bM",
-                                                   "\x1b#8",
-                                                   "\t",
-                                                   "\x1b[3g",
-                                                   "\x1b[4h",
-                                                   "\x1b[4l",
-                                                   "\x1b[?7l",
-                                                   "\x1b[?7h",
-                                                   "\xE4\xB8\xAD\xE6\x96\x87",
-                                                   "\xF0\x9F\x99\x82",
-                                                   "e\xCC\x81",
-                                                   "\x1b(0lqqk\x1b(B",
-                                                   "\x1b[5D",
-                                                   "\x1b[2;5H",
-                                                   "\x1b[9;70H",
-                                                   "\x1b]8;;https://x\x07link\x1b]8;;\x07",
-                                                   "\x1b[?1049h",
-                                                   "\x1b[?1049l",
-                                                   "\x1b[?47h",
-                                                   "\x1b[?47l",
-                                                   "\x1b[3b",
-                                                   "\x1b"
-                                                   "c",
-                                                   "\x1b[\"1q",
-                                                   "\x1b[?5W",
-                                                   std::string(150, 'x'),
-                                                   std::string(37, 'y'),
-                                                   "\x1b[1;37r\x1b[37H\r\n"};
-  std::string out;
-  for (int i = 0; i < pieces; ++i) out += kPieces[random() % kPieces.size()];
-  return out;
-}
-
 struct GeneratedCase {
   std::uint16_t cols;
   std::uint16_t rows;
@@ -204,7 +142,7 @@ TEST_P(GeneratedOutput, FastAndGeneralPathsLeaveTheSameScreen) {
     GeneralSide general(param.cols, param.rows);
     set_up_both(fast, general, [&](TerminalScreen& s) { set_scrollback_limit(s, param.history_limit); });
     for (int segment = 0; segment < 4; ++segment) {
-      const std::string output = generated_output(random, 120);
+      const std::string output = testing_support::generated_vt_output(random, 120);
       fast.feed(output);
       general.feed(output);
       if (param.resizes) {

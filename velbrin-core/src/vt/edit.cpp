@@ -83,6 +83,7 @@ void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
 
 void clear_grid(ScreenGrid& grid) {
   fill_cells(grid.cells.data(), grid.cells.size(), blank_cell());
+  grid.damage.touch_all();
   std::fill(grid.written.begin(), grid.written.end(), 0);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   grid.row = 0;
@@ -387,6 +388,7 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
   Cell letter = blank_cell();
   letter.ch = U'E';
   fill_cells(grid.cells.data(), grid.cells.size(), letter);
+  grid.damage.touch_all();
   std::fill(grid.written.begin(), grid.written.end(), grid.cols);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
   grid.top = 0;

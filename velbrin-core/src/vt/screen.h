@@ -20,6 +20,7 @@
 
 #include "vt/charsets.h"
 #include "vt/hyperlink_index.h"
+#include "vt/row_damage.h"
 
 namespace velbrin::vt {
 
@@ -109,7 +110,7 @@ struct SavedCursor {
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
 // scrolling a region rotates row indexes instead of moving cells; always reach cells through
-// `row_cells` / `at`.
+// `row_cells` / `at`: their writable forms stamp the row as changed in `damage`.
 struct ScreenGrid {
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
@@ -119,6 +120,7 @@ struct ScreenGrid {
   // Per storage row, how far it was written: its cells from that column on are default blanks,
   // byte for byte (an upper bound). Blanking a row and trimming it for the history stop there.
   std::vector<std::uint16_t> written;
+  RowDamage damage;  // per storage row
   SavedCursor saved;
   Pen pen;
   std::uint16_t row = 0;
@@ -129,6 +131,7 @@ struct ScreenGrid {
   CharsetState charsets;
 
   std::span<Cell> row_cells(std::uint16_t r) {
+    damage.touch(row_map[r]);
     return {cells.data() + static_cast<std::size_t>(row_map[r]) * cols, cols};
   }
   std::span<const Cell> row_cells(std::uint16_t r) const {

@@ -7,7 +7,8 @@ namespace velbrin::vt {
 std::string screen_row_text(const TerminalScreen& screen, std::uint16_t row) {
   const ScreenGrid& grid = screen.active_grid();
   std::string text;
-  for (const Cell& cell : grid.row_cells(row)) {
+  // Past the row's written extent every cell is a blank, which the trim below drops anyway.
+  for (const Cell& cell : grid.row_cells(row).first(grid.written_end(row))) {
     if (cell.width == 0) continue;
     textutil::append_utf8(text, cell.ch);
   }

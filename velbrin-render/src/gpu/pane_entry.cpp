@@ -32,6 +32,7 @@ void update_cell_uniforms(PaneGpuEntry& entry, PaneGpuBackend& backend, const Un
 }
 
 void upload_cell_instances(PaneGpuEntry& entry, PaneGpuBackend& backend, std::span<const Quad> quads) {
+  entry.row_layout.written = false;
   const auto n = static_cast<uint32_t>(quads.size());
   if (n == 0) {
     entry.instance_count = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cell/quad.h"
+#include "cell/row_quads.h"
 
 namespace velbrin::gpu {
 
@@ -74,6 +75,24 @@ class PaneGpuBackend {
 // Bit-identical quads are equal; otherwise geometry compares bit for bit and colours as floats.
 bool same_quads(std::span<const Quad> a, std::span<const Quad> b);
 
+// The instance buffer laid out by rows (see cell/row_quads.h) so a changed row is written in
+// place: one leading quad (the surface background, or an empty quad), then each layer with the
+// same room for every row. Room a row does not fill holds empty quads, which draw nothing.
+struct RowLayout {
+  std::array<uint32_t, cell::kQuadLayers> room{};
+  std::vector<uint64_t> versions;                               // per row, as written
+  std::vector<std::array<uint32_t, cell::kQuadLayers>> counts;  // per row, quads written per layer
+  bool written = false;                                         // the instance buffer holds this layout
+};
+
+// The bands a row's quads reach, [first, last]; none when it has no quad inside any band.
+struct RowBandSpan {
+  uint32_t first = 1;
+  uint32_t last = 0;
+  bool empty() const { return first > last; }
+  bool operator==(const RowBandSpan&) const = default;
+};
+
 struct PaneGpuEntry {
   std::optional<PaneDrawState> last_prepared_state;
   std::optional<uint64_t> scroll_cursor;
@@ -87,6 +106,8 @@ struct PaneGpuEntry {
   uint32_t instance_count = 0;
   bool direct = false;
   bool blit = false;
+  RowLayout row_layout;
+  std::vector<RowBandSpan> row_spans;  // per row of the last frame given by rows
   // Storage kept between frames so a frame allocates nothing when its shape is unchanged.
   Rows spare_rows;
   std::vector<Quad> scratch_quads;

@@ -1,5 +1,7 @@
 #include "gpu/retained_surface.h"
 
+#include "gpu/row_layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -88,9 +90,246 @@ std::optional<int32_t> scroll_delta(PaneGpuEntry& entry, const FrameRequest& r) 
 
 enum class Change { None, Partial, Full };
 
+// The bands of a pane: rows of `row_height` logical pixels down to the pane's logical height.
+struct BandGrid {
+  BandGrid(std::array<float, 2> physical_size, float content_scale, uint32_t row_height)
+      : height(std::max<uint32_t>(row_height, 1)) {
+    const float s = std::max(content_scale, 0.0001f);
+    count = (uint64_t{logical_size(physical_size, s)[1]} + height - 1) / height;
+    limit = static_cast<int64_t>(count * height);
+  }
+  // The bands a quad overlaps, as [first, last]; none when it lies outside them all.
+  std::optional<std::pair<uint64_t, uint64_t>> bands_of(const Quad& q) const {
+    const int64_t y = q.position[1];
+    const int64_t bottom = y + int64_t{q.size[1]};
+    if (q.size[1] == 0 || y >= limit || bottom <= 0) return std::nullopt;
+    const auto top = static_cast<uint64_t>(std::max<int64_t>(y, 0));
+    const auto end = static_cast<uint64_t>(std::min(limit, bottom));
+    // Every frame divides twice per quad: in 32 bits where the pane allows, which is far quicker.
+    if (limit <= int64_t{UINT32_MAX}) {
+      const auto h32 = static_cast<uint32_t>(height);
+      const uint32_t first = static_cast<uint32_t>(top) / h32;
+      return std::pair<uint64_t, uint64_t>{
+          first, end <= uint64_t{first + 1} * height ? first : static_cast<uint32_t>(end - 1) / h32};
+    }
+    const uint64_t first = top / height;
+    return std::pair{first, end <= (first + 1) * height ? first : (end - 1) / height};
+  }
+  // bands_of, without dividing when the quad lies within band `near` (the band of the quad
+  // before it in the same row, mostly).
+  std::optional<std::pair<uint64_t, uint64_t>> bands_near(const Quad& q, uint64_t near) const {
+    const int64_t y = q.position[1];
+    const int64_t top = static_cast<int64_t>(near * height);
+    if (q.size[1] != 0 && y >= top && y + int64_t{q.size[1]} <= top + static_cast<int64_t>(height) &&
+        near < count) {
+      return std::pair{near, near};
+    }
+    return bands_of(q);
+  }
+  uint64_t height;
+  uint64_t count;
+  int64_t limit;
+};
+
+// Each band gets the quads overlapping it, in order. Counted first and filled by index: the
+// bands keep their storage from earlier frames.
+void fill_bands(Rows& rows, const BandGrid& grid, std::span<const Quad> quads) {
+  std::vector<uint32_t> counts(grid.count, 0);
+  uint64_t near = 0;
+  for (const Quad& q : quads) {
+    if (auto bands = grid.bands_near(q, near)) {
+      near = bands->first;
+      for (uint64_t b = bands->first; b <= bands->second; ++b) ++counts[b];
+    }
+  }
+  rows.resize(grid.count);
+  for (uint64_t b = 0; b < grid.count; ++b) rows[b].resize(counts[b]);
+  std::fill(counts.begin(), counts.end(), 0);
+  near = 0;
+  for (const Quad& q : quads) {
+    if (auto bands = grid.bands_near(q, near)) {
+      near = bands->first;
+      for (uint64_t b = bands->first; b <= bands->second; ++b) rows[b][counts[b]++] = q;
+    }
+  }
+}
+
+void widen(RowBandSpan& span, const std::pair<uint64_t, uint64_t>& bands) {
+  const auto first = static_cast<uint32_t>(bands.first), last = static_cast<uint32_t>(bands.second);
+  if (span.empty()) {
+    span = {first, last};
+  } else {
+    span.first = std::min(span.first, first);
+    span.last = std::max(span.last, last);
+  }
+}
+
+RowBandSpan band_span_of(const std::shared_ptr<const cell::RowQuads>& row, const BandGrid& grid) {
+  RowBandSpan span;
+  if (!row) return span;
+  for (const auto& layer : row->layers) {
+    for (const Quad& q : layer) {
+      if (const auto bands = grid.bands_of(q)) widen(span, *bands);
+    }
+  }
+  return span;
+}
+
+// fill_bands for a frame by rows (in drawing order), noting on the way the bands each row reaches.
+void fill_row_bands(Rows& bands, const cell::FrameRows& rows, const BandGrid& grid,
+                    std::vector<RowBandSpan>& spans) {
+  spans.assign(rows.size(), RowBandSpan{});
+  std::vector<uint32_t> counts(grid.count, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i]) continue;
+    uint64_t near = i;
+    for (const auto& layer : rows[i]->layers) {
+      for (const Quad& q : layer) {
+        const auto reach = grid.bands_near(q, near);
+        if (!reach) continue;
+        near = reach->first;
+        widen(spans[i], *reach);
+        for (uint64_t b = reach->first; b <= reach->second; ++b) ++counts[b];
+      }
+    }
+  }
+  bands.resize(grid.count);
+  for (uint64_t b = 0; b < grid.count; ++b) bands[b].resize(counts[b]);
+  std::fill(counts.begin(), counts.end(), 0);
+  for (size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i] || spans[i].empty()) continue;
+      uint64_t near = spans[i].first;
+      for (const Quad& q : rows[i]->layers[layer]) {
+        const auto reach = grid.bands_near(q, near);
+        if (!reach) continue;
+        near = reach->first;
+        for (uint64_t b = reach->first; b <= reach->second; ++b) bands[b][counts[b]++] = q;
+      }
+    }
+  }
+}
+
+// Band `band` of the frame by rows, as fill_bands would make it, from the rows whose spans reach it.
+void fill_band(std::vector<Quad>& out, const cell::FrameRows& rows, const std::vector<RowBandSpan>& spans,
+               const BandGrid& grid, uint32_t band) {
+  out.clear();
+  for (size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i] || spans[i].empty() || band < spans[i].first || band > spans[i].last) continue;
+      for (const Quad& q : rows[i]->layers[layer]) {
+        auto bands = grid.bands_of(q);
+        if (bands && bands->first <= band && band <= bands->second) out.push_back(q);
+      }
+    }
+  }
+}
+
 void write_ratio(PaneGpuBackend& backend, const RetainedSurface& s, float z, float w) {
   backend.write_surface_ratio({s.physical_size[0] / static_cast<float>(s.size[0]),
                                s.physical_size[1] / static_cast<float>(s.size[1]), z, w});
+}
+
+// Every quad of the frame into the instance buffer, behind `lead` when given.
+void upload_frame(PaneGpuEntry& entry, PaneGpuBackend& backend, const FrameRequest& r,
+                  const std::optional<Quad>& lead) {
+  if (r.rows) {
+    write_row_layout(entry, backend, *r.rows, lead.value_or(empty_quad()));
+    return;
+  }
+  if (!lead) {
+    upload_cell_instances(entry, backend, r.quads);
+    return;
+  }
+  std::vector<Quad>& list = entry.scratch_quads;
+  list.clear();
+  list.reserve(r.quads.size() + 1);
+  list.push_back(*lead);
+  list.insert(list.end(), r.quads.begin(), r.quads.end());
+  upload_cell_instances(entry, backend, list);
+}
+
+void queue_surface_update(PaneGpuEntry& entry, const FrameRequest& r, const PaneDrawState& state, float s,
+                          RowRingUpdate update) {
+  update.physical_size = r.physical_size;
+  update.background = r.background;
+  update.row_height = r.row_height;
+  update.content_scale = s;
+  entry.retained_surface->drawn_state = state;
+  entry.retained_surface->content_valid = false;
+  entry.blit = true;
+  entry.direct = false;
+  entry.pending_update = std::move(update);
+}
+
+uint64_t version_of(const std::shared_ptr<const cell::RowQuads>& row) { return row ? row->version : 0; }
+
+// A frame by rows onto a valid, unscrolled surface: only the bands that rows with a new version
+// reach (before or now) are rebuilt and compared, and only those rows are uploaded. None when
+// the frame needs the general path.
+std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpuBackend& backend,
+                                                    const FrameRequest& r, const PaneDrawState& state,
+                                                    std::array<uint32_t, 2> surface_size, bool scrolled) {
+  const cell::FrameRows& rows = *r.rows;
+  const RetainedSurface* surface = entry.retained_surface ? &*entry.retained_surface : nullptr;
+  const float s = content_scale_of(r.uniforms);
+  const BandGrid grid(r.physical_size, s, r.row_height);
+  const RowLayout& layout = entry.row_layout;
+  if (scrolled || !surface || surface->size != surface_size || !surface->drawn_state ||
+      *surface->drawn_state != state || !surface->content_valid || surface->ring_origin != 0 ||
+      entry.last_prepared_state != state || !layout.written || layout.versions.size() != rows.size() ||
+      entry.row_spans.size() != rows.size() || entry.previous_rows.size() != grid.count) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> touched(grid.count, 0);
+  auto touch = [&](const RowBandSpan& span) {
+    for (uint32_t b = span.first; !span.empty() && b <= span.last && b < grid.count; ++b) touched[b] = 1;
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (version_of(rows[i]) == layout.versions[i]) continue;
+    touch(entry.row_spans[i]);
+    entry.row_spans[i] = band_span_of(rows[i], grid);
+    touch(entry.row_spans[i]);
+  }
+  std::vector<uint8_t> changed(grid.count, 0);
+  uint32_t dirty = 0;
+  bool every_nonempty_changed = true, any_nonempty = false;
+  std::vector<Quad>& band = entry.scratch_quads;
+  for (uint32_t b = 0; b < grid.count; ++b) {
+    std::vector<Quad>& before = entry.previous_rows[b];
+    if (!touched[b]) {
+      any_nonempty |= !before.empty();
+      every_nonempty_changed &= before.empty();
+      continue;
+    }
+    fill_band(band, rows, entry.row_spans, grid, b);
+    const bool nonempty = !before.empty() || !band.empty();
+    changed[b] = same_quads(before, band) ? 0 : 1;
+    dirty += changed[b];
+    any_nonempty |= nonempty;
+    every_nonempty_changed &= !nonempty || changed[b] != 0;
+    if (changed[b]) before.swap(band);
+  }
+  RetainedOutcome outcome;
+  outcome.surface_size = surface_size;
+  outcome.dirty_rows = dirty;
+  update_cell_uniforms(entry, backend, r.uniforms);
+  if (dirty == 0) {
+    entry.blit = true;
+    outcome.kind = RetainedFrameKind::Keep;
+  } else if (any_nonempty && every_nonempty_changed) {
+    entry.retained_surface->content_valid = false;
+    entry.direct = true;
+    entry.blit = false;
+    upload_frame(entry, backend, r, std::nullopt);
+    outcome.kind = RetainedFrameKind::Direct;
+  } else {
+    const std::array<uint32_t, 2> logical = logical_size(r.physical_size, s);
+    upload_frame(entry, backend, r, background_quad(0, 0, logical[0], logical[1], r.background));
+    queue_surface_update(entry, r, state, s, RowRingUpdate{std::move(changed), {}, {}, {}, 0, 1.0f, false});
+    outcome.kind = RetainedFrameKind::Partial;
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -117,34 +356,7 @@ Rows build_row_bands(std::span<const Quad> quads, std::array<float, 2> physical_
 
 void build_row_bands_into(Rows& rows, std::span<const Quad> quads, std::array<float, 2> physical_size,
                           float content_scale, uint32_t row_height) {
-  const float s = std::max(content_scale, 0.0001f);
-  const uint64_t h = std::max<uint32_t>(row_height, 1);
-  const uint64_t bands = (uint64_t{logical_size(physical_size, s)[1]} + h - 1) / h;
-  const int64_t limit = static_cast<int64_t>(bands * h);
-  // The bands a quad overlaps, as [first, last]; none when it lies outside them all.
-  auto span_of = [&](const Quad& q) -> std::optional<std::pair<uint64_t, uint64_t>> {
-    const int64_t y = q.position[1];
-    const int64_t bottom = y + int64_t{q.size[1]};
-    if (q.size[1] == 0 || y >= limit || bottom <= 0) return std::nullopt;
-    const uint64_t first = static_cast<uint64_t>(std::max<int64_t>(y, 0)) / h;
-    const uint64_t end = static_cast<uint64_t>(std::min(limit, bottom));
-    return std::pair{first, end <= (first + 1) * h ? first : (end - 1) / h};
-  };
-  // Count first and fill by index: the rows keep their storage from earlier frames.
-  std::vector<uint32_t> counts(bands, 0);
-  for (const Quad& q : quads) {
-    if (auto bands_of = span_of(q)) {
-      for (uint64_t b = bands_of->first; b <= bands_of->second; ++b) ++counts[b];
-    }
-  }
-  rows.resize(bands);
-  for (uint64_t b = 0; b < bands; ++b) rows[b].resize(counts[b]);
-  std::fill(counts.begin(), counts.end(), 0);
-  for (const Quad& q : quads) {
-    if (auto bands_of = span_of(q)) {
-      for (uint64_t b = bands_of->first; b <= bands_of->second; ++b) rows[b][counts[b]++] = q;
-    }
-  }
+  fill_bands(rows, BandGrid(physical_size, content_scale, row_height), quads);
 }
 
 std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Rows& current, uint32_t rows,
@@ -245,16 +457,24 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
     entry.last_prepared_state.reset();
     entry.direct = entry.blit = false;
     update_cell_uniforms(entry, backend, r.uniforms);
-    upload_cell_instances(entry, backend, r.quads);
+    upload_frame(entry, backend, r, std::nullopt);
     outcome.kind = RetainedFrameKind::Ineligible;
     return outcome;
+  }
+  if (r.rows) {
+    if (auto changed_rows = prepare_changed_rows(entry, backend, r, state, surface_size, delta.has_value()))
+      return *changed_rows;
   }
 
   const float s = content_scale_of(r.uniforms);
   const bool unit_scale = r.uniforms.gamma_params[1] == 1.0f;
   const uint32_t logical_width = logical_size(r.physical_size, s)[0];
   Rows rows = std::move(entry.spare_rows);
-  build_row_bands_into(rows, r.quads, r.physical_size, s, r.row_height);
+  if (r.rows) {
+    fill_row_bands(rows, *r.rows, BandGrid(r.physical_size, s, r.row_height), entry.row_spans);
+  } else {
+    build_row_bands_into(rows, r.quads, r.physical_size, s, r.row_height);
+  }
   const uint32_t bands = static_cast<uint32_t>(rows.size());
 
   if (entry.retained_surface && entry.retained_surface->size != surface_size) {
@@ -331,19 +551,9 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
     entry.direct = true;
     entry.blit = false;
     update_cell_uniforms(entry, backend, r.uniforms);
-    upload_cell_instances(entry, backend, r.quads);
+    upload_frame(entry, backend, r, std::nullopt);
   };
-  auto queue = [&](RowRingUpdate update) {
-    update.physical_size = r.physical_size;
-    update.background = r.background;
-    update.row_height = r.row_height;
-    update.content_scale = s;
-    entry.retained_surface->drawn_state = state;
-    entry.retained_surface->content_valid = false;
-    entry.blit = true;
-    entry.direct = false;
-    entry.pending_update = std::move(update);
-  };
+  auto queue = [&](RowRingUpdate update) { queue_surface_update(entry, r, state, s, std::move(update)); };
 
   switch (kind) {
     case RetainedFrameKind::Keep:
@@ -356,12 +566,8 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
     case RetainedFrameKind::Partial: {
       if (surface->ring_origin == 0) {
         update_cell_uniforms(entry, backend, r.uniforms);
-        std::vector<Quad> list;
-        list.reserve(r.quads.size() + 1);
-        list.push_back(
-            background_quad(0, 0, logical_width, logical_size(r.physical_size, s)[1], r.background));
-        list.insert(list.end(), r.quads.begin(), r.quads.end());
-        upload_cell_instances(entry, backend, list);
+        upload_frame(entry, backend, r,
+                     background_quad(0, 0, logical_width, logical_size(r.physical_size, s)[1], r.background));
         queue(RowRingUpdate{changed, {}, {}, {}, 0, 1.0f, false});
         break;
       }
@@ -392,7 +598,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
         write_ratio(backend, *entry.retained_surface, 0, 0);
       }
       update_cell_uniforms(entry, backend, r.uniforms);
-      upload_cell_instances(entry, backend, r.quads);
+      upload_frame(entry, backend, r, std::nullopt);
       RetainedSurface& sf = *entry.retained_surface;
       const bool ring = unit_scale && grid_height <= kU32Max && static_cast<float>(grid_height) <= ph &&
                         grid_height <= sf.size[1] && rows_end_within(rows, grid_height);

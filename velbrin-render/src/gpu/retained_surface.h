@@ -25,6 +25,9 @@ struct FrameRequest {
   Uniforms uniforms;  // viewport_size already the pane's physical size
   std::array<float, 4> background{};
   std::span<const Quad> quads;
+  // When set, the frame by rows instead of `quads`: rows whose version is unchanged since the
+  // pane's last frame are taken as unchanged. One pane's row versions come from one producer.
+  const cell::FrameRows* rows = nullptr;
   std::array<float, 2> physical_size{};
   uint64_t atlas_upload_generation = 0;
   std::span<const ScrollRecord> scrolls;

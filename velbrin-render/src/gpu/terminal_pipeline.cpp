@@ -400,6 +400,7 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
   request.uniforms.viewport_size = physical;
   request.background = p.background;
   request.quads = p.quads;
+  if (!p.rows.empty()) request.rows = &p.rows;
   request.physical_size = physical;
   request.atlas_upload_generation = s.atlas_upload_generation;
   request.scrolls = p.scrolls;
@@ -423,7 +424,9 @@ void TerminalPipeline::prepare(const TerminalPrimitive& p, const Bounds& bounds,
 
   const RetainedOutcome outcome = prepare_retained_surface(slot.entry, *slot.gl, request, s.retained);
   slot.last_kind = outcome.kind;
-  record_surface_frame_stats(outcome.kind, outcome.surface_size[0], outcome.surface_size[1], p.quads.size(),
+  size_t quads = p.quads.size();
+  for (const auto& row : p.rows) quads += row ? row->size() : 0;
+  record_surface_frame_stats(outcome.kind, outcome.surface_size[0], outcome.surface_size[1], quads,
                              outcome.dirty_rows, outcome.reused_rows);
   slot.frame_token = p.frame_token;
 }

@@ -25,6 +25,7 @@ namespace velbrin::gpu {
 struct TerminalPrimitive {
   std::optional<uint64_t> frame_token;
   std::vector<Quad> quads;
+  cell::FrameRows rows;  // when not empty, the frame by rows and `quads` unused
   std::vector<ScrollRecord> scrolls;
   std::shared_ptr<raster::FontRaster> raster;
   uint64_t widget_id = 0;

@@ -249,6 +249,72 @@ TEST_P(PixelTest, RetainedSurfaceKeepsPartialAndScrollsAsRing) {
   expect_matches_reference(edited, edited_image, W, H, {0, 0, 0, 0});
 }
 
+// The frame's quads by row, in layers by kind; a row equal to the one in `before` keeps it.
+gpu::TerminalPrimitive by_rows(gpu::TerminalPrimitive frame, const cell::FrameRows& before,
+                               uint64_t& version) {
+  const uint32_t rows = frame.row_count;
+  std::vector<cell::RowQuads> built(rows + 1);
+  for (const cell::Quad& q : frame.quads) {
+    const auto row =
+        std::min<uint32_t>(static_cast<uint32_t>(std::max(q.position[1], 0)) / frame.row_height, rows);
+    const size_t layer = q.flags_kind[1] == cell::SHADING_BACKGROUND ? 0
+                         : q.flags_kind[1] == cell::SHADING_GLYPH    ? 1
+                                                                     : 2;
+    built[row].layers[layer].push_back(q);
+  }
+  frame.quads.clear();
+  for (uint32_t i = 0; i <= rows; ++i) {
+    if (i < before.size() && before[i]->layers == built[i].layers) {
+      frame.rows.push_back(before[i]);
+      continue;
+    }
+    built[i].version = version++;
+    frame.rows.push_back(std::make_shared<const cell::RowQuads>(std::move(built[i])));
+  }
+  return frame;
+}
+
+gpu::TerminalPrimitive flattened(gpu::TerminalPrimitive frame) {
+  cell::flatten_rows_into(frame.rows, frame.quads);
+  frame.rows.clear();
+  return frame;
+}
+
+TEST_P(PixelTest, FrameByRowsRedrawsOnlyChangedRowsAndMatchesItsCells) {
+  TestScreen s(5, 10);
+  for (uint32_t r = 0; r < 5; ++r) s.write(r, 0, std::u32string(1, U'a' + r) + U" line", kFg, kBg);
+  s.write(3, 6, U"bg", kFg, kBlue);
+  s.cursor.reset();
+  const uint32_t W = 10 * geometry_.width, H = 5 * geometry_.height;
+  OffscreenTarget target(W, H);
+  uint64_t version = 1;
+  auto frame = by_rows(build_frame(s, *raster_, 6), {}, version);
+  auto image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(6), RetainedFrameKind::Rebuild);
+  expect_matches_reference(flattened(frame), image, W, H, {0, 0, 0, 0});
+
+  // A longer row, then a shorter one (its old quads overwritten by empty ones), then colours.
+  for (const std::u32string_view text :
+       {std::u32string_view(U"LONGER ROW"), std::u32string_view(U"x      ")}) {
+    s.write(1, 0, text, kRed, kBg);
+    const auto previous = frame.rows;
+    frame = by_rows(build_frame(s, *raster_, 6), previous, version);
+    EXPECT_EQ(frame.rows[0], previous[0]);
+    EXPECT_NE(frame.rows[1], previous[1]);
+    image = render(frame, target);
+    EXPECT_EQ(pipeline_->last_kind(6), RetainedFrameKind::Partial);
+    expect_matches_reference(flattened(frame), image, W, H, {0, 0, 0, 0});
+  }
+  s.write(4, 0, U"green", kGreen, kBlue);
+  frame = by_rows(build_frame(s, *raster_, 6), frame.rows, version);
+  image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(6), RetainedFrameKind::Partial);
+  expect_matches_reference(flattened(frame), image, W, H, {0, 0, 0, 0});
+  target.clear({1, 0, 1, 1});
+  EXPECT_EQ(render(frame, target), image) << "an unchanged frame blits the same picture";
+  EXPECT_EQ(pipeline_->last_kind(6), RetainedFrameKind::Keep);
+}
+
 TEST_P(PixelTest, TranslucentBackgroundIsDrawnDirectly) {
   TestScreen s(2, 4);
   s.background = {0.1f, 0.1f, 0.1f, 0.9f};

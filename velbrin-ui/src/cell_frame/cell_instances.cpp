@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/unicode_text.h"
+#include "cell_frame/frame_cache.h"
 #include "theme/terminal_colors.h"
 #include "vt/char_width.h"
 
@@ -76,21 +77,34 @@ class FrameBuilder {
         theme_(input.theme),
         bg_base_(rgba(theme_.color(ThemeSlot::bg_base))),
         columns_(input.screen.cols),
-        rows_(input.screen.rows) {
-    glyphs_.reserve(static_cast<std::size_t>(rows_) * columns_ / 2);
-  }
+        rows_(input.screen.rows) {}
 
-  std::vector<Quad> build() {
+  // Rebuilds the rows `cache` cannot keep, and the row of the cursor and composition.
+  cell::FrameRows build(CellFrameCache& cache) {
     const vt::TerminalScreen& screen = in_.screen;
     const auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
     const std::uint64_t scrollback = std::min<std::uint64_t>(history.size(), kU32Max);
+    const vt::ScreenGrid& grid = screen.active_grid();
+    const bool keep_rows = cache.begin_frame(in_, rows_);
+    const std::vector<std::vector<LinkSpan>> links = links_by_row();
     std::vector<vt::Cell> scratch;
     for (std::uint16_t r = 0; r < rows_; ++r) {
       const std::uint64_t absolute = std::min<std::uint64_t>(scrollback + r, kU32Max);
       const auto line =
           static_cast<std::uint32_t>(absolute > in_.scroll_offset ? absolute - in_.scroll_offset : 0);
+      const bool from_history = r < in_.scroll_offset;
+      const auto grid_row = static_cast<std::uint16_t>(from_history ? 0 : r - in_.scroll_offset);
+      const bool on_grid = !from_history && grid_row < grid.rows;
+      const std::uint32_t storage = on_grid ? grid.row_map[grid_row] : CellFrameCache::kNoStorage;
+      const bool cells_unchanged =
+          from_history || !on_grid || !grid.damage.changed_since(storage, cache.seen_clock());
+      if (keep_rows && cells_unchanged &&
+          (cache.row_matches(r, line, storage, links[r]) ||
+           cache.move_row(r, line, storage, links[r], in_.cell_height))) {
+        continue;
+      }
       std::span<const vt::Cell> cells;
-      if (r < in_.scroll_offset) {
+      if (from_history) {
         scratch.assign(columns_, vt::blank_cell());
         if (line < scrollback) {
           const vt::ScrollbackRow& row = history[line];
@@ -98,24 +112,21 @@ class FrameBuilder {
           vt::expand_row_into(row, std::span(scratch).first(width));
         }
         cells = scratch;
-      } else {
-        const vt::ScreenGrid& grid = screen.active_grid();
-        const auto grid_row = static_cast<std::uint16_t>(r - in_.scroll_offset);
-        if (grid_row < grid.rows) cells = grid.row_cells(grid_row);
+      } else if (on_grid) {
+        cells = grid.row_cells(grid_row);
       }
+      start_row();
       build_row(r, line, cells);
+      add_link_underlines(links[r]);
+      shift_hidden_rows(scratch_);
+      cache.store_row(r, line, storage, links[r], scratch_);
     }
-    add_link_underlines();
+    start_row();
     add_cursor();
     add_preedit();
-
-    std::vector<Quad> quads;
-    quads.reserve(backgrounds_.size() + glyphs_.size() + overlays_.size());
-    quads.insert(quads.end(), backgrounds_.begin(), backgrounds_.end());
-    quads.insert(quads.end(), glyphs_.begin(), glyphs_.end());
-    quads.insert(quads.end(), overlays_.begin(), overlays_.end());
-    shift_hidden_rows(quads);
-    return quads;
+    shift_hidden_rows(scratch_);
+    cache.store_row(rows_, 0, CellFrameCache::kNoStorage, {}, scratch_);
+    return cache.end_frame(grid.damage.clock());
   }
 
  private:
@@ -130,9 +141,10 @@ class FrameBuilder {
 
   void emit_run(std::uint16_t row, std::optional<Run>& run) {
     if (!run) return;
-    backgrounds_.push_back(make_quad(x_of(run->start), y_of(row),
-                                     std::uint64_t{run->end - run->start} * in_.cell_width, in_.cell_height,
-                                     run->color, 0, cell::SHADING_BACKGROUND));
+    layer(cell::QuadLayer::background)
+        .push_back(make_quad(x_of(run->start), y_of(row),
+                             std::uint64_t{run->end - run->start} * in_.cell_width, in_.cell_height,
+                             run->color, 0, cell::SHADING_BACKGROUND));
     run.reset();
   }
 
@@ -191,21 +203,31 @@ class FrameBuilder {
                   std::min<std::uint32_t>(static_cast<std::uint32_t>(c) + w, 65535), bg};
       }
       if (cell.ch != 0 && cell.ch != U' ') {
-        add_glyph(glyphs_, cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
+        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
                   static_cast<std::uint32_t>(c), r, fg, 0);
       }
     }
     emit_run(r, run);
   }
 
-  void add_link_underlines() {
+  // The link spans of each visible row, in the order given.
+  std::vector<std::vector<LinkSpan>> links_by_row() const {
+    std::vector<std::vector<LinkSpan>> by_row(rows_);
     for (const LinkSpan& span : in_.link_spans) {
       const std::uint16_t end = std::min(span.end_column, columns_);
       if (span.start_column >= end || span.row >= rows_) continue;
-      overlays_.push_back(make_quad(
-          x_of(span.start_column), y_of(span.row),
-          std::uint64_t{static_cast<std::uint32_t>(end - span.start_column)} * in_.cell_width,
-          in_.cell_height, rgba(theme_.color(ThemeSlot::text_muted)), 0, cell::SHADING_LINK_UNDERLINE));
+      by_row[span.row].push_back(LinkSpan{span.row, span.start_column, end});
+    }
+    return by_row;
+  }
+
+  void add_link_underlines(std::span<const LinkSpan> spans) {
+    for (const LinkSpan& span : spans) {
+      layer(cell::QuadLayer::overlay)
+          .push_back(make_quad(
+              x_of(span.start_column), y_of(span.row),
+              std::uint64_t{static_cast<std::uint32_t>(span.end_column - span.start_column)} * in_.cell_width,
+              in_.cell_height, rgba(theme_.color(ThemeSlot::text_muted)), 0, cell::SHADING_LINK_UNDERLINE));
     }
   }
 
@@ -237,17 +259,19 @@ class FrameBuilder {
     if (shape == cell::FLAG_CURSOR_BLOCK) {
       const vt::Cell& cell = grid.at(in_.cursor_row, in_.cursor_column);
       const std::uint32_t w = cell.width == 0 ? 1 : cell.width;
-      backgrounds_.push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row),
-                                       std::uint64_t{w} * in_.cell_width, in_.cell_height, accent, 0,
-                                       cell::SHADING_BACKGROUND));
+      layer(cell::QuadLayer::background)
+          .push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row),
+                               std::uint64_t{w} * in_.cell_width, in_.cell_height, accent, 0,
+                               cell::SHADING_BACKGROUND));
       if (cell.ch != 0 && cell.ch != U' ') {
-        add_glyph(glyphs_, cell.ch, static_cast<std::uint8_t>(w), style_of(cell), in_.cursor_column,
-                  in_.cursor_row, bg_base_, 0);
+        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
+                  in_.cursor_column, in_.cursor_row, bg_base_, 0);
       }
       return;
     }
-    overlays_.push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row), in_.cell_width,
-                                  in_.cell_height, accent, shape, cell::SHADING_CURSOR));
+    layer(cell::QuadLayer::overlay)
+        .push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row), in_.cell_width, in_.cell_height,
+                             accent, shape, cell::SHADING_CURSOR));
   }
 
   void add_preedit() {
@@ -278,29 +302,42 @@ class FrameBuilder {
                      0.8f * base[2] + 0.2f * accent[2], 1.0f};
     const std::uint32_t row = preedit.anchor_row;
     for (const Placed& p : placed) {
-      overlays_.push_back(make_quad(x_of(p.column), y_of(row),
-                                    std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height,
-                                    shade, 0, cell::SHADING_BACKGROUND));
+      layer(cell::QuadLayer::overlay)
+          .push_back(make_quad(x_of(p.column), y_of(row),
+                               std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height, shade,
+                               0, cell::SHADING_BACKGROUND));
       if (p.ch != 0 && p.ch != U' ') {
-        add_glyph(overlays_, p.ch, p.width == 2 ? 2 : 1, 0, p.column, row, text, cell::FLAG_PREEDIT);
+        add_glyph(layer(cell::QuadLayer::overlay), p.ch, p.width == 2 ? 2 : 1, 0, p.column, row, text,
+                  cell::FLAG_PREEDIT);
       }
     }
     for (const Placed& p : placed) {
-      overlays_.push_back(make_quad(x_of(p.column), y_of(row),
-                                    std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height,
-                                    text, cell::FLAG_PREEDIT, cell::SHADING_UNDERLINE));
+      layer(cell::QuadLayer::overlay)
+          .push_back(make_quad(x_of(p.column), y_of(row),
+                               std::uint64_t{std::max(p.width, 1u)} * in_.cell_width, in_.cell_height, text,
+                               cell::FLAG_PREEDIT, cell::SHADING_UNDERLINE));
     }
     if (caret_column < columns_) {
-      overlays_.push_back(make_quad(x_of(caret_column), y_of(row), in_.cell_width, in_.cell_height, accent,
-                                    cell::FLAG_PREEDIT | cell::FLAG_CURSOR_BAR, cell::SHADING_CURSOR));
+      layer(cell::QuadLayer::overlay)
+          .push_back(make_quad(x_of(caret_column), y_of(row), in_.cell_width, in_.cell_height, accent,
+                               cell::FLAG_PREEDIT | cell::FLAG_CURSOR_BAR, cell::SHADING_CURSOR));
     }
   }
 
-  void shift_hidden_rows(std::vector<Quad>& quads) const {
+  // Rows are built in one scratch row whose room stays from row to row; the cache copies a row
+  // out at its exact size only when it differs from the one it holds.
+  void start_row() {
+    for (auto& quads : scratch_.layers) quads.clear();
+  }
+  std::vector<Quad>& layer(cell::QuadLayer which) { return scratch_.layers[static_cast<std::size_t>(which)]; }
+
+  void shift_hidden_rows(cell::RowQuads& row) const {
     const std::int64_t shift = std::min<std::int64_t>(std::int64_t{in_.rows_hidden_above} * in_.cell_height,
                                                       std::numeric_limits<std::int32_t>::max());
     if (shift == 0) return;
-    for (Quad& quad : quads) quad.position[1] = clamp_i32(std::int64_t{quad.position[1]} - shift);
+    for (auto& quads : row.layers) {
+      for (Quad& quad : quads) quad.position[1] = clamp_i32(std::int64_t{quad.position[1]} - shift);
+    }
   }
 
   const CellFrameInput& in_;
@@ -309,9 +346,7 @@ class FrameBuilder {
   const Rgba bg_base_;
   const std::uint16_t columns_;
   const std::uint16_t rows_;
-  std::vector<Quad> backgrounds_;
-  std::vector<Quad> glyphs_;
-  std::vector<Quad> overlays_;
+  cell::RowQuads scratch_;
 };
 
 }  // namespace
@@ -327,8 +362,16 @@ Rgba resolve_terminal_color(const theme::ThemeTokens& theme, const vt::Color& co
   }
 }
 
+cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup,
+                                CellFrameCache& cache) {
+  return FrameBuilder(input, lookup).build(cache);
+}
+
 std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup) {
-  return FrameBuilder(input, lookup).build();
+  CellFrameCache fresh;
+  std::vector<Quad> quads;
+  cell::flatten_rows_into(build_cell_rows(input, lookup, fresh), quads);
+  return quads;
 }
 
 }  // namespace velbrin::cell_frame

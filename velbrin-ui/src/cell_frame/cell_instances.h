@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cell/quad.h"
+#include "cell/row_quads.h"
 #include "pane_state/pane_records.h"
 #include "theme/tokens.h"
 #include "vt/screen.h"
@@ -65,6 +66,16 @@ struct CellFrameInput {
   CursorStyleChoice cursor_style = CursorStyleChoice::follow_application;
 };
 
+class CellFrameCache;
+
+// The frame by rows (see cell/row_quads.h), rebuilding only the rows `cache` cannot keep from
+// the frame it built last: those whose cells changed (the grid's damage stamps), whose place on
+// the grid, link underlines or selection changed, and the cursor's. Anything that changes every
+// row (size, theme, history view, find matches) rebuilds them all.
+cell::FrameRows build_cell_rows(const CellFrameInput& input, const GlyphLookup& lookup,
+                                CellFrameCache& cache);
+
+// The whole frame as one list in drawing order, built afresh.
 std::vector<Quad> build_cell_instances(const CellFrameInput& input, const GlyphLookup& lookup);
 
 // The colour of a terminal colour under the theme (default colours, palette, cube, grey ramp, RGB).

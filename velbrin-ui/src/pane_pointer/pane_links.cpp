@@ -198,29 +198,90 @@ std::optional<TerminalLink> link_at_cell(const std::optional<pathlink::LinkConte
   return std::nullopt;
 }
 
+namespace {
+
+// Appends the link underlines of visible row `row`.
+void row_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
+               const pathlink::LinkContext& context, std::uint16_t row,
+               std::vector<cell_frame::LinkSpan>& links) {
+  std::vector<vt::Cell> scratch;
+  const std::span<const vt::Cell> cells =
+      pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, row), scratch);
+  const RowText text = row_text(cells);
+  std::vector<bool> covered(cells.size(), false);
+  std::vector<FoundSpan> found;
+  hyperlink_spans(screen, cells, covered, found);
+  token_spans(text, screen.cols, covered, found);
+  std::stable_sort(found.begin(), found.end(), [](const FoundSpan& a, const FoundSpan& b) {
+    return a.first_character < b.first_character;
+  });
+  for (const FoundSpan& span : found) {
+    if (!pathlink::worth_underlining(span.candidate)) continue;
+    if (!pathlink::resolve_link_target(span.candidate, context)) continue;
+    if (span.end_column > 0xFFFF) continue;
+    links.push_back(cell_frame::LinkSpan{row, static_cast<std::uint16_t>(span.start_column),
+                                         static_cast<std::uint16_t>(span.end_column)});
+  }
+}
+
+}  // namespace
+
 std::vector<cell_frame::LinkSpan> visible_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
                                                 const pathlink::LinkContext& context) {
   std::vector<cell_frame::LinkSpan> links;
-  std::vector<vt::Cell> scratch;
-  for (std::uint16_t r = 0; r < screen.rows; ++r) {
-    const std::span<const vt::Cell> cells =
-        pane_state::row_cells_at(screen, visible_line(screen, scroll_offset, r), scratch);
-    const RowText text = row_text(cells);
-    std::vector<bool> covered(cells.size(), false);
-    std::vector<FoundSpan> found;
-    hyperlink_spans(screen, cells, covered, found);
-    token_spans(text, screen.cols, covered, found);
-    std::stable_sort(found.begin(), found.end(), [](const FoundSpan& a, const FoundSpan& b) {
-      return a.first_character < b.first_character;
-    });
-    for (const FoundSpan& span : found) {
-      if (!pathlink::worth_underlining(span.candidate)) continue;
-      if (!pathlink::resolve_link_target(span.candidate, context)) continue;
-      if (span.end_column > 0xFFFF) continue;
-      links.push_back(cell_frame::LinkSpan{r, static_cast<std::uint16_t>(span.start_column),
-                                           static_cast<std::uint16_t>(span.end_column)});
-    }
+  for (std::uint16_t r = 0; r < screen.rows; ++r) row_links(screen, scroll_offset, context, r, links);
+  return links;
+}
+
+std::vector<cell_frame::LinkSpan> VisibleLinkCache::visible_links(const vt::TerminalScreen& screen,
+                                                                  std::uint32_t scroll_offset,
+                                                                  const pathlink::LinkContext& context) {
+  const vt::ScreenGrid& grid = screen.active_grid();
+  const std::uint64_t history = std::min(pane_state::active_scrollback_length(screen), kMaxLine);
+  Key key{screen.render_identity,
+          scroll_offset != 0 ? history : 0,
+          scroll_offset != 0 ? screen.scrollback_pushed_total : 0,
+          scroll_offset,
+          screen.cols,
+          screen.rows,
+          screen.alternate_active,
+          context};
+  const bool same = key_ && *key_ == key;
+  if (!same) {
+    key_ = std::move(key);
+    rows_.assign(screen.rows, Row{});
   }
+  // Rows that scrolled keep their spans: found by the grid row they show.
+  std::vector<Row> previous = std::move(rows_);
+  rows_.assign(screen.rows, Row{});
+  std::vector<std::int32_t> by_storage;
+  for (std::size_t r = 0; r < previous.size(); ++r) {
+    if (!previous[r].valid || previous[r].storage == kOffGrid) continue;
+    if (by_storage.size() <= previous[r].storage) by_storage.resize(previous[r].storage + 1, -1);
+    by_storage[previous[r].storage] = static_cast<std::int32_t>(r);
+  }
+  std::vector<cell_frame::LinkSpan> links;
+  for (std::uint16_t r = 0; r < screen.rows; ++r) {
+    const std::uint64_t line = visible_line(screen, scroll_offset, r);
+    const bool on_grid = line >= history && line - history < grid.rows;
+    const std::uint32_t storage = on_grid ? grid.row_map[line - history] : kOffGrid;
+    Row& row = rows_[r];
+    row.storage = storage;
+    row.valid = true;
+    const bool cells_unchanged = !on_grid || !grid.damage.changed_since(storage, seen_clock_);
+    const std::int32_t from = !same || !cells_unchanged ? -1
+                              : on_grid ? (storage < by_storage.size() ? by_storage[storage] : -1)
+                                        : (previous[r].valid ? r : -1);
+    if (from >= 0) {
+      row.spans = std::move(previous[from].spans);
+      for (cell_frame::LinkSpan& span : row.spans) span.row = r;
+      previous[from].valid = false;
+    } else {
+      row_links(screen, scroll_offset, context, r, row.spans);
+    }
+    links.insert(links.end(), row.spans.begin(), row.spans.end());
+  }
+  seen_clock_ = grid.damage.clock();
   return links;
 }
 

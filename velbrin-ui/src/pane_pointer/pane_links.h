@@ -26,4 +26,36 @@ std::optional<TerminalLink> link_at_cell(const std::optional<pathlink::LinkConte
 std::vector<cell_frame::LinkSpan> visible_links(const vt::TerminalScreen& screen, std::uint32_t scroll_offset,
                                                 const pathlink::LinkContext& context);
 
+// visible_links, scanning again only the rows whose cells changed (the grid's damage stamps) or
+// that now show another row. A row's underlines depend on its cells, the links they refer to
+// (kept while referred to), the width and the context only: resolving is text arithmetic.
+class VisibleLinkCache {
+ public:
+  std::vector<cell_frame::LinkSpan> visible_links(const vt::TerminalScreen& screen,
+                                                  std::uint32_t scroll_offset,
+                                                  const pathlink::LinkContext& context);
+
+ private:
+  static constexpr std::uint32_t kOffGrid = 0xFFFFFFFFu;
+  struct Key {
+    std::uint64_t screen = 0;
+    std::uint64_t history_rows = 0;  // only while the view is scrolled back
+    std::uint64_t history_pushed = 0;
+    std::uint32_t scroll_offset = 0;
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
+    bool alternate = false;
+    pathlink::LinkContext context;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Row {
+    std::uint32_t storage = kOffGrid;
+    std::vector<cell_frame::LinkSpan> spans;
+    bool valid = false;
+  };
+  std::optional<Key> key_;
+  std::vector<Row> rows_;
+  std::uint64_t seen_clock_ = 0;
+};
+
 }  // namespace velbrin::pane_pointer

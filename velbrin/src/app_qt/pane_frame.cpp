@@ -1,7 +1,10 @@
 #include "app_qt/pane_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <variant>
 
 #include "atlas/atlas_growth.h"
 #include "cell_frame/cell_instances.h"
@@ -17,9 +20,18 @@ std::uint32_t whole_pixels(float length) {
 }
 
 struct BuiltCells {
-  std::vector<cell::Quad> quads;
+  cell::FrameRows rows;
   bool atlas_full = false;
 };
+
+// Kept rows hold places in the atlas: a different raster, or an atlas that was replaced or
+// cleared since, invalidates them.
+void forget_moved_glyphs(PaneFrameMemory& memory, const std::shared_ptr<raster::FontRaster>& raster) {
+  if (memory.raster.lock() != raster ||
+      std::holds_alternative<atlas::Whole>(raster->atlas.atlas_updates_since(memory.atlas_version))) {
+    memory.cells.forget();
+  }
+}
 
 // The current match as the cell builder marks it: none without a current index in range.
 std::optional<std::uint32_t> current_match_id(const pane_state::FindState& find) {
@@ -35,7 +47,8 @@ std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster) {
   return CellPixels{whole_pixels(metrics.cell_width), whole_pixels(metrics.cell_height)};
 }
 
-std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source) {
+std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
+                                                       PaneFrameMemory* memory) {
   if (!source.raster) return std::nullopt;  // no font yet: nothing to draw with
   std::unique_lock<std::mutex> view_lock;
   if (source.view) view_lock = std::unique_lock(source.view->lock);
@@ -45,9 +58,11 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
       source.view ? pane_state::pane_draw_view(*source.view, screen, std::chrono::steady_clock::now())
                   : pane_state::PaneDrawView{};
   if (view_lock.owns_lock()) view_lock.unlock();
-  const std::vector<cell_frame::LinkSpan> links =
-      source.link_context ? pane_pointer::visible_links(screen, view.scroll_offset, *source.link_context)
-                          : std::vector<cell_frame::LinkSpan>{};
+  std::vector<cell_frame::LinkSpan> links;
+  if (source.link_context) {
+    links = memory ? memory->links.visible_links(screen, view.scroll_offset, *source.link_context)
+                   : pane_pointer::visible_links(screen, view.scroll_offset, *source.link_context);
+  }
 
   raster::FontRaster& raster = *source.raster;
   std::lock_guard raster_lock(raster.mutex);
@@ -69,18 +84,31 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                          .cursor_shown = source.focused && !source.cursor_blinked_out,
                                          .cursor_row = grid.row,
                                          .cursor_column = grid.col};
+  cell_frame::CellFrameCache fresh;
+  cell_frame::CellFrameCache& cache = memory ? memory->cells : fresh;
+  if (memory) forget_moved_glyphs(*memory, source.raster);
+  bool first_build = true;
   BuiltCells built = atlas::build_with_atlas_room(raster.atlas, [&] {
     // A fresh lookup per build: the atlas it stores into may have been replaced.
     cell_frame::FrameGlyphLookup lookup(*raster.resolver, raster.atlas, raster.resolver->pixel_size(),
                                         static_cast<float>(cell->width), static_cast<float>(cell->height));
+    if (!std::exchange(first_build, false)) cache.forget();
     BuiltCells cells;
-    cells.quads = cell_frame::build_cell_instances(input, lookup.as_function());
+    cells.rows = cell_frame::build_cell_rows(input, lookup.as_function(), cache);
     cells.atlas_full = lookup.atlas_full();
     return cells;
   });
+  if (memory) {
+    memory->raster = source.raster;
+    memory->atlas_version = raster.atlas.version();
+  }
 
   gpu::TerminalPrimitive frame;
-  frame.quads = std::move(built.quads);
+  if (memory) {
+    frame.rows = std::move(built.rows);
+  } else {
+    cell::flatten_rows_into(built.rows, frame.quads);
+  }
   frame.row_count = screen.rows;
   const cell_frame::Rgba background = cell_frame::resolve_terminal_color(source.theme, vt::Color{}, false);
   frame.background = {background[0], background[1], background[2], background[3]};
@@ -93,9 +121,13 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
 }
 
 bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b) {
+  // A row rebuilt with the same quads (the cursor row is rebuilt every frame) draws the same.
+  const auto same_row = [](const auto& x, const auto& y) {
+    return x == y || (x && y && (x->version == y->version || x->layers == y->layers));
+  };
   return a.raster == b.raster && a.atlas_version == b.atlas_version && a.widget_id == b.widget_id &&
          a.background == b.background && a.uniforms == b.uniforms && a.row_count == b.row_count &&
-         a.row_height == b.row_height && a.quads == b.quads;
+         a.row_height == b.row_height && a.quads == b.quads && std::ranges::equal(a.rows, b.rows, same_row);
 }
 
 }  // namespace velbrin::app_qt

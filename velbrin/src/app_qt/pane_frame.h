@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "cell_frame/frame_cache.h"
 #include "gpu/terminal_pipeline.h"
+#include "pane_pointer/pane_links.h"
 #include "pane_state/pane_view_state.h"
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
@@ -37,12 +39,23 @@ struct CellPixels {
 };
 std::optional<CellPixels> pane_cell_pixels(const raster::FontRaster& raster);
 
-// None when the raster has no font to draw with. Takes the view state's lock, the screen's and
-// then the raster's; a full glyph atlas is grown and the frame built again.
-std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source);
+// What one painter keeps of a pane's frames between builds, so that a frame rebuilds only the
+// rows that changed.
+struct PaneFrameMemory {
+  cell_frame::CellFrameCache cells;
+  pane_pointer::VisibleLinkCache links;
+  std::weak_ptr<raster::FontRaster> raster;  // the raster the kept rows' glyphs are placed in
+  std::optional<std::uint64_t> atlas_version;
+};
 
-// True when the two frames draw the same picture: the same quads with the same glyph atlas,
-// uniforms and background.
+// None when the raster has no font to draw with. Takes the view state's lock, the screen's and
+// then the raster's; a full glyph atlas is grown and the frame built again. With `memory` the
+// frame comes by rows, rebuilding only the changed ones; without, as one list built afresh.
+std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& source,
+                                                       PaneFrameMemory* memory = nullptr);
+
+// True when the two frames draw the same picture: the same quads (or rows of quads) with the same
+// glyph atlas, uniforms and background.
 bool same_picture(const gpu::TerminalPrimitive& a, const gpu::TerminalPrimitive& b);
 
 }  // namespace velbrin::app_qt

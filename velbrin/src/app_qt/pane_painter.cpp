@@ -5,7 +5,7 @@
 namespace velbrin::app_qt {
 
 bool PanePainter::paint(const PaneFrameSource& source, const gpu::RenderTarget& target) {
-  const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source);
+  const std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &memory_);
   return frame && paint(*frame, target);
 }
 

@@ -20,6 +20,7 @@ class PanePainter {
 
  private:
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;
+  PaneFrameMemory memory_;
   bool pipeline_refused_ = false;
 };
 

@@ -72,11 +72,11 @@ bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
   return frame.raster->atlas.version() == frame.atlas_version;
 }
 
-std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() const {
+std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
   std::optional<PaneFrameSource> drawn = source();
   if (!drawn) return std::nullopt;
   drawn->cursor_blinked_out = blink_.dark();
-  return build_pane_frame(*drawn);
+  return build_pane_frame(*drawn, &frame_memory_);
 }
 
 void PaneSurface::refresh() {

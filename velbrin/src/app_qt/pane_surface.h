@@ -62,7 +62,7 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
-  std::optional<gpu::TerminalPrimitive> current_frame() const;
+  std::optional<gpu::TerminalPrimitive> current_frame();
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
@@ -74,6 +74,7 @@ class PaneSurface final : public QOpenGLWidget {
 
   pane_pointer::PaneInteraction interaction_;
   PanePainter painter_;
+  PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
   QTimer blink_timer_;
   std::vector<QPair<QRect, QColor>> washes_;
