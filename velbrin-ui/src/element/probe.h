@@ -23,7 +23,8 @@ namespace velbrin::element {
 template <class Msg>
 class Probe {
  public:
-  // The tree must outlive the probe.
+  // The tree must outlive the probe, so a temporary one is refused.
+  Probe(Element<Msg>&& root, Size viewport = {1280, 800}) = delete;
   explicit Probe(const Element<Msg>& root, Size viewport = {1280, 800}) : viewport_(viewport) {
     flatten_into(root, tree_);
     scroll_.assign(tree_.size(), Point{});

@@ -192,7 +192,8 @@ TEST(AgentBridgeDialogView, TheDialogIsDrawnInItsOwnWindowWhileShown) {
   app.agent_bridge_visible = true;
   EXPECT_EQ(open_dialog_layers(app, first), std::vector<DialogLayer>{});
   EXPECT_EQ(open_dialog_layers(app, second), std::vector<DialogLayer>{DialogLayer::AgentBridge});
-  Probe<app::AppMessage> probe(dialog_layer_view(app, second, DialogLayer::AgentBridge), {1000, 800});
+  const AppElement layer = dialog_layer_view(app, second, DialogLayer::AgentBridge);
+  Probe<app::AppMessage> probe(layer, {1000, 800});
   EXPECT_FALSE(probe.find_text("Agent Bridge").empty());
 }
 
