@@ -13,6 +13,7 @@
 #include "cell_frame/cell_instances.h"
 #include "cell_frame/frame_cache.h"
 #include "cell_frame/glyph_lookup.h"
+#include "cell_frame/scroll_records.h"
 #include "gpu/retained_surface.h"
 #include "pane_pointer/pane_links.h"
 #include "raster/rasterizer.h"
@@ -68,7 +69,7 @@ class FrameChain {
   bool usable() const { return resolver_ != nullptr; }
   void feed(const std::string& output) { parser_.advance(output); }
 
-  gpu::RetainedOutcome frame(bool from_damage) {
+  gpu::RetainedOutcome frame(bool from_damage, gpu::ScrollRetainedMode mode = gpu::ScrollRetainedMode::Auto) {
     const vt::TerminalScreen& screen = shared_->screen;
     const std::vector<cell_frame::LinkSpan> links =
         from_damage ? link_cache_.visible_links(screen, 0, link_context_)
@@ -91,15 +92,21 @@ class FrameChain {
     request.row_height = cell_height_;
     cell::FrameRows rows;
     std::vector<cell::Quad> quads;
+    cell_frame::FrameScrolls scrolls;
     if (from_damage) {
+      scrolls = cell_frame::frame_scrolls(screen, 0);
+      request.scrolls = scrolls.records;
+      request.first_scroll_sequence = scrolls.first_sequence;
+      request.last_scroll_sequence = scrolls.last_sequence;
+      request.scroll_valid = scrolls.valid;
+      request.screen = scrolls.screen;
       rows = cell_frame::build_cell_rows(input, lookup.as_function(), cache_);
       request.rows = &rows;
     } else {
       quads = cell_frame::build_cell_instances(input, lookup.as_function());
       request.quads = quads;
     }
-    const gpu::RetainedOutcome outcome =
-        gpu::prepare_retained_surface(entry_, gpu_, request, {8192, gpu::ScrollRetainedMode::Auto});
+    const gpu::RetainedOutcome outcome = gpu::prepare_retained_surface(entry_, gpu_, request, {8192, mode});
     // What the render step does: the surface now holds the picture.
     if (entry_.pending_update && entry_.retained_surface) entry_.retained_surface->content_valid = true;
     return outcome;
@@ -122,14 +129,15 @@ class FrameChain {
 
 // Before every timed frame: `rows_changed` rows of output (from row 35 on), or with `scroll` one
 // new line at the bottom that scrolls the screen up by a row.
-void run_chain(benchmark::State& state, bool from_damage, std::uint16_t rows_changed, bool scroll = false) {
+void run_chain(benchmark::State& state, bool from_damage, std::uint16_t rows_changed, bool scroll = false,
+               gpu::ScrollRetainedMode mode = gpu::ScrollRetainedMode::Auto) {
   FrameChain chain;
   if (!chain.usable()) {
     state.SkipWithError("no fonts");
     return;
   }
-  chain.frame(from_damage);
-  chain.frame(from_damage);
+  chain.frame(from_damage, mode);
+  chain.frame(from_damage, mode);
   std::uint32_t seed = 1;
   const std::uint64_t uploaded_before = chain.uploaded();
   for (auto _ : state) {
@@ -138,7 +146,7 @@ void run_chain(benchmark::State& state, bool from_damage, std::uint16_t rows_cha
     if (scroll) chain.feed("\x1b[" + std::to_string(kRows) + ";1H\n" + row_text(kRows - 1, seed));
     for (std::uint16_t i = 0; i < rows_changed; ++i) chain.feed(row_text((35 + i) % kRows, seed));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(chain.frame(from_damage));
+    benchmark::DoNotOptimize(chain.frame(from_damage, mode));
   }
   state.counters["uploaded_KB_per_frame"] = double(chain.uploaded() - uploaded_before) / 1e3 /
                                             double(std::max<std::int64_t>(state.iterations(), 1));
@@ -150,9 +158,14 @@ void BM_FrameOneRowChangedBuiltWhole(benchmark::State& state) { run_chain(state,
 void BM_FrameEveryCellChangedBuiltWhole(benchmark::State& state) { run_chain(state, false, kRows); }
 void BM_FrameScrolledOneLine(benchmark::State& state) { run_chain(state, true, 0, true); }
 void BM_FrameScrolledOneLineBuiltWhole(benchmark::State& state) { run_chain(state, false, 0, true); }
+// The same with the surface kept as a ring of rows whatever its size, so scrolled rows are moved.
+void BM_FrameScrolledOneLineRing(benchmark::State& state) {
+  run_chain(state, true, 0, true, gpu::ScrollRetainedMode::Always);
+}
 BENCHMARK(BM_FrameOneRowChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameScrolledOneLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameScrolledOneLineBuiltWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScrolledOneLineRing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryCellChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOneRowChangedBuiltWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryCellChangedBuiltWhole)->Unit(benchmark::kMicrosecond);

@@ -24,6 +24,10 @@ inline constexpr std::size_t kQuadLayers = 3;
 struct RowQuads {
   std::uint64_t version = 0;
   std::array<std::vector<Quad>, kQuadLayers> layers;
+  // When not zero, these quads are those of the row of version `moved_from` moved down by
+  // `moved_rows` rows (up when negative): a scrolled frame can keep what it drew of that row.
+  std::uint64_t moved_from = 0;
+  std::int32_t moved_rows = 0;
 
   std::size_t size() const { return layers[0].size() + layers[1].size() + layers[2].size(); }
 };

@@ -108,6 +108,7 @@ struct PaneGpuEntry {
   bool blit = false;
   RowLayout row_layout;
   std::vector<RowBandSpan> row_spans;  // per row of the last frame given by rows
+  std::vector<uint64_t> row_versions;  // the same rows' versions; empty after a frame as one list
   // Storage kept between frames so a frame allocates nothing when its shape is unchanged.
   Rows spare_rows;
   std::vector<Quad> scratch_quads;

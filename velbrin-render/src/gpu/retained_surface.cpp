@@ -88,6 +88,15 @@ std::optional<int32_t> scroll_delta(PaneGpuEntry& entry, const FrameRequest& r) 
   return usable;
 }
 
+// Moving the ring pays off on a large surface whose rows are mostly drawn and mostly kept.
+bool ring_scroll_worth_it(ScrollRetainedMode mode, uint32_t width, uint32_t height, uint64_t nonempty,
+                          uint64_t reused_nonempty, uint32_t row_count) {
+  if (mode == ScrollRetainedMode::Off) return false;
+  if (mode == ScrollRetainedMode::Always) return true;
+  return uint64_t{width} * height >= 4'000'000 && 2 * nonempty >= row_count &&
+         4 * reused_nonempty >= 3 * nonempty;
+}
+
 enum class Change { None, Partial, Full };
 
 // The bands of a pane: rows of `row_height` logical pixels down to the pane's logical height.
@@ -164,12 +173,14 @@ void widen(RowBandSpan& span, const std::pair<uint64_t, uint64_t>& bands) {
   }
 }
 
-RowBandSpan band_span_of(const std::shared_ptr<const cell::RowQuads>& row, const BandGrid& grid) {
+// `near`: the band the row's quads mostly lie in.
+RowBandSpan band_span_of(const std::shared_ptr<const cell::RowQuads>& row, const BandGrid& grid,
+                         uint64_t near) {
   RowBandSpan span;
   if (!row) return span;
   for (const auto& layer : row->layers) {
     for (const Quad& q : layer) {
-      if (const auto bands = grid.bands_of(q)) widen(span, *bands);
+      if (const auto bands = grid.bands_near(q, near)) widen(span, *bands);
     }
   }
   return span;
@@ -264,9 +275,33 @@ void queue_surface_update(PaneGpuEntry& entry, const FrameRequest& r, const Pane
 
 uint64_t version_of(const std::shared_ptr<const cell::RowQuads>& row) { return row ? row->version : 0; }
 
+// The flagged bands of entry.previous_rows drawn at their places in the surface's ring; none when
+// a flagged band lies outside the ring or reaches past it.
+std::optional<RedrawList> ring_redraw_list(const PaneGpuEntry& entry, const FrameRequest& r,
+                                           std::span<const uint8_t> redraw, const BandGrid& grid) {
+  const RetainedSurface& surface = *entry.retained_surface;
+  const Rows& bands = entry.previous_rows;
+  const uint32_t n = surface.ring_rows;
+  if (r.uniforms.gamma_params[1] != 1.0f || n == 0 || grid.count < n || bands.size() < n ||
+      redraw.size() < grid.count) {
+    return std::nullopt;
+  }
+  for (uint64_t b = 0; b < grid.count; ++b) {
+    if (!redraw[b]) continue;
+    if (b >= n) return std::nullopt;
+    for (const Quad& q : bands[b]) {
+      if (!quad_ends_within(q, surface.ring_height)) return std::nullopt;
+    }
+  }
+  const uint32_t logical_width = logical_size(r.physical_size, content_scale_of(r.uniforms))[0];
+  return build_row_redraw_list(bands, redraw, surface.ring_origin, n, r.row_height, logical_width,
+                               r.background);
+}
+
 // A frame by rows onto a valid, unscrolled surface: only the bands that rows with a new version
-// reach (before or now) are rebuilt and compared, and only those rows are uploaded. None when
-// the frame needs the general path.
+// reach (before or now) are rebuilt and compared, and only those rows are uploaded (on a surface
+// kept as a rotated ring, the changed bands at their ring places). None when the frame needs the
+// general path.
 std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpuBackend& backend,
                                                     const FrameRequest& r, const PaneDrawState& state,
                                                     std::array<uint32_t, 2> surface_size, bool scrolled) {
@@ -274,11 +309,10 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
   const RetainedSurface* surface = entry.retained_surface ? &*entry.retained_surface : nullptr;
   const float s = content_scale_of(r.uniforms);
   const BandGrid grid(r.physical_size, s, r.row_height);
-  const RowLayout& layout = entry.row_layout;
   if (scrolled || !surface || surface->size != surface_size || !surface->drawn_state ||
-      *surface->drawn_state != state || !surface->content_valid || surface->ring_origin != 0 ||
-      entry.last_prepared_state != state || !layout.written || layout.versions.size() != rows.size() ||
-      entry.row_spans.size() != rows.size() || entry.previous_rows.size() != grid.count) {
+      *surface->drawn_state != state || !surface->content_valid || entry.last_prepared_state != state ||
+      entry.row_versions.size() != rows.size() || entry.row_spans.size() != rows.size() ||
+      entry.previous_rows.size() != grid.count) {
     return std::nullopt;
   }
   std::vector<uint8_t> touched(grid.count, 0);
@@ -286,9 +320,10 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
     for (uint32_t b = span.first; !span.empty() && b <= span.last && b < grid.count; ++b) touched[b] = 1;
   };
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (version_of(rows[i]) == layout.versions[i]) continue;
+    if (version_of(rows[i]) == entry.row_versions[i]) continue;
+    entry.row_versions[i] = version_of(rows[i]);
     touch(entry.row_spans[i]);
-    entry.row_spans[i] = band_span_of(rows[i], grid);
+    entry.row_spans[i] = band_span_of(rows[i], grid, i);
     touch(entry.row_spans[i]);
   }
   std::vector<uint8_t> changed(grid.count, 0);
@@ -323,12 +358,142 @@ std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpu
     entry.blit = false;
     upload_frame(entry, backend, r, std::nullopt);
     outcome.kind = RetainedFrameKind::Direct;
-  } else {
+  } else if (surface->ring_origin == 0) {
     const std::array<uint32_t, 2> logical = logical_size(r.physical_size, s);
     upload_frame(entry, backend, r, background_quad(0, 0, logical[0], logical[1], r.background));
     queue_surface_update(entry, r, state, s, RowRingUpdate{std::move(changed), {}, {}, {}, 0, 1.0f, false});
     outcome.kind = RetainedFrameKind::Partial;
+  } else if (auto list = ring_redraw_list(entry, r, changed, grid)) {
+    // entry.previous_rows now holds this frame's bands.
+    upload_cell_instances(entry, backend, list->quads);
+    queue_surface_update(entry, r, state, s,
+                         RowRingUpdate{{}, std::move(list->segments), {}, {}, 0, 1.0f, false});
+    outcome.kind = RetainedFrameKind::Partial;
+  } else {
+    entry.retained_surface->content_valid = false;
+    entry.direct = true;
+    entry.blit = false;
+    upload_frame(entry, backend, r, std::nullopt);
+    outcome.kind = RetainedFrameKind::Direct;
   }
+  return outcome;
+}
+
+// How many rows reach each band, counting to two.
+std::vector<uint8_t> band_reach(std::span<const RowBandSpan> spans, uint64_t bands) {
+  std::vector<uint8_t> reach(bands, 0);
+  for (const RowBandSpan& span : spans) {
+    for (uint32_t b = span.first; !span.empty() && b <= span.last && b < bands; ++b) {
+      reach[b] = static_cast<uint8_t>(std::min(reach[b] + 1, 2));
+    }
+  }
+  return reach;
+}
+
+// A scrolled frame by rows onto a valid ring surface. A band is kept (moved with the ring) when
+// it was and is empty, or when it holds one row alone before and now and the builder says that
+// row now is the one before moved by the scroll; the other bands are rebuilt from their rows and
+// drawn. None when the frame needs the general path; nothing is changed then.
+std::optional<RetainedOutcome> prepare_scrolled_rows(PaneGpuEntry& entry, PaneGpuBackend& backend,
+                                                     const FrameRequest& r, const PaneDrawState& state,
+                                                     std::array<uint32_t, 2> surface_size, int32_t delta,
+                                                     ScrollRetainedMode mode) {
+  const cell::FrameRows& rows = *r.rows;
+  RetainedSurface* surface = entry.retained_surface ? &*entry.retained_surface : nullptr;
+  const float s = content_scale_of(r.uniforms);
+  const BandGrid grid(r.physical_size, s, r.row_height);
+  const uint32_t n = r.row_count;
+  const uint64_t grid_height = uint64_t{n} * r.row_height;
+  if (!surface || surface->size != surface_size || !surface->drawn_state || *surface->drawn_state != state ||
+      !surface->content_valid || entry.last_prepared_state != state || r.uniforms.gamma_params[1] != 1.0f ||
+      n == 0 || rows.size() < n || std::llabs(int64_t{delta}) >= int64_t{n} || surface->ring_rows != n ||
+      surface->ring_height != grid_height || grid.count < n || entry.row_versions.size() != rows.size() ||
+      entry.row_spans.size() != rows.size() || entry.previous_rows.size() != grid.count) {
+    return std::nullopt;
+  }
+  std::vector<RowBandSpan> spans(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    spans[i] =
+        version_of(rows[i]) == entry.row_versions[i] ? entry.row_spans[i] : band_span_of(rows[i], grid, i);
+    if (!spans[i].empty() && spans[i].last >= n) return std::nullopt;  // drawn outside the ring
+  }
+  for (uint64_t b = n; b < grid.count; ++b) {
+    if (!entry.previous_rows[b].empty()) return std::nullopt;
+  }
+  const std::vector<uint8_t> now = band_reach(spans, grid.count);
+  const std::vector<uint8_t> before = band_reach(entry.row_spans, grid.count);
+  const auto alone = [](const std::vector<RowBandSpan>& of, uint32_t row) {
+    return of[row].first == row && of[row].last == row;
+  };
+  std::vector<uint8_t> redraw(grid.count, 1);
+  uint64_t nonempty = 0, reused = 0, reused_nonempty = 0;
+  for (uint32_t j = 0; j < n; ++j) {
+    nonempty += (now[j] != 0 || !entry.previous_rows[j].empty()) ? 1 : 0;
+    const int64_t source = int64_t{j} - delta;
+    if (source < 0 || source >= int64_t{n}) continue;
+    const auto from = static_cast<uint32_t>(source);
+    const bool both_empty = now[j] == 0 && before[from] == 0;
+    const bool moved = now[j] == 1 && before[from] == 1 && alone(spans, j) && alone(entry.row_spans, from) &&
+                       rows[j] && rows[j]->moved_from == entry.row_versions[from] &&
+                       rows[j]->moved_from != 0 && rows[j]->moved_rows == delta;
+    if (!both_empty && !moved) continue;
+    redraw[j] = 0;
+    ++reused;
+    reused_nonempty += now[j] != 0 ? 1 : 0;
+  }
+  if (!ring_scroll_worth_it(mode, surface_size[0], surface_size[1], nonempty, reused_nonempty, n)) {
+    return std::nullopt;
+  }
+  // This frame's bands for the rows drawn afresh; the kept ones are the last frame's moved.
+  Rows& fresh = entry.spare_rows;
+  fresh.resize(grid.count);
+  for (uint32_t b = 0; b < grid.count; ++b) {
+    if (redraw[b]) {
+      fill_band(fresh[b], rows, spans, grid, b);
+    } else {
+      fresh[b].clear();
+    }
+  }
+  const int64_t ring = n;
+  const auto origin = static_cast<uint32_t>((((int64_t{surface->ring_origin} - delta) % ring) + ring) % ring);
+  const uint32_t logical_width = logical_size(r.physical_size, s)[0];
+  std::optional<RedrawList> list =
+      build_row_redraw_list(fresh, redraw, origin, n, r.row_height, logical_width, r.background);
+  if (!list) return std::nullopt;
+
+  Rows& bands = entry.previous_rows;
+  const auto steps = static_cast<uint32_t>(std::llabs(int64_t{delta}));
+  if (delta < 0) {
+    std::rotate(bands.begin(), bands.begin() + steps, bands.begin() + n);
+  } else {
+    std::rotate(bands.begin(), bands.begin() + (n - steps), bands.begin() + n);
+  }
+  const auto shift = static_cast<int32_t>(int64_t{delta} * r.row_height);
+  for (uint32_t b = 0; b < grid.count; ++b) {
+    if (redraw[b]) {
+      bands[b].swap(fresh[b]);
+      continue;
+    }
+    for (Quad& q : bands[b]) q.position[1] += shift;
+  }
+  entry.row_spans = std::move(spans);
+  for (size_t i = 0; i < rows.size(); ++i) entry.row_versions[i] = version_of(rows[i]);
+
+  if (surface->ring_origin != origin) {
+    surface->ring_origin = origin;
+    const uint64_t z = std::min<uint64_t>(uint64_t{origin} * r.row_height, kU32Max);
+    write_ratio(backend, *surface, static_cast<float>(z), static_cast<float>(surface->ring_height));
+  }
+  update_cell_uniforms(entry, backend, r.uniforms);
+  upload_cell_instances(entry, backend, list->quads);
+  const auto redrawn = static_cast<uint32_t>(list->segments.size());
+  queue_surface_update(entry, r, state, s,
+                       RowRingUpdate{{}, std::move(list->segments), {}, {}, 0, 1.0f, false});
+  RetainedOutcome outcome;
+  outcome.kind = RetainedFrameKind::UpdateScroll;
+  outcome.surface_size = surface_size;
+  outcome.dirty_rows = redrawn;
+  outcome.reused_rows = static_cast<uint32_t>(reused);
   return outcome;
 }
 
@@ -392,17 +557,17 @@ std::optional<ScrollReusePlan> plan_scroll_reuse(const Rows& previous, const Row
 std::optional<ScrollReusePlan> accept_scroll_plan(ScrollReusePlan plan, ScrollRetainedMode mode,
                                                   uint32_t width, uint32_t height, const Rows& previous,
                                                   const Rows& current, uint32_t row_count) {
-  if (mode == ScrollRetainedMode::Off) return std::nullopt;
-  if (mode == ScrollRetainedMode::Always) return plan;
-  if (uint64_t{width} * height < 4'000'000) return std::nullopt;
+  if (mode != ScrollRetainedMode::Auto)
+    return ring_scroll_worth_it(mode, width, height, 0, 0, row_count) ? std::optional(std::move(plan))
+                                                                      : std::nullopt;
   uint64_t nonempty = 0;
   for (uint32_t i = 0; i < row_count; ++i) {
     const bool before = i < previous.size() && !previous[i].empty();
     const bool now = i < current.size() && !current[i].empty();
     nonempty += (before || now) ? 1 : 0;
   }
-  if (2 * nonempty < row_count) return std::nullopt;
-  if (4 * uint64_t{plan.reused_nonempty_rows} < 3 * nonempty) return std::nullopt;
+  if (!ring_scroll_worth_it(mode, width, height, nonempty, plan.reused_nonempty_rows, row_count))
+    return std::nullopt;
   return plan;
 }
 
@@ -454,6 +619,7 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   if (!eligible) {
     drop_retained_surface(entry, backend);
     entry.previous_rows.clear();
+    entry.row_versions.clear();
     entry.last_prepared_state.reset();
     entry.direct = entry.blit = false;
     update_cell_uniforms(entry, backend, r.uniforms);
@@ -464,6 +630,11 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   if (r.rows) {
     if (auto changed_rows = prepare_changed_rows(entry, backend, r, state, surface_size, delta.has_value()))
       return *changed_rows;
+    if (delta) {
+      if (auto scrolled =
+              prepare_scrolled_rows(entry, backend, r, state, surface_size, *delta, settings.scroll_mode))
+        return *scrolled;
+    }
   }
 
   const float s = content_scale_of(r.uniforms);
@@ -638,6 +809,10 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
   entry.spare_rows = std::move(entry.previous_rows);
   entry.previous_rows = std::move(rows);
   entry.last_prepared_state = state;
+  entry.row_versions.clear();
+  if (r.rows) {
+    for (const auto& row : *r.rows) entry.row_versions.push_back(version_of(row));
+  }
   return outcome;
 }
 

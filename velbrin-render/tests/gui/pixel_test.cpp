@@ -249,9 +249,10 @@ TEST_P(PixelTest, RetainedSurfaceKeepsPartialAndScrollsAsRing) {
   expect_matches_reference(edited, edited_image, W, H, {0, 0, 0, 0});
 }
 
-// The frame's quads by row, in layers by kind; a row equal to the one in `before` keeps it.
-gpu::TerminalPrimitive by_rows(gpu::TerminalPrimitive frame, const cell::FrameRows& before,
-                               uint64_t& version) {
+// The frame's quads by row, in layers by kind; a row equal to the one in `before` keeps it, and
+// a row equal to the one `moved` rows above it in `before` moved down says so.
+gpu::TerminalPrimitive by_rows(gpu::TerminalPrimitive frame, const cell::FrameRows& before, uint64_t& version,
+                               int32_t moved = 0) {
   const uint32_t rows = frame.row_count;
   std::vector<cell::RowQuads> built(rows + 1);
   for (const cell::Quad& q : frame.quads) {
@@ -267,6 +268,16 @@ gpu::TerminalPrimitive by_rows(gpu::TerminalPrimitive frame, const cell::FrameRo
     if (i < before.size() && before[i]->layers == built[i].layers) {
       frame.rows.push_back(before[i]);
       continue;
+    }
+    const int64_t source = int64_t{i} - moved;
+    if (moved != 0 && source >= 0 && source < int64_t{rows}) {
+      auto shifted = before[source]->layers;
+      for (auto& layer : shifted)
+        for (cell::Quad& q : layer) q.position[1] += moved * static_cast<int32_t>(frame.row_height);
+      if (shifted == built[i].layers) {
+        built[i].moved_from = before[source]->version;
+        built[i].moved_rows = moved;
+      }
     }
     built[i].version = version++;
     frame.rows.push_back(std::make_shared<const cell::RowQuads>(std::move(built[i])));
@@ -313,6 +324,67 @@ TEST_P(PixelTest, FrameByRowsRedrawsOnlyChangedRowsAndMatchesItsCells) {
   target.clear({1, 0, 1, 1});
   EXPECT_EQ(render(frame, target), image) << "an unchanged frame blits the same picture";
   EXPECT_EQ(pipeline_->last_kind(6), RetainedFrameKind::Keep);
+}
+
+TEST_P(PixelTest, FrameByRowsScrolledWithRecordsMovesTheRingAndMatchesItsCells) {
+  TestScreen s(6, 10);
+  for (uint32_t r = 0; r < 6; ++r) s.write(r, 0, std::u32string(1, U'a' + r) + U" line", kFg, kBg);
+  s.write(2, 7, U"bg", kFg, kBlue);
+  s.cursor.reset();
+  const uint32_t W = 10 * geometry_.width, H = 6 * geometry_.height;
+  OffscreenTarget target(W, H);
+  uint64_t version = 1;
+  const auto frame_of = [&](const TestScreen& screen, const cell::FrameRows& before, int32_t moved,
+                            std::vector<gpu::ScrollRecord> scrolls, uint64_t last) {
+    auto frame = by_rows(build_frame(screen, *raster_, 8), before, version, moved);
+    frame.scrolls = std::move(scrolls);
+    frame.first_scroll_sequence = 10;
+    frame.last_scroll_sequence = last;
+    frame.scroll_valid = 1;
+    return frame;
+  };
+  auto frame = frame_of(s, {}, 0, {}, 10);
+  auto image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(8), RetainedFrameKind::Rebuild);
+
+  // Up by two rows: three moved rows stay where the ring holds them; two new ones and one moved
+  // and then written over are drawn.
+  TestScreen up(6, 10);
+  for (uint32_t r = 0; r < 6; ++r)
+    for (uint32_t c = 0; c < 10; ++c) up.at(r, c) = r + 2 < 6 ? s.at(r + 2, c) : TestCell{U' ', kFg, kBg};
+  up.write(4, 0, U"new 1", kGreen, kBg);
+  up.write(5, 0, U"new 2", kRed, kBlue);
+  up.write(1, 1, U"Z", kRed, kBg);
+  std::vector<gpu::ScrollRecord> records{{11, 0, 6, -2, 0}};
+  frame = frame_of(up, frame.rows, -2, records, 11);
+  image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(8), RetainedFrameKind::UpdateScroll);
+  const auto* pane = pipeline_->pane(8);
+  ASSERT_TRUE(pane && pane->retained_surface);
+  EXPECT_EQ(pane->retained_surface->ring_origin, 2u);
+  expect_matches_reference(flattened(frame), image, W, H, {0, 0, 0, 0});
+
+  // One changed row on the turned ring is drawn at its place there.
+  up.write(1, 0, U"edit", kBlue, kBg);
+  frame = frame_of(up, frame.rows, 0, records, 11);
+  image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(8), RetainedFrameKind::Partial);
+  expect_matches_reference(flattened(frame), image, W, H, {0, 0, 0, 0});
+
+  // Down by one row, with the record before it still in the log.
+  TestScreen down(6, 10);
+  for (uint32_t r = 0; r < 6; ++r)
+    for (uint32_t c = 0; c < 10; ++c) down.at(r, c) = r == 0 ? TestCell{U' ', kFg, kBg} : up.at(r - 1, c);
+  down.write(0, 0, U"top", kOrange, kBg);
+  records.push_back({12, 0, 6, 1, 0});
+  frame = frame_of(down, frame.rows, 1, records, 12);
+  image = render(frame, target);
+  EXPECT_EQ(pipeline_->last_kind(8), RetainedFrameKind::UpdateScroll);
+  EXPECT_EQ(pane->retained_surface->ring_origin, 1u);
+  expect_matches_reference(flattened(frame), image, W, H, {0, 0, 0, 0});
+  target.clear({1, 0, 1, 1});
+  EXPECT_EQ(render(frame, target), image) << "an unchanged frame blits the same picture";
+  EXPECT_EQ(pipeline_->last_kind(8), RetainedFrameKind::Keep);
 }
 
 TEST_P(PixelTest, TranslucentBackgroundIsDrawnDirectly) {

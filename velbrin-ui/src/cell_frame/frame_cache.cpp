@@ -78,6 +78,8 @@ bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32
       quad.position[1] = static_cast<std::int32_t>(y);
     }
   }
+  moved_.moved_from = previous_rows_[from]->version;
+  moved_.moved_rows = static_cast<std::int32_t>(row) - from;
   store_row(row, line, storage, links, moved_);
   return true;
 }

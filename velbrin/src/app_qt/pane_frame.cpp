@@ -9,6 +9,7 @@
 #include "atlas/atlas_growth.h"
 #include "cell_frame/cell_instances.h"
 #include "cell_frame/glyph_lookup.h"
+#include "cell_frame/scroll_records.h"
 #include "pane_pointer/pane_links.h"
 #include "pane_state/pane_frame.h"
 
@@ -69,6 +70,7 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   const std::optional<CellPixels> cell = pane_cell_pixels(raster);
   if (!cell) return std::nullopt;
   const vt::ScreenGrid& grid = screen.active_grid();
+  cell_frame::FrameScrolls scrolls = cell_frame::frame_scrolls(screen, view.scroll_offset);
   const std::optional<std::uint32_t> current_match = view.find ? current_match_id(*view.find) : std::nullopt;
   const cell_frame::CellFrameInput input{.has_current_match = current_match.has_value(),
                                          .current_match_id = current_match.value_or(0),
@@ -110,6 +112,11 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
     cell::flatten_rows_into(built.rows, frame.quads);
   }
   frame.row_count = screen.rows;
+  frame.scrolls = std::move(scrolls.records);
+  frame.first_scroll_sequence = scrolls.first_sequence;
+  frame.last_scroll_sequence = scrolls.last_sequence;
+  frame.scroll_valid = scrolls.valid;
+  frame.screen = scrolls.screen;
   const cell_frame::Rgba background = cell_frame::resolve_terminal_color(source.theme, vt::Color{}, false);
   frame.background = {background[0], background[1], background[2], background[3]};
   frame.widget_id = source.widget_id;

@@ -136,5 +136,50 @@ TEST(PaneFrame, TheViewStateAddsCompositionAndHidesTheCursorWhenScrolledBack) {
   EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 0u) << "a blinking cursor in its dark phase";
 }
 
+TEST(PaneFrame, ScrolledOutputGivesTheScreensScrollsAndTheRowsItMoved) {
+  Pane pane;
+  session::process_terminal_output(*pane.terminal, std::string_view("1\r\n2\r\n3\r\n4"));
+  auto view = std::make_shared<pane_state::PaneViewState>();
+  const PaneFrameSource source{
+      pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true, view};
+  PaneFrameMemory memory;
+  const auto before = build_pane_frame(source, &memory);
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->scrolls.empty());
+  EXPECT_EQ(before->scroll_valid, 1);
+
+  session::process_terminal_output(*pane.terminal, std::string_view("\r\n5\r\n6"));
+  const auto scrolled = build_pane_frame(source, &memory);
+  ASSERT_TRUE(scrolled);
+  ASSERT_EQ(scrolled->scrolls.size(), 2u);
+  EXPECT_EQ(scrolled->last_scroll_sequence, before->last_scroll_sequence + 2);
+  EXPECT_EQ(scrolled->scrolls.back().sequence, scrolled->last_scroll_sequence);
+  for (const gpu::ScrollRecord& record : scrolled->scrolls) {
+    EXPECT_EQ(record.first_row, 0u);
+    EXPECT_EQ(record.rows, 4u) << "the whole screen";
+    EXPECT_EQ(record.delta, -1) << "up by one row";
+    EXPECT_EQ(record.screen, 0);
+  }
+  EXPECT_EQ(scrolled->scroll_valid, 1);
+  EXPECT_EQ(scrolled->screen, 0);
+  // "3" and "4" moved up two rows, taken from the last frame as they were drawn.
+  for (std::size_t row : {0u, 1u}) {
+    EXPECT_EQ(scrolled->rows[row]->moved_from, before->rows[row + 2]->version);
+    EXPECT_EQ(scrolled->rows[row]->moved_rows, -2);
+  }
+  EXPECT_EQ(scrolled->rows[3]->moved_from, 0u) << "a new line was drawn";
+  std::vector<cell::Quad> by_rows;
+  cell::flatten_rows_into(scrolled->rows, by_rows);
+  EXPECT_EQ(by_rows, build_pane_frame(source)->quads) << "the same as the frame built whole";
+
+  {
+    std::lock_guard lock(view->lock);
+    view->scroll_offset = 1;
+  }
+  const auto back = build_pane_frame(source, &memory);
+  EXPECT_EQ(back->scroll_valid, 0) << "a view scrolled back does not move with the output";
+  EXPECT_TRUE(back->scrolls.empty());
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
