@@ -69,18 +69,23 @@ bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32
   };
   if (!std::ranges::equal(before, links, same_columns)) return false;
   const std::int64_t shift = (std::int64_t{row} - from) * std::int64_t{cell_height};
+  // Built in place as the row kept, so that its quads are copied once.
+  auto moved = std::make_shared<cell::RowQuads>();
   for (std::size_t layer = 0; layer < cell::kQuadLayers; ++layer) {
-    moved_.layers[layer] = previous_rows_[from]->layers[layer];
-    for (cell::Quad& quad : moved_.layers[layer]) {
+    moved->layers[layer] = previous_rows_[from]->layers[layer];
+    for (cell::Quad& quad : moved->layers[layer]) {
       const std::int64_t y = std::int64_t{quad.position[1]} + shift;
       if (y < std::numeric_limits<std::int32_t>::min() || y > std::numeric_limits<std::int32_t>::max())
         return false;
       quad.position[1] = static_cast<std::int32_t>(y);
     }
   }
-  moved_.moved_from = previous_rows_[from]->version;
-  moved_.moved_rows = static_cast<std::int32_t>(row) - from;
-  store_row(row, line, storage, links, moved_);
+  moved->moved_from = previous_rows_[from]->version;
+  moved->moved_rows = static_cast<std::int32_t>(row) - from;
+  if (!keep_key_and_row(row, line, storage, links, *moved)) {
+    moved->version = next_version_++;
+    rows_[row] = std::move(moved);
+  }
   return true;
 }
 
@@ -96,18 +101,23 @@ bool CellFrameCache::row_matches(std::uint16_t row, std::uint32_t line, std::uin
          std::ranges::equal(key.links, links) && !selection_covers(line);
 }
 
-void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
-                               std::span<const LinkSpan> links, const cell::RowQuads& built) {
+bool CellFrameCache::keep_key_and_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
+                                      std::span<const LinkSpan> links, const cell::RowQuads& built) {
   RowKey& key = row_keys_[row];
   key.line = line;
   key.storage = storage;
   key.links.assign(links.begin(), links.end());
   key.valid = true;
-  std::shared_ptr<const cell::RowQuads>& slot = rows_[row];
-  if (slot && slot->layers == built.layers) return;
+  const std::shared_ptr<const cell::RowQuads>& slot = rows_[row];
+  return slot && slot->layers == built.layers;
+}
+
+void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
+                               std::span<const LinkSpan> links, const cell::RowQuads& built) {
+  if (keep_key_and_row(row, line, storage, links, built)) return;
   auto copy = std::make_shared<cell::RowQuads>(built);
   copy->version = next_version_++;
-  slot = std::move(copy);
+  rows_[row] = std::move(copy);
 }
 
 cell::FrameRows CellFrameCache::end_frame(std::uint64_t clock) {

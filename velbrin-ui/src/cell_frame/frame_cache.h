@@ -67,6 +67,9 @@ class CellFrameCache {
   };
 
   static FrameKey key_of(const CellFrameInput& input);
+  // Keys row `row` as showing `line`; true when its kept quads are those of `built`.
+  bool keep_key_and_row(std::uint16_t row, std::uint32_t line, std::uint32_t storage,
+                        std::span<const LinkSpan> links, const cell::RowQuads& built);
   bool selection_covers(std::uint32_t line) const;
 
   std::optional<FrameKey> key_;
@@ -78,7 +81,6 @@ class CellFrameCache {
   std::vector<RowKey> previous_keys_;
   cell::FrameRows previous_rows_;
   std::vector<std::int32_t> previous_by_storage_;
-  cell::RowQuads moved_;
   std::uint64_t seen_clock_ = 0;
   std::uint64_t next_version_ = 1;
 };
