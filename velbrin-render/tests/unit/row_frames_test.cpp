@@ -168,5 +168,118 @@ TEST(RowLayoutWrites, ARowOutgrowingItsRoomLaysTheBufferOutAgain) {
   EXPECT_EQ(gpu.written, shrunk->layers[0].size() + (room + 1) + shrunk->layers[2].size());
 }
 
+// The retained surface as its ring rows: what was drawn into each, relative to the row's top.
+struct RingModel {
+  std::vector<std::vector<Quad>> slots;
+
+  static std::vector<Quad> within(std::span<const Quad> quads, int64_t top) {
+    std::vector<Quad> inside;
+    for (Quad q : quads) {
+      if (q.size[1] == 0 || q == empty_quad()) continue;
+      if (int64_t{q.position[1]} >= top + kRowHeight || int64_t{q.position[1]} + q.size[1] <= top) continue;
+      q.position[1] = static_cast<int32_t>(q.position[1] - top);
+      inside.push_back(q);
+    }
+    return inside;
+  }
+  // What the render step draws into the surface for the pending update.
+  void apply(const PaneGpuEntry& entry) {
+    const RowRingUpdate& update = *entry.pending_update;
+    const std::span<const Quad> buffer(entry.instance_mirror.data(), entry.instance_count);
+    slots.resize(std::max<size_t>(slots.size(), update.dirty_rows.size()));
+    if (update.segments.empty()) {
+      // The whole buffer behind its leading quad (the surface background, or nothing).
+      for (size_t b = 0; b < update.dirty_rows.size(); ++b) {
+        if (update.dirty_rows[b]) slots[b] = within(buffer.subspan(1), int64_t{kRowHeight} * int64_t(b));
+      }
+      return;
+    }
+    for (const RowSegment& segment : update.segments) {
+      const uint32_t slot = segment.y / kRowHeight;
+      slots.resize(std::max<size_t>(slots.size(), slot + 1));
+      // Each segment starts with its row's background.
+      slots[slot] = within(buffer.subspan(segment.first + 1, segment.end - segment.first - 1), segment.y);
+    }
+  }
+};
+
+// A scrolled frame's row `i`: the row `delta` rows above it moved down (marked so), or new.
+std::shared_ptr<const cell::RowQuads> moved_row(const cell::RowQuads& from, int32_t delta, uint64_t version) {
+  auto moved = std::make_shared<cell::RowQuads>(from);
+  for (auto& layer : moved->layers)
+    for (Quad& q : layer) q.position[1] += delta * static_cast<int32_t>(kRowHeight);
+  moved->version = version;
+  moved->moved_from = from.version;
+  moved->moved_rows = delta;
+  return moved;
+}
+
+TEST(RowFrames, ScrolledFramesKeepTheRingPictureEqualToTheFrame) {
+  std::mt19937 random(5);
+  uint64_t version = 1;
+  cell::FrameRows rows;
+  for (uint32_t i = 0; i <= kRows; ++i) rows.push_back(random_row(random, i, version++));
+  Pane pane;
+  RingModel ring;
+  std::vector<ScrollRecord> records;
+  uint64_t sequence = 1;
+  int moved_frames = 0;
+  for (int frame = 0; frame < 800; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    const uint32_t pick = random() % 10;
+    // pick 8: a frame built but never prepared, so the next frame's moved rows name rows the
+    // renderer never held.
+    if (pick < 5 || pick == 8) {
+      const int32_t delta = std::array{-2, -1, -1, 1}[random() % 4];
+      cell::FrameRows next = rows;
+      for (uint32_t i = 0; i < kRows; ++i) {
+        const int64_t source = int64_t{i} - delta;
+        const bool keep = source >= 0 && source < kRows && random() % 5 != 0;
+        next[i] = keep ? moved_row(*rows[source], delta, version++) : random_row(random, i, version++);
+      }
+      if (random() % 2) next[kRows] = random_row(random, kRows, version++);
+      rows = std::move(next);
+      records.push_back(ScrollRecord{++sequence, 0, kRows, delta, 0});
+      if (records.size() > 3) records.erase(records.begin());
+      if (pick == 8) continue;
+    } else if (pick < 8) {
+      const uint32_t i = random() % (kRows + 1);
+      rows[i] = random_row(random, i, version++);
+    }
+    FrameRequest r = request(kRows * kRowHeight, 0.1f);
+    r.rows = &rows;
+    r.scrolls = records;
+    r.first_scroll_sequence = records.empty() ? sequence : records.front().sequence - 1;
+    r.last_scroll_sequence = sequence;
+    r.scroll_valid = 1;
+    const RetainedOutcome outcome =
+        prepare_retained_surface(pane.entry, pane.gpu, r, RetainedSettings{8192, ScrollRetainedMode::Always});
+    if (pane.entry.pending_update && pane.entry.retained_surface) {
+      pane.entry.retained_surface->content_valid = true;
+      ring.apply(pane.entry);
+    }
+    moved_frames += outcome.kind == RetainedFrameKind::UpdateScroll && outcome.reused_rows > 0 ? 1 : 0;
+    std::vector<Quad> list;
+    cell::flatten_rows_into(rows, list);
+    const Rows bands = build_row_bands(list, r.physical_size, 1.0f, kRowHeight);
+    // The bands kept for the next frame are this frame's.
+    ASSERT_EQ(pane.entry.previous_rows.size(), bands.size());
+    for (size_t b = 0; b < bands.size(); ++b) {
+      ASSERT_TRUE(pane.entry.previous_rows[b] == bands[b])
+          << "band " << b << " of " << bands.size() << " kept " << pane.entry.previous_rows[b].size()
+          << " quads, " << bands[b].size() << " in the frame; " << static_cast<int>(outcome.kind);
+    }
+    if (!pane.entry.blit) continue;  // drawn straight into the target
+    const RetainedSurface& surface = *pane.entry.retained_surface;
+    const uint32_t n = surface.ring_rows == 0 ? static_cast<uint32_t>(bands.size()) : surface.ring_rows;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t slot = (surface.ring_origin + i) % n;
+      ASSERT_LT(slot, ring.slots.size());
+      ASSERT_EQ(ring.slots[slot], RingModel::within(bands[i], int64_t{kRowHeight} * i)) << "row " << i;
+    }
+  }
+  EXPECT_GT(moved_frames, 50) << "scrolls moved the ring";
+}
+
 }  // namespace
 }  // namespace velbrin::gpu
