@@ -158,6 +158,10 @@ void BM_FrameOneRowChangedBuiltWhole(benchmark::State& state) { run_chain(state,
 void BM_FrameEveryCellChangedBuiltWhole(benchmark::State& state) { run_chain(state, false, kRows); }
 void BM_FrameScrolledOneLine(benchmark::State& state) { run_chain(state, true, 0, true); }
 void BM_FrameScrolledOneLineBuiltWhole(benchmark::State& state) { run_chain(state, false, 0, true); }
+// Without the ring (as on a small pane), the scrolled frame's rows are compared band by band.
+void BM_FrameScrolledOneLineNoRing(benchmark::State& state) {
+  run_chain(state, true, 0, true, gpu::ScrollRetainedMode::Off);
+}
 // The same with the surface kept as a ring of rows whatever its size, so scrolled rows are moved.
 void BM_FrameScrolledOneLineRing(benchmark::State& state) {
   run_chain(state, true, 0, true, gpu::ScrollRetainedMode::Always);
@@ -166,6 +170,7 @@ BENCHMARK(BM_FrameOneRowChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameScrolledOneLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameScrolledOneLineBuiltWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameScrolledOneLineRing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScrolledOneLineNoRing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryCellChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameOneRowChangedBuiltWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameEveryCellChangedBuiltWhole)->Unit(benchmark::kMicrosecond);

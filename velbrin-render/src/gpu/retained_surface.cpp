@@ -298,19 +298,19 @@ std::optional<RedrawList> ring_redraw_list(const PaneGpuEntry& entry, const Fram
                                r.background);
 }
 
-// A frame by rows onto a valid, unscrolled surface: only the bands that rows with a new version
+// A frame by rows onto a valid surface: only the bands that rows with a new version
 // reach (before or now) are rebuilt and compared, and only those rows are uploaded (on a surface
 // kept as a rotated ring, the changed bands at their ring places). None when the frame needs the
 // general path.
 std::optional<RetainedOutcome> prepare_changed_rows(PaneGpuEntry& entry, PaneGpuBackend& backend,
                                                     const FrameRequest& r, const PaneDrawState& state,
-                                                    std::array<uint32_t, 2> surface_size, bool scrolled) {
+                                                    std::array<uint32_t, 2> surface_size) {
   const cell::FrameRows& rows = *r.rows;
   const RetainedSurface* surface = entry.retained_surface ? &*entry.retained_surface : nullptr;
   const float s = content_scale_of(r.uniforms);
   const BandGrid grid(r.physical_size, s, r.row_height);
-  if (scrolled || !surface || surface->size != surface_size || !surface->drawn_state ||
-      *surface->drawn_state != state || !surface->content_valid || entry.last_prepared_state != state ||
+  if (!surface || surface->size != surface_size || !surface->drawn_state || *surface->drawn_state != state ||
+      !surface->content_valid || entry.last_prepared_state != state ||
       entry.row_versions.size() != rows.size() || entry.row_spans.size() != rows.size() ||
       entry.previous_rows.size() != grid.count) {
     return std::nullopt;
@@ -628,13 +628,14 @@ RetainedOutcome prepare_retained_surface(PaneGpuEntry& entry, PaneGpuBackend& ba
     return outcome;
   }
   if (r.rows) {
-    if (auto changed_rows = prepare_changed_rows(entry, backend, r, state, surface_size, delta.has_value()))
-      return *changed_rows;
     if (delta) {
       if (auto scrolled =
               prepare_scrolled_rows(entry, backend, r, state, surface_size, *delta, settings.scroll_mode))
         return *scrolled;
     }
+    // Also a scrolled frame the ring does not take: its bands are compared like any others.
+    if (auto changed_rows = prepare_changed_rows(entry, backend, r, state, surface_size))
+      return *changed_rows;
   }
 
   const float s = content_scale_of(r.uniforms);
