@@ -10,6 +10,7 @@
 #include "app/window_handlers.h"
 #include "handlers/run_session_opener.h"
 #include "handlers/session_host_requests.h"
+#include "handlers/session_reaping.h"
 #include "manager_storage/host_execution.h"
 #include "session_host/desktop_session_client.h"
 #include "session_host/session_host.h"
@@ -111,6 +112,25 @@ TEST(RunSessionOpener, TheAgentRunsInTheRunsFolderAsTheFocusedGroupsLastTab) {
   EXPECT_TRUE(testing_support::eventually([&] {
     return screen_text(session).find("stand-in agent in " + dir) != std::string::npos;
   })) << screen_text(session);
+}
+
+TEST(RunSessionOpener, AnExitedRunSessionIsHeldWithItsCodeWhileAShellIsReaped) {
+  test_support::ShellPane desk;
+  const dock::PaneId run_pane = desk.pane;
+  desk.app.run_sessions["m:run-1:launch-1"] = run_pane;
+  desk.send(app::OpenNewTab{});
+  const dock::PaneId shell_pane = actions::focused_pane_id(desk.app).value();
+  for (const dock::PaneId pane : {run_pane, shell_pane}) desk.app.panes.find(pane)->writer->write("exit 3\n");
+  ASSERT_TRUE(testing_support::eventually([&] {
+    return desk.app.panes.find(run_pane)->exited->load() && desk.app.panes.find(shell_pane)->exited->load();
+  }));
+
+  (void)reap_exited_sessions(desk.app);
+  (void)reap_exited_sessions(desk.app);
+  EXPECT_EQ(desk.app.panes.find(shell_pane), nullptr);
+  ASSERT_NE(desk.app.panes.find(run_pane), nullptr);
+  EXPECT_EQ(desk.app.panes.find(run_pane)->end_state, vt::SessionEndState(vt::SessionExited{3}));
+  EXPECT_EQ(actions::focused_pane_id(desk.app), run_pane) << "the run's tab stays";
 }
 
 // The application with a real session host, asked by the Manager side's client.
