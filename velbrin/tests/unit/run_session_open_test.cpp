@@ -12,6 +12,7 @@
 #include "handlers/session_host_requests.h"
 #include "handlers/session_reaping.h"
 #include "manager_storage/host_execution.h"
+#include "pane_table/session_close_record.h"
 #include "session_host/desktop_session_client.h"
 #include "session_host/session_host.h"
 
@@ -131,6 +132,21 @@ TEST(RunSessionOpener, AnExitedRunSessionIsHeldWithItsCodeWhileAShellIsReaped) {
   ASSERT_NE(desk.app.panes.find(run_pane), nullptr);
   EXPECT_EQ(desk.app.panes.find(run_pane)->end_state, vt::SessionEndState(vt::SessionExited{3}));
   EXPECT_EQ(actions::focused_pane_id(desk.app), run_pane) << "the run's tab stays";
+}
+
+TEST(RunSessionOpener, AClosedRunSessionsSlotReusedByAShellIsNotTheRunsPane) {
+  test_support::ShellPane desk;
+  desk.app.run_sessions["m:run-1:launch-1"] = desk.pane;
+  (void)pane_table::save_session_on_close(desk.app, desk.pane);
+  EXPECT_TRUE(desk.app.run_sessions.empty());
+
+  desk.send(app::OpenNewTab{});
+  const dock::PaneId reused = actions::focused_pane_id(desk.app).value();
+  ASSERT_EQ(reused, desk.pane) << "the freed slot is taken again";
+  desk.app.panes.find(reused)->writer->write("exit 0\n");
+  ASSERT_TRUE(testing_support::eventually([&] { return desk.app.panes.find(reused)->exited->load(); }));
+  (void)reap_exited_sessions(desk.app);
+  EXPECT_EQ(desk.app.panes.find(reused), nullptr) << "an ordinary shell is reaped";
 }
 
 // The application with a real session host, asked by the Manager side's client.
