@@ -70,6 +70,11 @@ struct Fixture {
 // Prepares a command run of the intent, as the interactive handler does.
 class CommandRunHandler final : public ExecutionIntentHandler {
  public:
+  // Only a Claude Code command run is started with its session chosen beforehand.
+  static std::optional<std::string> claude_session(ManagerAgentKind agent) {
+    if (agent != ManagerAgentKind::ClaudeCode) return std::nullopt;
+    return std::string(ledger_testing::kUuidA);
+  }
   StorageResult<PreparedIntent> commit_intent(ExecutionTransport, ManagerAgentKind agent, OpenManager& open,
                                               const projects::ProjectCatalog&, const FreshLocalIntent& intent,
                                               const std::filesystem::path&) const override {
@@ -87,7 +92,7 @@ class CommandRunHandler final : public ExecutionIntentHandler {
                        intent.task_id,
                        intent.task_revision,
                        LocationSnapshot{"local-location-1", 1, LocalHost{}, "/srv/app"},
-                       SessionSnapshot{agent, ref.launch_id, std::string(ledger_testing::kUuidA)},
+                       SessionSnapshot{agent, ref.launch_id, claude_session(agent)},
                        std::move(*input)};
     auto outcome = commit_fresh_intent(open, intent.expected_configuration_revision,
                                        DecisionRequest{intent.source_event,

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
 #include "agent_bridge/executor_mode.h"
 #include "agent_bridge/host_mcp_mode.h"
 #include "app_paths/app_paths.h"
@@ -9,6 +11,7 @@
 #include "base/log.h"
 #include "computer_use/computer_use_server.h"
 #include "manager_mcp/manager_mcp_mode.h"
+#include "manager_storage/receipt_collection_cli.h"
 
 namespace velbrin::cli {
 namespace {
@@ -37,8 +40,9 @@ int run_manager_mcp(const ManagerMcpArgs& args) {
 
 int run_mode_entry(const RunMode& mode) {
   if (const auto* manager = std::get_if<ManagerMcpArgs>(&mode)) return run_manager_mcp(*manager);
-  if (std::holds_alternative<ReceiptCollectionArgs>(mode))
-    return unavailable(kCollectionTag, "receipt collection");
+  if (const auto* collection = std::get_if<ReceiptCollectionArgs>(&mode))
+    return manager::run_receipt_collection_cli(collection->registry, collection->manager_id,
+                                               collection->run_id, std::cout, std::cerr);
   if (std::holds_alternative<AgentBridgeAttachMode>(mode)) return attach::run_agent_bridge_attach();
   if (const auto* executor = std::get_if<AgentBridgeExecutorArgs>(&mode))
     return agent_bridge::run_agent_bridge_executor(*executor);

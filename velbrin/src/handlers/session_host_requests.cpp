@@ -1,10 +1,12 @@
 #include "handlers/session_host_requests.h"
 
 #include <algorithm>
-#include <optional>
 
+#include "agent_launch/native_agent.h"
+#include "handlers/run_session_opener.h"
 #include "manager_storage/catalog_snapshot.h"
 #include "manager_storage/manager_loading.h"
+#include "manager_storage/native_command.h"
 #include "manager_storage/storage_error.h"
 
 namespace velbrin::handlers {
@@ -23,23 +25,39 @@ std::size_t live_run_sessions(const app::App& app) {
   }));
 }
 
-// The checks before a session opens, in order; the first failure's code.
-std::optional<std::string> refusal(const app::App& app, const app::SessionHostRequest& request) {
-  if (live_run_sessions(app) >= kRunSessionLimit) return "velbrin_session_capacity";
+// The checks before a session opens, in order: the run to open, or the first failure's code.
+expected<manager::Run, std::string> checked_run(const app::App& app, const app::SessionHostRequest& request) {
+  if (live_run_sessions(app) >= kRunSessionLimit) return fail(std::string("velbrin_session_capacity"));
   const auto manager = manager::open_manager(request.registry_root, request.manager_id);
-  if (!manager) return "session_registry_unavailable";
+  if (!manager) return fail(std::string("session_registry_unavailable"));
   const auto& runs = manager->ledger.runs;
   const auto run = runs.find(request.run.run_id);
-  if (run == runs.end()) return "session_run_missing";
+  if (run == runs.end()) return fail(std::string("session_run_missing"));
   if (run->second.task_revision != request.run.task_revision ||
       run->second.session.launch_id != request.run.launch_id)
-    return "session_run_scope_changed";
+    return fail(std::string("session_run_scope_changed"));
   const std::optional<std::filesystem::path> catalog =
       request.catalog_path ? request.catalog_path : app.project_catalog_path;
-  if (!catalog) return "session_catalog_unavailable";
+  if (!catalog) return fail(std::string("session_catalog_unavailable"));
   if (const auto read = manager::read_project_catalog(*catalog); !read)
-    return std::string(manager::kSetupErrorCodeNames[static_cast<std::size_t>(read.error())]);
-  return std::nullopt;
+    return fail(std::string(manager::kSetupErrorCodeNames[static_cast<std::size_t>(read.error())]));
+  return run->second;
+}
+
+// This desktop has no native task launcher: the run's failed start is recorded in its Manager, as
+// any host that cannot start a run's command does, and its text is the answer.
+std::string refuse_native_task(const app::SessionHostRequest& request) {
+  const std::string text(agent_launch::kOpenCodeNotIntegrated);
+  manager::record_command_launch_failure(request.registry_root, request.manager_id, request.run, text);
+  return text;
+}
+
+// Opens the run's session; its pane, or the answer's code.
+expected<dock::PaneId, std::string> open_run_session(app::App& app, const app::SessionHostRequest& request) {
+  auto run = checked_run(app, request);
+  if (!run) return fail(std::move(run.error()));
+  if (run->session.agent == manager::ManagerAgentKind::OpenCode) return fail(refuse_native_task(request));
+  return open_interactive_manager_session(app, *run);
 }
 
 }  // namespace
@@ -56,9 +74,13 @@ void handle_session_host_request(app::App& app, const app::SessionHostRequest& r
     session_host::send_session_host_response(reply, accepted(shown->second));
     return;
   }
-  std::optional<std::string> code = refusal(app, request);
-  session_host::send_session_host_response(
-      reply, refused(code ? std::move(*code) : std::string(kRunSessionOpenerMissing)));
+  auto pane = open_run_session(app, request);
+  if (!pane) {
+    session_host::send_session_host_response(reply, refused(std::move(pane.error())));
+    return;
+  }
+  app.run_sessions[run_session_key(request)] = *pane;
+  session_host::send_session_host_response(reply, accepted(*pane));
 }
 
 }  // namespace velbrin::handlers

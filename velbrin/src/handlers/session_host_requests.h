@@ -1,7 +1,8 @@
 #pragma once
 
 // The orchestrator session host's requests to show the session of one Manager run: the pane that
-// already shows the run, or a refusal with a short code. Every request is answered once.
+// already shows the run, a new pane running the run's agent, or a refusal with a short code.
+// Every request is answered once.
 
 #include <string>
 
@@ -12,10 +13,6 @@ namespace velbrin::handlers {
 
 // Manager run sessions live at once.
 inline constexpr std::size_t kRunSessionLimit = 8;
-
-// Opening a new run session needs the run's agent started in a pane, which this desktop does not
-// do yet; such requests are refused with this text once every check has passed.
-inline constexpr std::string_view kRunSessionOpenerMissing = "velbrin_run_session_unavailable";
 
 std::string run_session_key(const app::SessionHostRequest& request);
 

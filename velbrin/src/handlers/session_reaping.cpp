@@ -5,6 +5,7 @@
 
 #include "actions/dock_actions.h"
 #include "base/log.h"
+#include "handlers/session_refresh.h"
 #include "pane_table/session_close_record.h"
 #include "session/session_reader.h"
 
@@ -13,6 +14,29 @@ namespace {
 
 bool polled(const pane_table::PaneSession& pane) {
   return pane.child && !pane.exit_watch_armed && !pane.exited->load();
+}
+
+bool shows_manager_run(const app::App& app, dock::PaneId pane) {
+  return std::ranges::any_of(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
+}
+
+std::string optional_code_text(std::optional<int> code) {
+  return code ? "Some(" + std::to_string(*code) + ")" : "None";
+}
+
+// A Manager run's session stays on screen with its exit recorded; true the first time.
+bool hold_exited_session(app::App& app, dock::PaneId id) {
+  pane_table::PaneSession& pane = *app.panes.find(id);
+  if (pane.end_state) return false;
+  std::optional<int> code;
+  if (pane.child) {
+    if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
+  }
+  pane.end_state = vt::SessionExited{code};
+  log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
+                                 "] holding exited session " + std::to_string(id.value) +
+                                 " (code=" + optional_code_text(code) + ")");
+  return true;
 }
 
 bool detached_and_empty(const app::WindowState& window) {
@@ -40,8 +64,13 @@ void poll_child_exits(app::App& app) {
 
 app::Task reap_exited_sessions(app::App& app) {
   std::vector<app::WindowId> emptied;
+  bool held = false;
   for (const dock::PaneId id : app.panes.live_panes()) {
     if (!app.panes.find(id)->exited->load()) continue;
+    if (shows_manager_run(app, id)) {
+      held = hold_exited_session(app, id) || held;
+      continue;
+    }
     if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, id)) {
       actions::close_pane(app, place->window, place->group, place->index);
       const app::WindowState& window = app.window_states.at(place->window);
@@ -53,6 +82,7 @@ app::Task reap_exited_sessions(app::App& app) {
                                    "] reaping exited session " + std::to_string(id.value));
     pane_table::save_session_on_close(app, id);
   }
+  if (held && agent_dock_shown(app)) refresh_session_views(app);
   std::vector<app::Task> closes;
   for (const app::WindowId window : emptied) closes.push_back(app::action_task(app::CloseWindow{window}));
   return app::batch_tasks(std::move(closes));

@@ -1,5 +1,7 @@
 #include "pane_table/pane_table.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace velbrin::pane_table {
@@ -14,6 +16,10 @@ dock::PaneId PaneTable::insert(PaneSession session) {
 const PaneSession* PaneTable::find(dock::PaneId pane) const {
   if (pane.value >= slots_.size() || !slots_[pane.value]) return nullptr;
   return &*slots_[pane.value];
+}
+
+PaneSession* PaneTable::find(dock::PaneId pane) {
+  return const_cast<PaneSession*>(std::as_const(*this).find(pane));
 }
 
 std::optional<PaneSession> PaneTable::remove(dock::PaneId pane) {

@@ -71,6 +71,7 @@ class PaneTable {
   dock::PaneId insert(PaneSession session);
   // The pane's session, none for a free slot or an id past the table.
   const PaneSession* find(dock::PaneId pane) const;
+  PaneSession* find(dock::PaneId pane);
   // Frees the slot; the session is handed back so the caller decides when it ends.
   std::optional<PaneSession> remove(dock::PaneId pane);
   std::size_t live_count() const;

@@ -56,6 +56,9 @@ TEST(Executable, ArgumentErrorsExitWithTwoAndOneLine) {
        "[manager-mcp] Manager registry is unavailable\n"},
       {{"--manager-planning-mcp", "--manager-registry", "/", "--manager-id", "manager-abcdefghi"},
        "[manager-mcp] Manager workspace is unavailable\n"},
+      {{"--manager-collect-receipts", "--manager-registry", "/", "--manager-id", "manager-abcdefghi",
+        "--manager-run-id", "run-1"},
+       "[manager-collection] original Manager is unavailable\n"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.args);

@@ -67,7 +67,8 @@ TEST(SessionHostRequests, TheRunAndTheCatalogAreCheckedInOrder) {
             "catalog_unavailable")
       << "the application's own catalog when the request names none";
   EXPECT_EQ(answer(app, request(run.run_id, run.task_revision, run.launch_id, catalog)).error,
-            kRunSessionOpenerMissing);
+            "Velbrin window unavailable")
+      << "a run that passes every check opens in the target window";
 }
 
 }  // namespace
