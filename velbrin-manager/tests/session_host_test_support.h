@@ -20,6 +20,7 @@
 #include "os/unique_fd.h"
 #include "session_host/request_channel.h"
 #include "session_host/session_host.h"
+#include "testing/socket_io.h"
 
 namespace velbrin::session_host::host_testing {
 
@@ -48,7 +49,7 @@ inline std::string exchange(std::uint16_t port, std::string_view bytes, bool end
   os::UniqueFd fd = connect_loopback(port);
   if (!fd.valid()) return "<refused>";
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = testing_support::send_retrying(fd.get(), bytes.data(), bytes.size());
     if (sent <= 0) break;  // the host may close early on an over-long line
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -56,7 +57,7 @@ inline std::string exchange(std::uint16_t port, std::string_view bytes, bool end
   std::string reply;
   char buffer[4096];
   while (true) {
-    const ssize_t count = ::recv(fd.get(), buffer, sizeof buffer, 0);
+    const ssize_t count = testing_support::receive_retrying(fd.get(), buffer, sizeof buffer);
     if (count <= 0) return reply;
     reply.append(buffer, static_cast<std::size_t>(count));
   }

@@ -4,6 +4,7 @@
 #include "base/overloaded.h"
 #include "handlers/agent_bridge_client.h"
 #include "handlers/agent_bridge_host.h"
+#include "handlers/generation_counter.h"
 #include "handlers/join_dialog.h"
 #include "handlers/pane_menu.h"
 #include "handlers/share_dialog.h"
@@ -16,12 +17,6 @@ using app::App;
 using app::Task;
 using app::WindowId;
 namespace m = app::agent_bridge_message;
-
-// 0 is never a run number: it means no run is awaited.
-std::uint64_t next_run_number(std::uint64_t& counter) {
-  counter = counter + 1 == 0 ? 1 : counter + 1;
-  return counter;
-}
 
 Task bridge_self_test_task(std::uint64_t run) {
   return app::perform_task([run] {
@@ -37,7 +32,7 @@ Task run_smoke_test(App& app) {
   dialog.smoke_running = true;
   dialog.smoke_passed.reset();
   dialog.smoke_failed.reset();
-  app.agent_bridge.self_test_generation = next_run_number(app.agent_bridge.self_test_counter);
+  app.agent_bridge.self_test_generation = next_generation(app.agent_bridge.self_test_counter);
   return bridge_self_test_task(app.agent_bridge.self_test_generation);
 }
 

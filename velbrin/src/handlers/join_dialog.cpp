@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app_paths/app_paths.h"
+#include "handlers/generation_counter.h"
 #include "handlers/recent_shares.h"
 #include "handlers/share_dialog.h"
 #include "handlers/window_layout.h"
@@ -25,11 +26,6 @@ constexpr std::string_view kBlank = " \t\r\n\f\v";
 void wipe_text(std::string& text) {
   relay::wipe_memory(text.data(), text.capacity());
   text.clear();
-}
-
-std::uint64_t next_generation(std::uint64_t& counter) {
-  counter = counter + 1 == 0 ? 1 : counter + 1;
-  return counter;
 }
 
 void abort_join_task(app::JoinDialog& dialog) {

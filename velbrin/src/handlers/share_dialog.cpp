@@ -5,6 +5,7 @@
 
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
+#include "handlers/generation_counter.h"
 #include "handlers/pane_menu.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
@@ -44,11 +45,6 @@ std::optional<app::WindowId> share_window(const App& app, dock::PaneId pane) {
     if (window.context_menu && window.context_menu->pane == pane) return id;
   if (const auto place = actions::locate_pane(app, pane)) return place->window;
   return app::target_window_id(app);
-}
-
-std::uint64_t next_generation(std::uint64_t& counter) {
-  counter = counter + 1 == 0 ? 1 : counter + 1;
-  return counter;
 }
 
 void abort_dialog_task(app::ShareDialog& dialog) {

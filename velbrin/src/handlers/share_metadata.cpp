@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "handlers/session_lists.h"
 #include "live_share/joined_share.h"
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_room.h"
@@ -40,16 +41,9 @@ std::string share_label(const pane_table::PaneSession& session) {
 }
 
 std::string kind_name(const pane_table::PaneSession& session) {
-  if (!session.agent) return "Shell";
-  switch (*session.agent) {
-    case app::AgentKind::ClaudeCode:
-      return "Claude Code";
-    case app::AgentKind::Codex:
-      return "Codex";
-    case app::AgentKind::OpenCode:
-      return "OpenCode";
-  }
-  return "Shell";
+  // A joined pane knows only its agent; the two enumerations share their numbers.
+  return std::string(session_kind_name(session.agent ? static_cast<pane_table::SessionKind>(*session.agent)
+                                                     : pane_table::SessionKind::Shell));
 }
 
 relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSession& session) {

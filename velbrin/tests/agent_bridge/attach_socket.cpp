@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "testing/socket_io.h"
+
 namespace velbrin::agent_bridge::testing {
 
 int connect_to(const std::string& endpoint) {
@@ -23,37 +25,23 @@ int connect_to(const std::string& endpoint) {
   return fd;
 }
 
-namespace {
-
-// One byte; a read interrupted by a signal is tried again (a socket with a receive time-out is
-// not restarted by the system, not even after a stop and continue).
-ssize_t read_byte(int fd, char& byte) {
-  for (;;) {
-    const ssize_t got = ::read(fd, &byte, 1);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-}  // namespace
-
 std::string read_line(int fd) {
   std::string line;
   char c = 0;
-  while (read_byte(fd, c) == 1 && c != '\n') line += c;
+  while (testing_support::receive_retrying(fd, &c, 1) == 1 && c != '\n') line += c;
   return line;
 }
 
 bool at_end(int fd) {
   char byte = 0;
-  return read_byte(fd, byte) == 0;
+  return testing_support::receive_retrying(fd, &byte, 1) == 0;
 }
 
 void send_line(int fd, const std::string& line) {
   const std::string text = line + "\n";
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t sent = ::write(fd, text.data() + done, text.size() - done);
-    if (sent < 0 && errno == EINTR) continue;
+    const ssize_t sent = testing_support::send_retrying(fd, text.data() + done, text.size() - done);
     ASSERT_GT(sent, 0) << std::strerror(errno);
     done += static_cast<std::size_t>(sent);
   }

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "../support/recording_clipboard.h"
 #include "agent_bridge/host_bridge_task.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -26,19 +27,8 @@ using agent_bridge::testing::next_message;
 using agent_bridge::testing::send_line;
 using broker::testing::RunningBroker;
 using nlohmann::json;
+using test_support::RecordingClipboard;
 namespace m = agent_bridge_message;
-
-class RecordingClipboard : public clipboard::Clipboard {
- public:
-  expected<void, std::string> set_text(std::string_view text) override {
-    copied = text;
-    return {};
-  }
-  expected<std::optional<std::string>, std::string> text() override { return copied; }
-  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
-  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override { return {}; }
-  std::string copied;
-};
 
 struct DialogApp {
   App app;

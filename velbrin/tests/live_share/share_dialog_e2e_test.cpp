@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../support/recording_clipboard.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "desktop/desktop_opener.h"
@@ -25,19 +26,8 @@ namespace velbrin::live_share {
 namespace {
 
 using broker::testing::RunningBroker;
+using test_support::RecordingClipboard;
 using namespace testing;
-
-class RecordingClipboard : public clipboard::Clipboard {
- public:
-  expected<void, std::string> set_text(std::string_view text) override {
-    copied = text;
-    return {};
-  }
-  expected<std::optional<std::string>, std::string> text() override { return copied; }
-  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
-  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override { return {}; }
-  std::string copied;
-};
 
 std::optional<relay::Invite> current_invite(const SharedSharingState& state) {
   return *state->record.with([](SharingState& s) { return s.invite; });

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -268,14 +269,16 @@ TEST_F(TerminalWindowTest, ARightClickOpensThePaneMenuWhereThePointerIsInTheWind
   key(std::string("t"), app::kCtrl | app::kShift);
   ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));
   const dock::PaneId pane = *focused();
-  QOpenGLWidget& pane_surface = *surface(pane);
-  ASSERT_GT(pane_surface.pos().x() + pane_surface.pos().y(), 0) << "the surface sits inside the window";
+  // Held weakly: a surface made anew when the menu opens would be deleted under the test.
+  const QPointer<QOpenGLWidget> pane_surface = surface(pane);
+  ASSERT_GT(pane_surface->pos().x() + pane_surface->pos().y(), 0) << "the surface sits inside the window";
 
-  click(pane_surface, QPointF(30, 40), Qt::RightButton);
+  click(*pane_surface, QPointF(30, 40), Qt::RightButton);
   ASSERT_TRUE(eventually([&] { return app_.window_states.at(window_).context_menu.has_value(); }));
   const app::PaneContextMenu menu = *app_.window_states.at(window_).context_menu;
   EXPECT_EQ(menu.pane, pane);
-  const QPointF in_window = pane_surface.mapTo(&host(), QPointF(30, 40));
+  ASSERT_TRUE(pane_surface && surface(pane) == pane_surface) << "the menu opens over the pane's own surface";
+  const QPointF in_window = pane_surface->mapTo(&host(), QPointF(30, 40));
   const float scale = app::interface_scale(app_.zoom_level);
   EXPECT_NEAR(menu.at.x, in_window.x() / scale, 1.0);
   EXPECT_NEAR(menu.at.y, in_window.y() / scale, 1.0);

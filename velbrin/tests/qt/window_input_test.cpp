@@ -37,6 +37,7 @@ const QPointingDevice* touch_screen() {
   return &device;
 }
 
+// A device of the tests' own: Qt's default keyboard outlives the application at exit.
 const QInputDevice* keyboard() {
   static const QInputDevice device("test keyboard", 2, QInputDevice::DeviceType::Keyboard);
   return &device;
@@ -121,9 +122,7 @@ TEST_F(WindowInput, ControlChordsNameTheKeyOnTheCapAndKeepTheControlText) {
       {Qt::Key_Question, Qt::ShiftModifier, "?", std::string("?")},
   };
   for (const auto& c : cases) {
-    // A device of the test's own: Qt's default keyboard outlives the application at exit.
-    static const QInputDevice keyboard("test keyboard", 2, QInputDevice::DeviceType::Keyboard);
-    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, &keyboard);
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
     const app::KeyPressed pressed = key_pressed_event(event);
     EXPECT_EQ(pressed.key, c.logical) << c.key;
     EXPECT_EQ(pressed.text, std::optional<std::string>(c.text.toStdString())) << c.key;

@@ -12,6 +12,7 @@
 #include "app/window_handlers.h"
 #include "pane_table/session_close_record.h"
 #include "pane_table/session_panes.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -22,11 +23,15 @@ using Clock = std::chrono::steady_clock;
 
 bool process_gone(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-launch_profiles::LaunchProfile shell_profile(std::string id, std::string script) {
+// A shell that sets its `traps` (a command), then makes the file `ready` and loops until stopped:
+// a signal sent once the file is there meets the traps.
+launch_profiles::LaunchProfile looping_profile(std::string id, const std::string& traps,
+                                               const std::filesystem::path& ready) {
   launch_profiles::LaunchProfile profile;
   profile.id = std::move(id);
   profile.name = profile.id;
-  profile.shell = launch_profiles::ProfileShell{"/bin/sh", {"-c", std::move(script)}};
+  profile.shell = launch_profiles::ProfileShell{
+      "/bin/sh", {"-c", traps + "; : > \"$0\"; while :; do sleep 0.05; done", ready.string()}};
   return profile;
 }
 
@@ -40,6 +45,7 @@ bool exits(const app::Task& task) {
 
 struct Shutdown {
   testing_support::TempFolder config;
+  testing_support::TempFolder marks;
   app::App app;
   pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
   app::UpdateContext context{.panes = &shells, .config_dir = config.path()};
@@ -49,10 +55,15 @@ struct Shutdown {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, window, app::WindowKind::Main});
     app.shutdown_timeout = 1000ms;
   }
+  // Where a looping profile's shell tells it has set its traps.
+  std::filesystem::path ready(const std::string& profile) const { return marks.path() / profile; }
+  // Starts the looping profile in a new tab and waits until its traps are set.
   std::uint32_t start(const std::string& profile) {
     const std::optional<dock::PaneId> pane = shells.start_from_profile(app, profile);
     EXPECT_TRUE(pane);
     app.window_states.at(window).dock.insert_tab(app.window_states.at(window).dock.root, 0, *pane);
+    EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(ready(profile)); }))
+        << profile << " never got ready";
     return *app.panes.find(*pane)->child->process_id();
   }
   // Ticks like the subscription until the program is told to exit; the time it took.
@@ -71,9 +82,8 @@ struct Shutdown {
 TEST(Shutdown, AChildIgnoringTheHangUpIsKilledAtTheDeadlineAndTheProgramExits) {
   Shutdown s;
   // Started by a shell that ignores interrupts and hang-ups, the loop inherits both.
-  s.app.launch_profiles.profiles = {
-      shell_profile("stubborn", "trap '' HUP INT; while :; do sleep 0.05; done"),
-      shell_profile("polite", "trap '' INT; while :; do sleep 0.05; done")};
+  s.app.launch_profiles.profiles = {looping_profile("stubborn", "trap '' HUP INT", s.ready("stubborn")),
+                                    looping_profile("polite", "trap '' INT", s.ready("polite"))};
   const std::uint32_t stubborn = s.start("stubborn");
   const std::uint32_t polite = s.start("polite");
 
@@ -125,9 +135,8 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
 
 TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
   Shutdown s;
-  s.app.launch_profiles.profiles = {
-      shell_profile("stubborn", "trap '' HUP INT; while :; do sleep 0.05; done"),
-      shell_profile("polite", "while :; do sleep 0.05; done")};
+  s.app.launch_profiles.profiles = {looping_profile("stubborn", "trap '' HUP INT", s.ready("stubborn")),
+                                    looping_profile("polite", ":", s.ready("polite"))};
   const std::uint32_t stubborn = s.start("stubborn");
   const std::uint32_t polite = s.start("polite");
   const dock::NodeId group = s.app.window_states.at(s.window).dock.root;

@@ -1,0 +1,32 @@
+#pragma once
+
+// Receiving and sending on a test's socket, tried again when a signal interrupts them: a socket
+// with a receive time-out is not restarted by the system, so a stray signal (a child's exit, a
+// stop and continue) would otherwise end the exchange early. Sending never raises SIGPIPE: a peer
+// that closed first shows as an error.
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+
+namespace velbrin::testing_support {
+
+// As ::recv, never failing with EINTR.
+inline ssize_t receive_retrying(int fd, void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::recv(fd, buffer, size, 0);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+// As ::send without SIGPIPE, never failing with EINTR.
+inline ssize_t send_retrying(int fd, const void* bytes, std::size_t size) {
+  for (;;) {
+    const ssize_t put = ::send(fd, bytes, size, MSG_NOSIGNAL);
+    if (put >= 0 || errno != EINTR) return put;
+  }
+}
+
+}  // namespace velbrin::testing_support

@@ -1,0 +1,27 @@
+#pragma once
+
+// A clipboard that keeps the last text put on it and gives it back; no image and no files.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clipboard/clipboard.h"
+
+namespace velbrin::test_support {
+
+class RecordingClipboard : public clipboard::Clipboard {
+ public:
+  expected<void, std::string> set_text(std::string_view text) override {
+    copied = text;
+    return {};
+  }
+  expected<std::optional<std::string>, std::string> text() override { return copied; }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override { return {}; }
+  std::string copied;
+};
+
+}  // namespace velbrin::test_support
