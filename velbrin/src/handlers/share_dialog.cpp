@@ -24,10 +24,6 @@ namespace {
 using app::App;
 using app::Task;
 
-pane_table::PaneSession* session_of(App& app, dock::PaneId pane) {
-  return const_cast<pane_table::PaneSession*>(app.panes.find(pane));
-}
-
 // Why a pane cannot be shared now; an empty text for a pane already being started, none when
 // it can be shared.
 std::optional<std::string> share_refusal(const pane_table::PaneSession* session) {
@@ -163,7 +159,7 @@ Task start_sharing(App& app, bool isolated) {
   dialog.generation = next_generation(app.share_dialog_counter);
 
   const dock::PaneId pane{dialog.pane_slot};
-  pane_table::PaneSession* session = session_of(app, pane);
+  pane_table::PaneSession* session = app.panes.find(pane);
   if (const auto refusal = share_refusal(session)) {
     if (refusal->empty()) return {};
     app.share_dialog.reset();
@@ -208,7 +204,7 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
   auto& dialog = app.share_dialog;
   if (!dialog || dialog->pane_slot != result.pane_slot || dialog->generation != result.attempt) return;
   const dock::PaneId pane{result.pane_slot};
-  pane_table::PaneSession* session = session_of(app, pane);
+  pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || !session->share_starting) {
     if (dialog->connecting) close_share_dialog(app);
     return;
@@ -248,7 +244,7 @@ void expire_share_connect(App& app, dock::PaneId pane, std::uint64_t generation)
   dialog->connecting = false;
   dialog->connect_started.reset();
   dialog->error = "Live Share did not finish connecting within 25 seconds. Check the server and try again.";
-  if (pane_table::PaneSession* session = session_of(app, pane)) {
+  if (pane_table::PaneSession* session = app.panes.find(pane)) {
     session->share_starting = false;
     drop_share(*session);
   }
@@ -260,7 +256,7 @@ bool close_share_dialog(App& app) {
   if (!dialog) return false;
   abort_dialog_task(*dialog);
   if (!dialog->connecting) return false;
-  if (pane_table::PaneSession* session = session_of(app, dock::PaneId{dialog->pane_slot}))
+  if (pane_table::PaneSession* session = app.panes.find(dock::PaneId{dialog->pane_slot}))
     session->share_starting = false;
   refresh_session_views(app);
   return true;

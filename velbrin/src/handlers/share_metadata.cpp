@@ -68,7 +68,7 @@ void publish_share_metadata(app::App& app) {
 
 void follow_joined_metadata(app::App& app) {
   for (const dock::PaneId pane : app.panes.live_panes()) {
-    auto& session = const_cast<pane_table::PaneSession&>(*app.panes.find(pane));
+    auto& session = *app.panes.find(pane);
     if (!session.joined) continue;
     const live_share::JoinedSessionMetadata published =
         live_share::relay_state_snapshot(session.relay).metadata;

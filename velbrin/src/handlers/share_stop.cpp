@@ -7,16 +7,9 @@
 #include "live_share/share_room.h"
 
 namespace velbrin::handlers {
-namespace {
-
-pane_table::PaneSession* session_of(app::App& app, dock::PaneId pane) {
-  return const_cast<pane_table::PaneSession*>(app.panes.find(pane));
-}
-
-}  // namespace
 
 void stop_sharing(app::App& app, dock::PaneId pane) {
-  if (pane_table::PaneSession* session = session_of(app, pane)) {
+  if (pane_table::PaneSession* session = app.panes.find(pane)) {
     session->share_starting = false;
     // Dropping the handle ends the room; the state stays for the tab, which shows it ended.
     if (std::exchange(session->share_host, nullptr))

@@ -45,9 +45,7 @@ struct Window {
     state().dock.insert_tab(group(), 99, pane);
     return pane;
   }
-  pane_table::PaneSession& session(dock::PaneId pane) {
-    return const_cast<pane_table::PaneSession&>(*app.panes.find(pane));
-  }
+  pane_table::PaneSession& session(dock::PaneId pane) { return *app.panes.find(pane); }
   Probe<app::AppMessage> probe() {
     roots.push_back(window_view(app, kWindow));
     return Probe<app::AppMessage>(roots.back(), {1280, 800});

@@ -163,7 +163,7 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
   for (const auto& c : cases) {
     Fixture f;
     const dock::PaneId pane = f.open_tab();
-    c.set_up(const_cast<pane_table::PaneSession&>(*f.app.panes.find(pane)));
+    c.set_up(*f.app.panes.find(pane));
     const std::vector<MenuItem> items = pane_context_menu_items(f.app, pane);
     ASSERT_EQ(items.size(), 7 + c.tail.size()) << c.name;
     std::vector<std::string> tail;
@@ -182,7 +182,7 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
 TEST(PaneContextMenu, ItsLiveShareItemsAreDrawnAndCloseTheMenu) {
   Fixture f;
   const dock::PaneId pane = f.open_tab();
-  auto& session = const_cast<pane_table::PaneSession&>(*f.app.panes.find(pane));
+  auto& session = *f.app.panes.find(pane);
   session.share = live_share::make_sharing_state(std::nullopt, {});
   f.send(app::PaneTerminalEvent{te::ContextMenu{100, 100}, pane});
   Probe<app::AppMessage> probe = f.probe();

@@ -172,7 +172,7 @@ TEST(RelayAttachments, DisconnectedRelaysAndGonePanesSendNothing) {
   JoinedPane replaced;
   const app::Task read = replaced.drop(write_file(replaced.files.path() / "a.txt", "a"));
   (void)replaced.drop(write_file(replaced.files.path() / "b.txt", "b"));
-  const_cast<pane_table::PaneSession*>(replaced.app.panes.find(replaced.pane))->joined_generation = kJoin + 1;
+  replaced.app.panes.find(replaced.pane)->joined_generation = kJoin + 1;
   replaced.app.status_notice.reset();
   EXPECT_TRUE(replaced.send(run_job(read)).empty());
   EXPECT_FALSE(replaced.next_command().has_value());

@@ -37,7 +37,7 @@ struct Fixture {
     EXPECT_TRUE(spawn) << spawn.error();
     return std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle));
   }
-  pane_table::PaneSession& session() { return const_cast<pane_table::PaneSession&>(*app.panes.find(pane)); }
+  pane_table::PaneSession& session() { return *app.panes.find(pane); }
   app::Task send(app::AppMessage message, bool isolated = false) {
     return app::app_update(app, std::move(message), {.isolated = isolated});
   }
