@@ -69,8 +69,9 @@ function(velbrin_test_suite name)
   if(ARG_SERIAL)
     set(serial TRUE)
   endif()
+  # Listing a sanitized suite on a loaded machine can take longer than the 5 s default.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
