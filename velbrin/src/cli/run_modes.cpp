@@ -12,14 +12,10 @@
 #include "computer_use/computer_use_server.h"
 #include "manager_mcp/manager_mcp_mode.h"
 #include "manager_storage/receipt_collection_cli.h"
+#include "session_probe/session_probe_mode.h"
 
 namespace velbrin::cli {
 namespace {
-
-int unavailable(std::string_view tag, std::string_view what) {
-  log::info(tag, "{} is not available in this build yet", what);
-  return kUnavailableExitCode;
-}
 
 // Scope errors are argument-level errors (exit 2); a transport that ends badly exits with 1.
 int run_manager_mcp(const ManagerMcpArgs& args) {
@@ -49,7 +45,7 @@ int run_mode_entry(const RunMode& mode) {
   if (const auto* host = std::get_if<AgentBridgeMcpArgs>(&mode))
     return agent_bridge::run_agent_bridge_mcp(host->broker_url, host->loopback);
   if (std::holds_alternative<SessionProbeMode>(mode))
-    return unavailable("manager-session-probe", "the session probe");
+    return session_probe::run_session_probe(STDIN_FILENO, STDOUT_FILENO);
   if (std::holds_alternative<ComputerUseMcpMode>(mode)) return computer_use::run_computer_use_mcp();
   return kUnavailableExitCode;
 }

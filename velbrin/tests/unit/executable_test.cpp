@@ -75,24 +75,6 @@ TEST(Executable, IsolatedRootThatExistsIsRefused) {
   EXPECT_EQ(std::count(outcome.error.begin(), outcome.error.end(), '\n'), 1) << outcome.error;
 }
 
-TEST(Executable, ModesNotInThisBuildSayOneLine) {
-  struct Case {
-    std::vector<std::string> args;
-    int code;
-    std::string prefix;
-  };
-  const std::vector<Case> cases = {
-      {{"--manager-session-probe", "--computer-use-mcp"}, 1, "[manager-session-probe] "},
-  };
-  for (const Case& c : cases) {
-    const Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.code, c.code) << c.args[0];
-    EXPECT_TRUE(outcome.error.starts_with(c.prefix)) << outcome.error;
-    EXPECT_NE(outcome.error.find("not available"), std::string::npos) << outcome.error;
-    EXPECT_EQ(std::count(outcome.error.begin(), outcome.error.end(), '\n'), 1) << outcome.error;
-  }
-}
-
 TEST(Executable, GuiWithoutADisplayFailsWithTheErrorLine) {
   TempFolder home;
   const Outcome outcome = run({}, {{"HOME", home.path().string()},
