@@ -352,8 +352,9 @@ struct Ended {
   std::string error;
 };
 
-// Runs the probe with the given descriptor as its standard input, or none at all.
-Ended run_with_input(int input_fd) {
+// Runs the probe with the given descriptors as its standard input (none at all when negative)
+// and standard output (its error stream's pipe when negative).
+Ended run_with(int input_fd, int output_fd = -1) {
   int err[2];
   if (::pipe2(err, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -363,6 +364,7 @@ Ended run_with_input(int input_fd) {
   } else {
     ::posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
   }
+  ::posix_spawn_file_actions_adddup2(&actions, output_fd < 0 ? err[1] : output_fd, STDOUT_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   std::string program = VELBRIN_EXECUTABLE;
   std::string mode = "--manager-session-probe";
@@ -383,19 +385,62 @@ Ended run_with_input(int input_fd) {
   return ended;
 }
 
+// A pipe holding `text`, its writing end closed: the reading end.
+int pipe_holding(const std::string& text) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  if (::write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) return -1;
+  ::close(ends[1]);
+  return ends[0];
+}
+
+const std::string kBanner = "[manager-probe] isolated native PTY probe; no GUI or existing sessions\n";
+
 TEST(ProbeMode, InputThatIsNotOpenEndsAndUnreadableInputFails) {
-  const std::string banner = "[manager-probe] isolated native PTY probe; no GUI or existing sessions\n";
-  const Ended closed = run_with_input(-1);
+  const Ended closed = run_with(-1);
   EXPECT_EQ(closed.code, 0);
-  EXPECT_EQ(closed.error, banner);
+  EXPECT_EQ(closed.error, kBanner);
 
   testing_support::TempFolder folder;
   const int directory = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
-  const Ended unreadable = run_with_input(directory);
+  const Ended unreadable = run_with(directory);
   ::close(directory);
   EXPECT_EQ(unreadable.code, 1);
-  EXPECT_EQ(unreadable.error, banner + "[manager-probe] stdin failed: Is a directory\n");
+  EXPECT_EQ(unreadable.error, kBanner + "[manager-probe] stdin failed: Is a directory\n");
+}
+
+TEST(ProbeMode, UnfinishedLastLineIsARequest) {
+  const int input = pipe_holding(R"({"op":"shutdown","id":1})");
+  ASSERT_GE(input, 0);
+  const Ended ended = run_with(input);
+  ::close(input);
+  EXPECT_EQ(ended.code, 0);
+  EXPECT_EQ(ended.error, kBanner + R"({"id":1,"ok":true,"result":{"close_requested":0}})"
+                                   "\n");
+}
+
+TEST(ProbeMode, RepliesThatCannotBeWrittenEndTheModeWithAFailure) {
+  const int input =
+      pipe_holding("{\"op\":\"open\",\"session\":\"c\",\"program\":\"/bin/cat\",\"cwd\":\"/\"}\n");
+  int output[2];
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  ::close(output[0]);
+  const Ended ended = run_with(input, output[1]);
+  ::close(input);
+  ::close(output[1]);
+  EXPECT_EQ(ended.code, 1);
+  EXPECT_EQ(ended.error, kBanner);
+}
+
+TEST(ProbeMode, ChildThatTakesNoInputFailsTheWriteInsteadOfBlocking) {
+  Probe probe;
+  probe.result(script_request("deaf", "stty raw -echo; printf ready; exec sleep 300"));
+  probe.wait_for_screen("deaf", "ready");
+  // More than the terminal's input queue holds.
+  const std::string error = probe.error(request("send", "deaf", {{"text", std::string(16384, 'x')}}));
+  EXPECT_TRUE(error.starts_with("terminal write failed; delivery is uncertain: ")) << error;
+  EXPECT_EQ(probe.inspect("deaf")["alive"], true);
 }
 
 }  // namespace
