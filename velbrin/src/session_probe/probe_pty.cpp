@@ -85,8 +85,8 @@ ProbePty::ProbePty(os::ChildProcessHandle child, os::UniqueFd stop_read, os::Uni
     : child_(std::move(child)), stop_read_(std::move(stop_read)), stop_write_(std::move(stop_write)) {}
 
 ProbePty::~ProbePty() {
-  if (!group_ended_) [[maybe_unused]]
-    auto ignored = terminate();
+  if (group_ended_) return;
+  [[maybe_unused]] auto ended = terminate();
 }
 
 expected<std::unique_ptr<ProbePty>, PtyError> ProbePty::spawn(const PtySpawn& request) {

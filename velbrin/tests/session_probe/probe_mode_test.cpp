@@ -217,6 +217,16 @@ TEST(ProbeMode, InputFollowsTheModesTheChildAskedFor) {
             std::string::npos);
 }
 
+TEST(ProbeMode, InspectReadsTheAlternateScreenWhileItIsActive) {
+  Probe probe;
+  probe.result(
+      script_request("alt", "printf 'main'; printf '\\033[?1049h\\033[3;5Halt'; exec cat", {{"rows", 5}}));
+  const json shown = probe.wait_for_screen("alt", "alt");
+  EXPECT_EQ(shown["screen"], "\n\n    alt\n\n");
+  EXPECT_EQ(shown["modes"]["alternate_screen"], true);
+  EXPECT_EQ(shown["cursor"], json({{"col", 7}, {"row", 2}}));
+}
+
 TEST(ProbeMode, EscapeBecomesKeyRecordsInWin32InputMode) {
   Probe probe;
   probe.result(script_request("w", recorder_script("\\033[?9001h")));
