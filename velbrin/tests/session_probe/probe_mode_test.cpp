@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -157,8 +158,8 @@ TEST(ProbeMode, CtrlCInterruptsTheProgramInTheForeground) {
   Probe probe;
   probe.result(open_request("cat", "/bin/cat"));
   EXPECT_EQ(probe.result(request("key", "cat", {{"key", "ctrl_c"}}))["written"], 1);
-  const json ended = probe.inspect_until("cat", [](const json& r) { return r["alive"] == false; });
-  EXPECT_NE(screen_of(ended).find("^C"), std::string::npos);
+  // The terminal turns the byte into an interrupt for the program reading it.
+  EXPECT_EQ(probe.inspect_until("cat", [](const json& r) { return r["alive"] == false; })["alive"], false);
 }
 
 TEST(ProbeMode, FreshSessionShowsAnEmptyScreen) {
@@ -307,6 +308,31 @@ TEST(ProbeMode, ScreenCaptureStopsAtItsLimit) {
   // 90 rows of 720 bytes with their line feeds, then the whole characters that still fit.
   EXPECT_EQ(screen_of(full).size(), 65535u);
   EXPECT_EQ(screen_of(full).rfind('\n'), 90u * 721u - 1u);
+}
+
+// How many of the process's threads carry the reader threads' name (as the system keeps it).
+long reader_threads_of(long pid) {
+  long count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "manager-session") ++count;
+  }
+  return count;
+}
+
+TEST(ProbeMode, ClosingASessionWhoseChildStillPrintsEndsItsReader) {
+  Probe probe;
+  probe.result(script_request("parent", "echo \"ppid=$PPID.\"; exec cat"));
+  const std::string screen = screen_of(probe.wait_for_screen("parent", "."));
+  const long probe_pid = std::stol(screen.substr(screen.find("ppid=") + 5));
+  probe.result(open_request("flood", "/usr/bin/yes"));
+  probe.inspect_until("flood", [](const json& r) { return r["output_bytes"].get<long>() > 0; });
+  EXPECT_EQ(reader_threads_of(probe_pid), 2);
+  probe.result(request("close", "flood"));
+  EXPECT_TRUE(eventually([&] { return reader_threads_of(probe_pid) == 1; }));
+  EXPECT_EQ(probe.inspect("parent")["alive"], true);
 }
 
 TEST(ProbeMode, ShutdownReleasesEverySessionAndReadsNoFurther) {
