@@ -176,9 +176,6 @@ void start_host_agent(App& app) {
   if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
     relay::wipe_memory(token->second.data(), token->second.capacity());
   if (!pane) return show_notice(app, "Could not start Host Agent");
-  // Configurations of agent panes closed since are removed with their folders.
-  std::erase_if(app.agent_bridge.agent_configs,
-                [&](const auto& entry) { return !app.panes.find(entry.first); });
   app.agent_bridge.agent_configs[*pane] =
       std::make_shared<bridge_launch::AgentBridgeLaunch>(std::move(*launch));
   dialog->host_step = HostBridgeStep::AgentRunning;
