@@ -72,9 +72,19 @@ TEST(ClaudeLiveStateRow, APolledSessionFileSetsThePanesActivity) {
         p.app,
         claude_session_signals(cs::claude_live_state_job(claude_session_watches(p.app), config.path())), {});
   };
+  const auto attention = [&]() -> std::optional<std::uint16_t> {
+    const auto found = p.app.attention_states.find(claude);
+    if (found == p.app.attention_states.end()) return std::nullopt;
+    return found->second.code;
+  };
   poll();
   ASSERT_TRUE(p.app.claude_activity.contains(claude));
   EXPECT_EQ(p.app.claude_activity.at(claude), ClaudeActivity::Busy);
+  EXPECT_EQ(attention(), attention_code::kWorking);
+
+  std::ofstream(file) << R"({"sessionId":"s-1","status":"waiting"})";
+  poll();
+  EXPECT_EQ(attention(), attention_code::kNeedsAttention);
 
   // A file whose word is not one of the three clears it again.
   std::ofstream(file) << R"({"sessionId":"s-1","status":"Busy"})";
