@@ -98,7 +98,7 @@ bool swallow_escape_after_opening(App& app, const app::RuntimeEvent& event) {
 }
 
 Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipboard::Clipboard* clipboard) {
-  // The dialog has the keyboard now: an Escape is its own again.
+  // Any message of the dialog ends the dropping of the next Escape.
   app.swallow_special_key = false;
   if (!app.agent_bridge_dialog) return {};
   app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
