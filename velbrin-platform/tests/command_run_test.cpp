@@ -125,6 +125,36 @@ TEST_F(CommandRun, GrandchildDoesNotOutliveTheRun) {
   EXPECT_TRUE(gone);
 }
 
+TEST_F(CommandRun, AnAbortEndsTheCommandAndWhatItLeftRunning) {
+  const std::vector<std::string> argv{
+      "sh", "-c", "trap '' HUP; (trap '' HUP; exec sleep 60) & echo $! > grandchild.pid; exec sleep 60"};
+  auto executor = executor_for(argv);
+  relay::BridgeExecuteCommand request{1, "req", "run", "workspace", "", argv, 120000};
+  std::atomic<bool> abort{false};
+  std::thread aborter([&] {
+    for (int i = 0; i < 250 && !fs::exists(root_ / "grandchild.pid"); ++i) std::this_thread::sleep_for(20ms);
+    abort = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto events = run_bridge_command(executor, request, 300000ms, &abort);
+  aborter.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  ASSERT_TRUE(events);
+  const auto* failed = failure_of(*events);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->message, "execution aborted");
+
+  pid_t grandchild = 0;
+  std::ifstream(root_ / "grandchild.pid") >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = ::kill(grandchild, 0) != 0;
+    if (!gone) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(CommandRun, RefusedRequestStartsNothing) {
   auto executor = executor_for({"echo", "allowed"});
   relay::BridgeExecuteCommand request{1, "req", "run", "workspace", "", {"touch", "made"}, 1000};

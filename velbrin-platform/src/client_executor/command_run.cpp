@@ -75,8 +75,9 @@ struct Failure {
 // One command from spawn to its final event.
 class Run {
  public:
-  Run(const relay::BridgeExecuteCommand& request, std::chrono::milliseconds timeout)
-      : request_(request), timeout_(timeout) {}
+  Run(const relay::BridgeExecuteCommand& request, std::chrono::milliseconds timeout,
+      const std::atomic<bool>* abort)
+      : request_(request), timeout_(timeout), abort_(abort) {}
 
   std::vector<relay::BridgeCommandEvent> execute(const ProcessCommand& command) {
     events_.push_back({request_.request_id, request_.run_id, relay::BridgeEventStarted{}});
@@ -119,6 +120,7 @@ class Run {
     std::optional<Clock::time_point> exited_at;
     bool reader_finished = false;
     for (;;) {
+      if (abort_ != nullptr && abort_->load()) return failed({Kind::Internal, "execution aborted"});
       if (!exit_status) {
         if (auto status = child_->try_wait()) {
           exit_status = status;
@@ -178,6 +180,7 @@ class Run {
 
   const relay::BridgeExecuteCommand& request_;
   std::chrono::milliseconds timeout_;
+  const std::atomic<bool>* abort_;
   Clock::time_point started_;
   std::optional<os::ChildProcessHandle> child_;
   std::shared_ptr<OutputChannel> channel_;
@@ -201,11 +204,12 @@ os::EnvironmentMap scrubbed_environment(const os::EnvironmentMap& from, bool ssh
 }
 
 expected<std::vector<relay::BridgeCommandEvent>, ClientExecutorError> run_bridge_command(
-    ClientExecutor& executor, const relay::BridgeExecuteCommand& request, std::chrono::milliseconds bound) {
+    ClientExecutor& executor, const relay::BridgeExecuteCommand& request, std::chrono::milliseconds bound,
+    const std::atomic<bool>* abort) {
   auto prepared = executor.prepare_execute_request(request);
   if (!prepared) return fail(prepared.error());
   auto timeout = std::min(std::chrono::milliseconds(request.timeout_ms), bound);
-  auto events = Run(request, timeout).execute(prepared->command);
+  auto events = Run(request, timeout, abort).execute(prepared->command);
   executor.record_completion(events.back());
   return events;
 }

@@ -3,6 +3,7 @@
 // Runs one approved command for the bridge on a fresh pseudo-terminal and turns what happens into
 // the events sent back: started, output chunks, then completed or failed.
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -19,7 +20,10 @@ inline constexpr std::size_t kCommandOutputLimit = 131072;
 os::EnvironmentMap scrubbed_environment(const os::EnvironmentMap& from, bool ssh_client);
 
 // A refusal before anything started, or the full event list. `bound` caps the request's time-out.
+// `abort`, when given, is watched while the command runs: once set, the command ends at once with
+// its whole process group and the run fails with "execution aborted".
 expected<std::vector<relay::BridgeCommandEvent>, ClientExecutorError> run_bridge_command(
-    ClientExecutor& executor, const relay::BridgeExecuteCommand& request, std::chrono::milliseconds bound);
+    ClientExecutor& executor, const relay::BridgeExecuteCommand& request, std::chrono::milliseconds bound,
+    const std::atomic<bool>* abort = nullptr);
 
 }  // namespace velbrin::client_executor

@@ -17,7 +17,7 @@ std::string run_desktop_executor(ExecutorBridge& bridge, client_executor::Client
     auto next = next_executor_bridge_event_until(bridge, Clock::now() + kStopCheck);
     if (!next) return next.error();
     if (!*next) continue;
-    auto served = serve_host_event(bridge, executor, **next, kDesktopRunTimeBound);
+    auto served = serve_host_event(bridge, executor, **next, kDesktopRunTimeBound, &stop);
     if (!served) return served.error();
     if (*served == HostEventServed::Closed) break;
     if (*served == HostEventServed::Unexpected)

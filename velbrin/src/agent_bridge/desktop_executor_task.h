@@ -25,7 +25,7 @@ class DesktopExecutorHandle {
       : status_(std::move(status)), stop_(std::move(stop)), task_(std::move(task)) {}
   DesktopExecutorHandle(const DesktopExecutorHandle&) = delete;
   DesktopExecutorHandle& operator=(const DesktopExecutorHandle&) = delete;
-  // Stops the task; a command already running finishes first.
+  // Stops the task; a command it is running ends at once with its process group.
   ~DesktopExecutorHandle();
 
   const BridgeStatusChannel& status() const { return *status_; }

@@ -12,10 +12,13 @@ namespace payload = relay::payload;
 
 expected<void, std::string> serve_execute(ExecutorBridge& bridge, client_executor::ClientExecutor& executor,
                                           const relay::BridgeExecuteCommand& request,
-                                          std::chrono::milliseconds max_run_time) {
+                                          std::chrono::milliseconds max_run_time,
+                                          const std::atomic<bool>* abort) {
   const auto time_out = std::chrono::milliseconds(
       std::min<std::uint64_t>(request.timeout_ms, static_cast<std::uint64_t>(max_run_time.count())));
-  auto events = client_executor::run_bridge_command(executor, request, time_out);
+  auto events = client_executor::run_bridge_command(executor, request, time_out, abort);
+  // An aborted executor sends nothing more.
+  if (abort != nullptr && abort->load()) return {};
   std::vector<relay::BridgeCommandEvent> list;
   if (events) {
     list = std::move(*events);
@@ -52,10 +55,11 @@ expected<void, std::string> serve_file(ExecutorBridge& bridge, client_executor::
 expected<HostEventServed, std::string> serve_host_event(ExecutorBridge& bridge,
                                                         client_executor::ClientExecutor& executor,
                                                         const BridgeEvent& event,
-                                                        std::chrono::milliseconds max_run_time) {
+                                                        std::chrono::milliseconds max_run_time,
+                                                        const std::atomic<bool>* abort) {
   expected<void, std::string> served;
   if (const auto* execute = std::get_if<event::ExecuteRequest>(&event)) {
-    served = serve_execute(bridge, executor, execute->request, max_run_time);
+    served = serve_execute(bridge, executor, execute->request, max_run_time, abort);
   } else if (const auto* file = std::get_if<event::FileRequest>(&event)) {
     served = serve_file(bridge, executor, file->request);
   } else {

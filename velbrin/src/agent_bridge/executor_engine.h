@@ -4,6 +4,7 @@
 // host's requests one after another until the room ends. Whether a request may run is the
 // executor's decision; a refused request is answered, not fatal.
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -17,10 +18,12 @@ enum class HostEventServed { Request, Closed, Unexpected };
 
 // Serves one event of the host: a request is run by the executor and answered (a refusal is an
 // answer too); a closed room and anything that is not a request are reported to the caller.
+// Setting `abort` ends a running command at once; its run is then not answered.
 expected<HostEventServed, std::string> serve_host_event(ExecutorBridge& bridge,
                                                         client_executor::ClientExecutor& executor,
                                                         const BridgeEvent& event,
-                                                        std::chrono::milliseconds max_run_time);
+                                                        std::chrono::milliseconds max_run_time,
+                                                        const std::atomic<bool>* abort = nullptr);
 
 // Done when the room ends; the text of the first failure otherwise.
 expected<void, std::string> run_bridge_executor(ExecutorBridge bridge,

@@ -485,6 +485,9 @@ struct App {
   std::optional<AgentBridgeDialog> agent_bridge_dialog;
   bool agent_bridge_visible = false;
   AgentBridgeTasks agent_bridge;
+  // Set when the Agent Bridge dialog opens; the next Escape the window passes on is dropped and
+  // clears it, and so does any message of the dialog.
+  bool swallow_special_key = false;
   std::optional<DeviceSignIn> device_sign_in;
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;

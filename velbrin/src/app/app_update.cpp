@@ -259,6 +259,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](WindowEvent& event) {
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
           return handlers::attach_dropped_file(app, std::move(dropped->path));
+        if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
         const auto* press = std::get_if<KeyPressed>(&event.event);
         if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
           return Task{};

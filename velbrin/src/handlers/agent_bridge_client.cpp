@@ -6,6 +6,7 @@
 #include "agent_bridge/desktop_executor_task.h"
 #include "bridge_launch/approved_command.h"
 #include "client_executor/capability_builders.h"
+#include "handlers/agent_bridge_side.h"
 #include "handlers/agent_bridge_support.h"
 #include "relay/invite.h"
 
@@ -62,9 +63,15 @@ Task executor_start_task(relay::Invite invite, client_executor::ClientTarget tar
   });
 }
 
-Task release_executor(App& app) {
-  return agent_bridge_support::release_on_blocking_pool(std::move(app.agent_bridge.executor),
-                                                        app::AgentBridgeClientTick{});
+// Only while the form exists.
+agent_bridge_support::BridgeSide<DesktopExecutorHandle, ClientExecutorStep> executor_side(App& app) {
+  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  return {app.agent_bridge.executor,
+          app.agent_bridge.executor_pending,
+          dialog.client_step,
+          dialog.client_error,
+          nullptr,
+          app::AgentBridgeClientTick{}};
 }
 
 }  // namespace
@@ -105,32 +112,15 @@ Task start_bridge_executor(App& app, bool allow_loopback) {
 }
 
 void take_executor_start(App& app) {
-  auto& pending = app.agent_bridge.executor_pending;
-  if (!pending) return;
-  auto result = pending->take();
-  if (!result) return;
-  pending.reset();
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog) return;
-  if (*result) {
-    app.agent_bridge.executor = std::move(**result);
-    dialog->client_step = ClientExecutorStep::Connected;
-    dialog->client_error.reset();
-  } else {
-    dialog->client_step = ClientExecutorStep::Idle;
-    dialog->client_error = std::move(result->error());
-  }
+  if (app.agent_bridge_dialog) take_bridge_start(executor_side(app), ClientExecutorStep::Connected);
 }
 
 Task poll_executor_status(App& app) {
   auto& dialog = app.agent_bridge_dialog;
   if (!dialog || !app.agent_bridge.executor) return {};
   const agent_bridge::BridgeTaskStatus status = app.agent_bridge.executor->status().current();
-  if (const auto* stopped = std::get_if<agent_bridge::bridge_status::Stopped>(&status)) {
-    dialog->client_step = ClientExecutorStep::Idle;
-    dialog->client_error = stopped->text;
-    return release_executor(app);
-  }
+  if (std::optional<Task> released = release_if_stopped(executor_side(app), status))
+    return std::move(*released);
   dialog->client_step = std::holds_alternative<agent_bridge::bridge_status::Connected>(status)
                             ? ClientExecutorStep::Connected
                             : ClientExecutorStep::Connecting;
@@ -138,11 +128,8 @@ Task poll_executor_status(App& app) {
 }
 
 Task stop_bridge_executor(App& app) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog) return {};
-  app.agent_bridge.executor_pending.reset();
-  dialog->client_step = ClientExecutorStep::Idle;
-  return release_executor(app);
+  if (!app.agent_bridge_dialog) return {};
+  return stop_bridge(executor_side(app));
 }
 
 }  // namespace velbrin::handlers

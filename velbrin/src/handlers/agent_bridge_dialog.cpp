@@ -1,6 +1,7 @@
 #include "handlers/agent_bridge_dialog.h"
 
 #include "agent_bridge/route_self_test.h"
+#include "app/event_filters.h"
 #include "base/overloaded.h"
 #include "handlers/agent_bridge_client.h"
 #include "handlers/agent_bridge_host.h"
@@ -69,6 +70,7 @@ std::string& ssh_field(app::AgentBridgeDialog& dialog, app::SshField field) {
 void open_agent_bridge_dialog(App& app) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (app.agent_bridge_dialog) {
+    app.swallow_special_key = true;
     // It stays in the window it was first opened in while that window exists.
     if (!app.window_states.contains(app.agent_bridge_dialog->window) && window)
       app.agent_bridge_dialog->window = *window;
@@ -86,9 +88,18 @@ void open_agent_bridge_dialog(App& app) {
   app.agent_bridge_dialog = std::move(dialog);
   app.agent_bridge.self_test_generation = 0;
   app.agent_bridge_visible = true;
+  app.swallow_special_key = true;
+}
+
+bool swallow_escape_after_opening(App& app, const app::RuntimeEvent& event) {
+  if (!app.swallow_special_key || !app::is_escape_key(event)) return false;
+  app.swallow_special_key = false;
+  return true;
 }
 
 Task update_agent_bridge_dialog(App& app, app::AgentBridgeMessage message, clipboard::Clipboard* clipboard) {
+  // Any message of the dialog ends the dropping of the next Escape.
+  app.swallow_special_key = false;
   if (!app.agent_bridge_dialog) return {};
   app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
   return std::visit(

@@ -13,6 +13,9 @@ namespace velbrin::handlers {
 void open_agent_bridge_dialog(app::App& app);
 app::Task update_agent_bridge_dialog(app::App& app, app::AgentBridgeMessage message,
                                      clipboard::Clipboard* clipboard);
+// A key press the window passes on: true (and the flag cleared) for an Escape that the opening
+// of the dialog asked to drop.
+bool swallow_escape_after_opening(app::App& app, const app::RuntimeEvent& event);
 // The self-test's outcome, applied only for the run the dialog waits for.
 void finish_bridge_self_test(app::App& app, app::AgentBridgeSelfTestDone done);
 

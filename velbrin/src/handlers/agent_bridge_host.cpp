@@ -8,6 +8,7 @@
 #include "agent_launch/agent_command.h"
 #include "base/overloaded.h"
 #include "bridge_launch/bridge_launch.h"
+#include "handlers/agent_bridge_side.h"
 #include "handlers/agent_bridge_support.h"
 #include "pane_table/session_panes.h"
 #include "relay/invite.h"
@@ -36,9 +37,11 @@ Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<app::
   });
 }
 
-Task release_host(App& app) {
-  return agent_bridge_support::release_on_blocking_pool(std::move(app.agent_bridge.host),
-                                                        app::AgentBridgeHostTick{});
+// Only while the form exists.
+agent_bridge_support::BridgeSide<HostBridgeHandle, HostBridgeStep> host_side(App& app) {
+  app::AgentBridgeDialog& dialog = *app.agent_bridge_dialog;
+  return {app.agent_bridge.host, app.agent_bridge.host_pending, dialog.host_step,
+          dialog.host_error,     &dialog.invite_ready,          app::AgentBridgeHostTick{}};
 }
 
 bool is_existing_folder(const std::string& path) {
@@ -88,35 +91,15 @@ Task create_host_bridge(App& app) {
 }
 
 void take_host_bridge_start(App& app) {
-  auto& pending = app.agent_bridge.host_pending;
-  if (!pending) return;
-  auto result = pending->take();
-  // An empty slot belongs to a start still running; a disconnected start's report finds none.
-  if (!result) return;
-  pending.reset();
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog) return;
-  if (*result) {
-    app.agent_bridge.host = std::move(**result);
-    dialog->host_step = HostBridgeStep::WaitingForClient;
-    dialog->invite_ready = true;
-    dialog->host_error.reset();
-  } else {
-    dialog->host_step = HostBridgeStep::Idle;
-    dialog->host_error = std::move(result->error());
-  }
+  // A disconnected start's report finds no slot.
+  if (app.agent_bridge_dialog) take_bridge_start(host_side(app), HostBridgeStep::WaitingForClient);
 }
 
 Task poll_host_bridge_status(App& app) {
   auto& dialog = app.agent_bridge_dialog;
   if (!dialog || !app.agent_bridge.host) return {};
   const agent_bridge::BridgeTaskStatus status = app.agent_bridge.host->status().current();
-  if (const auto* stopped = std::get_if<agent_bridge::bridge_status::Stopped>(&status)) {
-    dialog->host_step = HostBridgeStep::Idle;
-    dialog->host_error = stopped->text;
-    dialog->invite_ready = false;
-    return release_host(app);
-  }
+  if (std::optional<Task> released = release_if_stopped(host_side(app), status)) return std::move(*released);
   // A started agent keeps its step while it attaches and is served.
   if (dialog->host_step == HostBridgeStep::AgentRunning) return {};
   namespace s = agent_bridge::bridge_status;
@@ -176,9 +159,6 @@ void start_host_agent(App& app) {
   if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
     relay::wipe_memory(token->second.data(), token->second.capacity());
   if (!pane) return show_notice(app, "Could not start Host Agent");
-  // Configurations of agent panes closed since are removed with their folders.
-  std::erase_if(app.agent_bridge.agent_configs,
-                [&](const auto& entry) { return !app.panes.find(entry.first); });
   app.agent_bridge.agent_configs[*pane] =
       std::make_shared<bridge_launch::AgentBridgeLaunch>(std::move(*launch));
   dialog->host_step = HostBridgeStep::AgentRunning;
@@ -186,13 +166,8 @@ void start_host_agent(App& app) {
 }
 
 Task disconnect_host_bridge(App& app) {
-  auto& dialog = app.agent_bridge_dialog;
-  if (!dialog) return {};
-  // A start still running is abandoned: its handle is released with the slot when it arrives.
-  app.agent_bridge.host_pending.reset();
-  dialog->host_step = HostBridgeStep::Idle;
-  dialog->invite_ready = false;
-  return release_host(app);
+  if (!app.agent_bridge_dialog) return {};
+  return stop_bridge(host_side(app));
 }
 
 }  // namespace velbrin::handlers

@@ -20,8 +20,8 @@ inline void show_notice(app::App& app, std::string text) {
 
 inline std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(text)); }
 
-// Releasing a handle stops its task and waits for it, which can take as long as a command the
-// task runs; that wait happens on the blocking pool. The job's message is a status poll, which
+// Releasing a handle stops its task and waits for it (its next check, ending a command it runs,
+// closing its room); that wait happens on the blocking pool. The job's message is a status poll, which
 // finds nothing left to poll for this handle.
 template <class Handle>
 app::Task release_on_blocking_pool(std::shared_ptr<Handle> handle, app::AppMessage after) {

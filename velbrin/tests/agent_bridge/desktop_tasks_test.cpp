@@ -2,10 +2,13 @@
 // check on real sockets, an agent served over the attachment, the executor's status and stop.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "agent_bridge/host_engine.h"
 #include "attach_socket.h"
 #include "client_executor/capability_builders.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
 
@@ -230,6 +234,42 @@ TEST(DesktopExecutorTask, ServesTheHostUntilTheRoomCloses) {
   auto stopped = (*handle)->status().wait_until(
       Clock::now() + 10s, [](const auto& v) { return std::holds_alternative<bridge_status::Stopped>(v); });
   EXPECT_EQ(stopped, BridgeTaskStatus{bridge_status::Stopped{"Executor stopped"}});
+}
+
+TEST(DesktopExecutorTask, ReleasingTheHandleEndsTheCommandItRuns) {
+  RunningBroker broker;
+  testing_support::TempFolder folder;
+  auto host = create_bridge_room(url_of(broker), true);
+  ASSERT_TRUE(host) << host.error();
+  auto target = client_executor::client_workspace_capability(folder.path().string());
+  ASSERT_TRUE(target);
+  const std::vector<std::string> argv{"sh", "-c", "echo $$ > command.pid; exec sleep 60"};
+  auto handle =
+      start_desktop_executor(host->invite, {*target}, {1, {{"workspace", argv, "", 300000}}}, {1, {}});
+  ASSERT_TRUE(handle) << handle.error();
+
+  BridgeHostEngine engine(std::move(*host));
+  auto binding = await_bridge_executor(engine);
+  ASSERT_TRUE(binding) << binding.error();
+  // The host waits for an answer that never comes; the broker's end releases it.
+  std::thread asking([&] {
+    (void)engine.run_bridge_request(*binding, {1, "a", "run-a", "workspace", "", argv, 120000});
+  });
+  const auto pid_file = folder.path() / "command.pid";
+  pid_t command = 0;
+  const bool started = testing_support::eventually([&] {
+    std::ifstream(pid_file) >> command;
+    return command > 0;
+  });
+
+  const auto released_at = Clock::now();
+  handle->reset();
+  // Waiting for the command would take a minute.
+  EXPECT_LT(Clock::now() - released_at, 20s);
+  (void)broker.stop();
+  asking.join();
+  ASSERT_TRUE(started);
+  EXPECT_NE(::kill(command, 0), 0);
 }
 
 }  // namespace

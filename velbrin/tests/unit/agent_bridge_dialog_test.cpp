@@ -116,6 +116,67 @@ TEST(AgentBridgeDialog, AFormWhoseWindowClosedOpensInTheTargetWindow) {
   EXPECT_TRUE(f.app.agent_bridge_visible);
 }
 
+TEST(AgentBridgeDialog, OpeningSwallowsTheNextEscapeOnly) {
+  const KeyPressed named{LogicalKey(NamedKey::Escape), PhysicalKey::Other, KeyLocation::Standard, 0,
+                         std::nullopt};
+  const KeyPressed by_position{LogicalKey("q"), PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
+  const KeyPressed other{LogicalKey(NamedKey::Enter), PhysicalKey::Other, KeyLocation::Standard, 0,
+                         std::nullopt};
+  struct Case {
+    const char* name;
+    bool already_open;
+    KeyPressed key;
+    bool flag_after;
+  };
+  const Case cases[] = {
+      {"escape after the first opening", false, named, false},
+      {"escape by key position", false, by_position, false},
+      {"escape after a reopening", true, named, false},
+      {"another key keeps the flag", false, other, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    if (c.already_open) {
+      f.send(OpenAgentBridgeDialog{});
+      f.bridge(m::CloseDialog{});
+      EXPECT_FALSE(f.app.swallow_special_key);
+    }
+    f.send(OpenAgentBridgeDialog{});
+    EXPECT_TRUE(f.app.swallow_special_key);
+    // A pane menu shows whether the key reached the input router: Escape closes it.
+    f.app.window_states.at(kWindow).context_menu = PaneContextMenu{dock::PaneId{0}, {}};
+    f.send(WindowEvent{c.key});
+    EXPECT_EQ(f.app.swallow_special_key, c.flag_after);
+    if (c.flag_after) {
+      // The Escape still waiting to be dropped comes later.
+      f.app.window_states.at(kWindow).context_menu = PaneContextMenu{dock::PaneId{0}, {}};
+      f.send(WindowEvent{named});
+      EXPECT_FALSE(f.app.swallow_special_key);
+      EXPECT_TRUE(f.app.window_states.at(kWindow).context_menu.has_value());
+      continue;
+    }
+    EXPECT_TRUE(f.app.window_states.at(kWindow).context_menu.has_value());
+    // The next Escape is the router's again.
+    f.send(WindowEvent{named});
+    EXPECT_FALSE(f.app.window_states.at(kWindow).context_menu.has_value());
+  }
+}
+
+TEST(AgentBridgeDialog, AnyMessageOfTheDialogEndsTheSwallowing) {
+  for (AgentBridgeMessage message : std::vector<AgentBridgeMessage>{m::SetHostFolder{"/h"}, m::CloseDialog{},
+                                                                    m::SetRole{AgentBridgeRole::Client}}) {
+    Fixture f;
+    f.send(OpenAgentBridgeDialog{});
+    f.bridge(std::move(message));
+    EXPECT_FALSE(f.app.swallow_special_key);
+  }
+  Fixture without_form;
+  without_form.app.swallow_special_key = true;
+  without_form.bridge(m::SetHostFolder{"/h"});
+  EXPECT_FALSE(without_form.app.swallow_special_key);
+}
+
 TEST(AgentBridgeDialog, MessagesWithoutTheFormAreIgnored) {
   Fixture f;
   for (AgentBridgeMessage message :
@@ -340,14 +401,16 @@ TEST(AgentBridgeDialog, HostActionsWithoutAReadyBridgeOnlyShowANotice) {
 // A stand-in agent on PATH: it writes its arguments and the two bridge variables, then waits.
 class FakeAgentOnPath {
  public:
-  explicit FakeAgentOnPath(const char* name) : old_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+  // `stays`: the agent runs on after recording; otherwise it ends at once.
+  explicit FakeAgentOnPath(const char* name, bool stays = true)
+      : old_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
     const auto script = folder_.path() / name;
     std::ofstream(script) << "#!/bin/sh\n"
                           << "{ printf '%s\\n' \"$@\"; echo \"endpoint=$VELBRIN_AGENT_BRIDGE_ENDPOINT\"; "
                           << "echo \"token=$VELBRIN_AGENT_BRIDGE_TOKEN\"; } > '" << record().string()
                           << ".part'\n"
                           << "mv '" << record().string() << ".part' '" << record().string() << "'\n"
-                          << "exec sleep 30\n";
+                          << (stays ? "exec sleep 30\n" : "");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     ::setenv("PATH", (folder_.path().string() + ":" + old_path_).c_str(), 1);
   }
@@ -397,14 +460,35 @@ TEST(AgentBridgeDialog, StartAgentRunsTheAgentInANewTabWithTheBridgeConfiguratio
   EXPECT_NE(recorded.find("endpoint=127.0.0.1:9\n"), std::string::npos) << recorded;
   EXPECT_NE(recorded.find("token=secret\n"), std::string::npos) << recorded;
 
-  // Once the pane is closed, the next agent's start removes its generated configuration.
+  // Closing the agent's tab removes its generated configuration with its folder.
   const auto folder = *f.app.agent_bridge.agent_configs.at(pane)->folder();
-  f.app.panes.remove(pane);
-  f.dialog().host_step = HostBridgeStep::ClientConnected;
-  f.bridge(m::StartAgent{});
-  ASSERT_EQ(f.notice(), "Host Agent started with Agent Bridge");
+  f.send(CloseTab{kWindow, *dock.focused, tabs->panes.size() - 1});
+  EXPECT_EQ(f.app.panes.find(pane), nullptr);
+  EXPECT_FALSE(f.app.agent_bridge.agent_configs.contains(pane));
   EXPECT_FALSE(std::filesystem::exists(folder));
-  EXPECT_EQ(f.app.agent_bridge.agent_configs.size(), 1u);
+}
+
+TEST(AgentBridgeDialog, AnAgentThatExitsLosesItsGeneratedConfiguration) {
+  FakeAgentOnPath claude("claude", false);
+  testing_support::TempFolder work;
+  Fixture f;
+  f.send(OpenAgentBridgeDialog{});
+  f.running_host();
+  f.dialog().host_folder = work.path().string();
+  std::vector<std::filesystem::path> folders;
+  for (int run = 0; run < 2; ++run) {
+    f.dialog().host_step = HostBridgeStep::ClientConnected;
+    f.bridge(m::StartAgent{});
+    ASSERT_EQ(f.notice(), "Host Agent started with Agent Bridge");
+  }
+  ASSERT_EQ(f.app.agent_bridge.agent_configs.size(), 2u);
+  for (const auto& [pane, launch] : f.app.agent_bridge.agent_configs) folders.push_back(*launch->folder());
+  // The stand-in agent records its arguments and ends; reaping its pane drops the configuration.
+  ASSERT_TRUE(testing_support::eventually([&] {
+    f.send(ExitPollTick{});
+    return f.app.agent_bridge.agent_configs.empty();
+  }));
+  for (const auto& folder : folders) EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
 TEST(AgentBridgeDialog, StartExecutorChecksTheFormInOrder) {
