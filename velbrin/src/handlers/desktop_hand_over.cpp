@@ -22,13 +22,20 @@ bool hand_url_to_desktop(app::App& app, const std::string& url, desktop::Desktop
 void hand_file_to_desktop(app::App& app, const std::filesystem::path& path, desktop::DesktopOpener* desktop) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error || !std::filesystem::exists(absolute, error)) {
-    show_status_notice(app, "not found: " + path.string());
-    return;
-  }
-  if (!desktop::desktop_may_open(absolute)) {
-    show_status_notice(app, "won't run programs: " + file_display_name(absolute));
-    return;
+  switch (error ? desktop::LocalOpenKind::missing : desktop::local_open_kind(absolute)) {
+    case desktop::LocalOpenKind::missing:
+      show_status_notice(app, "not found: " + path.string());
+      return;
+    case desktop::LocalOpenKind::program:
+      show_status_notice(app, "won't run programs: " + file_display_name(absolute));
+      return;
+    case desktop::LocalOpenKind::special:
+      show_status_notice(app, "can't open for this target");
+      return;
+    case desktop::LocalOpenKind::folder:
+    case desktop::LocalOpenKind::document:
+    case desktop::LocalOpenKind::other_file:
+      break;
   }
   if (hand_url_to_desktop(app, desktop::file_url(absolute), desktop))
     show_status_notice(app, "opened " + file_display_name(absolute));

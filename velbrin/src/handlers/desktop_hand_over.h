@@ -16,7 +16,7 @@ std::string file_display_name(const std::filesystem::path& path);
 // False, with the notice "open failed: {url}", when there is no desktop or it refused.
 bool hand_url_to_desktop(app::App& app, const std::string& url, desktop::DesktopOpener* desktop);
 
-// Checks the file once more right before it goes (desktop_may_open), then opens it: notice
+// Checks the file once more right before it goes (local_open_kind), then opens it: notice
 // "opened {name}", or why it was not opened.
 void hand_file_to_desktop(app::App& app, const std::filesystem::path& path, desktop::DesktopOpener* desktop);
 

@@ -34,31 +34,30 @@ std::optional<pathlink::LocalContext> search_folder(const app::App& app, dock::P
 
 app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::path& path,
                      const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
+  switch (desktop::local_open_kind(path)) {
+    case desktop::LocalOpenKind::missing:
+      if (const std::optional<pathlink::LocalContext> folder =
+              click.search ? search_folder(app, pane) : std::nullopt) {
+        const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+        const FileSearch search{click.search->first, click.search->second, at, false};
+        return start_file_link_search(app, *folder, search);
+      }
+      show_status_notice(app, "not found: " + path.string());
+      return {};
+    case desktop::LocalOpenKind::folder:
+      hand_file_to_desktop(app, path, desktop);
+      return {};
+    case desktop::LocalOpenKind::special:
+      show_status_notice(app, "can't open for this target");
+      return {};
+    case desktop::LocalOpenKind::program:
+      show_status_notice(app, "won't run programs: " + file_display_name(path));
+      return {};
+    case desktop::LocalOpenKind::document:
+    case desktop::LocalOpenKind::other_file:
+      break;
+  }
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) {
-    const std::optional<pathlink::LocalContext> folder =
-        click.search ? search_folder(app, pane) : std::nullopt;
-    if (folder) {
-      const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
-      const FileSearch search{click.search->first, click.search->second, at, false};
-      return start_file_link_search(app, *folder, search);
-    }
-    show_status_notice(app, "not found: " + path.string());
-    return {};
-  }
-  if (std::filesystem::is_directory(status)) {
-    hand_file_to_desktop(app, path, desktop);
-    return {};
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    show_status_notice(app, "can't open for this target");
-    return {};
-  }
-  if (!desktop::desktop_may_open(path)) {
-    show_status_notice(app, "won't run programs: " + file_display_name(path));
-    return {};
-  }
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   const OpenQuestion question = open_question(path, error ? 0 : size);
   const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "desktop/file_url.h"
+#include "desktop/open_safety.h"
 #include "handlers/status_notice.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/host_files.h"
@@ -72,7 +73,8 @@ bool relay_room_matches(const std::string& room_id, const pane_table::PaneSessio
 }
 
 void open_staged_download(App& app, const std::filesystem::path& file, desktop::DesktopOpener* desktop) {
-  if (!pathlink::local_file_open_allowed(file)) {
+  // Only documents: the host chose the name, the staging kept it only when its kind is known.
+  if (desktop::local_open_kind(file) != desktop::LocalOpenKind::document) {
     show_status_notice(app, "open failed: downloaded file type is not safe to open");
   } else if (desktop == nullptr || !desktop->open_url(desktop::file_url(file))) {
     show_status_notice(app, "open failed: " + file.string());

@@ -188,25 +188,34 @@ TEST(OpenConfirmation, ProgramsAreNeverOpenedAskedOrNot) {
 }
 
 TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
+  using Kind = desktop::LocalOpenKind;
   TempFolder folder;
   const fs::path tool = make_file(folder.path() / "tool", 4, true);
   fs::create_symlink(tool, folder.path() / "notes-link.txt");
+  const fs::path pipe = folder.path() / "feed.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const struct {
     fs::path path;
-    bool may_open;
+    Kind kind;
   } cases[] = {
-      {make_file(folder.path() / "notes.txt", 4), true},
-      {make_file(folder.path() / "archive.tar.gz", 4), true},
-      {make_file(folder.path() / "no-extension", 4), true},
-      {folder.path(), true},
-      {tool, false},
-      {folder.path() / "notes-link.txt", false},  // the link's target decides
-      {make_file(folder.path() / "Setup.EXE", 4), false},
-      {make_file(folder.path() / "install.sh", 4), false},
-      {make_file(folder.path() / "app.AppImage", 4), false},
-      {folder.path() / "missing.txt", false},
+      {make_file(folder.path() / "notes.txt", 4), Kind::document},
+      {make_file(folder.path() / "archive.tar.gz", 4), Kind::document},
+      {make_file(folder.path() / "no-extension", 4), Kind::document},
+      {make_file(folder.path() / "dump.dat", 4), Kind::other_file},
+      {folder.path(), Kind::folder},
+      {tool, Kind::program},
+      {folder.path() / "notes-link.txt", Kind::program},  // the link's target decides
+      {make_file(folder.path() / "Setup.EXE", 4), Kind::program},
+      {make_file(folder.path() / "install.sh", 4), Kind::program},
+      {make_file(folder.path() / "app.AppImage", 4), Kind::program},
+      {pipe, Kind::special},
+      {folder.path() / "missing.txt", Kind::missing},
   };
-  for (const auto& c : cases) EXPECT_EQ(desktop::desktop_may_open(c.path), c.may_open) << c.path;
+  for (const auto& c : cases) {
+    EXPECT_EQ(desktop::local_open_kind(c.path), c.kind) << c.path;
+    const bool may_open = c.kind == Kind::folder || c.kind == Kind::document || c.kind == Kind::other_file;
+    EXPECT_EQ(desktop::desktop_may_open(c.path), may_open) << c.path;
+  }
 }
 
 TEST(OpenConfirmation, ReasonTexts) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -312,6 +314,72 @@ TEST(RelayDownloads, ResultsAreOpenedOnlyForTheirRoomAndOnlyWhenSafe) {
   EXPECT_FALSE(std::filesystem::exists(p.files.path() / "t2"));
   EXPECT_FALSE(std::filesystem::exists(p.files.path() / "t3"));
   EXPECT_TRUE(p.desktop.urls.empty());
+}
+
+// One rule decides for a file clicked in a local pane and for a file downloaded from the host;
+// each way keeps its own notice. A large document asks when clicked; a download of one (it passed
+// the staging cap) opens.
+TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
+  constexpr std::string_view kUnsafe = "open failed: downloaded file type is not safe to open";
+  constexpr std::string_view kAsks = "(asks)";
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string clicked;     // notice, or kAsks
+    std::string downloaded;  // notice; empty: opened
+  } cases[] = {
+      {"tool",
+       [](const auto& path) {
+         write_file(path,
+                    "\x7f"
+                    "ELF");
+         ::chmod(path.c_str(), 0755);
+       },
+       "won't run programs: tool", std::string(kUnsafe)},
+      {"setup.sh", [](const auto& path) { write_file(path, "echo hi\n"); }, "won't run programs: setup.sh",
+       std::string(kUnsafe)},
+      {"big.txt",
+       [](const auto& path) {
+         write_file(path, "x");
+         std::filesystem::resize_file(path, 26'214'400);
+       },
+       std::string(kAsks), ""},
+      {"notes.txt", [](const auto& path) { write_file(path, "notes"); }, "opened notes.txt", ""},
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }, "opened folder",
+       std::string(kUnsafe)},
+      {"feed.txt", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "can't open for this target", std::string(kUnsafe)},
+  };
+  for (const auto& c : cases) {
+    JoinedPane p;
+    const dock::PaneId local = p.app.panes.insert({.label = "local"});
+    auto& dock = p.app.window_states.at(kWindow).dock;
+    dock.insert_tab(*dock.focused, 1, local);
+    const std::filesystem::path file = p.files.path() / c.name;
+    c.make(file);
+
+    (void)p.send(app::PaneTerminalEvent{
+        app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, local});
+    if (c.clicked == kAsks) {
+      EXPECT_TRUE(p.app.pending_open_file.has_value()) << c.name;
+    } else {
+      EXPECT_EQ(p.notice(), c.clicked) << c.name;
+    }
+    const bool clicked_opened = c.clicked.starts_with("opened");
+    EXPECT_EQ(p.desktop.urls.size(), clicked_opened ? 1u : 0u) << c.name;
+
+    p.desktop.urls.clear();
+    p.app.status_notice.reset();
+    (void)p.send(app::LiveShareDownloadStaged{p.handle.room_id.to_text(), app::StagedDownload{file},
+                                              p.pane.value, kJoin});
+    if (c.downloaded.empty()) {
+      EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + file.string()}) << c.name;
+      EXPECT_EQ(p.notice(), "opened " + file.string()) << c.name;
+    } else {
+      EXPECT_TRUE(p.desktop.urls.empty()) << c.name;
+      EXPECT_EQ(p.notice(), c.downloaded) << c.name;
+    }
+  }
 }
 
 TEST(RelayDownloads, PathsInPanesWithoutALiveRelayAreRefused) {
