@@ -20,6 +20,7 @@
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
+#include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
 #include "handlers/file_search.h"
 #include "handlers/held_presses.h"
@@ -382,7 +383,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handlers::finish_attachment_batch(app, std::move(staged));
       },
       [&](LiveShareDownloadStaged& staged) {
-        handlers::finish_relay_download(app, std::move(staged), context.desktop);
+        return handlers::finish_relay_download(app, std::move(staged), context.desktop);
+      },
+      [&](OpenResult& result) {
+        handlers::show_open_result(app, result);
         return Task{};
       },
       [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
@@ -424,10 +428,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         app.pending_open_file = std::move(ask.file);
         return Task{};
       },
-      [&](OpenFileAnyway&) {
-        handlers::open_pending_file(app, context.desktop);
-        return Task{};
-      },
+      [&](OpenFileAnyway&) { return handlers::open_pending_file(app, context.desktop); },
       [&](CancelOpenFile&) {
         app.pending_open_file.reset();
         return Task{};

@@ -23,21 +23,12 @@ bool has_scheme(std::string_view url, std::string_view scheme) {
   });
 }
 
-// The folder a missing file is searched in: the pane's local folder, none for other panes.
-std::optional<pathlink::LocalContext> search_folder(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session) return std::nullopt;
-  const pathlink::LinkContext context = pane_table::pane_link_context(*session);
-  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) return *local;
-  return std::nullopt;
-}
-
 app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::path& path,
                      const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
   switch (desktop::local_open_kind(path)) {
     case desktop::LocalOpenKind::missing:
       if (const std::optional<pathlink::LocalContext> folder =
-              click.search ? search_folder(app, pane) : std::nullopt) {
+              click.search ? pane_search_folder(app, pane) : std::nullopt) {
         const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
         const FileSearch search{click.search->first, click.search->second, at, false};
         return start_file_link_search(app, *folder, search);
@@ -45,8 +36,7 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
       show_status_notice(app, "not found: " + path.string());
       return {};
     case desktop::LocalOpenKind::folder:
-      hand_file_to_desktop(app, path, desktop);
-      return {};
+      return hand_file_to_desktop(app, path, desktop);
     case desktop::LocalOpenKind::special:
       show_status_notice(app, "can't open for this target");
       return {};
@@ -65,8 +55,7 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
     ask_before_opening(app, path, question, shown->window);
     return {};
   }
-  hand_file_to_desktop(app, path, desktop);
-  return {};
+  return hand_file_to_desktop(app, path, desktop);
 }
 
 }  // namespace
@@ -74,10 +63,8 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
 app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
                             desktop::DesktopOpener* desktop) {
   if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
-    if (has_scheme(url->url, "http") || has_scheme(url->url, "https")) {
-      hand_url_to_desktop(app, url->url, desktop);
-      return {};
-    }
+    if (has_scheme(url->url, "http") || has_scheme(url->url, "https"))
+      return hand_url_to_desktop(url->url, desktop);
     if (has_scheme(url->url, "file")) {
       std::string_view rest = std::string_view(url->url).substr(5);
       while (rest.starts_with('/')) rest.remove_prefix(1);

@@ -9,6 +9,7 @@
 
 #include "desktop/file_url.h"
 #include "desktop/open_safety.h"
+#include "handlers/desktop_hand_over.h"
 #include "handlers/status_notice.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/host_files.h"
@@ -70,17 +71,6 @@ bool relay_room_matches(const std::string& room_id, const pane_table::PaneSessio
   if (session.joined->handle().room_id.to_text() != room_id) return false;
   return !std::holds_alternative<live_share::relay_status::Disconnected>(
       live_share::relay_state_snapshot(session.relay).status);
-}
-
-void open_staged_download(App& app, const std::filesystem::path& file, desktop::DesktopOpener* desktop) {
-  // Only documents: the host chose the name, the staging kept it only when its kind is known.
-  if (desktop::local_open_kind(file) != desktop::LocalOpenKind::document) {
-    show_status_notice(app, "open failed: downloaded file type is not safe to open");
-  } else if (desktop == nullptr || !desktop->open_url(desktop::file_url(file))) {
-    show_status_notice(app, "open failed: " + file.string());
-  } else {
-    show_status_notice(app, "opened " + file.string());
-  }
 }
 
 }  // namespace
@@ -165,17 +155,23 @@ Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate&
   });
 }
 
-void finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
+Task finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
   const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);
   if (session == nullptr || !relay_room_matches(staged.room_id, *session)) {
     if (staged.outcome) live_share::discard_staged_file(staged.outcome->file);
-    return;
+    return {};
   }
   if (!staged.outcome) {
     show_status_notice(app, "open failed: " + staged.outcome.error());
-    return;
+    return {};
   }
-  open_staged_download(app, staged.outcome->file, desktop);
+  const std::filesystem::path& file = staged.outcome->file;
+  // Only documents: the host chose the name, the staging kept it only when its kind is known.
+  if (desktop::local_open_kind(file) != desktop::LocalOpenKind::document) {
+    show_status_notice(app, "open failed: downloaded file type is not safe to open");
+    return {};
+  }
+  return shell_open_task(desktop, desktop::file_url(file), file_display_name(file));
 }
 
 }  // namespace velbrin::handlers

@@ -25,7 +25,7 @@ app::Task finish_attachment_batch(app::App& app, app::LiveShareAttachmentBatchSt
 // LiveShareDownloadStaged.
 app::Task open_relay_path(app::App& app, dock::PaneId pane, const pathlink::LinkCandidate& clicked);
 // Opens a staged download when its pane still follows that room; otherwise the file is removed.
-void finish_relay_download(app::App& app, app::LiveShareDownloadStaged staged,
-                           desktop::DesktopOpener* desktop);
+app::Task finish_relay_download(app::App& app, app::LiveShareDownloadStaged staged,
+                                desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

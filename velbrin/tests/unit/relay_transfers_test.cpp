@@ -13,6 +13,7 @@
 #include <future>
 #include <thread>
 
+#include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "live_share/attachment_staging.h"
@@ -71,6 +72,7 @@ struct JoinedPane {
   app::Task send(app::AppMessage message) {
     return app::app_update(app, std::move(message), {.desktop = &desktop});
   }
+  void settle(app::Task task) { test_support::settle(app, std::move(task), {.desktop = &desktop}); }
   app::Task drop(const std::filesystem::path& file) { return send(app::WindowEvent{app::FileDropped{file}}); }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
   std::optional<live_share::RelayCommand> next_command() {
@@ -288,9 +290,11 @@ TEST(RelayDownloads, AClickedPathIsAskedOfTheHostAndItsFileOpenedHere) {
   std::filesystem::create_directories(p.files.path() / "transfer");
   const auto staged = write_file(p.files.path() / "transfer" / "notes.txt", "from the host");
   fetch.reply.set_value(staged);
-  (void)p.send(run_job(wait));
+  const app::Task open = p.send(run_job(wait));
+  EXPECT_TRUE(p.desktop.urls.empty()) << "the desktop is asked on the blocking pool";
+  EXPECT_TRUE(p.send(run_job(open)).empty());
   EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + staged.string()});
-  EXPECT_EQ(p.notice(), "opened " + staged.string());
+  EXPECT_EQ(p.notice(), "opened notes.txt");
 }
 
 TEST(RelayDownloads, ResultsAreOpenedOnlyForTheirRoomAndOnlyWhenSafe) {
@@ -358,8 +362,8 @@ TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
     const std::filesystem::path file = p.files.path() / c.name;
     c.make(file);
 
-    (void)p.send(app::PaneTerminalEvent{
-        app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, local});
+    p.settle(p.send(app::PaneTerminalEvent{
+        app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, local}));
     if (c.clicked == kAsks) {
       EXPECT_TRUE(p.app.pending_open_file.has_value()) << c.name;
     } else {
@@ -370,11 +374,11 @@ TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
 
     p.desktop.urls.clear();
     p.app.status_notice.reset();
-    (void)p.send(app::LiveShareDownloadStaged{p.handle.room_id.to_text(), app::StagedDownload{file},
-                                              p.pane.value, kJoin});
+    p.settle(p.send(app::LiveShareDownloadStaged{p.handle.room_id.to_text(), app::StagedDownload{file},
+                                                 p.pane.value, kJoin}));
     if (c.downloaded.empty()) {
       EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + file.string()}) << c.name;
-      EXPECT_EQ(p.notice(), "opened " + file.string()) << c.name;
+      EXPECT_EQ(p.notice(), "opened " + std::string(c.name)) << c.name;
     } else {
       EXPECT_TRUE(p.desktop.urls.empty()) << c.name;
       EXPECT_EQ(p.notice(), c.downloaded) << c.name;
