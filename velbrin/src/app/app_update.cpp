@@ -233,7 +233,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return Task{};
         }
         if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
-          if (std::optional<Task> attach = handlers::attach_clipboard_files(app, *context.clipboard))
+          if (std::optional<Task> attach = handlers::attach_clipboard_paste(app, *context.clipboard))
             return std::move(*attach);
           handlers::paste_into_focused_pane(app, *context.clipboard);
           return Task{};

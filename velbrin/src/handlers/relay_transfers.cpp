@@ -21,7 +21,7 @@ namespace {
 
 using app::App;
 using app::Task;
-using FileBatch = std::vector<std::filesystem::path>;
+using FileBatch = std::vector<live_share::AttachmentSource>;
 using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
 
 // The session of the slot while it still holds the join the generation names.
@@ -35,9 +35,9 @@ const pane_table::PaneSession* joined_session(const App& app, std::uint64_t slot
 Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t slot,
                                  std::uint64_t generation) {
   if (!batch) return {};
-  return app::perform_task([files = std::move(*batch), slot, generation]() -> app::AppMessage {
+  return app::perform_task([sources = std::move(*batch), slot, generation]() mutable -> app::AppMessage {
     app::LiveShareAttachmentBatchStaged staged{{}, slot, generation};
-    auto uploads = live_share::stage_share_attachments(files);
+    auto uploads = live_share::stage_share_attachments(std::move(sources));
     if (!uploads) {
       staged.outcome = fail(uploads.error());
       return staged;
@@ -75,16 +75,16 @@ bool relay_room_matches(const std::string& room_id, const pane_table::PaneSessio
 
 }  // namespace
 
-Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch files) {
+Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch batch) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (session == nullptr || files.empty() || !session->joined) return {};
+  if (session == nullptr || batch.empty() || !session->joined) return {};
   if (!live_share::relay_connected(session->relay)) {
     show_status_notice(app, "attach failed: Live Share relay is disconnected");
     return {};
   }
-  const std::size_t count = files.size();
+  const std::size_t count = batch.size();
   auto& queue = app.attachment_queues[{pane.value, session->joined_generation}];
-  queue.push_back(std::move(files));
+  queue.push_back(std::move(batch));
   if (queue.size() > 1) {
     show_status_notice(app, fmt::format("queued {} attachment(s) behind the previous batch", count));
     return {};

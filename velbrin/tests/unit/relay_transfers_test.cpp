@@ -19,6 +19,7 @@
 #include "live_share/attachment_staging.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
+#include "live_share/transfer_names.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
@@ -154,6 +155,53 @@ TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
   EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*command).attachments.size(), 2u);
 }
 
+// A clipboard holding an image and nothing else.
+class ImageClipboard final : public clipboard::Clipboard {
+ public:
+  explicit ImageClipboard(clipboard::ClipboardImage image) : image_(std::move(image)) {}
+  expected<void, std::string> set_text(std::string_view) override { return {}; }
+  expected<std::optional<std::string>, std::string> text() override { return std::optional<std::string>(); }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return image_; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
+    return std::vector<std::filesystem::path>();
+  }
+
+ private:
+  clipboard::ClipboardImage image_;
+};
+
+TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
+  JoinedPane p;
+  ImageClipboard clipboard({2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  const app::UpdateContext context{.clipboard = &clipboard, .desktop = &p.desktop};
+  for (const std::string counter : {"0", "1"}) {
+    const app::Task read =
+        app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane}, context);
+    EXPECT_EQ(p.notice(), "preparing 1 attachment(s)…");
+    (void)p.send(run_job(read));
+    EXPECT_EQ(p.notice(), "queued attachment batch");
+    auto command = p.next_command();
+    ASSERT_TRUE(command.has_value());
+    const auto& sent = std::get<live_share::relay_command::QueueAttachments>(*command).attachments;
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& name = sent[0].upload.name;
+    EXPECT_TRUE(name.starts_with("velbrin-paste-") && name.ends_with("-" + counter + ".png")) << name;
+    const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ASSERT_GE(sent[0].upload.data.size(), signature.size());
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), sent[0].upload.data.begin()));
+  }
+  EXPECT_EQ(p.typed->size(), 0u);  // nothing typed into the host's terminal
+  EXPECT_EQ(p.app.paste_image_counter, 2u);
+
+  // An image that does not encode is reported, and nothing is sent.
+  ImageClipboard broken({2, 1, std::vector<std::uint8_t>(7)});
+  EXPECT_TRUE(app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
+                              {.clipboard = &broken})
+                  .empty());
+  EXPECT_EQ(p.notice(), "paste image failed: image buffer 7 != 2x1x4");
+  EXPECT_FALSE(p.next_command().has_value());
+}
+
 TEST(RelayAttachments, AFailedBatchIsReportedAndTheNextOneStillStarts) {
   JoinedPane p;
   const app::Task first = p.drop(p.files.path());  // a folder cannot be sent
@@ -236,6 +284,21 @@ TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
   }
 }
 
+TEST(StageShareAttachments, PastedItemsGetSafeNamesAndTheSameLimit) {
+  using live_share::PastedAttachment;
+  auto staged = live_share::stage_share_attachments(
+      {PastedAttachment{"../shot.png", {1, 2, 3}},
+       PastedAttachment{"", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes)}});
+  ASSERT_TRUE(staged) << staged.error();
+  EXPECT_EQ(staged->at(0).name, live_share::safe_transfer_file_name("../shot.png"));
+  EXPECT_EQ(staged->at(0).data, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(staged->at(1).name, "attachment");
+  auto over = live_share::stage_share_attachments(
+      {PastedAttachment{"big.png", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes + 1)}});
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), "attachment exceeds the 20 MiB limit");
+}
+
 TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   testing_support::TempFolder folder;
   const auto path = [&](const char* name) { return folder.path() / name; };
@@ -264,7 +327,7 @@ TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.front().string());
-    auto staged = live_share::stage_share_attachments(c.files);
+    auto staged = live_share::stage_share_attachments({c.files.begin(), c.files.end()});
     if (c.error.empty()) {
       ASSERT_TRUE(staged) << staged.error();
       EXPECT_EQ(staged->size(), c.files.size());
