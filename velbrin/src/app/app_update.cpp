@@ -23,6 +23,7 @@
 #include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
 #include "handlers/file_search.h"
+#include "handlers/file_share.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
@@ -226,6 +227,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
             return handlers::open_relay_path(app, pane.pane, relayed->candidate);
           return handlers::open_clicked_link(app, pane.pane, *link, context.desktop);
         }
+        if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
+          return handlers::share_files_to_session(app, pane.pane, *share);
         if (std::holds_alternative<terminal_event::Refresh>(pane.event))
           return handlers::reformat_pane(app, pane.pane);
         if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
@@ -387,6 +390,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](OpenResult& result) {
         handlers::show_open_result(app, result);
+        return Task{};
+      },
+      [&](ShareSheetResult& result) {
+        handlers::show_share_sheet_result(app, result);
         return Task{};
       },
       [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
