@@ -39,10 +39,4 @@ LocalOpenKind local_open_kind(const std::filesystem::path& path) {
                                                          : LocalOpenKind::other_file;
 }
 
-bool desktop_may_open(const std::filesystem::path& path) {
-  const LocalOpenKind kind = local_open_kind(path);
-  return kind == LocalOpenKind::folder || kind == LocalOpenKind::document ||
-         kind == LocalOpenKind::other_file;
-}
-
 }  // namespace velbrin::desktop

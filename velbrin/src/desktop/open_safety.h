@@ -22,7 +22,4 @@ enum class LocalOpenKind {
 // Links followed; read right before the hand-over.
 LocalOpenKind local_open_kind(const std::filesystem::path& path);
 
-// A folder or a regular file that is no program.
-bool desktop_may_open(const std::filesystem::path& path);
-
 }  // namespace velbrin::desktop

@@ -11,7 +11,6 @@
 #include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/status_notice.h"
-#include "pane_table/link_context.h"
 
 namespace velbrin::handlers {
 namespace {

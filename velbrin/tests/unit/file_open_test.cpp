@@ -216,11 +216,7 @@ TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
       {pipe, Kind::special},
       {folder.path() / "missing.txt", Kind::missing},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(desktop::local_open_kind(c.path), c.kind) << c.path;
-    const bool may_open = c.kind == Kind::folder || c.kind == Kind::document || c.kind == Kind::other_file;
-    EXPECT_EQ(desktop::desktop_may_open(c.path), may_open) << c.path;
-  }
+  for (const auto& c : cases) EXPECT_EQ(desktop::local_open_kind(c.path), c.kind) << c.path;
 }
 
 // The desktop's answer arrives as OpenResult; its handler leaves the notice and starts nothing.
