@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pathlink/link_target.h"
-#include "testing/temp_folder.h"
 
 namespace velbrin::pathlink {
 namespace {
@@ -175,24 +171,6 @@ TEST(LinkTarget, DocumentKind) {
        {"a.exe", "a.dll", "setup.msi", "archive.", "run.sh", "app.desktop", "x.AppImage", "a.bin"}) {
     EXPECT_FALSE(document_kind_for_path(no)) << no;
   }
-}
-
-TEST(LinkTarget, LocalOpenRefusesExecutables) {
-  testing_support::TempFolder temp;
-  const auto write = [&](const char* name, mode_t mode) {
-    const std::filesystem::path path = temp.path() / name;
-    std::ofstream(path) << "#!/bin/sh\n";
-    ::chmod(path.c_str(), mode);
-    return path;
-  };
-  EXPECT_TRUE(local_file_open_allowed(write("notes.md", 0644)));
-  EXPECT_TRUE(local_file_open_allowed(temp.path()));
-  EXPECT_FALSE(local_file_open_allowed(write("notes2.md", 0755)));
-  EXPECT_FALSE(local_file_open_allowed(write("tool", 0700)));
-  EXPECT_FALSE(local_file_open_allowed(write("app.exe", 0644)));
-  EXPECT_FALSE(local_file_open_allowed(temp.path() / "missing.md"));
-  std::filesystem::create_symlink(write("real", 0755), temp.path() / "link.md");
-  EXPECT_FALSE(local_file_open_allowed(temp.path() / "link.md"));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "pathlink/link_target.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -184,14 +182,6 @@ bool document_kind_for_path(std::string_view path) {
   const std::string extension = textutil::ascii_lower(name.substr(dot + 1));
   if (extension.empty()) return false;
   return std::find(kSafeExtensions.begin(), kSafeExtensions.end(), extension) != kSafeExtensions.end();
-}
-
-bool local_file_open_allowed(const std::filesystem::path& path) {
-  if (!document_kind_for_path(path.string())) return false;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) return true;
-  return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
 }
 
 }  // namespace velbrin::pathlink

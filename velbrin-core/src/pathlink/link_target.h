@@ -35,7 +35,7 @@ struct UrlsOnlyContext {
 using LinkContext = std::variant<LocalContext, RemoteContext, DeferredContext, UrlsOnlyContext>;
 
 // A local file. `safe_document_kind` is document_kind_for_path of the path: an opener must refuse
-// a target without it, and must still check the file itself (see local_file_open_allowed).
+// a target without it, and must still check the file itself right before it opens.
 struct LocalPath {
   std::filesystem::path path;
   bool safe_document_kind = false;
@@ -70,10 +70,5 @@ std::string rewrite_loopback_url(std::string_view url, std::string_view host);
 // Whether a file's type is one the desktop may open (documents, sources, media, archives; files
 // without an extension and dot-files too). Never true for program extensions such as exe or sh.
 bool document_kind_for_path(std::string_view path);
-
-// The check an opener runs right before handing a local file to the desktop: the name passes
-// document_kind_for_path and the file is a directory or a regular file without any execute
-// permission (a script or binary without an extension is refused).
-bool local_file_open_allowed(const std::filesystem::path& path);
 
 }  // namespace velbrin::pathlink

@@ -1,5 +1,6 @@
 #include "relay/control_message.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -467,6 +468,11 @@ ControlCodecError malformed(std::string message) {
 }
 
 }  // namespace
+
+std::uint64_t active_client_count(const PresenceChangedFields& presence) {
+  return static_cast<std::uint64_t>(std::ranges::count_if(
+      presence.clients, [](const ClientPresence& client) { return client.phase == ClientPhase::Active; }));
+}
 
 std::string_view control_kind_name(const ControlWireV1& message) { return kKindNames[message.index()]; }
 

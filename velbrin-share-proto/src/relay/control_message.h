@@ -148,6 +148,9 @@ using ControlWireV1 =
 // The "type" string of a message's kind.
 std::string_view control_kind_name(const ControlWireV1& message);
 
+// How many of the listed joiners are past their bootstrap.
+std::uint64_t active_client_count(const PresenceChangedFields& presence);
+
 struct ControlCodecError {
   enum class Kind : std::uint8_t { MessageTooLarge, MalformedMessage };
   Kind kind = Kind::MalformedMessage;

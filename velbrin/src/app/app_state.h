@@ -35,6 +35,7 @@
 #include "dock/tree.h"
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
+#include "live_share/attachment_source.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
@@ -475,10 +476,11 @@ struct App {
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
   std::uint64_t join_dialog_counter = 0;
-  // Files dropped on joined panes, by (pane, join): batches wait here and go to the host one after
-  // another; the front one is being read or sent.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<std::filesystem::path>>>
+  // Files dropped on or pasted into joined panes, by (pane, join): batches wait here and go to
+  // the host one after another; the front one is being read or sent.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>
       attachment_queues;
+  std::uint32_t paste_image_counter = 0;  // names pasted clipboard images apart; wraps
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;
   std::optional<WindowId> prompt_dialog;

@@ -20,8 +20,10 @@
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
+#include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
 #include "handlers/file_search.h"
+#include "handlers/file_share.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
@@ -225,6 +227,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
             return handlers::open_relay_path(app, pane.pane, relayed->candidate);
           return handlers::open_clicked_link(app, pane.pane, *link, context.desktop);
         }
+        if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
+          return handlers::share_files_to_session(app, pane.pane, *share);
         if (std::holds_alternative<terminal_event::Refresh>(pane.event))
           return handlers::reformat_pane(app, pane.pane);
         if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
@@ -232,7 +236,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return Task{};
         }
         if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
-          if (std::optional<Task> attach = handlers::attach_clipboard_files(app, *context.clipboard))
+          if (std::optional<Task> attach = handlers::attach_clipboard_paste(app, *context.clipboard))
             return std::move(*attach);
           handlers::paste_into_focused_pane(app, *context.clipboard);
           return Task{};
@@ -383,7 +387,14 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handlers::finish_attachment_batch(app, std::move(staged));
       },
       [&](LiveShareDownloadStaged& staged) {
-        handlers::finish_relay_download(app, std::move(staged), context.desktop);
+        return handlers::finish_relay_download(app, std::move(staged), context.desktop);
+      },
+      [&](OpenResult& result) {
+        handlers::show_open_result(app, result);
+        return Task{};
+      },
+      [&](ShareSheetResult& result) {
+        handlers::show_share_sheet_result(app, result);
         return Task{};
       },
       [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
@@ -425,10 +436,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         app.pending_open_file = std::move(ask.file);
         return Task{};
       },
-      [&](OpenFileAnyway&) {
-        handlers::open_pending_file(app, context.desktop);
-        return Task{};
-      },
+      [&](OpenFileAnyway&) { return handlers::open_pending_file(app, context.desktop); },
       [&](CancelOpenFile&) {
         app.pending_open_file.reset();
         return Task{};

@@ -7,6 +7,7 @@ namespace velbrin::app_qt {
 
 bool QtDesktopOpener::open_url(const std::string& url) {
   const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+  std::lock_guard lock(mutex_);
   return parsed.isValid() && QDesktopServices::openUrl(parsed);
 }
 

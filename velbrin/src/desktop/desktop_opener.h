@@ -2,6 +2,8 @@
 
 // The desktop's handler for addresses: the one way the program hands a web page, a folder or a
 // document to another application. The Qt host implements it; tests record the requests.
+// Called on the blocking pool, so an opener is safe to call from any thread and outlives the
+// jobs that hold it.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "pathlink/link_target.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::desktop {
@@ -27,12 +28,15 @@ bool program_extension(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool desktop_may_open(const std::filesystem::path& path) {
+LocalOpenKind local_open_kind(const std::filesystem::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) return true;
-  if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return false;
-  return !program_extension(path);
+  if (::stat(path.c_str(), &info) != 0) return LocalOpenKind::missing;
+  if (S_ISDIR(info.st_mode)) return LocalOpenKind::folder;
+  if (!S_ISREG(info.st_mode)) return LocalOpenKind::special;
+  if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || program_extension(path))
+    return LocalOpenKind::program;
+  return pathlink::document_kind_for_path(path.string()) ? LocalOpenKind::document
+                                                         : LocalOpenKind::other_file;
 }
 
 }  // namespace velbrin::desktop

@@ -1,16 +1,25 @@
 #pragma once
 
-// The last check before a local file goes to the desktop, also after the user said "Open
-// anyway": programs are never started from a click. A desktop runs an executable file, and
-// through its file associations also launchers, installers and scripts of other systems, so
-// those are refused whatever their permissions.
+// The one rule for what a local path may become once it is handed to the desktop, asked by every
+// way a file opens (a clicked path, "Open anyway", a downloaded Live Share file), each with its
+// own notice. Programs are never started: a desktop runs an executable file, and through its
+// file associations also launchers, installers and scripts of other systems, so those are refused
+// whatever their permissions.
 
 #include <filesystem>
 
 namespace velbrin::desktop {
 
-// A folder, or a regular file (links followed) without any execute permission whose extension
-// is not one of a program, launcher, installer or shell script.
-bool desktop_may_open(const std::filesystem::path& path);
+enum class LocalOpenKind {
+  missing,
+  folder,
+  document,    // a regular file of a known document kind (pathlink::document_kind_for_path)
+  other_file,  // a regular file of another kind that is no program: opened only when asked
+  program,     // any execute permission, or the extension of a program, launcher or script
+  special,     // a pipe, device or socket: nothing to hand over
+};
+
+// Links followed; read right before the hand-over.
+LocalOpenKind local_open_kind(const std::filesystem::path& path);
 
 }  // namespace velbrin::desktop

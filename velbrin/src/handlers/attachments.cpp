@@ -1,9 +1,13 @@
 #include "handlers/attachments.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "actions/dock_actions.h"
 #include "clipboard/attachment_mention.h"
+#include "clipboard/clipboard_paste.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/status_notice.h"
@@ -16,19 +20,34 @@ app::Task attach_dropped_file(app::App& app, std::filesystem::path file) {
   return attach_files_to_target(app, *pane, {std::move(file)});
 }
 
-std::optional<app::Task> attach_clipboard_files(app::App& app, clipboard::Clipboard& clipboard) {
+std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> pane = actions::focused_pane_id(app);
   const pane_table::PaneSession* session = pane ? app.panes.find(*pane) : nullptr;
   if (session == nullptr || !session->joined) return std::nullopt;
-  auto files = clipboard::read_clipboard_files(clipboard);
-  if (!files) return std::nullopt;
-  return attach_files_to_target(app, *pane, std::move(*files));
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto unix_ms = static_cast<std::uint64_t>(
+      std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), 0));
+  clipboard::ClipboardPaste paste =
+      clipboard::read_clipboard_paste(clipboard, app.paste_image_counter, unix_ms);
+  if (auto* files = std::get_if<clipboard::PasteFiles>(&paste))
+    return attach_files_to_target(app, *pane, std::move(files->files));
+  if (auto* image = std::get_if<clipboard::PasteImage>(&paste)) {
+    return queue_relay_attachment_batch(
+        app, *pane, {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
+  }
+  if (const auto* failed = std::get_if<clipboard::PasteImageFailed>(&paste)) {
+    show_status_notice(app, failed->notice);
+    return app::Task{};
+  }
+  return std::nullopt;
 }
 
 app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<std::filesystem::path> files) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (session == nullptr || files.empty()) return {};
-  if (session->joined) return queue_relay_attachment_batch(app, pane, std::move(files));
+  if (session->joined)
+    return queue_relay_attachment_batch(
+        app, pane, std::vector<live_share::AttachmentSource>(files.begin(), files.end()));
   // A local program opens the files where they are.
   std::vector<std::string> paths;
   for (const auto& file : files) paths.push_back(file.string());

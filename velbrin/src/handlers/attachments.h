@@ -15,9 +15,10 @@ namespace velbrin::handlers {
 
 // A file dropped on a window goes to the window's focused pane.
 app::Task attach_dropped_file(app::App& app, std::filesystem::path file);
-// Files on the clipboard pasted into a joined pane are attached like dropped ones; none when the
-// focused pane is not joined or the clipboard holds no files (the paste is then text).
-std::optional<app::Task> attach_clipboard_files(app::App& app, clipboard::Clipboard& clipboard);
+// Files on the clipboard pasted into a joined pane are attached like dropped ones, a clipboard
+// image is sent as a PNG named "velbrin-paste-{ms}-{n}.png"; none when the focused pane is not
+// joined or the clipboard holds text or nothing (the paste is then typed).
+std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipboard& clipboard);
 app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<std::filesystem::path> files);
 // The attached paths are mentioned in the pane, as the program's input, when it is still there.
 void finish_attachment_upload(app::App& app, app::AttachmentUploadDone done);

@@ -13,25 +13,50 @@ std::string file_display_name(const std::filesystem::path& path) {
   return name.empty() ? path.string() : name;
 }
 
-bool hand_url_to_desktop(app::App& app, const std::string& url, desktop::DesktopOpener* desktop) {
-  if (desktop && desktop->open_url(url)) return true;
-  show_status_notice(app, "open failed: " + url);
-  return false;
+app::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label) {
+  return app::perform_task([desktop, url = std::move(url), label = std::move(label)]() -> app::AppMessage {
+    if (desktop != nullptr && desktop->open_url(url)) return app::OpenResult{label};
+    return app::OpenResult{fail(url)};
+  });
 }
 
-void hand_file_to_desktop(app::App& app, const std::filesystem::path& path, desktop::DesktopOpener* desktop) {
+app::Task open_address_task(desktop::DesktopOpener* desktop, std::string url, std::string failure) {
+  return app::perform_task(
+      [desktop, url = std::move(url), failure = std::move(failure)]() -> app::AppMessage {
+        if (desktop != nullptr && desktop->open_url(url)) return app::ShellOpenDone{};
+        return app::ShellOpenDone{failure};
+      });
+}
+
+void show_open_result(app::App& app, const app::OpenResult& result) {
+  show_status_notice(app,
+                     result.outcome ? "opened " + *result.outcome : "open failed: " + result.outcome.error());
+}
+
+app::Task hand_url_to_desktop(const std::string& url, desktop::DesktopOpener* desktop) {
+  return shell_open_task(desktop, url, url);
+}
+
+app::Task hand_file_to_desktop(app::App& app, const std::filesystem::path& path,
+                               desktop::DesktopOpener* desktop) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error || !std::filesystem::exists(absolute, error)) {
-    show_status_notice(app, "not found: " + path.string());
-    return;
+  switch (error ? desktop::LocalOpenKind::missing : desktop::local_open_kind(absolute)) {
+    case desktop::LocalOpenKind::missing:
+      show_status_notice(app, "not found: " + path.string());
+      return {};
+    case desktop::LocalOpenKind::program:
+      show_status_notice(app, "won't run programs: " + file_display_name(absolute));
+      return {};
+    case desktop::LocalOpenKind::special:
+      show_status_notice(app, "can't open for this target");
+      return {};
+    case desktop::LocalOpenKind::folder:
+    case desktop::LocalOpenKind::document:
+    case desktop::LocalOpenKind::other_file:
+      break;
   }
-  if (!desktop::desktop_may_open(absolute)) {
-    show_status_notice(app, "won't run programs: " + file_display_name(absolute));
-    return;
-  }
-  if (hand_url_to_desktop(app, desktop::file_url(absolute), desktop))
-    show_status_notice(app, "opened " + file_display_name(absolute));
+  return shell_open_task(desktop, desktop::file_url(absolute), file_display_name(absolute));
 }
 
 }  // namespace velbrin::handlers

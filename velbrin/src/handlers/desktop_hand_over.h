@@ -1,11 +1,14 @@
 #pragma once
 
-// Handing a web address or a local file to the desktop, with the notice that tells how it went.
+// Handing a web address or a local file to the desktop. The desktop's handler can take its time,
+// so the hand-over runs on the blocking pool and its answer comes back as OpenResult, whose
+// handler leaves the notice that tells how it went.
 
 #include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/task.h"
 #include "desktop/desktop_opener.h"
 
 namespace velbrin::handlers {
@@ -13,11 +16,22 @@ namespace velbrin::handlers {
 // The file's name, else the whole path.
 std::string file_display_name(const std::filesystem::path& path);
 
-// False, with the notice "open failed: {url}", when there is no desktop or it refused.
-bool hand_url_to_desktop(app::App& app, const std::string& url, desktop::DesktopOpener* desktop);
+// Opens `url` on the blocking pool: OpenResult with `label` when the desktop took it, else with
+// the address as the failure. Without a desktop the answer is that failure.
+app::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label);
 
-// Checks the file once more right before it goes (desktop_may_open), then opens it: notice
-// "opened {name}", or why it was not opened.
-void hand_file_to_desktop(app::App& app, const std::filesystem::path& path, desktop::DesktopOpener* desktop);
+// The same for an address whose opener reports only a failure: ShellOpenDone, with `failure`
+// when the desktop did not take it.
+app::Task open_address_task(desktop::DesktopOpener* desktop, std::string url, std::string failure);
+
+// "opened {label}" or "open failed: {error}".
+void show_open_result(app::App& app, const app::OpenResult& result);
+
+app::Task hand_url_to_desktop(const std::string& url, desktop::DesktopOpener* desktop);
+
+// Checks the file once more right before it goes (local_open_kind) and sets the notice of a
+// refusal; else the task that opens it under its display name.
+app::Task hand_file_to_desktop(app::App& app, const std::filesystem::path& path,
+                               desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

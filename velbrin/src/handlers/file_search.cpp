@@ -8,6 +8,7 @@
 #include "actions/dock_actions.h"
 #include "app/task_future.h"
 #include "handlers/status_notice.h"
+#include "pane_table/link_context.h"
 #include "project_search/path_ranking.h"
 #include "project_search/project_file_search.h"
 
@@ -60,6 +61,14 @@ std::optional<app::AppMessage> act_on(app::App& app, const pathlink::LinkContext
 }
 
 }  // namespace
+
+std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  const pathlink::LinkContext context = pane_table::pane_link_context(*session);
+  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) return *local;
+  return std::nullopt;
+}
 
 app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& folder, FileSearch search) {
   show_status_notice(app, "searching " + search.name + "…");

@@ -22,6 +22,9 @@ struct FileSearch {
   bool share = false;   // share the match into the session rather than open it
 };
 
+// The folder a missing file is searched in: the pane's local folder, none for other panes.
+std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, dock::PaneId pane);
+
 // Notice "searching {name}…"; the matches come back as FileLinkCandidatesFound.
 app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& folder, FileSearch search);
 

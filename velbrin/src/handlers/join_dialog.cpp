@@ -6,6 +6,7 @@
 #include "app_paths/app_paths.h"
 #include "handlers/generation_counter.h"
 #include "handlers/recent_shares.h"
+#include "handlers/session_lists.h"
 #include "handlers/share_dialog.h"
 #include "handlers/window_layout.h"
 #include "live_share/invite_input.h"
@@ -45,11 +46,14 @@ void end_join(app::JoinDialog& dialog, std::string error) {
   dialog.error = std::move(error);
 }
 
-std::optional<app::AgentKind> kind_from_agent_name(std::string_view name) {
-  if (name == "Claude Code") return app::AgentKind::ClaudeCode;
-  if (name == "Codex") return app::AgentKind::Codex;
-  if (name == "OpenCode") return app::AgentKind::OpenCode;
-  return std::nullopt;
+// The host's session kind by the name it published; "Shell" and names this program does not know
+// are a plain terminal.
+pane_table::SessionKind kind_from_caption(std::string_view caption) {
+  using pane_table::SessionKind;
+  for (const SessionKind kind : {SessionKind::ClaudeCode, SessionKind::Codex, SessionKind::OpenCode}) {
+    if (session_kind_name(kind) == caption) return kind;
+  }
+  return SessionKind::Shell;
 }
 
 // Where files fetched from the host are staged: the per-user data folder, else a folder of the
@@ -165,7 +169,10 @@ Task finish_join(App& app, app::JoinResult result) {
   session.label = metadata.label;
   // The host's folder names the tab; links still resolve on the host (the pane is joined).
   if (!metadata.folder.empty()) session.cwd = metadata.folder;
-  session.agent = kind_from_agent_name(metadata.caption);
+  session.kind = kind_from_caption(metadata.caption);
+  // The two enumerations share their numbers.
+  if (session.kind != pane_table::SessionKind::Shell)
+    session.agent = static_cast<app::AgentKind>(session.kind);
   session.program = "live-share";
   session.relay = joined->handle().relay;
   session.terminal = joined->terminal();

@@ -11,7 +11,6 @@
 #include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/status_notice.h"
-#include "pane_table/link_context.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -23,42 +22,31 @@ bool has_scheme(std::string_view url, std::string_view scheme) {
   });
 }
 
-// The folder a missing file is searched in: the pane's local folder, none for other panes.
-std::optional<pathlink::LocalContext> search_folder(const app::App& app, dock::PaneId pane) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session) return std::nullopt;
-  const pathlink::LinkContext context = pane_table::pane_link_context(*session);
-  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) return *local;
-  return std::nullopt;
-}
-
 app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::path& path,
                      const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
+  switch (desktop::local_open_kind(path)) {
+    case desktop::LocalOpenKind::missing:
+      if (const std::optional<pathlink::LocalContext> folder =
+              click.search ? pane_search_folder(app, pane) : std::nullopt) {
+        const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
+        const FileSearch search{click.search->first, click.search->second, at, false};
+        return start_file_link_search(app, *folder, search);
+      }
+      show_status_notice(app, "not found: " + path.string());
+      return {};
+    case desktop::LocalOpenKind::folder:
+      return hand_file_to_desktop(app, path, desktop);
+    case desktop::LocalOpenKind::special:
+      show_status_notice(app, "can't open for this target");
+      return {};
+    case desktop::LocalOpenKind::program:
+      show_status_notice(app, "won't run programs: " + file_display_name(path));
+      return {};
+    case desktop::LocalOpenKind::document:
+    case desktop::LocalOpenKind::other_file:
+      break;
+  }
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) {
-    const std::optional<pathlink::LocalContext> folder =
-        click.search ? search_folder(app, pane) : std::nullopt;
-    if (folder) {
-      const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
-      const FileSearch search{click.search->first, click.search->second, at, false};
-      return start_file_link_search(app, *folder, search);
-    }
-    show_status_notice(app, "not found: " + path.string());
-    return {};
-  }
-  if (std::filesystem::is_directory(status)) {
-    hand_file_to_desktop(app, path, desktop);
-    return {};
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    show_status_notice(app, "can't open for this target");
-    return {};
-  }
-  if (!desktop::desktop_may_open(path)) {
-    show_status_notice(app, "won't run programs: " + file_display_name(path));
-    return {};
-  }
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   const OpenQuestion question = open_question(path, error ? 0 : size);
   const std::optional<actions::PaneLocation> shown = actions::locate_pane(app, pane);
@@ -66,8 +54,7 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
     ask_before_opening(app, path, question, shown->window);
     return {};
   }
-  hand_file_to_desktop(app, path, desktop);
-  return {};
+  return hand_file_to_desktop(app, path, desktop);
 }
 
 }  // namespace
@@ -75,10 +62,8 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
 app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
                             desktop::DesktopOpener* desktop) {
   if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
-    if (has_scheme(url->url, "http") || has_scheme(url->url, "https")) {
-      hand_url_to_desktop(app, url->url, desktop);
-      return {};
-    }
+    if (has_scheme(url->url, "http") || has_scheme(url->url, "https"))
+      return hand_url_to_desktop(url->url, desktop);
     if (has_scheme(url->url, "file")) {
       std::string_view rest = std::string_view(url->url).substr(5);
       while (rest.starts_with('/')) rest.remove_prefix(1);

@@ -37,15 +37,15 @@ void ask_before_opening(app::App& app, const std::filesystem::path& path, const 
                                                .window = window};
 }
 
-void open_pending_file(app::App& app, desktop::DesktopOpener* desktop) {
+app::Task open_pending_file(app::App& app, desktop::DesktopOpener* desktop) {
   std::optional<app::PendingOpenFile> pending = std::exchange(app.pending_open_file, std::nullopt);
-  if (!pending) return;
+  if (!pending) return {};
   // Files on other hosts are fetched before they open, which this program does not do yet.
   if ((pending->flags & app::kOpenFileRemote) != 0) {
     show_status_notice(app, "can't open for this target");
-    return;
+    return {};
   }
-  hand_file_to_desktop(app, pending->path, desktop);
+  return hand_file_to_desktop(app, pending->path, desktop);
 }
 
 }  // namespace velbrin::handlers

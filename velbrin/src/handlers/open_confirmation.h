@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/task.h"
 #include "desktop/desktop_opener.h"
 
 namespace velbrin::handlers {
@@ -28,7 +29,7 @@ OpenQuestion open_question(const std::filesystem::path& path, std::uint64_t size
 void ask_before_opening(app::App& app, const std::filesystem::path& path, const OpenQuestion& question,
                         app::WindowId window);
 
-// "Open anyway": takes the waiting file and opens it; nothing without one.
-void open_pending_file(app::App& app, desktop::DesktopOpener* desktop);
+// "Open anyway": takes the waiting file and returns the task that opens it; none without one.
+app::Task open_pending_file(app::App& app, desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

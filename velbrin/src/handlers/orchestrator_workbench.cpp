@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "handlers/desktop_hand_over.h"
 #include "handlers/window_layout.h"
 #include "orchestrator_web/web_host.h"
 
@@ -64,10 +65,7 @@ app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHan
     return {};
   }
   app.workbench_server = std::move(outcome->server);
-  std::optional<std::string> error;
-  if (!desktop || !desktop->open_url(outcome->address))
-    error = "the desktop did not open the workbench address";
-  return app::task_done(app::ShellOpenDone{std::move(error)});
+  return open_address_task(desktop, outcome->address, "the desktop did not open the workbench address");
 }
 
 app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {

@@ -111,7 +111,7 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
   }
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
-    if (std::optional<app::Task> attach = attach_clipboard_files(app, *clipboard)) return std::move(*attach);
+    if (std::optional<app::Task> attach = attach_clipboard_paste(app, *clipboard)) return std::move(*attach);
     paste_into_focused_pane(app, *clipboard);
     return {};
   }

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "desktop/file_url.h"
+#include "desktop/open_safety.h"
+#include "handlers/desktop_hand_over.h"
 #include "handlers/status_notice.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/host_files.h"
@@ -19,7 +21,7 @@ namespace {
 
 using app::App;
 using app::Task;
-using FileBatch = std::vector<std::filesystem::path>;
+using FileBatch = std::vector<live_share::AttachmentSource>;
 using QueueKey = std::pair<std::uint64_t, std::uint64_t>;
 
 // The session of the slot while it still holds the join the generation names.
@@ -33,9 +35,9 @@ const pane_table::PaneSession* joined_session(const App& app, std::uint64_t slot
 Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t slot,
                                  std::uint64_t generation) {
   if (!batch) return {};
-  return app::perform_task([files = std::move(*batch), slot, generation]() -> app::AppMessage {
+  return app::perform_task([sources = std::move(*batch), slot, generation]() mutable -> app::AppMessage {
     app::LiveShareAttachmentBatchStaged staged{{}, slot, generation};
-    auto uploads = live_share::stage_share_attachments(files);
+    auto uploads = live_share::stage_share_attachments(std::move(sources));
     if (!uploads) {
       staged.outcome = fail(uploads.error());
       return staged;
@@ -71,28 +73,18 @@ bool relay_room_matches(const std::string& room_id, const pane_table::PaneSessio
       live_share::relay_state_snapshot(session.relay).status);
 }
 
-void open_staged_download(App& app, const std::filesystem::path& file, desktop::DesktopOpener* desktop) {
-  if (!pathlink::local_file_open_allowed(file)) {
-    show_status_notice(app, "open failed: downloaded file type is not safe to open");
-  } else if (desktop == nullptr || !desktop->open_url(desktop::file_url(file))) {
-    show_status_notice(app, "open failed: " + file.string());
-  } else {
-    show_status_notice(app, "opened " + file.string());
-  }
-}
-
 }  // namespace
 
-Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch files) {
+Task queue_relay_attachment_batch(App& app, dock::PaneId pane, FileBatch batch) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (session == nullptr || files.empty() || !session->joined) return {};
+  if (session == nullptr || batch.empty() || !session->joined) return {};
   if (!live_share::relay_connected(session->relay)) {
     show_status_notice(app, "attach failed: Live Share relay is disconnected");
     return {};
   }
-  const std::size_t count = files.size();
+  const std::size_t count = batch.size();
   auto& queue = app.attachment_queues[{pane.value, session->joined_generation}];
-  queue.push_back(std::move(files));
+  queue.push_back(std::move(batch));
   if (queue.size() > 1) {
     show_status_notice(app, fmt::format("queued {} attachment(s) behind the previous batch", count));
     return {};
@@ -163,17 +155,23 @@ Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate&
   });
 }
 
-void finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
+Task finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {
   const pane_table::PaneSession* session = joined_session(app, staged.pane_slot, staged.pane_generation);
   if (session == nullptr || !relay_room_matches(staged.room_id, *session)) {
     if (staged.outcome) live_share::discard_staged_file(staged.outcome->file);
-    return;
+    return {};
   }
   if (!staged.outcome) {
     show_status_notice(app, "open failed: " + staged.outcome.error());
-    return;
+    return {};
   }
-  open_staged_download(app, staged.outcome->file, desktop);
+  const std::filesystem::path& file = staged.outcome->file;
+  // Only documents: the host chose the name, the staging kept it only when its kind is known.
+  if (desktop::local_open_kind(file) != desktop::LocalOpenKind::document) {
+    show_status_notice(app, "open failed: downloaded file type is not safe to open");
+    return {};
+  }
+  return shell_open_task(desktop, desktop::file_url(file), file_display_name(file));
 }
 
 }  // namespace velbrin::handlers

@@ -10,14 +10,15 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
+#include "live_share/attachment_source.h"
 #include "pathlink/link_candidate.h"
 
 namespace velbrin::handlers {
 
-// A joined pane queues the files as one batch for its host; the first batch is read at once,
-// later ones wait for the batches before them.
+// A joined pane queues the files (or pasted items) as one batch for its host; the first batch is
+// read at once, later ones wait for the batches before them.
 app::Task queue_relay_attachment_batch(app::App& app, dock::PaneId pane,
-                                       std::vector<std::filesystem::path> files);
+                                       std::vector<live_share::AttachmentSource> batch);
 // Sends a read batch to the host and starts reading the next one.
 app::Task finish_attachment_batch(app::App& app, app::LiveShareAttachmentBatchStaged staged);
 
@@ -25,7 +26,7 @@ app::Task finish_attachment_batch(app::App& app, app::LiveShareAttachmentBatchSt
 // LiveShareDownloadStaged.
 app::Task open_relay_path(app::App& app, dock::PaneId pane, const pathlink::LinkCandidate& clicked);
 // Opens a staged download when its pane still follows that room; otherwise the file is removed.
-void finish_relay_download(app::App& app, app::LiveShareDownloadStaged staged,
-                           desktop::DesktopOpener* desktop);
+app::Task finish_relay_download(app::App& app, app::LiveShareDownloadStaged staged,
+                                desktop::DesktopOpener* desktop);
 
 }  // namespace velbrin::handlers

@@ -61,17 +61,27 @@ expected<std::vector<std::uint8_t>, std::string> read_regular_file(const std::fi
 }  // namespace
 
 expected<std::vector<AttachmentUpload>, std::string> stage_share_attachments(
-    const std::vector<std::filesystem::path>& files) {
-  if (files.size() > kMaxAttachmentsPerBatch)
+    std::vector<AttachmentSource> sources) {
+  if (sources.size() > kMaxAttachmentsPerBatch)
     return fail(fmt::format("at most {} attachments can be queued at once", kMaxAttachmentsPerBatch));
   std::vector<AttachmentUpload> staged;
-  staged.reserve(files.size());
-  for (const auto& path : files) {
-    auto data = read_regular_file(path);
-    if (!data) return fail(data.error());
-    const std::string name = path.filename().string();
+  staged.reserve(sources.size());
+  for (auto& source : sources) {
+    std::string name;
+    std::vector<std::uint8_t> data;
+    if (auto* pasted = std::get_if<PastedAttachment>(&source)) {
+      if (pasted->data.size() > kMaxTransferFileBytes) return fail(limit_text());
+      name = std::move(pasted->name);
+      data = std::move(pasted->data);
+    } else {
+      const auto& path = std::get<std::filesystem::path>(source);
+      auto read = read_regular_file(path);
+      if (!read) return fail(read.error());
+      name = path.filename().string();
+      data = std::move(*read);
+    }
     staged.push_back(
-        {safe_transfer_file_name(name.empty() ? "attachment" : name), std::move(*data), std::nullopt});
+        {safe_transfer_file_name(name.empty() ? "attachment" : name), std::move(data), std::nullopt});
   }
   return staged;
 }

@@ -136,9 +136,7 @@ class HostSession {
 
   std::optional<Ending> on_control(const control::PresenceChanged& presence) {
     if (presence.sid != in_.room.sid) return std::nullopt;
-    std::uint64_t active = 0;
-    for (const auto& client : presence.clients) active += client.phase == relay::ClientPhase::Active ? 1 : 0;
-    set_viewer_counts(in_.sharing, presence.clients.size(), active);
+    set_viewer_counts(in_.sharing, presence.clients.size(), relay::active_client_count(presence));
     return std::nullopt;
   }
 

@@ -280,6 +280,7 @@ class JoinerSession {
           s.status = relay_status::Reconnecting{attempt, last_message};
         s.attachment.reset();
         s.file_fetch.reset();
+        s.viewers.reset();
       });
       in_.handle.relay->request_redraw();
       const auto resume_at = Clock::now() + pause;
@@ -349,6 +350,12 @@ class JoinerSession {
       auto parsed = relay::parse_control_message(text_of(message.data));
       if (!parsed) return std::string("Live Share broker sent invalid control data");
       if (auto* closed = std::get_if<control::Closed>(&*parsed)) return close_reason_text(closed->reason);
+      if (auto* presence = std::get_if<control::PresenceChanged>(&*parsed)) {
+        if (presence->sid == in_.room.seal.sid)
+          set_relay_viewers(in_.handle.relay,
+                            RelayViewers{presence->clients.size(), relay::active_client_count(*presence)});
+        return std::nullopt;
+      }
       if (auto* aborted = std::get_if<control::AttachmentAborted>(&*parsed)) {
         if (aborted->sid != in_.room.seal.sid || aborted->client_id != in_.room.seal.client_id)
           return std::string("Live Share broker sent control data for a different room or role");

@@ -112,6 +112,10 @@ void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMe
   change_and_redraw(state, [&](RelayState& s) { s.metadata = std::move(metadata); });
 }
 
+void set_relay_viewers(const SharedRelayState& state, std::optional<RelayViewers> viewers) {
+  change_and_redraw(state, [&](RelayState& s) { s.viewers = viewers; });
+}
+
 void mark_relay_disconnected(const SharedRelayState& state, const std::string& reason) {
   set_relay_status(state, relay_status::Disconnected{reason});
 }

@@ -81,8 +81,16 @@ struct JoinedSessionMetadata {
   bool operator==(const JoinedSessionMetadata&) const = default;
 };
 
+// The room's joiners as the broker last listed them to this joiner (itself included).
+struct RelayViewers {
+  std::uint64_t connected = 0;
+  std::uint64_t active = 0;
+  bool operator==(const RelayViewers&) const = default;
+};
+
 struct RelayState {
   JoinedSessionMetadata metadata;
+  std::optional<RelayViewers> viewers;  // none until a list arrived since the last (re)join
   std::optional<AttachmentProgress> attachment;
   std::optional<std::string> transfer_error;
   std::optional<FileFetchProgress> file_fetch;
@@ -122,6 +130,7 @@ void set_relay_file_fetch_progress(const SharedRelayState& state, std::optional<
 void set_relay_status(const SharedRelayState& state, RelayStatus status);
 void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMetadata metadata);
 // Keeps the first reason when the relay is already disconnected.
+void set_relay_viewers(const SharedRelayState& state, std::optional<RelayViewers> viewers);
 void mark_relay_disconnected(const SharedRelayState& state, const std::string& reason);
 bool relay_connected(const SharedRelayState& state);
 

@@ -36,8 +36,14 @@ std::string reconnecting_line(std::string_view prefix, std::uint32_t attempt, co
 
 std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::uint64_t pane) {
   const app::AppMessage leave = app::LeaveRelayedSession{pane};
-  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status))
-    return {status_line(translated("Live Share relay: connected")), action(leave, "Disconnect relay")};
+  if (std::holds_alternative<live_share::relay_status::Connected>(relay.status)) {
+    // The room's counts once the broker has listed its joiners to this one.
+    const std::string line =
+        relay.viewers ? ui_text::localized_text(fmt::format("Live Share: {} active / {} connected",
+                                                            relay.viewers->active, relay.viewers->connected))
+                      : translated("Live Share relay: connected");
+    return {status_line(line), action(leave, "Disconnect relay")};
+  }
   if (const auto* lost = std::get_if<live_share::relay_status::Reconnecting>(&relay.status)) {
     return {status_line(reconnecting_line("Live Share relay reconnecting", lost->attempt, lost->message)),
             action(leave, "Disconnect relay")};

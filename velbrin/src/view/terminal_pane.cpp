@@ -30,6 +30,15 @@ std::optional<std::pair<std::string, std::string>> file_search_of(const pathlink
   return std::pair{std::move(name), local->path.string()};
 }
 
+// OpenLink or ShareFiles for a clicked link, the pointer in window units.
+template <class Event>
+app::AppMessage link_message(dock::PaneId pane, const pane_pointer::TerminalLink& link, float x, float y) {
+  return app::PaneTerminalEvent{
+      Event{link.target, file_search_of(link.target), static_cast<std::int32_t>(std::lround(x)),
+            static_cast<std::int32_t>(std::lround(y))},
+      pane};
+}
+
 app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output, float per_unit) {
   namespace out = pane_pointer::pane_output;
   using namespace app::terminal_event;
@@ -43,16 +52,11 @@ app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutpu
   const float divisor = per_unit > 0 ? per_unit : 1.0f;
   if (const auto* menu = std::get_if<out::ContextMenu>(&output))
     return app::PaneTerminalEvent{ContextMenu{menu->x / divisor, menu->y / divisor}, pane};
-  const auto open = [&](const pane_pointer::TerminalLink& link, float x, float y) {
-    return app::PaneTerminalEvent{OpenLink{link.target, file_search_of(link.target),
-                                           static_cast<std::int32_t>(std::lround(x / divisor)),
-                                           static_cast<std::int32_t>(std::lround(y / divisor))},
-                                  pane};
-  };
-  // A Shift click opens the link like any other: sharing files into a session is not offered.
-  if (const auto* link = std::get_if<out::OpenLink>(&output)) return open(link->link, link->x, link->y);
+  if (const auto* link = std::get_if<out::OpenLink>(&output))
+    return link_message<OpenLink>(pane, link->link, link->x / divisor, link->y / divisor);
+  // With Shift the file is shared rather than opened.
   if (const auto* link = std::get_if<out::OpenLinkWithShift>(&output))
-    return open(link->link, link->x, link->y);
+    return link_message<ShareFiles>(pane, link->link, link->x / divisor, link->y / divisor);
   return app::Ignored{};
 }
 

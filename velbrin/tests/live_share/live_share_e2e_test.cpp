@@ -43,6 +43,12 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
         << screen_text(*shell.terminal);
   }
   EXPECT_TRUE(eventually([&] { return live_share_state_snapshot((*share)->sharing()).active_viewers == 2; }));
+  // Joiners learn the room's presence from the broker too.
+  for (auto* joiner : {&first, &second}) {
+    EXPECT_TRUE(eventually([&] {
+      return relay_state_snapshot(joiner->handle.relay).viewers == std::optional(RelayViewers{2, 2});
+    }));
+  }
 
   // More output, and a joiner's typing reaching the host's child.
   const std::string typed = "echo typed-by-$((40+2))\n";

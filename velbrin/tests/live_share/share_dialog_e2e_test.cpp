@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../support/blocking_jobs.h"
 #include "../support/recording_clipboard.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -290,7 +291,8 @@ TEST(ShareDialogEndToEnd, TheHostsNextStateRefreshTellsJoinersTheFolderItsShellM
           pathlink::Unresolved{{"inner.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
           0},
       apps.joined};
-  run_job(apps.guest, app::app_update(apps.guest, click, apps.guest_context), apps.guest_context);
+  test_support::settle(apps.guest, app::app_update(apps.guest, click, apps.guest_context),
+                       apps.guest_context);
   ASSERT_EQ(apps.desktop.urls.size(), 1u) << apps.guest.status_notice->text;
   const std::filesystem::path staged = apps.desktop.urls.front().substr(std::string_view("file://").size());
   EXPECT_EQ(file_text(staged), "inside sub");
@@ -336,10 +338,11 @@ TEST(ShareDialogEndToEnd, AJoinedPaneSendsADroppedFileToTheHostAndOpensAFileItFe
           pathlink::Unresolved{{"report.txt", std::nullopt, pathlink::LinkKind::FileName}}, std::nullopt, 0,
           0},
       apps.joined};
-  run_job(apps.guest, app::app_update(apps.guest, click, apps.guest_context), apps.guest_context);
+  test_support::settle(apps.guest, app::app_update(apps.guest, click, apps.guest_context),
+                       apps.guest_context);
   ASSERT_EQ(apps.desktop.urls.size(), 1u) << apps.guest.status_notice->text;
   const std::filesystem::path staged = apps.desktop.urls.front().substr(std::string_view("file://").size());
-  EXPECT_EQ(apps.guest.status_notice->text, "opened " + staged.string());
+  EXPECT_EQ(apps.guest.status_notice->text, "opened report.txt");
   EXPECT_EQ(file_text(staged), "from the host");
   EXPECT_EQ(staged.filename(), "report.txt");
   EXPECT_EQ(staged.parent_path().parent_path().parent_path().filename(), "live-share-open");

@@ -139,6 +139,8 @@ class TerminalWindowTest : public ::testing::Test {
       app::Task task = app::app_update(app_, std::move(message), context_);
       for (app::TaskItem& item : task.items) {
         if (auto* ready = std::get_if<app::ReadyMessage>(&item)) queue_.push_back(std::move(ready->message));
+        // Blocking jobs run here, as the pool would, and answer in turn.
+        if (auto* job = std::get_if<app::BlockingJob>(&item)) queue_.push_back(job->run());
       }
     }
     show_view();

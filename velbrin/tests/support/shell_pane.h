@@ -15,6 +15,7 @@
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "blocking_jobs.h"
 #include "desktop/desktop_opener.h"
 #include "pane_table/session_panes.h"
 #include "testing/eventually.h"
@@ -48,6 +49,10 @@ struct ShellPane {
   }
   const pane_table::PaneSession& session() { return *app.panes.find(pane); }
   void send(app::AppMessage message) { (void)app::app_update(app, std::move(message), context); }
+  // The answer's blocking jobs run here at once.
+  void send_and_settle(app::AppMessage message) {
+    settle(app, app::app_update(app, std::move(message), context), context);
+  }
   void run(const std::string& line) { session().writer->write(line + "\n"); }
   // The row and column where the text starts on a row that is not the command that printed it.
   std::optional<std::pair<std::uint16_t, std::uint16_t>> find(std::string_view text) {

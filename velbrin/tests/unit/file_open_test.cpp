@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/blocking_jobs.h"
 #include "../support/message_printer.h"
 #include "../support/shell_pane.h"
 #include "app/app_update.h"
@@ -70,6 +71,7 @@ struct Fixture {
     return pane;
   }
   app::Task send(app::AppMessage message) { return app::app_update(app, std::move(message), context); }
+  void settle(app::Task task) { test_support::settle(app, std::move(task), context); }
   app::Task click(dock::PaneId pane, const fs::path& path, bool with_search = false) {
     std::optional<std::pair<std::string, std::string>> search;
     if (with_search) search.emplace(path.filename().string(), path.string());
@@ -108,7 +110,10 @@ TEST(OpenConfirmation, LargeOrUnknownFilesAskInTheWindowThatShowsThePane) {
     Fixture f;
     const dock::PaneId pane = f.open_tab();
     const fs::path file = make_file(folder.path() / c.name, c.size);
-    EXPECT_TRUE(f.click(pane, file).empty()) << c.name;
+    app::Task open = f.click(pane, file);
+    EXPECT_EQ(open.empty(), !c.reason.empty()) << c.name << ": opens on the blocking pool, or asks";
+    EXPECT_TRUE(f.opener.opened.empty()) << c.name;
+    f.settle(std::move(open));
     if (c.reason.empty()) {
       EXPECT_FALSE(f.app.pending_open_file) << c.name;
       EXPECT_EQ(f.opener.opened, std::vector{file_url(file)}) << c.name;
@@ -134,7 +139,7 @@ TEST(OpenConfirmation, OpenAnywayOpensTheWaitingFileOnceAndCancelDropsIt) {
   ASSERT_TRUE(f.app.pending_open_file);
   EXPECT_EQ(f.app.pending_open_file->title, "second.dat") << "a new question replaces the waiting one";
 
-  EXPECT_TRUE(f.send(app::OpenFileAnyway{}).empty());
+  f.settle(f.send(app::OpenFileAnyway{}));
   EXPECT_EQ(f.opener.opened, std::vector{file_url(second)});
   EXPECT_EQ(f.notice(), "opened second.dat");
   EXPECT_FALSE(f.app.pending_open_file);
@@ -154,7 +159,7 @@ TEST(OpenConfirmation, AFileInAPaneNoWindowShowsOpensWithoutAsking) {
   const fs::path big = make_file(folder.path() / "big.log", 30'000'000);
   Fixture f;
   const dock::PaneId pane = f.app.panes.insert({.label = "hidden"});
-  f.click(pane, big);
+  f.settle(f.click(pane, big));
   EXPECT_FALSE(f.app.pending_open_file);
   EXPECT_EQ(f.opener.opened, std::vector{file_url(big)});
 }
@@ -188,25 +193,56 @@ TEST(OpenConfirmation, ProgramsAreNeverOpenedAskedOrNot) {
 }
 
 TEST(OpenConfirmation, ProgramsAreKnownByTheirPermissionsOrTheirKind) {
+  using Kind = desktop::LocalOpenKind;
   TempFolder folder;
   const fs::path tool = make_file(folder.path() / "tool", 4, true);
   fs::create_symlink(tool, folder.path() / "notes-link.txt");
+  const fs::path pipe = folder.path() / "feed.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const struct {
     fs::path path;
-    bool may_open;
+    Kind kind;
   } cases[] = {
-      {make_file(folder.path() / "notes.txt", 4), true},
-      {make_file(folder.path() / "archive.tar.gz", 4), true},
-      {make_file(folder.path() / "no-extension", 4), true},
-      {folder.path(), true},
-      {tool, false},
-      {folder.path() / "notes-link.txt", false},  // the link's target decides
-      {make_file(folder.path() / "Setup.EXE", 4), false},
-      {make_file(folder.path() / "install.sh", 4), false},
-      {make_file(folder.path() / "app.AppImage", 4), false},
-      {folder.path() / "missing.txt", false},
+      {make_file(folder.path() / "notes.txt", 4), Kind::document},
+      {make_file(folder.path() / "archive.tar.gz", 4), Kind::document},
+      {make_file(folder.path() / "no-extension", 4), Kind::document},
+      {make_file(folder.path() / "dump.dat", 4), Kind::other_file},
+      {folder.path(), Kind::folder},
+      {tool, Kind::program},
+      {folder.path() / "notes-link.txt", Kind::program},  // the link's target decides
+      {make_file(folder.path() / "Setup.EXE", 4), Kind::program},
+      {make_file(folder.path() / "install.sh", 4), Kind::program},
+      {make_file(folder.path() / "app.AppImage", 4), Kind::program},
+      {pipe, Kind::special},
+      {folder.path() / "missing.txt", Kind::missing},
   };
-  for (const auto& c : cases) EXPECT_EQ(desktop::desktop_may_open(c.path), c.may_open) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(desktop::local_open_kind(c.path), c.kind) << c.path;
+}
+
+// The desktop's answer arrives as OpenResult; its handler leaves the notice and starts nothing.
+TEST(OpenResult, TheDesktopsAnswerBecomesTheNotice) {
+  TempFolder folder;
+  const fs::path notes = make_file(folder.path() / "notes.txt", 4);
+  const struct {
+    app::OpenResult result;
+    std::string notice;
+  } cases[] = {
+      {{std::string("notes.txt")}, "opened notes.txt"},
+      {{fail(file_url(notes))}, "open failed: " + file_url(notes)},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    EXPECT_TRUE(f.send(c.result).empty()) << c.notice;
+    EXPECT_EQ(f.notice(), c.notice);
+  }
+
+  // A desktop that refuses: the job's answer names the address.
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.opener.accept = false;
+  const Messages answers = run_jobs(f.click(pane, notes));
+  EXPECT_EQ(answers, Messages{app::OpenResult{fail(file_url(notes))}});
+  EXPECT_EQ(f.opener.opened, std::vector{file_url(notes)});
 }
 
 TEST(OpenConfirmation, ReasonTexts) {
@@ -269,7 +305,7 @@ TEST(FileLinkSearch, AMissingFileIsLookedForInThePanesFolderAndPickedFromTheList
   EXPECT_EQ(probe.press(entry), Messages{app::FileLinkCandidateChosen{1}});
   EXPECT_FALSE(f.probe(kOtherWindow).find_pressable("src/main.rs").has_value());
 
-  f.send(app::FileLinkCandidateChosen{1});
+  f.settle(f.send(app::FileLinkCandidateChosen{1}));
   EXPECT_FALSE(f.app.file_link_choice);
   EXPECT_EQ(f.opener.opened, std::vector{file_url(root / "src/main.rs")});
 }
@@ -311,7 +347,7 @@ TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothin
   f.send(app::FileLinkCandidateChosen{0});
   EXPECT_TRUE(f.opener.opened.empty()) << "no list, nothing to choose";
 
-  f.send(found({"docs/guide.md"}));
+  f.settle(f.send(found({"docs/guide.md"})));
   EXPECT_FALSE(f.app.file_link_choice);
   EXPECT_EQ(f.opener.opened, std::vector{file_url(only)}) << "a single match opens without a list";
 

@@ -6,10 +6,14 @@
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "handlers/join_dialog.h"
+#include "handlers/session_lists.h"
 #include "live_share/invite_input.h"
+#include "live_share/joined_share.h"
 #include "live_share/recent_share_job.h"
 #include "live_share/share_link.h"
 #include "relay/identifiers.h"
+#include "session/terminal.h"
+#include "vt/shared_screen.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -167,6 +171,42 @@ TEST(JoinDialog, AnAcceptedInviteStartsTheJoinOnTheBlockingPoolAndLocksTheInput)
   isolated.send(app::OpenJoinDialog{});
   isolated.send(app::JoinInviteChanged{invite});
   EXPECT_TRUE(isolated.send(app::SubmitJoinInvite{}, true).empty());
+}
+
+// The joined pane takes the kind its host published, so session lists name an agent by its kind.
+TEST(JoinDialog, AJoinedPaneTakesTheHostsSessionKind) {
+  const struct {
+    const char* caption;
+    pane_table::SessionKind kind;
+    std::optional<app::AgentKind> agent;
+  } cases[] = {
+      {"Codex", pane_table::SessionKind::Codex, app::AgentKind::Codex},
+      {"Claude Code", pane_table::SessionKind::ClaudeCode, app::AgentKind::ClaudeCode},
+      {"Shell", pane_table::SessionKind::Shell, std::nullopt},
+      {"Something else", pane_table::SessionKind::Shell, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.send(app::OpenJoinDialog{});
+    f.send(app::JoinInviteChanged{invite_text("ws://127.0.0.1:9/ws")});
+    f.send(app::SubmitJoinInvite{});
+    live_share::RelayHandle handle{live_share::make_relay_command_queue(),
+                                   live_share::make_relay_state({"api", c.caption, "host"}, {}),
+                                   live_share::make_file_transfer_state(), *relay::generate_share_id()};
+    auto joined = std::make_shared<live_share::JoinedShare>(
+        handle, live_share::make_relay_input_queue(), std::make_shared<relay_link::Wakeup>(),
+        session::new_terminal(vt::make_locked_screen(80, 24)),
+        live_share::JoinedSessionMetadata{"api", c.caption, "host", "/srv/api"});
+    f.send(app::JoinResult{app::JoinedSession{joined}, f.app.join_dialog->generation});
+    const std::vector<dock::PaneId> panes = f.app.panes.live_panes();
+    ASSERT_EQ(panes.size(), 1u) << c.caption;
+    const pane_table::PaneSession& session = *f.app.panes.find(panes.front());
+    EXPECT_EQ(session.kind, c.kind) << c.caption;
+    EXPECT_EQ(session.agent, c.agent) << c.caption;
+    EXPECT_EQ(session_picker_rows(f.app, std::nullopt).at(0).label,
+              std::string(session_kind_name(c.kind)) + " · Live Share relay")
+        << c.caption;
+  }
 }
 
 TEST(JoinDialog, FailuresTimeOutsAndStaleResultsLeaveTheDialogIdle) {

@@ -62,8 +62,10 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
     std::string opened;  // empty: nothing handed over
     std::string notice;
   } cases[] = {
-      {"https", pathlink::Url{"https://example.com/a?b=1"}, "https://example.com/a?b=1", ""},
-      {"upper-case http", pathlink::Url{"HTTP://example.com/"}, "HTTP://example.com/", ""},
+      {"https", pathlink::Url{"https://example.com/a?b=1"}, "https://example.com/a?b=1",
+       "opened https://example.com/a?b=1"},
+      {"upper-case http", pathlink::Url{"HTTP://example.com/"}, "HTTP://example.com/",
+       "opened HTTP://example.com/"},
       {"other scheme", pathlink::Url{"javascript:alert(1)"}, "", "can't open for this target"},
       {"ftp", pathlink::Url{"ftp://example.com/x"}, "", "can't open for this target"},
       {"document", pathlink::LocalPath{notes, true}, base + "/notes%20%231.txt", "opened notes #1.txt"},
@@ -80,7 +82,10 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
   for (const auto& c : cases) {
     app::App app;
     RecordingOpener opener;
-    EXPECT_TRUE(open_clicked_link(app, dock::PaneId{0}, click(c.link), &opener).empty()) << c.name;
+    app::Task open = open_clicked_link(app, dock::PaneId{0}, click(c.link), &opener);
+    EXPECT_EQ(open.empty(), c.opened.empty()) << c.name;
+    EXPECT_TRUE(opener.opened.empty()) << c.name << ": the desktop is asked on the blocking pool";
+    test_support::settle(app, std::move(open), {.desktop = &opener});
     EXPECT_EQ(opener.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector{c.opened}) << c.name;
     EXPECT_EQ(notice_of(app), c.notice) << c.name;
     EXPECT_FALSE(app.pending_open_file) << c.name;
@@ -91,10 +96,14 @@ TEST(LinkOpen, ADesktopThatRefusesLeavesANotice) {
   app::App app;
   RecordingOpener opener;
   opener.accept = false;
-  open_clicked_link(app, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), &opener);
+  test_support::settle(
+      app, open_clicked_link(app, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), &opener),
+      {.desktop = &opener});
   EXPECT_EQ(notice_of(app), "open failed: https://example.com/");
   app::App without;
-  open_clicked_link(without, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), nullptr);
+  test_support::settle(
+      without,
+      open_clicked_link(without, dock::PaneId{0}, click(pathlink::Url{"https://example.com/"}), nullptr), {});
   EXPECT_EQ(notice_of(without), "open failed: https://example.com/");
 }
 
@@ -163,8 +172,9 @@ TEST(LinkOpen, AClickOnAPrintedAddressOpensItThroughTheDesktop) {
   ASSERT_TRUE(eventually([&] { return (at = shell.find("see https://example.com/docs")).has_value(); }));
   // On the "e" of "example".
   for (app::AppMessage& message : click_cell(shell, at->first, at->second + 12))
-    shell.send(std::move(message));
+    shell.send_and_settle(std::move(message));
   EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"https://example.com/docs"});
+  EXPECT_EQ(notice_of(shell.app), "opened https://example.com/docs");
 }
 
 // A name the shell printed that is not in its folder: the click searches the folder, the list
@@ -213,7 +223,7 @@ TEST(LinkOpen, APrintedNameFoundElsewhereIsPickedConfirmedAndOpened) {
 
   auto question = probe();
   for (app::AppMessage& message : question.press(question.find_pressable("Open anyway").value()))
-    shell.send(std::move(message));
+    shell.send_and_settle(std::move(message));
   EXPECT_EQ(shell.opener.opened, std::vector<std::string>{"file://" + (root / "two/report.dat").string()});
   EXPECT_EQ(notice_of(shell.app), "opened report.dat");
 }

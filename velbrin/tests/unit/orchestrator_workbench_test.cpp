@@ -65,14 +65,14 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   app::Task opened = w.send(run_job(std::move(start)));
   EXPECT_FALSE(w.app.workbench_starting);
   ASSERT_TRUE(w.app.workbench_server);
+  EXPECT_TRUE(w.opener.opened.empty()) << "the address is opened on the blocking pool";
+  EXPECT_EQ(run_job(std::move(opened)), app::AppMessage(app::ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 1u);
   const std::string& address = w.opener.opened.front();
   EXPECT_EQ(address, w.app.workbench_server->workbench_address());
   EXPECT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
   EXPECT_EQ(address.find("/#key="), address.size() - 6 - 64) << address;
   EXPECT_TRUE(answers(address.substr(0, address.find('/', 7))));
-  ASSERT_EQ(opened.items.size(), 1u);
-  EXPECT_EQ(std::get<app::ReadyMessage>(opened.items.front()).message, app::AppMessage(app::ShellOpenDone{}));
 
   // A running server is kept.
   w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});

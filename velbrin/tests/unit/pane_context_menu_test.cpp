@@ -145,6 +145,21 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
        [](auto& s) { s.relay = make_relay_state({}, {}); },
        {"Live Share relay: connected", "Disconnect relay"},
        {std::nullopt, app::LeaveRelayedSession{0}}},
+      {"relay connected, joiners listed",
+       [](auto& s) {
+         s.relay = make_relay_state({}, {});
+         set_relay_viewers(s.relay, RelayViewers{3, 2});
+       },
+       {"Live Share: 2 active / 3 connected", "Disconnect relay"},
+       {std::nullopt, app::LeaveRelayedSession{0}}},
+      {"relay reconnecting after a list",
+       [](auto& s) {
+         s.relay = make_relay_state({}, {});
+         set_relay_viewers(s.relay, RelayViewers{3, 2});
+         set_relay_status(s.relay, relay_status::Reconnecting{1, "timed out"});
+       },
+       {"Live Share relay reconnecting (attempt 1): timed out", "Disconnect relay"},
+       {std::nullopt, app::LeaveRelayedSession{0}}},
       {"relay reconnecting",
        [](auto& s) {
          s.relay = make_relay_state({}, {});

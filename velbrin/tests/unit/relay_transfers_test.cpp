@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
+#include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
+#include "live_share/transfer_names.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
@@ -69,6 +73,7 @@ struct JoinedPane {
   app::Task send(app::AppMessage message) {
     return app::app_update(app, std::move(message), {.desktop = &desktop});
   }
+  void settle(app::Task task) { test_support::settle(app, std::move(task), {.desktop = &desktop}); }
   app::Task drop(const std::filesystem::path& file) { return send(app::WindowEvent{app::FileDropped{file}}); }
   std::string notice() const { return app.status_notice ? app.status_notice->text : ""; }
   std::optional<live_share::RelayCommand> next_command() {
@@ -148,6 +153,53 @@ TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
   auto command = p.next_command();
   ASSERT_TRUE(command.has_value());
   EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*command).attachments.size(), 2u);
+}
+
+// A clipboard holding an image and nothing else.
+class ImageClipboard final : public clipboard::Clipboard {
+ public:
+  explicit ImageClipboard(clipboard::ClipboardImage image) : image_(std::move(image)) {}
+  expected<void, std::string> set_text(std::string_view) override { return {}; }
+  expected<std::optional<std::string>, std::string> text() override { return std::optional<std::string>(); }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return image_; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
+    return std::vector<std::filesystem::path>();
+  }
+
+ private:
+  clipboard::ClipboardImage image_;
+};
+
+TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
+  JoinedPane p;
+  ImageClipboard clipboard({2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  const app::UpdateContext context{.clipboard = &clipboard, .desktop = &p.desktop};
+  for (const std::string counter : {"0", "1"}) {
+    const app::Task read =
+        app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane}, context);
+    EXPECT_EQ(p.notice(), "preparing 1 attachment(s)…");
+    (void)p.send(run_job(read));
+    EXPECT_EQ(p.notice(), "queued attachment batch");
+    auto command = p.next_command();
+    ASSERT_TRUE(command.has_value());
+    const auto& sent = std::get<live_share::relay_command::QueueAttachments>(*command).attachments;
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& name = sent[0].upload.name;
+    EXPECT_TRUE(name.starts_with("velbrin-paste-") && name.ends_with("-" + counter + ".png")) << name;
+    const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ASSERT_GE(sent[0].upload.data.size(), signature.size());
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), sent[0].upload.data.begin()));
+  }
+  EXPECT_EQ(p.typed->size(), 0u);  // nothing typed into the host's terminal
+  EXPECT_EQ(p.app.paste_image_counter, 2u);
+
+  // An image that does not encode is reported, and nothing is sent.
+  ImageClipboard broken({2, 1, std::vector<std::uint8_t>(7)});
+  EXPECT_TRUE(app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
+                              {.clipboard = &broken})
+                  .empty());
+  EXPECT_EQ(p.notice(), "paste image failed: image buffer 7 != 2x1x4");
+  EXPECT_FALSE(p.next_command().has_value());
 }
 
 TEST(RelayAttachments, AFailedBatchIsReportedAndTheNextOneStillStarts) {
@@ -232,6 +284,21 @@ TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
   }
 }
 
+TEST(StageShareAttachments, PastedItemsGetSafeNamesAndTheSameLimit) {
+  using live_share::PastedAttachment;
+  auto staged = live_share::stage_share_attachments(
+      {PastedAttachment{"../shot.png", {1, 2, 3}},
+       PastedAttachment{"", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes)}});
+  ASSERT_TRUE(staged) << staged.error();
+  EXPECT_EQ(staged->at(0).name, live_share::safe_transfer_file_name("../shot.png"));
+  EXPECT_EQ(staged->at(0).data, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(staged->at(1).name, "attachment");
+  auto over = live_share::stage_share_attachments(
+      {PastedAttachment{"big.png", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes + 1)}});
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), "attachment exceeds the 20 MiB limit");
+}
+
 TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   testing_support::TempFolder folder;
   const auto path = [&](const char* name) { return folder.path() / name; };
@@ -260,7 +327,7 @@ TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.front().string());
-    auto staged = live_share::stage_share_attachments(c.files);
+    auto staged = live_share::stage_share_attachments({c.files.begin(), c.files.end()});
     if (c.error.empty()) {
       ASSERT_TRUE(staged) << staged.error();
       EXPECT_EQ(staged->size(), c.files.size());
@@ -286,9 +353,11 @@ TEST(RelayDownloads, AClickedPathIsAskedOfTheHostAndItsFileOpenedHere) {
   std::filesystem::create_directories(p.files.path() / "transfer");
   const auto staged = write_file(p.files.path() / "transfer" / "notes.txt", "from the host");
   fetch.reply.set_value(staged);
-  (void)p.send(run_job(wait));
+  const app::Task open = p.send(run_job(wait));
+  EXPECT_TRUE(p.desktop.urls.empty()) << "the desktop is asked on the blocking pool";
+  EXPECT_TRUE(p.send(run_job(open)).empty());
   EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + staged.string()});
-  EXPECT_EQ(p.notice(), "opened " + staged.string());
+  EXPECT_EQ(p.notice(), "opened notes.txt");
 }
 
 TEST(RelayDownloads, ResultsAreOpenedOnlyForTheirRoomAndOnlyWhenSafe) {
@@ -312,6 +381,72 @@ TEST(RelayDownloads, ResultsAreOpenedOnlyForTheirRoomAndOnlyWhenSafe) {
   EXPECT_FALSE(std::filesystem::exists(p.files.path() / "t2"));
   EXPECT_FALSE(std::filesystem::exists(p.files.path() / "t3"));
   EXPECT_TRUE(p.desktop.urls.empty());
+}
+
+// One rule decides for a file clicked in a local pane and for a file downloaded from the host;
+// each way keeps its own notice. A large document asks when clicked; a download of one (it passed
+// the staging cap) opens.
+TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
+  constexpr std::string_view kUnsafe = "open failed: downloaded file type is not safe to open";
+  constexpr std::string_view kAsks = "(asks)";
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string clicked;     // notice, or kAsks
+    std::string downloaded;  // notice; empty: opened
+  } cases[] = {
+      {"tool",
+       [](const auto& path) {
+         write_file(path,
+                    "\x7f"
+                    "ELF");
+         ::chmod(path.c_str(), 0755);
+       },
+       "won't run programs: tool", std::string(kUnsafe)},
+      {"setup.sh", [](const auto& path) { write_file(path, "echo hi\n"); }, "won't run programs: setup.sh",
+       std::string(kUnsafe)},
+      {"big.txt",
+       [](const auto& path) {
+         write_file(path, "x");
+         std::filesystem::resize_file(path, 26'214'400);
+       },
+       std::string(kAsks), ""},
+      {"notes.txt", [](const auto& path) { write_file(path, "notes"); }, "opened notes.txt", ""},
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }, "opened folder",
+       std::string(kUnsafe)},
+      {"feed.txt", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "can't open for this target", std::string(kUnsafe)},
+  };
+  for (const auto& c : cases) {
+    JoinedPane p;
+    const dock::PaneId local = p.app.panes.insert({.label = "local"});
+    auto& dock = p.app.window_states.at(kWindow).dock;
+    dock.insert_tab(*dock.focused, 1, local);
+    const std::filesystem::path file = p.files.path() / c.name;
+    c.make(file);
+
+    p.settle(p.send(app::PaneTerminalEvent{
+        app::terminal_event::OpenLink{pathlink::LocalPath{file, false}, std::nullopt, 0, 0}, local}));
+    if (c.clicked == kAsks) {
+      EXPECT_TRUE(p.app.pending_open_file.has_value()) << c.name;
+    } else {
+      EXPECT_EQ(p.notice(), c.clicked) << c.name;
+    }
+    const bool clicked_opened = c.clicked.starts_with("opened");
+    EXPECT_EQ(p.desktop.urls.size(), clicked_opened ? 1u : 0u) << c.name;
+
+    p.desktop.urls.clear();
+    p.app.status_notice.reset();
+    p.settle(p.send(app::LiveShareDownloadStaged{p.handle.room_id.to_text(), app::StagedDownload{file},
+                                                 p.pane.value, kJoin}));
+    if (c.downloaded.empty()) {
+      EXPECT_EQ(p.desktop.urls, std::vector<std::string>{"file://" + file.string()}) << c.name;
+      EXPECT_EQ(p.notice(), "opened " + std::string(c.name)) << c.name;
+    } else {
+      EXPECT_TRUE(p.desktop.urls.empty()) << c.name;
+      EXPECT_EQ(p.notice(), c.downloaded) << c.name;
+    }
+  }
 }
 
 TEST(RelayDownloads, PathsInPanesWithoutALiveRelayAreRefused) {

@@ -469,10 +469,11 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
       {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}, 24, 36},
        app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 20, 30},
                               pane}},
+      // With Shift held the file is shared.
       {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}, 12, 6},
        app::PaneTerminalEvent{
-           te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true},
-                        std::pair<std::string, std::string>{"notes.txt", "/tmp/notes.txt"}, 10, 5},
+           te::ShareFiles{pathlink::LocalPath{"/tmp/notes.txt", true},
+                          std::pair<std::string, std::string>{"notes.txt", "/tmp/notes.txt"}, 10, 5},
            pane}},
       {out::OpenLink{{pathlink::LocalPath{"/tmp/", true}, {}, false}},
        app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/", true}, std::nullopt, 0, 0}, pane}},

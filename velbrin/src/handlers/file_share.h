@@ -1,0 +1,19 @@
+#pragma once
+
+// Sharing a clicked file (Ctrl+Shift+click) through the system's share sheet over the window that
+// shows the pane. A file that is not where the terminal says is searched for first.
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Notices "can't share: no window for session", "can't share files from a relayed session",
+// "can only share files", "not found: {path}"; else the share sheet's task or the search's.
+app::Task share_files_to_session(app::App& app, dock::PaneId pane,
+                                 const app::terminal_event::ShareFiles& click);
+
+// "shared {name}" or "share failed: {error}".
+void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result);
+
+}  // namespace velbrin::handlers
