@@ -69,7 +69,7 @@ app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHan
 }
 
 app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {
-  if (done.error) notice(app, "无法打开 Orchestrator 工作台：" + *done.error);
+  if (done.error) notice(app, *done.error);
   return {};
 }
 

@@ -116,7 +116,7 @@ TEST(OrchestratorWorkbench, FailuresBecomeNotices) {
   EXPECT_EQ(w.app.status_notice->text, "Velbrin 无法启动 Orchestrator 工作台：port taken");
 
   w.send(app::ShellOpenDone{std::string("no browser")});
-  EXPECT_EQ(w.app.status_notice->text, "无法打开 Orchestrator 工作台：no browser");
+  EXPECT_EQ(w.app.status_notice->text, "no browser");
 }
 
 }  // namespace
