@@ -46,15 +46,21 @@ void RowPool::give_text(std::string&& text) {
 }
 
 std::vector<Cell> RowPool::take(std::size_t count) {
-  if (spare_.empty() || count == 0) return {};
+  if (count == 0) return {};
   const std::size_t look = std::min(spare_.size(), kLook);
+  std::size_t chosen = spare_.size();
   for (std::size_t k = 1; k <= look; ++k) {
-    std::vector<Cell>& candidate = spare_[spare_.size() - k];
+    const std::size_t at = spare_.size() - k;
+    const std::vector<Cell>& candidate = spare_[at];
+    if (candidate.capacity() < count) continue;
+    if (chosen == spare_.size()) chosen = at;
     if (candidate.size() >= count && candidate.capacity() <= 2 * count + 16) {
-      std::swap(candidate, spare_.back());
+      chosen = at;
       break;
     }
   }
+  if (chosen == spare_.size()) return {};
+  std::swap(spare_[chosen], spare_.back());
   std::vector<Cell> cells = std::move(spare_.back());
   spare_.pop_back();
   return cells;

@@ -21,8 +21,8 @@ class RowPool {
   // A spare text with room for `count` bytes and not much more, else an empty one.
   std::string take_text(std::size_t count);
   void give_text(std::string&& text);
-  // A vector for a row of `count` cells: among the newest spares, one that holds it without
-  // growing and without much unused room, else the newest.
+  // A vector for a row of `count` cells: among the newest spares, one that already holds that
+  // many cells without much unused room, else one with room for them, else an empty one.
   std::vector<Cell> take(std::size_t count);
 
  private:

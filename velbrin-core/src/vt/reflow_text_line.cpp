@@ -187,6 +187,7 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
     scratch_.clear();
     expand_text(0, text_kept, scratch_.grow(text_kept));
     row.cells = pool.take(keep);
+    row.cells.reserve(keep);
     row.cells.assign(cells.begin(), cells.end());
     row.cells.insert(row.cells.end(), scratch_.cells().begin(), scratch_.cells().end());
     return row;
