@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ struct FormCase {
   const char* name;
   bool lines;  // line_output, else the mixed generator
   bool keep_screen;
+  friend void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LineForms : public ::testing::TestWithParam<FormCase> {};

@@ -94,11 +94,19 @@ void split_whole_line(Line& line, std::uint16_t width, WrappedRows& out) {
 }
 
 // A history row that is a whole line by itself is split straight from its stored cells (when
-// they are stored whole).
+// they are stored whole). With a line form that allows it, one that fits the new width as it is
+// is moved over whole: cut again it would come out the same, its width aside.
 template <class Line>
-bool split_lone_row(const ScrollbackRow& row, bool flag, const Line& line, std::uint16_t width,
-                    WrappedRows& out) {
-  if (flag || !line.empty() || !(row.fill == kDefaultBlank) || !row.text.empty()) return false;
+bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16_t width, WrappedRows& out) {
+  if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
+  if (Line::kMovesShortLoneRows && row.stored() <= row.width && row.stored() < width) {
+    row.width = width;
+    row.fill = kDefaultBlank;
+    out.rows.push_back(std::move(row));
+    out.wrapped.push_back(false);
+    return true;
+  }
+  if (!row.text.empty()) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
   CellSpanLine lone(cells);
   split_line(lone, trim_trailing(cells.data(), cells.size(), kDefaultBlank), width, out, std::nullopt);
@@ -150,7 +158,7 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
   Line line;
   bool newest_flag = false;
-  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+  drain_history(screen, out.pool, [&](ScrollbackRow& row, bool flag) {
     newest_flag = flag;
     if (!split_lone_row(row, flag, line, width, out)) {
       line.append_history_row(row, !flag);
@@ -195,7 +203,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   }
   const std::size_t slack = height > grid_lines ? height - grid_lines : 0;
 
-  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+  drain_history(screen, out.pool, [&](ScrollbackRow& row, bool flag) {
     if (!split_lone_row(row, flag, line, width, out)) {
       line.append_history_row(row, !flag);
       if (flag) return;

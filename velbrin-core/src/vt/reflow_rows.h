@@ -87,6 +87,7 @@ class CellSpanLine {
 // A logical line put together as cells: every history row expanded, trailing fills written out.
 class CellLine {
  public:
+  static constexpr bool kMovesShortLoneRows = false;
   std::size_t size() const { return cells_.size(); }
   bool empty() const { return size() == 0; }
   void clear() { cells_.clear(); }

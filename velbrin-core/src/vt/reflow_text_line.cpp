@@ -182,7 +182,8 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
   if (text_kept == 0) return expanded_row(start, end, width, pool);
   const auto cells = cells_.cells().subspan(start, in_cells - start);
   const std::size_t keep = cells.size() + text_kept;
-  if (std::ranges::any_of(cells, [](const Cell& cell) { return !fits_text(cell); })) {
+  if (!store_compact_text(cells, scratch_row_)) {
+    if (std::ranges::all_of(cells, fits_text)) return expanded_row(start, end, width, pool);
     // Kept whole: a cell that text cannot hold is among the kept ones.
     scratch_.clear();
     expand_text(0, text_kept, scratch_.grow(text_kept));
@@ -192,7 +193,6 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
     row.cells.insert(row.cells.end(), scratch_.cells().begin(), scratch_.cells().end());
     return row;
   }
-  if (!store_compact_text(cells, scratch_row_)) return expanded_row(start, end, width, pool);
   row.text = pool.take_text(keep);
   row.text.assign(scratch_row_.text);
   row.style = scratch_row_.style;

@@ -19,6 +19,8 @@ namespace velbrin::vt {
 
 class TextLine {
  public:
+  // A history row that is a line by itself and shorter than the new width is moved over as it is.
+  static constexpr bool kMovesShortLoneRows = true;
   std::size_t size() const { return cells_.size() + text_.size(); }
   bool empty() const { return size() == 0; }
   void clear();
