@@ -230,9 +230,9 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   rebuilt.pen = grid.pen;
   rebuilt.charsets = grid.charsets;
   for (std::size_t r = 0; r < height && to_history + r < total; ++r) {
-    const std::vector<Cell> cells = expand_row(out.rows[to_history + r]);
-    std::copy_n(cells.begin(), std::min<std::size_t>(cells.size(), width),
-                rebuilt.row_cells(static_cast<std::uint16_t>(r)).begin());
+    const ScrollbackRow& row = out.rows[to_history + r];
+    expand_row_into(
+        row, rebuilt.row_cells(static_cast<std::uint16_t>(r)).first(std::min<std::size_t>(row.width, width)));
     rebuilt.wrapped[r] = out.wrapped[to_history + r] ? 1 : 0;
   }
   measure_written(rebuilt);
