@@ -159,6 +159,7 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
   }
   row.text = pool.take_text(keep);
   row.text.clear();
+  row.text.reserve(keep);
   add_text(start, keep, row);
   return row;
 }
@@ -194,6 +195,7 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
     return row;
   }
   row.text = pool.take_text(keep);
+  row.text.reserve(keep);
   row.text.assign(scratch_row_.text);
   row.style = scratch_row_.style;
   row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
