@@ -3,6 +3,7 @@
 // The pieces a reflow re-wraps lines with: reused row storage, the rows a line is cut into, and
 // the line held as cells (the general form, which takes every kind of cell).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
