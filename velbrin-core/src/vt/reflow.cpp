@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <optional>
-#include <string>
+#include <span>
 #include <vector>
 
 #include "vt/cell_fill.h"
+#include "vt/reflow_rows.h"
+#include "vt/reflow_text_line.h"
 
 namespace velbrin::vt {
 namespace {
@@ -23,127 +23,6 @@ constexpr Cell kDefaultBlank = blank_cell();
 
 void require_flags_for_every_row(const TerminalScreen& screen) {
   if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
-}
-
-// Storage of drained history rows (cell vectors and compact texts), reused for the new rows so
-// that a reflow does not go through the allocator once per row.
-class RowPool {
- public:
-  // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
-  // copy, where filling an empty vector constructs cell by cell.
-  void give(ScrollbackRow&& row) {
-    if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
-    if (row.text.capacity() > std::string().capacity()) texts_.push_back(std::move(row.text));
-  }
-  // The newest spare text, else an empty one.
-  std::string take_text() {
-    if (texts_.empty()) return {};
-    std::string text = std::move(texts_.back());
-    texts_.pop_back();
-    return text;
-  }
-  void give_text(std::string&& text) {
-    if (text.capacity() > std::string().capacity()) texts_.push_back(std::move(text));
-  }
-  // A vector for a row of `count` cells: among the newest spares, one that holds it without
-  // growing and without much unused room, else the newest.
-  std::vector<Cell> take(std::size_t count) {
-    if (spare_.empty() || count == 0) return {};
-    const std::size_t look = std::min<std::size_t>(spare_.size(), kLook);
-    for (std::size_t k = 1; k <= look; ++k) {
-      std::vector<Cell>& candidate = spare_[spare_.size() - k];
-      if (candidate.size() >= count && candidate.capacity() <= 2 * count + 16) {
-        std::swap(candidate, spare_.back());
-        break;
-      }
-    }
-    std::vector<Cell> cells = std::move(spare_.back());
-    spare_.pop_back();
-    return cells;
-  }
-
- private:
-  static constexpr std::size_t kLook = 8;
-  std::vector<std::vector<Cell>> spare_;
-  std::vector<std::string> texts_;
-};
-
-// The cells of one logical line while it is put together. Cells are copied as bytes (they are
-// implicit-lifetime aggregates), which a vector of cells would do one member at a time.
-class LineBuffer {
- public:
-  LineBuffer() = default;
-  LineBuffer(const LineBuffer&) = delete;
-  LineBuffer& operator=(const LineBuffer&) = delete;
-  ~LineBuffer() { std::free(cells_); }
-
-  std::span<const Cell> cells() const { return {cells_, size_}; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  void clear() { size_ = 0; }
-
-  void append(std::span<const Cell> cells) {
-    Cell* to = grow(cells.size());
-    if (!cells.empty()) std::memcpy(static_cast<void*>(to), cells.data(), cells.size() * sizeof(Cell));
-  }
-  void append_fill(std::size_t count, const Cell& value) { fill_cells(grow(count), count, value); }
-  // The first `count` stored cells of a history row.
-  void append_stored(const ScrollbackRow& row, std::size_t count) {
-    expand_row_into(row, std::span<Cell>(grow(count), count));
-  }
-
- private:
-  Cell* grow(std::size_t count) {
-    if (size_ + count > capacity_) {
-      const std::size_t capacity = std::max({size_ + count, capacity_ * 2, std::size_t{256}});
-      void* storage = std::malloc(capacity * sizeof(Cell));
-      if (storage == nullptr) throw std::bad_alloc();
-      if (size_ != 0) std::memcpy(storage, static_cast<const void*>(cells_), size_ * sizeof(Cell));
-      std::free(cells_);
-      cells_ = static_cast<Cell*>(storage);
-      capacity_ = capacity;
-    }
-    Cell* at = cells_ + size_;
-    size_ += count;
-    return at;
-  }
-
-  Cell* cells_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
-
-// Appends a history row's cells to a line. A row that ends its line may leave out its trailing
-// default blanks: they are trimmed from the line anyway.
-void append_history_row(LineBuffer& line, const ScrollbackRow& row, bool ends_line) {
-  const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
-  line.append_stored(row, stored);
-  if (ends_line && row.fill == kDefaultBlank) return;
-  line.append_fill(row.width - stored, row.fill);
-}
-
-// The history row of `cells` padded with default blanks to `width`, in compress_row's form.
-ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool) {
-  ScrollbackRow row;
-  row.width = width;
-  std::size_t keep = 0;
-  if (cells.size() >= width) {
-    cells = cells.first(width);
-    row.fill = cells.back();
-    keep = width == 0 ? 0 : trim_trailing(cells.data(), width - 1, row.fill);
-  } else {
-    row.fill = kDefaultBlank;
-    keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
-  }
-  const auto kept = cells.first(keep);
-  row.text = pool.take_text();
-  if (store_compact_text(kept, row)) return row;
-  pool.give_text(std::move(row.text));
-  row.text = {};
-  row.runs = std::vector<StyleRun>();
-  row.cells = pool.take(keep);
-  row.cells.assign(kept.begin(), kept.end());
-  return row;
 }
 
 // Output rows of a re-wrap, compressed, with their flags.
@@ -173,50 +52,34 @@ struct CursorPlace {
   std::uint16_t col = 0;
 };
 
-// The end of the output row that starts at `start`: as many cells as fit `width` columns, a wide
-// character that would cross the edge left for the next row.
-std::size_t row_end(std::span<const Cell> line, std::size_t start, std::uint16_t width) {
-  const std::size_t limit = std::min<std::size_t>(line.size(), start + width);
-  std::size_t i = start;
-  while (i < limit) {
-    // Ordinary cells run in a loop of their own: they are nearly all of any line.
-    while (i < limit && line[i].width != 2) ++i;
-    if (i == limit) break;
-    if (i - start + 2 > width) break;
-    ++i;
-    while (i < limit && line[i].width == 0) ++i;
-  }
-  return i;
-}
-
-// Splits one trimmed line into rows of `width` cells. When `cursor` is given (an offset into
-// the line), returns where it lands.
-std::optional<CursorPlace> split_line(std::span<const Cell> line, std::uint16_t width, WrappedRows& out,
+// Splits the first `length` cells of a trimmed line into rows of `width` cells. When `cursor`
+// is given (an offset into the line), returns where it lands.
+template <class Line>
+std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint16_t width, WrappedRows& out,
                                       std::optional<std::size_t> cursor) {
   std::optional<CursorPlace> place;
-  if (line.empty()) {
+  if (length == 0) {
     out.rows.push_back(padded_row({}, width, out.pool));
     out.wrapped.push_back(false);
     if (cursor) place = CursorPlace{out.rows.size() - 1, 0};
     return place;
   }
   std::size_t i = 0;
-  while (i < line.size()) {
+  while (i < length) {
     const std::size_t start = i;
-    if (line[i].width == 2 && width < 2) {
+    if (line.cell_width(i) == 2 && width < 2) {
       // A one-column row cannot hold a wide character: it stays as one narrow cell.
-      Cell narrow = line[i];
+      Cell narrow = line.cell(i);
       narrow.width = 1;
       ++i;
-      while (i < line.size() && line[i].width == 0) ++i;
+      while (i < length && line.cell_width(i) == 0) ++i;
       out.rows.push_back(padded_row(std::span<const Cell>(&narrow, 1), width, out.pool));
     } else {
-      i = row_end(line, start, width);
-      out.rows.push_back(padded_row(line.subspan(start, i - start), width, out.pool));
+      i = line.row_end(start, width, length);
+      out.rows.push_back(line.row(start, i, width, out.pool));
     }
-    out.wrapped.push_back(i < line.size());
-    if (cursor && !place && start <= *cursor &&
-        (*cursor < i || (i == line.size() && *cursor == line.size()))) {
+    out.wrapped.push_back(i < length);
+    if (cursor && !place && start <= *cursor && (*cursor < i || (i == length && *cursor == length))) {
       place = CursorPlace{out.rows.size() - 1,
                           static_cast<std::uint16_t>(std::min<std::size_t>(*cursor - start, width - 1))};
     }
@@ -224,17 +87,29 @@ std::optional<CursorPlace> split_line(std::span<const Cell> line, std::uint16_t 
   return place;
 }
 
-std::size_t trimmed_length(std::span<const Cell> line, std::size_t keep) {
-  return std::max(std::min(keep, line.size()), trim_trailing(line.data(), line.size(), kDefaultBlank));
+// Splits the whole of `line` but its trailing default blanks.
+template <class Line>
+void split_whole_line(Line& line, std::uint16_t width, WrappedRows& out) {
+  split_line(line, line.trimmed_length(0), width, out, std::nullopt);
 }
 
 // A history row that is a whole line by itself is split straight from its stored cells (when
-// they are stored whole).
-bool split_lone_row(const ScrollbackRow& row, bool flag, const LineBuffer& line, std::uint16_t width,
-                    WrappedRows& out) {
-  if (flag || !line.empty() || !(row.fill == kDefaultBlank) || !row.text.empty()) return false;
+// they are stored whole). With a line form that allows it, one that fits the new width as it is
+// is moved over whole: cut again it would come out the same, its width aside.
+template <class Line>
+bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16_t width, WrappedRows& out) {
+  if (flag || !line.empty() || !(row.fill == kDefaultBlank)) return false;
+  if (Line::kMovesShortLoneRows && row.stored() <= row.width && row.stored() < width) {
+    row.width = width;
+    row.fill = kDefaultBlank;
+    out.rows.push_back(std::move(row));
+    out.wrapped.push_back(false);
+    return true;
+  }
+  if (!row.text.empty()) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
-  split_line(cells.first(trimmed_length(cells, 0)), width, out, std::nullopt);
+  CellSpanLine lone(cells);
+  split_line(lone, trim_trailing(cells.data(), cells.size(), kDefaultBlank), width, out, std::nullopt);
   return true;
 }
 
@@ -277,40 +152,41 @@ void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
 }
 
 // History-only regime: re-wraps the history alone.
+template <class Line>
 void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   WrappedRows out;
   out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
-  LineBuffer line;
+  Line line;
   bool newest_flag = false;
-  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+  drain_history(screen, out.pool, [&](ScrollbackRow& row, bool flag) {
     newest_flag = flag;
     if (!split_lone_row(row, flag, line, width, out)) {
-      append_history_row(line, row, !flag);
+      line.append_history_row(row, !flag);
       if (flag) return;
-      split_line(line.cells().first(trimmed_length(line.cells(), 0)), width, out, std::nullopt);
+      split_whole_line(line, width, out);
       line.clear();
     }
     release_overflow(screen, out, 0);
   });
-  if (newest_flag) split_line(line.cells().first(trimmed_length(line.cells(), 0)), width, out, std::nullopt);
+  if (newest_flag) split_whole_line(line, width, out);
   if (newest_flag && !out.rows.empty()) out.wrapped.back() = true;
   store_history(screen, out, out.rows.size());
 }
 
 // Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
 // rebuilt at the new size.
+template <class Line>
 void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t height) {
   ScreenGrid& grid = screen.primary;
   WrappedRows out;
   out.reserve_for(screen.primary_scrollback.size() + grid.rows, screen.cols, width);
-  LineBuffer line;
+  Line line;
   std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
   std::optional<CursorPlace> cursor;
 
   const auto finish_line = [&] {
     const std::size_t keep = cursor_offset.value_or(0);
-    const auto place =
-        split_line(line.cells().first(trimmed_length(line.cells(), keep)), width, out, cursor_offset);
+    const auto place = split_line(line, line.trimmed_length(keep), width, out, cursor_offset);
     if (cursor_offset) cursor = place;
     cursor_offset.reset();
     line.clear();
@@ -327,9 +203,9 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   }
   const std::size_t slack = height > grid_lines ? height - grid_lines : 0;
 
-  drain_history(screen, out.pool, [&](const ScrollbackRow& row, bool flag) {
+  drain_history(screen, out.pool, [&](ScrollbackRow& row, bool flag) {
     if (!split_lone_row(row, flag, line, width, out)) {
-      append_history_row(line, row, !flag);
+      line.append_history_row(row, !flag);
       if (flag) return;
       finish_line();
     }
@@ -338,7 +214,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     if (r == grid.row) cursor_offset = line.size() + grid.col;
     const auto cells = grid.row_cells(r);
-    line.append(cells);
+    line.append_cells(cells);
     const bool flag = r < grid.wrapped.size() && grid.wrapped[r] != 0;
     if (!flag || r + 1 == grid.rows) finish_line();
   }
@@ -354,9 +230,9 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   rebuilt.pen = grid.pen;
   rebuilt.charsets = grid.charsets;
   for (std::size_t r = 0; r < height && to_history + r < total; ++r) {
-    const std::vector<Cell> cells = expand_row(out.rows[to_history + r]);
-    std::copy_n(cells.begin(), std::min<std::size_t>(cells.size(), width),
-                rebuilt.row_cells(static_cast<std::uint16_t>(r)).begin());
+    const ScrollbackRow& row = out.rows[to_history + r];
+    expand_row_into(
+        row, rebuilt.row_cells(static_cast<std::uint16_t>(r)).first(std::min<std::size_t>(row.width, width)));
     rebuilt.wrapped[r] = out.wrapped[to_history + r] ? 1 : 0;
   }
   measure_written(rebuilt);
@@ -398,15 +274,18 @@ void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, s
   grid = std::move(resized);
 }
 
-void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows, LineForm form) {
   const bool changed = cols != screen.cols || rows != screen.rows;
   const std::uint16_t old_cols = screen.cols;
   bool primary_rebuilt = false;
   if (cols != screen.cols && cols != 0 && screen.cols != 0) {
     if (screen.keep_screen_on_resize) {
-      if (!screen.primary_scrollback.empty()) rewrap_history(screen, cols);
+      if (!screen.primary_scrollback.empty())
+        form == LineForm::CompactText ? rewrap_history<TextLine>(screen, cols)
+                                      : rewrap_history<CellLine>(screen, cols);
     } else {
-      rewrap_primary(screen, cols, rows);
+      form == LineForm::CompactText ? rewrap_primary<TextLine>(screen, cols, rows)
+                                    : rewrap_primary<CellLine>(screen, cols, rows);
       primary_rebuilt = true;
     }
   }

@@ -1,0 +1,127 @@
+#include "vt/reflow_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "vt/cell_fill.h"
+
+namespace velbrin::vt {
+namespace {
+
+constexpr Cell kDefaultBlank = blank_cell();
+// How many of the newest spares are looked at for one that fits.
+constexpr std::size_t kLook = 8;
+
+// Text room for `count` bytes that store_compact_text keeps (it gives back much more).
+bool text_room_fits(std::size_t capacity, std::size_t count) {
+  return capacity >= count && capacity <= 2 * count + 32;
+}
+
+}  // namespace
+
+void RowPool::give(ScrollbackRow&& row) {
+  // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
+  // copy, where filling an empty vector constructs cell by cell.
+  if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
+  give_text(std::move(row.text));
+}
+
+std::string RowPool::take_text(std::size_t count) {
+  const std::size_t look = std::min(texts_.size(), kLook);
+  for (std::size_t k = 1; k <= look; ++k) {
+    std::string& candidate = texts_[texts_.size() - k];
+    if (!text_room_fits(candidate.capacity(), count)) continue;
+    std::string text = std::move(candidate);
+    candidate = std::move(texts_.back());
+    texts_.pop_back();
+    return text;
+  }
+  return {};
+}
+
+void RowPool::give_text(std::string&& text) {
+  if (text.capacity() > std::string().capacity()) texts_.push_back(std::move(text));
+}
+
+std::vector<Cell> RowPool::take(std::size_t count) {
+  if (count == 0) return {};
+  const std::size_t look = std::min(spare_.size(), kLook);
+  std::size_t chosen = spare_.size();
+  for (std::size_t k = 1; k <= look; ++k) {
+    const std::size_t at = spare_.size() - k;
+    const std::vector<Cell>& candidate = spare_[at];
+    if (candidate.capacity() < count) continue;
+    if (chosen == spare_.size()) chosen = at;
+    if (candidate.size() >= count && candidate.capacity() <= 2 * count + 16) {
+      chosen = at;
+      break;
+    }
+  }
+  if (chosen == spare_.size()) return {};
+  std::swap(spare_[chosen], spare_.back());
+  std::vector<Cell> cells = std::move(spare_.back());
+  spare_.pop_back();
+  return cells;
+}
+
+ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool) {
+  ScrollbackRow row;
+  row.width = width;
+  std::size_t keep = 0;
+  if (cells.size() >= width) {
+    cells = cells.first(width);
+    row.fill = cells.back();
+    keep = width == 0 ? 0 : trim_trailing(cells.data(), width - 1, row.fill);
+  } else {
+    row.fill = kDefaultBlank;
+    keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
+  }
+  const auto kept = cells.first(keep);
+  row.text = pool.take_text(keep);
+  if (store_compact_text(kept, row)) return row;
+  pool.give_text(std::move(row.text));
+  row.text = {};
+  row.runs = std::vector<StyleRun>();
+  row.cells = pool.take(keep);
+  row.cells.assign(kept.begin(), kept.end());
+  return row;
+}
+
+CellBuffer::~CellBuffer() { std::free(cells_); }
+
+Cell* CellBuffer::grow(std::size_t count) {
+  if (size_ + count > capacity_) {
+    const std::size_t capacity = std::max({size_ + count, capacity_ * 2, std::size_t{256}});
+    void* storage = std::malloc(capacity * sizeof(Cell));
+    if (storage == nullptr) throw std::bad_alloc();
+    if (size_ != 0) std::memcpy(storage, static_cast<const void*>(cells_), size_ * sizeof(Cell));
+    std::free(cells_);
+    cells_ = static_cast<Cell*>(storage);
+    capacity_ = capacity;
+  }
+  Cell* at = cells_ + size_;
+  size_ += count;
+  return at;
+}
+
+void CellBuffer::append(std::span<const Cell> cells) {
+  Cell* to = grow(cells.size());
+  if (!cells.empty()) std::memcpy(static_cast<void*>(to), cells.data(), cells.size() * sizeof(Cell));
+}
+
+void CellBuffer::append_fill(std::size_t count, const Cell& value) { fill_cells(grow(count), count, value); }
+
+void CellLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
+  const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
+  expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
+  if (ends_line && row.fill == kDefaultBlank) return;
+  cells_.append_fill(row.width - stored, row.fill);
+}
+
+std::size_t CellLine::trimmed_length(std::size_t keep) const {
+  return std::max(std::min(keep, size()), trim_trailing(cells_.cells().data(), size(), kDefaultBlank));
+}
+
+}  // namespace velbrin::vt

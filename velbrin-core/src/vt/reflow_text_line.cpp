@@ -1,0 +1,220 @@
+#include "vt/reflow_text_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vt/cell_fill.h"
+
+namespace velbrin::vt {
+namespace {
+
+constexpr Cell kDefaultBlank = blank_cell();
+
+// Whether text can hold `cell` (one byte, one column).
+bool fits_text(const Cell& cell) { return cell.ch < 0x80 && cell.width == 1; }
+
+bool same_bytes(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
+
+}  // namespace
+
+void TextLine::clear() {
+  cells_.clear();
+  text_.clear();
+  runs_.clear();
+}
+
+void TextLine::append_cells(std::span<const Cell> cells) {
+  move_text_to_cells();
+  cells_.append(cells);
+}
+
+void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
+  const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
+  const std::size_t fill = ends_line && row.fill == kDefaultBlank ? 0 : row.width - stored;
+  if ((row.text.empty() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
+    move_text_to_cells();
+    expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
+    cells_.append_fill(fill, row.fill);
+    return;
+  }
+  std::size_t at = 0;
+  for (std::size_t run = 0; at < stored; ++run) {
+    const std::size_t end =
+        run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
+    if (end <= at) continue;
+    use_style(run == 0 ? row.style : row.runs[run - 1].style);
+    text_.append(row.text, at, end - at);
+    at = end;
+  }
+  if (fill == 0) return;
+  Cell style = row.fill;
+  style.ch = 0;
+  use_style(style);
+  text_.append(fill, static_cast<char>(row.fill.ch));
+}
+
+std::size_t TextLine::trimmed_length(std::size_t keep) const {
+  const std::size_t text_kept = trim_text(0, text_.size(), kDefaultBlank);
+  const std::size_t length = text_kept > 0
+                                 ? cells_.size() + text_kept
+                                 : trim_trailing(cells_.cells().data(), cells_.size(), kDefaultBlank);
+  return std::max(std::min(keep, size()), length);
+}
+
+Cell TextLine::cell(std::size_t i) const {
+  if (i < cells_.size()) return cells_.cells()[i];
+  const std::size_t at = i - cells_.size();
+  Cell cell = runs_[run_at(at)].style;
+  cell.ch = static_cast<unsigned char>(text_[at]);
+  return cell;
+}
+
+std::size_t TextLine::row_end(std::size_t start, std::uint16_t width, std::size_t length) const {
+  return row_end_by_width(start, width, length, [this](std::size_t i) { return cell_width(i) == 2; });
+}
+
+ScrollbackRow TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool) {
+  const std::size_t in_cells = cells_.size();
+  if (end <= in_cells) return padded_row(cells_.cells().subspan(start, end - start), width, pool);
+  if (start >= in_cells) return text_row(start - in_cells, end - in_cells, width, pool);
+  return mixed_row(start, end, width, pool);
+}
+
+void TextLine::use_style(const Cell& style) {
+  if (runs_.empty() || !same_bytes(runs_.back().style, style)) runs_.push_back(Run{text_.size(), style});
+}
+
+void TextLine::move_text_to_cells() {
+  if (text_.empty()) return;
+  expand_text(0, text_.size(), cells_.grow(text_.size()));
+  text_.clear();
+  runs_.clear();
+}
+
+std::size_t TextLine::run_at(std::size_t at) const {
+  const auto later = std::upper_bound(runs_.begin(), runs_.end(), at,
+                                      [](std::size_t offset, const Run& run) { return offset < run.start; });
+  return static_cast<std::size_t>(later - runs_.begin()) - 1;
+}
+
+void TextLine::expand_text(std::size_t from, std::size_t end, Cell* out) const {
+  std::size_t i = from;
+  for (std::size_t run = run_at(from); i < end; ++run) {
+    const std::size_t run_end = run + 1 < runs_.size() ? std::min(runs_[run + 1].start, end) : end;
+    const Cell& style = runs_[run].style;
+    for (; i < run_end; ++i, ++out) {
+      *out = style;
+      out->ch = static_cast<unsigned char>(text_[i]);
+    }
+  }
+}
+
+std::size_t TextLine::trim_text(std::size_t from, std::size_t end, const Cell& value) const {
+  if (end <= from || !fits_text(value)) return end;
+  const char byte = static_cast<char>(value.ch);
+  for (std::size_t run = run_at(end - 1);; --run) {
+    Cell probe = runs_[run].style;
+    probe.ch = value.ch;
+    if (!(probe == value)) return end;
+    const std::size_t run_start = std::max(runs_[run].start, from);
+    while (end > run_start && text_[end - 1] == byte) --end;
+    if (end > run_start || end == from) return end;
+  }
+}
+
+void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
+  const std::size_t base = row.text.size();
+  const std::size_t last = run_at(start + keep - 1);
+  for (std::size_t run = run_at(start); run <= last; ++run) {
+    const Cell& style = runs_[run].style;
+    const std::size_t at = base + std::max(runs_[run].start, start) - start;
+    if (at == 0) {
+      row.style = style;
+    } else if (!same_bytes(row.runs.empty() ? row.style : row.runs.back().style, style)) {
+      row.runs.push_back(StyleRun{static_cast<std::uint32_t>(at), style});
+    }
+  }
+  row.text.append(text_, start, keep);
+}
+
+// padded_row for text [start, end), made from the text.
+ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
+  ScrollbackRow row;
+  row.width = width;
+  std::size_t keep = 0;
+  if (end - start >= width) {
+    row.fill = cell(cells_.size() + start + width - 1);
+    keep = trim_text(start, start + width - 1, row.fill) - start;
+  } else {
+    row.fill = kDefaultBlank;
+    keep = trim_text(start, end, kDefaultBlank) - start;
+  }
+  if (keep == 0) return row;
+  // Beyond a run per four cells, store_compact_text keeps whole cells.
+  if (run_at(start + keep - 1) - run_at(start) > keep / 4) {
+    row.cells = pool.take(keep);
+    row.cells.resize(keep);
+    expand_text(start, start + keep, row.cells.data());
+    return row;
+  }
+  row.text = pool.take_text(keep);
+  row.text.clear();
+  row.text.reserve(keep);
+  add_text(start, keep, row);
+  return row;
+}
+
+// padded_row for cells [start, end) that begin in the cells and end in the text: the cells are
+// compacted, the text joins them as it is.
+ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
+  const std::size_t in_cells = cells_.size();
+  const std::size_t text_end = end - in_cells;
+  ScrollbackRow row;
+  row.width = width;
+  std::size_t text_kept = 0;
+  if (end - start >= width) {
+    row.fill = cell(end - 1);
+    text_kept = trim_text(0, text_end - 1, row.fill);
+  } else {
+    row.fill = kDefaultBlank;
+    text_kept = trim_text(0, text_end, kDefaultBlank);
+  }
+  // Trimming that reaches the cells goes the way of all cells.
+  if (text_kept == 0) return expanded_row(start, end, width, pool);
+  const auto cells = cells_.cells().subspan(start, in_cells - start);
+  const std::size_t keep = cells.size() + text_kept;
+  if (!store_compact_text(cells, scratch_row_)) {
+    if (std::ranges::all_of(cells, fits_text)) return expanded_row(start, end, width, pool);
+    // Kept whole: a cell that text cannot hold is among the kept ones.
+    scratch_.clear();
+    expand_text(0, text_kept, scratch_.grow(text_kept));
+    row.cells = pool.take(keep);
+    row.cells.reserve(keep);
+    row.cells.assign(cells.begin(), cells.end());
+    row.cells.insert(row.cells.end(), scratch_.cells().begin(), scratch_.cells().end());
+    return row;
+  }
+  row.text = pool.take_text(keep);
+  row.text.reserve(keep);
+  row.text.assign(scratch_row_.text);
+  row.style = scratch_row_.style;
+  row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
+  add_text(0, text_kept, row);
+  if (row.runs.size() <= keep / 4) return row;
+  pool.give_text(std::move(row.text));
+  return expanded_row(start, end, width, pool);
+}
+
+// padded_row for cells [start, end) written out as cells.
+ScrollbackRow TextLine::expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
+  const std::size_t in_cells = cells_.size();
+  scratch_.clear();
+  scratch_.append(cells_.cells().subspan(start, std::min(end, in_cells) - start));
+  if (end > in_cells) {
+    const std::size_t text_start = std::max(start, in_cells) - in_cells;
+    expand_text(text_start, end - in_cells, scratch_.grow(end - in_cells - text_start));
+  }
+  return padded_row(scratch_.cells(), width, pool);
+}
+
+}  // namespace velbrin::vt

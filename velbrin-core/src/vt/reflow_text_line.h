@@ -1,0 +1,67 @@
+#pragma once
+
+// A logical line held as text while a reflow re-wraps it. History rows stored as one-byte text
+// stay text (one column per byte, each run of one rendition stored once from its offset): they
+// are appended and cut by offsets, never expanded into cells and compacted again. Rows stored
+// as cells, and the grid's rows, are kept as cells before the text; a row of cells that comes
+// after text turns the text into cells first. It gives the very rows CellLine gives.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vt/reflow_rows.h"
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+
+class TextLine {
+ public:
+  // A history row that is a line by itself and shorter than the new width is moved over as it is.
+  static constexpr bool kMovesShortLoneRows = true;
+  std::size_t size() const { return cells_.size() + text_.size(); }
+  bool empty() const { return size() == 0; }
+  void clear();
+  void append_cells(std::span<const Cell> cells);
+  // A history row's cells. A row that ends its line may leave out its trailing default blanks:
+  // they are trimmed from the line anyway.
+  void append_history_row(const ScrollbackRow& row, bool ends_line);
+  // The length left when trailing default blanks are trimmed, at least min(keep, size()).
+  std::size_t trimmed_length(std::size_t keep) const;
+  Cell cell(std::size_t i) const;
+  std::uint8_t cell_width(std::size_t i) const { return i < cells_.size() ? cells_.cells()[i].width : 1; }
+  std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const;
+  // Cells [start, end) as a history row of `width` columns.
+  ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool);
+
+ private:
+  struct Run {
+    std::size_t start = 0;  // offset into the text
+    Cell style;             // character 0
+  };
+
+  void use_style(const Cell& style);
+  void move_text_to_cells();
+  // The run that holds text offset `at`.
+  std::size_t run_at(std::size_t at) const;
+  void expand_text(std::size_t from, std::size_t end, Cell* out) const;
+  // The end left when the text cells of [from, end) equal to `value` are trimmed from its end.
+  std::size_t trim_text(std::size_t from, std::size_t end, const Cell& value) const;
+  // Text [start, start + keep) added to a row stored as text.
+  void add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const;
+  ScrollbackRow text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
+  ScrollbackRow mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
+  ScrollbackRow expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
+
+  CellBuffer cells_;
+  std::string text_;
+  // Renditions of the text: the first from offset 0, each later one from the first cell whose
+  // rendition differs byte for byte from the run before (as store_compact_text makes them).
+  std::vector<Run> runs_;
+  CellBuffer scratch_;         // a row that takes cells and text, expanded
+  ScrollbackRow scratch_row_;  // the cells part of such a row, compacted
+};
+
+}  // namespace velbrin::vt

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "screen_check.h"
+#include "testing/generated_vt_output.h"
+#include "vt/reflow.h"
+#include "vt_harness.h"
+
+// A reflow that keeps text rows as text must leave exactly the screen that the general path
+// (every row expanded into cells) leaves: the same history rows in the same stored form, the
+// same grids, cursor, flags and counts.
+
+namespace velbrin::vt {
+namespace {
+
+using testing::Harness;
+
+bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0);
+}
+
+bool same_grid(const ScreenGrid& a, const ScreenGrid& b) {
+  if (a.cols != b.cols || a.rows != b.rows || a.row != b.row || a.col != b.col || a.wrapped != b.wrapped)
+    return false;
+  for (std::uint16_t r = 0; r < a.rows; ++r) {
+    const auto ra = a.row_cells(r);
+    const auto rb = b.row_cells(r);
+    if (std::memcmp(ra.data(), rb.data(), ra.size() * sizeof(Cell)) != 0) return false;
+  }
+  return true;
+}
+
+// The first difference between two screens, or "" when they are the same.
+std::string first_difference(const TerminalScreen& a, const TerminalScreen& b) {
+  if (a.primary_scrollback.size() != b.primary_scrollback.size()) return "history length";
+  for (std::size_t i = 0; i < a.primary_scrollback.size(); ++i) {
+    const ScrollbackRow& ra = a.primary_scrollback[i];
+    const ScrollbackRow& rb = b.primary_scrollback[i];
+    // Same stored form (text or cells, runs, fill, width) and the same bytes once expanded.
+    if (!(ra == rb) || ra.stored() != rb.stored() || !same_bytes(expand_row(ra), expand_row(rb)))
+      return "history row " + std::to_string(i);
+  }
+  if (a.primary_scrollback_wrapped != b.primary_scrollback_wrapped) return "history flags";
+  if (a.scrollback_discarded_total != b.scrollback_discarded_total) return "discarded count";
+  if (!same_grid(a.primary, b.primary)) return "primary grid";
+  if (!same_grid(a.alternate, b.alternate)) return "alternate grid";
+  return "";
+}
+
+// Output made of lines: ASCII words in changing pens (sometimes a pen per letter), wide, narrow
+// non-ASCII and combining characters early or late in a line, long runs that wrap, blanks in
+// coloured pens, links, lines left open so the next one continues them.
+std::string line_output(std::mt19937& random, int lines) {
+  static const std::vector<std::string> kPens = {"\x1b[0m",          "\x1b[31m", "\x1b[1;44m",
+                                                 "\x1b[38;2;1;2;3m", "\x1b[7m",  "\x1b[4;32m"};
+  static const std::vector<std::string> kOthers = {"\xE4\xB8\xAD", "\xF0\x9F\x99\x82", "e\xCC\x81",
+                                                   "\xC3\xA9", "\x1b(0q\x1b(B"};
+  std::string out;
+  for (int line = 0; line < lines; ++line) {
+    const int pieces = static_cast<int>(random() % 8);
+    for (int p = 0; p < pieces; ++p) {
+      switch (random() % 9) {
+        case 0:
+          out += kPens[random() % kPens.size()];
+          break;
+        case 1:
+          out += kOthers[random() % kOthers.size()];
+          break;
+        case 2:
+          out += std::string(1 + random() % 300, static_cast<char>('a' + random() % 26));
+          break;
+        case 3:
+          for (int k = 0; k < 12; ++k) out += kPens[random() % kPens.size()] + "ab";
+          break;
+        case 4:
+          out += "\x1b[44m" + std::string(random() % 30, ' ') + "\x1b[K";
+          break;
+        case 5:
+          out += "\x1b]8;;https://x\x07link\x1b]8;;\x07";
+          break;
+        case 6:
+          out += std::string(random() % 20, ' ');
+          break;
+        default:
+          out += "words and more words ";
+      }
+    }
+    const auto end = random() % 10;
+    if (end < 7) out += "\x1b[0m\r\n";
+    if (end == 7) out += "\n";
+  }
+  return out;
+}
+
+// Re-wraps `screen` to `cols` × `rows` both ways; the text form's screen goes on.
+void expect_same_reflow(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  TerminalScreen general = screen;
+  reflow_screen(screen, cols, rows, LineForm::CompactText);
+  reflow_screen(general, cols, rows, LineForm::Cells);
+  EXPECT_EQ(first_difference(screen, general), "") << "to " << cols << "x" << rows;
+  const auto violations = screen_invariant_violations(screen);
+  EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
+}
+
+struct FormCase {
+  const char* name;
+  bool lines;  // line_output, else the mixed generator
+  bool keep_screen;
+  friend void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LineForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(LineForms, TextFormGivesTheGeneralPathsScreen) {
+  const FormCase param = GetParam();
+  static constexpr std::uint16_t kWidths[] = {1, 2, 3, 5, 13, 40, 79, 80, 81, 133, 200};
+  std::mt19937 random(param.lines * 7 + param.keep_screen);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    Harness h(kWidths[random() % std::size(kWidths)], static_cast<std::uint16_t>(1 + random() % 30));
+    h.screen().keep_screen_on_resize = param.keep_screen;
+    static constexpr std::uint64_t kLimits[] = {0, 3, 50, 1000};
+    set_scrollback_limit(h.screen(), kLimits[random() % std::size(kLimits)]);
+    for (int step = 0; step < 6; ++step) {
+      h.feed(param.lines ? line_output(random, 40) : testing_support::generated_vt_output(random, 150));
+      const std::uint16_t cols = kWidths[random() % std::size(kWidths)];
+      expect_same_reflow(h.screen(), cols, static_cast<std::uint16_t>(1 + random() % 30));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LineForms,
+                         ::testing::Values(FormCase{"lines", true, false},
+                                           FormCase{"lines_history_only", true, true},
+                                           FormCase{"mixed", false, false},
+                                           FormCase{"mixed_history_only", false, true}),
+                         [](const ::testing::TestParamInfo<FormCase>& info) { return info.param.name; });
+
+TEST(LineForms, TheComparisonSeesOneChangedRendition) {
+  Harness h(20, 3);
+  h.feed("\x1b[31mred\x1b[0m plain words\r\nmore\r\nand more\r\nlast\r\n");
+  ASSERT_FALSE(h.screen().primary_scrollback.empty());
+  ASSERT_FALSE(h.screen().primary_scrollback.front().text.empty());
+  TerminalScreen changed = h.screen();
+  EXPECT_EQ(first_difference(h.screen(), changed), "");
+  changed.primary_scrollback.front().style.attrs ^= attrs::BOLD;
+  EXPECT_EQ(first_difference(h.screen(), changed), "history row 0");
+}
+
+}  // namespace
+}  // namespace velbrin::vt
