@@ -5,6 +5,9 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 # Precompiled headers are only cacheable with these allowances.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A precompiled header names its headers by absolute path, so a hit found through the preprocessed
+# output could hand this checkout another checkout's header; only direct hits are taken.
+export CCACHE_DEPEND := 1
 
 .PHONY: deps configure build test run clean
 
