@@ -203,6 +203,23 @@ TEST_F(WebHostTest, ReadCommandsAndTheirCodes) {
   EXPECT_EQ(host_.get("/nope").body, error_body("not_found"));
 }
 
+// The host keeps what it parsed between reads, yet the next read shows a record rewritten by
+// another process, even one that kept the file's inode, size and modification time.
+TEST_F(WebHostTest, ReadsShowTheRecordAsItIsNow) {
+  const std::string body = read_body(R"({"view":"overview"})");
+  const auto before = host_.api(body);
+  ASSERT_EQ(before.status, 200) << before.body;
+  EXPECT_EQ(testing_web::member_text(before.body, "text"), placed_.record.settings.name);
+  EXPECT_EQ(host_.api(body).body, before.body);
+  const manager::WorkspaceSnapshot renamed = manager::storage_testing::renamed_in_place(placed_.record);
+  manager::storage_testing::rewrite_record_unnoticed(manager::manager_record_path(placed_.workspace),
+                                                     renamed);
+  const auto after = host_.api(body);
+  ASSERT_EQ(after.status, 200) << after.body;
+  EXPECT_EQ(testing_web::member_text(after.body, "text"), renamed.settings.name);
+  EXPECT_EQ(after.body.rfind(R"({"data":{"config_revision":1,)", 0), 0u) << after.body;
+}
+
 TEST_F(WebHostTest, BoundHostRefusesOtherOrchestrators) {
   RunningHost bound(WebHostOptions{placed_.registry_root, std::string("manager-other"), std::nullopt, 0});
   auto answer = bound.api(read_body(R"({"view":"overview"})"));

@@ -92,7 +92,7 @@ json call_tool(const ManagerMcpScope& scope, const json& id, const json* params)
 json manager_read_tool(const ManagerMcpScope& scope, const json& id, const json& arguments) {
   auto query = read_mcp_read_query(arguments);
   if (!query) return invalid_tool_arguments(id);
-  auto response = handle_manager_read(scope.registry, scope.manager_id, std::move(*query));
+  auto response = handle_manager_read(*scope.read_memo, scope.registry, scope.manager_id, std::move(*query));
   if (!response) return mcp_failure_tool_result(id, read_error_code(response.error().kind));
   std::string text;
   manager_json::StringSink sink(text);

@@ -4,12 +4,14 @@
 // tools. One scope per process, fixed at launch.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "manager_mcp/framed_server.h"
+#include "manager_storage/manager_load_memo.h"
 #include "manager_storage/plan_transaction.h"
 
 namespace velbrin::manager {
@@ -25,6 +27,8 @@ struct ManagerMcpScope {
   std::filesystem::path registry;  // canonical
   std::string manager_id;
   std::optional<ManagerPlanningScope> planning;  // present in the planning server only
+  // The Manager's files as last parsed by manager_read; every read still reads them all again.
+  std::unique_ptr<ManagerLoadMemo> read_memo = std::make_unique<ManagerLoadMemo>();
 };
 
 inline constexpr std::string_view kManagerServerVersion = "0.1.10";
@@ -33,7 +37,7 @@ nlohmann::json handle_manager_mcp_request(ManagerMcpSession& session, const Mana
                                           const nlohmann::json& id, const std::string& method,
                                           const nlohmann::json* params);
 
-// manager_read: the query is answered from the Manager as saved, opened afresh for every call.
+// manager_read: the query is answered from the Manager as saved, read again for every call.
 nlohmann::json manager_read_tool(const ManagerMcpScope& scope, const nlohmann::json& id,
                                  const nlohmann::json& arguments);
 
