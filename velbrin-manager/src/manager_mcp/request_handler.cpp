@@ -92,13 +92,17 @@ json call_tool(const ManagerMcpScope& scope, const json& id, const json* params)
 json manager_read_tool(const ManagerMcpScope& scope, const json& id, const json& arguments) {
   auto query = read_mcp_read_query(arguments);
   if (!query) return invalid_tool_arguments(id);
-  auto response = handle_manager_read(*scope.read_memo, scope.registry, scope.manager_id, std::move(*query));
-  if (!response) return mcp_failure_tool_result(id, read_error_code(response.error().kind));
-  std::string text;
-  manager_json::StringSink sink(text);
-  manager_json::JsonWriter writer(sink);
-  if (!write_read_response(writer, *response)) return mcp_failure_tool_result(id, "unavailable");
-  return mcp_json_tool_result(id, std::move(text));
+  auto text = written_manager_read(*scope.read_memo, scope.registry, scope.manager_id, std::move(*query),
+                                   [](ReadResponse response) -> std::optional<std::string> {
+                                     std::string written;
+                                     manager_json::StringSink sink(written);
+                                     manager_json::JsonWriter writer(sink);
+                                     if (!write_read_response(writer, response)) return std::nullopt;
+                                     return written;
+                                   });
+  if (!text) return mcp_failure_tool_result(id, read_error_code(text.error().kind));
+  if (!*text) return mcp_failure_tool_result(id, "unavailable");
+  return mcp_json_tool_result(id, **text);
 }
 
 json handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,

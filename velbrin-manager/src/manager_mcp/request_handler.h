@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "manager_mcp/framed_server.h"
-#include "manager_storage/manager_load_memo.h"
+#include "manager_read/read_answer_memo.h"
 #include "manager_storage/plan_transaction.h"
 
 namespace velbrin::manager {
@@ -27,8 +27,8 @@ struct ManagerMcpScope {
   std::filesystem::path registry;  // canonical
   std::string manager_id;
   std::optional<ManagerPlanningScope> planning;  // present in the planning server only
-  // The Manager's files as last parsed by manager_read; every read still reads them all again.
-  std::unique_ptr<ManagerLoadMemo> read_memo = std::make_unique<ManagerLoadMemo>();
+  // What manager_read keeps between calls; every read still reads the Manager's files again.
+  std::unique_ptr<ManagerReadMemo> read_memo = std::make_unique<ManagerReadMemo>();
 };
 
 inline constexpr std::string_view kManagerServerVersion = "0.1.10";

@@ -2,15 +2,14 @@
 
 #include "manager_read/project_context_view.h"
 #include "manager_read/read_views.h"
+#include "manager_storage/manager_loading.h"
 
 namespace velbrin::manager {
 
-ReadViewResult<ReadResponse> handle_manager_read(ManagerLoadMemo& memo,
-                                                 const std::filesystem::path& registry_root,
-                                                 std::string_view manager_id, ReadQuery query) {
-  auto loaded = open_manager_through(memo, registry_root, manager_id);
-  if (!loaded) return fail(read_error(ReadErrorKind::unavailable));
-  const WorkspaceSnapshot& manager = *loaded->snapshot;
+namespace {
+
+ReadViewResult<ReadResponse> answer_read(const std::filesystem::path& registry_root,
+                                         const WorkspaceSnapshot& manager, const ReadQuery& query) {
   std::uint64_t budget = kReadBudget;
   ReadViewResult<ViewAnswer> answer = fail(read_error(ReadErrorKind::unavailable));
   if (const auto* context = std::get_if<read_query::ProjectContext>(&query)) {
@@ -31,10 +30,31 @@ ReadViewResult<ReadResponse> handle_manager_read(ManagerLoadMemo& memo,
   return response;
 }
 
+}  // namespace
+
 ReadViewResult<ReadResponse> handle_manager_read(const std::filesystem::path& registry_root,
                                                  std::string_view manager_id, ReadQuery query) {
-  ManagerLoadMemo once;
-  return handle_manager_read(once, registry_root, manager_id, std::move(query));
+  auto manager = open_manager(registry_root, manager_id);
+  if (!manager) return fail(read_error(ReadErrorKind::unavailable));
+  return answer_read(registry_root, *manager, query);
+}
+
+ReadViewResult<std::shared_ptr<const std::string>> written_manager_read(
+    ManagerReadMemo& memo, const std::filesystem::path& registry_root, std::string_view manager_id,
+    ReadQuery query, const ReadAnswerWriter& write) {
+  auto loaded = open_manager_through(memo.files, registry_root, manager_id);
+  if (!loaded) return fail(read_error(ReadErrorKind::unavailable));
+  const bool keepable = !std::holds_alternative<read_query::ProjectContext>(query);
+  if (keepable) {
+    if (auto kept = memo.answers.find(loaded->snapshot, query)) return kept;
+  }
+  auto response = answer_read(registry_root, *loaded->snapshot, query);
+  if (!response) return fail(std::move(response.error()));
+  auto text = write(std::move(*response));
+  if (!text) return std::shared_ptr<const std::string>();
+  auto written = std::make_shared<const std::string>(std::move(*text));
+  if (keepable) memo.answers.keep(loaded->snapshot, std::move(query), written);
+  return written;
 }
 
 }  // namespace velbrin::manager

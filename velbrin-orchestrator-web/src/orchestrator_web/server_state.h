@@ -9,8 +9,8 @@
 
 #include "base/expected.h"
 #include "manager_context/context_import.h"
+#include "manager_read/read_answer_memo.h"
 #include "manager_storage/execution_preview.h"
-#include "manager_storage/manager_load_memo.h"
 #include "orchestrator_web/catalog_tickets.h"
 #include "orchestrator_web/creation_tickets.h"
 #include "orchestrator_web/preview_stores.h"
@@ -44,8 +44,8 @@ struct WebServerState {
   CreationTickets creation_tickets;
   PreviewStore<manager::ExecutionTicket> execution_previews;
   PreviewStore<manager::ContextPreview> context_previews;
-  // The Managers' files as last parsed by "read"; every read still reads them all again.
-  manager::ManagerLoadMemo read_memo;
+  // What "read" keeps between reads; every read still reads the Manager's files again.
+  manager::ManagerReadMemo read_memo;
   // Where the desktop's session host descriptor is looked for; none when there is no data folder.
   std::optional<std::filesystem::path> session_host_dir;
 };

@@ -150,6 +150,8 @@ class Session : public std::enable_shared_from_this<Session> {
       return send_failure(refusal::kResponseUnavailable);
     if (const auto* code = std::get_if<std::string>(&*outcome))
       return send_json(http::status::conflict, failure_body(*code));
+    if (const auto* written = std::get_if<WrittenBody>(&*outcome))
+      return send_json(http::status::ok, *written->text);
     auto text = success_body(std::get<manager_json::Value>(*outcome));
     if (!text) return send_failure(refusal::kResponseUnavailable);
     send_json(http::status::ok, std::move(*text));
