@@ -247,6 +247,34 @@ TEST_F(WebHostTest, BodyLimits) {
   EXPECT_EQ(host_.api(read_body(R"({"view":"overview"})") + "x").body, error_body("invalid_request"));
 }
 
+// A body that came with its head is taken from what was read with it; one that follows later is
+// read from the socket. Both give the same answer, whatever the split.
+TEST_F(WebHostTest, BodiesComeWithTheirHeadOrAfterIt) {
+  const std::string body = read_body(R"({"view":"overview"})");
+  const std::string request = host_.api_head(body.size()) + body;
+  std::string chunked_head = host_.api_head(0);
+  chunked_head.replace(chunked_head.find("Content-Length: 0"), 17, "Transfer-Encoding: chunked");
+  std::ostringstream hex;
+  hex << std::hex << body.size();
+  const std::string chunked = chunked_head + hex.str() + "\r\n" + body + "\r\n0\r\n\r\n";
+  const std::string expected = host_.api(body).body;
+  const std::size_t head = request.size() - body.size();
+  const std::vector<std::pair<std::string, std::size_t>> splits = {
+      {request, request.size()},          {request, head},
+      {request, head + body.size() / 2},  {chunked, chunked.size()},
+      {chunked, chunked_head.size() + 3},
+  };
+  for (const auto& [text, first] : splits) {
+    Client client(host_.port);
+    client.send(text.substr(0, first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.send(text.substr(first));
+    const auto answer = client.receive();
+    EXPECT_EQ(answer.status, 200) << first;
+    EXPECT_EQ(answer.body, expected) << first;
+  }
+}
+
 TEST_F(WebHostTest, StalledBodiesHoldPermitsUntilTheirDeadline) {
   std::vector<std::unique_ptr<Client>> stalled;
   for (int i = 0; i < 4; ++i) {

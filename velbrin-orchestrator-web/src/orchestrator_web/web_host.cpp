@@ -106,6 +106,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto announced = parser_->content_length();
     if (announced && *announced > kBodyLimit) return refuse_body(refusal::kTooLarge);
     parser_->body_limit(kBodyLimit);
+    // A body that came whole with its head needs neither the socket nor the deadline.
+    if (beast::error_code ec; body_from_buffer(ec)) return on_body(ec);
     reading_body_ = true;
     timer_.expires_after(kBodyDeadline);
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
@@ -116,6 +118,22 @@ class Session : public std::enable_shared_from_this<Session> {
     });
     http::async_read(socket_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+  }
+
+  // Feeds the bytes already read past the head to the parser: true when that ended the body (or
+  // failed it, in `ec`), false when the rest must come from the socket.
+  bool body_from_buffer(beast::error_code& ec) {
+    while (!parser_->is_done() && buffer_.size() != 0) {
+      const auto used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) {
+        ec = {};
+        return false;
+      }
+      if (ec) return true;
+      if (used == 0) return false;
+    }
+    return parser_->is_done();
   }
 
   void on_body(beast::error_code ec) {
