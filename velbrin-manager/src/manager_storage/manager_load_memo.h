@@ -53,7 +53,7 @@ class ManagerLoadMemo {
  public:
   // Records can be large (up to 16 MiB each): few are kept.
   static constexpr std::size_t kEntries = 64;
-  static constexpr std::size_t kRecords = 8;
+  static constexpr std::size_t kRecords = 4;
 
   ParsedFileMemo<RegistryEntry> entries{kEntries};
   ParsedFileMemo<HomeAnchor> registrations{kEntries};
