@@ -33,12 +33,12 @@ struct ManagerMcpScope {
 
 inline constexpr std::string_view kManagerServerVersion = "0.1.10";
 
-nlohmann::json handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope,
-                                          const nlohmann::json& id, const std::string& method,
-                                          const nlohmann::json* params);
+McpReply handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope,
+                                    const nlohmann::json& id, const std::string& method,
+                                    const nlohmann::json* params);
 
 // manager_read: the query is answered from the Manager as saved, read again for every call.
-nlohmann::json manager_read_tool(const ManagerMcpScope& scope, const nlohmann::json& id,
-                                 const nlohmann::json& arguments);
+McpReply manager_read_tool(const ManagerMcpScope& scope, const nlohmann::json& id,
+                           const nlohmann::json& arguments);
 
 }  // namespace velbrin::manager
