@@ -25,8 +25,7 @@ StorageResult<std::shared_ptr<const T>> ParsedFileMemo<T>::read(const std::files
 template <class T>
 auto ParsedFileMemo<T>::find(const std::filesystem::path& path) -> std::shared_ptr<const Parsed> {
   std::lock_guard lock(mutex_);
-  const auto it = std::ranges::find(entries_, path,
-                                    &std::pair<std::filesystem::path, std::shared_ptr<const Parsed>>::first);
+  const auto it = std::ranges::find(entries_, path, &decltype(entries_)::value_type::first);
   if (it == entries_.end()) return nullptr;
   return it->second;
 }
