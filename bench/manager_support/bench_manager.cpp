@@ -41,4 +41,18 @@ BenchManager place_bench_manager(const std::filesystem::path& base, std::size_t 
   return {root, workspace, std::move(*record)};
 }
 
+std::vector<std::string> distinct_task_pages(const WorkspaceSnapshot& record) {
+  const std::string revision = std::to_string(record.ledger.revision());
+  std::vector<std::string> pages;
+  auto add = [&](const std::string& page) {
+    pages.push_back(R"({"view":"tasks","page":)" + page + "}");
+    pages.push_back(R"({"view":"tasks","project_id":"project","page":)" + page + "}");
+  };
+  add(R"({"limit":16})");
+  auto task = record.ledger.tasks.begin();
+  for (int i = 0; i < 16; ++i, ++task)
+    add(R"({"limit":16,"after_id":")" + task->first + R"(","expected_ledger_revision":)" + revision + "}");
+  return pages;
+}
+
 }  // namespace velbrin::manager::bench

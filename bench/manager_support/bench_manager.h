@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ledger/decision.h"
@@ -27,5 +28,10 @@ struct BenchManager {
 // `decisions` entries; aborts on any failure (a benchmark has nobody to report to).
 BenchManager place_bench_manager(const std::filesystem::path& base, std::size_t decisions,
                                  const JournalEntry& entry = create_task);
+
+// 34 distinct read queries of tasks pages of 16 (more than a reader keeps answers for): the first
+// page and the pages after each of the first 16 tasks, each with and without the project filter.
+// `record` must hold at least 32 tasks.
+std::vector<std::string> distinct_task_pages(const WorkspaceSnapshot& record);
 
 }  // namespace velbrin::manager::bench

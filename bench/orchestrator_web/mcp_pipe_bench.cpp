@@ -1,6 +1,8 @@
 // MCP tool calls per second over a pipe: a Manager read server in a child process, as a client
 // runs it, answering manager_read calls sent back to back on its standard input (a writer thread
 // keeps the pipe full while the replies are read). Aim: at least 5,000 tool calls per second.
+// The server keeps the answers it wrote for an unchanged Manager; the last case asks more
+// distinct pages in turn than it keeps, so that every answer is written afresh.
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ledger/decision.h"
 #include "manager_mcp/manager_mcp_mode.h"
@@ -21,7 +24,7 @@ using namespace velbrin::manager;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTasks = 32;
-constexpr int kCalls = 6'000;  // per case; a session accepts at most 16,384 request ids
+constexpr int kCalls = 5'000;  // per case; a session accepts at most 16,384 request ids
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -55,14 +58,15 @@ Server start_server(const std::filesystem::path& registry, const std::string& id
   return {pid, to_child[1], from_child[0]};
 }
 
-// Sends `calls` tool calls built by `arguments`, reads every reply and returns calls per second.
-double calls_per_second(const Server& server, int first_id, int calls, const std::string& arguments,
-                        std::size_t* reply_bytes) {
+// Sends `calls` tool calls whose arguments are taken from `arguments` in turn, reads every reply
+// and returns calls per second.
+double calls_per_second(const Server& server, int first_id, int calls,
+                        const std::vector<std::string>& arguments, std::size_t* reply_bytes) {
   std::thread writer([&] {
     for (int i = 0; i < calls; ++i) {
       write_all(server.input, R"({"jsonrpc":"2.0","id":)" + std::to_string(first_id + i) +
                                   R"(,"method":"tools/call","params":{"name":"manager_read","arguments":)" +
-                                  arguments + "}}\n");
+                                  arguments[static_cast<std::size_t>(i) % arguments.size()] + "}}\n");
     }
   });
   const auto start = Clock::now();
@@ -95,7 +99,8 @@ double calls_per_second(const Server& server, int first_id, int calls, const std
 int main() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
   const std::filesystem::path base = ::mkdtemp(pattern.data());
-  const std::string id = bench::place_bench_manager(base, kTasks).record.id;
+  const auto placed = bench::place_bench_manager(base, kTasks);
+  const std::string& id = placed.record.id;
   const Server server = start_server(base / "registry", id);
   write_all(
       server.input,
@@ -110,11 +115,12 @@ int main() {
 
   struct Case {
     const char* name;
-    std::string arguments;
+    std::vector<std::string> arguments;
   };
   const Case cases[] = {
-      {"manager_read overview", R"({"view":"overview"})"},
-      {"manager_read tasks page of 16", R"({"view":"tasks","page":{"limit":16}})"},
+      {"manager_read overview", {R"({"view":"overview"})"}},
+      {"manager_read tasks page of 16", {R"({"view":"tasks","page":{"limit":16}})"}},
+      {"manager_read tasks pages of 16, each written afresh", bench::distinct_task_pages(placed.record)},
   };
   int next_id = 0;
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Web API read requests per second: the loopback web host started in-process on a Manager, and
 // clients sending POST /api reads back to back over keep-alive connections, one thread per
 // connection, as the browser client does. Aim: at least 5,000 reads per second.
+// The host keeps the answers it wrote for an unchanged Manager; the last case asks more distinct
+// pages in turn than it keeps, so that every answer is written afresh.
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -44,21 +46,26 @@ Host host_of(const std::string& workbench) {
   return host;
 }
 
-// Sends `count` reads on one keep-alive connection; the size of the last answer goes to `bytes`.
-void read_back_to_back(const Host& host, const std::string& body, int count, std::size_t* bytes) {
+// Sends `count` reads on one keep-alive connection, their bodies taken from `bodies` in turn; the
+// size of the last answer goes to `bytes`.
+void read_back_to_back(const Host& host, const std::vector<std::string>& bodies, int count,
+                       std::size_t* bytes) {
   asio::io_context context;
   tcp::socket socket(context);
   socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), host.port));
-  http::request<http::string_body> request(http::verb::post, "/api", 11);
-  request.set(http::field::host, host.address);
-  request.set(http::field::authorization, "Bearer " + host.key);
-  request.set(http::field::content_type, "application/json");
-  request.keep_alive(true);
-  request.body() = body;
-  request.prepare_payload();
+  std::vector<http::request<http::string_body>> requests;
+  for (const std::string& body : bodies) {
+    http::request<http::string_body>& request = requests.emplace_back(http::verb::post, "/api", 11);
+    request.set(http::field::host, host.address);
+    request.set(http::field::authorization, "Bearer " + host.key);
+    request.set(http::field::content_type, "application/json");
+    request.keep_alive(true);
+    request.body() = body;
+    request.prepare_payload();
+  }
   boost::beast::flat_buffer buffer;
   for (int i = 0; i < count; ++i) {
-    http::write(socket, request);
+    http::write(socket, requests[static_cast<std::size_t>(i) % requests.size()]);
     http::response<http::string_body> response;
     http::read(socket, buffer, response);
     if (response.result_int() != 200 || !response.keep_alive()) {
@@ -69,12 +76,13 @@ void read_back_to_back(const Host& host, const std::string& body, int count, std
   }
 }
 
-double reads_per_second(const Host& host, const std::string& body, int connections, std::size_t* bytes) {
+double reads_per_second(const Host& host, const std::vector<std::string>& bodies, int connections,
+                        std::size_t* bytes) {
   std::vector<std::thread> clients;
   std::vector<std::size_t> sizes(static_cast<std::size_t>(connections));
   const auto start = Clock::now();
   for (int c = 0; c < connections; ++c)
-    clients.emplace_back(read_back_to_back, std::cref(host), std::cref(body), kRequestsPerConnection,
+    clients.emplace_back(read_back_to_back, std::cref(host), std::cref(bodies), kRequestsPerConnection,
                          &sizes[static_cast<std::size_t>(c)]);
   for (auto& client : clients) client.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -88,7 +96,8 @@ int main() {
   using namespace velbrin;
   std::string pattern = (std::filesystem::temp_directory_path() / "velbrin-bench-XXXXXX").string();
   const std::filesystem::path base = ::mkdtemp(pattern.data());
-  const std::string id = manager::bench::place_bench_manager(base, kTasks).record.id;
+  const auto placed = manager::bench::place_bench_manager(base, kTasks);
+  const std::string& id = placed.record.id;
   {
     auto started = orchestrator_web::start_orchestrator_web_server(
         orchestrator_web::WebHostOptions{base / "registry", std::nullopt, std::nullopt, 0, std::nullopt});
@@ -100,17 +109,20 @@ int main() {
 
     struct Case {
       const char* name;
-      std::string query;
+      std::vector<std::string> queries;
     };
     const Case cases[] = {
-        {"read overview", R"({"view":"overview"})"},
-        {"read tasks page of 16", R"({"view":"tasks","page":{"limit":16}})"},
+        {"read overview", {R"({"view":"overview"})"}},
+        {"read tasks page of 16", {R"({"view":"tasks","page":{"limit":16}})"}},
+        {"read tasks pages of 16, each written afresh", manager::bench::distinct_task_pages(placed.record)},
     };
     for (const Case& c : cases) {
-      const std::string body = R"({"action":"read","manager_id":")" + id + R"(","query":)" + c.query + "}";
+      std::vector<std::string> bodies;
+      for (const std::string& query : c.queries)
+        bodies.push_back(R"({"action":"read","manager_id":")" + id + R"(","query":)" + query + "}");
       for (const int connections : {1, 4}) {
         std::size_t bytes = 0;
-        const double rate = reads_per_second(host, body, connections, &bytes);
+        const double rate = reads_per_second(host, bodies, connections, &bytes);
         std::printf(
             "web API reads over keep-alive loopback, %s (%zu-task Manager, %zu-byte answers, %d "
             "connection%s): %.0f reads/s (aim 5,000)\n",

@@ -56,6 +56,34 @@ TEST(ManagerMcpLoop, RepliesUpToTheBoundAreWrittenAndLargerOnesReplaced) {
       "{\"error\":{\"code\":-32000,\"message\":\"Response exceeds limit\"},\"id\":7,\"jsonrpc\":\"2.0\"}\n");
 }
 
+// The same reply with its result already written.
+ManagerMcpHandler written_of_size(std::size_t size) {
+  return [size](ManagerMcpSession&, const json& id, const std::string&, const json*) -> McpReply {
+    const std::size_t frame = write_jsonrpc_response(id, "").dump().size();
+    return WrittenResponse{id, "\"" + std::string(size - frame, 'x') + "\""};
+  };
+}
+
+TEST(ManagerMcpLoop, WrittenRepliesAreTheTreesBytesUnderTheSameBound) {
+  const std::string request = R"({"jsonrpc":"2.0","id":"a","method":"x"})"
+                              "\n";
+  for (const std::size_t size : {std::size_t{100}, kFramedResponseLimit - 1, kFramedResponseLimit})
+    EXPECT_EQ(serve(request, written_of_size(size)), serve(request, reply_of_size(size))) << size;
+}
+
+TEST(ManagerMcpLoop, WrittenToolResultsAreTheTreesBytes) {
+  const std::string texts[] = {"", R"({"view_version":1,"data":{"name":"a \"b\" \\ c"}})",
+                               "controls \x01\x08\t\n\x0b\x0c\r\x1f\x7f end",
+                               "\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 /"};
+  for (const std::string& text : texts) {
+    const auto written = written_tool_result(text);
+    ASSERT_TRUE(written) << text;
+    EXPECT_EQ(*written, mcp_json_tool_result(1, text)["result"].dump()) << text;
+  }
+  EXPECT_FALSE(written_tool_result("\xc3("));
+  EXPECT_FALSE(written_tool_result("\xed\xa0\x80"));
+}
+
 TEST(ManagerMcpLoop, IdsAreKeptApartByTypeAndOnlyHandledRequestsUseThem) {
   int handled = 0;
   const ManagerMcpHandler count = [&](ManagerMcpSession&, const json& id, const std::string&, const json*) {

@@ -152,6 +152,29 @@ TEST(ManagerMcpServer, ScopeOfAManagerThatCannotBeOpenedIsRefused) {
             "Manager workspace is unavailable");
 }
 
+// The server keeps what it parsed between calls, yet the next read shows a record rewritten by
+// another process, even one that kept the file's inode, size and modification time.
+TEST(ManagerMcpServer, ReadsShowTheRecordAsItIsNow) {
+  testing_support::TempFolder folder;
+  const PlacedManager placed = place_manager(folder.path());
+  McpServerChild server(false, placed.registry_root, placed.id);
+  server.open_session();
+  auto overview = [&](int id) {
+    return tool_text(server.call(
+        R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+        R"(,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"overview"}}})"));
+  };
+  const json before = overview(1);
+  EXPECT_EQ(before["data"]["name"]["text"], placed.record.settings.name);
+  EXPECT_EQ(overview(2), before);
+  const WorkspaceSnapshot renamed = renamed_in_place(placed.record);
+  rewrite_record_unnoticed(manager_record_path(placed.workspace), renamed);
+  const json after = overview(3);
+  EXPECT_EQ(after["data"]["name"]["text"], renamed.settings.name);
+  EXPECT_EQ(after["config_revision"], renamed.revision);
+  EXPECT_EQ(server.finish(), 0);
+}
+
 class PlanningServer : public ::testing::Test {
  protected:
   TwoManagers m;

@@ -3,6 +3,8 @@
 // Manager folders on disk for the storage tests: records built the way creation builds them,
 // and whole files read and written byte for byte.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,41 @@ inline std::string read_file(const std::filesystem::path& path) {
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Rewrites manager.json in place with `record`, which must serialize to as many bytes as the file
+// holds, and puts the file's times back: the inode, the size and the modification time stay as
+// they were, so that only the bytes tell of the change.
+inline void rewrite_record_unnoticed(const std::filesystem::path& path, const WorkspaceSnapshot& record) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  auto next = path;
+  next += ".next";
+  ASSERT_TRUE(write_manager_record(next, record, WriteMode::create_new));
+  const std::string bytes = read_file(next);
+  std::filesystem::remove(next);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(before.st_size));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// The record renamed by the next configuration revision, written in as many bytes as before: the
+// name's last letter changes, and the revision (below 9) moves on by one.
+inline WorkspaceSnapshot renamed_in_place(WorkspaceSnapshot record) {
+  std::string& name = record.settings.name;
+  name.back() = name.back() == 'x' ? 'y' : 'x';
+  EXPECT_LT(record.revision, 9u);
+  ++record.revision;
+  return record;
 }
 
 inline std::size_t entries_in(const std::filesystem::path& folder) {

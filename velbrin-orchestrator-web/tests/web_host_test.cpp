@@ -203,6 +203,23 @@ TEST_F(WebHostTest, ReadCommandsAndTheirCodes) {
   EXPECT_EQ(host_.get("/nope").body, error_body("not_found"));
 }
 
+// The host keeps what it parsed between reads, yet the next read shows a record rewritten by
+// another process, even one that kept the file's inode, size and modification time.
+TEST_F(WebHostTest, ReadsShowTheRecordAsItIsNow) {
+  const std::string body = read_body(R"({"view":"overview"})");
+  const auto before = host_.api(body);
+  ASSERT_EQ(before.status, 200) << before.body;
+  EXPECT_EQ(testing_web::member_text(before.body, "text"), placed_.record.settings.name);
+  EXPECT_EQ(host_.api(body).body, before.body);
+  const manager::WorkspaceSnapshot renamed = manager::storage_testing::renamed_in_place(placed_.record);
+  manager::storage_testing::rewrite_record_unnoticed(manager::manager_record_path(placed_.workspace),
+                                                     renamed);
+  const auto after = host_.api(body);
+  ASSERT_EQ(after.status, 200) << after.body;
+  EXPECT_EQ(testing_web::member_text(after.body, "text"), renamed.settings.name);
+  EXPECT_EQ(after.body.rfind(R"({"data":{"config_revision":1,)", 0), 0u) << after.body;
+}
+
 TEST_F(WebHostTest, BoundHostRefusesOtherOrchestrators) {
   RunningHost bound(WebHostOptions{placed_.registry_root, std::string("manager-other"), std::nullopt, 0});
   auto answer = bound.api(read_body(R"({"view":"overview"})"));
@@ -228,6 +245,34 @@ TEST_F(WebHostTest, BodyLimits) {
   EXPECT_EQ(answer.status, 413);
   EXPECT_EQ(host_.api(read_body(R"({"view":"overview"})") + "\n").status, 200);
   EXPECT_EQ(host_.api(read_body(R"({"view":"overview"})") + "x").body, error_body("invalid_request"));
+}
+
+// A body that came with its head is taken from what was read with it; one that follows later is
+// read from the socket. Both give the same answer, whatever the split.
+TEST_F(WebHostTest, BodiesComeWithTheirHeadOrAfterIt) {
+  const std::string body = read_body(R"({"view":"overview"})");
+  const std::string request = host_.api_head(body.size()) + body;
+  std::string chunked_head = host_.api_head(0);
+  chunked_head.replace(chunked_head.find("Content-Length: 0"), 17, "Transfer-Encoding: chunked");
+  std::ostringstream hex;
+  hex << std::hex << body.size();
+  const std::string chunked = chunked_head + hex.str() + "\r\n" + body + "\r\n0\r\n\r\n";
+  const std::string expected = host_.api(body).body;
+  const std::size_t head = request.size() - body.size();
+  const std::vector<std::pair<std::string, std::size_t>> splits = {
+      {request, request.size()},          {request, head},
+      {request, head + body.size() / 2},  {chunked, chunked.size()},
+      {chunked, chunked_head.size() + 3},
+  };
+  for (const auto& [text, first] : splits) {
+    Client client(host_.port);
+    client.send(text.substr(0, first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.send(text.substr(first));
+    const auto answer = client.receive();
+    EXPECT_EQ(answer.status, 200) << first;
+    EXPECT_EQ(answer.body, expected) << first;
+  }
 }
 
 TEST_F(WebHostTest, StalledBodiesHoldPermitsUntilTheirDeadline) {

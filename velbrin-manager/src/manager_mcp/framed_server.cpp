@@ -80,7 +80,7 @@ struct NoReply {};
 struct EndServer {
   std::string error;
 };
-using Judged = std::variant<nlohmann::json, NoReply, EndServer>;
+using Judged = std::variant<nlohmann::json, WrittenResponse, NoReply, EndServer>;
 
 Judged judge_request(ManagerMcpSession& session, const nlohmann::json& message,
                      const ManagerMcpHandler& handler) {
@@ -97,7 +97,8 @@ Judged judge_request(ManagerMcpSession& session, const nlohmann::json& message,
     return write_jsonrpc_error(&id, -32600, "Request ID already used");
   if (session.used_request_ids.size() >= kSessionRequestIdLimit) return EndServer{"session request limit"};
   session.used_request_ids.insert(std::move(key));
-  return handler(session, id, method, params_value);
+  return std::visit([](auto&& reply) -> Judged { return std::move(reply); },
+                    handler(session, id, method, params_value));
 }
 
 Judged judge_message(ManagerMcpSession& session, const nlohmann::json& message,
@@ -128,17 +129,29 @@ Judged judge_line(ManagerMcpSession& session, const FramedLine& line, const Mana
   return judge_message(session, *value, handler);
 }
 
+std::string bounded_text(std::string text, const nlohmann::json* id) {
+  if (text.size() < kFramedResponseLimit) return text;
+  return write_jsonrpc_error(id, -32000, "Response exceeds limit").dump();
+}
+
+// The members in the order the tree would write them: "id", "jsonrpc", "result".
+expected<std::string, std::string> reply_text(const WrittenResponse& reply) {
+  try {
+    return bounded_text(R"({"id":)" + reply.id.dump() + R"(,"jsonrpc":"2.0","result":)" + reply.result + "}",
+                        &reply.id);
+  } catch (const nlohmann::json::exception&) {
+    return fail(std::string("MCP response serialization failed"));
+  }
+}
+
 expected<std::string, std::string> reply_text(const ManagerMcpSession& session, nlohmann::json reply) {
   if (session.protocol_version == "2025-06-18" && reply.is_object() && reply.contains("error") &&
       !reply.contains("id"))
     reply["id"] = nullptr;
   std::string text;
   try {
-    text = reply.dump();
-    if (text.size() >= kFramedResponseLimit) {
-      const auto id = reply.find("id");
-      text = write_jsonrpc_error(id == reply.end() ? nullptr : &*id, -32000, "Response exceeds limit").dump();
-    }
+    const auto id = reply.find("id");
+    text = bounded_text(reply.dump(), id == reply.end() ? nullptr : &*id);
   } catch (const nlohmann::json::exception&) {
     return fail(std::string("MCP response serialization failed"));
   }
@@ -156,9 +169,14 @@ expected<void, std::string> run_framed_mcp_server(BufferedReader& input, const M
     if (std::holds_alternative<FramedEnd>(*line)) return {};
     Judged judged = judge_line(session, *line, handler);
     if (auto* end = std::get_if<EndServer>(&judged)) return fail(std::move(end->error));
-    auto* reply = std::get_if<nlohmann::json>(&judged);
-    if (!reply) continue;
-    auto text = reply_text(session, std::move(*reply));
+    expected<std::string, std::string> text;
+    if (auto* reply = std::get_if<nlohmann::json>(&judged)) {
+      text = reply_text(session, std::move(*reply));
+    } else if (const auto* written = std::get_if<WrittenResponse>(&judged)) {
+      text = reply_text(*written);
+    } else {
+      continue;
+    }
     if (!text) return fail(std::move(text.error()));
     text->push_back('\n');
     if (auto written = output(*text); !written) return written;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -31,10 +32,19 @@ struct ManagerMcpSession {
   std::set<std::string> used_request_ids;  // SHA-256 of each id's compact JSON text
 };
 
+// A success response whose "result" is already written as compact JSON: a tool answer that is one
+// long text is escaped once by its writer instead of again through the JSON tree.
+struct WrittenResponse {
+  nlohmann::json id;
+  std::string result;
+};
+
+// What a handler answers: a response object, or a success with its result already written.
+using McpReply = std::variant<nlohmann::json, WrittenResponse>;
+
 // Answers one request that passed the loop's checks; `params` is null when absent.
-using ManagerMcpHandler =
-    std::function<nlohmann::json(ManagerMcpSession& session, const nlohmann::json& id,
-                                 const std::string& method, const nlohmann::json* params)>;
+using ManagerMcpHandler = std::function<McpReply(ManagerMcpSession& session, const nlohmann::json& id,
+                                                 const std::string& method, const nlohmann::json* params)>;
 
 // Writes one whole line; an error text ends the server.
 using McpLineSink = std::function<expected<void, std::string>(std::string_view line)>;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "agent_bridge_mcp/mcp_tool_error.h"
+#include "base/utf8.h"
+#include "manager_json/json_writer.h"
 
 namespace velbrin::manager {
 
@@ -42,6 +44,16 @@ nlohmann::json mcp_json_tool_result(const nlohmann::json& id, std::string text) 
   nlohmann::json item = {{"type", "text"}, {"text", std::move(text)}};
   return write_jsonrpc_response(id,
                                 {{"content", nlohmann::json::array({std::move(item)})}, {"isError", false}});
+}
+
+std::optional<std::string> written_tool_result(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  std::string result = R"({"content":[{"text":)";
+  result.reserve(text.size() + text.size() / 8 + 64);
+  manager_json::StringSink sink(result);
+  if (!manager_json::write_string_literal(sink, text)) return std::nullopt;
+  result += R"(,"type":"text"}],"isError":false})";
+  return result;
 }
 
 nlohmann::json mcp_failure_tool_result(const nlohmann::json& id, std::string_view code) {

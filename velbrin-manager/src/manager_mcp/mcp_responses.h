@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +27,9 @@ bool meta_only_params_valid(const nlohmann::json* params);
 
 // The success tool result holding `text`: one text item and "isError" false.
 nlohmann::json mcp_json_tool_result(const nlohmann::json& id, std::string text);
+// The "result" of `mcp_json_tool_result` written directly as compact JSON, the same bytes; none
+// for a text that is not valid UTF-8, which no JSON text may hold.
+std::optional<std::string> written_tool_result(std::string_view text);
 // The failure tool result {"error":code}; a successful JSON-RPC response.
 nlohmann::json mcp_failure_tool_result(const nlohmann::json& id, std::string_view code);
 

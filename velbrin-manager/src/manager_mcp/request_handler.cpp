@@ -69,7 +69,7 @@ bool is_planning_tool(std::string_view name) {
   return name == "manager_resolve" || name == "manager_plan" || name == "manager_request";
 }
 
-json call_tool(const ManagerMcpScope& scope, const json& id, const json* params) {
+McpReply call_tool(const ManagerMcpScope& scope, const json& id, const json* params) {
   if (!params || !params->is_object() || !has_only_allowed_members(*params, {"name", "arguments", "_meta"}))
     return error(id, kInvalidParamsCode, "Invalid tool params");
   const json* meta = optional_member(*params, "_meta");
@@ -89,20 +89,25 @@ json call_tool(const ManagerMcpScope& scope, const json& id, const json* params)
 
 }  // namespace
 
-json manager_read_tool(const ManagerMcpScope& scope, const json& id, const json& arguments) {
+McpReply manager_read_tool(const ManagerMcpScope& scope, const json& id, const json& arguments) {
   auto query = read_mcp_read_query(arguments);
   if (!query) return invalid_tool_arguments(id);
-  auto response = handle_manager_read(scope.registry, scope.manager_id, std::move(*query));
-  if (!response) return mcp_failure_tool_result(id, read_error_code(response.error().kind));
-  std::string text;
-  manager_json::StringSink sink(text);
-  manager_json::JsonWriter writer(sink);
-  if (!write_read_response(writer, *response)) return mcp_failure_tool_result(id, "unavailable");
-  return mcp_json_tool_result(id, std::move(text));
+  // What is kept is the whole tool result, its text already escaped.
+  auto result = written_manager_read(*scope.read_memo, scope.registry, scope.manager_id, std::move(*query),
+                                     [](ReadResponse response) -> std::optional<std::string> {
+                                       std::string text;
+                                       manager_json::StringSink sink(text);
+                                       manager_json::JsonWriter writer(sink);
+                                       if (!write_read_response(writer, response)) return std::nullopt;
+                                       return written_tool_result(text);
+                                     });
+  if (!result) return mcp_failure_tool_result(id, read_error_code(result.error().kind));
+  if (!*result) return mcp_failure_tool_result(id, "unavailable");
+  return WrittenResponse{id, **result};
 }
 
-json handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,
-                                const std::string& method, const json* params) {
+McpReply handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,
+                                    const std::string& method, const json* params) {
   if (method == "ping") {
     if (!meta_only_params_valid(params)) return error(id, kInvalidParamsCode, "Invalid params");
     return write_jsonrpc_response(id, json::object());

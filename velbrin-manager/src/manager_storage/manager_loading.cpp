@@ -7,6 +7,7 @@
 #include "manager_records/home_location_eq.h"
 #include "manager_storage/manager_file_io.h"
 #include "manager_storage/manager_files.h"
+#include "manager_storage/manager_load_steps.h"
 #include "manager_storage/registry_entry.h"
 #include "manager_storage/storage_paths.h"
 
@@ -70,7 +71,11 @@ StorageResult<> check_manager_directory_index(const HomeLocation& location,
   return check_state_folder(location.workspace);
 }
 
-namespace {
+namespace load_steps {
+
+StorageResult<std::filesystem::path> canonical_root(const std::filesystem::path& registry_root) {
+  return storage_canonical(registry_root);
+}
 
 StorageResult<> check_registration_matches(const HomeAnchor& anchor, const WorkspaceSnapshot& snapshot) {
   if (snapshot.id != anchor.location.manager_id ||
@@ -80,14 +85,39 @@ StorageResult<> check_registration_matches(const HomeAnchor& anchor, const Works
   return {};
 }
 
-}  // namespace
+}  // namespace load_steps
 
 StorageResult<> check_directory_registration(const HomeAnchor& anchor, const WorkspaceSnapshot& snapshot) {
-  if (auto matches = check_registration_matches(anchor, snapshot); !matches) return matches;
+  if (auto matches = load_steps::check_registration_matches(anchor, snapshot); !matches) return matches;
   if (auto valid = validate_workspace_snapshot(snapshot); !valid)
     return storage_workspace(std::move(valid.error()));
   return {};
 }
+
+namespace {
+
+// Each file read and parsed afresh, the record by the caller's reader; the result owns them.
+struct FreshFiles {
+  using Loaded = LoadedManager;
+  const RecordFileReader& read_record;
+
+  StorageResult<RegistryEntry> entry(const std::filesystem::path& path) {
+    return read_manager_json_file<RegistryEntry>(path, &read_registry_entry);
+  }
+  StorageResult<HomeAnchor> registration(const std::filesystem::path& path) {
+    return read_manager_registration_file(path);
+  }
+  StorageResult<WorkspaceSnapshot> record(const std::filesystem::path& path) { return read_record(path); }
+  LoadedManager whole_record(RegistryEntry entry, std::filesystem::path path) {
+    return LoadedManager{std::move(*std::get<std::unique_ptr<WorkspaceSnapshot>>(entry)), std::move(path),
+                         std::nullopt};
+  }
+  LoadedManager current(WorkspaceSnapshot snapshot, std::filesystem::path path, HomeAnchor anchor) {
+    return LoadedManager{std::move(snapshot), std::move(path), std::move(anchor)};
+  }
+};
+
+}  // namespace
 
 StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_root,
                                           std::string_view manager_id) {
@@ -97,29 +127,8 @@ StorageResult<LoadedManager> load_manager(const std::filesystem::path& registry_
 StorageResult<LoadedManager> load_manager_with(const std::filesystem::path& registry_root,
                                                std::string_view manager_id,
                                                const RecordFileReader& read_record) {
-  auto root = storage_canonical(registry_root);
-  if (!root) return fail(std::move(root.error()));
-  const auto entry_path = registry_entry_path(*root, manager_id);
-  auto entry = read_manager_json_file<RegistryEntry>(entry_path, &read_registry_entry);
-  if (!entry) return fail(std::move(entry.error()));
-
-  if (auto* whole = std::get_if<std::unique_ptr<WorkspaceSnapshot>>(&*entry)) {
-    if ((*whole)->id != manager_id) return storage_format(storage_text::kFileIdentityMismatch);
-    return LoadedManager{std::move(**whole), entry_path, std::nullopt};
-  }
-  const HomeLocation& location = std::get<HomeIndex>(*entry).manager_directory;
-  if (auto index = check_manager_directory_index(location, *root, manager_id); !index)
-    return fail(index.error());
-  auto anchor = read_manager_registration_file(manager_registration_path(location.workspace));
-  if (!anchor) return fail(std::move(anchor.error()));
-  if (!home_location_eq(anchor->location, location))
-    return storage_format(storage_text::kRegistrationChanged);
-  const auto record_path = manager_record_path(location.workspace);
-  auto snapshot = read_record(record_path);
-  if (!snapshot) return fail(std::move(snapshot.error()));
-  // The record reader has validated the record already.
-  if (auto matches = check_registration_matches(*anchor, *snapshot); !matches) return fail(matches.error());
-  return LoadedManager{std::move(*snapshot), record_path, std::move(*anchor)};
+  FreshFiles files{read_record};
+  return load_steps::load(files, registry_root, manager_id);
 }
 
 StorageResult<WorkspaceSnapshot> open_manager(const std::filesystem::path& registry_root,

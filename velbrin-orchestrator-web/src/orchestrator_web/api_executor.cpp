@@ -19,11 +19,14 @@ namespace {
 
 using manager_json::Value;
 
-ApiOutcome execute_read(const WebServerState& state, const command::Read& read) {
+ApiOutcome execute_read(WebServerState& state, const command::Read& read) {
   if (outside_scope(state, read.manager_id)) return std::string("scope_changed");
-  auto response = manager::handle_manager_read(state.registry_root, read.manager_id, read.query);
-  if (!response) return std::string(manager::read_error_code(response.error().kind));
-  return read_result_value(std::move(*response));
+  auto body = manager::written_manager_read(
+      state.read_memo, state.registry_root, read.manager_id, read.query,
+      [](manager::ReadResponse response) { return success_body(read_result_value(std::move(response))); });
+  if (!body) return std::string(manager::read_error_code(body.error().kind));
+  if (!*body) return ResponseUnavailable{};
+  return WrittenBody{std::move(*body)};
 }
 
 std::string code_of(manager::TransactionErrorCode code) {
@@ -147,9 +150,7 @@ ApiOutcome execute_one(WebServerState& state, const command::Bootstrap&) {
   return std::move(*value);
 }
 
-ApiOutcome execute_one(const WebServerState& state, const command::Read& read) {
-  return execute_read(state, read);
-}
+ApiOutcome execute_one(WebServerState& state, const command::Read& read) { return execute_read(state, read); }
 
 ApiOutcome execute_one(const WebServerState& state, const command::Plan& plan) {
   return execute_transaction(

@@ -1,6 +1,6 @@
 #pragma once
 // What every request of one running host sees. Built once at start and never changed; the
-// command permits are the only moving part.
+// command permits, the ticket stores and the read memo are the only moving parts.
 
 #include <atomic>
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "base/expected.h"
 #include "manager_context/context_import.h"
+#include "manager_read/read_answer_memo.h"
 #include "manager_storage/execution_preview.h"
 #include "orchestrator_web/catalog_tickets.h"
 #include "orchestrator_web/creation_tickets.h"
@@ -43,6 +44,8 @@ struct WebServerState {
   CreationTickets creation_tickets;
   PreviewStore<manager::ExecutionTicket> execution_previews;
   PreviewStore<manager::ContextPreview> context_previews;
+  // What "read" keeps between reads; every read still reads the Manager's files again.
+  manager::ManagerReadMemo read_memo;
   // Where the desktop's session host descriptor is looked for; none when there is no data folder.
   std::optional<std::filesystem::path> session_host_dir;
 };

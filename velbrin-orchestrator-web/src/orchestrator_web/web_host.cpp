@@ -106,6 +106,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto announced = parser_->content_length();
     if (announced && *announced > kBodyLimit) return refuse_body(refusal::kTooLarge);
     parser_->body_limit(kBodyLimit);
+    // A body that came whole with its head needs neither the socket nor the deadline.
+    if (beast::error_code ec; body_from_buffer(ec)) return on_body(ec);
     reading_body_ = true;
     timer_.expires_after(kBodyDeadline);
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
@@ -116,6 +118,22 @@ class Session : public std::enable_shared_from_this<Session> {
     });
     http::async_read(socket_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+  }
+
+  // Feeds the bytes already read past the head to the parser: true when that ended the body (or
+  // failed it, in `ec`), false when the rest must come from the socket.
+  bool body_from_buffer(beast::error_code& ec) {
+    while (!parser_->is_done() && buffer_.size() != 0) {
+      const auto used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) {
+        ec = {};
+        return false;
+      }
+      if (ec) return true;
+      if (used == 0) return false;
+    }
+    return parser_->is_done();
   }
 
   void on_body(beast::error_code ec) {
@@ -139,9 +157,10 @@ class Session : public std::enable_shared_from_this<Session> {
                    outcome.reset();
                  }
                  shared->state.command_permits.give_back();
-                 asio::post(self->socket_.get_executor(), [self, outcome = std::move(outcome)]() mutable {
-                   self->finish_api(std::move(outcome));
-                 });
+                 // Nothing else of the session is in progress while its job runs, so the job starts
+                 // the answer itself: the client gets it without waiting for a runtime thread to
+                 // wake, and the write's completion runs on the session's strand as before.
+                 self->finish_api(std::move(outcome));
                });
   }
 
@@ -150,6 +169,8 @@ class Session : public std::enable_shared_from_this<Session> {
       return send_failure(refusal::kResponseUnavailable);
     if (const auto* code = std::get_if<std::string>(&*outcome))
       return send_json(http::status::conflict, failure_body(*code));
+    if (const auto* written = std::get_if<WrittenBody>(&*outcome))
+      return send_json(http::status::ok, *written->text);
     auto text = success_body(std::get<manager_json::Value>(*outcome));
     if (!text) return send_failure(refusal::kResponseUnavailable);
     send_json(http::status::ok, std::move(*text));
