@@ -1,5 +1,6 @@
 #include "actions/agent_session_launch.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "actions/dock_actions.h"

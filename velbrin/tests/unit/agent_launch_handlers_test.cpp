@@ -11,6 +11,7 @@
 #include "stores/recent_sessions.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
+#include "vt/screen_text.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -19,12 +20,13 @@ using testing_support::eventually;
 using testing_support::TempFolder;
 namespace target = projects::target;
 
-// Stand-ins for the agent programs (and wsl.exe) first on PATH: each writes its folder, its
-// arguments and the inline-view variable to "<program>.txt" beside itself, then reads its input.
+// Stand-ins for the agent programs, wsl.exe and ssh first on PATH: each writes its folder, its
+// arguments and the inline-view variable to "<program>.txt" beside itself; the agents then read
+// their input, ssh ends at once like a connection that drops.
 class StandInPrograms {
  public:
   StandInPrograms() {
-    for (const char* program : {"claude", "codex", "opencode", "wsl.exe"}) {
+    for (const char* program : {"claude", "codex", "opencode", "wsl.exe", "ssh"}) {
       const auto path = bin_.path() / program;
       std::ofstream(path)
           << "#!/bin/sh\n"
@@ -32,7 +34,7 @@ class StandInPrograms {
              "{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
              "  printf 'inline=%s\\n' \"${CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN-}\"; } > \"$out.tmp\"\n"
              "mv \"$out.tmp\" \"$out\"\n"
-             "exec cat\n";
+          << (std::string_view(program) == "ssh" ? "exit 0\n" : "exec cat\n");
       ::chmod(path.c_str(), 0755);
     }
     const char* path = std::getenv("PATH");
@@ -123,6 +125,37 @@ TEST(LaunchAgentInFolder, AWslLocationRunsThroughWslAndAsksForNoRefresh) {
   EXPECT_NE(record.find("arg=codex\narg=--no-alt-screen\ninline=\n"), std::string::npos) << record;
   ASSERT_EQ(desk.tabs().panes.size(), 1u);
   EXPECT_FALSE(desk.app.codex_watch_table.contains(desk.tabs().panes[0])) << "WSL sessions are not watched";
+}
+
+TEST(LaunchAgentInFolder, AnSshLocationRunsTheAgentThroughTheSshClient) {
+  Desk desk;
+  desk.app.keep_agent_pane_on_exit = false;
+  app::WindowState& window = desk.app.window_states.at(app::WindowId{1});
+  window.side_panel_collapsed = false;
+  window.side_panel_view = app::SidePanelView::AgentDock;
+  const app::Task task = desk.send(
+      app::LaunchAgentInFolder{"/srv/app", target::Ssh{"box", "ann", 2222}, app::AgentKind::ClaudeCode});
+  ASSERT_EQ(task.items.size(), 1u);
+  EXPECT_EQ(std::get<app::ReadyMessage>(task.items[0]).message,
+            app::AppMessage(app::RefreshRemoteDockStats{}));
+  const std::string record = desk.programs.record("ssh");
+  EXPECT_NE(record.find("arg=ann@box\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("arg=2222\n"), std::string::npos) << record;
+  ASSERT_EQ(desk.tabs().panes.size(), 1u);
+  const pane_table::PaneSession& pane = *desk.app.panes.find(desk.tabs().panes[0]);
+  EXPECT_EQ(pane.launch_target,
+            pane_table::LaunchTarget(pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222}));
+  // The connection ended: the pane says so.
+  EXPECT_TRUE(eventually([&] {
+    auto screen = pane.terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    for (std::uint16_t row = 0; row < screen->screen.rows; ++row) {
+      if (vt::screen_row_text(screen->screen, row).find("SSH connection to ann@box closed") !=
+          std::string::npos)
+        return true;
+    }
+    return false;
+  }));
 }
 
 TEST(LaunchAgentInFolder, NothingStartsOrIsRecordedWithoutAFocusedGroup) {
