@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "actions/agent_session_launch.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "stores/recent_locations.h"
@@ -78,7 +79,9 @@ struct Desk {
     app.project_catalog.projects = {
         {projects::catalog_target::Local{}, "id-a", "Alpha", folder("alpha")},
         {projects::catalog_target::Local{}, "id-b", "Alpha", folder("beta")},
+        {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"},
     };
+    app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
     app.launcher.visible = app::LauncherKind::New;
   }
   std::string folder(std::string_view name) const { return (work.path() / name).string(); }
@@ -198,6 +201,33 @@ TEST(LaunchAgentInProject, RecordsTheProjectsAgentAndThePanesProject) {
     EXPECT_EQ(desk.app.project_launches.at(pane), (app::ProjectLaunch{c.project_name, c.project_id, c.agent}))
         << c.name;
   }
+}
+
+TEST(LaunchAgentInProject, AProjectOnACatalogHostRunsThroughThatHostsConnection) {
+  Desk desk;
+  desk.send(app::LaunchAgentInProject{"id-r", app::AgentKind::ClaudeCode});
+  const std::string record = desk.programs.record("ssh");
+  EXPECT_NE(record.find("arg=ann@box\n"), std::string::npos) << record;
+  ASSERT_EQ(desk.tabs().panes.size(), 1u);
+  const dock::PaneId pane = desk.tabs().panes[0];
+  EXPECT_EQ(desk.app.panes.find(pane)->launch_target,
+            pane_table::LaunchTarget(pane_table::launch_target::Ssh{"ann@box", "/srv/remote", 2222}));
+  EXPECT_EQ(desk.app.project_launches.at(pane),
+            (app::ProjectLaunch{"Remote", "id-r", app::AgentKind::ClaudeCode}));
+}
+
+TEST(AgentSessionLaunch, NeitherLaunchStartsWithoutAFocusedGroup) {
+  Desk desk;
+  desk.app.window_states.at(app::WindowId{1}).dock.focused.reset();
+  const actions::LaunchProject project{"Alpha", desk.folder("alpha"), target::Local{}};
+  EXPECT_EQ(actions::launch_agent_session(desk.app, {app::AgentKind::ClaudeCode, "s-1"}, project),
+            std::nullopt);
+  EXPECT_EQ(actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt),
+            std::nullopt);
+  EXPECT_EQ(desk.app.panes.live_count(), 0u);
+  EXPECT_FALSE(desk.app.session_placements.contains("s-1"));
+  EXPECT_TRUE(stores::load_recent_launches(desk.app.recent_launch_store).empty());
+  EXPECT_FALSE(desk.programs.started("claude"));
 }
 
 TEST(LaunchAgentInProject, ANewCodexSessionIsWatchedAndTheFullscreenSettingDropsItsSwitch) {
