@@ -125,6 +125,11 @@ std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSess
                                                  const agent_launch::HostEnvironment& host) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window || !has_focused_group(app)) return std::nullopt;
+  // The id comes from stored files: one that reads as an option would become a switch of the agent.
+  if (listed.id.empty() || listed.id.starts_with('-')) {
+    log::write_line(log::kApp, "agent resume refused: not a session id");
+    return std::nullopt;
+  }
   const auto command = agent_launch::agent_resume_args(listed.id, agent_program_kind(listed.agent),
                                                        location_of(project), command_options(app), host);
   const std::optional<dock::PaneId> pane = start_agent_pane(app, listed.agent, command, project);
@@ -133,7 +138,7 @@ std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSess
   dock_as_new_tab(app, *pane);
   app.session_placements.insert_or_assign(
       listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
-  if (project && !listed.id.empty() && still_in_catalog(app, *project)) {
+  if (project && still_in_catalog(app, *project)) {
     stores::add_recent_launch(app.recent_launch_store,
                               stores::RecentLaunch{.project_name = project->name,
                                                    .agent = std::string(agent_key(listed.agent)),

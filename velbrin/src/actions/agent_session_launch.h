@@ -46,7 +46,8 @@ pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchPro
 
 // Nothing starts without a target window that has a focused tab group. The new pane becomes the
 // last, active tab of that group; the session is recorded as placed there and, for a project still
-// in the catalog, as a recent launch. None when the session could not start.
+// in the catalog, as a recent launch. An empty id, or one that would read as an option of the
+// agent, starts nothing. None when the session could not start.
 std::optional<dock::PaneId> launch_agent_session(
     app::App& app, const ListedSession& session, const std::optional<LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

@@ -281,6 +281,16 @@ TEST(ResumeRecentLaunch, ResumesBySessionIdInTheFirstProjectOfThatName) {
   }
 }
 
+TEST(ResumeRecentLaunch, AStoredIdThatReadsAsAnOptionStartsNothing) {
+  for (const std::string id : {"--dangerously-skip-permissions", "-c", ""}) {
+    Desk desk;
+    desk.add_launch({.project_name = "Alpha", .agent = "claude", .session_id = id, .ts_ms = 1});
+    EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{0}).empty()) << id;
+    EXPECT_EQ(desk.app.panes.live_count(), 0u) << id;
+    EXPECT_FALSE(desk.programs.started("claude")) << id;
+  }
+}
+
 TEST(ResumeRecentLaunch, AnOpenSessionIsBroughtForwardAndNeverStartedTwice) {
   Desk desk;
   desk.add_launch(
