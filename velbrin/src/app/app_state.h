@@ -27,6 +27,7 @@
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
+#include "app/launcher_overlay.h"
 #include "app/message_records.h"
 #include "app/runtime_event.h"
 #include "app/session_row.h"
@@ -41,6 +42,7 @@
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
 #include "relay/secure_memory.h"
+#include "remote_hosts/dock_stats_params.h"
 #include "secrets/secret_store.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
@@ -418,6 +420,8 @@ struct App {
   stores::MruMap mru;
   std::optional<std::filesystem::path> recent_launch_store;
   LastAgentByProject last_agent_by_project;
+  // The catalog project each pane's agent was started in from the launcher.
+  std::unordered_map<PaneId, ProjectLaunch> project_launches;
   std::optional<std::filesystem::path> recent_location_store;
   std::vector<stores::RecentLocation> recent_locations;
   std::optional<std::filesystem::path> scheduled_input_store;
@@ -472,6 +476,7 @@ struct App {
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
+  LauncherOverlay launcher;  // always present; closed while nothing is shown
   std::optional<ShareDialog> share_dialog;
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
@@ -502,6 +507,8 @@ struct App {
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
   std::unordered_map<std::string, PaneId> run_sessions;
+  // Codex sessions of Manager runs, until the status poll binds them to their rollout.
+  std::unordered_map<PaneId, remote_hosts::CodexLaunchRecord> codex_watch_table;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

@@ -16,6 +16,7 @@
 #include "handlers/agent_bridge_client.h"
 #include "handlers/agent_bridge_dialog.h"
 #include "handlers/agent_bridge_host.h"
+#include "handlers/agent_launches.h"
 #include "handlers/agent_status_results.h"
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
@@ -328,6 +329,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         std::optional<AppMessage> launch = handlers::finish_location_picker(app);
         return launch ? chain(std::move(*launch)) : Task{};
       },
+      [&](ResumeRecentLaunch& resume) { return handlers::handle_resume_recent_launch(app, resume.index); },
+      [&](LaunchAgentInProject& launch) { return handlers::handle_launch_agent_in_project(app, launch); },
+      [&](LaunchAgentInFolder& launch) { return handlers::handle_launch_agent_in_folder(app, launch); },
       [&](LocationPickerBack&) {
         handlers::PickerBack back = handlers::location_picker_back(app);
         return back.chained ? chain(std::move(*back.chained)) : std::move(back.task);

@@ -45,6 +45,15 @@ struct Project {
 }  // namespace launch_subject
 using LaunchSubject = std::variant<launch_subject::Folder, launch_subject::Project>;
 
+// The catalog project a pane's agent was started in from the launcher (an identifier that has
+// left the catalog keeps an empty name).
+struct ProjectLaunch {
+  std::string project_name;
+  std::string project_id;
+  AgentKind agent = AgentKind::ClaudeCode;
+  friend bool operator==(const ProjectLaunch&, const ProjectLaunch&) = default;
+};
+
 // One past session of an agent, as its store lists it (times in Unix milliseconds).
 struct AgentSession {
   std::string id;

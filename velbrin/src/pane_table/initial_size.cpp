@@ -26,10 +26,8 @@ const app::WindowState* chosen_window(const app::App& app) {
   return app.window_states.empty() ? nullptr : &app.window_states.begin()->second;
 }
 
-}  // namespace
-
-std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
-                                                             const app::WindowState& window) {
+std::optional<pane_state::GridSize> grid_at_size(const app::App& app, const app::WindowState& window,
+                                                 app::Size size) {
   if (!(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return std::nullopt;
   float inset = 0;
   if (window.kind == app::WindowKind::Main) {
@@ -37,13 +35,26 @@ std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app
                 ? kPanelRail
                 : kPanelRail + view::kSidePanelHandleWidth + view::side_panel_width(window);
   }
-  const app::Size size = window.window_size;
   const std::uint16_t rows =
       cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), app.cell_size.height);
   const std::uint16_t columns =
       cells_in(std::max(size.width - inset - kSideMargins, kMinimumExtent), app.cell_size.width);
   if (rows == 0 || columns == 0) return std::nullopt;
   return pane_state::GridSize{columns, rows};
+}
+
+}  // namespace
+
+std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
+                                                             const app::WindowState& window) {
+  return grid_at_size(app, window, window.window_size);
+}
+
+std::optional<pane_state::GridSize> pane_grid_for_window(const app::App& app, app::WindowId window,
+                                                         float width, float height) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return std::nullopt;
+  return grid_at_size(app, found->second, app::Size{width, height});
 }
 
 pane_state::GridSize initial_terminal_size(const app::App& app) {

@@ -17,4 +17,9 @@ pane_state::GridSize initial_terminal_size(const app::App& app);
 std::optional<pane_state::GridSize> terminal_grid_for_window(const app::App& app,
                                                              const app::WindowState& window);
 
+// The same for the window with this id at the given logical size (its side panel measured at the
+// window's stored size); none for an unknown window.
+std::optional<pane_state::GridSize> pane_grid_for_window(const app::App& app, app::WindowId window,
+                                                         float width, float height);
+
 }  // namespace velbrin::pane_table

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ids.h"
@@ -15,6 +16,7 @@
 #include "live_share/state.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
+#include "pane_table/launch_target.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "vt/session_status.h"
@@ -42,6 +44,10 @@ struct PaneSession {
   std::chrono::system_clock::time_point created_at = std::chrono::system_clock::now();
   // The identifier an agent session was launched with; none for shells.
   std::optional<std::string> launch_session_id;
+  // Where an agent pane's session runs, and the extra arguments and variables of a fresh launch.
+  std::optional<LaunchTarget> launch_target;
+  std::vector<std::string> launch_args;
+  std::vector<std::pair<std::string, std::string>> launch_env;
   // Live Share: a share being started, the host's record once shared, the relay's record of a
   // session joined from elsewhere.
   bool share_starting = false;

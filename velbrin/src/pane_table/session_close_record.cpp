@@ -10,6 +10,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   std::optional<PaneSession> session = app.panes.remove(pane);
   if (!session) return std::nullopt;
   app.attention_states.erase(pane);
+  app.project_launches.erase(pane);
   app.pane_status.erase(pane);
   app.script_status.erase(pane);
   app.claude_activity.erase(pane);
@@ -22,6 +23,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   app.expanded_session_rows.erase(pane);
   // A Host Agent's generated MCP configuration is needed only while its agent runs.
   app.agent_bridge.agent_configs.erase(pane);
+  app.codex_watch_table.erase(pane);
   // The slot is reused by later sessions, which must not pass for the run's.
   std::erase_if(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
   if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);

@@ -17,7 +17,8 @@ namespace velbrin::pane_table {
 
 expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
                                                        const std::string& title, std::string profile_id,
-                                                       std::optional<app::AgentKind> agent) {
+                                                       std::optional<app::AgentKind> agent,
+                                                       std::optional<std::string> exit_notice) {
   const pane_state::GridSize grid = initial_terminal_size(app);
   auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
   if (!spawn) return fail(spawn.error());
@@ -39,7 +40,7 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
                                                              .writer = pane.writer,
                                                              .exited = pane.exited,
                                                              .bell = pane.bell,
-                                                             .exit_notice = std::nullopt});
+                                                             .exit_notice = std::move(exit_notice)});
   // On failure the handle ends the child as it goes.
   if (!reading) return fail(reading.error());
   if (auto watching = session::watch_session_exit(*pane.child, pane.exited)) {

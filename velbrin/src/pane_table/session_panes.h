@@ -13,10 +13,11 @@
 namespace velbrin::pane_table {
 
 // Starts the command on a pty sized for the target window's dock and registers its pane; the
-// pane is not docked yet.
+// pane is not docked yet. The exit notice is shown in the pane when the child's output ends.
 expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
                                                        const std::string& title, std::string profile_id,
-                                                       std::optional<app::AgentKind> agent);
+                                                       std::optional<app::AgentKind> agent,
+                                                       std::optional<std::string> exit_notice = std::nullopt);
 
 class SessionPanes final : public actions::PaneLifecycle {
  public:

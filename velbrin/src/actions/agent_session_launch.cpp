@@ -1,0 +1,178 @@
+#include "actions/agent_session_launch.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "actions/dock_actions.h"
+#include "agent_launch/agent_command.h"
+#include "app_streams/local_status_poll.h"
+#include "base/log.h"
+#include "base/unicode_text.h"
+#include "handlers/session_rows.h"
+#include "pane_table/session_panes.h"
+#include "project_view/codex/codex_status.h"
+#include "projects/project_groups.h"
+#include "session/ssh_exit_notice.h"
+#include "stores/recent_sessions.h"
+
+namespace velbrin::actions {
+namespace {
+
+using pane_table::LaunchTarget;
+namespace target = projects::target;
+
+std::int64_t unix_ms(std::chrono::system_clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+}
+
+agent_launch::AgentCommandOptions command_options(const app::App& app) {
+  return {.claude_inline = !app.claude_fullscreen,
+          .codex_inline = !app.codex_fullscreen,
+          .appearance = app.theme.appearance};
+}
+
+std::optional<agent_launch::AgentLocation> location_of(const std::optional<LaunchProject>& project) {
+  if (!project) return std::nullopt;
+  return agent_launch::AgentLocation{project->path, project->target};
+}
+
+// The line an SSH pane shows when the connection ends; none while ended agent panes are kept.
+std::optional<std::string> exit_notice(const app::App& app, const std::optional<LaunchProject>& project) {
+  if (!project || app.keep_agent_pane_on_exit) return std::nullopt;
+  const auto* ssh = std::get_if<target::Ssh>(&project->target);
+  if (!ssh) return std::nullopt;
+  return session::ssh_connection_closed_message(ssh->host, ssh->user);
+}
+
+bool has_focused_group(app::App& app) {
+  const app::WindowState* window = target_window_state(app);
+  return window && window->dock.focused;
+}
+
+// Starts the command in a new, undocked pane that remembers what it runs and where.
+std::optional<dock::PaneId> start_agent_pane(app::App& app, app::AgentKind agent,
+                                             const agent_launch::LaunchResult& command,
+                                             const std::optional<LaunchProject>& project) {
+  if (!command) {
+    log::write_line(log::kApp, "agent launch refused: " + command.error());
+    return std::nullopt;
+  }
+  const std::string name(project_view::agent_display_name(agent_program_kind(agent)));
+  auto pane =
+      pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
+  if (!pane) return std::nullopt;
+  pane_table::PaneSession& session = *app.panes.find(*pane);
+  session.label = name;
+  session.launch_target = launch_target_for_project(project);
+  return *pane;
+}
+
+bool still_in_catalog(const app::App& app, const LaunchProject& project) {
+  const auto entries = projects::index_catalog(app.project_catalog);
+  if (!entries) return false;
+  return std::ranges::any_of(*entries, [&](const projects::CatalogProjectEntry& entry) {
+    return entry.name == project.name && entry.path == project.path && entry.target == project.target;
+  });
+}
+
+// The launch time and, for a local Codex, the rollouts that existed before it: the status poll
+// tells the new session's rollout from them.
+std::optional<remote_hosts::CodexLaunchRecord> codex_watch_record(const LaunchTarget& where,
+                                                                  std::chrono::system_clock::time_point at) {
+  if (std::holds_alternative<pane_table::launch_target::Wsl>(where)) return std::nullopt;
+  remote_hosts::CodexLaunchRecord record{
+      .launched_at = handlers::unix_ms_to_file_time(unix_ms(at)).value_or(0), .baseline_ids = {}};
+  if (std::holds_alternative<pane_table::launch_target::Local>(where)) {
+    if (const auto home = app_streams::LocalStatusFolders::current(false).codex_home)
+      record.baseline_ids = project_view::list_codex_rollouts(*home);
+  }
+  return record;
+}
+
+}  // namespace
+
+project_view::AgentKind agent_program_kind(app::AgentKind kind) {
+  switch (kind) {
+    case app::AgentKind::Codex:
+      return project_view::AgentKind::Codex;
+    case app::AgentKind::OpenCode:
+      return project_view::AgentKind::OpenCode;
+    case app::AgentKind::ClaudeCode:
+      break;
+  }
+  return project_view::AgentKind::ClaudeCode;
+}
+
+std::string_view agent_key(app::AgentKind kind) {
+  return project_view::agent_program(agent_program_kind(kind));
+}
+
+LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project) {
+  if (!project) return pane_table::launch_target::Local{};
+  if (const auto* wsl = std::get_if<target::Wsl>(&project->target))
+    return pane_table::launch_target::Wsl{wsl->distro};
+  if (const auto* ssh = std::get_if<target::Ssh>(&project->target)) {
+    // A user of white space only counts as none; any other is joined as stored.
+    std::string destination =
+        trim_unicode_white_space(ssh->user).empty() ? ssh->host : ssh->user + "@" + ssh->host;
+    return pane_table::launch_target::Ssh{std::move(destination), project->path, ssh->port};
+  }
+  return pane_table::launch_target::Local{};
+}
+
+std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSession& listed,
+                                                 const std::optional<LaunchProject>& project,
+                                                 const agent_launch::HostEnvironment& host) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window || !has_focused_group(app)) return std::nullopt;
+  // The id comes from stored files: one that reads as an option would become a switch of the agent.
+  if (listed.id.empty() || listed.id.starts_with('-')) {
+    log::write_line(log::kApp, "agent resume refused: not a session id");
+    return std::nullopt;
+  }
+  const auto command = agent_launch::agent_resume_args(listed.id, agent_program_kind(listed.agent),
+                                                       location_of(project), command_options(app), host);
+  const std::optional<dock::PaneId> pane = start_agent_pane(app, listed.agent, command, project);
+  if (!pane) return std::nullopt;
+  app.panes.find(*pane)->launch_session_id = listed.id;
+  dock_as_new_tab(app, *pane);
+  app.session_placements.insert_or_assign(
+      listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
+  if (project && still_in_catalog(app, *project)) {
+    stores::add_recent_launch(app.recent_launch_store,
+                              stores::RecentLaunch{.project_name = project->name,
+                                                   .agent = std::string(agent_key(listed.agent)),
+                                                   .session_id = listed.id,
+                                                   .ts_ms = unix_ms(std::chrono::system_clock::now())});
+    app.last_agent_by_project.insert_or_assign(project->name, listed.agent);
+  }
+  return pane;
+}
+
+std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKind agent,
+                                                     const std::optional<LaunchProject>& project,
+                                                     const std::optional<LaunchOptions>& options,
+                                                     const agent_launch::HostEnvironment& host) {
+  if (!has_focused_group(app)) return std::nullopt;
+  const LaunchTarget where = launch_target_for_project(project);
+  const auto launched_at = std::chrono::system_clock::now();
+  std::optional<remote_hosts::CodexLaunchRecord> watch;
+  if (agent == app::AgentKind::Codex) watch = codex_watch_record(where, launched_at);
+  std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
+  std::optional<agent_launch::EnvPairs> env;
+  if (options) env = options->env;
+  const auto command = agent_launch::build_agent_command(agent_program_kind(agent), location_of(project),
+                                                         std::move(args), command_options(app), env, host);
+  const std::optional<dock::PaneId> pane = start_agent_pane(app, agent, command, project);
+  if (!pane) return std::nullopt;
+  if (options) {
+    pane_table::PaneSession& session = *app.panes.find(*pane);
+    session.launch_args = options->extra_args;
+    session.launch_env = options->env;
+  }
+  if (watch) app.codex_watch_table.insert_or_assign(*pane, std::move(*watch));
+  dock_as_new_tab(app, *pane);
+  return pane;
+}
+
+}  // namespace velbrin::actions

@@ -1,0 +1,62 @@
+#pragma once
+
+// Coding agents in new panes of the target window: a listed session resumed by its id, or a
+// fresh session in a project (a catalog project or a folder picked at some location).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "agent_launch/host_lookup.h"
+#include "app/app_state.h"
+#include "pane_table/launch_target.h"
+#include "project_view/agent_kind.h"
+
+namespace velbrin::actions {
+
+// A project as a launch takes it.
+struct LaunchProject {
+  std::string name;
+  std::string path;  // the working folder, on the target's machine
+  app::AgentLocation target;
+  friend bool operator==(const LaunchProject&, const LaunchProject&) = default;
+};
+
+// A session the agent dock listed, to be resumed.
+struct ListedSession {
+  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  std::string id;
+  friend bool operator==(const ListedSession&, const ListedSession&) = default;
+};
+
+struct LaunchOptions {
+  std::vector<std::string> extra_args;
+  std::vector<std::pair<std::string, std::string>> env;  // joins the child's environment
+  friend bool operator==(const LaunchOptions&, const LaunchOptions&) = default;
+};
+
+project_view::AgentKind agent_program_kind(app::AgentKind kind);
+// "claude", "codex", "opencode": what stored launch records name the agent by.
+std::string_view agent_key(app::AgentKind kind);
+
+// No project: this machine.
+pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project);
+
+// Nothing starts without a target window that has a focused tab group. The new pane becomes the
+// last, active tab of that group; the session is recorded as placed there and, for a project still
+// in the catalog, as a recent launch. An empty id, or one that would read as an option of the
+// agent, starts nothing. None when the session could not start.
+std::optional<dock::PaneId> launch_agent_session(
+    app::App& app, const ListedSession& session, const std::optional<LaunchProject>& project,
+    const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
+
+// A fresh session. Without a focused tab group in the target window nothing starts either, so
+// no session runs undocked. None when the session could not start.
+std::optional<dock::PaneId> launch_agent_for_project(
+    app::App& app, app::AgentKind agent, const std::optional<LaunchProject>& project,
+    const std::optional<LaunchOptions>& options,
+    const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());
+
+}  // namespace velbrin::actions

@@ -1,0 +1,106 @@
+#include "handlers/agent_launches.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "actions/agent_session_launch.h"
+#include "app_boot/last_agent.h"
+#include "handlers/session_lists.h"
+#include "handlers/session_refresh.h"
+#include "project_view/display_text.h"
+#include "projects/project_groups.h"
+#include "stores/recent_locations.h"
+#include "stores/recent_sessions.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using actions::LaunchProject;
+
+// The first catalog project the test accepts; none for a catalog that does not hold together.
+std::optional<LaunchProject> catalog_project(
+    const app::App& app, const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
+  const auto entries = projects::index_catalog(app.project_catalog);
+  if (!entries) return std::nullopt;
+  const auto found = std::ranges::find_if(*entries, matches);
+  if (found == entries->end()) return std::nullopt;
+  return LaunchProject{found->name, found->path, found->target};
+}
+
+std::optional<LaunchProject> project_of_launch(const app::App& app, const stores::RecentLaunch& launch) {
+  if (launch.project_id) {
+    return catalog_project(app, [&](const auto& entry) { return entry.id == *launch.project_id; });
+  }
+  return catalog_project(app, [&](const auto& entry) { return entry.name == launch.project_name; });
+}
+
+// The first pane, in slot order, that runs the agent session.
+std::optional<dock::PaneId> pane_running(const app::App& app, const std::string& session_id) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    if (app.panes.find(pane)->launch_session_id == session_id) return pane;
+  }
+  return std::nullopt;
+}
+
+std::int64_t unix_time_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target) {
+  if (!agent_dock_shown(app)) return {};
+  if (std::holds_alternative<pane_table::launch_target::Local>(target))
+    return app::task_done(app::PollLocalAgentStatus{});
+  if (std::holds_alternative<pane_table::launch_target::Ssh>(target))
+    return app::task_done(app::RefreshRemoteDockStats{});
+  return {};
+}
+
+app::Task handle_resume_recent_launch(app::App& app, std::uint64_t index) {
+  app.launcher.close();
+  const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+  if (index >= launches.size()) return {};
+  const stores::RecentLaunch& launch = launches[index];
+  // A session with a live pane is brought forward, never started twice.
+  if (app.session_placements.contains(launch.session_id)) {
+    const std::optional<dock::PaneId> pane = pane_running(app, launch.session_id);
+    if (!pane) return {};
+    return reveal_pane(app, *pane).value_or(app::Task{});
+  }
+  const std::optional<LaunchProject> project = project_of_launch(app, launch);
+  actions::launch_agent_session(
+      app, actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);
+  return dock_refresh_task(app, actions::launch_target_for_project(project));
+}
+
+app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
+  app.launcher.close();
+  const std::optional<LaunchProject> project =
+      catalog_project(app, [&](const auto& entry) { return entry.id == launch.project_id; });
+  const std::optional<dock::PaneId> pane =
+      actions::launch_agent_for_project(app, launch.agent, project, std::nullopt);
+  if (!pane) return {};
+  app.last_agent_by_project.insert_or_assign(launch.project_id, launch.agent);
+  app.project_launches.insert_or_assign(
+      *pane, app::ProjectLaunch{project ? project->name : std::string(), launch.project_id, launch.agent});
+  return dock_refresh_task(app, actions::launch_target_for_project(project));
+}
+
+app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
+  app.launcher.close();
+  const LaunchProject project{std::string(project_view::path_last_component(launch.path)), launch.path,
+                              launch.location};
+  const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
+  if (!actions::launch_agent_for_project(app, launch.agent, project, std::nullopt)) return {};
+  stores::record_recent_location(
+      app.recent_location_store,
+      stores::RecentLocation{launch.location, launch.path, std::string(actions::agent_key(launch.agent)),
+                             unix_time_ms()});
+  return dock_refresh_task(app, target);
+}
+
+}  // namespace velbrin::handlers
