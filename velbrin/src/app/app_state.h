@@ -27,6 +27,7 @@
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
+#include "app/launcher_overlay.h"
 #include "app/message_records.h"
 #include "app/runtime_event.h"
 #include "app/session_row.h"
@@ -471,6 +472,7 @@ struct App {
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
+  LauncherOverlay launcher;  // always present; closed while nothing is shown
   std::optional<ShareDialog> share_dialog;
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
