@@ -25,6 +25,7 @@
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
+#include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
 #include "handlers/location_picker_finish.h"
 #include "handlers/open_confirmation.h"
@@ -383,6 +384,27 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](LiveShareDownloadStaged& staged) {
         handlers::finish_relay_download(app, std::move(staged), context.desktop);
+        return Task{};
+      },
+      [&](ToggleLauncherOverlay& toggle) {
+        return handlers::toggle_launcher_overlay(app, toggle.new_session,
+                                                 handlers::current_recent_panel_context(context.isolated));
+      },
+      [&](CloseLauncherOverlay&) {
+        handlers::close_launcher_overlay(app);
+        return Task{};
+      },
+      [&](ToggleLauncherProjectRow& toggle) {
+        handlers::toggle_launcher_row(app.launcher.expanded_project, toggle.key);
+        return Task{};
+      },
+      [&](ToggleLauncherLocationRow& toggle) {
+        handlers::toggle_launcher_row(app.launcher.expanded_location, toggle.key);
+        return Task{};
+      },
+      [&](ForgetRecentLocation& forget) {
+        handlers::forget_launcher_location(app, forget.path, forget.location,
+                                           handlers::current_recent_panel_context(context.isolated));
         return Task{};
       },
       [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
