@@ -407,7 +407,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
                                            handlers::current_recent_panel_context(context.isolated));
         return Task{};
       },
-      [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
+      [&](OpenJoinDialog&) {
+        handlers::close_launcher_overlay(app);
+        return handlers::open_join_dialog(app, context.isolated);
+      },
       [&](JoinSavedInvite& join) { return handlers::join_recent_share(app, join.room_id, context.isolated); },
       [&](ForgetSavedInvite& forget) {
         handlers::forget_recent_share(app, forget.room_id);
@@ -468,6 +471,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](OpenAgentBridgeDialog&) {
+        handlers::close_launcher_overlay(app);
         handlers::open_agent_bridge_dialog(app);
         return Task{};
       },
