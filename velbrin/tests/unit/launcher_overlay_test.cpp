@@ -24,6 +24,8 @@ struct LauncherFixture {
     app.recent_launch_store = folder.path() / "recent_sessions.json";
   }
   void run(AppMessage message) { app_update(app, std::move(message), {}); }
+  // Dialogs that reach out to the network or the user's stores stay home in the isolated GUI.
+  void app_update_isolated(AppMessage message) { app_update(app, std::move(message), {.isolated = true}); }
 };
 
 std::string file_text(const std::filesystem::path& path) {
@@ -96,6 +98,20 @@ TEST(LauncherClose, ClosesOnlyAShownLauncherWithItsRows) {
 
   f.run(CloseLauncherOverlay{});
   EXPECT_EQ(f.app.launcher, LauncherOverlay{}) << "closing a closed launcher changes nothing";
+}
+
+TEST(LauncherClose, TheDialogEntriesCloseTheLauncherBeforeOpening) {
+  for (AppMessage entry : {AppMessage(OpenAgentBridgeDialog{}), AppMessage(OpenJoinDialog{})}) {
+    LauncherFixture f;
+    f.run(ToggleLauncherOverlay{true});
+    ASSERT_TRUE(f.app.launcher.shown());
+    f.app_update_isolated(std::move(entry));
+    EXPECT_FALSE(f.app.launcher.shown());
+  }
+  LauncherFixture f;
+  f.run(ToggleLauncherOverlay{true});
+  f.app_update_isolated(OpenJoinDialog{});
+  EXPECT_TRUE(f.app.join_dialog) << "the dialog still opens";
 }
 
 TEST(LauncherClaims, TheLauncherTargetLivesWhileShownInAnOpenWindow) {
