@@ -7,6 +7,7 @@
 
 #include "app_paths/app_paths.h"
 #include "handlers/launcher_labels.h"
+#include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"
 #include "project_view/display_text.h"
@@ -89,8 +90,10 @@ FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> runnin
   if (running) fresh.name = text_of(app.claude_session_names, *running);
   if (transcript) {
     fresh.ai_title = project_view::claude_tail_ai_title(*transcript);
-    if (const auto activity = project_view::read_claude_transcript(*transcript))
-      fresh.task = activity->task;
+    if (const auto activity = project_view::read_claude_transcript(*transcript)) fresh.task = activity->task;
+    const std::string model = project_view::claude_tail_model(*transcript).value_or("");
+    if (const auto tokens = project_view::claude_tail_context_tokens(*transcript, model))
+      fresh.context = {tokens->used, tokens->window};
     return fresh;
   }
   if (!running) return fresh;

@@ -167,6 +167,26 @@ TEST(RecentSessions, AMissingProjectFolderKeepsTheLaunch) {
   EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store).size(), 1u);
 }
 
+TEST(RecentSessions, TheTranscriptsLastUsageGivesTheContext) {
+  RecentFixture f;
+  f.transcript(
+      "s1",
+      R"({"type":"assistant","message":{"model":"claude-x","usage":{"input_tokens":1000,"cache_read_input_tokens":500}}})"
+      "\n");
+  stores::RecentLaunch stored = launch("Work", "claude", "s1");
+  stored.context_used = 10;
+  stored.context_limit = 100;
+  stores::save_recent_launches(f.app.recent_launch_store, {stored});
+  refresh_recent_sessions(f.app, f.context);
+  const std::vector<stores::RecentLaunch> saved = stores::load_recent_launches(f.app.recent_launch_store);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].context_used, 1500u);
+  EXPECT_EQ(saved[0].context_limit, 200'000u);
+  const app::RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
+  EXPECT_TRUE(row.context_known);
+  EXPECT_EQ(row.context_used, 1500u);
+}
+
 TEST(RecentSessions, TranscriptValuesAreSavedBackAndShown) {
   RecentFixture f;
   f.transcript("s1", R"({"type":"user","message":{"role":"user","content":"fix the build"}})"
