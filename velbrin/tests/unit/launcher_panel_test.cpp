@@ -211,6 +211,36 @@ TEST(RecentSessions, TranscriptValuesAreSavedBackAndShown) {
   EXPECT_EQ(row.target_label, std::nullopt) << "a local project has no target label";
 }
 
+TEST(RecentSessions, ARunningSessionTakesItsNameFromItsPane) {
+  RecentFixture f;
+  f.transcript("s1", R"({"type":"ai-title","aiTitle":"From the file"})"
+                     "\n");
+  const dock::PaneId claude = f.app.panes.insert({.label = "claude"});
+  const dock::PaneId codex = f.app.panes.insert({.label = "codex"});
+  f.app.pane_live_session_id[claude] = "s1";
+  f.app.claude_session_names[claude] = "renamed";
+  f.app.pane_live_session_id[codex] = "c1";
+  f.app.claude_session_names[codex] = "codex name";
+  app::AgentLiveStatus status;
+  status.tokens = {.present = true, .used = 5, .limit = 50};
+  status.activity = app::SessionActivity{.task = "live task"};
+  f.app.pane_status[codex] = status;
+  stores::save_recent_launches(f.app.recent_launch_store,
+                               {launch("Work", "claude", "s1"), launch("Work", "codex", "c1"),
+                                launch("Work", "codex", "not-running")});
+  refresh_recent_sessions(f.app, f.context);
+  const std::vector<app::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "renamed");
+  EXPECT_EQ(rows[0].ai_title, "From the file") << "the transcript still gives the title";
+  EXPECT_EQ(rows[1].name, "codex name");
+  EXPECT_EQ(rows[1].task, "live task");
+  EXPECT_TRUE(rows[1].context_known);
+  EXPECT_EQ(rows[1].context_limit, 50u);
+  EXPECT_EQ(rows[2].name, std::nullopt);
+  EXPECT_FALSE(rows[2].context_known);
+}
+
 TEST(RecentSessions, NothingFreshLeavesTheFileUntouched) {
   RecentFixture f;
   stores::save_recent_launches(f.app.recent_launch_store, {launch("Elsewhere", "claude", "s1")});
