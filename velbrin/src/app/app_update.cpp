@@ -387,8 +387,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](ToggleLauncherOverlay& toggle) {
-        return handlers::toggle_launcher_overlay(app, toggle.new_session,
-                                                 handlers::current_recent_panel_context(context.isolated));
+        return handlers::toggle_launcher_overlay(
+            app, toggle.new_session, handlers::current_recent_panel_context(app, context.isolated));
       },
       [&](CloseLauncherOverlay&) {
         handlers::close_launcher_overlay(app);
@@ -404,7 +404,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](ForgetRecentLocation& forget) {
         handlers::forget_launcher_location(app, forget.path, forget.location,
-                                           handlers::current_recent_panel_context(context.isolated));
+                                           handlers::current_recent_panel_context(app, context.isolated));
         return Task{};
       },
       [&](OpenJoinDialog&) {

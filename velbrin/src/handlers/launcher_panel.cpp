@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <system_error>
 #include <unordered_map>
 
@@ -10,6 +11,8 @@
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"
+#include "project_view/codex/codex_status.h"
+#include "project_view/codex/codex_store.h"
 #include "project_view/display_text.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
@@ -25,15 +28,32 @@ bool plain_file_name(std::string_view id) {
          id.find('\0') == std::string_view::npos;
 }
 
+// The first project of that name when it lies on this machine.
+const app::ProjectEntry* local_project(const app::App& app, const std::string& name) {
+  const auto project = std::ranges::find(app.project_entries, name, &app::ProjectEntry::name);
+  if (project == app.project_entries.end()) return nullptr;
+  if (!std::holds_alternative<projects::catalog_target::Local>(project->target)) return nullptr;
+  return &*project;
+}
+
 // The Claude Code transcript of a launch in a local catalog project, when it can have one.
 std::optional<fs::path> launch_transcript_path(const app::App& app, const stores::RecentLaunch& launch,
                                                const std::optional<fs::path>& home) {
   if (launch.agent != "claude" || !home || !plain_file_name(launch.session_id)) return std::nullopt;
-  const auto project = std::ranges::find(app.project_entries, launch.project_name, &app::ProjectEntry::name);
-  if (project == app.project_entries.end()) return std::nullopt;
-  if (!std::holds_alternative<projects::catalog_target::Local>(project->target)) return std::nullopt;
+  const app::ProjectEntry* project = local_project(app, launch.project_name);
+  if (project == nullptr) return std::nullopt;
   return *home / ".claude" / "projects" / project_view::claude_project_dir_name(project->path) /
          (launch.session_id + ".jsonl");
+}
+
+// The Codex rollout of a launch in a local catalog project, found by its session id.
+std::optional<fs::path> launch_rollout_path(const app::App& app, const stores::RecentLaunch& launch,
+                                            const RecentPanelContext& context) {
+  if (launch.agent != "codex" || !context.codex_home || context.codex_rollouts == nullptr)
+    return std::nullopt;
+  if (local_project(app, launch.project_name) == nullptr) return std::nullopt;
+  return project_view::codex_rollout_path_for_id(*context.codex_rollouts, *context.codex_home,
+                                                 launch.session_id);
 }
 
 // A transcript whose folder is still there but which itself is gone was deleted in Claude Code.
@@ -82,18 +102,31 @@ std::optional<std::string> text_of(const Map& map, dock::PaneId pane) {
   return found->second;
 }
 
+// Task and token use from a Codex rollout; the token use is read even without a status.
+void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& registry, const fs::path& rollout) {
+  if (const auto activity = project_view::read_codex_session_status(registry, rollout))
+    fresh.task = activity->task;
+  if (const auto usage = project_view::read_codex_token_usage(rollout))
+    fresh.context = {usage->used_tokens, usage->context_window};
+}
+
 // A running session takes its name from the live pane; its other values come from its
-// transcript when it has one, else from what the status polls last said.
+// transcript when it has one, else from its Codex rollout, else from what the status polls last
+// said.
 FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> running,
-                         const std::optional<fs::path>& transcript) {
+                         const stores::RecentLaunch& launch, const RecentPanelContext& context) {
   FreshValues fresh;
   if (running) fresh.name = text_of(app.claude_session_names, *running);
-  if (transcript) {
+  if (const std::optional<fs::path> transcript = launch_transcript_path(app, launch, context.home)) {
     fresh.ai_title = project_view::claude_tail_ai_title(*transcript);
     if (const auto activity = project_view::read_claude_transcript(*transcript)) fresh.task = activity->task;
     const std::string model = project_view::claude_tail_model(*transcript).value_or("");
     if (const auto tokens = project_view::claude_tail_context_tokens(*transcript, model))
       fresh.context = {tokens->used, tokens->window};
+    return fresh;
+  }
+  if (const std::optional<fs::path> rollout = launch_rollout_path(app, launch, context)) {
+    read_rollout(fresh, *context.codex_rollouts, *rollout);
     return fresh;
   }
   if (!running) return fresh;
@@ -167,12 +200,20 @@ app::AgentKind remembered_agent(const app::LastAgentByProject& choice,
 
 }  // namespace
 
-RecentPanelContext current_recent_panel_context(bool isolated) {
+RecentPanelContext current_recent_panel_context(app::App& app, bool isolated) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
   std::optional<fs::path> home;
   if (const std::optional<std::string> folder = user_folder_environment().home) home = *folder;
-  return {.home = std::move(home), .isolated = isolated, .now_ms = std::max<std::int64_t>(now_ms, 0)};
+  const char* codex_variable = std::getenv("CODEX_HOME");
+  std::optional<fs::path> codex_home = project_view::codex_home_dir(
+      codex_variable ? std::optional<std::string>(codex_variable) : std::nullopt, home);
+  if (!app.codex_rollouts) app.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
+  return {.home = std::move(home),
+          .isolated = isolated,
+          .now_ms = std::max<std::int64_t>(now_ms, 0),
+          .codex_home = std::move(codex_home),
+          .codex_rollouts = app.codex_rollouts.get()};
 }
 
 std::vector<app::RecentLocationRow> recent_location_rows(app::App& app) {
@@ -238,8 +279,7 @@ void refresh_recent_sessions(app::App& app, const RecentPanelContext& context) {
     const auto pane = running.find(launch.session_id);
     const std::optional<dock::PaneId> running_pane =
         pane == running.end() ? std::nullopt : std::optional<dock::PaneId>(pane->second);
-    const FreshValues fresh =
-        fresh_values(app, running_pane, launch_transcript_path(app, launch, context.home));
+    const FreshValues fresh = fresh_values(app, running_pane, launch, context);
     changed = apply_fresh_values(launch, fresh) || changed;
     summaries.push_back(summary_of(launch));
   }

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/launcher_overlay.h"
+#include "project_view/codex/codex_rollout_index.h"
 #include "projects/project_groups.h"
 
 namespace velbrin::handlers {
@@ -20,10 +21,13 @@ struct RecentPanelContext {
   std::optional<std::filesystem::path> home;  // the user's home folder; none when unknown
   bool isolated = false;                      // the isolated GUI leaves the stores alone
   std::int64_t now_ms = 0;                    // Unix milliseconds
+  std::optional<std::filesystem::path> codex_home;
+  // Finds Codex rollouts by session id; none: stopped Codex sessions keep their stored values.
+  project_view::CodexRolloutRegistry* codex_rollouts = nullptr;
 };
 
-// The context of this process: its home folder and the clock.
-RecentPanelContext current_recent_panel_context(bool isolated);
+// The context of this process: its home and Codex folders, the App's rollout index and the clock.
+RecentPanelContext current_recent_panel_context(app::App& app, bool isolated);
 
 // One stored launch with its freshest values.
 struct SessionSummary {

@@ -112,6 +112,7 @@ struct RecentFixture {
   TempFolder folder;
   app::App app;
   fs::path transcripts;
+  project_view::CodexRolloutRegistry rollouts;
   RecentPanelContext context;
   RecentFixture() {
     app.recent_launch_store = folder.path() / "recent_sessions.json";
@@ -122,7 +123,11 @@ struct RecentFixture {
     app.project_catalog.projects = {{projects::catalog_target::Local{}, "w", "Work", project}};
     transcripts = folder.path() / ".claude" / "projects" / project_view::claude_project_dir_name(project);
     fs::create_directories(transcripts);
-    context = {.home = folder.path(), .isolated = false, .now_ms = 7'200'000};
+    context = {.home = folder.path(),
+               .isolated = false,
+               .now_ms = 7'200'000,
+               .codex_home = folder.path() / ".codex",
+               .codex_rollouts = &rollouts};
   }
   void transcript(const std::string& session, const std::string& text) {
     std::ofstream(transcripts / (session + ".jsonl"), std::ios::binary) << text;
@@ -239,6 +244,32 @@ TEST(RecentSessions, ARunningSessionTakesItsNameFromItsPane) {
   EXPECT_EQ(rows[1].context_limit, 50u);
   EXPECT_EQ(rows[2].name, std::nullopt);
   EXPECT_FALSE(rows[2].context_known);
+}
+
+TEST(RecentSessions, AStoppedCodexSessionReadsItsRollout) {
+  RecentFixture f;
+  const std::string id = "00000001-0000-7000-8000-000000000001";
+  const fs::path day = f.folder.path() / ".codex" / "sessions" / "2026" / "01" / "02";
+  fs::create_directories(day);
+  std::ofstream(day / ("rollout-2026-01-02T00-00-00-" + id + ".jsonl"))
+      << R"({"timestamp":"2026-01-02T00:00:00Z","type":"session_meta","payload":{"id":")" << id
+      << R"(","cwd":"/w"}})"
+      << "\n"
+      << R"({"type":"event_msg","payload":{"type":"user_message","message":"tidy the logs"}})"
+      << "\n"
+      << R"({"type":"event_msg","payload":{"type":"token_count","info":{"last_token_usage":{"total_tokens":9},"model_context_window":100}}})"
+      << "\n";
+  stores::save_recent_launches(f.app.recent_launch_store,
+                               {launch("Work", "codex", id), launch("Far", "codex", id)});
+  refresh_recent_sessions(f.app, f.context);
+  const std::vector<app::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].task, "tidy the logs");
+  EXPECT_TRUE(rows[0].context_known);
+  EXPECT_EQ(rows[0].context_used, 9u);
+  EXPECT_EQ(rows[0].context_limit, 100u);
+  EXPECT_EQ(rows[1].task, std::nullopt) << "a project on another machine has no local rollout";
+  EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store)[0].task, "tidy the logs");
 }
 
 TEST(RecentSessions, NothingFreshLeavesTheFileUntouched) {
