@@ -56,6 +56,10 @@ namespace velbrin::session_host {
 class SessionHost;
 }  // namespace velbrin::session_host
 
+namespace velbrin::project_view {
+class CodexRolloutRegistry;
+}  // namespace velbrin::project_view
+
 namespace velbrin::orchestrator_web {
 class WebHostHandle;
 }  // namespace velbrin::orchestrator_web
@@ -477,6 +481,8 @@ struct App {
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   LauncherOverlay launcher;  // always present; closed while nothing is shown
+  // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.
+  std::shared_ptr<project_view::CodexRolloutRegistry> codex_rollouts;
   std::optional<ShareDialog> share_dialog;
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;

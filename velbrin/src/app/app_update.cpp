@@ -28,6 +28,7 @@
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
+#include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
 #include "handlers/location_picker_finish.h"
 #include "handlers/open_confirmation.h"
@@ -401,7 +402,31 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::show_share_sheet_result(app, result);
         return Task{};
       },
-      [&](OpenJoinDialog&) { return handlers::open_join_dialog(app, context.isolated); },
+      [&](ToggleLauncherOverlay& toggle) {
+        return handlers::toggle_launcher_overlay(
+            app, toggle.new_session, handlers::current_recent_panel_context(app, context.isolated));
+      },
+      [&](CloseLauncherOverlay&) {
+        handlers::close_launcher_overlay(app);
+        return Task{};
+      },
+      [&](ToggleLauncherProjectRow& toggle) {
+        handlers::toggle_launcher_row(app.launcher.expanded_project, toggle.key);
+        return Task{};
+      },
+      [&](ToggleLauncherLocationRow& toggle) {
+        handlers::toggle_launcher_row(app.launcher.expanded_location, toggle.key);
+        return Task{};
+      },
+      [&](ForgetRecentLocation& forget) {
+        handlers::forget_launcher_location(app, forget.path, forget.location,
+                                           handlers::current_recent_panel_context(app, context.isolated));
+        return Task{};
+      },
+      [&](OpenJoinDialog&) {
+        handlers::close_launcher_overlay(app);
+        return handlers::open_join_dialog(app, context.isolated);
+      },
       [&](JoinSavedInvite& join) { return handlers::join_recent_share(app, join.room_id, context.isolated); },
       [&](ForgetSavedInvite& forget) {
         handlers::forget_recent_share(app, forget.room_id);
@@ -459,6 +484,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](OpenAgentBridgeDialog&) {
+        handlers::close_launcher_overlay(app);
         handlers::open_agent_bridge_dialog(app);
         return Task{};
       },

@@ -10,8 +10,9 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
       return app.shortcut_help_visible;
     case FocusTargetKind::WindowDialog:
       return app.window_states.contains(WindowId{owner});
-    case FocusTargetKind::CommandPalette:
     case FocusTargetKind::LauncherOverlay:
+      return app.launcher.shown() && app.window_states.contains(WindowId{owner});
+    case FocusTargetKind::CommandPalette:
     case FocusTargetKind::PaneInput:
       break;
   }

@@ -11,7 +11,7 @@
 namespace velbrin::app {
 
 // Whether the owner of a focus target still exists. Owners that App does not hold yet (the
-// command palette, the launcher overlay, pane input states) never count as alive.
+// command palette, pane input states) never count as alive.
 bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner);
 
 // Removes the claim; when it covered sessions, their input epochs advance (input stamped with

@@ -2,6 +2,7 @@
 
 #include "view/agent_bridge_dialog_view.h"
 #include "view/join_dialog_view.h"
+#include "view/launcher_menu_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/share_dialog_view.h"
 
@@ -21,6 +22,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.agent_bridge_visible && app.agent_bridge_dialog &&
           app.agent_bridge_dialog->window == window,
       DialogLayer::AgentBridge);
+  add(!closing && app.launcher.rows && app.launcher.visible, DialogLayer::LauncherMenu);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
@@ -30,13 +32,15 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   return layers;
 }
 
-AppElement dialog_layer_view(const app::App& app, app::WindowId, DialogLayer layer) {
+AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer) {
   if (layer == DialogLayer::OpenFileConfirmation && app.pending_open_file)
     return open_confirmation_view(*app.pending_open_file, app.theme);
   if (layer == DialogLayer::ShareDialog && app.share_dialog)
     return live_share_share_dialog(*app.share_dialog, app.theme);
   if (layer == DialogLayer::AgentBridge && app.agent_bridge_dialog)
     return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
+  if (layer == DialogLayer::LauncherMenu)
+    if (std::optional<AppElement> menu = launcher_menu_layer(app, window)) return std::move(*menu);
   return ui::space(Length::fill(), Length::fill());
 }
 

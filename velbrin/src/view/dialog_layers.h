@@ -18,6 +18,7 @@ enum class DialogLayer : std::uint8_t {
   ShareDialog,           // its window only
   JoinDialog,            // its window only
   AgentBridge,           // its window only, while shown
+  LauncherMenu,          // every window
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only
   LocationPicker,        // every window

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shared_widgets/view_widgets.h"
+#include "view/agent_dock_header.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
@@ -101,8 +102,10 @@ float side_panel_width(const app::WindowState& window) {
 
 AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const app::WindowState& window) {
   // The panel bodies are built by their own views; the frame holds the header alone until then.
-  AppElement panel =
-      ui::column(header(app, id, window)).width(side_panel_width(window)).height(Length::fill());
+  std::vector<AppElement> parts;
+  parts.push_back(header(app, id, window));
+  if (window.side_panel_view == app::SidePanelView::AgentDock) parts.push_back(agent_dock_header(app));
+  AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
   panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(app));
   return ui::row(std::move(panel), resize_handle(app, window)).height(Length::fill());
 }

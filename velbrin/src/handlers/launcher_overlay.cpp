@@ -1,0 +1,61 @@
+#include "handlers/launcher_overlay.h"
+
+#include <vector>
+
+#include "app/input_claims.h"
+#include "stores/recent_locations.h"
+
+namespace velbrin::handlers {
+namespace {
+
+app::LauncherKind kind_of(bool new_session) {
+  return new_session ? app::LauncherKind::New : app::LauncherKind::Recent;
+}
+
+}  // namespace
+
+app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentPanelContext& context) {
+  app.launcher.expanded_project.reset();
+  const app::LauncherKind kind = kind_of(new_session);
+  if (app.launcher.visible == kind) {
+    release_launcher_focus(app, kind);
+    return app::Task{};
+  }
+  // No native terminal surface covers the window here, so the launcher opens at once.
+  if (app::target_window_id(app)) open_launcher_overlay(app, kind, context);
+  return app::Task{};
+}
+
+void close_launcher_overlay(app::App& app) {
+  if (!app.launcher.rows || !app.launcher.visible) return;
+  release_launcher_focus(app, *app.launcher.visible);
+}
+
+void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
+  app.launcher.visible = kind;
+  refresh_recent_panel(app, kind, context);
+}
+
+void release_launcher_focus(app::App& app, app::LauncherKind kind) {
+  std::vector<std::uint64_t> claims;
+  for (const auto& [id, claim] : app.input_claims)
+    if (claim.target.kind == app::FocusTargetKind::LauncherOverlay) claims.push_back(id);
+  for (const std::uint64_t id : claims) app::end_input_claim(app, id);
+  if (app.launcher.visible == kind) app.launcher.close();
+}
+
+void toggle_launcher_row(std::optional<std::string>& expanded, const std::string& key) {
+  if (expanded == key) {
+    expanded.reset();
+  } else {
+    expanded = key;
+  }
+}
+
+void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
+                              const RecentPanelContext& context) {
+  stores::forget_recent_location(app.recent_location_store, location, path);
+  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+}
+
+}  // namespace velbrin::handlers

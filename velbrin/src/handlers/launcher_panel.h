@@ -1,0 +1,61 @@
+#pragma once
+
+// The launcher's rows: the recent sessions (refreshed from the live panes and the agents' own
+// session files, and saved back when they changed), the recent locations and the catalog
+// projects. Everything runs on the GUI thread; the session-file reads are bounded.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/launcher_overlay.h"
+#include "project_view/codex/codex_rollout_index.h"
+#include "projects/project_groups.h"
+
+namespace velbrin::handlers {
+
+// What a refresh needs from outside the App.
+struct RecentPanelContext {
+  std::optional<std::filesystem::path> home;  // the user's home folder; none when unknown
+  bool isolated = false;                      // the isolated GUI leaves the stores alone
+  std::int64_t now_ms = 0;                    // Unix milliseconds
+  std::optional<std::filesystem::path> codex_home;
+  // Finds Codex rollouts by session id; none: stopped Codex sessions keep their stored values.
+  project_view::CodexRolloutRegistry* codex_rollouts = nullptr;
+};
+
+// The context of this process: its home and Codex folders, the App's rollout index and the clock.
+RecentPanelContext current_recent_panel_context(app::App& app, bool isolated);
+
+// One stored launch with its freshest values.
+struct SessionSummary {
+  bool context_known = false;
+  std::uint64_t context_used = 0;
+  std::uint64_t context_limit = 0;
+  std::string project_name;
+  std::string session_id;
+  std::optional<std::string> project_id;
+  std::optional<std::string> task;
+  std::optional<std::string> name;
+  std::optional<std::string> ai_title;
+  std::int64_t ts_ms = 0;
+  app::AgentKind agent = app::AgentKind::ClaudeCode;
+};
+
+// Reloads recent_locations.json into the App and returns its rows (without labels yet).
+std::vector<app::RecentLocationRow> recent_location_rows(app::App& app);
+
+app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions,
+                                     const std::vector<app::RecentLocationRow>& locations,
+                                     const std::vector<projects::CatalogProjectEntry>& catalog,
+                                     const app::LastAgentByProject& agent_choice, std::int64_t now_ms);
+
+// Refreshes the stored launches and rebuilds the rows of the recent-sessions launcher.
+void refresh_recent_sessions(app::App& app, const RecentPanelContext& context);
+
+// Rebuilds the rows for the launcher of that kind.
+void refresh_recent_panel(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,68 @@
+// The launcher menu in a real window host on Qt's offscreen platform: presses outside the panel
+// close it, presses on its rows reach the rows, and an inert row keeps it open.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "../support/message_printer.h"
+#include "app_qt/host_tree.h"
+#include "app_qt/window_host.h"
+#include "offscreen_application.h"
+#include "theme/builtin_themes.h"
+#include "view/launcher_menu_view.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using Messages = std::vector<app::AppMessage>;
+
+class LauncherMenu : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
+
+  LauncherMenu() {
+    host.resize(800, 600);
+    host.show();
+    host.activateWindow();
+    (void)QTest::qWaitForWindowActive(&host);
+    app::LauncherPanel rows;
+    rows.locations.push_back(
+        {.label = "gone", .path = "/gone", .target = projects::target::Local{}, .missing = true});
+    rows.projects.push_back({.id = "p1", .name = "Alpha", .agent_choices = app::kLauncherAgentChoices});
+    const view::LauncherEntries entries{app::OpenLocalLocationPicker{}, app::OpenLocationPicker{1},
+                                        app::OpenLocationPicker{2}, app::OpenJoinDialog{},
+                                        app::OpenAgentBridgeDialog{}};
+    host.show_tree(std::make_unique<TypedHostTree<app::AppMessage>>(
+        view::launcher_menu_view({.rows = rows, .visible = app::LauncherKind::New}, app::LauncherKind::New,
+                                 286, app::CloseLauncherOverlay{}, entries, theme::default_theme_colors()),
+        [this](app::AppMessage message) { messages.push_back(std::move(message)); }));
+  }
+
+  QPoint text_centre(std::string_view text) const {
+    const element::FlatTree& flat = host.tree()->flat();
+    for (std::uint32_t i = 0; i < flat.size(); ++i) {
+      const auto* props = std::get_if<element::TextProps>(&flat.node(i).props);
+      if (props == nullptr || props->content != text) continue;
+      const element::Rect r = host.current_layout()[i].bounds;
+      return QPoint(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+    }
+    ADD_FAILURE() << "no text " << text;
+    return {};
+  }
+
+  WindowHost host;
+  Messages messages;
+};
+
+TEST_F(LauncherMenu, PressesReachRowsAndTheBackdropButNeverThroughThePanel) {
+  QTest::mouseClick(&host, Qt::LeftButton, {}, text_centre("Alpha"));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, text_centre("gone"));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, text_centre("Agent Bridge\u2026"));
+  QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(700, 500));
+  EXPECT_EQ(messages, (Messages{app::LaunchAgentInProject{"p1", app::AgentKind::ClaudeCode},
+                                app::OpenAgentBridgeDialog{}, app::CloseLauncherOverlay{}}));
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app_update.h"
+#include "app/input_claims.h"
+#include "stores/recent_locations.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::app {
+namespace {
+
+using testing_support::TempFolder;
+
+// One window (the main one) and the stores in a fresh folder.
+struct LauncherFixture {
+  TempFolder folder;
+  App app;
+  LauncherFixture() {
+    app.main_window = WindowId{1};
+    app.window_states[{1}] = WindowState{};
+    app.recent_location_store = folder.path() / "recent_locations.json";
+    app.recent_launch_store = folder.path() / "recent_sessions.json";
+  }
+  void run(AppMessage message) { app_update(app, std::move(message), {}); }
+  // Dialogs that reach out to the network or the user's stores stay home in the isolated GUI.
+  void app_update_isolated(AppMessage message) { app_update(app, std::move(message), {.isolated = true}); }
+};
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct ToggleCase {
+  const char* name;
+  std::optional<LauncherKind> shown;
+  bool request_new;
+  bool window;
+  std::optional<LauncherKind> after;
+};
+
+TEST(LauncherToggle, OpensClosesOrSwitchesTheShownKind) {
+  const ToggleCase cases[] = {
+      {"closed, new asked", std::nullopt, true, true, LauncherKind::New},
+      {"closed, recent asked", std::nullopt, false, true, LauncherKind::Recent},
+      {"new shown, new asked", LauncherKind::New, true, true, std::nullopt},
+      {"recent shown, recent asked", LauncherKind::Recent, false, true, std::nullopt},
+      {"recent shown, new asked", LauncherKind::Recent, true, true, LauncherKind::New},
+      {"closed without any window", std::nullopt, true, false, std::nullopt},
+  };
+  for (const ToggleCase& c : cases) {
+    LauncherFixture f;
+    if (!c.window) {
+      f.app.window_states.clear();
+      f.app.main_window.reset();
+    }
+    if (c.shown) {
+      f.app.launcher.visible = c.shown;
+      f.app.launcher.rows = LauncherPanel{};
+    }
+    f.app.launcher.expanded_project = "p1";
+    f.app.launcher.expanded_location = "/src";
+    f.run(ToggleLauncherOverlay{c.request_new});
+    EXPECT_EQ(f.app.launcher.visible, c.after) << c.name;
+    EXPECT_EQ(f.app.launcher.rows.has_value(), c.after.has_value()) << c.name;
+    EXPECT_EQ(f.app.launcher.expanded_project, std::nullopt) << c.name << ": every toggle folds the projects";
+    EXPECT_EQ(f.app.launcher.expanded_location.has_value(), c.shown == c.after || c.after.has_value())
+        << c.name << ": only closing folds the locations";
+  }
+}
+
+TEST(LauncherToggle, ClosingTheShownKindEndsTheLauncherClaimsOnly) {
+  LauncherFixture f;
+  f.run(ToggleLauncherOverlay{true});
+  f.app.input_claims[1] =
+      InputClaim{{FocusTargetKind::LauncherOverlay, 1, 1, 0}, std::nullopt, {"held"}, false};
+  f.app.input_claims[2] = InputClaim{{FocusTargetKind::WindowDialog, 0, 1, 5}, std::nullopt, {"held"}, false};
+  f.run(ToggleLauncherOverlay{true});
+  EXPECT_FALSE(f.app.launcher.shown());
+  EXPECT_FALSE(f.app.input_claims.contains(1));
+  EXPECT_TRUE(f.app.input_claims.contains(2));
+}
+
+TEST(LauncherClose, ClosesOnlyAShownLauncherWithItsRows) {
+  LauncherFixture f;
+  f.app.launcher.visible = LauncherKind::New;
+  f.run(CloseLauncherOverlay{});
+  EXPECT_EQ(f.app.launcher.visible, LauncherKind::New) << "rows not built yet: nothing happens";
+
+  f.app.launcher.rows = LauncherPanel{};
+  f.app.launcher.expanded_location = "/src";
+  f.run(CloseLauncherOverlay{});
+  EXPECT_EQ(f.app.launcher, LauncherOverlay{});
+
+  f.run(CloseLauncherOverlay{});
+  EXPECT_EQ(f.app.launcher, LauncherOverlay{}) << "closing a closed launcher changes nothing";
+}
+
+TEST(LauncherClose, TheDialogEntriesCloseTheLauncherBeforeOpening) {
+  for (AppMessage entry : {AppMessage(OpenAgentBridgeDialog{}), AppMessage(OpenJoinDialog{})}) {
+    LauncherFixture f;
+    f.run(ToggleLauncherOverlay{true});
+    ASSERT_TRUE(f.app.launcher.shown());
+    f.app_update_isolated(std::move(entry));
+    EXPECT_FALSE(f.app.launcher.shown());
+  }
+  LauncherFixture f;
+  f.run(ToggleLauncherOverlay{true});
+  f.app_update_isolated(OpenJoinDialog{});
+  EXPECT_TRUE(f.app.join_dialog) << "the dialog still opens";
+}
+
+TEST(LauncherClaims, TheLauncherTargetLivesWhileShownInAnOpenWindow) {
+  LauncherFixture f;
+  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::LauncherOverlay, 1));
+  f.run(ToggleLauncherOverlay{false});
+  EXPECT_TRUE(focus_target_alive(f.app, FocusTargetKind::LauncherOverlay, 1));
+  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::LauncherOverlay, 2)) << "no such window";
+}
+
+TEST(LauncherRows, TogglingAKeyUnfoldsReplacesOrFolds) {
+  struct Case {
+    std::optional<std::string> before;
+    std::string key;
+    std::optional<std::string> after;
+  };
+  const Case cases[] = {
+      {std::nullopt, "a", "a"},
+      {"a", "a", std::nullopt},
+      {"a", "b", "b"},
+      {"a", "A", "A"},
+  };
+  for (const Case& c : cases) {
+    LauncherFixture f;
+    f.app.launcher.expanded_project = c.before;
+    f.app.launcher.expanded_location = c.before;
+    f.run(ToggleLauncherProjectRow{c.key});
+    f.run(ToggleLauncherLocationRow{c.key});
+    EXPECT_EQ(f.app.launcher.expanded_project, c.after) << c.key;
+    EXPECT_EQ(f.app.launcher.expanded_location, c.after) << c.key;
+    EXPECT_FALSE(f.app.launcher.shown()) << "folding does not open the launcher";
+  }
+}
+
+stores::RecentLocation stored(std::string path, projects::ProjectTarget target) {
+  return {std::move(target), std::move(path), "claude", 1};
+}
+
+TEST(LauncherForget, RemovesEveryMatchingLocationAndRebuildsTheShownRows) {
+  LauncherFixture f;
+  const projects::ProjectTarget wsl = projects::target::Wsl{"Debian"};
+  stores::save_recent_locations(
+      f.app.recent_location_store,
+      {stored("/w", wsl), stored("/w", projects::target::Local{}), stored("/w", wsl)});
+  f.run(ToggleLauncherOverlay{true});
+  ASSERT_EQ(f.app.launcher.rows->locations.size(), 3u);
+
+  f.run(ForgetRecentLocation{"/w", wsl});
+  const std::vector<stores::RecentLocation> left = stores::load_recent_locations(f.app.recent_location_store);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].target, projects::ProjectTarget{projects::target::Local{}});
+  ASSERT_EQ(f.app.launcher.rows->locations.size(), 1u);
+  EXPECT_EQ(f.app.launcher.visible, LauncherKind::New) << "the launcher stays open";
+}
+
+TEST(LauncherForget, AnUnknownLocationLeavesTheFileAloneButRefreshes) {
+  LauncherFixture f;
+  stores::save_recent_locations(f.app.recent_location_store, {stored("/a", projects::target::Local{})});
+  const std::string before = file_text(*f.app.recent_location_store);
+  f.run(ToggleLauncherOverlay{true});
+  // The file changes behind the launcher's back; the refresh picks it up.
+  stores::save_recent_locations(f.app.recent_location_store, {stored("/a", projects::target::Local{}),
+                                                              stored("/b", projects::target::Local{})});
+  const std::string changed = file_text(*f.app.recent_location_store);
+  ASSERT_NE(before, changed);
+
+  f.run(ForgetRecentLocation{"/zzz", projects::target::Local{}});
+  EXPECT_EQ(file_text(*f.app.recent_location_store), changed);
+  EXPECT_EQ(f.app.launcher.rows->locations.size(), 2u);
+}
+
+}  // namespace
+}  // namespace velbrin::app
