@@ -62,7 +62,7 @@ app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget&
 }
 
 app::Task handle_resume_recent_launch(app::App& app, std::uint64_t index) {
-  close_launcher_overlay(app);
+  close_launcher_for_launch(app);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
   if (index >= launches.size()) return {};
   const stores::RecentLaunch& launch = launches[index];
@@ -79,7 +79,7 @@ app::Task handle_resume_recent_launch(app::App& app, std::uint64_t index) {
 }
 
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
-  close_launcher_overlay(app);
+  close_launcher_for_launch(app);
   const std::optional<LaunchProject> project =
       catalog_project(app, [&](const auto& entry) { return entry.id == launch.project_id; });
   const std::optional<dock::PaneId> pane =
@@ -92,7 +92,7 @@ app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentIn
 }
 
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
-  close_launcher_overlay(app);
+  close_launcher_for_launch(app);
   const LaunchProject project{std::string(project_view::path_last_component(launch.path)), launch.path,
                               launch.location};
   const pane_table::LaunchTarget target = actions::launch_target_for_project(project);

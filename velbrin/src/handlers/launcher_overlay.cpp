@@ -31,6 +31,11 @@ void close_launcher_overlay(app::App& app) {
   release_launcher_focus(app, *app.launcher.visible);
 }
 
+void close_launcher_for_launch(app::App& app) {
+  if (app.launcher.visible) release_launcher_focus(app, *app.launcher.visible);
+  app.launcher.close();
+}
+
 void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
   app.launcher.visible = kind;
   refresh_recent_panel(app, kind, context);

@@ -20,6 +20,9 @@ app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentP
 // Closes a launcher that is shown with its rows built; anything else is left alone.
 void close_launcher_overlay(app::App& app);
 
+// A launch from the launcher closes it whatever it shows, ending its input claims.
+void close_launcher_for_launch(app::App& app);
+
 // The open step: the kind becomes shown and its rows are built.
 void open_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
 
