@@ -40,6 +40,7 @@
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
 #include "relay/secure_memory.h"
+#include "remote_hosts/dock_stats_params.h"
 #include "secrets/secret_store.h"
 #include "shortcuts/shortcuts.h"
 #include "stores/mru_store.h"
@@ -497,6 +498,8 @@ struct App {
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
   std::unordered_map<std::string, PaneId> run_sessions;
+  // Codex sessions of Manager runs, until the status poll binds them to their rollout.
+  std::unordered_map<PaneId, remote_hosts::CodexLaunchRecord> codex_watch_table;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

@@ -20,6 +20,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
   app.expanded_session_rows.erase(pane);
+  app.codex_watch_table.erase(pane);
   // The slot is reused by later sessions, which must not pass for the run's.
   std::erase_if(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
   if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
