@@ -149,8 +149,7 @@ expected<AdmittedStart, Failure> admit_start(const InteractiveLaunch& launch, Ma
 
   auto context = std::make_shared<InteractiveLaunchContext>(InteractiveLaunchContext{
       run, NativeRunContext{request.manager_id, request.run, record_path, run.task_id, launch.registry_root},
-      std::move(*inbox), request.expected_configuration_revision,
-      std::make_shared<const LocalDirectoryClaim>(std::move(*claim))});
+      std::move(*inbox), std::make_shared<const LocalDirectoryClaim>(std::move(*claim))});
   return AdmittedStart{std::move(context), utf8_lossy(working_folder.native())};
 }
 

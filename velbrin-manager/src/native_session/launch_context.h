@@ -24,7 +24,6 @@ struct InteractiveLaunchContext {
   Run run;                  // as read inside the launch's registry transaction
   NativeRunContext target;  // the run whose events and receipts the observations become
   ReceiptInbox inbox;       // the run's registered receipt folder
-  std::uint64_t expected_configuration_revision = 0;
   std::shared_ptr<const LocalDirectoryClaim> project;  // the claimed project folder
 };
 
