@@ -12,15 +12,20 @@
 #include <thread>
 
 #include "base/utf8.h"
+#include "ledger/ledger_text.h"
+#include "manager_json/json_codec.h"
 #include "manager_storage/storage_paths.h"
 #include "native_session/hook_payload.h"
 #include "os/file_write.h"
 #include "session_host/host_token.h"
 #include "session_host/loopback_socket.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::manager {
 
 namespace {
+
+using manager_json::json_string_literal;
 
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kRequestTime = std::chrono::seconds(2);
@@ -28,11 +33,6 @@ constexpr auto kReadSlice = std::chrono::milliseconds(100);
 constexpr auto kReplyTime = std::chrono::milliseconds(100);
 constexpr std::string_view kRequestLine = "POST /hook HTTP/1.1";
 constexpr std::string_view kObservationFailed = "interactive task observation failed: ";
-
-std::string json_text(std::string_view text) {
-  auto encoded = manager_json::to_json_string(std::string(text));
-  return encoded ? *encoded : std::string("\"\"");
-}
 
 std::string errno_text() { return session_host::system_error_text(errno); }
 
@@ -62,19 +62,6 @@ expected<void, std::string> read_exact_before_deadline(int fd, char* buffer, std
     filled += static_cast<std::size_t>(got);
   }
   return {};
-}
-
-std::string_view trim(std::string_view text) {
-  const auto begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
 }
 
 // An optional "+" and decimal digits only, without overflow.
@@ -107,8 +94,8 @@ expected<std::uint64_t, std::string> checked_headers(std::string_view block, std
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return fail(std::string("invalid header"));
     if (colon == 0) continue;
-    const std::string name = lowercase(line.substr(0, colon));
-    const std::string_view value = trim(line.substr(colon + 1));
+    const std::string name = textutil::ascii_lower(line.substr(0, colon));
+    const std::string_view value = trim_white_space(line.substr(colon + 1));
     if (name == "origin" || name == "transfer-encoding") return fail(std::string(rejected));
     if (name == "authorization") {
       if (authorized || !session_host::tokens_equal(value, authorization)) return fail(std::string(rejected));
@@ -208,9 +195,10 @@ expected<std::uint16_t, std::string> local_port(int fd) {
 }  // namespace
 
 std::string hook_settings_document(std::string_view authorization, std::uint16_t port) {
-  const std::string handler = R"({"hooks":[{"headers":{"Authorization":)" + json_text(authorization) +
-                              R"(},"timeout":5,"type":"http","url":)" +
-                              json_text("http://127.0.0.1:" + std::to_string(port) + "/hook") + "}]}";
+  const std::string handler = R"({"hooks":[{"headers":{"Authorization":)" +
+                              json_string_literal(authorization) + R"(},"timeout":5,"type":"http","url":)" +
+                              json_string_literal("http://127.0.0.1:" + std::to_string(port) + "/hook") +
+                              "}]}";
   return R"({"hooks":{"PreToolUse":[)" + handler + R"(],"Stop":[)" + handler + R"(],"StopFailure":[)" +
          handler + R"(],"UserPromptSubmit":[)" + handler + "]}}";
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ledger/ledger_text.h"
 #include "manager_storage/storage_paths.h"
 #include "project_view/codex/codex_status.h"
 
@@ -52,8 +53,6 @@ std::optional<std::string> turn_of(const Json& payload) {
   if (turn && turn->empty()) return std::nullopt;
   return turn;
 }
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 bool same_folder(const std::optional<std::string>& cwd, const std::filesystem::path& folder) {
   if (!cwd) return false;
@@ -261,7 +260,7 @@ expected<void, std::string> RolloutRecords::handle_line(std::string_view line,
     const bool current = turn_id ? turn_id == turn_ : !turn_;
     if (!current) return {};
     const std::optional<std::string> message = text_member(payload, "last_agent_message");
-    if (message && !blank(*message)) {
+    if (message && !is_blank(*message)) {
       closed_ = true;
       found.emplace_back(observation::TurnResult{excerpt_output(*message, 24'576), false});
     } else {

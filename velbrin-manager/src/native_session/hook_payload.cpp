@@ -1,5 +1,7 @@
 #include "native_session/hook_payload.h"
 
+#include "ledger/ledger_text.h"
+
 namespace velbrin::manager_json {
 
 using manager::HookPayload;
@@ -31,8 +33,6 @@ constexpr std::string_view kPromptChanged = "启动任务提示已被修改，�
 constexpr std::string_view kNewInput = "用户已开始新的输入，原任务结果需人工核实";
 constexpr std::string_view kNoResultText = "Claude 本轮结束但未返回结果文字";
 constexpr std::string_view kTurnFailedDefault = "本轮执行失败";
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 std::vector<InteractiveObservation> failed(HookTurn& turn, std::string reason) {
   turn.finished = true;
@@ -72,7 +72,7 @@ std::vector<InteractiveObservation> hook_observations(HookTurn& turn, const Hook
     turn.started_reported = true;
     turn.finished = true;
     const std::optional<std::string>& message = payload.last_assistant_message;
-    if (message && !blank(*message))
+    if (message && !is_blank(*message))
       found.emplace_back(observation::TurnResult{excerpt_output(*message, kHookReportLimit), false});
     else
       found.emplace_back(observation::TurnFailed{std::string(kNoResultText)});

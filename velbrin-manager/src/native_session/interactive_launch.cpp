@@ -22,6 +22,8 @@ namespace velbrin::manager {
 
 namespace {
 
+using manager_json::json_string_literal;
+
 constexpr std::string_view kLaunchRationale =
     "host starts one owned native session; no later TUI input or stop claim";
 // The run's saved input forms of an interactive start: Claude Code's and Codex's.
@@ -32,11 +34,6 @@ constexpr auto kNoGrace = std::chrono::milliseconds(0);
 using Failure = std::string;
 
 unexpected<Failure> failure(std::string_view text) { return fail(std::string(text)); }
-
-std::string json_string(std::string_view text) {
-  auto encoded = manager_json::to_json_string(std::string(text));
-  return encoded ? *encoded : std::string("\"\"");
-}
 
 project_view::AgentKind program_kind(ManagerAgentKind agent) {
   return agent == ManagerAgentKind::Codex ? project_view::AgentKind::Codex
@@ -197,7 +194,7 @@ expected<LaunchedTask, Failure> run_launch(const InteractiveLaunch& launch) {
     return fail(std::move(task.error()));
   const std::string task_path = strip_verbatim_prefix((inbox.directory / kTaskFile).native()).native();
   if (!is_valid_utf8(task_path)) return failure(launch_text::kTaskPathNotUtf8);
-  const std::string prompt = interactive_task_prompt(json_string(task_path), request.run.run_id);
+  const std::string prompt = interactive_task_prompt(json_string_literal(task_path), request.run.run_id);
   command->cwd = admitted->working_folder;
   auto observer = prepare_interactive_observer(*context, *command, prompt);
   if (!observer) return fail(std::move(observer.error()));
@@ -252,9 +249,10 @@ std::string interactive_task_prompt(std::string_view task_path_json, std::string
 }
 
 std::string native_command_document(std::string_view directory, std::string_view program, const RunRef& run) {
-  return R"({"directory":)" + json_string(directory) + R"(,"program":)" + json_string(program) +
-         R"(,"run":{"launch_id":)" + json_string(run.launch_id) + R"(,"run_id":)" + json_string(run.run_id) +
-         R"(,"task_revision":)" + std::to_string(run.task_revision) + R"(},"transport":"interactive"})";
+  return R"({"directory":)" + json_string_literal(directory) + R"(,"program":)" +
+         json_string_literal(program) + R"(,"run":{"launch_id":)" + json_string_literal(run.launch_id) +
+         R"(,"run_id":)" + json_string_literal(run.run_id) + R"(,"task_revision":)" +
+         std::to_string(run.task_revision) + R"(},"transport":"interactive"})";
 }
 
 expected<LaunchedTask, std::string> launch_interactive_task(const InteractiveLaunch& launch) {
