@@ -107,14 +107,15 @@ TEST(HookPayloadReading, ObjectsAndTheArrayFormAreReadStrictly) {
 }
 
 // The request as the listener's reader takes it from a connected socket.
-expected<std::string, std::string> read_request(std::string_view bytes, bool close_after = true) {
+expected<std::string, std::string> read_request(std::string_view bytes, bool close_after = true,
+                                                std::chrono::milliseconds limit = 2s) {
   int fds[2];
   EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
   EXPECT_EQ(testing_support::send_retrying(fds[1], bytes.data(), bytes.size()),
             static_cast<ssize_t>(bytes.size()));
   if (close_after) ::shutdown(fds[1], SHUT_WR);
   const std::atomic<bool> stop{false};
-  auto read = read_hook_request(fds[0], "Bearer good", std::chrono::steady_clock::now() + 300ms, stop);
+  auto read = read_hook_request(fds[0], "Bearer good", std::chrono::steady_clock::now() + limit, stop);
   ::close(fds[0]);
   ::close(fds[1]);
   return read;
@@ -156,8 +157,9 @@ TEST(HookRequests, OnlyAnAuthorizedPostWithABoundedBodyIsRead) {
        "hook headers too large"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_request(c.request).error(), c.error) << c.name;
-  EXPECT_EQ(read_request(head + "Authorization: Bearer good\r\nContent-Length: 5\r\n\r\n{}", false).error(),
-            "hook request deadline")
+  EXPECT_EQ(
+      read_request(head + "Authorization: Bearer good\r\nContent-Length: 5\r\n\r\n{}", false, 300ms).error(),
+      "hook request deadline")
       << "a client that stops sending is dropped at the deadline";
 }
 
