@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,8 +91,7 @@ bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0);
 }
 
-void expect_same_history(const std::deque<ScrollbackRow>& a, const std::deque<ScrollbackRow>& b,
-                         const char* name) {
+void expect_same_history(const HistoryRows& a, const HistoryRows& b, const char* name) {
   ASSERT_EQ(a.size(), b.size()) << name;
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_TRUE(same_bytes(expand_row(a[i]), expand_row(b[i]))) << name << " row " << i;
@@ -167,6 +167,51 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                            return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) +
                                   (info.param.resizes ? "_resized" : "");
                          });
+
+// The newest `limit` rows of `all` (and their wrap flags).
+void expect_newest_rows(const HistoryRows& kept, const std::deque<bool>& kept_flags, const HistoryRows& all,
+                        const std::deque<bool>& all_flags, std::size_t limit, const char* name) {
+  const std::size_t first = all.size() > limit ? all.size() - limit : 0;
+  ASSERT_EQ(kept.size(), all.size() - first) << name;
+  ASSERT_EQ(kept_flags.size(), kept.size()) << name;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_TRUE(same_bytes(expand_row(kept[i]), expand_row(all[first + i]))) << name << " row " << i;
+    EXPECT_EQ(kept_flags[i], all_flags[first + i]) << name << " row " << i;
+  }
+}
+
+// A history at its limit turns over in place (the oldest row object written with the newest row):
+// what it holds must be exactly the newest rows of a history that never dropped one.
+TEST(HistoryLimit, AFullHistoryHoldsTheNewestRowsOfAnUnlimitedOne) {
+  std::mt19937 random(17);
+  for (const std::uint64_t limit : {1u, 7u, 64u}) {
+    SCOPED_TRACE(::testing::Message() << "limit " << limit);
+    FastSide kept(40, 6);
+    FastSide all(40, 6);
+    set_scrollback_limit(kept.shared->screen, limit);
+    set_scrollback_limit(all.shared->screen, 1u << 30);
+    for (int segment = 0; segment < 40; ++segment) {
+      // Resets are frequent in generated output: numbered lines under a full-height region fill the history
+      // between them.
+      std::string output = testing_support::generated_vt_output(random, 120);
+      output += "\x1b[r";
+      for (int line = 0; line < 100; ++line)
+        output += "\x1b[3" + std::to_string(line % 8) + "m" + std::to_string(segment * 1000 + line) +
+                  "\x1b[m tail\r\n";
+      kept.feed(output);
+      all.feed(output);
+      const TerminalScreen& a = kept.shared->screen;
+      const TerminalScreen& b = all.shared->screen;
+      expect_newest_rows(a.primary_scrollback, a.primary_scrollback_wrapped, b.primary_scrollback,
+                         b.primary_scrollback_wrapped, limit, "primary");
+      expect_newest_rows(a.alternate_scrollback, a.alternate_scrollback_wrapped, b.alternate_scrollback,
+                         b.alternate_scrollback_wrapped, limit, "alternate");
+      EXPECT_EQ(a.scrollback_pushed_total, b.scrollback_pushed_total);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(kept.shared->screen.scrollback_discarded_total, 10 * limit) << "the history never turned over";
+  }
+}
 
 // Every callback the parser makes, in order, as text.
 struct CallbackLog {

@@ -120,14 +120,15 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
   std::uint64_t dropped = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
-    // At the limit the oldest row goes first, so that its storage serves the new one.
+    // At the limit the oldest row is written over in place, so that its storage serves the new one.
     if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
-      ScrollbackRow recycled = std::move(history.front());
-      history.pop_front();
       ++dropped;
-      compress_row_into(grid.row_cells(i), recycled, spare, grid.written_end(i));
-      history.push_back(std::move(recycled));
+      compress_row_into(grid.row_cells(i), history.recycle_front(), spare, grid.written_end(i));
     } else {
+      // Below the limit the ring grows towards it, never past it.
+      if (history.size() == history.capacity())
+        history.reserve(
+            std::min<std::uint64_t>(screen.scrollback_limit, std::max<std::size_t>(64, 2 * history.size())));
       compress_row_into(grid.row_cells(i), history.emplace_back(), spare, grid.written_end(i));
     }
     flags.push_back(grid.wrapped[i] != 0);
