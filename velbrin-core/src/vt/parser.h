@@ -111,6 +111,12 @@ class VtParser : public VtParserState {
       if (state == ParserState::Ground && utf8_pending == 0) {
         p = take_printable_ascii(p, end);
         if (p == end) break;
+        if (*p >= 0xC2) {
+          if (const std::uint8_t* next = take_utf8_chars(p, end); next != p) {
+            p = next;
+            continue;
+          }
+        }
         if (*p == 0x1B && end - p > 2 && p[1] == '[') {
           if (const std::uint8_t* next = take_plain_csi(p, end)) {
             p = next;
@@ -149,6 +155,41 @@ class VtParser : public VtParserState {
       p += n;
       if (batch_len_ == kBatch) flush_prints();
       if (n < room) break;
+    }
+    return p;
+  }
+
+  // Decodes the run of complete, well-formed multi-byte UTF-8 characters at `p` (lead bytes
+  // 0xC2-0xF4 with the continuation ranges continues_sequence() allows), with the same effect as
+  // stepping through them from a clean state; returns where it ends: at the first byte that does
+  // not start such a character, or at a character cut by the end of the input, both left to
+  // step().
+  const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
+    const auto continuation = [](std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; };
+    while (p < end) {
+      const std::uint8_t lead = *p;
+      const auto left = end - p;
+      std::uint32_t value = 0;
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !continuation(p[1])) break;
+        value = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        p += 2;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        const std::uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
+        const std::uint8_t high = lead == 0xED ? 0x9F : 0xBF;
+        if (left < 3 || p[1] < low || p[1] > high || !continuation(p[2])) break;
+        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        p += 3;
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
+        const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (left < 4 || p[1] < low || p[1] > high || !continuation(p[2]) || !continuation(p[3])) break;
+        value = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        p += 4;
+      } else {
+        break;
+      }
+      push_decoded(value);
     }
     return p;
   }
