@@ -16,9 +16,11 @@ constexpr std::size_t kMaxSpareRowStorage = 16;
 constexpr std::size_t kRenditionOffset = sizeof(Cell::ch);
 constexpr std::size_t kRenditionBytes = sizeof(Cell) - kRenditionOffset;
 static_assert(offsetof(Cell, ch) == 0);
-static_assert(kRenditionBytes == 2 * sizeof(std::uint64_t));
-// Cells compared at a time before falling to one at a time.
-constexpr std::size_t kCompactBlock = 8;
+// Cells compared at a time before falling to one at a time: four cells are five 16-byte words.
+constexpr std::size_t kCompactBlock = 4;
+constexpr std::size_t kBlockWords = kCompactBlock * sizeof(Cell) / 16;
+static_assert(kBlockWords * 16 == kCompactBlock * sizeof(Cell));
+using Word = std::uint8_t __attribute__((vector_size(16)));
 // Text room a history row keeps whatever the length of the row written into it next.
 constexpr std::size_t kKeptTextRoom = 160;
 
@@ -53,24 +55,49 @@ bool same_rendition(const Cell& cell, const unsigned char* rendition) {
   return std::memcmp(rendition_bytes(cell), rendition, kRenditionBytes) == 0;
 }
 
+// A block of cells in one rendition with ASCII characters, as words to compare against: a cell
+// matches when its bytes, masked, equal the pattern's (the mask keeps all rendition bits and the
+// character's bits from 0x80 up, which the pattern has clear).
+struct BlockPattern {
+  Word want[kBlockWords];
+  Word mask[kBlockWords];
+};
+
+BlockPattern block_pattern(const unsigned char* rendition) {
+  unsigned char want[kCompactBlock * sizeof(Cell)];
+  unsigned char mask[kCompactBlock * sizeof(Cell)];
+  std::memset(mask, 0xFF, sizeof(mask));
+  for (std::size_t c = 0; c < kCompactBlock; ++c) {
+    unsigned char* cell = want + c * sizeof(Cell);
+    std::memset(cell, 0, kRenditionOffset);
+    std::memcpy(cell + kRenditionOffset, rendition, kRenditionBytes);
+    mask[c * sizeof(Cell)] = 0x80;  // the character's low byte (little-endian)
+  }
+  BlockPattern pattern;
+  std::memcpy(pattern.want, want, sizeof(want));
+  std::memcpy(pattern.mask, mask, sizeof(mask));
+  return pattern;
+}
+
 // Cells from `from` on, a block at a time, while every cell of a block is an ASCII character in
 // `rendition` (byte for byte). Returns where the first block that does not qualify starts (or
 // where the whole blocks end), for a cell-by-cell loop to go on from.
 std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from,
                                   const unsigned char* rendition) {
-  std::uint64_t want[2];
-  std::memcpy(want, rendition, sizeof(want));
+  if (from + kCompactBlock > cells.size()) return from;
+  const BlockPattern pattern = block_pattern(rendition);
   std::size_t i = from;
   for (; i + kCompactBlock <= cells.size(); i += kCompactBlock) {
-    std::uint64_t differ = 0;
-    std::uint32_t chars = 0;
-    for (std::size_t j = i; j < i + kCompactBlock; ++j) {
-      std::uint64_t have[2];
-      std::memcpy(have, rendition_bytes(cells[j]), sizeof(have));
-      differ |= (have[0] ^ want[0]) | (have[1] ^ want[1]);
-      chars |= cells[j].ch;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cells.data() + i);
+    Word differ{};
+    for (std::size_t w = 0; w < kBlockWords; ++w) {
+      Word have;
+      std::memcpy(&have, bytes + w * 16, 16);
+      differ |= (have ^ pattern.want[w]) & pattern.mask[w];
     }
-    if (differ != 0 || chars >= 0x80) break;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof(halves));
+    if ((halves[0] | halves[1]) != 0) break;
   }
   return i;
 }
