@@ -213,6 +213,48 @@ TEST(HistoryLimit, AFullHistoryHoldsTheNewestRowsOfAnUnlimitedOne) {
   }
 }
 
+// Runs of one cursor motion, most of them unable to move the cursor after the first (tab forward
+// at the last column, left at the first, a fixed position), between changes of what a motion
+// depends on (origin mode, region, autowrap, tab stops, a pending wrap, the alternate screen):
+// passing over the copies that would change nothing leaves the screen, its change count and the
+// parser exactly as dispatching each of them.
+TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
+  const std::vector<std::string> motions = {
+      "\x1b[65535I", "\x1b[I",  "\x1b[Z",      "\x1b[D",   "\x1b[3C",  "\x1b[A",     "\x1b[2B",
+      "\x1b[1;1H",   "\x1b[H",  "\x1b[99;99H", "\x1b[5G",  "\x1b[d",   "\x1b[2e",    "\x1b[E",
+      "\x1b[F",      "\x1b[4a", "\x1b[3;7f",   "\x1b[20`", "\x1b[?5A", "\x1b[1;2;3H"};
+  const std::vector<std::string> others = {"text",        std::string(150, 'x'),
+                                           "\r\n",        "\x1b[?6h",
+                                           "\x1b[?6l",    "\x1b[2;4r",
+                                           "\x1b[r",      "\x1b[?7l",
+                                           "\x1b[?7h",    "\x1bH",
+                                           "\x1b[3g",     "\x1b[?1049h",
+                                           "\x1b[?1049l", "\x1b[?25l",
+                                           "\x1b[?25h",   "\xE4\xB8\xAD"};
+  std::mt19937 random(23);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(30, 6);
+    GeneralSide general(30, 6);
+    set_up_both(fast, general, [](TerminalScreen&) {});
+    std::string output;
+    for (int piece = 0; piece < 80; ++piece) {
+      if (random() % 2 == 0) {
+        output += others[random() % others.size()];
+        continue;
+      }
+      const std::string& motion = motions[random() % motions.size()];
+      for (unsigned copies = 1 + random() % 8; copies > 0; --copies) output += motion;
+    }
+    fast.feed(output);
+    general.feed(output);
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    if (HasFailure()) return;
+  }
+}
+
 // Every callback the parser makes, in order, as text.
 struct CallbackLog {
   std::vector<std::string>* log;

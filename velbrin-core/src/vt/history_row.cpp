@@ -90,6 +90,7 @@ std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from,
   for (; i + kCompactBlock <= cells.size(); i += kCompactBlock) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(cells.data() + i);
     Word differ{};
+#pragma GCC unroll 8
     for (std::size_t w = 0; w < kBlockWords; ++w) {
       Word have;
       std::memcpy(&have, bytes + w * 16, 16);

@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,15 @@ concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
   c.print_run(run);
 };
 
+// Callback sets may also tell whether the control sequence they took last would change nothing
+// if it came again at once (a cursor motion that could not move the cursor); the parser then
+// passes over identical copies that follow it in the input without dispatching them, which
+// leaves the same state as dispatching each.
+template <class C>
+concept VtSettledCallbacks = requires(const C c) {
+  { c.last_sequence_settled() } -> std::convertible_to<bool>;
+};
+
 template <VtCallbacks Callbacks>
 class VtParser : public VtParserState {
  public:
@@ -119,7 +129,7 @@ class VtParser : public VtParserState {
         }
         if (*p == 0x1B && end - p > 2 && p[1] == '[') {
           if (const std::uint8_t* next = take_plain_csi(p, end)) {
-            p = next;
+            p = skip_settled_repeats(p, next, end);
             continue;
           }
         }
@@ -229,6 +239,19 @@ class VtParser : public VtParserState {
       }
     }
     return nullptr;
+  }
+
+  // After the sequence [first, last) was dispatched: where the identical copies of it that follow
+  // end, when the callbacks say another would change nothing; else `last`.
+  const std::uint8_t* skip_settled_repeats(const std::uint8_t* first, const std::uint8_t* last,
+                                           const std::uint8_t* end) {
+    if constexpr (VtSettledCallbacks<Callbacks>) {
+      if (!callbacks.last_sequence_settled()) return last;
+      const auto length = static_cast<std::size_t>(last - first);
+      while (static_cast<std::size_t>(end - last) >= length && std::memcmp(last, first, length) == 0)
+        last += length;
+    }
+    return last;
   }
 
   void push_print(std::uint32_t ch) {
