@@ -132,16 +132,18 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   while (true) {
-    const std::size_t ascii_end =
-        done.characters + std::min(out.size() - done.columns, text.size() - done.characters);
-    while (done.characters < ascii_end && text[done.characters] - 0x20u < limit - 0x20u) {
-      std::memcpy(to, &text[done.characters], 4);
+    const std::uint32_t* in = text.data() + done.characters;
+    const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
+    std::size_t ascii = 0;
+    while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
+      std::memcpy(to, in + ascii, 4);
       std::memcpy(to + 4, &pen_low, 8);
       std::memcpy(to + 12, &pen_high, 8);
       to += sizeof(Cell);
-      ++done.characters;
-      ++done.columns;
+      ++ascii;
     }
+    done.characters += ascii;
+    done.columns += ascii;
     if (done.characters == text.size() || done.columns == out.size()) return done;
     const std::uint32_t ch = text[done.characters];
     if (ch < 0x80) return done;
