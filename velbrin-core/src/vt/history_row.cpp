@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,46 +56,45 @@ bool same_rendition(const Cell& cell, const unsigned char* rendition) {
   return std::memcmp(rendition_bytes(cell), rendition, kRenditionBytes) == 0;
 }
 
-// A block of cells in one rendition with ASCII characters, as words to compare against: a cell
-// matches when its bytes, masked, equal the pattern's (the mask keeps all rendition bits and the
-// character's bits from 0x80 up, which the pattern has clear).
-struct BlockPattern {
-  Word want[kBlockWords];
-  Word mask[kBlockWords];
-};
-
-BlockPattern block_pattern(const unsigned char* rendition) {
-  unsigned char want[kCompactBlock * sizeof(Cell)];
-  unsigned char mask[kCompactBlock * sizeof(Cell)];
-  std::memset(mask, 0xFF, sizeof(mask));
+// Masks over a block of cells: the rendition bytes of each cell, and the bits of each character
+// from 0x80 up (the character's low byte first: little-endian).
+constexpr std::array<std::uint8_t, kCompactBlock * sizeof(Cell)> block_mask(bool rendition) {
+  std::array<std::uint8_t, kCompactBlock * sizeof(Cell)> mask{};
   for (std::size_t c = 0; c < kCompactBlock; ++c) {
-    unsigned char* cell = want + c * sizeof(Cell);
-    std::memset(cell, 0, kRenditionOffset);
-    std::memcpy(cell + kRenditionOffset, rendition, kRenditionBytes);
-    mask[c * sizeof(Cell)] = 0x80;  // the character's low byte (little-endian)
+    for (std::size_t b = 0; b < sizeof(Cell); ++b) {
+      const bool char_byte = b < kRenditionOffset;
+      mask[c * sizeof(Cell) + b] = rendition ? (char_byte ? 0x00 : 0xFF)
+                                             : (!char_byte ? 0x00
+                                                : b == 0   ? 0x80
+                                                           : 0xFF);
+    }
   }
-  BlockPattern pattern;
-  std::memcpy(pattern.want, want, sizeof(want));
-  std::memcpy(pattern.mask, mask, sizeof(mask));
-  return pattern;
+  return mask;
 }
+constexpr auto kRenditionMask = block_mask(true);
+constexpr auto kHighCharMask = block_mask(false);
 
-// Cells from `from` on, a block at a time, while every cell of a block is an ASCII character in
-// `rendition` (byte for byte). Returns where the first block that does not qualify starts (or
-// where the whole blocks end), for a cell-by-cell loop to go on from.
-std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from,
-                                  const unsigned char* rendition) {
-  if (from + kCompactBlock > cells.size()) return from;
-  const BlockPattern pattern = block_pattern(rendition);
+// Cells from `from` (at least 1) on, a block at a time, while every cell of a block is an ASCII
+// character in the rendition of the cell before it (byte for byte), so in the rendition of cell
+// from - 1. Returns where the first block that does not qualify starts (or where the whole blocks
+// end), for a cell-by-cell loop to go on from.
+std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from) {
+  Word rendition_mask[kBlockWords];
+  Word high_char_mask[kBlockWords];
+  std::memcpy(rendition_mask, kRenditionMask.data(), sizeof(rendition_mask));
+  std::memcpy(high_char_mask, kHighCharMask.data(), sizeof(high_char_mask));
   std::size_t i = from;
   for (; i + kCompactBlock <= cells.size(); i += kCompactBlock) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(cells.data() + i);
+    const auto* now = reinterpret_cast<const unsigned char*>(cells.data() + i);
+    const unsigned char* before = now - sizeof(Cell);
     Word differ{};
 #pragma GCC unroll 8
     for (std::size_t w = 0; w < kBlockWords; ++w) {
       Word have;
-      std::memcpy(&have, bytes + w * 16, 16);
-      differ |= (have ^ pattern.want[w]) & pattern.mask[w];
+      Word previous;
+      std::memcpy(&have, now + w * 16, 16);
+      std::memcpy(&previous, before + w * 16, 16);
+      differ |= ((have ^ previous) & rendition_mask[w]) | (have & high_char_mask[w]);
     }
     std::uint64_t halves[2];
     std::memcpy(halves, &differ, sizeof(halves));
@@ -107,14 +107,14 @@ std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from,
 // not allow it (a character that is not one-column ASCII, or more runs than pay). Nothing is
 // stored, so that rows which end up whole cost no allocation for an attempt.
 std::optional<std::size_t> compact_runs(std::span<const Cell> kept) {
-  if (kept.empty() || kept[0].width != 1) return std::nullopt;
+  if (kept.empty() || kept[0].width != 1 || kept[0].ch >= 0x80) return std::nullopt;
   // Beyond this many runs, whole cells take less room.
   const std::size_t most_runs = kept.size() / 4;
   const unsigned char* rendition = rendition_bytes(kept[0]);
   std::size_t runs = 0;
-  std::size_t i = 0;
+  std::size_t i = 1;
   while (i < kept.size()) {
-    i = same_rendition_prefix(kept, i, rendition);
+    i = same_rendition_prefix(kept, i);
     // Cell by cell from the block that differed, up to and including the cell that differed.
     for (; i < kept.size(); ++i) {
       const Cell& cell = kept[i];
