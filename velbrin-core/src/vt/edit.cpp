@@ -174,6 +174,9 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
     if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
       ++dropped;
       compress_row_into(grid.row_cells(i), history.recycle_front(), spare, grid.written_end(i));
+      // The row written over next is the coldest memory of the history: start fetching its text
+      // now, a line ahead of the write.
+      __builtin_prefetch(history.front().text.data(), 1);
     } else {
       // Below the limit the ring grows towards it, never past it.
       if (history.size() == history.capacity())
