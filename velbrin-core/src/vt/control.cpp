@@ -276,8 +276,7 @@ void soft_reset(TerminalScreen& screen) {
   grid.saved = SavedCursor{};
 }
 
-Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
-                  SubParamMask sub_params) {
+Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params) {
   ScreenGrid& grid = screen.active_grid();
   const std::uint16_t count = count_of(params);
   const std::uint16_t first = params.empty() ? 0 : params[0];
@@ -366,9 +365,6 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       for (const std::uint16_t mode : params) {
         if (mode == 4) screen.insert_mode = final_byte == 'h';
       }
-      return Outcome::CursorDependent;
-    case 'm':
-      apply_sgr(grid.pen, params, sub_params);
       return Outcome::CursorDependent;
     case 'n':
       return device_status(screen, params);
@@ -570,8 +566,14 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
 bool screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint16_t> params, SubParamMask sub_params,
                          std::span<const std::uint8_t> intermediates) {
+  // The commonest sequence changes only the pen, which shows nothing until text is written with
+  // it: no change to account for.
+  if (final_byte == 'm' && intermediates.empty()) {
+    apply_sgr(screen.active_grid().pen, params, sub_params);
+    return false;
+  }
   return account(screen, [&] {
-    return intermediates.empty() ? csi_plain(screen, final_byte, params, sub_params)
+    return intermediates.empty() ? csi_plain(screen, final_byte, params)
                                  : csi_with_intermediates(screen, final_byte, params, intermediates);
   });
 }
