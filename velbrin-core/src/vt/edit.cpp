@@ -131,7 +131,9 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
   std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
-  while (true) {
+  // ASCII and then other characters in turn, until a character neither part takes.
+  for (std::size_t before = SIZE_MAX; done.characters != before;) {
+    before = done.characters;
     const std::uint32_t* in = text.data() + done.characters;
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
     std::size_t ascii = 0;
@@ -144,22 +146,26 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
     }
     done.characters += ascii;
     done.columns += ascii;
-    if (done.characters == text.size() || done.columns == out.size()) return done;
-    const std::uint32_t ch = text[done.characters];
-    if (ch < 0x80) return done;
-    const int width = char_width(ch);
-    if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
-    Cell& cell = out[done.columns];
-    cell = pen_cell;
-    cell.ch = ch;
-    if (width == 2) {
-      cell.width = 2;
-      out[done.columns + 1] = Cell{0, 0, pen_cell.fg, pen_cell.bg, pen_cell.attrs, 0, 0};
+    // Then characters from U+0080 on, as long as they come.
+    for (;;) {
+      if (done.characters == text.size() || done.columns == out.size()) return done;
+      const std::uint32_t ch = text[done.characters];
+      if (ch < 0x80) break;
+      const int width = char_width(ch);
+      if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
+      Cell& cell = out[done.columns];
+      cell = pen_cell;
+      cell.ch = ch;
+      if (width == 2) {
+        cell.width = 2;
+        out[done.columns + 1] = Cell{0, 0, pen_cell.fg, pen_cell.bg, pen_cell.attrs, 0, 0};
+      }
+      ++done.characters;
+      done.columns += static_cast<std::size_t>(width);
     }
-    to += static_cast<std::size_t>(width) * sizeof(Cell);
-    ++done.characters;
-    done.columns += static_cast<std::size_t>(width);
+    to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
   }
+  return done;
 }
 
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {

@@ -199,7 +199,8 @@ class VtParser : public VtParserState {
       } else {
         break;
       }
-      push_decoded(value);
+      // Well-formed, so a scalar value: only C1 controls are left out, as push_decoded does.
+      if (value - 0x80u >= 0x20u) push_print(value);
     }
     return p;
   }
