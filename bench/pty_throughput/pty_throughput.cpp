@@ -157,7 +157,7 @@ double session_case(std::uint64_t megabytes, std::uint64_t delivered_bytes) {
   }
   auto terminal = velbrin::session::new_terminal(spawn->screen);
   auto exited = std::make_shared<std::atomic<bool>>(false);
-  auto started = velbrin::session::start_session_reader(spawn->handle,
+  auto started = velbrin::session::start_session_reader(*spawn->handle,
                                                         {.terminal = terminal,
                                                          .scanner = nullptr,
                                                          .writer = spawn->writer,
@@ -169,7 +169,7 @@ double session_case(std::uint64_t megabytes, std::uint64_t delivered_bytes) {
   // The interface side takes wake-ups as they come, as the application would.
   while (!exited->load()) stream.next_for(std::chrono::milliseconds(20));
   const std::chrono::duration<double> elapsed = Clock::now() - start;
-  spawn->handle.wait();
+  spawn->handle->wait();
   const double rate = static_cast<double>(delivered_bytes) / 1e6 / elapsed.count();
   fmt::print("pty_session_round: {:.1f} MB/s ({:.3f} s)\n", rate, elapsed.count());
   return rate;

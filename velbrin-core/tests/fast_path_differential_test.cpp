@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,8 +91,7 @@ bool same_bytes(const std::vector<Cell>& a, const std::vector<Cell>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cell)) == 0);
 }
 
-void expect_same_history(const std::deque<ScrollbackRow>& a, const std::deque<ScrollbackRow>& b,
-                         const char* name) {
+void expect_same_history(const HistoryRows& a, const HistoryRows& b, const char* name) {
   ASSERT_EQ(a.size(), b.size()) << name;
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_TRUE(same_bytes(expand_row(a[i]), expand_row(b[i]))) << name << " row " << i;
@@ -168,6 +168,93 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                                   (info.param.resizes ? "_resized" : "");
                          });
 
+// The newest `limit` rows of `all` (and their wrap flags).
+void expect_newest_rows(const HistoryRows& kept, const std::deque<bool>& kept_flags, const HistoryRows& all,
+                        const std::deque<bool>& all_flags, std::size_t limit, const char* name) {
+  const std::size_t first = all.size() > limit ? all.size() - limit : 0;
+  ASSERT_EQ(kept.size(), all.size() - first) << name;
+  ASSERT_EQ(kept_flags.size(), kept.size()) << name;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_TRUE(same_bytes(expand_row(kept[i]), expand_row(all[first + i]))) << name << " row " << i;
+    EXPECT_EQ(kept_flags[i], all_flags[first + i]) << name << " row " << i;
+  }
+}
+
+// A history at its limit turns over in place (the oldest row object written with the newest row):
+// what it holds must be exactly the newest rows of a history that never dropped one.
+TEST(HistoryLimit, AFullHistoryHoldsTheNewestRowsOfAnUnlimitedOne) {
+  std::mt19937 random(17);
+  for (const std::uint64_t limit : {1u, 7u, 64u}) {
+    SCOPED_TRACE(::testing::Message() << "limit " << limit);
+    FastSide kept(40, 6);
+    FastSide all(40, 6);
+    set_scrollback_limit(kept.shared->screen, limit);
+    set_scrollback_limit(all.shared->screen, 1u << 30);
+    for (int segment = 0; segment < 40; ++segment) {
+      // Resets are frequent in generated output: numbered lines under a full-height region fill the history
+      // between them.
+      std::string output = testing_support::generated_vt_output(random, 120);
+      output += "\x1b[r";
+      for (int line = 0; line < 100; ++line)
+        output += "\x1b[3" + std::to_string(line % 8) + "m" + std::to_string(segment * 1000 + line) +
+                  "\x1b[m tail\r\n";
+      kept.feed(output);
+      all.feed(output);
+      const TerminalScreen& a = kept.shared->screen;
+      const TerminalScreen& b = all.shared->screen;
+      expect_newest_rows(a.primary_scrollback, a.primary_scrollback_wrapped, b.primary_scrollback,
+                         b.primary_scrollback_wrapped, limit, "primary");
+      expect_newest_rows(a.alternate_scrollback, a.alternate_scrollback_wrapped, b.alternate_scrollback,
+                         b.alternate_scrollback_wrapped, limit, "alternate");
+      EXPECT_EQ(a.scrollback_pushed_total, b.scrollback_pushed_total);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(kept.shared->screen.scrollback_discarded_total, 10 * limit) << "the history never turned over";
+  }
+}
+
+// Runs of one cursor motion, most of them unable to move the cursor after the first (tab forward
+// at the last column, left at the first, a fixed position), between changes of what a motion
+// depends on (origin mode, region, autowrap, tab stops, a pending wrap, the alternate screen):
+// passing over the copies that would change nothing leaves the screen, its change count and the
+// parser exactly as dispatching each of them.
+TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
+  const std::vector<std::string> motions = {
+      "\x1b[65535I", "\x1b[I",  "\x1b[Z",      "\x1b[D",   "\x1b[3C",  "\x1b[A",     "\x1b[2B",
+      "\x1b[1;1H",   "\x1b[H",  "\x1b[99;99H", "\x1b[5G",  "\x1b[d",   "\x1b[2e",    "\x1b[E",
+      "\x1b[F",      "\x1b[4a", "\x1b[3;7f",   "\x1b[20`", "\x1b[?5A", "\x1b[1;2;3H"};
+  const std::vector<std::string> others = {"text",        std::string(150, 'x'),
+                                           "\r\n",        "\x1b[?6h",
+                                           "\x1b[?6l",    "\x1b[2;4r",
+                                           "\x1b[r",      "\x1b[?7l",
+                                           "\x1b[?7h",    "\x1bH",
+                                           "\x1b[3g",     "\x1b[?1049h",
+                                           "\x1b[?1049l", "\x1b[?25l",
+                                           "\x1b[?25h",   "\xE4\xB8\xAD"};
+  std::mt19937 random(23);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(30, 6);
+    GeneralSide general(30, 6);
+    set_up_both(fast, general, [](TerminalScreen&) {});
+    std::string output;
+    for (int piece = 0; piece < 80; ++piece) {
+      if (random() % 2 == 0) {
+        output += others[random() % others.size()];
+        continue;
+      }
+      const std::string& motion = motions[random() % motions.size()];
+      for (unsigned copies = 1 + random() % 8; copies > 0; --copies) output += motion;
+    }
+    fast.feed(output);
+    general.feed(output);
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    if (HasFailure()) return;
+  }
+}
+
 // Every callback the parser makes, in order, as text.
 struct CallbackLog {
   std::vector<std::string>* log;
@@ -218,6 +305,23 @@ TEST(ControlSequences, ReadWholeOrByteByByteGiveTheSameCallbacks) {
                                            "text",
                                            "\xE4\xB8",
                                            "\xAD",
+                                           "\xE4\xB8\xAD\xE6\x96\x87",
+                                           "\xC3\xA9\xF0\x9F\x99\x82",
+                                           "\xE0\x80\x80",
+                                           "\xE0\xA0\x80",
+                                           "\xED\xA0\x80",
+                                           "\xED\x9F\xBF",
+                                           "\xF0\x8F\xBF\xBF",
+                                           "\xF4\x90\x80\x80",
+                                           "\xF4\x8F\xBF\xBF",
+                                           "\xC2\x85",
+                                           "\xC0\xAF",
+                                           "\xF5\x80",
+                                           "\xC2"
+                                           "A",
+                                           "\xE4\xB8"
+                                           "A",
+                                           "\x80",
                                            "\x1b]0;t\x07",
                                            "\x1bP1$r\x1b\\",
                                            "\r\n",

@@ -135,9 +135,43 @@ TEST(ScrollbackRows, CompactFormOnlyForAsciiWithFewRenditions) {
   EXPECT_EQ(compress_row(cases[3].row).runs.size(), 2u);
 }
 
+// The stored form worked out one cell at a time: trailing fill dropped, then one byte per cell
+// and a run per change of rendition (byte for byte) when every cell is a one-column ASCII
+// character and there are at most a quarter as many later runs as cells; else whole cells.
+ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
+  ScrollbackRow out;
+  out.width = row.size();
+  out.fill = row.empty() ? Cell{} : row.back();
+  std::size_t end = row.size();
+  while (end > 0 && row[end - 1] == out.fill) --end;
+  const std::vector<Cell> kept(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(end));
+  const auto rendition_of = [](Cell cell) {
+    cell.ch = 0;
+    return cell;
+  };
+  bool compact = !kept.empty();
+  for (std::size_t i = 0; compact && i < kept.size(); ++i) {
+    compact = kept[i].ch < 0x80 && kept[i].width == 1;
+    const Cell style = rendition_of(kept[i]);
+    const Cell& current = out.runs.empty() ? rendition_of(kept[0]) : out.runs.back().style;
+    if (compact && i > 0 && std::memcmp(&style, &current, sizeof(Cell)) != 0)
+      out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), style});
+    if (compact) out.text.push_back(static_cast<char>(kept[i].ch));
+  }
+  if (compact && out.runs.size() <= kept.size() / 4) {
+    out.style = rendition_of(kept[0]);
+  } else {
+    out.text.clear();
+    out.runs.clear();
+    out.cells = kept;
+  }
+  return out;
+}
+
 // Random rows (ASCII in a few renditions, now and then a link, a non-ASCII character, a wide pair
 // or a coloured tail) come back byte for byte, whichever form they were stored in, also when
-// stored over a row that held another form before.
+// stored over a row that held another form before; the form is the one worked out cell by cell,
+// whatever the row's length against the blocks the compaction compares at a time.
 TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
   std::mt19937 random(3);
   const Pen pens[] = {{}, {Color::indexed(2), {}, 0}, {{}, Color::rgb(1, 2, 3), attrs::BOLD}};
@@ -159,8 +193,11 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
         row[++c] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
       }
     }
-    if (random() % 5 == 0) std::fill(row.begin() + written, row.end(), blank_cell(pens[2]));
-    compress_row_into(row, reused, spares);
+    // A wide pair at the end reaches one cell past `written`.
+    const bool coloured_tail = random() % 5 == 0;
+    if (coloured_tail) std::fill(row.begin() + written, row.end(), blank_cell(pens[2]));
+    compress_row_into(row, reused, spares, coloured_tail ? SIZE_MAX : std::min(row.size(), written + 1));
+    ASSERT_EQ(reused, stored_one_cell_at_a_time(row)) << "round " << round;
     compact += reused.text.empty() ? 0 : 1;
     ASSERT_TRUE(reused.text.empty() || reused.cells.empty()) << "round " << round;
     const std::vector<Cell> back = expand_row(reused);

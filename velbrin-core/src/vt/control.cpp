@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "vt/edit.h"
-#include "vt/sgr.h"
 #include "vt/hyperlinks.h"
+#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -16,6 +16,7 @@ enum class Outcome : std::uint8_t {
   Nothing,          // ignored or an early exit: no change recorded
   Changed,          // always a visible change
   CursorDependent,  // a change only when the visible cursor or the active screen moved
+  Motion,           // a cursor motion: as CursorDependent, and it changes nothing but the cursor
 };
 
 struct VisibleCursor {
@@ -32,17 +33,32 @@ VisibleCursor visible_cursor(const TerminalScreen& screen) {
   return {true, grid.row, grid.col, screen.cursor_style};
 }
 
-// Runs a sequence handler and records the change its outcome calls for.
+// Where the cursor stands, wrap pending included.
+struct CursorPlace {
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
+  bool pending_wrap = false;
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
+
+CursorPlace cursor_place(const ScreenGrid& grid) { return {grid.row, grid.col, grid.pending_wrap}; }
+
+// Runs a sequence handler and records the change its outcome calls for. Returns whether it was a
+// cursor motion that left the cursor where it was: a motion depends only on the cursor and on
+// state it does not change, so the same motion again at once would change nothing either.
 template <class Handler>
-void account(TerminalScreen& screen, Handler&& handler) {
+bool account(TerminalScreen& screen, Handler&& handler) {
   const VisibleCursor cursor_before = visible_cursor(screen);
   const bool alternate_before = screen.alternate_active;
+  const CursorPlace place_before = cursor_place(screen.active_grid());
   const Outcome outcome = handler();
   if (outcome == Outcome::Changed ||
-      (outcome == Outcome::CursorDependent &&
+      ((outcome == Outcome::CursorDependent || outcome == Outcome::Motion) &&
        (alternate_before != screen.alternate_active || cursor_before != visible_cursor(screen)))) {
     record_change(screen);
   }
+  return outcome == Outcome::Motion && alternate_before == screen.alternate_active &&
+         place_before == cursor_place(screen.active_grid());
 }
 
 std::uint16_t count_of(std::span<const std::uint16_t> params) {
@@ -260,8 +276,7 @@ void soft_reset(TerminalScreen& screen) {
   grid.saved = SavedCursor{};
 }
 
-Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params,
-                  SubParamMask sub_params) {
+Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<const std::uint16_t> params) {
   ScreenGrid& grid = screen.active_grid();
   const std::uint16_t count = count_of(params);
   const std::uint16_t first = params.empty() ? 0 : params[0];
@@ -351,9 +366,6 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
         if (mode == 4) screen.insert_mode = final_byte == 'h';
       }
       return Outcome::CursorDependent;
-    case 'm':
-      apply_sgr(grid.pen, params, sub_params);
-      return Outcome::CursorDependent;
     case 'n':
       return device_status(screen, params);
     case 'r':
@@ -372,7 +384,7 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
   }
   // Every case that breaks out of the switch is a cursor motion.
   grid.pending_wrap = false;
-  return Outcome::CursorDependent;
+  return Outcome::Motion;
 }
 
 Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
@@ -551,11 +563,17 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
   });
 }
 
-void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+bool screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint16_t> params, SubParamMask sub_params,
                          std::span<const std::uint8_t> intermediates) {
-  account(screen, [&] {
-    return intermediates.empty() ? csi_plain(screen, final_byte, params, sub_params)
+  // The commonest sequence changes only the pen, which shows nothing until text is written with
+  // it: no change to account for.
+  if (final_byte == 'm' && intermediates.empty()) {
+    apply_sgr(screen.active_grid().pen, params, sub_params);
+    return false;
+  }
+  return account(screen, [&] {
+    return intermediates.empty() ? csi_plain(screen, final_byte, params)
                                  : csi_with_intermediates(screen, final_byte, params, intermediates);
   });
 }

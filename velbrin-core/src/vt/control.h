@@ -16,7 +16,9 @@ namespace velbrin::vt {
 void screen_execute(TerminalScreen& screen, std::uint8_t byte);
 void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint8_t> intermediates);
-void screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
+// Returns whether the same sequence again right away would change nothing (a cursor motion that
+// did not move the cursor).
+bool screen_csi_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
                          std::span<const std::uint16_t> params, SubParamMask sub_params,
                          std::span<const std::uint8_t> intermediates);
 

@@ -112,6 +112,62 @@ void rotate_rows(std::vector<T>& entries, std::uint16_t top, std::uint16_t botto
   std::rotate(first, first + n, entries.data() + bottom + 1);
 }
 
+struct SpanWritten {
+  std::size_t characters = 0;
+  std::size_t columns = 0;
+};
+
+// Writes characters of `text` into `out` from its first cell in the pen of `pen_cell`, as long as
+// they fit: printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080
+// on one cell or a pair by their width. Stops before anything else (controls, mapped ASCII,
+// characters of no width) and before a pair that does not fit.
+SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text, std::uint32_t limit,
+                       const Cell& pen_cell) {
+  // Each cell is the character and then the pen's 16 bytes, written as plain stores.
+  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
+  std::uint64_t pen_low = 0;
+  std::uint64_t pen_high = 0;
+  std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
+  std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
+  SpanWritten done;
+  auto* to = reinterpret_cast<unsigned char*>(out.data());
+  // ASCII and then other characters in turn, until a character neither part takes.
+  for (std::size_t before = SIZE_MAX; done.characters != before;) {
+    before = done.characters;
+    const std::uint32_t* in = text.data() + done.characters;
+    const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
+    std::size_t ascii = 0;
+    while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
+      std::memcpy(to, in + ascii, 4);
+      std::memcpy(to + 4, &pen_low, 8);
+      std::memcpy(to + 12, &pen_high, 8);
+      to += sizeof(Cell);
+      ++ascii;
+    }
+    done.characters += ascii;
+    done.columns += ascii;
+    // Then characters from U+0080 on, as long as they come.
+    for (;;) {
+      if (done.characters == text.size() || done.columns == out.size()) return done;
+      const std::uint32_t ch = text[done.characters];
+      if (ch < 0x80) break;
+      const int width = char_width(ch);
+      if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
+      Cell& cell = out[done.columns];
+      cell = pen_cell;
+      cell.ch = ch;
+      if (width == 2) {
+        cell.width = 2;
+        out[done.columns + 1] = Cell{0, 0, pen_cell.fg, pen_cell.bg, pen_cell.attrs, 0, 0};
+      }
+      ++done.characters;
+      done.columns += static_cast<std::size_t>(width);
+    }
+    to = reinterpret_cast<unsigned char*>(out.data() + done.columns);
+  }
+  return done;
+}
+
 void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count) {
   auto& history = screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
   auto& flags =
@@ -120,14 +176,18 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
   std::uint64_t dropped = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
-    // At the limit the oldest row goes first, so that its storage serves the new one.
+    // At the limit the oldest row is written over in place, so that its storage serves the new one.
     if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
-      ScrollbackRow recycled = std::move(history.front());
-      history.pop_front();
       ++dropped;
-      compress_row_into(grid.row_cells(i), recycled, spare, grid.written_end(i));
-      history.push_back(std::move(recycled));
+      compress_row_into(grid.row_cells(i), history.recycle_front(), spare, grid.written_end(i));
+      // The row written over next is the coldest memory of the history: start fetching its text
+      // now, a line ahead of the write.
+      __builtin_prefetch(history.front().text.data(), 1);
     } else {
+      // Below the limit the ring grows towards it, never past it.
+      if (history.size() == history.capacity())
+        history.reserve(
+            std::min<std::uint64_t>(screen.scrollback_limit, std::max<std::size_t>(64, 2 * history.size())));
       compress_row_into(grid.row_cells(i), history.emplace_back(), spare, grid.written_end(i));
     }
     flags.push_back(grid.wrapped[i] != 0);
@@ -201,11 +261,13 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
 void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
+  const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
   std::size_t i = 0;
   while (i < text.size()) {
     const std::uint32_t first = text[i];
-    const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
-    if (first < 0x20 || first >= limit || screen.insert_mode) {
+    // Characters from U+0080 on are never mapped; those of no width go the general way.
+    const bool spannable = first - 0x20u < limit - 0x20u || (first >= 0x80 && char_width(first) != 0);
+    if (!spannable || screen.insert_mode) {
       screen_print(screen, first);
       ++i;
       continue;
@@ -216,33 +278,22 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     }
     if (grid.col == 0) grid.wrapped[grid.row] = 0;
     const std::size_t start = grid.col;
-    const std::size_t room = grid.cols - start;
-    std::size_t count = 0;
     auto row = grid.row_cells(grid.row);
-    const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
-    const std::size_t available = std::min(room, text.size() - i);
-    Cell* out = row.data() + start;
-    const std::uint32_t* in = text.data() + i;
-    // Each cell is the character and then the pen's 16 bytes, written as plain stores.
-    static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
-    std::uint64_t pen_low = 0;
-    std::uint64_t pen_high = 0;
-    std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
-    std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
-    auto* to = reinterpret_cast<unsigned char*>(out);
-    while (count < available && in[count] - 0x20u < limit - 0x20u) {
-      std::memcpy(to, in + count, 4);
-      std::memcpy(to + 4, &pen_low, 8);
-      std::memcpy(to + 12, &pen_high, 8);
-      to += sizeof(Cell);
-      ++count;
+    const SpanWritten span =
+        write_span(row.subspan(start), text.subspan(i), limit,
+                   Cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0});
+    if (span.characters == 0) {
+      // A wide character at the last column: the general way wraps it.
+      screen_print(screen, first);
+      ++i;
+      continue;
     }
-    grid.mark_written(grid.row, start + count);
+    grid.mark_written(grid.row, start + span.columns);
     fix_pair_edge(row, start);
-    fix_pair_edge(row, start + count);
-    screen.last_printed = text[i + count - 1];
-    advance_cursor(screen, grid, count);
-    i += count;
+    fix_pair_edge(row, start + span.columns);
+    screen.last_printed = text[i + span.characters - 1];
+    advance_cursor(screen, grid, span.columns);
+    i += span.characters;
   }
 }
 

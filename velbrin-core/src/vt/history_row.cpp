@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "vt/cell_fill.h"
@@ -14,6 +17,13 @@ constexpr std::size_t kMaxSpareRowStorage = 16;
 constexpr std::size_t kRenditionOffset = sizeof(Cell::ch);
 constexpr std::size_t kRenditionBytes = sizeof(Cell) - kRenditionOffset;
 static_assert(offsetof(Cell, ch) == 0);
+// Cells compared at a time before falling to one at a time: four cells are five 16-byte words.
+constexpr std::size_t kCompactBlock = 4;
+constexpr std::size_t kBlockWords = kCompactBlock * sizeof(Cell) / 16;
+static_assert(kBlockWords * 16 == kCompactBlock * sizeof(Cell));
+using Word = std::uint8_t __attribute__((vector_size(16)));
+// Text room a history row keeps whatever the length of the row written into it next.
+constexpr std::size_t kKeptTextRoom = 160;
 
 const unsigned char* rendition_bytes(const Cell& cell) {
   return reinterpret_cast<const unsigned char*>(&cell) + kRenditionOffset;
@@ -42,38 +52,111 @@ std::vector<Cell> take_spare_storage(std::vector<std::vector<Cell>>& spare, std:
   return storage;
 }
 
+bool same_rendition(const Cell& cell, const unsigned char* rendition) {
+  return std::memcmp(rendition_bytes(cell), rendition, kRenditionBytes) == 0;
+}
+
+// Masks over a block of cells: the rendition bytes of each cell, and the bits of each character
+// from 0x80 up (the character's low byte first: little-endian).
+constexpr std::array<std::uint8_t, kCompactBlock * sizeof(Cell)> block_mask(bool rendition) {
+  std::array<std::uint8_t, kCompactBlock * sizeof(Cell)> mask{};
+  for (std::size_t c = 0; c < kCompactBlock; ++c) {
+    for (std::size_t b = 0; b < sizeof(Cell); ++b) {
+      const bool char_byte = b < kRenditionOffset;
+      mask[c * sizeof(Cell) + b] = rendition ? (char_byte ? 0x00 : 0xFF)
+                                             : (!char_byte ? 0x00
+                                                : b == 0   ? 0x80
+                                                           : 0xFF);
+    }
+  }
+  return mask;
+}
+constexpr auto kRenditionMask = block_mask(true);
+constexpr auto kHighCharMask = block_mask(false);
+
+// Cells from `from` (at least 1) on, a block at a time, while every cell of a block is an ASCII
+// character in the rendition of the cell before it (byte for byte), so in the rendition of cell
+// from - 1. Returns where the first block that does not qualify starts (or where the whole blocks
+// end), for a cell-by-cell loop to go on from.
+std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from) {
+  Word rendition_mask[kBlockWords];
+  Word high_char_mask[kBlockWords];
+  std::memcpy(rendition_mask, kRenditionMask.data(), sizeof(rendition_mask));
+  std::memcpy(high_char_mask, kHighCharMask.data(), sizeof(high_char_mask));
+  std::size_t i = from;
+  for (; i + kCompactBlock <= cells.size(); i += kCompactBlock) {
+    const auto* now = reinterpret_cast<const unsigned char*>(cells.data() + i);
+    const unsigned char* before = now - sizeof(Cell);
+    Word differ{};
+#pragma GCC unroll 8
+    for (std::size_t w = 0; w < kBlockWords; ++w) {
+      Word have;
+      Word previous;
+      std::memcpy(&have, now + w * 16, 16);
+      std::memcpy(&previous, before + w * 16, 16);
+      differ |= ((have ^ previous) & rendition_mask[w]) | (have & high_char_mask[w]);
+    }
+    std::uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof(halves));
+    if ((halves[0] | halves[1]) != 0) break;
+  }
+  return i;
+}
+
+// How many runs after the first the compact form of `kept` needs, or nothing when the cells do
+// not allow it (a character that is not one-column ASCII, or more runs than pay). Nothing is
+// stored, so that rows which end up whole cost no allocation for an attempt.
+std::optional<std::size_t> compact_runs(std::span<const Cell> kept) {
+  if (kept.empty() || kept[0].width != 1 || kept[0].ch >= 0x80) return std::nullopt;
+  // Beyond this many runs, whole cells take less room.
+  const std::size_t most_runs = kept.size() / 4;
+  const unsigned char* rendition = rendition_bytes(kept[0]);
+  std::size_t runs = 0;
+  std::size_t i = 1;
+  while (i < kept.size()) {
+    i = same_rendition_prefix(kept, i);
+    // Cell by cell from the block that differed, up to and including the cell that differed.
+    for (; i < kept.size(); ++i) {
+      const Cell& cell = kept[i];
+      if (cell.ch >= 0x80) return std::nullopt;
+      if (same_rendition(cell, rendition)) continue;
+      if (cell.width != 1 || runs == most_runs) return std::nullopt;
+      ++runs;
+      rendition = rendition_bytes(cell);
+      ++i;
+      break;
+    }
+  }
+  return runs;
+}
+
 }  // namespace
 
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
   out.runs.clear();
-  if (kept.empty() || kept[0].width != 1) {
+  const std::optional<std::size_t> runs = compact_runs(kept);
+  if (!runs) {
     out.text.clear();
     return false;
   }
-  // Beyond this many runs, whole cells take less room.
-  const std::size_t most_runs = kept.size() / 4;
-  const unsigned char* rendition = rendition_bytes(kept[0]);
-  // Room left over from a much longer row is given back rather than kept for the row's life.
-  if (out.text.capacity() > 2 * kept.size() + 32) std::string().swap(out.text);
+  // Room is kept for the next row written over this one (a history at its limit reuses its
+  // rows); only room left over from a much longer row is given back.
+  if (out.text.capacity() > std::max(2 * kept.size() + 32, kKeptTextRoom)) std::string().swap(out.text);
   out.text.resize(kept.size());
   char* const text = out.text.data();
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const Cell& cell = kept[i];
-    bool fits = cell.ch < 0x80;
-    if (fits && std::memcmp(rendition_bytes(cell), rendition, kRenditionBytes) != 0) {
-      fits = cell.width == 1 && out.runs.size() < most_runs;
-      if (fits) {
-        out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), cell});
-        out.runs.back().style.ch = 0;
-        rendition = rendition_bytes(cell);
-      }
+  if (*runs == 0) {
+    for (std::size_t i = 0; i < kept.size(); ++i) text[i] = static_cast<char>(kept[i].ch);
+  } else {
+    out.runs.reserve(*runs);
+    const unsigned char* rendition = rendition_bytes(kept[0]);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const Cell& cell = kept[i];
+      text[i] = static_cast<char>(cell.ch);
+      if (same_rendition(cell, rendition)) continue;
+      out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), cell});
+      out.runs.back().style.ch = 0;
+      rendition = rendition_bytes(cell);
     }
-    if (!fits) {
-      out.text.clear();
-      out.runs.clear();
-      return false;
-    }
-    text[i] = static_cast<char>(cell.ch);
   }
   out.style = kept[0];
   out.style.ch = 0;

@@ -1,6 +1,5 @@
 #include "vt/hyperlinks.h"
 
-#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ void mark_cells(std::span<const Cell> cells, std::vector<bool>& shown) {
   }
 }
 
-void mark_history(const std::deque<ScrollbackRow>& history, std::vector<bool>& shown) {
+void mark_history(const HistoryRows& history, std::vector<bool>& shown) {
   for (const ScrollbackRow& row : history) {
     mark_cells(row.cells, shown);
     if (!row.text.empty()) mark_cells(std::span(&row.style, 1), shown);

@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,15 @@ concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
   c.print_run(run);
 };
 
+// Callback sets may also tell whether the control sequence they took last would change nothing
+// if it came again at once (a cursor motion that could not move the cursor); the parser then
+// passes over identical copies that follow it in the input without dispatching them, which
+// leaves the same state as dispatching each.
+template <class C>
+concept VtSettledCallbacks = requires(const C c) {
+  { c.last_sequence_settled() } -> std::convertible_to<bool>;
+};
+
 template <VtCallbacks Callbacks>
 class VtParser : public VtParserState {
  public:
@@ -111,9 +121,15 @@ class VtParser : public VtParserState {
       if (state == ParserState::Ground && utf8_pending == 0) {
         p = take_printable_ascii(p, end);
         if (p == end) break;
+        if (*p >= 0xC2) {
+          if (const std::uint8_t* next = take_utf8_chars(p, end); next != p) {
+            p = next;
+            continue;
+          }
+        }
         if (*p == 0x1B && end - p > 2 && p[1] == '[') {
           if (const std::uint8_t* next = take_plain_csi(p, end)) {
-            p = next;
+            p = skip_settled_repeats(p, next, end);
             continue;
           }
         }
@@ -153,6 +169,42 @@ class VtParser : public VtParserState {
     return p;
   }
 
+  // Decodes the run of complete, well-formed multi-byte UTF-8 characters at `p` (lead bytes
+  // 0xC2-0xF4 with the continuation ranges continues_sequence() allows), with the same effect as
+  // stepping through them from a clean state; returns where it ends: at the first byte that does
+  // not start such a character, or at a character cut by the end of the input, both left to
+  // step().
+  const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
+    const auto continuation = [](std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; };
+    while (p < end) {
+      const std::uint8_t lead = *p;
+      const auto left = end - p;
+      std::uint32_t value = 0;
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !continuation(p[1])) break;
+        value = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        p += 2;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        const std::uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
+        const std::uint8_t high = lead == 0xED ? 0x9F : 0xBF;
+        if (left < 3 || p[1] < low || p[1] > high || !continuation(p[2])) break;
+        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        p += 3;
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
+        const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (left < 4 || p[1] < low || p[1] > high || !continuation(p[2]) || !continuation(p[3])) break;
+        value = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        p += 4;
+      } else {
+        break;
+      }
+      // Well-formed, so a scalar value: only C1 controls are left out, as push_decoded does.
+      if (value - 0x80u >= 0x20u) push_print(value);
+    }
+    return p;
+  }
+
   // Reads a whole CSI sequence at `p` (ESC [) made of an optional private marker, digits and
   // semicolons and a final byte, with the same effect on the state and the callbacks as stepping
   // through it; returns where it ends. Any other sequence, or one cut by the end of the input,
@@ -188,6 +240,19 @@ class VtParser : public VtParserState {
       }
     }
     return nullptr;
+  }
+
+  // After the sequence [first, last) was dispatched: where the identical copies of it that follow
+  // end, when the callbacks say another would change nothing; else `last`.
+  const std::uint8_t* skip_settled_repeats(const std::uint8_t* first, const std::uint8_t* last,
+                                           const std::uint8_t* end) {
+    if constexpr (VtSettledCallbacks<Callbacks>) {
+      if (!callbacks.last_sequence_settled()) return last;
+      const auto length = static_cast<std::size_t>(last - first);
+      while (static_cast<std::size_t>(end - last) >= length && std::memcmp(last, first, length) == 0)
+        last += length;
+    }
+    return last;
   }
 
   void push_print(std::uint32_t ch) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "vt/charsets.h"
+#include "vt/history_ring.h"
 #include "vt/hyperlink_index.h"
 #include "vt/row_damage.h"
 
@@ -223,6 +224,9 @@ std::vector<Cell> expand_row(const ScrollbackRow& row);
 // Writes the row's first out.size() cells (`fill` past its stored cells, whatever its width).
 void expand_row_into(const ScrollbackRow& row, std::span<Cell> out);
 
+// A screen's history, oldest row first.
+using HistoryRows = HistoryRing<ScrollbackRow>;
+
 struct ScrollEvent {
   std::uint64_t seq = 0;
   std::int32_t delta = 0;  // -n: n rows scrolled up, +n: scrolled down
@@ -281,8 +285,8 @@ struct TerminalScreen {
   std::vector<bool> tab_stops;
   std::vector<std::string> hyperlinks;  // URI, or id + 0x01 + URI
   HyperlinkIndex hyperlink_index;       // kept by vt/hyperlinks
-  std::deque<ScrollbackRow> primary_scrollback;
-  std::deque<ScrollbackRow> alternate_scrollback;
+  HistoryRows primary_scrollback;
+  HistoryRows alternate_scrollback;
   std::deque<bool> primary_scrollback_wrapped;
   std::deque<bool> alternate_scrollback_wrapped;
   std::deque<ScrollEvent> scroll_log;

@@ -107,8 +107,9 @@ void SharedScreen::execute(std::uint8_t byte) {
 
 void SharedScreen::csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params,
                                 SubParamMask sub_params, std::span<const std::uint8_t> intermediates) {
+  settled_ = false;
   auto handler = [&](TerminalScreen& screen) {
-    screen_csi_dispatch(screen, final_byte, params, sub_params, intermediates);
+    settled_ = screen_csi_dispatch(screen, final_byte, params, sub_params, intermediates);
   };
   run(handler, may_reply(final_byte));
 }

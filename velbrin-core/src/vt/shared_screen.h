@@ -66,6 +66,8 @@ class SharedScreen {
   // after it is unlocked, in order.
   void csi_dispatch(std::uint8_t final_byte, std::span<const std::uint16_t> params, SubParamMask sub_params,
                     std::span<const std::uint8_t> intermediates);
+  // Whether the control sequence dispatched last would change nothing if it came again at once.
+  bool last_sequence_settled() const { return settled_; }
   void esc_dispatch(std::uint8_t final_byte, std::span<const std::uint8_t> intermediates);
   void osc_dispatch(std::string_view text, bool bel_terminated);
 
@@ -83,6 +85,7 @@ class SharedScreen {
 
   std::shared_ptr<LockedScreen> target_;
   bool lock_held_ = false;
+  bool settled_ = false;
 };
 
 }  // namespace velbrin::vt

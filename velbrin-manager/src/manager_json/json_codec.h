@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -304,6 +305,12 @@ expected<std::string, IoError> to_json_string(const T& value, JsonStyle style = 
   JsonWriter writer(sink, style);
   if (auto r = Json<T>::write(writer, value); !r) return fail(std::move(r.error()));
   return out;
+}
+
+// A text as one JSON string: quotes, backslashes and control characters escaped ("" for a text the
+// writer refuses).
+inline std::string json_string_literal(std::string_view text) {
+  return to_json_string(std::string(text)).value_or(std::string("\"\""));
 }
 
 // Compact JSON of a value appended to a capped buffer.

@@ -61,11 +61,15 @@ StorageResult<std::optional<std::string>> read_log_file(const ReceiptDirectory& 
 
 }  // namespace
 
-std::string cut_observation_text(std::string_view text) {
-  if (text.size() <= kObservationTextLimit) return std::string(text);
-  return std::string(text.substr(0, utf8_prefix_length(text, kObservationExcerptBytes))) +
+std::string excerpt_output(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  return std::string(text.substr(0, utf8_prefix_length(text, limit - kExcerptNoteRoom))) +
          "\n[Excerpt: original output " + std::to_string(text.size()) +
          " bytes; remaining output not included.]";
+}
+
+std::string cut_observation_text(std::string_view text) {
+  return excerpt_output(text, kObservationTextLimit);
 }
 
 StorageResult<> observe_native_command(const NativeRunContext& context, OpenManager& open,

@@ -31,7 +31,8 @@ inline constexpr std::string_view kLogNeedsRegisteredFolder =
 }  // namespace storage_text
 
 inline constexpr std::size_t kObservationTextLimit = 4'096;
-inline constexpr std::size_t kObservationExcerptBytes = 3'996;
+// What an excerpt keeps below its limit for the line naming the original length.
+inline constexpr std::size_t kExcerptNoteRoom = 100;
 inline constexpr std::uint64_t kObservationFileCap = 65'536;
 inline constexpr std::uint64_t kCommandLogCap = 4'194'304;
 
@@ -44,8 +45,10 @@ struct NativeRunContext {
   std::filesystem::path registry_root;
 };
 
-// Whole up to 4,096 bytes; otherwise at most 3,996 bytes on a character boundary and a line naming
-// the original length.
+// Whole up to `limit` bytes (at least 100); otherwise its first `limit` - 100 bytes, cut back to a
+// character boundary, and a line naming the original length.
+std::string excerpt_output(std::string_view text, std::size_t limit);
+// The excerpt with the observation limit, 4,096 bytes.
 std::string cut_observation_text(std::string_view text);
 
 // The caller holds the Manager's storage lock.

@@ -6,7 +6,7 @@
 namespace velbrin::pane_state {
 namespace {
 
-const std::deque<vt::ScrollbackRow>& active_history(const vt::TerminalScreen& screen) {
+const vt::HistoryRows& active_history(const vt::TerminalScreen& screen) {
   return screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
 }
 

@@ -46,7 +46,7 @@ bool trim_trailing_blanks(std::string& text) {
   return trimmed;
 }
 
-const std::deque<vt::ScrollbackRow>& active_scrollback(const vt::TerminalScreen& screen) {
+const vt::HistoryRows& active_scrollback(const vt::TerminalScreen& screen) {
   return screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
 }
 

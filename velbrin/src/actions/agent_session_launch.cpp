@@ -5,12 +5,11 @@
 
 #include "actions/dock_actions.h"
 #include "agent_launch/agent_command.h"
-#include "app_streams/local_status_poll.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
+#include "handlers/codex_watch.h"
 #include "handlers/session_rows.h"
 #include "pane_table/session_panes.h"
-#include "project_view/codex/codex_status.h"
 #include "projects/project_groups.h"
 #include "session/ssh_exit_notice.h"
 #include "stores/recent_sessions.h"
@@ -73,20 +72,6 @@ bool still_in_catalog(const app::App& app, const LaunchProject& project) {
   return std::ranges::any_of(*entries, [&](const projects::CatalogProjectEntry& entry) {
     return entry.name == project.name && entry.path == project.path && entry.target == project.target;
   });
-}
-
-// The launch time and, for a local Codex, the rollouts that existed before it: the status poll
-// tells the new session's rollout from them.
-std::optional<remote_hosts::CodexLaunchRecord> codex_watch_record(const LaunchTarget& where,
-                                                                  std::chrono::system_clock::time_point at) {
-  if (std::holds_alternative<pane_table::launch_target::Wsl>(where)) return std::nullopt;
-  remote_hosts::CodexLaunchRecord record{
-      .launched_at = handlers::unix_ms_to_file_time(unix_ms(at)).value_or(0), .baseline_ids = {}};
-  if (std::holds_alternative<pane_table::launch_target::Local>(where)) {
-    if (const auto home = app_streams::LocalStatusFolders::current(false).codex_home)
-      record.baseline_ids = project_view::list_codex_rollouts(*home);
-  }
-  return record;
 }
 
 }  // namespace
@@ -157,7 +142,9 @@ std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKi
   const LaunchTarget where = launch_target_for_project(project);
   const auto launched_at = std::chrono::system_clock::now();
   std::optional<remote_hosts::CodexLaunchRecord> watch;
-  if (agent == app::AgentKind::Codex) watch = codex_watch_record(where, launched_at);
+  if (agent == app::AgentKind::Codex && !std::holds_alternative<pane_table::launch_target::Wsl>(where))
+    watch = handlers::codex_watch_record(launched_at,
+                                         std::holds_alternative<pane_table::launch_target::Local>(where));
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
   std::optional<agent_launch::EnvPairs> env;
   if (options) env = options->env;

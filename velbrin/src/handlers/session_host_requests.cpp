@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "agent_launch/native_agent.h"
 #include "handlers/run_session_opener.h"
 #include "manager_storage/catalog_snapshot.h"
 #include "manager_storage/manager_loading.h"
-#include "manager_storage/native_command.h"
 #include "manager_storage/storage_error.h"
+#include "native_session/interactive_launch.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -26,7 +25,7 @@ std::size_t live_run_sessions(const app::App& app) {
 }
 
 // The checks before a session opens, in order: the run to open, or the first failure's code.
-expected<manager::Run, std::string> checked_run(const app::App& app, const app::SessionHostRequest& request) {
+expected<CheckedRun, std::string> checked_run(const app::App& app, const app::SessionHostRequest& request) {
   if (live_run_sessions(app) >= kRunSessionLimit) return fail(std::string("velbrin_session_capacity"));
   const auto manager = manager::open_manager(request.registry_root, request.manager_id);
   if (!manager) return fail(std::string("session_registry_unavailable"));
@@ -39,25 +38,20 @@ expected<manager::Run, std::string> checked_run(const app::App& app, const app::
   const std::optional<std::filesystem::path> catalog =
       request.catalog_path ? request.catalog_path : app.project_catalog_path;
   if (!catalog) return fail(std::string("session_catalog_unavailable"));
-  if (const auto read = manager::read_project_catalog(*catalog); !read)
-    return fail(std::string(manager::kSetupErrorCodeNames[static_cast<std::size_t>(read.error())]));
-  return run->second;
-}
-
-// This desktop has no native task launcher: the run's failed start is recorded in its Manager, as
-// any host that cannot start a run's command does, and its text is the answer.
-std::string refuse_native_task(const app::SessionHostRequest& request) {
-  const std::string text(agent_launch::kOpenCodeNotIntegrated);
-  manager::record_command_launch_failure(request.registry_root, request.manager_id, request.run, text);
-  return text;
+  auto read = manager::read_project_catalog(*catalog);
+  if (!read) return fail(std::string(manager::kSetupErrorCodeNames[static_cast<std::size_t>(read.error())]));
+  return CheckedRun{run->second, std::move(*read), manager->revision};
 }
 
 // Opens the run's session; its pane, or the answer's code.
 expected<dock::PaneId, std::string> open_run_session(app::App& app, const app::SessionHostRequest& request) {
-  auto run = checked_run(app, request);
-  if (!run) return fail(std::move(run.error()));
-  if (run->session.agent == manager::ManagerAgentKind::OpenCode) return fail(refuse_native_task(request));
-  return open_interactive_manager_session(app, *run);
+  auto checked = checked_run(app, request);
+  if (!checked) return fail(std::move(checked.error()));
+  // This desktop starts no native command runs: the refusal is recorded for the run.
+  if (checked->run.session.agent == manager::ManagerAgentKind::OpenCode)
+    return fail(
+        manager::refuse_native_command_run(request.registry_root, {request.manager_id, request.run, 0}));
+  return open_interactive_manager_session(app, request, *checked);
 }
 
 }  // namespace

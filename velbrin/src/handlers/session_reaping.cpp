@@ -6,6 +6,7 @@
 #include "actions/dock_actions.h"
 #include "base/log.h"
 #include "handlers/session_refresh.h"
+#include "native_session/interactive_session.h"
 #include "pane_table/session_close_record.h"
 #include "session/session_reader.h"
 
@@ -33,6 +34,7 @@ bool hold_exited_session(app::App& app, dock::PaneId id) {
     if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
   }
   pane.end_state = vt::SessionExited{code};
+  if (pane.run_launch) pane.run_launch->child_ended(code);
   log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
                                  "] holding exited session " + std::to_string(id.value) +
                                  " (code=" + optional_code_text(code) + ")");

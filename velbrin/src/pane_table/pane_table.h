@@ -16,6 +16,7 @@
 #include "live_share/state.h"
 #include "os/pty_process.h"
 #include "pane_state/pane_view_state.h"
+#include "pane_table/launch_record.h"
 #include "pane_table/launch_target.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
@@ -25,6 +26,10 @@ namespace velbrin::live_share {
 class JoinedShare;
 class ShareHandle;
 }  // namespace velbrin::live_share
+
+namespace velbrin::manager {
+class InteractiveSession;
+}  // namespace velbrin::manager
 
 namespace velbrin::pane_table {
 
@@ -69,6 +74,10 @@ struct PaneSession {
   bool exit_watch_armed = false;
   // Set for a session that stopped while its pane stays open: the pane shows the status line.
   std::optional<vt::SessionEndState> end_state;
+  // A Manager run's agent: its transcript, its recorded exit and its observer; dropped before `child`.
+  std::shared_ptr<manager::InteractiveSession> run_launch;
+  // What the session can be started again from; none when it cannot be.
+  std::optional<SessionLaunchRecord> launch_record;
 };
 
 class PaneTable {

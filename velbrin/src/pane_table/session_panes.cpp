@@ -22,25 +22,31 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
   const pane_state::GridSize grid = initial_terminal_size(app);
   auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
   if (!spawn) return fail(spawn.error());
-  {
-    std::lock_guard lock(spawn->screen->mutex);
-    apply_terminal_settings(spawn->screen->screen, app.scrollback_rows, app.theme);
-  }
-  PaneSession pane{.profile_id = std::move(profile_id),
-                   .label = spawn->label,
-                   .agent = agent,
-                   .program = command.program,
-                   .cwd = spawn->cwd,
-                   .terminal = session::new_terminal(spawn->screen),
-                   .writer = spawn->writer,
-                   .child = std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle))};
+  PaneSession pane{.profile_id = std::move(profile_id), .agent = agent};
   if (agent) pane.kind = static_cast<SessionKind>(*agent);  // the two enumerations share their numbers
+  return register_terminal_spawn(app, std::move(*spawn), std::move(pane), {}, std::move(exit_notice));
+}
+
+expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, session::TerminalSpawn spawn,
+                                                            PaneSession pane, session::OutputCopy output_copy,
+                                                            std::optional<std::string> exit_notice) {
+  {
+    std::lock_guard lock(spawn.screen->mutex);
+    apply_terminal_settings(spawn.screen->screen, app.scrollback_rows, app.theme);
+  }
+  pane.label = spawn.label;
+  pane.program = spawn.program;
+  pane.cwd = spawn.cwd;
+  pane.terminal = session::new_terminal(spawn.screen);
+  pane.writer = spawn.writer;
+  pane.child = std::move(spawn.handle);
   auto reading = session::start_session_reader(*pane.child, {.terminal = pane.terminal,
                                                              .scanner = nullptr,
                                                              .writer = pane.writer,
                                                              .exited = pane.exited,
                                                              .bell = pane.bell,
-                                                             .exit_notice = std::move(exit_notice)});
+                                                             .exit_notice = std::move(exit_notice),
+                                                             .output_copy = std::move(output_copy)});
   // On failure the handle ends the child as it goes.
   if (!reading) return fail(reading.error());
   if (auto watching = session::watch_session_exit(*pane.child, pane.exited)) {

@@ -8,7 +8,10 @@
 #include <string_view>
 
 #include "actions/dock_shortcuts.h"
+#include "pane_table/pane_table.h"
 #include "session/pty_command.h"
+#include "session/session_reader.h"
+#include "session/session_spawn.h"
 
 namespace velbrin::pane_table {
 
@@ -18,6 +21,13 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
                                                        const std::string& title, std::string profile_id,
                                                        std::optional<app::AgentKind> agent,
                                                        std::optional<std::string> exit_notice = std::nullopt);
+
+// Registers a started child as `pane`'s session: the screen takes the application's terminal
+// settings, the reader feeds it (showing each chunk to `output_copy` first) and the exit is watched.
+// The pane is not docked yet.
+expected<dock::PaneId, std::string> register_terminal_spawn(
+    app::App& app, session::TerminalSpawn spawn, PaneSession pane, session::OutputCopy output_copy = {},
+    std::optional<std::string> exit_notice = std::nullopt);
 
 class SessionPanes final : public actions::PaneLifecycle {
  public:

@@ -67,6 +67,7 @@ void session_reader_loop(ReaderContext context) {
     }
     total += *count;
     const std::string_view chunk(buffer.data(), *count);
+    if (context.output_copy) context.output_copy(chunk);
     const ChangeFlags flags = process_terminal_output(terminal, chunk);
     const bool scanner_changed = context.scanner && scan_chunk(*context.scanner, chunk);
     issue_redraw(decide_redraw_class(flags, terminal.decision_state(), scanner_changed), *context.signal);
@@ -106,7 +107,8 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
                         .terminal = parts.terminal,
                         .exited = parts.exited,
                         .scanner = std::move(parts.scanner),
-                        .signal = signal};
+                        .signal = signal,
+                        .output_copy = std::move(parts.output_copy)};
   auto thread = os::start_thread({.stack_size = kReaderStackSize}, [context = std::move(context)]() mutable {
     session_reader_loop(std::move(context));
   });

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,9 @@ struct ScannerState {
   std::optional<std::uint32_t> last_remote_pid;
 };
 
+// Sees every chunk of the child's output before the terminal does; none: nothing is copied.
+using OutputCopy = std::function<void(std::string_view)>;
+
 // Everything the reader thread owns.
 struct ReaderContext {
   std::optional<std::string> exit_notice;
@@ -55,6 +59,7 @@ struct ReaderContext {
   std::shared_ptr<std::atomic<bool>> exited;
   std::shared_ptr<ScannerState> scanner;
   redraw::RedrawSignal* signal = &redraw::redraw_signal();
+  OutputCopy output_copy;
 };
 
 struct SessionReaderParts {
@@ -65,6 +70,7 @@ struct SessionReaderParts {
   std::shared_ptr<std::atomic<bool>> bell;
   std::optional<std::string> exit_notice;
   redraw::RedrawSignal* signal = &redraw::redraw_signal();
+  OutputCopy output_copy;
 };
 
 // Installs the screen's reply and bell callbacks and starts the reader thread; once per session.

@@ -58,6 +58,13 @@ expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& co
   auto child = spawn_command_child(command, columns, rows);
   if (!child) return fail(std::move(child.error()));
   log::write_line(log::kApp, "spawn OK (" + label + ")");
+  return attach_terminal(std::make_shared<os::ChildProcessHandle>(std::move(*child)), command, label, columns,
+                         rows);
+}
+
+expected<TerminalSpawn, std::string> attach_terminal(std::shared_ptr<os::ChildProcessHandle> child,
+                                                     const PtyCommand& command, const std::string& label,
+                                                     std::uint16_t columns, std::uint16_t rows) {
   auto writer = child->take_writer();
   if (!writer) return fail(std::string("PTY spawn failed: the session's input was already taken"));
 
@@ -70,7 +77,7 @@ expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& co
   return TerminalSpawn{.label = label,
                        .cwd = std::move(cwd),
                        .writer = std::make_shared<SessionWriter>(std::move(*writer)),
-                       .handle = std::move(*child),
+                       .handle = std::move(child),
                        .screen = vt::make_locked_screen(columns, rows),
                        .program = command.program};
 }

@@ -25,7 +25,7 @@ struct TerminalSpawn {
   std::string label;               // "shell" for a plain terminal
   std::optional<std::string> cwd;  // the command's folder, else this process's folder
   std::shared_ptr<SessionWriter> writer;
-  os::ChildProcessHandle handle;
+  std::shared_ptr<os::ChildProcessHandle> handle;
   std::shared_ptr<vt::LockedScreen> screen;
   std::string program;
 };
@@ -43,6 +43,12 @@ expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& co
                                                             const std::string& label, std::uint16_t columns,
                                                             std::uint16_t rows,
                                                             AppPathsCell& paths = process_app_paths_cell());
+
+// The session around a child already started for `command`: its input writer, taken once, and a
+// new screen of the child's size.
+expected<TerminalSpawn, std::string> attach_terminal(std::shared_ptr<os::ChildProcessHandle> child,
+                                                     const PtyCommand& command, const std::string& label,
+                                                     std::uint16_t columns, std::uint16_t rows);
 
 // A plain terminal running the default shell.
 expected<TerminalSpawn, std::string> create_terminal_checked(std::uint16_t columns, std::uint16_t rows,

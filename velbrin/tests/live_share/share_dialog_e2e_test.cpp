@@ -62,12 +62,11 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
   app::handle_window_focused(app, app::WindowId{1});
   app.allow_insecure_loopback = true;
   app.relay_url = *relay::parse_broker_url(invite_url(broker.port()), true);
-  const dock::PaneId pane =
-      app.panes.insert({.label = "shell",
-                        .cwd = "/home/dev/project",
-                        .terminal = shell.terminal,
-                        .writer = shell.spawn.writer,
-                        .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+  const dock::PaneId pane = app.panes.insert({.label = "shell",
+                                              .cwd = "/home/dev/project",
+                                              .terminal = shell.terminal,
+                                              .writer = shell.spawn.writer,
+                                              .child = shell.spawn.handle});
   RecordingClipboard clipboard;
   const app::UpdateContext context{.clipboard = &clipboard};
 
@@ -130,12 +129,11 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   ASSERT_TRUE(eventually([&] { return shows(*shell.terminal, "host-ready\n"); }));
 
   app::App host = app_with_window(broker.port());
-  const dock::PaneId shared =
-      host.panes.insert({.label = "shell",
-                         .cwd = "/home/dev/project",
-                         .terminal = shell.terminal,
-                         .writer = shell.spawn.writer,
-                         .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+  const dock::PaneId shared = host.panes.insert({.label = "shell",
+                                                 .cwd = "/home/dev/project",
+                                                 .terminal = shell.terminal,
+                                                 .writer = shell.spawn.writer,
+                                                 .child = shell.spawn.handle});
   RecordingClipboard clipboard;
   const app::UpdateContext host_context{.clipboard = &clipboard};
   (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
@@ -242,12 +240,11 @@ struct JoinedApps {
   explicit JoinedApps(const std::filesystem::path& folder) {
     shell.spawn.writer->write("cd '" + folder.string() + "' && echo in-folder\n");
     EXPECT_TRUE(eventually([&] { return shows(*shell.terminal, "in-folder\n"); }));
-    shared =
-        host.panes.insert({.label = "shell",
-                           .cwd = folder.string(),
-                           .terminal = shell.terminal,
-                           .writer = shell.spawn.writer,
-                           .child = std::make_shared<os::ChildProcessHandle>(std::move(shell.spawn.handle))});
+    shared = host.panes.insert({.label = "shell",
+                                .cwd = folder.string(),
+                                .terminal = shell.terminal,
+                                .writer = shell.spawn.writer,
+                                .child = shell.spawn.handle});
     const app::UpdateContext host_context{.clipboard = &clipboard};
     (void)app::app_update(host, app::OpenShareDialog{shared.value}, host_context);
     run_job(host, app::app_update(host, app::ShareConnect{}, host_context), host_context);

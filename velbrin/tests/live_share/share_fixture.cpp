@@ -25,13 +25,13 @@ HostShell start_shell() {
   HostShell shell{std::move(*spawn), nullptr};
   shell.terminal = session::new_terminal(shell.spawn.screen);
   auto started =
-      session::start_session_reader(shell.spawn.handle, {.terminal = shell.terminal,
-                                                         .scanner = nullptr,
-                                                         .writer = shell.spawn.writer,
-                                                         .exited = std::make_shared<std::atomic<bool>>(),
-                                                         .bell = std::make_shared<std::atomic<bool>>(),
-                                                         .exit_notice = std::nullopt,
-                                                         .signal = &long_lived_signal()});
+      session::start_session_reader(*shell.spawn.handle, {.terminal = shell.terminal,
+                                                          .scanner = nullptr,
+                                                          .writer = shell.spawn.writer,
+                                                          .exited = std::make_shared<std::atomic<bool>>(),
+                                                          .bell = std::make_shared<std::atomic<bool>>(),
+                                                          .exit_notice = std::nullopt,
+                                                          .signal = &long_lived_signal()});
   EXPECT_TRUE(started) << started.error();
   return shell;
 }

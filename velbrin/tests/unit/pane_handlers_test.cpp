@@ -261,11 +261,10 @@ TEST(PaneHandlers, AnUnwatchedChildsExitIsPolledAndItsEmptiedDetachedWindowClose
   auto spawn =
       session::spawn_terminal_session({.program = "/bin/sh", .args = {"-c", "exit 0"}}, "shell", 80, 24);
   ASSERT_TRUE(spawn) << spawn.error();
-  const dock::PaneId pane =
-      w.app.panes.insert({.label = "shell",
-                          .terminal = session::new_terminal(spawn->screen),
-                          .writer = spawn->writer,
-                          .child = std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle))});
+  const dock::PaneId pane = w.app.panes.insert({.label = "shell",
+                                                .terminal = session::new_terminal(spawn->screen),
+                                                .writer = spawn->writer,
+                                                .child = spawn->handle});
   auto& tree = w.app.window_states.at(detached).dock;
   tree.insert_tab(tree.root, 0, pane);
   EXPECT_TRUE(handlers::exit_poll_needed(w.app));

@@ -35,7 +35,7 @@ struct Fixture {
   static std::shared_ptr<os::ChildProcessHandle> real_child() {
     auto spawn = session::spawn_terminal_session({.program = "/bin/cat"}, "cat", 80, 24);
     EXPECT_TRUE(spawn) << spawn.error();
-    return std::make_shared<os::ChildProcessHandle>(std::move(spawn->handle));
+    return spawn->handle;
   }
   pane_table::PaneSession& session() { return *app.panes.find(pane); }
   app::Task send(app::AppMessage message, bool isolated = false) {

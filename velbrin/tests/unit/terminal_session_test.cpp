@@ -35,13 +35,13 @@ RunningSession start(const PtyCommand& command, redraw::RedrawSignal& signal,
   EXPECT_TRUE(spawn) << spawn.error();
   RunningSession session{.spawn = std::move(*spawn), .terminal = nullptr};
   session.terminal = new_terminal(session.spawn.screen);
-  auto started = start_session_reader(session.spawn.handle, {.terminal = session.terminal,
-                                                             .scanner = nullptr,
-                                                             .writer = session.spawn.writer,
-                                                             .exited = session.exited,
-                                                             .bell = session.bell,
-                                                             .exit_notice = std::move(exit_notice),
-                                                             .signal = &signal});
+  auto started = start_session_reader(*session.spawn.handle, {.terminal = session.terminal,
+                                                              .scanner = nullptr,
+                                                              .writer = session.spawn.writer,
+                                                              .exited = session.exited,
+                                                              .bell = session.bell,
+                                                              .exit_notice = std::move(exit_notice),
+                                                              .signal = &signal});
   EXPECT_TRUE(started) << started.error();
   return session;
 }
@@ -72,7 +72,7 @@ TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
   ASSERT_TRUE(session.spawn.cwd.has_value()) << "the process's own folder";
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
   EXPECT_TRUE(screen_shows(*session.terminal, "hello from the child"));
-  EXPECT_EQ(session.spawn.handle.wait().exit_code, 3);
+  EXPECT_EQ(session.spawn.handle->wait().exit_code, 3);
   std::optional<redraw::RedrawReasons> reasons;
   while (auto next = stream.next_for(100ms)) reasons = reasons.value_or(0) | *next;
   ASSERT_TRUE(reasons.has_value());
@@ -97,7 +97,7 @@ TEST(TerminalSession, TypedInputAndBracketedPasteReachTheChild) {
   session.spawn.writer->write(vt::encode_paste_for_terminal("pasted text\n", true, false, false));
   // cat echoes the bracketed paste's markers back; the screen swallows them as mode sequences.
   EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "pasted text"); }));
-  session.spawn.handle.terminate(500ms);
+  session.spawn.handle->terminate(500ms);
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
 
@@ -109,7 +109,7 @@ TEST(TerminalSession, CursorPositionQueryIsAnsweredWithoutBlockingTheReader) {
                   "printf '\\ngot:%s:end' \"$(printf %s \"$reply\" | tr '\\033' E)\"; exit 7"),
             signal);
   EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "got:E[1;2R:end"); }));
-  EXPECT_EQ(session.spawn.handle.wait().exit_code, 7);
+  EXPECT_EQ(session.spawn.handle->wait().exit_code, 7);
 }
 
 TEST(TerminalSession, ResizeReachesTheChildAndReflowsTheScreen) {
@@ -119,9 +119,9 @@ TEST(TerminalSession, ResizeReachesTheChildAndReflowsTheScreen) {
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
   EXPECT_FALSE(resize_terminal_with_reflow(*session.terminal, 80, 24)) << "already this size";
   EXPECT_TRUE(resize_terminal_with_reflow(*session.terminal, 100, 30));
-  ASSERT_TRUE(session.spawn.handle.resize({100, 30}));
+  ASSERT_TRUE(session.spawn.handle->resize({100, 30}));
   EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "30 100"); }));
-  EXPECT_EQ(session.spawn.handle.wait().exit_code, 0);
+  EXPECT_EQ(session.spawn.handle->wait().exit_code, 0);
   std::lock_guard lock(session.terminal->screen()->mutex);
   EXPECT_EQ(session.terminal->screen()->screen.cols, 100);
   EXPECT_EQ(session.terminal->screen()->screen.rows, 30);
@@ -131,8 +131,8 @@ TEST(TerminalSession, ChildIgnoringHangUpIsKilledAfterTheGrace) {
   redraw::RedrawSignal& signal = long_lived_signal();
   RunningSession session = start(shell("trap '' HUP; echo ready; while :; do sleep 0.05; done"), signal);
   ASSERT_TRUE(eventually([&] { return screen_shows(*session.terminal, "ready"); }));
-  ASSERT_TRUE(watch_session_exit(session.spawn.handle, session.exited, signal));
-  const auto status = session.spawn.handle.terminate(200ms);
+  ASSERT_TRUE(watch_session_exit(*session.spawn.handle, session.exited, signal));
+  const auto status = session.spawn.handle->terminate(200ms);
   EXPECT_EQ(status.signal, SIGKILL);
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
 }
@@ -162,7 +162,7 @@ TEST(TerminalSession, DefaultShellTellsTheAppearance) {
   auto spawn = create_terminal_checked(80, 24, std::nullopt);
   ASSERT_TRUE(spawn) << spawn.error();
   EXPECT_EQ(spawn->label, "shell");
-  spawn->handle.terminate(500ms);
+  spawn->handle->terminate(500ms);
 }
 
 TEST(TerminalOutput, SharedOutputIsNumberedFromTheAttach) {
@@ -264,20 +264,20 @@ TEST(TerminalSession, ScannerChangeRedrawsTheStateOfAHiddenPane) {
   auto scanner = std::make_shared<ScannerState>();
   scanner->scanner = std::make_unique<MarkerScanner>();
   auto exited = std::make_shared<std::atomic<bool>>(false);
-  ASSERT_TRUE(start_session_reader(spawn->handle, {.terminal = terminal,
-                                                   .scanner = scanner,
-                                                   .writer = spawn->writer,
-                                                   .exited = exited,
-                                                   .bell = std::make_shared<std::atomic<bool>>(false),
-                                                   .exit_notice = std::nullopt,
-                                                   .signal = &signal}));
+  ASSERT_TRUE(start_session_reader(*spawn->handle, {.terminal = terminal,
+                                                    .scanner = scanner,
+                                                    .writer = spawn->writer,
+                                                    .exited = exited,
+                                                    .bell = std::make_shared<std::atomic<bool>>(false),
+                                                    .exit_notice = std::nullopt,
+                                                    .signal = &signal}));
   EXPECT_EQ(stream.next_for(1500ms), redraw::REDRAW_STATE);
   EXPECT_FALSE(exited->load()) << "the redraw came from the scanner, not from the exit";
   {
     std::lock_guard lock(scanner->lock);
     EXPECT_EQ(scanner->last_remote_pid, 4242u);
   }
-  spawn->handle.terminate(500ms);
+  spawn->handle->terminate(500ms);
   EXPECT_TRUE(eventually([&] { return exited->load(); }));
 }
 

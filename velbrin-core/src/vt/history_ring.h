@@ -1,0 +1,161 @@
+#pragma once
+
+// A double-ended queue kept in one ring of slots: rows are reached by index arithmetic, pushing at
+// the back and dropping at the front never move other rows, and `recycle_front` turns the oldest
+// row into the newest in place, so that a full history reuses the row object (and everything it
+// holds) instead of destroying one and building another for every line.
+
+#include <compare>
+#include <cstddef>
+#include <iterator>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace velbrin::vt {
+
+template <class T>
+class HistoryRing {
+  template <class Ring, class Value>
+  class Iter {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using iterator_concept = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Value*;
+    using reference = Value&;
+
+    Iter() = default;
+    Iter(Ring* ring, std::size_t index) : ring_(ring), index_(index) {}
+    // A mutable iterator converts to a const one.
+    template <class OtherRing, class OtherValue>
+    requires std::is_const_v<Value> &&
+        (!std::is_const_v<OtherValue>)Iter(const Iter<OtherRing, OtherValue>& other)
+        : ring_(other.ring_), index_(other.index_) {}
+
+    reference operator*() const { return (*ring_)[index_]; }
+    pointer operator->() const { return &(*ring_)[index_]; }
+    reference operator[](difference_type n) const { return (*ring_)[index_ + n]; }
+    Iter& operator++() { return ++index_, *this; }
+    Iter operator++(int) { return Iter(ring_, index_++); }
+    Iter& operator--() { return --index_, *this; }
+    Iter operator--(int) { return Iter(ring_, index_--); }
+    Iter& operator+=(difference_type n) { return index_ += n, *this; }
+    Iter& operator-=(difference_type n) { return index_ -= n, *this; }
+    friend Iter operator+(Iter it, difference_type n) { return it += n; }
+    friend Iter operator+(difference_type n, Iter it) { return it += n; }
+    friend Iter operator-(Iter it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iter& a, const Iter& b) {
+      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+    friend bool operator==(const Iter& a, const Iter& b) { return a.index_ == b.index_; }
+    friend auto operator<=>(const Iter& a, const Iter& b) { return a.index_ <=> b.index_; }
+
+   private:
+    template <class, class>
+    friend class Iter;
+    Ring* ring_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+ public:
+  using value_type = T;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = T&;
+  using const_reference = const T&;
+  using iterator = Iter<HistoryRing, T>;
+  using const_iterator = Iter<const HistoryRing, const T>;
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::size_t capacity() const { return slots_.size(); }
+
+  T& operator[](std::size_t i) { return slots_[slot(i)]; }
+  const T& operator[](std::size_t i) const { return slots_[slot(i)]; }
+  T& at(std::size_t i) { return i < count_ ? (*this)[i] : out_of_range(); }
+  const T& at(std::size_t i) const { return i < count_ ? (*this)[i] : out_of_range(); }
+  T& front() { return slots_[head_]; }
+  const T& front() const { return slots_[head_]; }
+  T& back() { return (*this)[count_ - 1]; }
+  const T& back() const { return (*this)[count_ - 1]; }
+
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, count_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, count_}; }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+
+  // Room for `n` rows without moving any (the rows kept, in order).
+  void reserve(std::size_t n) {
+    if (n <= slots_.size()) return;
+    std::vector<T> grown;
+    grown.reserve(n);
+    for (std::size_t i = 0; i < count_; ++i) grown.push_back(std::move((*this)[i]));
+    grown.resize(n);
+    slots_ = std::move(grown);
+    head_ = 0;
+  }
+
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (count_ == slots_.size()) reserve(slots_.empty() ? 16 : 2 * slots_.size());
+    T& slot_row = slots_[slot(count_)];
+    slot_row = T(std::forward<Args>(args)...);
+    ++count_;
+    return slot_row;
+  }
+  void push_back(const T& row) { emplace_back(row); }
+  void push_back(T&& row) { emplace_back(std::move(row)); }
+
+  // Dropped rows give their storage back.
+  void pop_front() {
+    slots_[head_] = T();
+    head_ = slot(1);
+    --count_;
+  }
+  void pop_back() {
+    (*this)[count_ - 1] = T();
+    --count_;
+  }
+  void clear() {
+    while (count_ != 0) pop_back();
+    head_ = 0;
+  }
+  void resize(std::size_t n) {
+    while (count_ > n) pop_back();
+    while (count_ < n) emplace_back();
+  }
+
+  // The oldest row becomes the newest, as it was: the caller writes the new row over it.
+  T& recycle_front() {
+    if (count_ != slots_.size()) std::swap(slots_[head_], slots_[slot(count_)]);
+    head_ = slot(1);
+    return back();
+  }
+
+  friend bool operator==(const HistoryRing& a, const HistoryRing& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!(a[i] == b[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  [[noreturn]] static T& out_of_range() { throw std::out_of_range("history row out of range"); }
+  // Slot of row `i`, for i <= size() (no division: i < capacity).
+  std::size_t slot(std::size_t i) const {
+    const std::size_t at = head_ + i;
+    return at >= slots_.size() ? at - slots_.size() : at;
+  }
+
+  std::vector<T> slots_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace velbrin::vt

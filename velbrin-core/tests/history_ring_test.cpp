@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "vt/screen.h"
+
+namespace velbrin::vt {
+namespace {
+
+// A row of random text: plain, in a few renditions, now and then a wide pair (stored whole), so
+// that rows written over a recycled one change form.
+std::vector<Cell> random_row(std::mt19937& random) {
+  const Pen pens[] = {{}, {Color::indexed(2), {}, 0}, {{}, Color::rgb(1, 2, 3), attrs::BOLD}};
+  std::vector<Cell> row(1 + random() % 40, blank_cell());
+  const std::size_t written = random() % (row.size() + 1);
+  Pen pen = pens[0];
+  for (std::size_t c = 0; c < written; ++c) {
+    if (random() % 8 == 0) pen = pens[random() % 3];
+    row[c] = blank_cell(pen);
+    row[c].ch = static_cast<std::uint32_t>('!' + random() % 90);
+    if (random() % 60 == 0 && c + 1 < row.size()) {
+      row[c] = Cell{0x4E2D, 0, pen.fg, pen.bg, pen.attrs, 2, 0};
+      row[++c] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
+    }
+  }
+  return row;
+}
+
+void expect_same_rows(const HistoryRows& ring, const std::deque<ScrollbackRow>& model, int step) {
+  ASSERT_EQ(ring.size(), model.size()) << "step " << step;
+  ASSERT_EQ(ring.empty(), model.empty()) << "step " << step;
+  std::size_t i = 0;
+  for (const ScrollbackRow& row : ring) {
+    ASSERT_EQ(expand_row(row), expand_row(model[i])) << "step " << step << " row " << i;
+    ASSERT_EQ(&row, &ring[i]) << "step " << step;
+    ++i;
+  }
+  ASSERT_EQ(i, model.size());
+  if (!model.empty()) {
+    EXPECT_EQ(expand_row(ring.front()), expand_row(model.front())) << "step " << step;
+    EXPECT_EQ(expand_row(ring.back()), expand_row(model.back())) << "step " << step;
+    EXPECT_EQ(ring.end() - ring.begin(), static_cast<std::ptrdiff_t>(model.size()));
+  }
+  EXPECT_THROW((void)ring.at(model.size()), std::out_of_range);
+}
+
+// Every operation the history uses, at random, against a plain deque: the ring wraps around many
+// times, grows while wrapped, recycles rows in place (written over with rows of another form) and
+// drops rows at both ends.
+TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
+  std::mt19937 random(11);
+  HistoryRows ring;
+  std::deque<ScrollbackRow> model;
+  std::vector<std::vector<Cell>> spare;
+  for (int step = 0; step < 6000; ++step) {
+    const unsigned op = random() % 100;
+    if (op < 40 || model.empty()) {
+      const auto row = random_row(random);
+      ring.push_back(compress_row(row));
+      model.push_back(compress_row(row));
+    } else if (op < 75) {
+      const auto row = random_row(random);
+      compress_row_into(row, ring.recycle_front(), spare);
+      model.pop_front();
+      model.push_back(compress_row(row));
+    } else if (op < 88) {
+      ring.pop_front();
+      model.pop_front();
+    } else if (op < 94) {
+      ring.pop_back();
+      model.pop_back();
+    } else if (op < 97) {
+      ring.reserve(ring.capacity() + random() % 8);
+    } else if (op < 98) {
+      const std::size_t n = random() % 20;
+      ring.resize(n);
+      model.resize(n);
+    } else if (op < 99) {
+      ring.clear();
+      model.clear();
+    } else {
+      HistoryRows copy = ring;
+      EXPECT_TRUE(copy == ring);
+      ring = std::move(copy);
+    }
+    expect_same_rows(ring, model, step);
+    if (HasFailure()) return;
+  }
+}
+
+// A full ring turns over without moving its rows: the row written is the object that held the
+// oldest one.
+TEST(HistoryRing, RecyclingAFullRingReusesTheOldestRowInPlace) {
+  HistoryRows ring;
+  ring.reserve(3);
+  for (int i = 0; i < 3; ++i) ring.emplace_back().width = static_cast<std::uint64_t>(i);
+  const ScrollbackRow* oldest = &ring.front();
+  ScrollbackRow& newest = ring.recycle_front();
+  EXPECT_EQ(&newest, oldest);
+  EXPECT_EQ(&ring.back(), oldest);
+  EXPECT_EQ(ring.size(), 3u);
+  EXPECT_EQ(ring.capacity(), 3u);
+  EXPECT_EQ(ring.front().width, 1u);
+}
+
+}  // namespace
+}  // namespace velbrin::vt
