@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -215,26 +216,58 @@ TEST(SaveSessionOnClose, FreesTheResumedSessionForANewPane) {
   EXPECT_EQ(desk.launches().size(), 1u);
 }
 
+// A stand-in agent program first on PATH that waits on its input, and a focused main window.
+struct LaunchDesk : CloseDesk {
+  TempFolder bin;
+  TempFolder work;
+  explicit LaunchDesk(const char* program) {
+    std::ofstream(bin.path() / program) << "#!/bin/sh\nexec cat\n";
+    ::chmod((bin.path() / program).c_str(), 0755);
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_focused(app, app::WindowId{1});
+    app.project_catalog.projects.push_back(
+        {projects::catalog_target::Local{}, "id-h", "Here", work.path().string()});
+  }
+  PaneProject here() const { return {"Here", work.path().string(), target::Local{}}; }
+  agent_launch::HostEnvironment host() const {
+    return {.path = bin.path().string(), .home = home.path().string()};
+  }
+};
+
+// The session Claude Code's own file names for the pane's process comes before the id the pane
+// was resumed with, and its transcript decides.
+TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
+  LaunchDesk desk("claude");
+  ScopedVariable config("CLAUDE_CONFIG_DIR", (desk.home.path() / "config").string());
+  const auto pane = actions::launch_agent_session(
+      desk.app, actions::ListedSession{app::AgentKind::ClaudeCode, "resumed-1"}, desk.here(), desk.host());
+  ASSERT_TRUE(pane.has_value());
+  const auto pid = desk.app.panes.find(*pane)->child->process_id();
+  ASSERT_TRUE(pid.has_value());
+  std::filesystem::create_directories(desk.home.path() / "config" / "sessions");
+  std::ofstream(desk.home.path() / "config" / "sessions" / (std::to_string(*pid) + ".json"))
+      << R"({"sessionId":"own-1","pid":)" << *pid << "}";
+  std::string folder_name = desk.work.path().string();
+  std::ranges::replace(folder_name, '/', '-');
+  desk.write_transcript(folder_name, "own-1");
+  desk.app.pane_live_session_id.emplace(*pane, "polled-1");
+
+  ASSERT_TRUE(save_session_on_close(desk.app, *pane).has_value());
+  const auto launches = desk.launches();
+  ASSERT_EQ(launches.size(), 2u) << "the launch recorded the resumed session";
+  EXPECT_EQ(launches[0].session_id, "own-1");
+  EXPECT_EQ(launches[0].agent, "claude");
+  EXPECT_EQ(launches[1].session_id, "resumed-1");
+}
+
 // The launch keeps its project on the pane, so the session the poll then sees is recorded when the
 // pane closes.
 TEST(SaveSessionOnClose, ALaunchedAgentLeavesItsPolledSessionToItsProject) {
-  CloseDesk desk;
-  TempFolder bin;
-  TempFolder work;
-  std::ofstream(bin.path() / "codex") << "#!/bin/sh\nexec cat\n";
-  ::chmod((bin.path() / "codex").c_str(), 0755);
-  app::handle_window_opened(desk.app,
-                            app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
-  app::handle_window_focused(desk.app, app::WindowId{1});
-  desk.app.project_catalog.projects.push_back(
-      {projects::catalog_target::Local{}, "id-h", "Here", work.path().string()});
-  const PaneProject here{"Here", work.path().string(), target::Local{}};
-
-  const auto pane = actions::launch_agent_for_project(
-      desk.app, app::AgentKind::Codex, here, std::nullopt,
-      agent_launch::HostEnvironment{.path = bin.path().string(), .home = desk.home.path().string()});
+  LaunchDesk desk("codex");
+  const auto pane = actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.here(),
+                                                      std::nullopt, desk.host());
   ASSERT_TRUE(pane.has_value());
-  EXPECT_EQ(desk.app.panes.find(*pane)->project, here);
+  EXPECT_EQ(desk.app.panes.find(*pane)->project, desk.here());
   desk.app.pane_live_session_id.emplace(*pane, "polled-1");
 
   ASSERT_TRUE(save_session_on_close(desk.app, *pane).has_value());
