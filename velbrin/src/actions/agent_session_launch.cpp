@@ -1,6 +1,5 @@
 #include "actions/agent_session_launch.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "actions/dock_actions.h"
@@ -10,7 +9,6 @@
 #include "handlers/codex_watch.h"
 #include "handlers/session_rows.h"
 #include "pane_table/session_panes.h"
-#include "projects/project_groups.h"
 #include "session/ssh_exit_notice.h"
 #include "stores/recent_sessions.h"
 
@@ -63,15 +61,8 @@ std::optional<dock::PaneId> start_agent_pane(app::App& app, app::AgentKind agent
   pane_table::PaneSession& session = *app.panes.find(*pane);
   session.label = name;
   session.launch_target = launch_target_for_project(project);
+  session.project = project;
   return *pane;
-}
-
-bool still_in_catalog(const app::App& app, const LaunchProject& project) {
-  const auto entries = projects::index_catalog(app.project_catalog);
-  if (!entries) return false;
-  return std::ranges::any_of(*entries, [&](const projects::CatalogProjectEntry& entry) {
-    return entry.name == project.name && entry.path == project.path && entry.target == project.target;
-  });
 }
 
 }  // namespace
@@ -123,7 +114,7 @@ std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSess
   dock_as_new_tab(app, *pane);
   app.session_placements.insert_or_assign(
       listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
-  if (project && still_in_catalog(app, *project)) {
+  if (project && pane_table::project_in_catalog(app.project_catalog, *project)) {
     stores::add_recent_launch(app.recent_launch_store,
                               stores::RecentLaunch{.project_name = project->name,
                                                    .agent = std::string(agent_key(listed.agent)),

@@ -12,17 +12,13 @@
 #include "agent_launch/host_lookup.h"
 #include "app/app_state.h"
 #include "pane_table/launch_target.h"
+#include "pane_table/pane_project.h"
 #include "project_view/agent_kind.h"
 
 namespace velbrin::actions {
 
-// A project as a launch takes it.
-struct LaunchProject {
-  std::string name;
-  std::string path;  // the working folder, on the target's machine
-  app::AgentLocation target;
-  friend bool operator==(const LaunchProject&, const LaunchProject&) = default;
-};
+// A project as a launch takes it; the pane keeps it.
+using LaunchProject = pane_table::PaneProject;
 
 // A session the agent dock listed, to be resumed.
 struct ListedSession {

@@ -18,6 +18,7 @@
 #include "pane_state/pane_view_state.h"
 #include "pane_table/launch_record.h"
 #include "pane_table/launch_target.h"
+#include "pane_table/pane_project.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "vt/session_status.h"
@@ -51,6 +52,8 @@ struct PaneSession {
   std::optional<std::string> launch_session_id;
   // Where an agent pane's session runs, and the extra arguments and variables of a fresh launch.
   std::optional<LaunchTarget> launch_target;
+  // The project an agent pane was started in; none for a pane started elsewhere.
+  std::optional<PaneProject> project;
   std::vector<std::string> launch_args;
   std::vector<std::pair<std::string, std::string>> launch_env;
   // Live Share: a share being started, the host's record once shared, the relay's record of a

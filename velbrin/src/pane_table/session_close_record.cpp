@@ -1,6 +1,7 @@
 #include "pane_table/session_close_record.h"
 
 #include "handlers/session_refresh.h"
+#include "pane_table/closing_launch.h"
 #include "stores/scheduled_inputs_store.h"
 
 namespace velbrin::pane_table {
@@ -9,6 +10,8 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
   std::optional<PaneSession> session = app.panes.remove(pane);
   if (!session) return std::nullopt;
+  // Before the pane's polled records go below: they name the session it ran.
+  record_closing_launch(app, pane, *session, closing_lookup_from_environment());
   app.attention_states.erase(pane);
   app.project_launches.erase(pane);
   app.pane_status.erase(pane);

@@ -2,7 +2,7 @@
 
 // A pane's session leaving the table: the scheduled inputs are saved first (they name panes),
 // and every per-pane record the application keeps about the pane goes with it, so the slot's
-// next pane starts clean.
+// next pane starts clean. An agent session of a catalog project is kept as a recent launch.
 
 #include <optional>
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// The project a pane's agent was started in: its name, its working folder on the target's
+// machine and the target. A catalog project can be renamed, moved or dropped while the pane runs,
+// so the pane keeps what it was started with.
+
+#include <string>
+
+#include "projects/catalog.h"
+#include "projects/project_target.h"
+
+namespace velbrin::pane_table {
+
+struct PaneProject {
+  std::string name;
+  std::string path;
+  projects::ProjectTarget target;
+  friend bool operator==(const PaneProject&, const PaneProject&) = default;
+};
+
+// Whether the catalog still lists a project of the same name, folder and target; a catalog that
+// does not hold together lists none.
+bool project_in_catalog(const projects::ProjectCatalog& catalog, const PaneProject& project);
+
+}  // namespace velbrin::pane_table
