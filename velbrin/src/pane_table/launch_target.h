@@ -8,16 +8,13 @@
 #include <string>
 #include <variant>
 
+#include "projects/project_target.h"
+
 namespace velbrin::pane_table {
 
 namespace launch_target {
-struct Local {
-  friend bool operator==(const Local&, const Local&) = default;
-};
-struct Wsl {
-  std::string distro;
-  friend bool operator==(const Wsl&, const Wsl&) = default;
-};
+using Local = projects::target::Local;
+using Wsl = projects::target::Wsl;
 struct Ssh {
   std::string destination;  // "user@host", or the host alone for a blank user
   std::string folder;
