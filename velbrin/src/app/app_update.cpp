@@ -31,6 +31,7 @@
 #include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
 #include "handlers/location_picker_finish.h"
+#include "handlers/location_picker_open.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
@@ -314,6 +315,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](OpenLocationPicker& open) { return handlers::open_location_picker(app, open.target_kind); },
+      [&](SshAliasesLoaded& loaded) { return handlers::set_ssh_aliases(app, std::move(loaded.aliases)); },
+      [&](WslDistributionsLoaded& loaded) {
+        handlers::set_wsl_distributions(app, std::move(loaded.distributions));
+        return Task{};
+      },
       [&](OpenProjectRow& row) {
         std::optional<AppMessage> launch = handlers::open_project_row(app, row);
         return launch ? chain(std::move(*launch)) : Task{};
