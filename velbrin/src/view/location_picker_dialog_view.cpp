@@ -6,6 +6,7 @@
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "view/dialog_buttons.h"
+#include "view/location_folder_view.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
@@ -126,12 +127,7 @@ AppElement alias_list(const app::LocationPicker& picker, const Palette& p) {
 }
 
 AppElement body(const app::LocationPicker& picker, const Palette& p) {
-  if (picker.browsing) {
-    return shared_widgets::text_input_field<app::AppMessage>("", picker.path)
-        .on_input([](std::string text) { return app::AppMessage(app::PickerPathChanged{std::move(text)}); })
-        .on_submit(app::OpenTypedPath{})
-        .id(handlers::kPickerPathField);
-  }
+  if (picker.browsing) return location_folder_view(picker, p);
   switch (picker.target) {
     case LocationTargetKind::Local:
       return muted_note("Loading local folders…", 11, p);
@@ -218,7 +214,10 @@ std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
     parts.push_back(ui::container(label(*picker.failure, 10, p.color(ThemeSlot::error)))
                         .padding(Padding::symmetric(0, 16)));
   parts.push_back(footer(picker, p));
+  // The card's own lengths stop the folder list's fill from spreading over the backdrop.
   AppElement card = ui::container(ui::column(std::move(parts)))
+                        .width(620)
+                        .height(picker.browsing ? Length::fixed(600) : Length::shrink())
                         .max_width(620)
                         .max_height(600)
                         .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),

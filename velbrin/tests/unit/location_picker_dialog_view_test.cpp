@@ -52,12 +52,23 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
     Messages buttons;  // enabled ones, close first
   };
   const app::AppMessage close = app::CloseLocationPicker{};
+  // The folder step's own buttons: the three agents, the hidden toggle and the parent row.
+  const auto folder_step = [&](Messages footer) {
+    Messages all{close,
+                 app::SetLaunchAgent{0},
+                 app::SetLaunchAgent{1},
+                 app::SetLaunchAgent{2},
+                 app::ToggleHiddenFolders{},
+                 app::OpenFolderEntry{".."}};
+    all.insert(all.end(), footer.begin(), footer.end());
+    return all;
+  };
   const Case cases[] = {
       {{.target = L::Local, .browsing = true},
        "Choose Local Folder",
        "Enter Open typed path  \u00b7  Esc Close",
        false,
-       {close, close}},
+       folder_step({close})},
       {{.target = L::Wsl}, "Open a WSL Folder", "Tab Move focus  \u00b7  Esc Close", true, {close, close}},
       {{.target = L::Wsl, .wsl_distributions = {"Debian", "Alpine"}, .wsl_selection = 1},
        "Open a WSL Folder",
@@ -69,7 +80,7 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
        "Choose WSL Folder",
        "Esc Back  \u00b7  Enter Open typed path",
        true,
-       {close, app::LocationPickerBack{}, close}},
+       folder_step({app::LocationPickerBack{}, close})},
       {{.target = L::Ssh},
        "Connect to SSH Host",
        "\u2191\u2193 Select  \u00b7  Enter Connect  \u00b7  Esc Close",
@@ -84,7 +95,7 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
        "Choose Remote Folder",
        "Esc Back  \u00b7  Enter Open typed path",
        true,
-       {close, app::LocationPickerBack{}, close}},
+       folder_step({app::LocationPickerBack{}, close})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title + (c.picker.browsing ? " browsing" : ""));
@@ -121,8 +132,8 @@ TEST(LocationPickerDialogView, TheFolderStepEditsThePathAndNamesTheAgentToStart)
   EXPECT_EQ(handlers->on_input("/srv"), app::AppMessage(app::PickerPathChanged{"/srv"}));
   EXPECT_EQ(handlers->on_submit, app::AppMessage(app::OpenTypedPath{}));
   EXPECT_EQ(probe.find_text("Start Codex").size(), 1u);
-  // Nothing has been listed, so only the two closing buttons answer.
-  EXPECT_EQ(button_messages(probe), (Messages{app::CloseLocationPicker{}, app::CloseLocationPicker{}}));
+  // Nothing has been listed, so the start button is disabled: the last button closes.
+  EXPECT_EQ(button_messages(probe).back(), app::AppMessage(app::CloseLocationPicker{}));
 }
 
 TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
@@ -132,6 +143,12 @@ TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
   Probe<app::AppMessage> probe = dialog.show(app);
   EXPECT_EQ(probe.find_text("Host is required").size(), 1u);
   EXPECT_EQ(probe.press_at({2, 2}), Messages{app::CloseLocationPicker{}});
+  const element::Rect card = probe.rect(probe.find_id("velbrin-location-picker").value());
+  EXPECT_FLOAT_EQ(card.width, 620);
+  EXPECT_FLOAT_EQ(card.height, 600);
+  Probe<app::AppMessage> first_step = dialog.show(with_picker({.target = LocationTargetKind::Wsl}));
+  EXPECT_EQ(first_step.press_at({2, 2}), Messages{app::CloseLocationPicker{}});
+  EXPECT_LT(first_step.rect(first_step.find_id("velbrin-location-picker").value()).height, 600);
   const AppElement layer = dialog_layer_view(app, app::WindowId{1}, DialogLayer::LocationPicker);
   EXPECT_TRUE(Probe<app::AppMessage>(layer).find_id("velbrin-location-picker"));
   EXPECT_FALSE(location_picker_dialog_view(app::App{}));
