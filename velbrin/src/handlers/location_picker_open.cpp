@@ -94,6 +94,7 @@ app::Task set_ssh_aliases(app::App& app, std::vector<std::string> aliases) {
   if (app.location_picker) {
     app::LocationPicker& picker = *app.location_picker;
     picker.ssh_aliases.clear();
+    picker.ssh_aliases_loaded = true;
     for (std::string& name : aliases) picker.ssh_aliases.push_back({.name = std::move(name)});
     picker.ssh_alias_selection = picker.ssh_aliases.empty() ? std::nullopt : std::optional<std::size_t>(0);
   }
@@ -104,6 +105,7 @@ void set_wsl_distributions(app::App& app, std::vector<std::string> distributions
   if (!app.location_picker) return;
   app::LocationPicker& picker = *app.location_picker;
   picker.wsl_distributions = std::move(distributions);
+  picker.wsl_distributions_loaded = true;
   if (picker.wsl_selection && *picker.wsl_selection >= picker.wsl_distributions.size())
     picker.wsl_selection.reset();
 }

@@ -86,6 +86,7 @@ AppElement muted_note(std::string_view english, float size, const Palette& p) {
 }
 
 AppElement distribution_list(const app::LocationPicker& picker, const Palette& p) {
+  if (!picker.wsl_distributions_loaded) return muted_note("Loading WSL distributions…", 11, p);
   if (picker.wsl_distributions.empty()) return muted_note("No WSL distributions found", 11, p);
   std::vector<AppElement> rows;
   for (std::size_t i = 0; i < picker.wsl_distributions.size(); ++i) {
@@ -108,6 +109,7 @@ AppElement distribution_list(const app::LocationPicker& picker, const Palette& p
 
 // The configured hosts; a press connects to that alias.
 AppElement alias_list(const app::LocationPicker& picker, const Palette& p) {
+  if (!picker.ssh_aliases_loaded) return muted_note("Loading SSH hosts…", 11, p);
   std::vector<AppElement> rows;
   const Color text = p.color(ThemeSlot::text_primary);
   for (std::size_t i = 0; i < picker.ssh_aliases.size(); ++i) {

@@ -70,7 +70,10 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
        false,
        folder_step({close})},
       {{.target = L::Wsl}, "Open a WSL Folder", "Tab Move focus  \u00b7  Esc Close", true, {close, close}},
-      {{.target = L::Wsl, .wsl_distributions = {"Debian", "Alpine"}, .wsl_selection = 1},
+      {{.target = L::Wsl,
+        .wsl_distributions = {"Debian", "Alpine"},
+        .wsl_selection = 1,
+        .wsl_distributions_loaded = true},
        "Open a WSL Folder",
        "Tab Move focus  \u00b7  Esc Close",
        true,
@@ -86,7 +89,10 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
        "\u2191\u2193 Select  \u00b7  Enter Connect  \u00b7  Esc Close",
        true,
        {close, close}},
-      {{.target = L::Ssh, .ssh_aliases = {{.name = "build"}}, .ssh_alias_selection = 0},
+      {{.target = L::Ssh,
+        .ssh_aliases = {{.name = "build"}},
+        .ssh_alias_selection = 0,
+        .ssh_aliases_loaded = true},
        "Connect to SSH Host",
        "\u2191\u2193 Select  \u00b7  Enter Connect  \u00b7  Esc Close",
        true,
@@ -110,10 +116,18 @@ TEST(LocationPickerDialogView, EachTargetAndStepShowsItsTitleHintStepsAndButtons
 
 TEST(LocationPickerDialogView, TheWslStepListsDistributionsOrSaysThereAreNone) {
   Dialog dialog;
-  Probe<app::AppMessage> none = dialog.show(with_picker({.target = LocationTargetKind::Wsl}));
+  Probe<app::AppMessage> loading = dialog.show(with_picker({.target = LocationTargetKind::Wsl}));
+  EXPECT_EQ(loading.find_text("Loading WSL distributions\u2026").size(), 1u);
+  EXPECT_TRUE(loading.find_text("No WSL distributions found").empty());
+  Probe<app::AppMessage> none =
+      dialog.show(with_picker({.target = LocationTargetKind::Wsl, .wsl_distributions_loaded = true}));
   EXPECT_EQ(none.find_text("No WSL distributions found").size(), 1u);
-  Probe<app::AppMessage> two = dialog.show(with_picker(
-      {.target = LocationTargetKind::Wsl, .wsl_distributions = {"Debian", "Alpine"}, .wsl_selection = 0}));
+  Probe<app::AppMessage> hosts_loading = dialog.show(with_picker({.target = LocationTargetKind::Ssh}));
+  EXPECT_EQ(hosts_loading.find_text("Loading SSH hosts\u2026").size(), 1u);
+  Probe<app::AppMessage> two = dialog.show(with_picker({.target = LocationTargetKind::Wsl,
+                                                        .wsl_distributions = {"Debian", "Alpine"},
+                                                        .wsl_selection = 0,
+                                                        .wsl_distributions_loaded = true}));
   EXPECT_TRUE(two.find_text("No WSL distributions found").empty());
   EXPECT_EQ(two.find_text("\u25CF").size(), 1u);
   EXPECT_EQ(two.find_text("\u25CB").size(), 1u);

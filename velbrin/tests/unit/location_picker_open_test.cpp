@@ -113,7 +113,8 @@ TEST(LocationPickerOpen, OpeningClosesTheLauncherAndReplacesAnOpenPicker) {
                                             .ssh_aliases = {{.name = "old"}},
                                             .ssh_alias_selection = 0,
                                             .ssh_host = "typed",
-                                            .failure = "Host is required"};
+                                            .failure = "Host is required",
+                                            .ssh_aliases_loaded = true};
   send(app, app::OpenLocalLocationPicker{});
   EXPECT_EQ(app.launcher, app::LauncherOverlay{});
   ASSERT_TRUE(app.location_picker);
@@ -122,6 +123,7 @@ TEST(LocationPickerOpen, OpeningClosesTheLauncherAndReplacesAnOpenPicker) {
   EXPECT_FALSE(app.location_picker->ssh_alias_selection);
   EXPECT_TRUE(app.location_picker->ssh_host.empty());
   EXPECT_FALSE(app.location_picker->failure);
+  EXPECT_FALSE(app.location_picker->ssh_aliases_loaded);
 }
 
 TEST(LocationPickerOpen, ALocalPickerStartsInTheNewestLocalRecentFolderThatExists) {
@@ -168,6 +170,8 @@ TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
   EXPECT_EQ(app.location_picker->ssh_aliases,
             (std::vector<app::SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 0u);
+  EXPECT_TRUE(app.location_picker->ssh_aliases_loaded);
+  EXPECT_FALSE(app.location_picker->wsl_distributions_loaded);
   send(app, app::SshAliasesLoaded{});
   EXPECT_FALSE(app.location_picker->ssh_alias_selection);
 
@@ -183,6 +187,7 @@ TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
     send(app, app::WslDistributionsLoaded{c.loaded});
     EXPECT_EQ(app.location_picker->wsl_distributions, c.loaded);
     EXPECT_EQ(app.location_picker->wsl_selection, c.kept);
+    EXPECT_TRUE(app.location_picker->wsl_distributions_loaded);
   }
 }
 
