@@ -245,6 +245,12 @@ struct LocationPicker {
   std::string ssh_user;
   std::string ssh_port;                // as typed
   std::optional<std::string> failure;  // why the chosen place cannot be used
+  // The subfolder names of the last listing.
+  std::vector<std::string> entries;
+  bool show_hidden = false;
+  // The target step's lists have arrived (possibly empty).
+  bool wsl_distributions_loaded = false;
+  bool ssh_aliases_loaded = false;
 };
 
 // Set to give up a room creation in flight: the job then drops the room it made.

@@ -30,7 +30,9 @@
 #include "handlers/join_dialog.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
+#include "handlers/location_picker_choices.h"
 #include "handlers/location_picker_finish.h"
+#include "handlers/location_picker_open.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
@@ -314,6 +316,24 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
+      [&](OpenLocationPicker& open) { return handlers::open_location_picker(app, open.target_kind); },
+      [&](SshAliasesLoaded& loaded) { return handlers::set_ssh_aliases(app, std::move(loaded.aliases)); },
+      [&](WslDistributionsLoaded& loaded) {
+        handlers::set_wsl_distributions(app, std::move(loaded.distributions));
+        return Task{};
+      },
+      [&](SelectWslDistribution& chosen) {
+        handlers::select_wsl_distribution(app, chosen.distribution);
+        return Task{};
+      },
+      [&](SetLaunchAgent& chosen) {
+        handlers::set_launch_agent(app, chosen.agent);
+        return Task{};
+      },
+      [&](ToggleHiddenFolders&) {
+        handlers::toggle_hidden_folders(app);
+        return Task{};
+      },
       [&](OpenProjectRow& row) {
         std::optional<AppMessage> launch = handlers::open_project_row(app, row);
         return launch ? chain(std::move(*launch)) : Task{};

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "handlers/location_picker_open.h"
+
 namespace velbrin::handlers {
-namespace {
-
-constexpr const char* kSshDestinationField = "velbrin-location-picker-ssh-destination";
-
-}  // namespace
 
 std::optional<app::AppMessage> open_project_row(const app::App& app, const app::OpenProjectRow& row) {
   const auto& projects = app.project_catalog.projects;
@@ -40,7 +37,7 @@ PickerBack location_picker_back(app::App& app) {
     return {app::AppMessage(app::CloseLocationPicker{}), {}};
   picker.browsing = false;
   if (picker.target != app::LocationTargetKind::Ssh) return {};
-  return {std::nullopt, app::action_task(app::FocusTextInput{kSshDestinationField, ""})};
+  return {std::nullopt, app::action_task(app::FocusTextInput{kPickerSshDestinationField, ""})};
 }
 
 }  // namespace velbrin::handlers

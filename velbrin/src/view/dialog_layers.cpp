@@ -3,6 +3,7 @@
 #include "view/agent_bridge_dialog_view.h"
 #include "view/join_dialog_view.h"
 #include "view/launcher_menu_view.h"
+#include "view/location_picker_dialog_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/share_dialog_view.h"
 
@@ -41,6 +42,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
   if (layer == DialogLayer::LauncherMenu)
     if (std::optional<AppElement> menu = launcher_menu_layer(app, window)) return std::move(*menu);
+  if (layer == DialogLayer::LocationPicker)
+    if (std::optional<AppElement> picker = location_picker_dialog_view(app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// The location picker's simple choices: the distribution, the agent and the hidden folders.
+// Without a picker each of them does nothing.
+
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+
+namespace velbrin::handlers {
+
+// Selects the first distribution of that name; an unknown name clears the selection.
+void select_wsl_distribution(app::App& app, const std::string& name);
+
+// Takes the agent (1 Codex, 2 OpenCode, anything else Claude Code) only in the folder step.
+void set_launch_agent(app::App& app, std::uint8_t agent);
+
+void toggle_hidden_folders(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,39 @@
+#pragma once
+
+// Opening the location picker and installing the lists its target step chooses from.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+inline constexpr const char* kPickerPathField = "velbrin-location-picker-path";
+inline constexpr const char* kPickerSshDestinationField = "velbrin-location-picker-ssh-destination";
+inline constexpr const char* kPickerSshAliasList = "velbrin-location-picker-ssh-alias-list";
+
+// The first of the candidates that is an existing folder: the given one, the home folder, the
+// current directory; "." when none is.
+std::filesystem::path picker_start_folder(const std::optional<std::filesystem::path>& given);
+
+// The agent of the newest recent location, else of the newest recent launch, else Claude Code.
+app::AgentKind default_launch_agent(const app::App& app);
+
+// Closes the launcher and opens a fresh picker of the kind (1 WSL, 2 SSH, anything else this
+// machine) in place of any open one. The task loads what the target step lists and focuses the
+// picker's first field.
+app::Task open_location_picker(app::App& app, std::uint8_t target_kind);
+
+// Installs the loaded aliases (the first one selected) and scrolls the alias list to its top;
+// without a picker only the scroll remains.
+app::Task set_ssh_aliases(app::App& app, std::vector<std::string> aliases);
+
+// Installs the loaded distributions; a selection past their end is dropped.
+void set_wsl_distributions(app::App& app, std::vector<std::string> distributions);
+
+}  // namespace velbrin::handlers

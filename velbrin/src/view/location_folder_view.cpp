@@ -1,0 +1,141 @@
+#include "view/location_folder_view.h"
+
+#include "handlers/location_picker_open.h"
+#include "icons/icon_set.h"
+#include "project_view/agent_kind.h"
+#include "shared_widgets/small_builders.h"
+#include "ui_text/labels.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+using app::LocationTargetKind;
+using Palette = theme::ThemeTokens;
+
+constexpr std::size_t kShownNameLength = 58;
+
+constexpr std::string_view kFolderSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M3.5 6.75h6l1.75 2h9.25v8.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2z"/><path d="M3.5 9h17"/></svg>)";
+constexpr std::string_view kParentSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M12 19V6"/><path d="m7 11 5-5 5 5"/></svg>)";
+
+AppElement toggle_chip(AppElement content, bool selected, const Palette& p) {
+  const Color fill = selected ? p.color(ThemeSlot::accent_muted) : p.color(ThemeSlot::bg_input);
+  const Color border = selected ? p.color(ThemeSlot::accent) : p.color(ThemeSlot::border);
+  return ui::button(std::move(content))
+      .padding(Padding::symmetric(4, 8))
+      .style(widget_style::chip_button_style(fill, p.color(ThemeSlot::text_disabled),
+                                             p.color(ThemeSlot::hover), p.color(ThemeSlot::text_primary),
+                                             border, 4));
+}
+
+AppElement agent_chip(app::AgentKind agent, bool selected, const Palette& p) {
+  const Color text = selected ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_secondary);
+  const auto kind = static_cast<project_view::AgentKind>(agent);
+  AppElement mark =
+      ui::container(label(selected ? "✓" : " ", 10, text)).width(12).align_x(element::Align::center);
+  AppElement content =
+      ui::row(std::move(mark),
+              icons::agent_icon<app::AppMessage>(static_cast<icons::AgentIconKind>(agent), text, 16),
+              label(std::string(project_view::agent_display_name(kind)), 10, text))
+          .spacing(2)
+          .align_y(element::Align::center);
+  return toggle_chip(std::move(content), selected, p)
+      .on_press(app::SetLaunchAgent{static_cast<std::uint8_t>(agent)});
+}
+
+AppElement agent_choice(const app::LocationPicker& picker, const Palette& p) {
+  std::vector<AppElement> chips;
+  for (const app::AgentKind agent :
+       {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode})
+    chips.push_back(agent_chip(agent, picker.launch_agent == agent, p));
+  return ui::column(fixed_label("Launch with", 10, p.color(ThemeSlot::text_secondary)),
+                    ui::row(std::move(chips)).spacing(4))
+      .spacing(2);
+}
+
+AppElement path_section(const app::LocationPicker& picker, const Palette& p) {
+  const bool local = picker.target == LocationTargetKind::Local;
+  AppElement input =
+      shared_widgets::text_input_field<app::AppMessage>(
+          ui_text::fixed_text(local ? "C:\\folder or D:/folder" : "/remote/path"), picker.path)
+          .size(11)
+          .padding(Padding::symmetric(4, 8))
+          .on_input([](std::string text) { return app::AppMessage(app::PickerPathChanged{std::move(text)}); })
+          .on_submit(app::OpenTypedPath{})
+          .id(handlers::kPickerPathField);
+  const Color toggle_text =
+      picker.show_hidden ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_secondary);
+  AppElement toggle =
+      toggle_chip(fixed_label(picker.show_hidden ? "Hide hidden" : "Show hidden", 10, toggle_text),
+                  picker.show_hidden, p)
+          .on_press(app::ToggleHiddenFolders{});
+  return ui::column(fixed_label(local ? "Local path" : "Remote path", 10, p.color(ThemeSlot::text_secondary)),
+                    ui::row(std::move(input), std::move(toggle)).spacing(4).align_y(element::Align::center),
+                    fixed_label("Paste or type a valid folder, or choose one below.", 9,
+                                p.color(ThemeSlot::text_muted)))
+      .spacing(2);
+}
+
+AppElement folder_entry_row(std::string name, std::optional<std::string> second, std::string_view svg,
+                            std::string entry, const Palette& p) {
+  std::vector<AppElement> names;
+  names.push_back(label(std::move(name), 11, p.color(ThemeSlot::text_primary)));
+  if (second) names.push_back(label(std::move(*second), 9, p.color(ThemeSlot::text_muted)));
+  AppElement row = ui::row(icons::icon<app::AppMessage>(svg, p.color(ThemeSlot::text_secondary), 17),
+                           ui::column(std::move(names)).spacing(1).width(Length::fill()),
+                           fixed_label("Open", 9, p.color(ThemeSlot::text_muted)))
+                       .spacing(8)
+                       .align_y(element::Align::center);
+  return ui::button(std::move(row))
+      .width(Length::fill())
+      .padding(Padding::symmetric(4, 8))
+      .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover), p.color(ThemeSlot::text_disabled),
+                                              p.color(ThemeSlot::text_primary), 4))
+      .on_press(app::OpenFolderEntry{std::move(entry)});
+}
+
+AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
+  std::vector<AppElement> rows;
+  rows.push_back(folder_entry_row(ui_text::fixed_text("Parent directory"), "..", kParentSvg, "..", p));
+  const std::vector<std::string> entries = visible_folder_entries(picker);
+  for (const std::string& entry : entries)
+    rows.push_back(folder_entry_row(ui_text::truncate_with_ellipsis(entry, kShownNameLength), std::nullopt,
+                                    kFolderSvg, entry, p));
+  if (entries.empty())
+    rows.push_back(ui::container(fixed_label("No subfolders — you can start in this folder.", 10,
+                                             p.color(ThemeSlot::text_muted)))
+                       .width(Length::fill())
+                       .padding(8)
+                       .align_x(element::Align::center));
+  return ui::container(ui::scrollable(ui::column(std::move(rows)).spacing(2)).width(Length::fill()))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(2)
+      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
+                                            p.color(ThemeSlot::border_subtle), 1, 4));
+}
+
+}  // namespace
+
+std::vector<std::string> visible_folder_entries(const app::LocationPicker& picker) {
+  std::vector<std::string> shown;
+  for (const std::string& entry : picker.entries)
+    if (picker.show_hidden || !entry.starts_with('.')) shown.push_back(entry);
+  return shown;
+}
+
+AppElement location_folder_view(const app::LocationPicker& picker, const theme::ThemeTokens& palette) {
+  return ui::column(agent_choice(picker, palette), path_section(picker, palette),
+                    folder_list(picker, palette))
+      .spacing(8)
+      .height(Length::fill());
+}
+
+}  // namespace velbrin::view

@@ -1,0 +1,232 @@
+#include "view/location_picker_dialog_view.h"
+
+#include "handlers/location_picker_open.h"
+#include "icons/icon_set.h"
+#include "project_view/agent_kind.h"
+#include "shared_widgets/small_builders.h"
+#include "shared_widgets/view_widgets.h"
+#include "view/dialog_buttons.h"
+#include "view/location_folder_view.h"
+#include "widget_style/button_styles.h"
+#include "widget_style/container_styles.h"
+
+namespace velbrin::view {
+namespace {
+
+using app::LocationTargetKind;
+using element::ButtonStatus;
+using Palette = theme::ThemeTokens;
+
+struct Heading {
+  std::string_view title;
+  std::string_view subtitle;
+};
+
+Heading heading_of(const app::LocationPicker& picker) {
+  constexpr std::string_view kPickFolder = "Pick the working directory for the new agent session.";
+  switch (picker.target) {
+    case LocationTargetKind::Wsl:
+      if (picker.browsing) return {"Choose WSL Folder", kPickFolder};
+      return {"Open a WSL Folder", "Choose the Linux distribution that contains your project."};
+    case LocationTargetKind::Ssh:
+      if (picker.browsing) return {"Choose Remote Folder", kPickFolder};
+      return {"Connect to SSH Host", "Choose a configured host or enter a new SSH destination."};
+    case LocationTargetKind::Local:
+      break;
+  }
+  return {"Choose Local Folder", "Type or browse to the working directory for the new agent session."};
+}
+
+AppElement header(const app::LocationPicker& picker, const Palette& p) {
+  const Heading heading = heading_of(picker);
+  AppElement icon = ui::container(icons::server_icon<app::AppMessage>(p.color(ThemeSlot::accent), 20))
+                        .width(36)
+                        .height(36)
+                        .center()
+                        .style(widget_style::rounded_box_style(p.color(ThemeSlot::bg_input), 8));
+  AppElement titles = ui::column(fixed_label(heading.title, 14, p.color(ThemeSlot::text_primary)),
+                                 fixed_label(heading.subtitle, 10, p.color(ThemeSlot::text_muted)));
+  AppElement close =
+      ui::button(label("×", 13, p.color(ThemeSlot::text_secondary)))
+          .width(24)
+          .style(widget_style::ghost_button_style(p.color(ThemeSlot::hover), p.color(ThemeSlot::text_muted),
+                                                  p.color(ThemeSlot::text_secondary), 1))
+          .on_press(app::CloseLocationPicker{})
+          .id("velbrin-location-picker-close");
+  return ui::container(ui::row(std::move(icon), std::move(titles), ui::horizontal_space(), std::move(close))
+                           .spacing(10)
+                           .align_y(element::Align::center))
+      .padding(Padding::symmetric(12, 16));
+}
+
+AppElement step_chip(std::string_view number, std::string_view name, bool current, bool done,
+                     const Palette& p) {
+  const Color mark = current || done ? p.color(ThemeSlot::accent) : p.color(ThemeSlot::text_muted);
+  const Color text = current ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_muted);
+  return ui::row(label(done ? "✓" : std::string(number), 10, mark), fixed_label(name, 10, text))
+      .spacing(4)
+      .align_y(element::Align::center);
+}
+
+AppElement step_indicator(const app::LocationPicker& picker, const Palette& p) {
+  const std::string_view first = picker.target == LocationTargetKind::Wsl ? "Distribution" : "Host";
+  AppElement line = ui::container(ui::space())
+                        .width(52)
+                        .height(1)
+                        .style(widget_style::fill_style(p.color(ThemeSlot::border_subtle)));
+  return ui::container(ui::row(step_chip("1", first, !picker.browsing, picker.browsing, p), std::move(line),
+                               step_chip("2", "Folder", picker.browsing, false, p))
+                           .spacing(8)
+                           .align_y(element::Align::center))
+      .padding(Padding::symmetric(4, 16));
+}
+
+AppElement muted_note(std::string_view english, float size, const Palette& p) {
+  return fixed_label(english, size, p.color(ThemeSlot::text_muted));
+}
+
+AppElement distribution_list(const app::LocationPicker& picker, const Palette& p) {
+  if (!picker.wsl_distributions_loaded) return muted_note("Loading WSL distributions…", 11, p);
+  if (picker.wsl_distributions.empty()) return muted_note("No WSL distributions found", 11, p);
+  std::vector<AppElement> rows;
+  for (std::size_t i = 0; i < picker.wsl_distributions.size(); ++i) {
+    const std::string& name = picker.wsl_distributions[i];
+    const bool selected = picker.wsl_selection == i;
+    const Color text = p.color(ThemeSlot::text_primary);
+    rows.push_back(
+        ui::button(ui::row(label(selected ? "●" : "○", 10, p.color(ThemeSlot::accent)), label(name, 11, text))
+                       .spacing(8))
+            .width(Length::fill())
+            .padding(Padding::symmetric(4, 8))
+            .style(widget_style::selectable_button_style(p.color(ThemeSlot::selection), text,
+                                                         p.color(ThemeSlot::hover), text, 4, selected))
+            .on_press(app::SelectWslDistribution{name}));
+  }
+  return ui::column(muted_note("Linux distribution", 10, p), ui::column(std::move(rows)).spacing(2),
+                    muted_note("The folder browser opens inside the selected distribution.", 9, p))
+      .spacing(6);
+}
+
+// The configured hosts; a press connects to that alias.
+AppElement alias_list(const app::LocationPicker& picker, const Palette& p) {
+  if (!picker.ssh_aliases_loaded) return muted_note("Loading SSH hosts…", 11, p);
+  std::vector<AppElement> rows;
+  const Color text = p.color(ThemeSlot::text_primary);
+  for (std::size_t i = 0; i < picker.ssh_aliases.size(); ++i) {
+    const std::string& name = picker.ssh_aliases[i].name;
+    rows.push_back(ui::button(label(name, 11, text))
+                       .width(Length::fill())
+                       .padding(Padding::symmetric(4, 8))
+                       .style(widget_style::selectable_button_style(p.color(ThemeSlot::selection), text,
+                                                                    p.color(ThemeSlot::hover), text, 4,
+                                                                    picker.ssh_alias_selection == i))
+                       .on_press(app::PickSshAlias{name}));
+  }
+  return ui::scrollable(ui::column(std::move(rows)).spacing(2))
+      .height(Length::shrink())
+      .width(Length::fill())
+      .id(handlers::kPickerSshAliasList);
+}
+
+AppElement body(const app::LocationPicker& picker, const Palette& p) {
+  if (picker.browsing) return location_folder_view(picker, p);
+  switch (picker.target) {
+    case LocationTargetKind::Local:
+      return muted_note("Loading local folders…", 11, p);
+    case LocationTargetKind::Wsl:
+      return distribution_list(picker, p);
+    case LocationTargetKind::Ssh:
+      break;
+  }
+  return alias_list(picker, p);
+}
+
+// The footer's buttons, the last one primary; a button without a message is disabled.
+struct FooterButton {
+  std::string label;
+  std::optional<app::AppMessage> message;
+};
+
+AppElement footer_button(FooterButton button, bool primary, const Palette& p) {
+  const bool enabled = button.message.has_value();
+  const Color text =
+      primary ? widget_style::contrast_text(p.color(ThemeSlot::accent)) : p.color(ThemeSlot::text_primary);
+  AppElement element =
+      ui::button(label(std::move(button.label), 11, text)).padding(Padding::symmetric(4, 12));
+  if (primary) {
+    element = std::move(element).style(
+        widget_style::contrast_chip_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::text_muted),
+                                          p.color(ThemeSlot::accent), p.color(ThemeSlot::accent_hover), 4));
+  } else {
+    element = std::move(element).style(
+        element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
+  }
+  return enabled ? std::move(element).on_press(std::move(*button.message)) : std::move(element);
+}
+
+std::string start_label(app::AgentKind agent) {
+  const auto kind = static_cast<project_view::AgentKind>(agent);
+  return ui_text::localized_text("Start " + std::string(project_view::agent_display_name(kind)));
+}
+
+AppElement footer(const app::LocationPicker& picker, const Palette& p) {
+  const auto translated = [](std::string_view english) { return ui_text::fixed_text(english); };
+  const bool remote = picker.target != LocationTargetKind::Local;
+  std::string_view hint;
+  std::vector<FooterButton> buttons;
+  if (picker.browsing) {
+    hint = remote ? "Esc Back  ·  Enter Open typed path" : "Enter Open typed path  ·  Esc Close";
+    if (remote) buttons.push_back({translated("Back"), app::LocationPickerBack{}});
+    buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
+    // Starting needs a listed folder; until one arrives the button stays disabled.
+    buttons.push_back({start_label(picker.launch_agent), std::nullopt});
+  } else if (picker.target == LocationTargetKind::Ssh) {
+    hint = "↑↓ Select  ·  Enter Connect  ·  Esc Close";
+    buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
+    const bool valid = picker.ssh_alias_selection.has_value();
+    buttons.push_back({translated("Connect"),
+                       valid ? std::optional<app::AppMessage>(app::ConnectSshDestination{}) : std::nullopt});
+  } else {
+    hint = "Tab Move focus  ·  Esc Close";
+    buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
+    const bool ready = !remote || picker.wsl_selection.has_value();
+    buttons.push_back({translated("Continue"),
+                       ready ? std::optional<app::AppMessage>(app::StartRemoteBrowsing{}) : std::nullopt});
+  }
+  std::vector<AppElement> row;
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    row.push_back(footer_button(std::move(buttons[i]), i + 1 == buttons.size(), p));
+  return ui::container(
+             ui::row(muted_note(hint, 9, p), ui::horizontal_space(), ui::row(std::move(row)).spacing(4))
+                 .align_y(element::Align::center))
+      .padding(Padding::symmetric(8, 16));
+}
+
+}  // namespace
+
+std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
+  if (!app.location_picker) return std::nullopt;
+  const app::LocationPicker& picker = *app.location_picker;
+  const Palette& p = app.theme;
+  std::vector<AppElement> parts;
+  parts.push_back(header(picker, p));
+  if (picker.target != LocationTargetKind::Local) parts.push_back(step_indicator(picker, p));
+  parts.push_back(ui::container(body(picker, p)).padding(Padding::symmetric(8, 16)).width(Length::fill()));
+  if (picker.failure)
+    parts.push_back(ui::container(label(*picker.failure, 10, p.color(ThemeSlot::error)))
+                        .padding(Padding::symmetric(0, 16)));
+  parts.push_back(footer(picker, p));
+  // The card's own lengths stop the folder list's fill from spreading over the backdrop.
+  AppElement card = ui::container(ui::column(std::move(parts)))
+                        .width(620)
+                        .height(picker.browsing ? Length::fixed(600) : Length::shrink())
+                        .max_width(620)
+                        .max_height(600)
+                        .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),
+                                                              p.color(ThemeSlot::border), 1, 8))
+                        .id("velbrin-location-picker");
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseLocationPicker{}, p,
+                                                      Padding{});
+}
+
+}  // namespace velbrin::view
