@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pathlink/link_target.h"
+#include "testing/scoped_variable.h"
 
 namespace velbrin::pathlink {
 namespace {
@@ -25,31 +26,8 @@ std::string remote_path_of(const std::optional<LinkTarget>& target) {
                                                                : std::string();
 }
 
-// Sets $HOME for the test and puts the old value back.
-class HomeGuard {
- public:
-  explicit HomeGuard(const char* value) {
-    if (const char* old = std::getenv("HOME")) old_ = old;
-    if (value) {
-      ::setenv("HOME", value, 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
-  ~HomeGuard() {
-    if (old_) {
-      ::setenv("HOME", old_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(LinkTarget, LocalContext) {
-  HomeGuard home("/home/tester");
+  const testing_support::ScopedVariable home("HOME", "/home/tester");
   const LinkContext local = LocalContext{"/home/u/proj"};
   struct Case {
     LinkCandidate candidate;
@@ -78,7 +56,7 @@ TEST(LinkTarget, LocalContext) {
 }
 
 TEST(LinkTarget, MissingHomeGivesRelativeHomePaths) {
-  HomeGuard home(nullptr);
+  const testing_support::ScopedVariable home("HOME", std::nullopt);
   EXPECT_EQ(local_path_of(resolve_link_target(cand("~/a.md", LinkKind::HomePath), LocalContext{"/x"})),
             std::filesystem::path("a.md"));
 }

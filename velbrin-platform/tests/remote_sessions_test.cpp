@@ -6,6 +6,7 @@
 #include "project_view/claude_code/claude_store.h"
 #include "remote/remote_dock_stats.h"
 #include "remote/remote_sessions.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::remote {
@@ -53,8 +54,7 @@ TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
   std::filesystem::create_directories(store);
   std::ofstream(store / "s1.jsonl") << R"({"type":"user","message":{"role":"user","content":"hi"}})"
                                     << "\n";
-  const char* saved = std::getenv("HOME");
-  ::setenv("HOME", home.path().c_str(), 1);
+  const testing_support::ScopedVariable home_variable("HOME", home.path().string());
   FakeAccess fake;
   auto groups = list_remote_agent_sessions({"proj", project, "h", "", std::nullopt}, fake.access());
   ASSERT_EQ(groups.size(), 1u);
@@ -70,7 +70,6 @@ TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
                   .empty());
   EXPECT_EQ(elsewhere.errors, (std::vector<std::string>{"remote ClaudeCode: not found: tool not available"}));
   EXPECT_EQ(elsewhere.connects, 1);
-  if (saved) ::setenv("HOME", saved, 1);
 
   FakeAccess unreachable;
   unreachable.bootstrap_ok = false;

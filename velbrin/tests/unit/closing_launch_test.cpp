@@ -11,39 +11,15 @@
 #include "pane_table/closing_launch.h"
 #include "pane_table/session_close_record.h"
 #include "stores/recent_sessions.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::pane_table {
 namespace {
 
+using testing_support::ScopedVariable;
 using testing_support::TempFolder;
 namespace target = projects::target;
-
-// Sets an environment variable for the test's lifetime; the old value comes back after.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 // A profile folder standing in for HOME, a store folder and a catalog of a local, a WSL and an
 // SSH project.

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "../support/button_messages.h"
 #include "../support/message_printer.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
@@ -31,14 +32,7 @@ struct Menu {
   }
 };
 
-// The message of every button, in tree order; a button without one adds nothing.
-Messages button_messages(const Probe<app::AppMessage>& probe) {
-  Messages out;
-  for (const std::uint32_t i : probe.find_role(element::Role::button))
-    if (const auto* handlers = probe.element(i).press_handlers())
-      if (std::optional<app::AppMessage> message = handlers->on_press) out.push_back(std::move(*message));
-  return out;
-}
+using test_support::button_messages;
 
 app::LauncherOverlay shown(app::LauncherKind kind, app::LauncherPanel rows) {
   return {.rows = std::move(rows), .visible = kind};

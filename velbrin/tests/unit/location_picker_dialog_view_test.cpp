@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "../support/button_messages.h"
 #include "../support/message_printer.h"
 #include "element/probe.h"
 #include "view/dialog_layers.h"
@@ -27,14 +28,7 @@ struct Dialog {
   }
 };
 
-// The message of every enabled button, in tree order.
-Messages button_messages(const Probe<app::AppMessage>& probe) {
-  Messages out;
-  for (const std::uint32_t i : probe.find_role(element::Role::button))
-    if (const auto* handlers = probe.element(i).press_handlers())
-      if (std::optional<app::AppMessage> message = handlers->on_press) out.push_back(std::move(*message));
-  return out;
-}
+using test_support::button_messages;
 
 app::App with_picker(app::LocationPicker picker) {
   app::App app;

@@ -7,6 +7,7 @@
 
 #include "app/app_update.h"
 #include "stores/recent_sessions.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -30,27 +31,6 @@ TaskParts run_parts(app::Task task) {
   return parts;
 }
 
-// Points HOME at a folder for the life of the object.
-class HomeAt {
- public:
-  explicit HomeAt(const std::filesystem::path& home) {
-    if (const char* old = std::getenv("HOME")) old_ = old;
-    ::setenv("HOME", home.c_str(), 1);
-  }
-  HomeAt(const HomeAt&) = delete;
-  HomeAt& operator=(const HomeAt&) = delete;
-  ~HomeAt() {
-    if (old_) {
-      ::setenv("HOME", old_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 app::Task send(app::App& app, app::AppMessage message) {
   app::UpdateContext context;
   return app::app_update(app, std::move(message), context);
@@ -60,7 +40,7 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepWithItsLoadsAndFocus) {
   testing_support::TempFolder home;
   std::filesystem::create_directories(home.path() / ".ssh");
   std::ofstream(home.path() / ".ssh" / "config") << "Host alpha\nHost beta\n  User b\n";
-  const HomeAt home_at(home.path());
+  const testing_support::ScopedVariable home_at("HOME", home.path().string());
   struct Case {
     std::uint8_t kind;
     LocationTargetKind target;
@@ -139,7 +119,7 @@ TEST(LocationPickerOpen, ALocalPickerStartsInTheNewestLocalRecentFolderThatExist
 
   EXPECT_EQ(picker_start_folder(recent.path() / "gone"), picker_start_folder(std::nullopt));
   testing_support::TempFolder home;
-  const HomeAt home_at(home.path());
+  const testing_support::ScopedVariable home_at("HOME", home.path().string());
   EXPECT_EQ(picker_start_folder(recent.path() / "gone"), home.path());
 }
 
