@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "../support/message_printer.h"
@@ -166,6 +167,35 @@ TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
   const AppElement layer = dialog_layer_view(app, app::WindowId{1}, DialogLayer::LocationPicker);
   EXPECT_TRUE(Probe<app::AppMessage>(layer).find_id("velbrin-location-picker"));
   EXPECT_FALSE(location_picker_dialog_view(app::App{}));
+}
+
+TEST(LocationPickerDialogView, StartIsOfferedOnlyForTheListedFolder) {
+  struct Case {
+    std::string name;
+    app::LocationPicker picker;
+    bool start;
+  };
+  const auto listed = [](std::string path, app::PickerStatus status, std::optional<std::string> listed_path) {
+    return app::LocationPicker{.target = LocationTargetKind::Local,
+                               .browsing = true,
+                               .path = std::move(path),
+                               .status = status,
+                               .listed_path = std::move(listed_path)};
+  };
+  const Case cases[] = {
+      {"listed", listed("/srv", app::PickerStatus::Ready, "/srv"), true},
+      {"loading", listed("/srv", app::PickerStatus::Loading, "/srv"), false},
+      {"failed", listed("/srv", app::PickerStatus::Failed, "/srv"), false},
+      {"typed past it", listed("/srv/x", app::PickerStatus::Ready, "/srv"), false},
+      {"trailing space", listed("/srv ", app::PickerStatus::Ready, "/srv"), false},
+      {"never listed", listed("/srv", app::PickerStatus::Ready, std::nullopt), false},
+  };
+  for (const Case& c : cases) {
+    Dialog dialog;
+    const Messages buttons = button_messages(dialog.show(with_picker(c.picker)));
+    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::StartAtLocation{})), c.start ? 1 : 0)
+        << c.name;
+  }
 }
 
 }  // namespace
