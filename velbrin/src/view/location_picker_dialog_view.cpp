@@ -215,7 +215,8 @@ std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
   parts.push_back(header(picker, p));
   if (picker.target != LocationTargetKind::Local) parts.push_back(step_indicator(picker, p));
   parts.push_back(ui::container(body(picker, p)).padding(Padding::symmetric(8, 16)).width(Length::fill()));
-  if (picker.failure)
+  // The folder step shows a failure in place of its folder list.
+  if (picker.failure && !picker.browsing)
     parts.push_back(ui::container(label(*picker.failure, 10, p.color(ThemeSlot::error)))
                         .padding(Padding::symmetric(0, 16)));
   parts.push_back(footer(picker, p));

@@ -152,8 +152,10 @@ TEST(LocationPickerDialogView, TheFolderStepEditsThePathAndNamesTheAgentToStart)
 }
 
 TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
-  app::App app =
-      with_picker({.target = LocationTargetKind::Local, .browsing = true, .failure = "Host is required"});
+  app::App app = with_picker({.target = LocationTargetKind::Local,
+                              .browsing = true,
+                              .failure = "Host is required",
+                              .status = app::PickerStatus::Failed});
   Dialog dialog;
   Probe<app::AppMessage> probe = dialog.show(app);
   EXPECT_EQ(probe.find_text("Host is required").size(), 1u);
