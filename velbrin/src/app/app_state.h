@@ -230,6 +230,9 @@ struct SshAlias {
   friend bool operator==(const SshAlias&, const SshAlias&) = default;
 };
 
+// Where the picker's folder listing stands; the failure text sits in `failure`.
+enum class PickerStatus : std::uint8_t { Ready, Loading, Failed, AuthNeeded };
+
 struct LocationPicker {
   LocationTargetKind target = LocationTargetKind::Local;
   bool browsing = false;  // a remote target's folder browser is shown
@@ -251,6 +254,12 @@ struct LocationPicker {
   // The target step's lists have arrived (possibly empty).
   bool wsl_distributions_loaded = false;
   bool ssh_aliases_loaded = false;
+  PickerStatus status = PickerStatus::Ready;
+  std::uint64_t listing_serial = 0;  // the listing whose result is awaited; 0 is never taken
+  // Cleared when a listing starts: the folder last listed, and the path when that listing named
+  // the folder itself (starting is offered only while the path still says that folder).
+  std::optional<std::string> last_listed;
+  std::optional<std::string> listed_path;
 };
 
 // Set to give up a room creation in flight: the job then drops the room it made.
@@ -486,6 +495,7 @@ struct App {
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
+  std::uint64_t picker_listing_counter = 0;  // the last listing serial taken
   LauncherOverlay launcher;  // always present; closed while nothing is shown
   // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.
   std::shared_ptr<project_view::CodexRolloutRegistry> codex_rollouts;

@@ -32,6 +32,7 @@
 #include "handlers/link_open.h"
 #include "handlers/location_picker_choices.h"
 #include "handlers/location_picker_finish.h"
+#include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_workbench.h"
@@ -328,6 +329,13 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](SetLaunchAgent& chosen) {
         handlers::set_launch_agent(app, chosen.agent);
+        return Task{};
+      },
+      [&](PickerPathChanged& changed) { return handlers::change_picker_path(app, std::move(changed.text)); },
+      [&](OpenTypedPath&) { return handlers::open_typed_path(app); },
+      [&](OpenFolderEntry& entry) { return handlers::open_folder_entry(app, entry.name); },
+      [&](FolderListingLoaded& loaded) {
+        handlers::apply_picker_listing(app, std::move(loaded));
         return Task{};
       },
       [&](ToggleHiddenFolders&) {

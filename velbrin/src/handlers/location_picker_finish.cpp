@@ -62,6 +62,7 @@ std::optional<app::AppMessage> finish_location_picker(app::App& app) {
   if (!app.location_picker) return std::nullopt;
   expected<app::AgentLocation, std::string> location = validate_new_agent_location(*app.location_picker);
   if (!location) {
+    app.location_picker->status = app::PickerStatus::Failed;
     app.location_picker->failure = std::move(location.error());
     return std::nullopt;
   }

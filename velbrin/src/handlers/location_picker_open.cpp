@@ -6,6 +6,7 @@
 
 #include "handlers/launcher_labels.h"
 #include "handlers/launcher_overlay.h"
+#include "handlers/location_picker_listing.h"
 #include "os/command_runner.h"
 #include "remote_browse/wsl_distros.h"
 #include "ssh_config/ssh_config_aliases.h"
@@ -82,11 +83,13 @@ app::Task open_location_picker(app::App& app, std::uint8_t target_kind) {
       break;
     case app::LocationTargetKind::Local:
       picker.browsing = true;
-      picker.path = picker_start_folder(recent_local_folder(app)).string();
-      task = focus(kPickerPathField);
       break;
   }
   app.location_picker = std::move(picker);
+  if (app.location_picker->target == app::LocationTargetKind::Local)
+    task = app::batch_two_tasks(
+        browse_picker_folder(app, picker_start_folder(recent_local_folder(app)).string()),
+        focus(kPickerPathField));
   return task;
 }
 

@@ -122,6 +122,40 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
                                             p.color(ThemeSlot::border_subtle), 1, 4));
 }
 
+AppElement listing_panel(AppElement content, const Palette& p) {
+  return ui::container(std::move(content))
+      .width(Length::fill())
+      .height(Length::fill())
+      .padding(16)
+      .align_x(element::Align::center)
+      .align_y(element::Align::center)
+      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
+                                            p.color(ThemeSlot::border_subtle), 1, 4));
+}
+
+AppElement listing_failure(const std::string& message, const Palette& p) {
+  AppElement retry =
+      ui::button(fixed_label("Retry", 11, widget_style::contrast_text(p.color(ThemeSlot::accent))))
+          .padding(Padding::symmetric(4, 12))
+          .style(widget_style::contrast_chip_style(p.color(ThemeSlot::bg_input),
+                                                   p.color(ThemeSlot::text_muted), p.color(ThemeSlot::accent),
+                                                   p.color(ThemeSlot::accent_hover), 4))
+          .on_press(app::OpenTypedPath{});
+  return listing_panel(ui::column(fixed_label("Couldn’t open this folder", 11, p.color(ThemeSlot::error)),
+                                  label(message, 10, p.color(ThemeSlot::text_secondary)), std::move(retry))
+                           .spacing(4)
+                           .align_x(element::Align::center),
+                       p);
+}
+
+// The folders of the last listing, or where the listing in flight or the failed one stands.
+AppElement listing_body(const app::LocationPicker& picker, const Palette& p) {
+  if (picker.status == app::PickerStatus::Loading)
+    return listing_panel(fixed_label("Loading folders…", 11, p.color(ThemeSlot::text_muted)), p);
+  if (picker.status == app::PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
+  return folder_list(picker, p);
+}
+
 }  // namespace
 
 std::vector<std::string> visible_folder_entries(const app::LocationPicker& picker) {
@@ -133,7 +167,7 @@ std::vector<std::string> visible_folder_entries(const app::LocationPicker& picke
 
 AppElement location_folder_view(const app::LocationPicker& picker, const theme::ThemeTokens& palette) {
   return ui::column(agent_choice(picker, palette), path_section(picker, palette),
-                    folder_list(picker, palette))
+                    listing_body(picker, palette))
       .spacing(8)
       .height(Length::fill());
 }

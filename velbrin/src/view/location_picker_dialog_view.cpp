@@ -1,5 +1,6 @@
 #include "view/location_picker_dialog_view.h"
 
+#include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
 #include "icons/icon_set.h"
 #include "project_view/agent_kind.h"
@@ -178,8 +179,10 @@ AppElement footer(const app::LocationPicker& picker, const Palette& p) {
     hint = remote ? "Esc Back  ·  Enter Open typed path" : "Enter Open typed path  ·  Esc Close";
     if (remote) buttons.push_back({translated("Back"), app::LocationPickerBack{}});
     buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
-    // Starting needs a listed folder; until one arrives the button stays disabled.
-    buttons.push_back({start_label(picker.launch_agent), std::nullopt});
+    buttons.push_back(
+        {start_label(picker.launch_agent), handlers::location_picker_can_start(picker)
+                                               ? std::optional<app::AppMessage>(app::StartAtLocation{})
+                                               : std::nullopt});
   } else if (picker.target == LocationTargetKind::Ssh) {
     hint = "↑↓ Select  ·  Enter Connect  ·  Esc Close";
     buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
@@ -212,7 +215,8 @@ std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
   parts.push_back(header(picker, p));
   if (picker.target != LocationTargetKind::Local) parts.push_back(step_indicator(picker, p));
   parts.push_back(ui::container(body(picker, p)).padding(Padding::symmetric(8, 16)).width(Length::fill()));
-  if (picker.failure)
+  // The folder step shows a failure in place of its folder list.
+  if (picker.failure && !picker.browsing)
     parts.push_back(ui::container(label(*picker.failure, 10, p.color(ThemeSlot::error)))
                         .padding(Padding::symmetric(0, 16)));
   parts.push_back(footer(picker, p));

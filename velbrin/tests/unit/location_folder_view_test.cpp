@@ -105,5 +105,25 @@ TEST(LocationPickerChoices, DistributionAgentAndHiddenFolders) {
   EXPECT_FALSE(app.location_picker->show_hidden);
 }
 
+TEST(LocationFolderView, ALoadingOrFailedListingReplacesTheFolderList) {
+  const app::LocationPicker loading{
+      .browsing = true, .entries = {"alpha"}, .status = app::PickerStatus::Loading};
+  const AppElement loading_view = location_folder_view(loading, theme::default_theme_colors());
+  Probe<app::AppMessage> loading_probe(loading_view);
+  EXPECT_EQ(loading_probe.find_text("Loading folders…").size(), 1u);
+  EXPECT_TRUE(loading_probe.find_text("alpha").empty());
+
+  const app::LocationPicker failed{.browsing = true,
+                                   .failure = "Permission denied",
+                                   .entries = {"alpha"},
+                                   .status = app::PickerStatus::Failed};
+  const AppElement failed_view = location_folder_view(failed, theme::default_theme_colors());
+  Probe<app::AppMessage> failed_probe(failed_view);
+  EXPECT_EQ(failed_probe.find_text("Couldn’t open this folder").size(), 1u);
+  EXPECT_EQ(failed_probe.find_text("Permission denied").size(), 1u);
+  EXPECT_TRUE(failed_probe.find_text("alpha").empty());
+  EXPECT_EQ(failed_probe.press(failed_probe.find_text("Retry").front()), Messages{app::OpenTypedPath{}});
+}
+
 }  // namespace
 }  // namespace velbrin::view

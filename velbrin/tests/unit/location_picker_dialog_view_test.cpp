@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "../support/button_messages.h"
@@ -145,8 +146,10 @@ TEST(LocationPickerDialogView, TheFolderStepEditsThePathAndNamesTheAgentToStart)
 }
 
 TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
-  app::App app =
-      with_picker({.target = LocationTargetKind::Local, .browsing = true, .failure = "Host is required"});
+  app::App app = with_picker({.target = LocationTargetKind::Local,
+                              .browsing = true,
+                              .failure = "Host is required",
+                              .status = app::PickerStatus::Failed});
   Dialog dialog;
   Probe<app::AppMessage> probe = dialog.show(app);
   EXPECT_EQ(probe.find_text("Host is required").size(), 1u);
@@ -160,6 +163,35 @@ TEST(LocationPickerDialogView, TheBackdropAndTheLayerCloseThePicker) {
   const AppElement layer = dialog_layer_view(app, app::WindowId{1}, DialogLayer::LocationPicker);
   EXPECT_TRUE(Probe<app::AppMessage>(layer).find_id("velbrin-location-picker"));
   EXPECT_FALSE(location_picker_dialog_view(app::App{}));
+}
+
+TEST(LocationPickerDialogView, StartIsOfferedOnlyForTheListedFolder) {
+  struct Case {
+    std::string name;
+    app::LocationPicker picker;
+    bool start;
+  };
+  const auto listed = [](std::string path, app::PickerStatus status, std::optional<std::string> listed_path) {
+    return app::LocationPicker{.target = LocationTargetKind::Local,
+                               .browsing = true,
+                               .path = std::move(path),
+                               .status = status,
+                               .listed_path = std::move(listed_path)};
+  };
+  const Case cases[] = {
+      {"listed", listed("/srv", app::PickerStatus::Ready, "/srv"), true},
+      {"loading", listed("/srv", app::PickerStatus::Loading, "/srv"), false},
+      {"failed", listed("/srv", app::PickerStatus::Failed, "/srv"), false},
+      {"typed past it", listed("/srv/x", app::PickerStatus::Ready, "/srv"), false},
+      {"trailing space", listed("/srv ", app::PickerStatus::Ready, "/srv"), false},
+      {"never listed", listed("/srv", app::PickerStatus::Ready, std::nullopt), false},
+  };
+  for (const Case& c : cases) {
+    Dialog dialog;
+    const Messages buttons = button_messages(dialog.show(with_picker(c.picker)));
+    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::StartAtLocation{})), c.start ? 1 : 0)
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -49,18 +49,21 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepWithItsLoadsAndFocus) {
     std::vector<app::AppMessage> job_messages;
     std::vector<app::ToolkitAction> actions;
   };
+  // A fresh picker lists its start folder under the first serial.
+  const app::AppMessage home_listing =
+      app::FolderListingLoaded{app::PickerFolderListing{home.path().string(), std::nullopt, {".ssh"}}, 1};
   const Case cases[] = {
       {0,
        LocationTargetKind::Local,
        true,
        home.path().string(),
-       {},
+       {home_listing},
        {app::FocusTextInput{kPickerPathField, ""}}},
       {7,
        LocationTargetKind::Local,
        true,
        home.path().string(),
-       {},
+       {home_listing},
        {app::FocusTextInput{kPickerPathField, ""}}},
       // No WSL on this system: the list comes back empty.
       {1, LocationTargetKind::Wsl, false, "", {app::WslDistributionsLoaded{}}, {}},

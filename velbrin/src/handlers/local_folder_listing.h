@@ -1,0 +1,17 @@
+#pragma once
+
+// Listing a folder of this machine for the location picker.
+
+#include <string>
+
+#include "app/folder_listing_records.h"
+#include "app/outcome.h"
+
+namespace velbrin::handlers {
+
+// The subfolder names (hidden ones included, sorted) of the folder the text names. A text naming
+// no folder lists its parent instead, with the last component returned as unmatched; failures
+// come back as the text shown to the user ("Path not found", "Permission denied", ...).
+app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::string& text);
+
+}  // namespace velbrin::handlers
