@@ -75,8 +75,7 @@ std::optional<AttachmentPlan> plan_attachment_target(const AttachmentItem& item,
   }
   if (const auto* ssh = std::get_if<target::Ssh>(&target)) {
     if (file) {
-      auto name =
-          reserve_attachment_name(last_component(utf8_lossy(file->path)).value_or("file"), used_names);
+      auto name = reserve_attachment_name(safe_name(file->path), used_names);
       return AttachmentPlan{staged_text(name), transfer::SshUpload{remote_path(*ssh, name), file->path}};
     }
     auto name = reserve_attachment_name(safe_name(pasted->suggested_name), used_names);

@@ -96,6 +96,7 @@ struct UploadJob {
   bool size_known = false;
   std::optional<std::string> message;  // the uploader's own word on where it stands
   std::shared_ptr<std::atomic<std::uint64_t>> sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::uint64_t request_id = 0;  // the upload's result names it, so the card goes when it arrives
 };
 
 // A pane context menu open at a point of the window.
@@ -523,6 +524,7 @@ struct App {
   std::vector<PendingTestAgent> pending_test_agents;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
+  std::uint64_t attachment_upload_counter = 0;  // request ids of `upload_jobs`
   // The clicked file that waits for "Open anyway", and the search matches that wait for a pick.
   std::optional<PendingOpenFile> pending_open_file;
   std::optional<FileLinkChoice> file_link_choice;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Files dropped on a pane or pasted into it reach the pane's program as paths it can open: a
-// local session gets them mentioned as they are, a joined session sends them to its host.
+// local session gets them mentioned as they are, a session on an SSH host gets them uploaded
+// there first, a joined session sends them to its host.
 
 #include <filesystem>
 #include <optional>
@@ -16,11 +17,13 @@ namespace velbrin::handlers {
 // A file dropped on a window goes to the window's focused pane.
 app::Task attach_dropped_file(app::App& app, std::filesystem::path file);
 // Files on the clipboard pasted into a joined pane are attached like dropped ones, a clipboard
-// image is sent as a PNG named "velbrin-paste-{ms}-{n}.png"; none when the focused pane is not
-// joined or the clipboard holds text or nothing (the paste is then typed).
+// image is sent as a PNG named "velbrin-paste-{ms}-{n}.png"; files pasted into a pane on an SSH
+// host are uploaded like dropped ones. None for other panes, or when the clipboard holds text or
+// nothing (the paste is then typed).
 std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipboard& clipboard);
 app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<std::filesystem::path> files);
-// The attached paths are mentioned in the pane, as the program's input, when it is still there.
+// The attached paths are mentioned in the pane, as the program's input, when it still shows the
+// session the files were attached to; the upload's card goes in any case.
 void finish_attachment_upload(app::App& app, app::AttachmentUploadDone done);
 
 }  // namespace velbrin::handlers

@@ -16,6 +16,7 @@
 #include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/ssh_attachment_upload.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
@@ -277,8 +278,10 @@ TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LocalPane p;
+    const std::uint64_t generation = pane_generation(*p.app.panes.find(p.pane));
     if (c.gone) p.app.panes.remove(p.pane);
-    (void)app::app_update(p.app, app::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, 0}, {});
+    (void)app::app_update(p.app, app::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, generation},
+                          {});
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
   }
