@@ -34,7 +34,6 @@ constexpr std::string_view kTruncated = "Codex rollout was truncated; inspect ta
 constexpr std::string_view kRecordTooLong = "Codex rollout record exceeds observation limit";
 constexpr auto kPause = std::chrono::milliseconds(100);
 constexpr int kPausesPerPass = 5;
-constexpr auto kDiscoverySlack = std::chrono::seconds(2);
 
 // A member of the expected JSON type, else none.
 const Json* member(const Json& object, const char* name) {

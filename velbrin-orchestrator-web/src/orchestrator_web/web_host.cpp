@@ -157,10 +157,10 @@ class Session : public std::enable_shared_from_this<Session> {
                    outcome.reset();
                  }
                  shared->state.command_permits.give_back();
-                 // Nothing else of the session is in progress while its job runs, so the job starts
-                 // the answer itself: the client gets it without waiting for a runtime thread to
-                 // wake, and the write's completion runs on the session's strand as before.
-                 self->finish_api(std::move(outcome));
+                 // The socket, parser and timer belong to the session's strand: the answer starts there.
+                 asio::post(self->socket_.get_executor(), [self, outcome = std::move(outcome)]() mutable {
+                   self->finish_api(std::move(outcome));
+                 });
                });
   }
 

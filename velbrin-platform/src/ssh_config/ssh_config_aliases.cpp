@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "sftp_browse/sftp_session.h"
+
 namespace velbrin::ssh_config {
 namespace {
 
@@ -137,9 +139,9 @@ std::vector<SshConfigAlias> read_ssh_config_aliases(const std::filesystem::path&
 }
 
 std::vector<SshConfigAlias> read_ssh_config_aliases() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  return read_ssh_config_aliases(std::filesystem::path(home) / ".ssh" / "config");
+  const auto ssh_folder = sftp_browse::user_ssh_folder();
+  if (!ssh_folder) return {};
+  return read_ssh_config_aliases(*ssh_folder / "config");
 }
 
 }  // namespace velbrin::ssh_config

@@ -38,10 +38,4 @@ std::string short_age_label(std::int64_t ts_ms, std::int64_t now_ms) {
   return fmt::format("{}w", age / kWeek);
 }
 
-app::AgentKind agent_kind_of_text(std::string_view agent) {
-  if (agent == "opencode") return app::AgentKind::OpenCode;
-  if (agent == "codex") return app::AgentKind::Codex;
-  return app::AgentKind::ClaudeCode;
-}
-
 }  // namespace velbrin::handlers

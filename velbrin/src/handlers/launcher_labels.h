@@ -20,7 +20,4 @@ std::optional<std::string> project_target_label(const projects::ProjectTarget& t
 // minutes, hours, days or weeks with "m", "h", "d" or "w".
 std::string short_age_label(std::int64_t ts_ms, std::int64_t now_ms);
 
-// The agent a stored launch names: "codex", "opencode", anything else Claude Code.
-app::AgentKind agent_kind_of_text(std::string_view agent);
-
 }  // namespace velbrin::handlers

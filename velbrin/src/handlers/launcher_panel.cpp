@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "app_boot/last_agent.h"
 #include "app_paths/app_paths.h"
 #include "handlers/launcher_labels.h"
 #include "project_view/claude_code/claude_context.h"
@@ -168,7 +169,7 @@ SessionSummary summary_of(const stores::RecentLaunch& launch) {
       .name = launch.name,
       .ai_title = launch.ai_title,
       .ts_ms = launch.ts_ms,
-      .agent = agent_kind_of_text(launch.agent),
+      .agent = app_boot::launched_agent_kind(launch.agent),
   };
   if (launch.context_used && launch.context_limit) {
     summary.context_known = true;
@@ -225,7 +226,7 @@ std::vector<app::RecentLocationRow> recent_location_rows(app::App& app) {
     rows.push_back({.path = location.path,
                     .target = location.target,
                     .missing = local && !fs::is_directory(location.path, error),
-                    .agent = agent_kind_of_text(location.agent)});
+                    .agent = app_boot::launched_agent_kind(location.agent)});
   }
   return rows;
 }

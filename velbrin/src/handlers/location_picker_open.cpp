@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "app_boot/last_agent.h"
 #include "handlers/launcher_labels.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/location_picker_listing.h"
@@ -62,9 +63,9 @@ std::filesystem::path picker_start_folder(const std::optional<std::filesystem::p
 }
 
 app::AgentKind default_launch_agent(const app::App& app) {
-  if (!app.recent_locations.empty()) return agent_kind_of_text(app.recent_locations.front().agent);
+  if (!app.recent_locations.empty()) return app_boot::launched_agent_kind(app.recent_locations.front().agent);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
-  if (!launches.empty()) return agent_kind_of_text(launches.front().agent);
+  if (!launches.empty()) return app_boot::launched_agent_kind(launches.front().agent);
   return app::AgentKind::ClaudeCode;
 }
 
