@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "project_view/display_text.h"
 #include "project_view/file_windows.h"
@@ -111,6 +112,57 @@ TEST(TailWindows, ReadsTheEndAndTriesWiderWindows) {
   EXPECT_EQ(find("absent"), std::nullopt);
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(read_file_tail(folder.path() / "missing", 10), std::nullopt);
+}
+
+// A file held in memory whose tail reads are counted per window.
+struct CountedFile {
+  std::string bytes;
+  bool readable = true;
+  std::map<std::size_t, int> reads;
+  TailWindows windows() {
+    return TailWindows([this](std::size_t window) -> std::optional<FileTail> {
+      ++reads[window];
+      if (!readable) return std::nullopt;
+      const std::size_t start = bytes.size() > window ? bytes.size() - window : 0;
+      return FileTail{bytes.substr(start), start == 0};
+    });
+  }
+};
+
+std::optional<std::size_t> where(TailWindows& tail, std::string_view needle) {
+  return tail.first(kStandardTailWindows, [&](std::string_view text) -> std::optional<std::size_t> {
+    const std::size_t at = text.find(needle);
+    if (at == std::string_view::npos) return std::nullopt;
+    return text.size() - at;
+  });
+}
+
+TEST(TailWindows, EachWindowIsReadOnceWhateverReadsIt) {
+  CountedFile file{std::string(100 * 1024, 'a')};
+  file.bytes.replace(file.bytes.size() - 20 * 1024, 3, "MID");
+  file.bytes.replace(file.bytes.size() - 10, 4, "NEAR");
+  TailWindows tail = file.windows();
+  EXPECT_EQ(where(tail, "NEAR"), 10u);
+  EXPECT_EQ(file.reads, (std::map<std::size_t, int>{{kTailWindowSmall, 1}}));
+  EXPECT_EQ(where(tail, "MID"), 20u * 1024);
+  EXPECT_EQ(where(tail, "NEAR"), 10u);
+  EXPECT_EQ(where(tail, "absent"), std::nullopt);
+  EXPECT_EQ(where(tail, "absent"), std::nullopt);
+  EXPECT_EQ(file.reads, (std::map<std::size_t, int>{
+                            {kTailWindowSmall, 1}, {kTailWindowMedium, 1}, {kTailWindowLarge, 1}}));
+}
+
+TEST(TailWindows, AFileReadWholeOrNotAtAllIsNotReadAgain) {
+  CountedFile small{"tiny"};
+  TailWindows tail = small.windows();
+  EXPECT_EQ(where(tail, "absent"), std::nullopt);
+  EXPECT_EQ(where(tail, "tiny"), 4u);
+  EXPECT_EQ(small.reads, (std::map<std::size_t, int>{{kTailWindowSmall, 1}}));
+
+  CountedFile gone{"", false};
+  TailWindows missing = gone.windows();
+  EXPECT_EQ(where(missing, "x"), std::nullopt);
+  EXPECT_EQ(gone.reads, (std::map<std::size_t, int>{{kTailWindowSmall, 1}}));
 }
 
 TEST(HeadLines, StopsAtBadOrHugeLines) {

@@ -143,6 +143,20 @@ TEST(CodexRolloutIndex, RefreshesChangedFoldersAndPendingFiles) {
   EXPECT_EQ(index.head_for_path(pending), std::nullopt);
 }
 
+TEST(CodexRolloutIndex, AFileAddedWithinTheSameTickOfTheFolderTimeIsFound) {
+  Home h;
+  CodexRolloutIndex index;
+  const fs::path folder = h.write(1, "2025-01-01T00:00:00Z", "/p").parent_path();
+  const fs::file_time_type listed = fs::last_write_time(folder);
+  index.refresh(h.home, false);
+  ASSERT_EQ(index.entries().size(), 1u);
+  h.write(2, "2025-01-01T00:00:00Z", "/p");
+  // A coarse folder clock leaves the time as it was when the folder was listed.
+  fs::last_write_time(folder, listed);
+  index.refresh(h.home, false);
+  EXPECT_EQ(index.entries().size(), 2u);
+}
+
 TEST(CodexRolloutPathForId, GoneFilesGiveNothing) {
   Home h;
   const fs::path path = h.write(1, "2025-01-01T00:00:00Z", "/p");

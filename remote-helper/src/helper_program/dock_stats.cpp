@@ -40,9 +40,8 @@ std::optional<std::string> file_text(const fs::path& path) {
 void claude_tokens(const helper_wire::request::DockStats& request, const fs::path& home,
                    helper_wire::DockStatsWire& stats) {
   if (request.session_id.empty()) return;
-  const fs::path transcript = home / ".claude" / "projects" /
-                              project_view::claude_project_dir_name(request.project_path) /
-                              (request.session_id + ".jsonl");
+  const fs::path transcript =
+      project_view::claude_transcript_file(home, request.project_path, request.session_id);
   std::error_code error;
   const bool exists = fs::exists(transcript, error);
   std::optional<std::string> model = exists ? project_view::claude_tail_model(transcript) : std::nullopt;

@@ -28,7 +28,7 @@ std::optional<std::string> read_bounded_file(const std::filesystem::path& path, 
   return text;
 }
 
-std::optional<std::string> read_file_tail(const std::filesystem::path& path, std::size_t window) {
+std::optional<FileTail> read_file_tail_window(const std::filesystem::path& path, std::size_t window) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff length = in.tellg();
@@ -40,7 +40,27 @@ std::optional<std::string> read_file_tail(const std::filesystem::path& path, std
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return std::nullopt;
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return utf8_lossy(bytes);
+  return FileTail{utf8_lossy(bytes), start == 0};
+}
+
+std::optional<std::string> read_file_tail(const std::filesystem::path& path, std::size_t window) {
+  std::optional<FileTail> tail = read_file_tail_window(path, window);
+  if (!tail) return std::nullopt;
+  return std::move(tail->text);
+}
+
+TailWindows::TailWindows(const std::filesystem::path& path)
+    : read_([path](std::size_t window) { return read_file_tail_window(path, window); }) {}
+
+const std::optional<std::string>& TailWindows::window(std::size_t size) {
+  if (last_ && size >= *last_) return windows_.at(*last_);
+  if (const auto known = windows_.find(size); known != windows_.end()) return known->second;
+  std::optional<FileTail> tail = read_(size);
+  // A wider window of a file read whole, or of one that could not be read, is no other text.
+  if ((!tail || tail->whole) && (!last_ || size < *last_)) last_ = size;
+  std::optional<std::string> text;
+  if (tail) text = std::move(tail->text);
+  return windows_.emplace(size, std::move(text)).first->second;
 }
 
 HeadLines::HeadLines(const std::filesystem::path& path) : in_(path, std::ios::binary) { stopped_ = !in_; }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ledger/ledger_text.h"
+#include "manager_mcp/argument_values.h"
 #include "manager_storage/storage_paths.h"
 #include "project_view/codex/codex_status.h"
 
@@ -35,14 +36,8 @@ constexpr std::string_view kRecordTooLong = "Codex rollout record exceeds observ
 constexpr auto kPause = std::chrono::milliseconds(100);
 constexpr int kPausesPerPass = 5;
 
-// A member of the expected JSON type, else none.
-const Json* member(const Json& object, const char* name) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(name);
-  return found == object.end() ? nullptr : &*found;
-}
 std::optional<std::string> text_member(const Json& object, const char* name) {
-  const Json* value = member(object, name);
+  const Json* value = optional_member(object, name);
   if (!value || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
 }
@@ -101,8 +96,7 @@ class CodexObserver {
  private:
   // False once the failure report ended the observation.
   bool discover() {
-    project_view::CodexRolloutRegistry registry;
-    const auto candidates = project_view::recent_codex_rollouts(registry, rollout_.home,
+    const auto candidates = project_view::recent_codex_rollouts(*registry_, rollout_.home,
                                                                 unix_ms(rollout_.launched_at), rollout_.seen);
     for (const project_view::CodexRolloutHead& candidate : candidates) {
       if (rollout_.seen.contains(candidate.id)) continue;
@@ -191,6 +185,9 @@ class CodexObserver {
   CodexRollout rollout_;
   std::shared_ptr<const InteractiveLaunchContext> context_;
   std::shared_ptr<std::atomic<bool>> stop_;
+  // Kept across passes so that each pass rescans only the folders that changed.
+  std::unique_ptr<project_view::CodexRolloutRegistry> registry_ =
+      std::make_unique<project_view::CodexRolloutRegistry>();
   std::vector<FollowedRollout> followed_;
   std::set<std::string> closed_by_error_;
   std::optional<std::string> matched_;
@@ -219,7 +216,7 @@ expected<void, std::string> RolloutRecords::handle_line(std::string_view line,
   if (record.is_discarded()) return fail(std::string("Codex rollout line is not one JSON value"));
   const std::optional<std::string> type = text_member(record, "type");
   static const Json kNone;
-  const Json* payload_member = member(record, "payload");
+  const Json* payload_member = optional_member(record, "payload");
   const Json& payload = payload_member ? *payload_member : kNone;
   if (!identified_) {
     identified_ = type == "session_meta" && text_member(payload, "id") == session_id_ &&

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "actions/dock_actions.h"
+#include "actions/recent_launch_record.h"
 #include "agent_launch/agent_command.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
@@ -10,17 +11,12 @@
 #include "handlers/session_rows.h"
 #include "pane_table/session_panes.h"
 #include "session/ssh_exit_notice.h"
-#include "stores/recent_sessions.h"
 
 namespace velbrin::actions {
 namespace {
 
 using pane_table::LaunchTarget;
 namespace target = projects::target;
-
-std::int64_t unix_ms(std::chrono::system_clock::time_point at) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-}
 
 agent_launch::AgentCommandOptions command_options(const app::App& app) {
   return {.claude_inline = !app.claude_fullscreen,
@@ -114,14 +110,7 @@ std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSess
   dock_as_new_tab(app, *pane);
   app.session_placements.insert_or_assign(
       listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
-  if (project && pane_table::project_in_catalog(app.project_catalog, *project)) {
-    stores::add_recent_launch(app.recent_launch_store,
-                              stores::RecentLaunch{.project_name = project->name,
-                                                   .agent = std::string(agent_key(listed.agent)),
-                                                   .session_id = listed.id,
-                                                   .ts_ms = unix_ms(std::chrono::system_clock::now())});
-    app.last_agent_by_project.insert_or_assign(project->name, listed.agent);
-  }
+  if (project) record_recent_launch(app, *project, listed.agent, listed.id);
   return pane;
 }
 

@@ -358,7 +358,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         std::optional<AppMessage> launch = handlers::finish_location_picker(app);
         return launch ? chain(std::move(*launch)) : Task{};
       },
-      [&](ResumeRecentLaunch& resume) { return handlers::handle_resume_recent_launch(app, resume.index); },
+      [&](ResumeRecentLaunch& resume) {
+        return handlers::handle_resume_recent_launch(app, resume.session_id);
+      },
       [&](LaunchAgentInProject& launch) { return handlers::handle_launch_agent_in_project(app, launch); },
       [&](LaunchAgentInFolder& launch) { return handlers::handle_launch_agent_in_folder(app, launch); },
       [&](LocationPickerBack&) {

@@ -64,7 +64,7 @@ struct AttachmentUploadDone {
   std::uint64_t request_id = 0;
   Outcome<std::vector<std::string>> outcome;
   std::uint64_t pane_slot = 0;
-  std::uint64_t pane_generation = 0;
+  std::string session_token;  // the pane's session the files were meant for
   friend bool operator==(const AttachmentUploadDone&, const AttachmentUploadDone&) = default;
 };
 struct LiveShareAttachmentBatchStaged {

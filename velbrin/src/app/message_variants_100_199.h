@@ -263,7 +263,7 @@ struct RemoteClaudeTranscriptsListed {
 };
 struct ResumeRecentLaunch {
   static constexpr std::uint16_t kNumber = 151;
-  std::uint64_t index = 0;
+  std::string session_id;  // the stored list can change between showing a row and its click
   friend bool operator==(const ResumeRecentLaunch&, const ResumeRecentLaunch&) = default;
 };
 struct LaunchAgentInProject {

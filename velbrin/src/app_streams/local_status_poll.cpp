@@ -82,8 +82,7 @@ std::optional<ClaudeTranscript> claude_transcript(const LocalStatusTarget& targe
     }
   }
   if (!session_id) return std::nullopt;
-  const fs::path path = *folders.home / ".claude" / "projects" / pv::claude_project_dir_name(target.cwd) /
-                        (*session_id + ".jsonl");
+  const fs::path path = pv::claude_transcript_file(*folders.home, target.cwd, *session_id);
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   return ClaudeTranscript{path, pv::claude_tail_model(path)};

@@ -9,6 +9,7 @@
 #include "handlers/launcher_overlay.h"
 #include "handlers/session_lists.h"
 #include "handlers/session_refresh.h"
+#include "pane_table/running_sessions.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
 #include "stores/recent_locations.h"
@@ -36,14 +37,6 @@ std::optional<LaunchProject> project_of_launch(const app::App& app, const stores
   return catalog_project(app, [&](const auto& entry) { return entry.name == launch.project_name; });
 }
 
-// The first pane, in slot order, that runs the agent session.
-std::optional<dock::PaneId> pane_running(const app::App& app, const std::string& session_id) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    if (app.panes.find(pane)->launch_session_id == session_id) return pane;
-  }
-  return std::nullopt;
-}
-
 std::int64_t unix_time_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -61,17 +54,17 @@ app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget&
   return {};
 }
 
-app::Task handle_resume_recent_launch(app::App& app, std::uint64_t index) {
+app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id) {
   close_launcher_for_launch(app);
   const std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
-  if (index >= launches.size()) return {};
-  const stores::RecentLaunch& launch = launches[index];
+  const auto found = std::ranges::find(launches, session_id, &stores::RecentLaunch::session_id);
+  if (found == launches.end()) return {};
+  const stores::RecentLaunch& launch = *found;
   // A session with a live pane is brought forward, never started twice.
-  if (app.session_placements.contains(launch.session_id)) {
-    const std::optional<dock::PaneId> pane = pane_running(app, launch.session_id);
-    if (!pane) return {};
-    return reveal_pane(app, *pane).value_or(app::Task{});
-  }
+  const auto running =
+      pane_table::running_session_panes(app, pane_table::claude_folders_from_environment().claude_config_dir);
+  if (const auto pane = running.find(session_id); pane != running.end())
+    return reveal_pane(app, pane->second).value_or(app::Task{});
   const std::optional<LaunchProject> project = project_of_launch(app, launch);
   actions::launch_agent_session(
       app, actions::ListedSession{app_boot::launched_agent_kind(launch.agent), launch.session_id}, project);

@@ -4,7 +4,7 @@
 // or start one in a folder at a chosen location. Each closes the launcher, records what the launch
 // leaves behind and answers with the task that refreshes the agents' live status.
 
-#include <cstdint>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/task.h"
@@ -16,7 +16,7 @@ namespace velbrin::handlers {
 // side panel shows the agent dock: the local poll, or the remote one for SSH; nothing for WSL.
 app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target);
 
-app::Task handle_resume_recent_launch(app::App& app, std::uint64_t index);
+app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id);
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch);
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch);
 

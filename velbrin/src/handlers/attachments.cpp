@@ -12,6 +12,7 @@
 #include "handlers/relay_transfers.h"
 #include "handlers/ssh_attachment_upload.h"
 #include "handlers/status_notice.h"
+#include "pane_table/session_token.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -66,14 +67,15 @@ app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<s
   std::vector<std::string> paths;
   for (const auto& file : files) paths.push_back(file.string());
   return app::task_done(
-      app::AttachmentUploadDone{false, 0, std::move(paths), pane.value, pane_generation(*session)});
+      app::AttachmentUploadDone{false, 0, std::move(paths), pane.value, pane_table::session_token(*session)});
 }
 
 void finish_attachment_upload(app::App& app, app::AttachmentUploadDone done) {
   if (done.request_id_present) forget_attachment_upload(app, done.request_id);
   const pane_table::PaneSession* session = app.panes.find(dock::PaneId{done.pane_slot});
   // A later session in the same slot never sees an earlier session's files.
-  if (session == nullptr || session->joined || pane_generation(*session) != done.pane_generation) return;
+  if (session == nullptr || session->joined || pane_table::session_token(*session) != done.session_token)
+    return;
   if (!done.outcome) {
     show_status_notice(app, "attach failed: " + done.outcome.error());
     return;

@@ -7,14 +7,15 @@
 #include <unordered_map>
 
 #include "app_boot/last_agent.h"
-#include "app_paths/app_paths.h"
 #include "handlers/launcher_labels.h"
+#include "pane_table/running_sessions.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/claude_code/claude_transcript.h"
 #include "project_view/codex/codex_status.h"
 #include "project_view/codex/codex_store.h"
 #include "project_view/display_text.h"
+#include "project_view/file_windows.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 
@@ -43,8 +44,7 @@ std::optional<fs::path> launch_transcript_path(const app::App& app, const stores
   if (launch.agent != "claude" || !home || !plain_file_name(launch.session_id)) return std::nullopt;
   const app::ProjectEntry* project = local_project(app, launch.project_name);
   if (project == nullptr) return std::nullopt;
-  return *home / ".claude" / "projects" / project_view::claude_project_dir_name(project->path) /
-         (launch.session_id + ".jsonl");
+  return project_view::claude_transcript_file(*home, project->path, launch.session_id);
 }
 
 // The Codex rollout of a launch in a local catalog project, found by its session id.
@@ -63,30 +63,14 @@ bool transcript_deleted(const fs::path& transcript) {
   return fs::is_directory(transcript.parent_path(), error) && !fs::exists(transcript, error) && !error;
 }
 
-// Drops the launches whose sessions were deleted; saves only when one was dropped.
-void prune_deleted_launches(const app::App& app, const std::optional<fs::path>& home) {
-  std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
+// Drops the launches whose sessions were deleted; true when one was dropped.
+bool prune_deleted_launches(const app::App& app, std::vector<stores::RecentLaunch>& launches,
+                            const std::optional<fs::path>& home) {
   const auto removed = std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
     const std::optional<fs::path> transcript = launch_transcript_path(app, launch, home);
     return transcript && transcript_deleted(*transcript);
   });
-  if (removed > 0) stores::save_recent_launches(app.recent_launch_store, launches);
-}
-
-// The agent session each live pane runs, by session id.
-std::unordered_map<std::string, dock::PaneId> running_sessions(const app::App& app) {
-  std::unordered_map<std::string, dock::PaneId> running;
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    std::optional<std::string> id;
-    if (const auto status = app.pane_status.find(pane);
-        status != app.pane_status.end() && status->second.identity)
-      id = status->second.identity->session_id;
-    if (const auto polled = app.pane_live_session_id.find(pane);
-        !id && polled != app.pane_live_session_id.end())
-      id = polled->second;
-    if (id && !id->empty()) running.emplace(*id, pane);
-  }
-  return running;
+  return removed > 0;
 }
 
 struct FreshValues {
@@ -119,10 +103,12 @@ FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> runnin
   FreshValues fresh;
   if (running) fresh.name = text_of(app.claude_session_names, *running);
   if (const std::optional<fs::path> transcript = launch_transcript_path(app, launch, context.home)) {
-    fresh.ai_title = project_view::claude_tail_ai_title(*transcript);
-    if (const auto activity = project_view::read_claude_transcript(*transcript)) fresh.task = activity->task;
-    const std::string model = project_view::claude_tail_model(*transcript).value_or("");
-    if (const auto tokens = project_view::claude_tail_context_tokens(*transcript, model))
+    project_view::TailWindows tail(*transcript);
+    fresh.ai_title = project_view::claude_tail_ai_title(tail);
+    fresh.task = project_view::claude_tail_prompt(tail);
+    if (!fresh.task) fresh.task = project_view::claude_first_prompt(*transcript);
+    const std::string model = project_view::claude_tail_model(tail).value_or("");
+    if (const auto tokens = project_view::claude_tail_context_tokens(tail, model))
       fresh.context = {tokens->used, tokens->window};
     return fresh;
   }
@@ -204,13 +190,13 @@ app::AgentKind remembered_agent(const app::LastAgentByProject& choice,
 RecentPanelContext current_recent_panel_context(app::App& app, bool isolated) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  std::optional<fs::path> home;
-  if (const std::optional<std::string> folder = user_folder_environment().home) home = *folder;
+  pane_table::ClaudeFolders claude = pane_table::claude_folders_from_environment();
   const char* codex_variable = std::getenv("CODEX_HOME");
   std::optional<fs::path> codex_home = project_view::codex_home_dir(
-      codex_variable ? std::optional<std::string>(codex_variable) : std::nullopt, home);
+      codex_variable ? std::optional<std::string>(codex_variable) : std::nullopt, claude.home);
   if (!app.codex_rollouts) app.codex_rollouts = std::make_shared<project_view::CodexRolloutRegistry>();
-  return {.home = std::move(home),
+  return {.home = std::move(claude.home),
+          .claude_config_dir = std::move(claude.claude_config_dir),
           .isolated = isolated,
           .now_ms = std::max<std::int64_t>(now_ms, 0),
           .codex_home = std::move(codex_home),
@@ -271,10 +257,10 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
 
 void refresh_recent_sessions(app::App& app, const RecentPanelContext& context) {
   if (context.isolated) return;
-  prune_deleted_launches(app, context.home);
-  const std::unordered_map<std::string, dock::PaneId> running = running_sessions(app);
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
-  bool changed = false;
+  bool changed = prune_deleted_launches(app, launches, context.home);
+  const std::unordered_map<std::string, dock::PaneId> running =
+      pane_table::running_session_panes(app, context.claude_config_dir);
   std::vector<SessionSummary> summaries;
   for (stores::RecentLaunch& launch : launches) {
     const auto pane = running.find(launch.session_id);

@@ -2,7 +2,8 @@
 
 // The launcher's rows: the recent sessions (refreshed from the live panes and the agents' own
 // session files, and saved back when they changed), the recent locations and the catalog
-// projects. Everything runs on the GUI thread; the session-file reads are bounded.
+// projects. Everything runs on the GUI thread; the session-file reads are bounded, and each
+// transcript's tail is read once for all the values taken from it.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,15 +19,17 @@ namespace velbrin::handlers {
 
 // What a refresh needs from outside the App.
 struct RecentPanelContext {
-  std::optional<std::filesystem::path> home;  // the user's home folder; none when unknown
-  bool isolated = false;                      // the isolated GUI leaves the stores alone
-  std::int64_t now_ms = 0;                    // Unix milliseconds
+  std::optional<std::filesystem::path> home;               // the user's home folder; none when unknown
+  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code's per-process session files
+  bool isolated = false;                                   // the isolated GUI leaves the stores alone
+  std::int64_t now_ms = 0;                                 // Unix milliseconds
   std::optional<std::filesystem::path> codex_home;
   // Finds Codex rollouts by session id; none: stopped Codex sessions keep their stored values.
   project_view::CodexRolloutRegistry* codex_rollouts = nullptr;
 };
 
-// The context of this process: its home and Codex folders, the App's rollout index and the clock.
+// The context of this process: its home, Claude Code and Codex folders, the App's rollout index
+// and the clock.
 RecentPanelContext current_recent_panel_context(app::App& app, bool isolated);
 
 // One stored launch with its freshest values.

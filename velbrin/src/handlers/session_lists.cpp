@@ -1,6 +1,7 @@
 #include "handlers/session_lists.h"
 
 #include "actions/dock_actions.h"
+#include "pane_table/running_sessions.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
 
@@ -85,9 +86,9 @@ std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
 app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
                                    std::optional<dock::PaneId> from,
                                    const std::optional<std::filesystem::path>& claude_config_dir) {
-  for (const dock::PaneId pane : app.panes.live_panes()) {
-    if (pane_agent_session_id(*app.panes.find(pane), claude_config_dir) != session_id) continue;
-    std::optional<app::Task> shown = reveal_pane(app, pane);
+  const auto running = pane_table::running_session_panes(app, claude_config_dir);
+  if (const auto pane = running.find(session_id); pane != running.end()) {
+    std::optional<app::Task> shown = reveal_pane(app, pane->second);
     return shown ? std::move(*shown) : app::Task{};
   }
   if (!from) {

@@ -47,8 +47,9 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 // else the task that brings that window to the front.
 std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane);
 
-// Reveals the pane that shows the agent session; otherwise starting it again needs the launch of
-// the pane it is opened from, which panes do not record yet, so the user is told so.
+// Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise
+// starting it again needs the launch of the pane it is opened from, which panes do not record
+// yet, so the user is told so.
 app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
                                    std::optional<dock::PaneId> from,
                                    const std::optional<std::filesystem::path>& claude_config_dir);

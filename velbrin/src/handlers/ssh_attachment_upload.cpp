@@ -1,6 +1,5 @@
 #include "handlers/ssh_attachment_upload.h"
 
-#include <chrono>
 #include <set>
 #include <system_error>
 
@@ -8,12 +7,6 @@
 #include "pane_table/session_token.h"
 
 namespace velbrin::handlers {
-
-std::uint64_t pane_generation(const pane_table::PaneSession& session) {
-  using namespace std::chrono;
-  const auto since_epoch = duration_cast<nanoseconds>(session.created_at.time_since_epoch()).count();
-  return since_epoch < 0 ? 0 : static_cast<std::uint64_t>(since_epoch);
-}
 
 expected<std::vector<std::string>, std::string> upload_attachments_to_host(
     const pane_table::launch_target::Ssh& host, const std::vector<std::filesystem::path>& files,
@@ -56,11 +49,12 @@ app::Task start_ssh_attachment_upload(app::App& app, dock::PaneId pane,
   job.request_id = ++app.attachment_upload_counter;
   const std::uint64_t request_id = job.request_id;
   auto sent = job.sent;
+  std::string token = job.session_token;
   app.upload_jobs[pane].push_back(std::move(job));
   return app::perform_task([host, files = std::move(files), sent = std::move(sent), request_id,
-                            slot = pane.value, generation = pane_generation(*session)]() -> app::AppMessage {
+                            slot = pane.value, token = std::move(token)]() -> app::AppMessage {
     return app::AttachmentUploadDone{true, request_id, upload_attachments_to_host(host, files, sent), slot,
-                                     generation};
+                                     token};
   });
 }
 

@@ -19,9 +19,6 @@
 
 namespace velbrin::handlers {
 
-// Tells a pane's session from a later one in the same slot: its creation time in nanoseconds.
-std::uint64_t pane_generation(const pane_table::PaneSession& session);
-
 // The references of the uploaded files, in order, as the host's program can open them; `sent`
 // counts the acknowledged bytes. Names are made safe and unique within the batch, and travel in
 // the helper's requests, never through a shell.

@@ -6,12 +6,15 @@
 
 namespace velbrin::pane_table {
 
-bool project_in_catalog(const projects::ProjectCatalog& catalog, const PaneProject& project) {
+std::optional<std::string> catalog_project_id(const projects::ProjectCatalog& catalog,
+                                              const PaneProject& project) {
   const auto entries = projects::index_catalog(catalog);
-  if (!entries) return false;
-  return std::ranges::any_of(*entries, [&](const projects::CatalogProjectEntry& entry) {
+  if (!entries) return std::nullopt;
+  const auto found = std::ranges::find_if(*entries, [&](const projects::CatalogProjectEntry& entry) {
     return entry.name == project.name && entry.path == project.path && entry.target == project.target;
   });
+  if (found == entries->end()) return std::nullopt;
+  return found->id;
 }
 
 }  // namespace velbrin::pane_table

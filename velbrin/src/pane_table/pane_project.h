@@ -4,6 +4,7 @@
 // machine and the target. A catalog project can be renamed, moved or dropped while the pane runs,
 // so the pane keeps what it was started with.
 
+#include <optional>
 #include <string>
 
 #include "projects/catalog.h"
@@ -18,8 +19,9 @@ struct PaneProject {
   friend bool operator==(const PaneProject&, const PaneProject&) = default;
 };
 
-// Whether the catalog still lists a project of the same name, folder and target; a catalog that
-// does not hold together lists none.
-bool project_in_catalog(const projects::ProjectCatalog& catalog, const PaneProject& project);
+// The identifier of the first catalog project of the same name, folder and target; a catalog
+// that does not hold together lists none.
+std::optional<std::string> catalog_project_id(const projects::ProjectCatalog& catalog,
+                                              const PaneProject& project);
 
 }  // namespace velbrin::pane_table

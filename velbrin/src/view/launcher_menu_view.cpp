@@ -128,8 +128,7 @@ AppElement badge(std::string text, const MenuColours& c) {
       .style(widget_style::rounded_fill_style(c.hover, 1));
 }
 
-AppElement recent_session_button(const app::RecentSessionRow& row, std::uint64_t index,
-                                 const MenuColours& c) {
+AppElement recent_session_button(const app::RecentSessionRow& row, const MenuColours& c) {
   std::vector<AppElement> top;
   top.push_back(agent_mark(row.agent, c.primary, 11));
   top.push_back(label(row.project_name, 11, c.primary));
@@ -147,7 +146,7 @@ AppElement recent_session_button(const app::RecentSessionRow& row, std::uint64_t
   if (row.ai_title) lines.push_back(label(*row.ai_title, 9, c.secondary));
   if (row.task) lines.push_back(label(*row.task, 9, c.secondary));
   return row_button(ui::column(std::move(lines)).spacing(2).padding(kRowPadding),
-                    app::ResumeRecentLaunch{index}, c);
+                    app::ResumeRecentLaunch{row.session_id}, c);
 }
 
 std::vector<AppElement> recent_content(const app::LauncherPanel& rows, const MenuColours& c) {
@@ -156,8 +155,7 @@ std::vector<AppElement> recent_content(const app::LauncherPanel& rows, const Men
     column.push_back(ui::container(fixed_label("No recent sessions", 10, c.muted)).padding(4));
     return column;
   }
-  for (std::size_t i = 0; i < rows.sessions.size(); ++i)
-    column.push_back(recent_session_button(rows.sessions[i], i, c));
+  for (const app::RecentSessionRow& row : rows.sessions) column.push_back(recent_session_button(row, c));
   return column;
 }
 

@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "actions/agent_session_launch.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/launcher_panel.h"
+#include "pane_table/session_close_record.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "testing/eventually.h"
@@ -241,10 +244,10 @@ TEST(LaunchAgentInProject, ANewCodexSessionIsWatchedAndTheFullscreenSettingDrops
   EXPECT_GT(desk.app.codex_watch_table.at(pane).launched_at, 0);
 }
 
-TEST(ResumeRecentLaunch, AnIndexPastTheStoredListOnlyClosesTheLauncher) {
+TEST(ResumeRecentLaunch, ASessionNoLongerStoredOnlyClosesTheLauncher) {
   Desk desk;
   desk.add_launch({.project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
-  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{1}).empty());
+  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{"s-2"}).empty());
   EXPECT_FALSE(desk.app.launcher.shown());
   EXPECT_EQ(desk.app.panes.live_count(), 0u);
 }
@@ -264,7 +267,7 @@ TEST(ResumeRecentLaunch, ResumesBySessionIdInTheFirstProjectOfThatName) {
   for (const Case& c : cases) {
     Desk desk;
     desk.add_launch({.project_name = "Alpha", .agent = c.agent, .session_id = "s-1", .ts_ms = 1});
-    desk.send(app::ResumeRecentLaunch{0});
+    desk.send(app::ResumeRecentLaunch{"s-1"});
     std::string expected = "cwd=" + desk.folder("alpha") + "\n";
     for (const std::string& arg : c.args) expected += "arg=" + arg + "\n";
     const std::string record = desk.programs.record(c.program);
@@ -285,7 +288,7 @@ TEST(ResumeRecentLaunch, AStoredIdThatReadsAsAnOptionStartsNothing) {
   for (const std::string id : {"--dangerously-skip-permissions", "-c", ""}) {
     Desk desk;
     desk.add_launch({.project_name = "Alpha", .agent = "claude", .session_id = id, .ts_ms = 1});
-    EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{0}).empty()) << id;
+    EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{id}).empty()) << id;
     EXPECT_EQ(desk.app.panes.live_count(), 0u) << id;
     EXPECT_FALSE(desk.programs.started("claude")) << id;
   }
@@ -295,27 +298,93 @@ TEST(ResumeRecentLaunch, AnOpenSessionIsBroughtForwardAndNeverStartedTwice) {
   Desk desk;
   desk.add_launch(
       {.project_id = "id-a", .project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
-  desk.send(app::ResumeRecentLaunch{0});
+  desk.send(app::ResumeRecentLaunch{"s-1"});
   ASSERT_EQ(desk.app.panes.live_count(), 1u);
   // Another tab takes the front; resuming again selects the session's own tab.
   desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
   ASSERT_EQ(desk.tabs().active, 1u);
-  const app::Task shown = desk.send(app::ResumeRecentLaunch{0});
+  const app::Task shown = desk.send(app::ResumeRecentLaunch{"s-1"});
   EXPECT_EQ(desk.app.panes.live_count(), 2u);
   EXPECT_EQ(desk.tabs().active, 0u);
   EXPECT_FALSE(shown.empty());
+}
 
-  // Registered as open, but no pane carries it: nothing happens.
-  desk.app.panes.find(desk.tabs().panes[0])->launch_session_id.reset();
-  EXPECT_TRUE(desk.send(app::ResumeRecentLaunch{0}).empty());
-  EXPECT_EQ(desk.app.panes.live_count(), 2u);
+// However a pane is known by a session id, the launcher shows the session as running there,
+// Resume brings that pane forward instead of starting the session a second time, and closing the
+// pane keeps the session for resume.
+TEST(ResumeRecentLaunch, TheLauncherResumeAndCloseAgreeOnWhichPaneRunsASession) {
+  struct Case {
+    const char* name;
+    std::function<void(app::App&, dock::PaneId)> know;
+  };
+  const Case cases[] = {
+      {"resumed with it",
+       [](app::App& app, dock::PaneId pane) { app.panes.find(pane)->launch_session_id = "s-1"; }},
+      {"seen by the status poll",
+       [](app::App& app, dock::PaneId pane) { app.pane_live_session_id[pane] = "s-1"; }},
+      {"named by its last status",
+       [](app::App& app, dock::PaneId pane) {
+         app.pane_status[pane].identity = app::SessionIdentity{"s-1"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.add_launch(
+        {.project_id = "id-a", .project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
+    desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::Codex});
+    ASSERT_EQ(desk.tabs().panes.size(), 1u);
+    const dock::PaneId pane = desk.tabs().panes[0];
+    c.know(desk.app, pane);
+    desk.app.claude_session_names[pane] = "named in the pane";
+    desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
+    ASSERT_EQ(desk.tabs().active, 1u);
+
+    refresh_recent_sessions(desk.app, RecentPanelContext{.home = desk.data.path(), .now_ms = 2});
+    ASSERT_TRUE(desk.app.launcher.rows);
+    ASSERT_EQ(desk.app.launcher.rows->sessions.size(), 1u);
+    EXPECT_EQ(desk.app.launcher.rows->sessions[0].name, "named in the pane") << "shown as running";
+
+    EXPECT_FALSE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+    EXPECT_EQ(desk.app.panes.live_count(), 2u) << "not started a second time";
+    EXPECT_EQ(desk.tabs().active, 0u);
+
+    ASSERT_TRUE(pane_table::save_session_on_close(desk.app, pane).has_value());
+    const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);
+    ASSERT_FALSE(launches.empty());
+    EXPECT_EQ(launches[0].session_id, "s-1");
+    EXPECT_GT(launches[0].ts_ms, 2) << "recorded on close";
+  }
+}
+
+// The launcher keys a project's last agent by the project's identifier; a resume records its
+// agent under the same key, so the project row offers the agent resumed last, and the stored
+// launch stays one entry.
+TEST(ResumeRecentLaunch, TheResumedAgentBecomesTheProjectsDefault) {
+  Desk desk;
+  desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::ClaudeCode});
+  desk.add_launch(
+      {.project_id = "id-a", .project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
+  desk.send(app::ResumeRecentLaunch{"s-1"});
+  ASSERT_EQ(desk.app.panes.live_count(), 2u);
+
+  refresh_recent_panel(desk.app, app::LauncherKind::New, RecentPanelContext{.home = desk.data.path()});
+  ASSERT_TRUE(desk.app.launcher.rows);
+  const auto& projects = desk.app.launcher.rows->projects;
+  const auto alpha = std::ranges::find(projects, std::string("id-a"), &app::LauncherProjectRow::id);
+  ASSERT_NE(alpha, projects.end());
+  EXPECT_EQ(alpha->default_agent, app::AgentKind::Codex);
+  const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].project_id, "id-a");
+  EXPECT_GT(launches[0].ts_ms, 1);
 }
 
 TEST(ResumeRecentLaunch, AProjectThatLeftTheCatalogResumesLocallyWithoutARecord) {
   Desk desk;
   desk.add_launch(
       {.project_id = "removed", .project_name = "Alpha", .agent = "claude", .session_id = "s-9", .ts_ms = 1});
-  desk.send(app::ResumeRecentLaunch{0});
+  desk.send(app::ResumeRecentLaunch{"s-9"});
   const std::string record = desk.programs.record("claude");
   EXPECT_NE(record.find("arg=--resume\narg=s-9\n"), std::string::npos) << record;
   ASSERT_EQ(desk.tabs().panes.size(), 1u);

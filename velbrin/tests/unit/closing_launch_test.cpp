@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "actions/agent_session_launch.h"
 #include "app/window_handlers.h"
@@ -54,6 +55,8 @@ struct CloseDesk {
 const PaneProject kAlpha{"Alpha", "/work/alpha", target::Local{}};
 const PaneProject kDeb{"Deb", "/home/u/deb", target::Wsl{"Debian"}};
 const PaneProject kRemote{"Remote", "/srv/remote", target::Ssh{"box", "ann", 2222}};
+const std::map<std::string, std::string> kCatalogIds = {
+    {"Alpha", "id-a"}, {"Deb", "id-w"}, {"Remote", "id-r"}};
 
 PaneSession agent_pane(app::AgentKind agent, const PaneProject& project, LaunchTarget where) {
   PaneSession session{.agent = agent, .cwd = project.path};
@@ -147,14 +150,16 @@ TEST(SaveSessionOnClose, RecordsTheClosingSessionAsARecentLaunchOfItsCatalogProj
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].session_id, *c.recorded);
     EXPECT_EQ(launches[0].project_name, c.session.project->name);
+    const std::string project_id = kCatalogIds.at(c.session.project->name);
+    EXPECT_EQ(launches[0].project_id, project_id);
     EXPECT_EQ(launches[0].agent, agent == AgentKind::Codex ? "codex" : "claude");
-    EXPECT_EQ(launches[0].title, "");
+    EXPECT_EQ(launches[0].title, c.session.project->name);
     EXPECT_EQ(launches[0].ai_title, std::nullopt);
     EXPECT_EQ(launches[0].context_used, std::nullopt);
     const auto at_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()).count();
     EXPECT_GE(launches[0].ts_ms, at_ms);
-    EXPECT_EQ(desk.app.last_agent_by_project, (app::LastAgentByProject{{c.session.project->name, agent}}));
+    EXPECT_EQ(desk.app.last_agent_by_project, (app::LastAgentByProject{{project_id, agent}}));
     EXPECT_FALSE(desk.app.pane_live_session_id.contains(pane));
   }
 }
@@ -164,14 +169,14 @@ TEST(ClaudeTranscriptPath, NamesTheFolderAfterTheWorkingFolderAndNeedsTheFile) {
   PaneSession session{.agent = app::AgentKind::ClaudeCode, .cwd = "C:\\work\\app"};
   session.kind = SessionKind::ClaudeCode;
   session.launch_session_id = "abc";
-  const ClosingLookup lookup = closing_lookup_from_environment();
+  const ClaudeFolders lookup = claude_folders_from_environment();
   EXPECT_EQ(lookup.home, desk.home.path());
   EXPECT_EQ(claude_transcript_path(session, lookup), std::nullopt) << "no file yet";
 
   desk.write_transcript("C--work-app", "abc");
   EXPECT_EQ(claude_transcript_path(session, lookup),
             desk.home.path() / ".claude" / "projects" / "C--work-app" / "abc.jsonl");
-  EXPECT_EQ(claude_transcript_path(session, ClosingLookup{}), std::nullopt) << "no profile folder";
+  EXPECT_EQ(claude_transcript_path(session, ClaudeFolders{}), std::nullopt) << "no profile folder";
   session.launch_session_id.reset();
   EXPECT_EQ(claude_transcript_path(session, lookup), std::nullopt) << "no session id";
 }

@@ -57,13 +57,14 @@ TEST(LauncherMenuView, AnAnchorLeftOfThePanelWidthKeepsThePanelAtTheEdge) {
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("launcher-menu").value()).x, 0);
 }
 
-TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveAndResumeByIndex) {
+TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveAndResumeTheirSession) {
   app::LauncherPanel rows;
-  rows.sessions.push_back({.project_name = "bare", .age = "now"});
+  rows.sessions.push_back({.project_name = "bare", .session_id = "s-bare", .age = "now"});
   rows.sessions.push_back({.context_known = true,
                            .context_used = 12'000,
                            .context_limit = 200'000,
                            .project_name = "full",
+                           .session_id = "s-full",
                            .age = "3h",
                            .task = "fix the build",
                            .name = "nightly",
@@ -75,8 +76,10 @@ TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveAndResumeByIndex) {
   for (const char* text : {"bare", "now", "full", "3h", "fix the build", "nightly", "Build repair",
                            "ssh \u00b7 box", "12k/200k"})
     EXPECT_EQ(probe.find_text(text).size(), 1u) << text;
-  EXPECT_EQ(button_messages(probe), (Messages{app::ResumeRecentLaunch{0}, app::ResumeRecentLaunch{1}}));
-  EXPECT_EQ(probe.press(probe.find_text("Build repair").front()), Messages{app::ResumeRecentLaunch{1}});
+  EXPECT_EQ(button_messages(probe),
+            (Messages{app::ResumeRecentLaunch{"s-bare"}, app::ResumeRecentLaunch{"s-full"}}));
+  EXPECT_EQ(probe.press(probe.find_text("Build repair").front()),
+            Messages{app::ResumeRecentLaunch{"s-full"}});
 }
 
 TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "handlers/launcher_labels.h"
 #include "handlers/launcher_panel.h"
@@ -140,6 +143,83 @@ stores::RecentLaunch launch(std::string project, std::string agent, std::string 
           .session_id = std::move(session),
           .title = "t",
           .ts_ms = 3'600'000};
+}
+
+// The opens of the files in one folder and the files renamed into it (a store's save), as the
+// kernel reports them from the watch's start.
+class FolderWatch {
+ public:
+  struct Counts {
+    int opened = 0;
+    int renamed_in = 0;
+  };
+
+  explicit FolderWatch(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // Closes are watched too: the kernel folds an event into an identical one still unread, so
+    // only events between them keep two opens of one file apart.
+    EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE | IN_MOVED_TO), 0);
+  }
+  ~FolderWatch() { ::close(fd_); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  std::map<std::string, Counts> counts() const {
+    std::map<std::string, Counts> counts;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return counts;
+      for (const char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0) {
+          Counts& file = counts[event->name];
+          if (event->mask & IN_OPEN) ++file.opened;
+          if (event->mask & IN_MOVED_TO) ++file.renamed_in;
+        }
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(RecentSessions, EachTranscriptIsOpenedOnceForAllItsValues) {
+  RecentFixture f;
+  f.transcript(
+      "s1",
+      R"({"type":"user","message":{"role":"user","content":"fix the build"}})"
+      "\n"
+      R"({"type":"ai-title","aiTitle":"Build repair"})"
+      "\n"
+      R"({"type":"assistant","message":{"model":"claude-x","usage":{"input_tokens":1000,"cache_read_input_tokens":500}}})"
+      "\n");
+  stores::save_recent_launches(f.app.recent_launch_store, {launch("Work", "claude", "s1")});
+  const FolderWatch watch(f.transcripts);
+  refresh_recent_sessions(f.app, f.context);
+  EXPECT_EQ(watch.counts()["s1.jsonl"].opened, 1);
+  const app::RecentSessionRow& row = f.app.launcher.rows->sessions.at(0);
+  EXPECT_EQ(row.ai_title, "Build repair");
+  EXPECT_EQ(row.task, "fix the build");
+  EXPECT_EQ(row.context_used, 1500u);
+  EXPECT_EQ(row.context_limit, 200'000u);
+}
+
+TEST(RecentSessions, PruningAndRefreshingReadAndWriteTheStoreOnce) {
+  RecentFixture f;
+  f.transcript("kept", R"({"type":"ai-title","aiTitle":"Fresh"})"
+                       "\n");
+  stores::save_recent_launches(f.app.recent_launch_store,
+                               {launch("Work", "claude", "kept"), launch("Work", "claude", "deleted")});
+  const FolderWatch watch(f.folder.path());
+  refresh_recent_sessions(f.app, f.context);
+  const FolderWatch::Counts store = watch.counts()["recent_sessions.json"];
+  EXPECT_EQ(store.renamed_in, 1) << "written once";
+  EXPECT_EQ(store.opened, 2) << "read once, besides the save's check of the file it replaces";
+  const std::vector<stores::RecentLaunch> saved = stores::load_recent_launches(f.app.recent_launch_store);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].ai_title, "Fresh");
 }
 
 TEST(RecentSessions, DeletedTranscriptsDropTheirLaunchesOthersStay) {

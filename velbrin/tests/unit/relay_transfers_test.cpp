@@ -16,11 +16,11 @@
 #include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
-#include "handlers/ssh_attachment_upload.h"
 #include "live_share/attachment_staging.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
 #include "live_share/transfer_names.h"
+#include "pane_table/session_token.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
@@ -278,10 +278,9 @@ TEST(LocalAttachments, UploadResultsMentionTheirPathsOnlyInALivePane) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LocalPane p;
-    const std::uint64_t generation = pane_generation(*p.app.panes.find(p.pane));
+    const std::string token = pane_table::session_token(*p.app.panes.find(p.pane));
     if (c.gone) p.app.panes.remove(p.pane);
-    (void)app::app_update(p.app, app::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, generation},
-                          {});
+    (void)app::app_update(p.app, app::AttachmentUploadDone{false, 0, c.outcome, p.pane.value, token}, {});
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
   }

@@ -154,7 +154,7 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
       "bounded",
       [&](StreamContext& context) {
         for (std::uint64_t i = 0; i < 10; ++i) {
-          if (!context.emit(ResumeRecentLaunch{i})) return;
+          if (!context.emit(ResumeRecentLaunch{std::to_string(i)})) return;
           ++sent;
         }
       },
@@ -167,7 +167,8 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
     gui.drain();
   }
   ASSERT_EQ(received.size(), 10u);
-  for (std::uint64_t i = 0; i < 10; ++i) EXPECT_EQ(received[i], AppMessage(ResumeRecentLaunch{i}));
+  for (std::uint64_t i = 0; i < 10; ++i)
+    EXPECT_EQ(received[i], AppMessage(ResumeRecentLaunch{std::to_string(i)}));
 }
 
 TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {

@@ -104,13 +104,13 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
     const auto& jobs = p.app.upload_jobs.at(p.pane);
     const std::uint64_t first = jobs.at(0).request_id;
     const std::uint64_t second = jobs.at(1).request_id;
-    const std::uint64_t generation = pane_generation(*p.app.panes.find(p.pane));
+    const std::string token = pane_table::session_token(*p.app.panes.find(p.pane));
     if (c.pane == Pane::Gone) p.app.panes.remove(p.pane);
     if (c.pane == Pane::Replaced) p.app.panes.find(p.pane)->created_at += std::chrono::seconds(1);
 
-    EXPECT_TRUE(app::app_update(
-                    p.app, app::AttachmentUploadDone{true, first, c.outcome, p.pane.value, generation}, {})
-                    .empty());
+    EXPECT_TRUE(
+        app::app_update(p.app, app::AttachmentUploadDone{true, first, c.outcome, p.pane.value, token}, {})
+            .empty());
     EXPECT_EQ(*p.typed, c.typed);
     EXPECT_EQ(p.notice(), c.notice);
     // Only the finished upload's card goes; the pane's other upload still shows.
@@ -118,7 +118,7 @@ TEST(SshAttachments, TheResultRemovesTheCardAndMentionsThePathsOnlyInTheSameSess
     ASSERT_EQ(p.app.upload_jobs.at(p.pane).size(), 1u);
     EXPECT_EQ(p.app.upload_jobs.at(p.pane)[0].request_id, second);
     (void)app::app_update(
-        p.app, app::AttachmentUploadDone{true, second, fail(std::string("x")), p.pane.value, 0}, {});
+        p.app, app::AttachmentUploadDone{true, second, fail(std::string("x")), p.pane.value, ""}, {});
     EXPECT_TRUE(p.app.upload_jobs.empty());
   }
 }

@@ -100,8 +100,12 @@ std::optional<std::uint64_t> claude_last_context_used(std::string_view text) {
 
 std::optional<ContextTokens> claude_tail_context_tokens(const std::filesystem::path& transcript,
                                                         std::string_view model) {
-  const std::optional<std::uint64_t> used =
-      read_tail_windows(transcript, kStandardTailWindows, claude_last_context_used);
+  TailWindows tail(transcript);
+  return claude_tail_context_tokens(tail, model);
+}
+
+std::optional<ContextTokens> claude_tail_context_tokens(TailWindows& transcript, std::string_view model) {
+  const std::optional<std::uint64_t> used = transcript.first(kStandardTailWindows, claude_last_context_used);
   if (!used) return std::nullopt;
   return ContextTokens{*used, claude_context_window_tokens(model)};
 }

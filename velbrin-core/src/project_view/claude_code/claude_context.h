@@ -10,6 +10,8 @@
 
 namespace velbrin::project_view {
 
+class TailWindows;
+
 struct ContextTokens {
   std::uint64_t used = 0;
   std::uint64_t window = 0;
@@ -20,6 +22,7 @@ struct ContextTokens {
 std::optional<std::uint64_t> claude_last_context_used(std::string_view text);
 std::optional<ContextTokens> claude_tail_context_tokens(const std::filesystem::path& transcript,
                                                         std::string_view model);
+std::optional<ContextTokens> claude_tail_context_tokens(TailWindows& transcript, std::string_view model);
 
 // A size written in the name ("[1m]", "(1,500k)", or "200k context"), else 1,000,000 for the
 // large-window families, else 200,000.

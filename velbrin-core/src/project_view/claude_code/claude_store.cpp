@@ -95,6 +95,12 @@ std::string claude_project_dir_name(std::string_view working_dir) {
   return name;
 }
 
+fs::path claude_transcript_file(const fs::path& home, std::string_view working_dir,
+                                std::string_view session_id) {
+  return home / ".claude" / "projects" / claude_project_dir_name(working_dir) /
+         (std::string(session_id) + ".jsonl");
+}
+
 std::optional<std::string> claude_last_prompt(std::string_view text) {
   // Only lines holding one of the record markers can give a prompt; finding the markers in the
   // whole text is much cheaper than testing every line of a large window.
@@ -116,7 +122,12 @@ std::optional<std::string> claude_last_prompt(std::string_view text) {
 }
 
 std::optional<std::string> claude_tail_prompt(const fs::path& transcript) {
-  return read_tail_windows(transcript, kStandardTailWindows, claude_last_prompt);
+  TailWindows tail(transcript);
+  return claude_tail_prompt(tail);
+}
+
+std::optional<std::string> claude_tail_prompt(TailWindows& transcript) {
+  return transcript.first(kStandardTailWindows, claude_last_prompt);
 }
 
 std::optional<std::string> claude_first_prompt(const fs::path& transcript) {

@@ -12,14 +12,20 @@
 
 namespace velbrin::project_view {
 
+class TailWindows;
+
 // Every "/", ":" and "\" as "-": /home/u/p becomes -home-u-p.
 std::string claude_project_dir_name(std::string_view working_dir);
+// <home>/.claude/projects/<working folder as a name>/<session id>.jsonl
+std::filesystem::path claude_transcript_file(const std::filesystem::path& home, std::string_view working_dir,
+                                             std::string_view session_id);
 
 // The user's most recent prompt in a piece of transcript text, as a preview; slash commands
 // and tool output are passed over.
 std::optional<std::string> claude_last_prompt(std::string_view text);
 // claude_last_prompt over the tail windows of the transcript.
 std::optional<std::string> claude_tail_prompt(const std::filesystem::path& transcript);
+std::optional<std::string> claude_tail_prompt(TailWindows& transcript);
 // The first accepted prompt within the first 50 lines.
 std::optional<std::string> claude_first_prompt(const std::filesystem::path& transcript);
 

@@ -218,7 +218,12 @@ std::optional<std::string> claude_last_model_in_text(std::string_view text) {
 }
 
 std::optional<std::string> claude_tail_model(const std::filesystem::path& transcript) {
-  return read_tail_windows(transcript, kStandardTailWindows, claude_last_model_in_text);
+  TailWindows tail(transcript);
+  return claude_tail_model(tail);
+}
+
+std::optional<std::string> claude_tail_model(TailWindows& transcript) {
+  return transcript.first(kStandardTailWindows, claude_last_model_in_text);
 }
 
 ClaudeTurnState claude_turn_state(std::string_view text) {
@@ -253,7 +258,12 @@ std::optional<std::string> claude_ai_title(std::string_view text) {
 }
 
 std::optional<std::string> claude_tail_ai_title(const std::filesystem::path& transcript) {
-  return read_tail_windows(transcript, kTitleWindows, claude_ai_title);
+  TailWindows tail(transcript);
+  return claude_tail_ai_title(tail);
+}
+
+std::optional<std::string> claude_tail_ai_title(TailWindows& transcript) {
+  return transcript.first(kTitleWindows, claude_ai_title);
 }
 
 }  // namespace velbrin::project_view

@@ -16,6 +16,8 @@
 
 namespace velbrin::project_view {
 
+class TailWindows;
+
 struct ClaudeTaskBatch {
   std::vector<std::string> agents;  // sub-agent types, "Agent" when none is named
   std::optional<std::string> task;  // only when exactly one sub-agent was launched
@@ -42,6 +44,7 @@ std::vector<AgentThreadStatus> claude_thread_statuses(std::string_view text);
 // The model of the last line naming one (not "<synthetic>").
 std::optional<std::string> claude_last_model_in_text(std::string_view text);
 std::optional<std::string> claude_tail_model(const std::filesystem::path& transcript);
+std::optional<std::string> claude_tail_model(TailWindows& transcript);
 
 ClaudeTurnState claude_turn_state(std::string_view text);
 std::optional<ClaudeTurnState> claude_tail_turn_state(const std::filesystem::path& transcript);
@@ -49,5 +52,6 @@ std::optional<ClaudeTurnState> claude_tail_turn_state(const std::filesystem::pat
 // The last non-empty generated title.
 std::optional<std::string> claude_ai_title(std::string_view text);
 std::optional<std::string> claude_tail_ai_title(const std::filesystem::path& transcript);
+std::optional<std::string> claude_tail_ai_title(TailWindows& transcript);
 
 }  // namespace velbrin::project_view

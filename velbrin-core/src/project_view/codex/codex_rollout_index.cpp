@@ -1,5 +1,6 @@
 #include "project_view/codex/codex_rollout_index.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "base/utf8.h"
@@ -13,10 +14,22 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kChildHeadBytes = 4096;
 
+// Folder times tick coarsely on some file systems: a file added within the same tick as the
+// last scan leaves the time unchanged, so a time this recent does not vouch for the listing.
+constexpr auto kSettledFolderAge = std::chrono::seconds(2);
+
 std::optional<fs::file_time_type> modified_time(const fs::path& path) {
   std::error_code error;
   const fs::file_time_type time = fs::last_write_time(path, error);
   if (error) return std::nullopt;
+  return time;
+}
+
+// The folder's time when it can tell later refreshes that the folder is unchanged; taken before
+// the listing, so that a file added during the listing changes it.
+std::optional<fs::file_time_type> settled_time(const fs::path& folder) {
+  const std::optional<fs::file_time_type> time = modified_time(folder);
+  if (!time || fs::file_time_type::clock::now() - *time < kSettledFolderAge) return std::nullopt;
   return time;
 }
 
@@ -58,6 +71,7 @@ void CodexRolloutIndex::scan_tree(const fs::path& folder) {
 }
 
 std::vector<fs::path> CodexRolloutIndex::scan_folder(const fs::path& folder) {
+  const std::optional<fs::file_time_type> listed_at = settled_time(folder);
   std::error_code error;
   fs::directory_iterator entries(folder, error);
   if (error) return {};
@@ -80,7 +94,7 @@ std::vector<fs::path> CodexRolloutIndex::scan_folder(const fs::path& folder) {
     }
     index_file(path);
   }
-  scanned_folders_.insert_or_assign(folder, modified_time(folder));
+  scanned_folders_.insert_or_assign(folder, listed_at);
   if (fs::path real = fs::canonical(folder, error); !error) real_folders_.insert(std::move(real));
   return added;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// A started or closing agent session of a catalog project, kept for resume.
+
+#include <string>
+
+#include "app/app_state.h"
+#include "pane_table/pane_project.h"
+
+namespace velbrin::actions {
+
+// When the project is still in the catalog as given (same name, folder and target) and the id is
+// not empty: the session becomes the project's newest recent launch, under the catalog project's
+// identifier, and the agent becomes the project's last one, keyed by that identifier as the
+// launcher keys it.
+void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
+                          const std::string& session_id);
+
+}  // namespace velbrin::actions

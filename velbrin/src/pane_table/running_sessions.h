@@ -1,0 +1,40 @@
+#pragma once
+
+// Which pane runs which agent session. The launcher's rows, its Resume and the record a closing
+// pane leaves all ask this one rule, so a session the launcher shows as running is the one Resume
+// brings forward.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/app_state.h"
+
+namespace velbrin::pane_table {
+
+// The folders Claude Code keeps a session's files in.
+struct ClaudeFolders {
+  std::optional<std::filesystem::path> home;               // the user's profile folder
+  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code's per-process session files
+};
+
+// HOME, and CLAUDE_CONFIG_DIR or ".claude" in HOME.
+ClaudeFolders claude_folders_from_environment();
+
+// The id the status poll saw for the pane: its polled record, else the identity of its last
+// status.
+std::optional<std::string> polled_session_id(const app::App& app, dock::PaneId pane);
+
+// Every session id the pane is known by, the most telling first: Claude Code's session file of
+// the pane's process, the id the pane was resumed with, the id the status poll saw. Empty ids
+// name no session and are left out.
+std::vector<std::string> pane_session_ids(const app::App& app, dock::PaneId pane, const PaneSession& session,
+                                          const std::optional<std::filesystem::path>& claude_config_dir);
+
+// Each session some live pane is known by, with the first such pane in slot order.
+std::unordered_map<std::string, dock::PaneId> running_session_panes(
+    const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir);
+
+}  // namespace velbrin::pane_table
