@@ -14,7 +14,8 @@ bool runs_locally(const PaneSession& session) {
   return !session.launch_target || std::holds_alternative<launch_target::Local>(*session.launch_target);
 }
 
-// Over SSH, an id only Claude Code's local files could have named is not the remote session.
+// Local Claude Code sessions need their transcript; over SSH only an id the pane was resumed with
+// or the poll saw names the remote session.
 bool resumable(const app::App& app, dock::PaneId pane, const PaneSession& session, const std::string& id,
                const ClaudeFolders& folders) {
   if (session.kind != SessionKind::ClaudeCode) return true;
