@@ -11,9 +11,11 @@
 #include "app/window_handlers.h"
 #include "handlers/launcher_panel.h"
 #include "pane_table/session_close_record.h"
+#include "project_view/claude_code/claude_store.h"
 #include "stores/recent_locations.h"
 #include "stores/recent_sessions.h"
 #include "testing/eventually.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "vt/screen_text.h"
 
@@ -21,6 +23,7 @@ namespace velbrin::handlers {
 namespace {
 
 using testing_support::eventually;
+using testing_support::ScopedVariable;
 using testing_support::TempFolder;
 namespace target = projects::target;
 
@@ -355,6 +358,45 @@ TEST(ResumeRecentLaunch, TheLauncherResumeAndCloseAgreeOnWhichPaneRunsASession) 
     EXPECT_EQ(launches[0].session_id, "s-1");
     EXPECT_GT(launches[0].ts_ms, 2) << "recorded on close";
   }
+}
+
+// A local Claude Code pane is known by the session its process names in Claude Code's own
+// session file, whatever it was started with; the launcher, Resume and the close record all see it.
+TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhere) {
+  Desk desk;
+  TempFolder home;
+  const ScopedVariable home_variable("HOME", home.path().string());
+  const ScopedVariable config_variable("CLAUDE_CONFIG_DIR", (home.path() / "config").string());
+  desk.add_launch(
+      {.project_id = "id-a", .project_name = "Alpha", .agent = "claude", .session_id = "s-1", .ts_ms = 1});
+  desk.send(app::LaunchAgentInProject{"id-a", app::AgentKind::ClaudeCode});
+  ASSERT_EQ(desk.tabs().panes.size(), 1u);
+  const dock::PaneId pane = desk.tabs().panes[0];
+  const std::optional<std::uint32_t> pid = desk.app.panes.find(pane)->child->process_id();
+  ASSERT_TRUE(pid.has_value());
+  std::filesystem::create_directories(home.path() / "config" / "sessions");
+  std::ofstream(home.path() / "config" / "sessions" / (std::to_string(*pid) + ".json"))
+      << R"({"sessionId":"s-1","pid":)" << *pid << "}";
+  const std::filesystem::path transcript =
+      project_view::claude_transcript_file(home.path(), desk.folder("alpha"), "s-1");
+  std::filesystem::create_directories(transcript.parent_path());
+  std::ofstream(transcript) << "{}\n";
+  desk.app.claude_session_names[pane] = "named in the pane";
+  desk.send(app::LaunchAgentInProject{"id-b", app::AgentKind::OpenCode});
+
+  refresh_recent_sessions(
+      desk.app,
+      RecentPanelContext{.home = home.path(), .claude_config_dir = home.path() / "config", .now_ms = 2});
+  ASSERT_TRUE(desk.app.launcher.rows);
+  ASSERT_EQ(desk.app.launcher.rows->sessions.size(), 1u);
+  EXPECT_EQ(desk.app.launcher.rows->sessions[0].name, "named in the pane");
+  EXPECT_FALSE(desk.send(app::ResumeRecentLaunch{"s-1"}).empty());
+  EXPECT_EQ(desk.app.panes.live_count(), 2u);
+  EXPECT_EQ(desk.tabs().active, 0u);
+  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, pane).has_value());
+  const auto launches = stores::load_recent_launches(desk.app.recent_launch_store);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_GT(launches[0].ts_ms, 2);
 }
 
 // The launcher keys a project's last agent by the project's identifier; a resume records its
