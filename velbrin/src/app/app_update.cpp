@@ -34,6 +34,7 @@
 #include "handlers/location_picker_finish.h"
 #include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
+#include "handlers/location_picker_ssh.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
@@ -331,6 +332,17 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::set_launch_agent(app, chosen.agent);
         return Task{};
       },
+      [&](SshDestinationChanged& changed) {
+        return handlers::change_ssh_destination(app, std::move(changed.text));
+      },
+      [&](MoveSshAliasSelection& move) { return handlers::move_ssh_alias_selection(app, move.down); },
+      [&](ConnectSshDestination&) { return handlers::connect_ssh_destination(app); },
+      [&](PickSshAlias& picked) { return handlers::pick_ssh_alias(app, picked.alias); },
+      [&](SshFieldChanged& changed) {
+        handlers::change_ssh_field(app, changed.text, changed.field);
+        return Task{};
+      },
+      [&](StartRemoteBrowsing&) { return handlers::browse_from_home(app); },
       [&](PickerPathChanged& changed) { return handlers::change_picker_path(app, std::move(changed.text)); },
       [&](OpenTypedPath&) { return handlers::open_typed_path(app); },
       [&](OpenFolderEntry& entry) { return handlers::open_folder_entry(app, entry.name); },

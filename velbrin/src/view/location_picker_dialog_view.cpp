@@ -2,12 +2,14 @@
 
 #include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
+#include "handlers/location_picker_ssh.h"
 #include "icons/icon_set.h"
 #include "project_view/agent_kind.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "view/dialog_buttons.h"
 #include "view/location_folder_view.h"
+#include "view/ssh_destination_view.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
@@ -108,27 +110,6 @@ AppElement distribution_list(const app::LocationPicker& picker, const Palette& p
       .spacing(6);
 }
 
-// The configured hosts; a press connects to that alias.
-AppElement alias_list(const app::LocationPicker& picker, const Palette& p) {
-  if (!picker.ssh_aliases_loaded) return muted_note("Loading SSH hosts…", 11, p);
-  std::vector<AppElement> rows;
-  const Color text = p.color(ThemeSlot::text_primary);
-  for (std::size_t i = 0; i < picker.ssh_aliases.size(); ++i) {
-    const std::string& name = picker.ssh_aliases[i].name;
-    rows.push_back(ui::button(label(name, 11, text))
-                       .width(Length::fill())
-                       .padding(Padding::symmetric(4, 8))
-                       .style(widget_style::selectable_button_style(p.color(ThemeSlot::selection), text,
-                                                                    p.color(ThemeSlot::hover), text, 4,
-                                                                    picker.ssh_alias_selection == i))
-                       .on_press(app::PickSshAlias{name}));
-  }
-  return ui::scrollable(ui::column(std::move(rows)).spacing(2))
-      .height(Length::shrink())
-      .width(Length::fill())
-      .id(handlers::kPickerSshAliasList);
-}
-
 AppElement body(const app::LocationPicker& picker, const Palette& p) {
   if (picker.browsing) return location_folder_view(picker, p);
   switch (picker.target) {
@@ -139,7 +120,7 @@ AppElement body(const app::LocationPicker& picker, const Palette& p) {
     case LocationTargetKind::Ssh:
       break;
   }
-  return alias_list(picker, p);
+  return ssh_destination_view(picker, p);
 }
 
 // The footer's buttons, the last one primary; a button without a message is disabled.
@@ -186,7 +167,7 @@ AppElement footer(const app::LocationPicker& picker, const Palette& p) {
   } else if (picker.target == LocationTargetKind::Ssh) {
     hint = "↑↓ Select  ·  Enter Connect  ·  Esc Close";
     buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
-    const bool valid = picker.ssh_alias_selection.has_value();
+    const bool valid = handlers::picker_destination_valid(picker);
     buttons.push_back({translated("Connect"),
                        valid ? std::optional<app::AppMessage>(app::ConnectSshDestination{}) : std::nullopt});
   } else {
@@ -220,10 +201,12 @@ std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
     parts.push_back(ui::container(label(*picker.failure, 10, p.color(ThemeSlot::error)))
                         .padding(Padding::symmetric(0, 16)));
   parts.push_back(footer(picker, p));
-  // The card's own lengths stop the folder list's fill from spreading over the backdrop.
+  // The card's own lengths stop the fill of the folder and host lists from spreading over the
+  // backdrop.
+  const bool fills = picker.browsing || picker.target == LocationTargetKind::Ssh;
   AppElement card = ui::container(ui::column(std::move(parts)))
                         .width(620)
-                        .height(picker.browsing ? Length::fixed(600) : Length::shrink())
+                        .height(fills ? Length::fixed(600) : Length::shrink())
                         .max_width(620)
                         .max_height(600)
                         .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),

@@ -71,7 +71,7 @@ TEST(LocationPickerOpen, EachTargetOpensItsStepWithItsLoadsAndFocus) {
        LocationTargetKind::Ssh,
        false,
        "",
-       {app::SshAliasesLoaded{{"alpha", "beta"}}},
+       {app::SshAliasesLoaded{{{.name = "alpha"}, {.name = "beta", .user = "b"}}}},
        {app::FocusTextInput{kPickerSshDestinationField, ""}}},
   };
   for (const Case& c : cases) {
@@ -142,14 +142,15 @@ TEST(LocationPickerOpen, TheDefaultAgentComesFromRecentLocationsThenRecentLaunch
 }
 
 TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
-  const app::ToolkitAction scroll_up = app::ScrollTo{kPickerSshAliasList, {0, 0}};
+  const app::ToolkitAction scroll_up = app::SnapTo{kPickerSshAliasList, {0, 0}};
   app::App app;
-  EXPECT_EQ(run_parts(send(app, app::SshAliasesLoaded{{"alpha"}})).actions, std::vector{scroll_up});
+  EXPECT_EQ(run_parts(send(app, app::SshAliasesLoaded{{{.name = "alpha"}}})).actions, std::vector{scroll_up});
   EXPECT_TRUE(send(app, app::WslDistributionsLoaded{{"Debian"}}).empty());
   EXPECT_FALSE(app.location_picker);
 
   app.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh};
-  EXPECT_EQ(run_parts(send(app, app::SshAliasesLoaded{{"alpha", "beta"}})).actions, std::vector{scroll_up});
+  EXPECT_EQ(run_parts(send(app, app::SshAliasesLoaded{{{.name = "alpha"}, {.name = "beta"}}})).actions,
+            std::vector{scroll_up});
   EXPECT_EQ(app.location_picker->ssh_aliases,
             (std::vector<app::SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 0u);
