@@ -1,5 +1,7 @@
 #include "view/location_folder_view.h"
 
+#include "view/location_picker_elements.h"
+
 #include "handlers/location_picker_open.h"
 #include "icons/icon_set.h"
 #include "project_view/agent_kind.h"
@@ -153,8 +155,7 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
       .width(Length::fill())
       .height(Length::fill())
       .padding(2)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 4));
+      .style(picker_panel_style(p));
 }
 
 AppElement listing_panel(AppElement content, const Palette& p) {
@@ -164,24 +165,14 @@ AppElement listing_panel(AppElement content, const Palette& p) {
       .padding(16)
       .align_x(element::Align::center)
       .align_y(element::Align::center)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 4));
-}
-
-// The primary button of the listing panels; it lists the typed path again.
-AppElement retry_button(std::string_view english, const Palette& p) {
-  return ui::button(fixed_label(english, 11, widget_style::contrast_text(p.color(ThemeSlot::accent))))
-      .padding(Padding::symmetric(4, 12))
-      .style(widget_style::contrast_chip_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::text_muted),
-                                               p.color(ThemeSlot::accent), p.color(ThemeSlot::accent_hover),
-                                               4))
-      .on_press(app::OpenTypedPath{});
+      .style(picker_panel_style(p));
 }
 
 AppElement listing_failure(const std::string& message, const Palette& p) {
   return listing_panel(
       ui::column(fixed_label("Couldn’t open this folder", 11, p.color(ThemeSlot::error)),
-                 label(message, 10, p.color(ThemeSlot::text_secondary)), retry_button("Retry", p))
+                 label(message, 10, p.color(ThemeSlot::text_secondary)),
+                 picker_dialog_button(ui_text::fixed_text("Retry"), app::OpenTypedPath{}, true, p))
           .spacing(4)
           .align_x(element::Align::center),
       p);
@@ -208,7 +199,7 @@ AppElement sign_in_form(const app::LocationPicker& picker, const Palette& p) {
                  fixed_label("Leave username blank to use the local username. The password is used for this "
                              "connection only and is never saved.",
                              9, p.color(ThemeSlot::text_muted)),
-                 retry_button("Retry connection", p))
+                 picker_dialog_button(ui_text::fixed_text("Retry connection"), app::OpenTypedPath{}, true, p))
           .width(360)
           .spacing(4),
       p);
@@ -216,8 +207,7 @@ AppElement sign_in_form(const app::LocationPicker& picker, const Palette& p) {
 
 // The folders of the last listing, or where the listing in flight or the failed one stands.
 AppElement listing_body(const app::LocationPicker& picker, const Palette& p) {
-  if (picker.status == app::PickerStatus::Loading)
-    return listing_panel(fixed_label("Loading folders…", 11, p.color(ThemeSlot::text_muted)), p);
+  if (picker.status == app::PickerStatus::Loading) return picker_loading_panel("Loading folders…", p);
   if (picker.status == app::PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
   if (picker.status == app::PickerStatus::AuthNeeded) return sign_in_form(picker, p);
   return folder_list(picker, p);

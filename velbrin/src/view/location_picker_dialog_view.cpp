@@ -7,8 +7,8 @@
 #include "project_view/agent_kind.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
-#include "view/dialog_buttons.h"
 #include "view/location_folder_view.h"
+#include "view/location_picker_elements.h"
 #include "view/ssh_destination_view.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -62,23 +62,15 @@ AppElement header(const app::LocationPicker& picker, const Palette& p) {
       .padding(Padding::symmetric(12, 16));
 }
 
-AppElement step_chip(std::string_view number, std::string_view name, bool current, bool done,
-                     const Palette& p) {
-  const Color mark = current || done ? p.color(ThemeSlot::accent) : p.color(ThemeSlot::text_muted);
-  const Color text = current ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_muted);
-  return ui::row(label(done ? "✓" : std::string(number), 10, mark), fixed_label(name, 10, text))
-      .spacing(4)
-      .align_y(element::Align::center);
-}
-
 AppElement step_indicator(const app::LocationPicker& picker, const Palette& p) {
   const std::string_view first = picker.target == LocationTargetKind::Wsl ? "Distribution" : "Host";
-  AppElement line = ui::container(ui::space())
-                        .width(52)
-                        .height(1)
-                        .style(widget_style::fill_style(p.color(ThemeSlot::border_subtle)));
-  return ui::container(ui::row(step_chip("1", first, !picker.browsing, picker.browsing, p), std::move(line),
-                               step_chip("2", "Folder", picker.browsing, false, p))
+  AppElement line =
+      ui::container(ui::space())
+          .width(52)
+          .height(1)
+          .style(widget_style::fill_style(p.color(picker.browsing ? ThemeSlot::accent : ThemeSlot::border)));
+  return ui::container(ui::row(picker_step_chip("1", first, !picker.browsing, picker.browsing, p),
+                               std::move(line), picker_step_chip("2", "Folder", picker.browsing, false, p))
                            .spacing(8)
                            .align_y(element::Align::center))
       .padding(Padding::symmetric(4, 16));
@@ -129,23 +121,6 @@ struct FooterButton {
   std::optional<app::AppMessage> message;
 };
 
-AppElement footer_button(FooterButton button, bool primary, const Palette& p) {
-  const bool enabled = button.message.has_value();
-  const Color text =
-      primary ? widget_style::contrast_text(p.color(ThemeSlot::accent)) : p.color(ThemeSlot::text_primary);
-  AppElement element =
-      ui::button(label(std::move(button.label), 11, text)).padding(Padding::symmetric(4, 12));
-  if (primary) {
-    element = std::move(element).style(
-        widget_style::contrast_chip_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::text_muted),
-                                          p.color(ThemeSlot::accent), p.color(ThemeSlot::accent_hover), 4));
-  } else {
-    element = std::move(element).style(
-        element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
-  }
-  return enabled ? std::move(element).on_press(std::move(*button.message)) : std::move(element);
-}
-
 std::string start_label(app::AgentKind agent) {
   const auto kind = static_cast<project_view::AgentKind>(agent);
   return ui_text::localized_text("Start " + std::string(project_view::agent_display_name(kind)));
@@ -179,7 +154,8 @@ AppElement footer(const app::LocationPicker& picker, const Palette& p) {
   }
   std::vector<AppElement> row;
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    row.push_back(footer_button(std::move(buttons[i]), i + 1 == buttons.size(), p));
+    row.push_back(picker_dialog_button(std::move(buttons[i].label), std::move(buttons[i].message),
+                                       i + 1 == buttons.size(), p));
   return ui::container(
              ui::row(muted_note(hint, 9, p), ui::horizontal_space(), ui::row(std::move(row)).spacing(4))
                  .align_y(element::Align::center))

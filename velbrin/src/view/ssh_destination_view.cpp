@@ -1,5 +1,7 @@
 #include "view/ssh_destination_view.h"
 
+#include "view/location_picker_elements.h"
+
 #include "base/unicode_text.h"
 #include "handlers/location_picker_open.h"
 #include "handlers/location_picker_ssh.h"
@@ -54,8 +56,7 @@ AppElement panel(AppElement content, float padding, const Palette& p) {
       .padding(padding)
       .align_x(element::Align::center)
       .align_y(element::Align::center)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 4));
+      .style(picker_panel_style(p));
 }
 
 AppElement list_row(AppElement content, bool selected, const Palette& p) {
@@ -98,8 +99,7 @@ AppElement host_list(const app::LocationPicker& picker, const std::vector<std::s
       .width(Length::fill())
       .height(Length::fill())
       .padding(2)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 4));
+      .style(picker_panel_style(p));
 }
 
 AppElement new_connection_row(const app::LocationPicker& picker, const Palette& p) {
@@ -124,12 +124,7 @@ AppElement centred_note(std::vector<AppElement> lines, const Palette& p) {
 }
 
 AppElement body(const app::LocationPicker& picker, const Palette& p) {
-  if (!picker.ssh_aliases_loaded)
-    return panel(ui::column(icons::server_icon<app::AppMessage>(p.color(ThemeSlot::text_muted), 24),
-                            fixed_label("Loading SSH hosts…", 10, p.color(ThemeSlot::text_secondary)))
-                     .spacing(4)
-                     .align_x(element::Align::center),
-                 0, p);
+  if (!picker.ssh_aliases_loaded) return picker_loading_panel("Loading SSH hosts…", p);
   const std::vector<std::size_t> shown = handlers::filter_ssh_aliases(picker);
   if (!shown.empty()) return host_list(picker, shown, p);
   std::vector<AppElement> lines;
