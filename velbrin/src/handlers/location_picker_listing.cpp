@@ -34,14 +34,16 @@ std::string local_entry_path(const std::string& base, const std::string& name) {
   return next.empty() ? base : next.string();
 }
 
-// Remote folders are '/'-separated whatever this machine uses.
+// Remote folders are '/'-separated whatever this machine uses; trailing slashes do not count.
 std::string remote_entry_path(const std::string& path, const std::string& name) {
+  std::string_view folder = path;
+  while (folder.ends_with('/')) folder.remove_suffix(1);
   if (name == "..") {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    const std::size_t slash = folder.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : std::string(folder.substr(0, slash));
   }
   if (path.empty() || path == "/") return "/" + name;
-  return path + "/" + name;
+  return std::string(folder) + "/" + name;
 }
 
 // A typed port: decimal with an optional leading '+'; 22 when blank or not a 16-bit number.

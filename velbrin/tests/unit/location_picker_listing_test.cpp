@@ -254,6 +254,33 @@ TEST(LocationPickerListing, RemotePathsAreListedOnlyOnEnterAndNotHere) {
   EXPECT_EQ(desk.app.location_picker->path, "/");
 }
 
+TEST(LocationPickerListing, RemoteEntriesJoinWithOneSlashAndGoUpToTheRoot) {
+  struct Case {
+    std::string path;
+    std::string entry;
+    std::string next;
+  };
+  const Case cases[] = {
+      {"~", "..", "/"},
+      {"~", "src", "~/src"},
+      {"/", "..", "/"},
+      {"/", "etc", "/etc"},
+      {"", "etc", "/etc"},
+      {"/srv/", "..", "/"},
+      {"/srv/app//", "..", "/srv"},
+      {"/srv/", "app", "/srv/app"},
+      {"/srv//", "app", "/srv/app"},
+      {"///", "etc", "/etc"},
+  };
+  for (const Case& c : cases) {
+    Desk desk;
+    desk.app.location_picker =
+        app::LocationPicker{.target = app::LocationTargetKind::Wsl, .browsing = true, .path = c.path};
+    desk.send(app::OpenFolderEntry{c.entry});
+    EXPECT_EQ(desk.app.location_picker->path, c.next) << c.path << " + " << c.entry;
+  }
+}
+
 TEST(LocationPickerListing, OpenListEnterAndStartLaunchesTheAgentInThatFolder) {
   const FolderTree tree;
   Desk desk = local_picker_at(tree.root());
