@@ -32,6 +32,7 @@
 #include "handlers/link_open.h"
 #include "handlers/location_picker_choices.h"
 #include "handlers/location_picker_finish.h"
+#include "handlers/location_picker_keys.h"
 #include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
 #include "handlers/location_picker_ssh.h"
@@ -283,6 +284,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
+        if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
+          return picked.message ? chain(std::move(*picked.message)) : Task{};
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
         if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
