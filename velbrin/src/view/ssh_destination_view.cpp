@@ -9,7 +9,6 @@
 #include "shared_widgets/small_builders.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
-#include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
 
 namespace velbrin::view {
