@@ -222,15 +222,6 @@ struct NameBaseline {
   friend bool operator==(const NameBaseline&, const NameBaseline&) = default;
 };
 
-// An alias of the user's SSH configuration with what the configuration gives for it.
-struct SshAlias {
-  std::string name;
-  std::optional<std::string> host_name;
-  std::optional<std::string> user;
-  std::optional<std::uint16_t> port;
-  friend bool operator==(const SshAlias&, const SshAlias&) = default;
-};
-
 // Where the picker's folder listing stands; the failure text sits in `failure`.
 enum class PickerStatus : std::uint8_t { Ready, Loading, Failed, AuthNeeded };
 
@@ -261,6 +252,13 @@ struct LocationPicker {
   // the folder itself (starting is offered only while the path still says that folder).
   std::optional<std::string> last_listed;
   std::optional<std::string> listed_path;
+  // The typed last component of a listing that named no folder; it filters the shown entries.
+  std::optional<std::string> unmatched;
+  // The SSH destination as typed (it also filters the aliases) and why it does not parse.
+  std::string ssh_destination;
+  std::optional<std::string> destination_error;
+  // Used only for this picker's listings; wiped when it is let go.
+  relay::SecretText ssh_password;
 };
 
 // Set to give up a room creation in flight: the job then drops the room it made.

@@ -32,8 +32,10 @@
 #include "handlers/link_open.h"
 #include "handlers/location_picker_choices.h"
 #include "handlers/location_picker_finish.h"
+#include "handlers/location_picker_keys.h"
 #include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
+#include "handlers/location_picker_ssh.h"
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
@@ -282,6 +284,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
+        if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
+          return picked.message ? chain(std::move(*picked.message)) : Task{};
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
         if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
@@ -331,6 +335,17 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::set_launch_agent(app, chosen.agent);
         return Task{};
       },
+      [&](SshDestinationChanged& changed) {
+        return handlers::change_ssh_destination(app, std::move(changed.text));
+      },
+      [&](MoveSshAliasSelection& move) { return handlers::move_ssh_alias_selection(app, move.down); },
+      [&](ConnectSshDestination&) { return handlers::connect_ssh_destination(app); },
+      [&](PickSshAlias& picked) { return handlers::pick_ssh_alias(app, picked.alias); },
+      [&](SshFieldChanged& changed) {
+        handlers::change_ssh_field(app, changed.text, changed.field);
+        return Task{};
+      },
+      [&](StartRemoteBrowsing&) { return handlers::browse_from_home(app); },
       [&](PickerPathChanged& changed) { return handlers::change_picker_path(app, std::move(changed.text)); },
       [&](OpenTypedPath&) { return handlers::open_typed_path(app); },
       [&](OpenFolderEntry& entry) { return handlers::open_folder_entry(app, entry.name); },

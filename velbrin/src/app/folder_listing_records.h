@@ -1,8 +1,9 @@
 #pragma once
 
-// Folder listings of the location picker and the project editor, the remote Claude Code
-// transcripts of the launcher and the font families of the settings editor.
+// The location picker's SSH aliases, folder listings of the location picker and the project editor, the
+// remote Claude Code transcripts of the launcher and the font families of the settings editor.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +11,15 @@
 #include <vector>
 
 namespace velbrin::app {
+
+// An alias of the user's SSH configuration with what the configuration gives for it.
+struct SshAlias {
+  std::string name;
+  std::optional<std::string> host_name;
+  std::optional<std::string> user;
+  std::optional<std::uint16_t> port;
+  friend bool operator==(const SshAlias&, const SshAlias&) = default;
+};
 
 // The location picker's listing; `unmatched` is the typed last component that named no folder.
 struct PickerFolderListing {

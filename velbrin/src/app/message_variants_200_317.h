@@ -385,7 +385,7 @@ struct StartAtLocation {
 };
 struct SshAliasesLoaded {
   static constexpr std::uint16_t kNumber = 279;
-  std::vector<std::string> aliases;
+  std::vector<SshAlias> aliases;
   friend bool operator==(const SshAliasesLoaded&, const SshAliasesLoaded&) = default;
 };
 struct WslDistributionsLoaded {

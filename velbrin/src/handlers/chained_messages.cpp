@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
 
 namespace velbrin::handlers {
@@ -35,8 +36,9 @@ PickerBack location_picker_back(app::App& app) {
   app::LocationPicker& picker = *app.location_picker;
   if (picker.target == app::LocationTargetKind::Local)
     return {app::AppMessage(app::CloseLocationPicker{}), {}};
-  picker.browsing = false;
-  if (picker.target != app::LocationTargetKind::Ssh) return {};
+  const bool ssh = picker.target == app::LocationTargetKind::Ssh;
+  leave_folder_browser(app);
+  if (!ssh) return {};
   return {std::nullopt, app::action_task(app::FocusTextInput{kPickerSshDestinationField, ""})};
 }
 

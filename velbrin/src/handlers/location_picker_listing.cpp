@@ -1,9 +1,12 @@
 #include "handlers/location_picker_listing.h"
 
+#include <charconv>
 #include <filesystem>
+#include <functional>
 
 #include "base/unicode_text.h"
 #include "handlers/local_folder_listing.h"
+#include "remote_hosts/remote_folder_listing.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -16,6 +19,7 @@ void await_listing(app::App& app, std::string path) {
   picker.failure.reset();
   picker.last_listed.reset();
   picker.listed_path.reset();
+  picker.unmatched.reset();
   picker.listing_serial = take_listing_serial(app);
 }
 
@@ -30,14 +34,43 @@ std::string local_entry_path(const std::string& base, const std::string& name) {
   return next.empty() ? base : next.string();
 }
 
-// Remote folders are '/'-separated whatever this machine uses.
+// Remote folders are '/'-separated whatever this machine uses; trailing slashes do not count.
 std::string remote_entry_path(const std::string& path, const std::string& name) {
+  std::string_view folder = path;
+  while (folder.ends_with('/')) folder.remove_suffix(1);
   if (name == "..") {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    const std::size_t slash = folder.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : std::string(folder.substr(0, slash));
   }
   if (path.empty() || path == "/") return "/" + name;
-  return path + "/" + name;
+  return std::string(folder) + "/" + name;
+}
+
+// A typed port: decimal with an optional leading '+'; 22 when blank or not a 16-bit number.
+std::uint16_t typed_port_or_default(std::string_view text) {
+  text = trim_unicode_white_space(text);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  std::uint16_t port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return 22;
+  return port;
+}
+
+// The picker tells a missing and a refused sign-in apart from every other failure.
+app::Outcome<app::PickerFolderListing> picker_listing_of(remote_hosts::RemoteFolderResult result) {
+  if (result)
+    return app::PickerFolderListing{std::move(result->path), std::nullopt, std::move(result->folders)};
+  if (std::holds_alternative<remote_browse::AuthenticationRequired>(result.error()))
+    return fail(std::string(kAuthRequired));
+  if (std::holds_alternative<remote_browse::IncorrectPassword>(result.error()))
+    return fail(std::string(kAuthFailed));
+  return fail(remote_browse::remote_browse_error_text(result.error()));
+}
+
+app::Task listing_job(std::function<remote_hosts::RemoteFolderResult()> list, std::uint64_t serial) {
+  return app::perform_task([list = std::move(list), serial] {
+    return app::AppMessage(app::FolderListingLoaded{picker_listing_of(list()), serial});
+  });
 }
 
 }  // namespace
@@ -47,12 +80,61 @@ std::uint64_t take_listing_serial(app::App& app) {
   return app.picker_listing_counter;
 }
 
+std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::LocationPicker& picker) {
+  const std::string_view typed_user = trim_unicode_white_space(picker.ssh_user);
+  if (picker.custom_destination)
+    return sftp_browse::SshBrowseTarget{picker.ssh_host, std::string(typed_user),
+                                        typed_port_or_default(picker.ssh_port)};
+  if (!picker.ssh_alias_selection || *picker.ssh_alias_selection >= picker.ssh_aliases.size())
+    return std::nullopt;
+  const app::SshAlias& alias = picker.ssh_aliases[*picker.ssh_alias_selection];
+  // A user name typed into the sign-in form stands in for the configured one.
+  std::string user = typed_user.empty() ? alias.user.value_or("") : std::string(typed_user);
+  return sftp_browse::SshBrowseTarget{alias.host_name.value_or(alias.name), std::move(user),
+                                      alias.port.value_or(22)};
+}
+
 app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::string path,
                                       std::uint64_t serial) {
-  if (picker.target != app::LocationTargetKind::Local) return {};
-  return app::perform_task([path = std::move(path), serial] {
-    return app::AppMessage(app::FolderListingLoaded{list_local_picker_folder(path), serial});
-  });
+  switch (picker.target) {
+    case app::LocationTargetKind::Local:
+      return app::perform_task([path = std::move(path), serial] {
+        return app::AppMessage(app::FolderListingLoaded{list_local_picker_folder(path), serial});
+      });
+    case app::LocationTargetKind::Wsl: {
+      if (!picker.wsl_selection || *picker.wsl_selection >= picker.wsl_distributions.size()) return {};
+      return listing_job(
+          [distribution = picker.wsl_distributions[*picker.wsl_selection], path = std::move(path)] {
+            return remote_hosts::list_wsl_distribution_folder(distribution, path);
+          },
+          serial);
+    }
+    case app::LocationTargetKind::Ssh:
+      break;
+  }
+  std::optional<sftp_browse::SshBrowseTarget> target = picker_ssh_target(picker);
+  if (!target) return {};
+  return listing_job(
+      [target = std::move(*target), password = picker.ssh_password, path = std::move(path)] {
+        return remote_hosts::list_ssh_host_folder(target, password, path);
+      },
+      serial);
+}
+
+app::Task browse_from_home(app::App& app) {
+  if (!app.location_picker) return {};
+  app.location_picker->browsing = true;
+  return browse_picker_folder(app, "~");
+}
+
+void leave_folder_browser(app::App& app) {
+  if (!app.location_picker) return;
+  app::LocationPicker& picker = *app.location_picker;
+  picker.ssh_password.clear();
+  await_listing(app, "");
+  picker.browsing = false;
+  picker.entries.clear();
+  picker.status = app::PickerStatus::Ready;
 }
 
 app::Task browse_picker_folder(app::App& app, std::string folder) {
@@ -90,8 +172,18 @@ void apply_picker_listing(app::App& app, app::FolderListingLoaded loaded) {
   if (!app.location_picker || loaded.serial != app.location_picker->listing_serial) return;
   app::LocationPicker& picker = *app.location_picker;
   if (!loaded.result) {
-    picker.status = app::PickerStatus::Failed;
-    picker.failure = std::move(loaded.result.error());
+    const std::string& error = loaded.result.error();
+    if (error == kAuthFailed) {
+      picker.ssh_password.clear();
+      picker.status = app::PickerStatus::AuthNeeded;
+      picker.failure = "Authentication failed — check the username and password";
+    } else if (error == kAuthRequired) {
+      picker.status = app::PickerStatus::AuthNeeded;
+      picker.failure = "Enter a username and password to retry";
+    } else {
+      picker.status = app::PickerStatus::Failed;
+      picker.failure = std::move(loaded.result.error());
+    }
     return;
   }
   app::PickerFolderListing& listing = *loaded.result;
@@ -104,6 +196,7 @@ void apply_picker_listing(app::App& app, app::FolderListingLoaded loaded) {
     picker.path = listing.folder;
     picker.listed_path = std::move(listing.folder);
   }
+  picker.unmatched = std::move(listing.unmatched);
 }
 
 bool location_picker_can_start(const app::LocationPicker& picker) {

@@ -4,24 +4,41 @@
 // when the listed folder may be started in.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "sftp_browse/sftp_session.h"
 
 namespace velbrin::handlers {
+
+// The error texts of an SSH listing whose server asked for credentials or refused them.
+inline constexpr std::string_view kAuthRequired = "AuthRequired";
+inline constexpr std::string_view kAuthFailed = "AuthFailed";
 
 // The next listing serial of this app; never 0.
 std::uint64_t take_listing_serial(app::App& app);
 
-// The listing of the path for the picker's place, answering with the serial; empty for a place
-// that is not listed here yet.
+// The SSH host the picker lists: the typed destination (port 22 when blank or not a 16-bit
+// number) or the chosen alias as configured; none without an alias in the list.
+std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::LocationPicker& picker);
+
+// The listing of the path for the picker's place, answering with the serial; empty while the
+// place is incomplete (no distribution or alias chosen).
 app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::string path,
                                       std::uint64_t serial);
 
 // Shows the folder as loading and lists it under a new serial.
 app::Task browse_picker_folder(app::App& app, std::string folder);
+
+// Enters the folder browser at the place's home folder and lists it.
+app::Task browse_from_home(app::App& app);
+
+// Back to the target step: the password is wiped and a listing in flight goes stale.
+void leave_folder_browser(app::App& app);
 
 // The typed path replaces the path; a local one that is not blank is listed at once.
 app::Task change_picker_path(app::App& app, std::string text);

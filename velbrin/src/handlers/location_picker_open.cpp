@@ -1,10 +1,10 @@
 #include "handlers/location_picker_open.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include "app_boot/last_agent.h"
+#include "app_paths/app_paths.h"
 #include "handlers/launcher_labels.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/location_picker_listing.h"
@@ -35,10 +35,11 @@ std::optional<std::filesystem::path> recent_local_folder(const app::App& app) {
 
 app::Task ssh_alias_job() {
   return app::perform_task([] {
-    std::vector<std::string> names;
+    std::vector<app::SshAlias> aliases;
     for (ssh_config::SshConfigAlias& alias : ssh_config::read_ssh_config_aliases())
-      names.push_back(std::move(alias.name));
-    return app::AppMessage(app::SshAliasesLoaded{std::move(names)});
+      aliases.push_back(
+          {std::move(alias.name), std::move(alias.host_name), std::move(alias.user), alias.port});
+    return app::AppMessage(app::SshAliasesLoaded{std::move(aliases)});
   });
 }
 
@@ -55,7 +56,8 @@ app::Task focus(const char* field) { return app::action_task(app::FocusTextInput
 
 std::filesystem::path picker_start_folder(const std::optional<std::filesystem::path>& given) {
   if (given && is_folder(*given)) return *given;
-  if (const char* home = std::getenv("HOME"); home != nullptr && is_folder(home)) return home;
+  if (const std::optional<std::string> home = user_folder_environment().home; home && is_folder(*home))
+    return *home;
   std::error_code error;
   std::filesystem::path current = std::filesystem::current_path(error);
   if (!error && is_folder(current)) return current;
@@ -92,17 +94,6 @@ app::Task open_location_picker(app::App& app, std::uint8_t target_kind) {
         browse_picker_folder(app, picker_start_folder(recent_local_folder(app)).string()),
         focus(kPickerPathField));
   return task;
-}
-
-app::Task set_ssh_aliases(app::App& app, std::vector<std::string> aliases) {
-  if (app.location_picker) {
-    app::LocationPicker& picker = *app.location_picker;
-    picker.ssh_aliases.clear();
-    picker.ssh_aliases_loaded = true;
-    for (std::string& name : aliases) picker.ssh_aliases.push_back({.name = std::move(name)});
-    picker.ssh_alias_selection = picker.ssh_aliases.empty() ? std::nullopt : std::optional<std::size_t>(0);
-  }
-  return app::action_task(app::ScrollTo{kPickerSshAliasList, {0, 0}});
 }
 
 void set_wsl_distributions(app::App& app, std::vector<std::string> distributions) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Opening the location picker and installing the lists its target step chooses from.
+// Opening the location picker and installing the distributions its WSL step chooses from.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,10 +28,6 @@ app::AgentKind default_launch_agent(const app::App& app);
 // machine) in place of any open one. The task loads what the target step lists and focuses the
 // picker's first field.
 app::Task open_location_picker(app::App& app, std::uint8_t target_kind);
-
-// Installs the loaded aliases (the first one selected) and scrolls the alias list to its top;
-// without a picker only the scroll remains.
-app::Task set_ssh_aliases(app::App& app, std::vector<std::string> aliases);
 
 // Installs the loaded distributions; a selection past their end is dropped.
 void set_wsl_distributions(app::App& app, std::vector<std::string> distributions);

@@ -1,12 +1,14 @@
 #include "view/location_folder_view.h"
 
+#include "view/location_picker_elements.h"
+
 #include "handlers/location_picker_open.h"
 #include "icons/icon_set.h"
 #include "project_view/agent_kind.h"
+#include "projects/text_rules.h"
 #include "shared_widgets/small_builders.h"
 #include "ui_text/labels.h"
 #include "widget_style/button_styles.h"
-#include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -15,6 +17,8 @@ using app::LocationTargetKind;
 using Palette = theme::ThemeTokens;
 
 constexpr std::size_t kShownNameLength = 58;
+constexpr const char* kPickerSshUserField = "velbrin-location-picker-ssh-user";
+constexpr const char* kPickerSshPasswordField = "velbrin-location-picker-ssh-password";
 
 constexpr std::string_view kFolderSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
@@ -24,6 +28,37 @@ constexpr std::string_view kParentSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
     R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M12 19V6"/><path d="m7 11 5-5 5 5"/></svg>)";
+
+ui_text::ConnectionPickerState connection_of(const app::LocationPicker& picker) {
+  ui_text::ConnectionPickerState state;
+  state.target = picker.target == LocationTargetKind::Wsl   ? ui_text::PickerTarget::wsl
+                 : picker.target == LocationTargetKind::Ssh ? ui_text::PickerTarget::ssh
+                                                            : ui_text::PickerTarget::local;
+  state.wsl_distributions = picker.wsl_distributions;
+  state.selected_distribution = picker.wsl_selection;
+  for (const app::SshAlias& alias : picker.ssh_aliases)
+    state.ssh_entries.push_back({alias.name, alias.host_name, alias.user, alias.port});
+  state.selected_ssh_entry = picker.ssh_alias_selection;
+  state.entering_new_connection = picker.custom_destination;
+  state.new_host = picker.ssh_host;
+  state.new_user = picker.ssh_user;
+  state.new_port = picker.ssh_port;
+  return state;
+}
+
+// Where the folders lie: this computer, the distribution or the SSH host.
+AppElement header(const app::LocationPicker& picker, const Palette& p) {
+  const ui_text::LabelPair where = ui_text::connection_picker_labels(connection_of(picker));
+  const Color accent = p.color(ThemeSlot::accent);
+  AppElement icon = picker.target == LocationTargetKind::Local
+                        ? icons::icon<app::AppMessage>(kFolderSvg, accent, 16)
+                        : icons::server_icon<app::AppMessage>(accent, 16);
+  return ui::row(std::move(icon), ui::column(label(where.main, 11, p.color(ThemeSlot::text_primary)),
+                                             label(where.secondary, 10, p.color(ThemeSlot::text_secondary)))
+                                      .spacing(1))
+      .spacing(4)
+      .align_y(element::Align::center);
+}
 
 AppElement toggle_chip(AppElement content, bool selected, const Palette& p) {
   const Color fill = selected ? p.color(ThemeSlot::accent_muted) : p.color(ThemeSlot::bg_input);
@@ -108,9 +143,10 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
   for (const std::string& entry : entries)
     rows.push_back(folder_entry_row(ui_text::truncate_with_ellipsis(entry, kShownNameLength), std::nullopt,
                                     kFolderSvg, entry, p));
+  const std::string_view empty_text =
+      picker.unmatched ? "No matching folders." : "No subfolders — you can start in this folder.";
   if (entries.empty())
-    rows.push_back(ui::container(fixed_label("No subfolders — you can start in this folder.", 10,
-                                             p.color(ThemeSlot::text_muted)))
+    rows.push_back(ui::container(fixed_label(empty_text, 10, p.color(ThemeSlot::text_muted)))
                        .width(Length::fill())
                        .padding(8)
                        .align_x(element::Align::center));
@@ -118,8 +154,7 @@ AppElement folder_list(const app::LocationPicker& picker, const Palette& p) {
       .width(Length::fill())
       .height(Length::fill())
       .padding(2)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 4));
+      .style(picker_panel_style(p));
 }
 
 AppElement listing_panel(AppElement content, const Palette& p) {
@@ -129,30 +164,51 @@ AppElement listing_panel(AppElement content, const Palette& p) {
       .padding(16)
       .align_x(element::Align::center)
       .align_y(element::Align::center)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 4));
+      .style(picker_panel_style(p));
 }
 
 AppElement listing_failure(const std::string& message, const Palette& p) {
-  AppElement retry =
-      ui::button(fixed_label("Retry", 11, widget_style::contrast_text(p.color(ThemeSlot::accent))))
-          .padding(Padding::symmetric(4, 12))
-          .style(widget_style::contrast_chip_style(p.color(ThemeSlot::bg_input),
-                                                   p.color(ThemeSlot::text_muted), p.color(ThemeSlot::accent),
-                                                   p.color(ThemeSlot::accent_hover), 4))
-          .on_press(app::OpenTypedPath{});
-  return listing_panel(ui::column(fixed_label("Couldn’t open this folder", 11, p.color(ThemeSlot::error)),
-                                  label(message, 10, p.color(ThemeSlot::text_secondary)), std::move(retry))
-                           .spacing(4)
-                           .align_x(element::Align::center),
-                       p);
+  return listing_panel(
+      ui::column(fixed_label("Couldn’t open this folder", 11, p.color(ThemeSlot::error)),
+                 label(message, 10, p.color(ThemeSlot::text_secondary)),
+                 picker_dialog_button(ui_text::fixed_text("Retry"), app::OpenTypedPath{}, true, p))
+          .spacing(4)
+          .align_x(element::Align::center),
+      p);
+}
+
+AppElement sign_in_field(std::string_view placeholder, std::string value, std::uint8_t field) {
+  return shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text(placeholder), std::move(value))
+      .size(11)
+      .padding(Padding::symmetric(4, 8))
+      .on_input([field](std::string text) {
+        return app::AppMessage(app::SshFieldChanged{std::move(text), field});
+      })
+      .on_submit(app::OpenTypedPath{});
+}
+
+// The server wants a user name and password; both go only into this picker's listings.
+AppElement sign_in_form(const app::LocationPicker& picker, const Palette& p) {
+  AppElement password = sign_in_field("SSH password", std::string(picker.ssh_password.view()), 3).secure();
+  return listing_panel(
+      ui::column(fixed_label("Authentication required", 11, p.color(ThemeSlot::text_primary)),
+                 label(picker.failure.value_or(""), 10, p.color(ThemeSlot::text_secondary)),
+                 sign_in_field("SSH username", picker.ssh_user, 1).id(kPickerSshUserField),
+                 std::move(password).id(kPickerSshPasswordField),
+                 fixed_label("Leave username blank to use the local username. The password is used for this "
+                             "connection only and is never saved.",
+                             9, p.color(ThemeSlot::text_muted)),
+                 picker_dialog_button(ui_text::fixed_text("Retry connection"), app::OpenTypedPath{}, true, p))
+          .width(360)
+          .spacing(4),
+      p);
 }
 
 // The folders of the last listing, or where the listing in flight or the failed one stands.
 AppElement listing_body(const app::LocationPicker& picker, const Palette& p) {
-  if (picker.status == app::PickerStatus::Loading)
-    return listing_panel(fixed_label("Loading folders…", 11, p.color(ThemeSlot::text_muted)), p);
+  if (picker.status == app::PickerStatus::Loading) return picker_loading_panel("Loading folders…", p);
   if (picker.status == app::PickerStatus::Failed) return listing_failure(picker.failure.value_or(""), p);
+  if (picker.status == app::PickerStatus::AuthNeeded) return sign_in_form(picker, p);
   return folder_list(picker, p);
 }
 
@@ -160,13 +216,18 @@ AppElement listing_body(const app::LocationPicker& picker, const Palette& p) {
 
 std::vector<std::string> visible_folder_entries(const app::LocationPicker& picker) {
   std::vector<std::string> shown;
-  for (const std::string& entry : picker.entries)
-    if (picker.show_hidden || !entry.starts_with('.')) shown.push_back(entry);
+  const std::optional<std::string> filter =
+      picker.unmatched ? std::optional(projects::lowercase(*picker.unmatched)) : std::nullopt;
+  for (const std::string& entry : picker.entries) {
+    if (!picker.show_hidden && entry.starts_with('.')) continue;
+    if (filter && projects::lowercase(entry).find(*filter) == std::string::npos) continue;
+    shown.push_back(entry);
+  }
   return shown;
 }
 
 AppElement location_folder_view(const app::LocationPicker& picker, const theme::ThemeTokens& palette) {
-  return ui::column(agent_choice(picker, palette), path_section(picker, palette),
+  return ui::column(header(picker, palette), agent_choice(picker, palette), path_section(picker, palette),
                     listing_body(picker, palette))
       .spacing(8)
       .height(Length::fill());

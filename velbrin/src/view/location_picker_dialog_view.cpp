@@ -2,12 +2,14 @@
 
 #include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
+#include "handlers/location_picker_ssh.h"
 #include "icons/icon_set.h"
 #include "project_view/agent_kind.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
-#include "view/dialog_buttons.h"
 #include "view/location_folder_view.h"
+#include "view/location_picker_elements.h"
+#include "view/ssh_destination_view.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
@@ -60,23 +62,15 @@ AppElement header(const app::LocationPicker& picker, const Palette& p) {
       .padding(Padding::symmetric(12, 16));
 }
 
-AppElement step_chip(std::string_view number, std::string_view name, bool current, bool done,
-                     const Palette& p) {
-  const Color mark = current || done ? p.color(ThemeSlot::accent) : p.color(ThemeSlot::text_muted);
-  const Color text = current ? p.color(ThemeSlot::text_primary) : p.color(ThemeSlot::text_muted);
-  return ui::row(label(done ? "✓" : std::string(number), 10, mark), fixed_label(name, 10, text))
-      .spacing(4)
-      .align_y(element::Align::center);
-}
-
 AppElement step_indicator(const app::LocationPicker& picker, const Palette& p) {
   const std::string_view first = picker.target == LocationTargetKind::Wsl ? "Distribution" : "Host";
-  AppElement line = ui::container(ui::space())
-                        .width(52)
-                        .height(1)
-                        .style(widget_style::fill_style(p.color(ThemeSlot::border_subtle)));
-  return ui::container(ui::row(step_chip("1", first, !picker.browsing, picker.browsing, p), std::move(line),
-                               step_chip("2", "Folder", picker.browsing, false, p))
+  AppElement line =
+      ui::container(ui::space())
+          .width(52)
+          .height(1)
+          .style(widget_style::fill_style(p.color(picker.browsing ? ThemeSlot::accent : ThemeSlot::border)));
+  return ui::container(ui::row(picker_step_chip("1", first, !picker.browsing, picker.browsing, p),
+                               std::move(line), picker_step_chip("2", "Folder", picker.browsing, false, p))
                            .spacing(8)
                            .align_y(element::Align::center))
       .padding(Padding::symmetric(4, 16));
@@ -108,27 +102,6 @@ AppElement distribution_list(const app::LocationPicker& picker, const Palette& p
       .spacing(6);
 }
 
-// The configured hosts; a press connects to that alias.
-AppElement alias_list(const app::LocationPicker& picker, const Palette& p) {
-  if (!picker.ssh_aliases_loaded) return muted_note("Loading SSH hosts…", 11, p);
-  std::vector<AppElement> rows;
-  const Color text = p.color(ThemeSlot::text_primary);
-  for (std::size_t i = 0; i < picker.ssh_aliases.size(); ++i) {
-    const std::string& name = picker.ssh_aliases[i].name;
-    rows.push_back(ui::button(label(name, 11, text))
-                       .width(Length::fill())
-                       .padding(Padding::symmetric(4, 8))
-                       .style(widget_style::selectable_button_style(p.color(ThemeSlot::selection), text,
-                                                                    p.color(ThemeSlot::hover), text, 4,
-                                                                    picker.ssh_alias_selection == i))
-                       .on_press(app::PickSshAlias{name}));
-  }
-  return ui::scrollable(ui::column(std::move(rows)).spacing(2))
-      .height(Length::shrink())
-      .width(Length::fill())
-      .id(handlers::kPickerSshAliasList);
-}
-
 AppElement body(const app::LocationPicker& picker, const Palette& p) {
   if (picker.browsing) return location_folder_view(picker, p);
   switch (picker.target) {
@@ -139,7 +112,7 @@ AppElement body(const app::LocationPicker& picker, const Palette& p) {
     case LocationTargetKind::Ssh:
       break;
   }
-  return alias_list(picker, p);
+  return ssh_destination_view(picker, p);
 }
 
 // The footer's buttons, the last one primary; a button without a message is disabled.
@@ -147,23 +120,6 @@ struct FooterButton {
   std::string label;
   std::optional<app::AppMessage> message;
 };
-
-AppElement footer_button(FooterButton button, bool primary, const Palette& p) {
-  const bool enabled = button.message.has_value();
-  const Color text =
-      primary ? widget_style::contrast_text(p.color(ThemeSlot::accent)) : p.color(ThemeSlot::text_primary);
-  AppElement element =
-      ui::button(label(std::move(button.label), 11, text)).padding(Padding::symmetric(4, 12));
-  if (primary) {
-    element = std::move(element).style(
-        widget_style::contrast_chip_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::text_muted),
-                                          p.color(ThemeSlot::accent), p.color(ThemeSlot::accent_hover), 4));
-  } else {
-    element = std::move(element).style(
-        element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
-  }
-  return enabled ? std::move(element).on_press(std::move(*button.message)) : std::move(element);
-}
 
 std::string start_label(app::AgentKind agent) {
   const auto kind = static_cast<project_view::AgentKind>(agent);
@@ -186,7 +142,7 @@ AppElement footer(const app::LocationPicker& picker, const Palette& p) {
   } else if (picker.target == LocationTargetKind::Ssh) {
     hint = "↑↓ Select  ·  Enter Connect  ·  Esc Close";
     buttons.push_back({translated("Cancel"), app::CloseLocationPicker{}});
-    const bool valid = picker.ssh_alias_selection.has_value();
+    const bool valid = handlers::picker_destination_valid(picker);
     buttons.push_back({translated("Connect"),
                        valid ? std::optional<app::AppMessage>(app::ConnectSshDestination{}) : std::nullopt});
   } else {
@@ -198,7 +154,8 @@ AppElement footer(const app::LocationPicker& picker, const Palette& p) {
   }
   std::vector<AppElement> row;
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    row.push_back(footer_button(std::move(buttons[i]), i + 1 == buttons.size(), p));
+    row.push_back(picker_dialog_button(std::move(buttons[i].label), std::move(buttons[i].message),
+                                       i + 1 == buttons.size(), p));
   return ui::container(
              ui::row(muted_note(hint, 9, p), ui::horizontal_space(), ui::row(std::move(row)).spacing(4))
                  .align_y(element::Align::center))
@@ -220,10 +177,12 @@ std::optional<AppElement> location_picker_dialog_view(const app::App& app) {
     parts.push_back(ui::container(label(*picker.failure, 10, p.color(ThemeSlot::error)))
                         .padding(Padding::symmetric(0, 16)));
   parts.push_back(footer(picker, p));
-  // The card's own lengths stop the folder list's fill from spreading over the backdrop.
+  // The card's own lengths stop the fill of the folder and host lists from spreading over the
+  // backdrop.
+  const bool fills = picker.browsing || picker.target == LocationTargetKind::Ssh;
   AppElement card = ui::container(ui::column(std::move(parts)))
                         .width(620)
-                        .height(picker.browsing ? Length::fixed(600) : Length::shrink())
+                        .height(fills ? Length::fixed(600) : Length::shrink())
                         .max_width(620)
                         .max_height(600)
                         .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface),

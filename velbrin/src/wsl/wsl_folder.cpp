@@ -54,9 +54,16 @@ RemoteBrowseError failure_from(std::string_view distribution, std::string_view s
 expected<std::vector<std::string>, RemoteBrowseError> list_wsl_folder(std::string_view distribution,
                                                                       std::string_view path,
                                                                       os::CommandRunner& runner) {
-  // The second "--" keeps a path starting with "-" from being read as an option of ls.
-  const std::vector<std::string> args = {"-d", std::string(distribution), "--", "ls", "-1",
-                                         "-A", "--color=never",           "-p", "--", std::string(path)};
+  // ls runs without the distribution's shell, so no folder name is ever read as shell syntax; the
+  // home folder is reached through the start folder instead of a "~" the shell would expand. The
+  // "--" keeps a path starting with "-" from being read as an option of ls.
+  std::vector<std::string> args = {"-d", std::string(distribution)};
+  std::string folder(path);
+  if (folder == "~" || folder.starts_with("~/")) {
+    args.insert(args.end(), {"--cd", "~"});
+    folder = folder.size() > 2 ? folder.substr(2) : ".";
+  }
+  args.insert(args.end(), {"--exec", "ls", "-1", "-A", "--color=never", "-p", "--", std::move(folder)});
   auto output = runner.run("wsl.exe", args);
   if (!output) {
     if (output.error().kind == IoErrorKind::not_found) return fail(RemoteBrowseError(WslNotInstalled{}));

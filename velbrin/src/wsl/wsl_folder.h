@@ -11,7 +11,7 @@
 namespace velbrin::wsl {
 
 // The sub-folders of `path` inside the distribution, by name in ascending byte order, listed by
-// running ls through wsl.exe.
+// running ls through wsl.exe without a shell; "~" and "~/x" are below the distribution user's home.
 expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_wsl_folder(
     std::string_view distribution, std::string_view path, os::CommandRunner& runner);
 

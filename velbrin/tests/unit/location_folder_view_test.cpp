@@ -125,5 +125,82 @@ TEST(LocationFolderView, ALoadingOrFailedListingReplacesTheFolderList) {
   EXPECT_EQ(failed_probe.press(failed_probe.find_text("Retry").front()), Messages{app::OpenTypedPath{}});
 }
 
+TEST(LocationFolderView, TheHeaderNamesWhereTheFoldersLie) {
+  struct Case {
+    app::LocationPicker picker;
+    std::string title;
+    std::string subtitle;
+  };
+  const Case cases[] = {
+      {browsing(LocationTargetKind::Local, {}), "This computer", "Local filesystem"},
+      {{.target = LocationTargetKind::Wsl,
+        .browsing = true,
+        .wsl_distributions = {"Debian"},
+        .wsl_selection = 0},
+       "Debian",
+       "WSL distribution"},
+      {{.target = LocationTargetKind::Ssh,
+        .browsing = true,
+        .ssh_aliases = {{.name = "db", .host_name = "10.0.0.5", .user = "admin"}},
+        .ssh_alias_selection = 0},
+       "db",
+       "admin@10.0.0.5"},
+  };
+  for (const Case& c : cases) {
+    const AppElement view = location_folder_view(c.picker, theme::default_theme_colors());
+    Probe<app::AppMessage> probe(view);
+    EXPECT_EQ(probe.find_text(c.title).size(), 1u) << c.title;
+    EXPECT_EQ(probe.find_text(c.subtitle).size(), 1u) << c.subtitle;
+  }
+}
+
+TEST(LocationFolderView, ATypedNameThatMatchedNoFolderFiltersTheListIgnoringCase) {
+  app::LocationPicker picker = browsing(LocationTargetKind::Local, {"Alpha", "alps", "beta", ".alt"});
+  picker.unmatched = "AL";
+  EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps"}));
+  picker.show_hidden = true;
+  EXPECT_EQ(visible_folder_entries(picker), (std::vector<std::string>{"Alpha", "alps", ".alt"}));
+
+  picker.unmatched = "zeta";
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.find_text("No matching folders.").size(), 1u);
+  EXPECT_TRUE(probe.find_text("No subfolders \u2014 you can start in this folder.").empty());
+  EXPECT_EQ(probe.press(probe.find_text("Parent directory").front()), Messages{app::OpenFolderEntry{".."}});
+}
+
+TEST(LocationFolderView, AnSshHostAskingForCredentialsShowsTheSignInFormWithAMaskedPassword) {
+  app::LocationPicker picker{.target = LocationTargetKind::Ssh,
+                             .browsing = true,
+                             .path = "~",
+                             .ssh_user = "deploy",
+                             .failure = "Authentication failed \u2014 check the username and password",
+                             .entries = {"alpha"},
+                             .status = app::PickerStatus::AuthNeeded};
+  picker.ssh_password.append("s3cret");
+  const AppElement view = location_folder_view(picker, theme::default_theme_colors());
+  Probe<app::AppMessage> probe(view);
+  EXPECT_EQ(probe.find_text("Authentication required").size(), 1u);
+  EXPECT_EQ(probe.find_text("Authentication failed \u2014 check the username and password").size(), 1u);
+  EXPECT_TRUE(probe.find_text("alpha").empty());
+
+  const std::optional<std::uint32_t> user = probe.find_id("velbrin-location-picker-ssh-user");
+  const std::optional<std::uint32_t> password = probe.find_id("velbrin-location-picker-ssh-password");
+  ASSERT_TRUE(user && password);
+  const auto& user_input = std::get<element::TextInputProps>(probe.tree().node(*user).props);
+  const auto& password_input = std::get<element::TextInputProps>(probe.tree().node(*password).props);
+  EXPECT_EQ(user_input.value, "deploy");
+  EXPECT_EQ(user_input.placeholder, "SSH username");
+  EXPECT_FALSE(user_input.secure);
+  EXPECT_EQ(password_input.placeholder, "SSH password");
+  EXPECT_TRUE(password_input.secure);
+
+  EXPECT_EQ(probe.input(*user, "root"), (Messages{app::SshFieldChanged{"root", 1}}));
+  EXPECT_EQ(probe.input(*password, "other"), (Messages{app::SshFieldChanged{"other", 3}}));
+  EXPECT_EQ(probe.submit(*user), Messages{app::OpenTypedPath{}});
+  EXPECT_EQ(probe.submit(*password), Messages{app::OpenTypedPath{}});
+  EXPECT_EQ(probe.press(probe.find_text("Retry connection").front()), Messages{app::OpenTypedPath{}});
+}
+
 }  // namespace
 }  // namespace velbrin::view

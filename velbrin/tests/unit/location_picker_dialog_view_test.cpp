@@ -9,6 +9,7 @@
 
 #include "../support/button_messages.h"
 #include "../support/message_printer.h"
+#include "app/app_update.h"
 #include "element/probe.h"
 #include "view/dialog_layers.h"
 
@@ -191,6 +192,29 @@ TEST(LocationPickerDialogView, StartIsOfferedOnlyForTheListedFolder) {
     const Messages buttons = button_messages(dialog.show(with_picker(c.picker)));
     EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::StartAtLocation{})), c.start ? 1 : 0)
         << c.name;
+  }
+}
+
+TEST(LocationPickerDialogView, ConnectIsOfferedForAShownHostOrADestinationThatParses) {
+  struct Case {
+    std::string typed;
+    bool loaded;
+    long connects;  // the footer's Connect, and the new-connection row when nothing matches
+  };
+  const Case cases[] = {
+      {"", true, 1},  // the first host is selected
+      {"admin@far.example.org", true, 2},
+      {"far host", true, 0},
+      {"admin@far.example.org", false, 0},  // hosts still loading
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    app::App app = with_picker({.target = LocationTargetKind::Ssh, .ssh_aliases_loaded = c.loaded});
+    if (c.loaded) app::app_update(app, app::SshAliasesLoaded{{{.name = "build"}}}, {});
+    app::app_update(app, app::SshDestinationChanged{c.typed}, {});
+    Dialog dialog;
+    const Messages buttons = button_messages(dialog.show(app));
+    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::ConnectSshDestination{})), c.connects);
   }
 }
 

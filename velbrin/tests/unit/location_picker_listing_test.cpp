@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "handlers/local_folder_listing.h"
 #include "handlers/location_picker_finish.h"
@@ -59,8 +60,7 @@ std::vector<app::FolderListingLoaded> listings_of(app::Task task) {
 
 // Sends the message and delivers the listing its task makes, as the runtime would.
 void send_and_list(Desk& desk, app::AppMessage message) {
-  for (app::FolderListingLoaded& loaded : listings_of(desk.send(std::move(message))))
-    desk.send(std::move(loaded));
+  test_support::settle(desk.app, desk.send(std::move(message)), desk.context);
 }
 
 Desk local_picker_at(const fs::path& folder) {
@@ -252,6 +252,33 @@ TEST(LocationPickerListing, RemotePathsAreListedOnlyOnEnterAndNotHere) {
   EXPECT_EQ(desk.app.location_picker->path, "/srv");
   desk.send(app::OpenFolderEntry{".."});
   EXPECT_EQ(desk.app.location_picker->path, "/");
+}
+
+TEST(LocationPickerListing, RemoteEntriesJoinWithOneSlashAndGoUpToTheRoot) {
+  struct Case {
+    std::string path;
+    std::string entry;
+    std::string next;
+  };
+  const Case cases[] = {
+      {"~", "..", "/"},
+      {"~", "src", "~/src"},
+      {"/", "..", "/"},
+      {"/", "etc", "/etc"},
+      {"", "etc", "/etc"},
+      {"/srv/", "..", "/"},
+      {"/srv/app//", "..", "/srv"},
+      {"/srv/", "app", "/srv/app"},
+      {"/srv//", "app", "/srv/app"},
+      {"///", "etc", "/etc"},
+  };
+  for (const Case& c : cases) {
+    Desk desk;
+    desk.app.location_picker =
+        app::LocationPicker{.target = app::LocationTargetKind::Wsl, .browsing = true, .path = c.path};
+    desk.send(app::OpenFolderEntry{c.entry});
+    EXPECT_EQ(desk.app.location_picker->path, c.next) << c.path << " + " << c.entry;
+  }
 }
 
 TEST(LocationPickerListing, OpenListEnterAndStartLaunchesTheAgentInThatFolder) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "stores/recent_sessions.h"
 #include "testing/scoped_variable.h"
@@ -16,19 +17,11 @@ namespace {
 using app::AgentKind;
 using app::LocationTargetKind;
 
-// The messages of the task's jobs, each job run here, and its toolkit actions.
-struct TaskParts {
-  std::vector<app::AppMessage> job_messages;
+std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
   std::vector<app::ToolkitAction> actions;
-};
-
-TaskParts run_parts(app::Task task) {
-  TaskParts parts;
-  for (app::TaskItem& item : task.items) {
-    if (auto* job = std::get_if<app::BlockingJob>(&item)) parts.job_messages.push_back(job->run());
-    if (auto* action = std::get_if<app::ActionItem>(&item)) parts.actions.push_back(action->action);
-  }
-  return parts;
+  for (const app::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<app::ActionItem>(&item)) actions.push_back(action->action);
+  return actions;
 }
 
 app::Task send(app::App& app, app::AppMessage message) {
@@ -36,54 +29,66 @@ app::Task send(app::App& app, app::AppMessage message) {
   return app::app_update(app, std::move(message), context);
 }
 
-TEST(LocationPickerOpen, EachTargetOpensItsStepWithItsLoadsAndFocus) {
+TEST(LocationPickerOpen, EachTargetOpensItsStepLoadsWhatItListsAndFocusesItsField) {
   testing_support::TempFolder home;
   std::filesystem::create_directories(home.path() / ".ssh");
   std::ofstream(home.path() / ".ssh" / "config") << "Host alpha\nHost beta\n  User b\n";
   const testing_support::ScopedVariable home_at("HOME", home.path().string());
+  // No wsl.exe here: the distribution list comes back empty.
+  const testing_support::ScopedVariable no_programs("PATH", home.path().string());
   struct Case {
     std::uint8_t kind;
     LocationTargetKind target;
     bool browsing;
     std::string path;
-    std::vector<app::AppMessage> job_messages;
+    std::vector<std::string> entries;
+    std::vector<app::SshAlias> aliases;
+    bool lists_loaded;  // the target step's list has arrived
     std::vector<app::ToolkitAction> actions;
   };
-  // A fresh picker lists its start folder under the first serial.
-  const app::AppMessage home_listing =
-      app::FolderListingLoaded{app::PickerFolderListing{home.path().string(), std::nullopt, {".ssh"}}, 1};
   const Case cases[] = {
       {0,
        LocationTargetKind::Local,
        true,
        home.path().string(),
-       {home_listing},
+       {".ssh"},
+       {},
+       false,
        {app::FocusTextInput{kPickerPathField, ""}}},
       {7,
        LocationTargetKind::Local,
        true,
        home.path().string(),
-       {home_listing},
+       {".ssh"},
+       {},
+       false,
        {app::FocusTextInput{kPickerPathField, ""}}},
-      // No WSL on this system: the list comes back empty.
-      {1, LocationTargetKind::Wsl, false, "", {app::WslDistributionsLoaded{}}, {}},
+      {1, LocationTargetKind::Wsl, false, "", {}, {}, true, {}},
       {2,
        LocationTargetKind::Ssh,
        false,
        "",
-       {app::SshAliasesLoaded{{"alpha", "beta"}}},
+       {},
+       {{.name = "alpha"}, {.name = "beta", .user = "b"}},
+       true,
        {app::FocusTextInput{kPickerSshDestinationField, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     app::App app;
-    const TaskParts parts = run_parts(send(app, app::OpenLocationPicker{c.kind}));
+    const app::UpdateContext context;
+    app::Task task = app::app_update(app, app::OpenLocationPicker{c.kind}, context);
+    EXPECT_EQ(actions_of(task), c.actions);
+    test_support::settle(app, std::move(task), context);
     ASSERT_TRUE(app.location_picker);
-    EXPECT_EQ(app.location_picker->target, c.target);
-    EXPECT_EQ(app.location_picker->browsing, c.browsing);
-    EXPECT_EQ(app.location_picker->path, c.path);
-    EXPECT_EQ(parts.job_messages, c.job_messages);
-    EXPECT_EQ(parts.actions, c.actions);
+    const app::LocationPicker& picker = *app.location_picker;
+    EXPECT_EQ(picker.target, c.target);
+    EXPECT_EQ(picker.browsing, c.browsing);
+    EXPECT_EQ(picker.path, c.path);
+    EXPECT_EQ(picker.entries, c.entries);
+    EXPECT_EQ(picker.ssh_aliases, c.aliases);
+    EXPECT_EQ(picker.wsl_distributions_loaded || picker.ssh_aliases_loaded, c.lists_loaded);
+    EXPECT_TRUE(picker.wsl_distributions.empty());
   }
 }
 
@@ -142,14 +147,15 @@ TEST(LocationPickerOpen, TheDefaultAgentComesFromRecentLocationsThenRecentLaunch
 }
 
 TEST(LocationPickerOpen, LoadedListsGoToTheOpenPickerAndTheAliasListScrollsUp) {
-  const app::ToolkitAction scroll_up = app::ScrollTo{kPickerSshAliasList, {0, 0}};
+  const app::ToolkitAction scroll_up = app::SnapTo{kPickerSshAliasList, {0, 0}};
   app::App app;
-  EXPECT_EQ(run_parts(send(app, app::SshAliasesLoaded{{"alpha"}})).actions, std::vector{scroll_up});
+  EXPECT_EQ(actions_of(send(app, app::SshAliasesLoaded{{{.name = "alpha"}}})), std::vector{scroll_up});
   EXPECT_TRUE(send(app, app::WslDistributionsLoaded{{"Debian"}}).empty());
   EXPECT_FALSE(app.location_picker);
 
   app.location_picker = app::LocationPicker{.target = LocationTargetKind::Ssh};
-  EXPECT_EQ(run_parts(send(app, app::SshAliasesLoaded{{"alpha", "beta"}})).actions, std::vector{scroll_up});
+  EXPECT_EQ(actions_of(send(app, app::SshAliasesLoaded{{{.name = "alpha"}, {.name = "beta"}}})),
+            std::vector{scroll_up});
   EXPECT_EQ(app.location_picker->ssh_aliases,
             (std::vector<app::SshAlias>{{.name = "alpha"}, {.name = "beta"}}));
   EXPECT_EQ(app.location_picker->ssh_alias_selection, 0u);

@@ -32,7 +32,7 @@ Task open_task(std::function<Outcome<std::string>()> job) {
 Task aliases_task(std::function<std::vector<std::string>()> job) {
   return task_from_job<std::vector<std::string>>(
       std::move(job), [](JobOutcome<std::vector<std::string>> outcome) {
-        return AppMessage(SshAliasesLoaded{value_or_empty(std::move(outcome))});
+        return AppMessage(WslDistributionsLoaded{value_or_empty(std::move(outcome))});
       });
 }
 
@@ -51,7 +51,7 @@ TEST(TaskPattern, JobResultsPassThrough) {
   EXPECT_EQ(run_only_job(aliases_task([] {
               return std::vector<std::string>{"a", "b"};
             })),
-            AppMessage(SshAliasesLoaded{{"a", "b"}}));
+            AppMessage(WslDistributionsLoaded{{"a", "b"}}));
 }
 
 TEST(TaskPattern, AFailingJobStillAnswersWithItsOneMessage) {
@@ -66,7 +66,7 @@ TEST(TaskPattern, AFailingJobStillAnswersWithItsOneMessage) {
 
   // A result without an error branch arrives empty.
   EXPECT_EQ(run_only_job(aliases_task([]() -> std::vector<std::string> { throw std::logic_error("bad"); })),
-            AppMessage(SshAliasesLoaded{}));
+            AppMessage(WslDistributionsLoaded{}));
 }
 
 TEST(TaskPattern, PanicsInsideAJobAreCaught) {
@@ -134,7 +134,7 @@ TEST_F(PatternRuntime, ABatchDeliversWhicheverJobFinishesFirst) {
   runtime->spawn(batch_two_tasks(std::move(slow), std::move(quick)));
   settle(1);
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0], AppMessage(SshAliasesLoaded{{"quick"}}));
+  EXPECT_EQ(received[0], AppMessage(WslDistributionsLoaded{{"quick"}}));
   release_first.send(Outcome<std::string>("slow"));
   settle(2);
   ASSERT_EQ(received.size(), 2u);
@@ -149,7 +149,7 @@ TEST_F(PatternRuntime, ARawJobThatThrowsLosesOnlyItsMessage) {
   runtime.reset();  // joins the pool, so the failed job's line is written
   const std::string log = testing::internal::GetCapturedStderr();
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0], AppMessage(SshAliasesLoaded{{"after"}}));
+  EXPECT_EQ(received[0], AppMessage(WslDistributionsLoaded{{"after"}}));
   EXPECT_NE(log.find("[velbrin] blocking job failed without a message: task "), std::string::npos) << log;
   EXPECT_NE(log.find("panicked with message lost"), std::string::npos) << log;
 }
@@ -162,16 +162,16 @@ TEST_F(PatternRuntime, AChannelStreamDeliversWhatWasSentThenEnds) {
   runtime->track({stream_subscription(
       "channel",
       channel_item_stream<std::string>(
-          channel, [](std::string item) { return AppMessage(SshAliasesLoaded{{std::move(item)}}); }),
+          channel, [](std::string item) { return AppMessage(WslDistributionsLoaded{{std::move(item)}}); }),
       4)});
   settle(2);
   ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[0], AppMessage(SshAliasesLoaded{{"one"}}));
-  EXPECT_EQ(received[1], AppMessage(SshAliasesLoaded{{"two"}}));
+  EXPECT_EQ(received[0], AppMessage(WslDistributionsLoaded{{"one"}}));
+  EXPECT_EQ(received[1], AppMessage(WslDistributionsLoaded{{"two"}}));
   // Stopping a stream that waits on an open channel returns promptly.
   auto open = std::make_shared<app_runtime::BoundedQueue<std::string>>(8);
   runtime->track({stream_subscription("open", channel_item_stream<std::string>(open, [](std::string item) {
-                                        return AppMessage(SshAliasesLoaded{{item}});
+                                        return AppMessage(WslDistributionsLoaded{{item}});
                                       }))});
   runtime->track({});
   runtime.reset();

@@ -43,12 +43,19 @@ TEST_F(WslFolderTest, FoldersAreKeptAndSortedByBytes) {
   auto names = list_wsl_folder("Ubuntu", "/home/user", runner_);
   ASSERT_TRUE(names);
   EXPECT_EQ(*names, (Names{".git", "bin", "src"}));
-  EXPECT_EQ(recorded_args(), "-d\nUbuntu\n--\nls\n-1\n-A\n--color=never\n-p\n--\n/home/user\n");
+  EXPECT_EQ(recorded_args(), "-d\nUbuntu\n--exec\nls\n-1\n-A\n--color=never\n-p\n--\n/home/user\n");
 }
 
 TEST_F(WslFolderTest, APathStartingWithADashIsPassedAfterTheSeparator) {
   ASSERT_TRUE(list_wsl_folder("Ubuntu", "-rf", runner_));
-  EXPECT_EQ(recorded_args(), "-d\nUbuntu\n--\nls\n-1\n-A\n--color=never\n-p\n--\n-rf\n");
+  EXPECT_EQ(recorded_args(), "-d\nUbuntu\n--exec\nls\n-1\n-A\n--color=never\n-p\n--\n-rf\n");
+}
+
+TEST_F(WslFolderTest, HomeFoldersAreReachedFromTheHomeStartFolder) {
+  ASSERT_TRUE(list_wsl_folder("Ubuntu", "~", runner_));
+  EXPECT_EQ(recorded_args(), "-d\nUbuntu\n--cd\n~\n--exec\nls\n-1\n-A\n--color=never\n-p\n--\n.\n");
+  ASSERT_TRUE(list_wsl_folder("Ubuntu", "~/src/$(id)", runner_));
+  EXPECT_EQ(recorded_args(), "-d\nUbuntu\n--cd\n~\n--exec\nls\n-1\n-A\n--color=never\n-p\n--\nsrc/$(id)\n");
 }
 
 TEST_F(WslFolderTest, NoFoldersIsAnEmptyList) {

@@ -1,0 +1,18 @@
+#include "handlers/location_picker_keys.h"
+
+namespace velbrin::handlers {
+
+PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press) {
+  const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
+  if (!app.location_picker || named == nullptr) return {};
+  if (*named == app::NamedKey::Escape) return {true, app::AppMessage(app::LocationPickerEscape{})};
+  const app::LocationPicker& picker = *app.location_picker;
+  if (picker.target == app::LocationTargetKind::Ssh && !picker.browsing) {
+    if (*named == app::NamedKey::Enter) return {true, app::AppMessage(app::ConnectSshDestination{})};
+    if (*named == app::NamedKey::ArrowDown) return {true, app::AppMessage(app::MoveSshAliasSelection{true})};
+    if (*named == app::NamedKey::ArrowUp) return {true, app::AppMessage(app::MoveSshAliasSelection{false})};
+  }
+  return {true, std::nullopt};
+}
+
+}  // namespace velbrin::handlers

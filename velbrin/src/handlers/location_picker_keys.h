@@ -1,0 +1,21 @@
+#pragma once
+
+// The named keys the open location picker takes when no input of it took them first: Escape, and
+// on the SSH host step Enter, ↓ and ↑. Its other named keys do nothing, so none reaches the pane
+// behind the dialog.
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+
+namespace velbrin::handlers {
+
+struct PickerKey {
+  bool taken = false;
+  std::optional<app::AppMessage> message;  // dispatched in the key's place
+};
+
+PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press);
+
+}  // namespace velbrin::handlers
