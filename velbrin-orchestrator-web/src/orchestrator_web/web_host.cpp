@@ -169,8 +169,7 @@ class Session : public std::enable_shared_from_this<Session> {
       return send_failure(refusal::kResponseUnavailable);
     if (const auto* code = std::get_if<std::string>(&*outcome))
       return send_json(http::status::conflict, failure_body(*code));
-    if (const auto* written = std::get_if<WrittenBody>(&*outcome))
-      return send_json(http::status::ok, *written->text);
+    if (auto* written = std::get_if<WrittenBody>(&*outcome)) return send_written(std::move(written->text));
     auto text = success_body(std::get<manager_json::Value>(*outcome));
     if (!text) return send_failure(refusal::kResponseUnavailable);
     send_json(http::status::ok, std::move(*text));
@@ -195,6 +194,14 @@ class Session : public std::enable_shared_from_this<Session> {
     send(std::move(response));
   }
 
+  // A kept answer is sent from the shared text itself; the write holds it until it has gone.
+  void send_written(std::shared_ptr<const std::string> body) {
+    http::response<http::span_body<const char>> response{http::status::ok, parser_->get().version()};
+    set_fixed_headers(response, kJsonType);
+    response.body() = {body->data(), body->size()};
+    send(std::move(response), std::move(body));
+  }
+
   void send_static(const StaticFile& file) {
     http::response<http::span_body<const char>> response{http::status::ok, parser_->get().version()};
     set_fixed_headers(response, file.content_type);
@@ -202,19 +209,21 @@ class Session : public std::enable_shared_from_this<Session> {
     send(std::move(response));
   }
 
+  // `owner` keeps alive what the body points into.
   template <class Body>
-  void send(http::response<Body> response) {
+  void send(http::response<Body> response, std::shared_ptr<const void> owner = nullptr) {
     // A body left unread would be taken for the next request.
     const bool keep = !close_after_ && parser_->is_done() && parser_->get().keep_alive();
     response.keep_alive(keep);
     response.prepare_payload();
     auto held = std::make_shared<http::response<Body>>(std::move(response));
-    http::async_write(socket_, *held,
-                      [self = shared_from_this(), held, keep](beast::error_code ec, std::size_t) {
-                        if (ec) return self->close();
-                        if (!keep) return self->drain_and_close();
-                        self->read_head();
-                      });
+    http::async_write(
+        socket_, *held,
+        [self = shared_from_this(), held, owner = std::move(owner), keep](beast::error_code ec, std::size_t) {
+          if (ec) return self->close();
+          if (!keep) return self->drain_and_close();
+          self->read_head();
+        });
   }
 
   // Closing with unread bytes in the receive queue would reset the connection and could destroy
