@@ -16,7 +16,7 @@ namespace velbrin::manager {
 template <class Key, class Value>
 class NewestFirstMemo {
  public:
-  explicit NewestFirstMemo(std::size_t capacity) : capacity_(capacity) {}
+  explicit NewestFirstMemo(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
   // The value kept under the newest key `matches` accepts; null when none does.
   template <class Match>

@@ -169,7 +169,9 @@ class Session : public std::enable_shared_from_this<Session> {
       return send_failure(refusal::kResponseUnavailable);
     if (const auto* code = std::get_if<std::string>(&*outcome))
       return send_json(http::status::conflict, failure_body(*code));
-    if (auto* written = std::get_if<WrittenBody>(&*outcome)) return send_written(std::move(written->text));
+    // A kept answer is sent from the shared text itself, held until it has gone.
+    if (const auto* written = std::get_if<WrittenBody>(&*outcome))
+      return send_span(kJsonType, *written->text, written->text);
     auto text = success_body(std::get<manager_json::Value>(*outcome));
     if (!text) return send_failure(refusal::kResponseUnavailable);
     send_json(http::status::ok, std::move(*text));
@@ -194,19 +196,15 @@ class Session : public std::enable_shared_from_this<Session> {
     send(std::move(response));
   }
 
-  // A kept answer is sent from the shared text itself; the write holds it until it has gone.
-  void send_written(std::shared_ptr<const std::string> body) {
-    http::response<http::span_body<const char>> response{http::status::ok, parser_->get().version()};
-    set_fixed_headers(response, kJsonType);
-    response.body() = {body->data(), body->size()};
-    send(std::move(response), std::move(body));
-  }
+  void send_static(const StaticFile& file) { send_span(file.content_type, file.body); }
 
-  void send_static(const StaticFile& file) {
+  // A success whose body is not copied: `owner` keeps it alive while it is written.
+  void send_span(std::string_view content_type, std::string_view body,
+                 std::shared_ptr<const void> owner = nullptr) {
     http::response<http::span_body<const char>> response{http::status::ok, parser_->get().version()};
-    set_fixed_headers(response, file.content_type);
-    response.body() = {file.body.data(), file.body.size()};
-    send(std::move(response));
+    set_fixed_headers(response, content_type);
+    response.body() = {body.data(), body.size()};
+    send(std::move(response), std::move(owner));
   }
 
   // `owner` keeps alive what the body points into.
