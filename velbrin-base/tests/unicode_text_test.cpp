@@ -16,6 +16,16 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceOnly) {
   EXPECT_EQ(trim_unicode_white_space(" a\xe3"), "a\xe3");
 }
 
+TEST(UnicodeText, TrimsTheEndOnly) {
+  EXPECT_EQ(trim_unicode_white_space_end(" \t a b \n"), " \t a b");
+  EXPECT_EQ(trim_unicode_white_space_end("x\u3000\u00a0\u2029"), "x");
+  EXPECT_EQ(trim_unicode_white_space_end(" \u2028"), "");
+  EXPECT_EQ(trim_unicode_white_space_end("\u200b"), "\u200b");
+  // The last byte of a broken sequence is not read as a character of its own.
+  EXPECT_EQ(trim_unicode_white_space_end("a\xe2\x80 "), "a\xe2\x80");
+  EXPECT_EQ(trim_unicode_white_space_end("a\xc2\xa0", MalformedUtf8::not_white_space), "a");
+}
+
 TEST(UnicodeText, MalformedBytesAreWhiteSpaceOnlyWhenReadAsBytes) {
   struct Case {
     const char* text;

@@ -32,10 +32,11 @@ BufferedReader chunked(std::deque<std::string> chunks, std::size_t capacity = 81
       capacity);
 }
 
-std::vector<std::string> drain_lines(BufferedReader& reader) {
+std::vector<std::string> drain_lines(BufferedReader& reader,
+                                     UnfinishedLine unfinished = UnfinishedLine::too_long) {
   std::vector<std::string> out;
   for (;;) {
-    auto line = read_mcp_line(reader);
+    auto line = read_mcp_line(reader, unfinished);
     if (auto* text = std::get_if<McpLineText>(&line)) {
       out.push_back(text->bytes);
     } else if (std::holds_alternative<McpLineTooLong>(line)) {
@@ -66,6 +67,30 @@ TEST(McpLine, UnfinishedLastLineIsReportedAsTooLong) {
   auto reader = chunked({"{\"a\":1}\n{\"jsonrpc\""});
   EXPECT_EQ(drain_lines(reader), (std::vector<std::string>{"{\"a\":1}\n", "<too long>"}));
   EXPECT_TRUE(std::holds_alternative<McpEndOfInput>(read_mcp_line(reader)));
+}
+
+TEST(McpLine, UnfinishedLastLineIsTextWhenAskedAndItFits) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const std::string fits(kMcpFrameLimit, 'c');  // no line feed to count
+  const Case cases[] = {
+      {"{\"a\":1}\n{\"b\"", {"{\"a\":1}\n", "{\"b\""}},
+      {fits, {fits}},
+      {fits + "c", {"<too long>"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    auto reader = chunked({c.input}, 4096);
+    EXPECT_EQ(drain_lines(reader, UnfinishedLine::text), c.lines) << c.input.substr(0, 16);
+    EXPECT_TRUE(std::holds_alternative<McpEndOfInput>(read_mcp_line(reader, UnfinishedLine::text)));
+  }
+}
+
+TEST(McpLine, BlankLinesAreOnlySpacingCharacters) {
+  for (const std::string line : {"", "\n", " \t\f\r\n", "   "}) EXPECT_TRUE(is_blank_line(line)) << line;
+  for (const std::string line : {"\v\n", "x\n", " {}\n"}) EXPECT_FALSE(is_blank_line(line)) << line;
 }
 
 TEST(McpLine, ReadFailureIsReported) {

@@ -60,7 +60,8 @@ TEST(ManagerMcpLoop, RepliesUpToTheBoundAreWrittenAndLargerOnesReplaced) {
 ManagerMcpHandler written_of_size(std::size_t size) {
   return [size](ManagerMcpSession&, const json& id, const std::string&, const json*) -> McpReply {
     const std::size_t frame = write_jsonrpc_response(id, "").dump().size();
-    return WrittenResponse{id, "\"" + std::string(size - frame, 'x') + "\""};
+    return WrittenResponse{id,
+                           std::make_shared<const std::string>("\"" + std::string(size - frame, 'x') + "\"")};
   };
 }
 

@@ -166,9 +166,17 @@ TEST(HookRequests, OnlyAnAuthorizedPostWithABoundedBodyIsRead) {
 TEST(HookSettings, TheFourEventsCallTheListenerWithTheBearerValue) {
   const std::string group =
       R"([{"hooks":[{"headers":{"Authorization":"Bearer ab"},"timeout":5,"type":"http","url":"http://127.0.0.1:4567/hook"}]}])";
-  EXPECT_EQ(hook_settings_document("Bearer ab", 4567), R"({"hooks":{"PreToolUse":)" + group + R"(,"Stop":)" +
-                                                           group + R"(,"StopFailure":)" + group +
-                                                           R"(,"UserPromptSubmit":)" + group + "}}");
+  EXPECT_EQ(hook_settings_document("Bearer ab", 4567).value(),
+            R"({"hooks":{"PreToolUse":)" + group + R"(,"Stop":)" + group + R"(,"StopFailure":)" + group +
+                R"(,"UserPromptSubmit":)" + group + "}}");
+}
+
+TEST(HookSettings, AnAuthorizationValueThatIsNotUtf8IsAnError) {
+  for (const std::string_view value : {"Bearer \xff", "Bearer \xc3(", "Bearer \xed\xa0\x80"}) {
+    const auto document = hook_settings_document(value, 4567);
+    ASSERT_FALSE(document) << value;
+    EXPECT_EQ(document.error(), kHookAuthorizationNotUtf8);
+  }
 }
 
 TEST(RolloutRecordsJudging, OnlyTheRunsOwnCodexSessionIsBoundAndItsTurnObserved) {

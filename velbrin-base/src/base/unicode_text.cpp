@@ -46,15 +46,19 @@ std::string_view trim_unicode_white_space(std::string_view text, MalformedUtf8 m
     if (!white_space_at(text, begin, length, malformed)) break;
     begin += length;
   }
+  return trim_unicode_white_space_end(text.substr(begin), malformed);
+}
+
+std::string_view trim_unicode_white_space_end(std::string_view text, MalformedUtf8 malformed) {
   std::size_t end = text.size();
-  while (end > begin) {
+  while (end > 0) {
     std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t length = 0;
     if (!white_space_at(text, start, length, malformed) || start + length != end) break;
     end = start;
   }
-  return text.substr(begin, end - begin);
+  return text.substr(0, end);
 }
 
 std::size_t utf8_char_count(std::string_view text) {

@@ -26,6 +26,10 @@ enum class MalformedUtf8 {
 std::string_view trim_unicode_white_space(std::string_view text,
                                           MalformedUtf8 malformed = MalformedUtf8::as_bytes);
 
+// The text without Unicode white space at its end.
+std::string_view trim_unicode_white_space_end(std::string_view text,
+                                              MalformedUtf8 malformed = MalformedUtf8::as_bytes);
+
 // Number of characters (bytes that are not UTF-8 continuation bytes).
 std::size_t utf8_char_count(std::string_view text);
 

@@ -28,7 +28,7 @@ expected<std::size_t, std::error_code> BufferedReader::refill() {
   return filled_;
 }
 
-McpLine read_mcp_line(BufferedReader& reader) {
+McpLine read_mcp_line(BufferedReader& reader, UnfinishedLine unfinished) {
   std::string collected;
   bool overflow = false;
   for (;;) {
@@ -37,7 +37,8 @@ McpLine read_mcp_line(BufferedReader& reader) {
       if (!count) return McpReadFailed{count.error()};
       if (*count == 0) {
         if (collected.empty() && !overflow) return McpEndOfInput{};
-        return McpLineTooLong{};
+        if (overflow || unfinished == UnfinishedLine::too_long) return McpLineTooLong{};
+        return McpLineText{std::move(collected)};
       }
     }
     auto unread = reader.unread();
@@ -58,6 +59,11 @@ McpLine read_mcp_line(BufferedReader& reader) {
       return McpLineText{std::move(collected)};
     }
   }
+}
+
+bool is_blank_line(std::string_view bytes) {
+  return std::ranges::all_of(
+      bytes, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; });
 }
 
 namespace {

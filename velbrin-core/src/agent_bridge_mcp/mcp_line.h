@@ -3,6 +3,7 @@
 // One MCP message per LF-terminated line, read under a hard size bound.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -54,9 +55,15 @@ struct McpReadFailed {
 };
 using McpLine = std::variant<McpLineText, McpLineTooLong, McpEndOfInput, McpReadFailed>;
 
+// What a last line that input ended before its LF is taken for.
+enum class UnfinishedLine : std::uint8_t { too_long, text };
+
 // Over-long lines are consumed through their LF without keeping their bytes; an unfinished last
-// line is reported like an over-long one.
-McpLine read_mcp_line(BufferedReader& reader);
+// line is reported like an over-long one, or as its text when it fits and `unfinished` says so.
+McpLine read_mcp_line(BufferedReader& reader, UnfinishedLine unfinished = UnfinishedLine::too_long);
+
+// Whether a line holds only spaces, tabs, line feeds, form feeds and carriage returns.
+bool is_blank_line(std::string_view bytes);
 
 // Exactly one JSON value (nesting at most 128 levels), followed only by space, tab, CR or LF.
 std::optional<nlohmann::json> parse_mcp_value(std::string_view text);

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 namespace velbrin::agent_bridge_mcp {
 
 nlohmann::json jsonrpc_error_response(const nlohmann::json& id, int code, std::string_view message) {
@@ -11,11 +9,6 @@ nlohmann::json jsonrpc_error_response(const nlohmann::json& id, int code, std::s
 }
 
 namespace {
-
-bool all_whitespace(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(),
-                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; });
-}
 
 // False when the reader must stop.
 bool handle_line(McpLine line, McpInboundChannel& channel) {
@@ -25,7 +18,7 @@ bool handle_line(McpLine line, McpInboundChannel& channel) {
   }
   auto* text = std::get_if<McpLineText>(&line);
   if (!text) return false;
-  if (all_whitespace(text->bytes)) return true;
+  if (is_blank_line(text->bytes)) return true;
   auto value = parse_mcp_value(text->bytes);
   if (!value) {
     channel.send(McpReply{jsonrpc_error_response(nullptr, -32700, "invalid JSON-RPC input")});

@@ -107,4 +107,11 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+std::string_view trim_ascii_white_space(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 }  // namespace velbrin::textutil

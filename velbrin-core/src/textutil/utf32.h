@@ -27,4 +27,7 @@ std::vector<std::string_view> split_white_space(std::string_view text);
 // Lower-cases ASCII letters only; every other byte is kept.
 std::string ascii_lower(std::string_view text);
 
+// The text without ASCII white space (space, tab, LF, VT, FF, CR) at either end.
+std::string_view trim_ascii_white_space(std::string_view text);
+
 }  // namespace velbrin::textutil

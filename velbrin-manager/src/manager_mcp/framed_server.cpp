@@ -137,8 +137,14 @@ std::string bounded_text(std::string text, const nlohmann::json* id) {
 // The members in the order the tree would write them: "id", "jsonrpc", "result".
 expected<std::string, std::string> reply_text(const WrittenResponse& reply) {
   try {
-    return bounded_text(R"({"id":)" + reply.id.dump() + R"(,"jsonrpc":"2.0","result":)" + reply.result + "}",
-                        &reply.id);
+    const std::string id = reply.id.dump();
+    constexpr std::string_view kHead = R"({"id":)";
+    constexpr std::string_view kMiddle = R"(,"jsonrpc":"2.0","result":)";
+    std::string text;
+    // Room for the closing brace and the line's LF: the result is copied once, into the line.
+    text.reserve(kHead.size() + id.size() + kMiddle.size() + reply.result->size() + 2);
+    text.append(kHead).append(id).append(kMiddle).append(*reply.result).push_back('}');
+    return bounded_text(std::move(text), &reply.id);
   } catch (const nlohmann::json::exception&) {
     return fail(std::string("MCP response serialization failed"));
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,10 +34,11 @@ struct ManagerMcpSession {
 };
 
 // A success response whose "result" is already written as compact JSON: a tool answer that is one
-// long text is escaped once by its writer instead of again through the JSON tree.
+// long text is escaped once by its writer instead of again through the JSON tree. Shared, so an
+// answer kept between calls is not copied to be sent.
 struct WrittenResponse {
   nlohmann::json id;
-  std::string result;
+  std::shared_ptr<const std::string> result;
 };
 
 // What a handler answers: a response object, or a success with its result already written.

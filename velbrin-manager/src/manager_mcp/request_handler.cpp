@@ -103,7 +103,7 @@ McpReply manager_read_tool(const ManagerMcpScope& scope, const json& id, const j
                                      });
   if (!result) return mcp_failure_tool_result(id, read_error_code(result.error().kind));
   if (!*result) return mcp_failure_tool_result(id, "unavailable");
-  return WrittenResponse{id, **result};
+  return WrittenResponse{id, std::move(*result)};
 }
 
 McpReply handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,

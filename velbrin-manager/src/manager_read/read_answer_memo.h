@@ -8,19 +8,20 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "ledger/workspace_record.h"
 #include "manager_read/read_query.h"
 #include "manager_storage/manager_load_memo.h"
+#include "manager_storage/newest_first_memo.h"
 
 namespace velbrin::manager {
 
 class ReadAnswerMemo {
  public:
   static constexpr std::size_t kAnswers = 32;
+
+  ReadAnswerMemo() : answers_(kAnswers) {}
 
   // The text kept for `query` read from `record`; null when none is kept.
   std::shared_ptr<const std::string> find(const std::shared_ptr<const WorkspaceSnapshot>& record,
@@ -29,14 +30,12 @@ class ReadAnswerMemo {
             std::shared_ptr<const std::string> text);
 
  private:
-  struct Kept {
+  struct Asked {
     // Weak: a record the file memo has let go of is freed, and its answers can never match again.
     std::weak_ptr<const WorkspaceSnapshot> record;
     ReadQuery query;
-    std::shared_ptr<const std::string> text;
   };
-  std::mutex mutex_;
-  std::vector<Kept> kept_;  // newest first
+  NewestFirstMemo<Asked, std::string> answers_;
 };
 
 // Everything a long-lived reader keeps between reads.

@@ -1,7 +1,5 @@
 #include "manager_storage/manager_load_memo.h"
 
-#include <algorithm>
-
 #include "manager_storage/manager_file_io.h"
 #include "manager_storage/manager_files.h"
 #include "manager_storage/manager_load_steps.h"
@@ -13,29 +11,14 @@ StorageResult<std::shared_ptr<const T>> ParsedFileMemo<T>::read(const std::files
                                                                 Parse parse) {
   auto bytes = read_manager_file_bytes(path);
   if (!bytes) return fail(std::move(bytes.error()));
-  if (auto known = find(path); known && known->bytes == *bytes) return known->value;
+  const auto same_path = [&](const std::filesystem::path& kept) { return kept == path; };
+  if (auto known = parsed_.find(same_path); known && known->bytes == *bytes) return known->value;
   auto value = parse(*bytes);
   if (!value) return fail(std::move(value.error()));
   auto parsed =
       std::make_shared<const Parsed>(Parsed{std::move(*bytes), std::make_shared<const T>(std::move(*value))});
-  keep(path, parsed);
+  parsed_.keep(path, parsed, same_path);
   return parsed->value;
-}
-
-template <class T>
-auto ParsedFileMemo<T>::find(const std::filesystem::path& path) -> std::shared_ptr<const Parsed> {
-  std::lock_guard lock(mutex_);
-  const auto it = std::ranges::find(entries_, path, &decltype(entries_)::value_type::first);
-  if (it == entries_.end()) return nullptr;
-  return it->second;
-}
-
-template <class T>
-void ParsedFileMemo<T>::keep(const std::filesystem::path& path, std::shared_ptr<const Parsed> parsed) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(entries_, [&](const auto& entry) { return entry.first == path; });
-  if (entries_.size() >= capacity_) entries_.pop_back();
-  entries_.insert(entries_.begin(), {path, std::move(parsed)});
 }
 
 template class ParsedFileMemo<RegistryEntry>;

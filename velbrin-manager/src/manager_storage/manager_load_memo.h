@@ -10,27 +10,25 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ledger/workspace_record.h"
 #include "manager_records/home_anchor.h"
+#include "manager_storage/newest_first_memo.h"
 #include "manager_storage/registry_entry.h"
 #include "manager_storage/storage_error.h"
 
 namespace velbrin::manager {
 
 // The parsed files of one path kind, newest first, at most `capacity` paths. Safe to share between
-// threads; the lock is held only to find or replace an entry, never while reading or parsing.
+// threads; files are read and parsed outside the lock.
 template <class T>
 class ParsedFileMemo {
  public:
   using Parse = StorageResult<T> (*)(std::string_view);
 
-  explicit ParsedFileMemo(std::size_t capacity) : capacity_(capacity) {}
+  explicit ParsedFileMemo(std::size_t capacity) : parsed_(capacity) {}
 
   // The file at `path` read whole (with the bounded read's checks) and parsed, or the value
   // parsed last time from the very same bytes.
@@ -41,12 +39,7 @@ class ParsedFileMemo {
     std::string bytes;
     std::shared_ptr<const T> value;
   };
-  std::shared_ptr<const Parsed> find(const std::filesystem::path& path);
-  void keep(const std::filesystem::path& path, std::shared_ptr<const Parsed> parsed);
-
-  std::size_t capacity_;
-  std::mutex mutex_;
-  std::vector<std::pair<std::filesystem::path, std::shared_ptr<const Parsed>>> entries_;
+  NewestFirstMemo<std::filesystem::path, Parsed> parsed_;
 };
 
 class ManagerLoadMemo {

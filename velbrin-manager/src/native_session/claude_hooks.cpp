@@ -194,7 +194,9 @@ expected<std::uint16_t, std::string> local_port(int fd) {
 
 }  // namespace
 
-std::string hook_settings_document(std::string_view authorization, std::uint16_t port) {
+expected<std::string, std::string> hook_settings_document(std::string_view authorization,
+                                                          std::uint16_t port) {
+  if (!is_valid_utf8(authorization)) return fail(std::string(kHookAuthorizationNotUtf8));
   const std::string handler = R"({"hooks":[{"headers":{"Authorization":)" +
                               json_string_literal(authorization) + R"(},"timeout":5,"type":"http","url":)" +
                               json_string_literal("http://127.0.0.1:" + std::to_string(port) + "/hook") +
@@ -216,8 +218,9 @@ expected<ClaudeHooks, std::string> prepare_claude_hooks(const InteractiveLaunchC
   if (!file) return fail(storage_error_text(file.error()));
   auto port = local_port(hooks.listener.get());
   if (!port) return fail(std::move(port.error()));
-  if (auto written = os::write_all_file(file->get(), hook_settings_document(hooks.authorization, *port));
-      !written)
+  auto document = hook_settings_document(hooks.authorization, *port);
+  if (!document) return fail(std::move(document.error()));
+  if (auto written = os::write_all_file(file->get(), *document); !written)
     return fail(std::move(written.error().message));
   const std::filesystem::path settings = context.inbox.directory / kHookSettingsFile;
   command.args.insert(command.args.end(), {"--session-id", *session, "--settings",

@@ -29,8 +29,12 @@ struct ClaudeHooks {
   os::UniqueFd listener;      // non-blocking, 127.0.0.1
 };
 
-// One compact line: the four hook events, each calling the listener with the bearer value.
-std::string hook_settings_document(std::string_view authorization, std::uint16_t port);
+inline constexpr std::string_view kHookAuthorizationNotUtf8 =
+    "hook settings not written: the authorization value is not UTF-8";
+
+// One compact line: the four hook events, each calling the listener with the bearer value. An
+// authorization value that cannot be a JSON string is an error, never a settings file without it.
+expected<std::string, std::string> hook_settings_document(std::string_view authorization, std::uint16_t port);
 
 // Binds the listener, writes the settings file into the run's receipt folder and adds
 // "--session-id" and "--settings" to the agent's arguments.

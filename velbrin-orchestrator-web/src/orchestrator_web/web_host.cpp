@@ -169,8 +169,9 @@ class Session : public std::enable_shared_from_this<Session> {
       return send_failure(refusal::kResponseUnavailable);
     if (const auto* code = std::get_if<std::string>(&*outcome))
       return send_json(http::status::conflict, failure_body(*code));
+    // A kept answer is sent from the shared text itself, held until it has gone.
     if (const auto* written = std::get_if<WrittenBody>(&*outcome))
-      return send_json(http::status::ok, *written->text);
+      return send_span(kJsonType, *written->text, written->text);
     auto text = success_body(std::get<manager_json::Value>(*outcome));
     if (!text) return send_failure(refusal::kResponseUnavailable);
     send_json(http::status::ok, std::move(*text));
@@ -195,26 +196,32 @@ class Session : public std::enable_shared_from_this<Session> {
     send(std::move(response));
   }
 
-  void send_static(const StaticFile& file) {
+  void send_static(const StaticFile& file) { send_span(file.content_type, file.body); }
+
+  // A success whose body is not copied: `owner` keeps it alive while it is written.
+  void send_span(std::string_view content_type, std::string_view body,
+                 std::shared_ptr<const void> owner = nullptr) {
     http::response<http::span_body<const char>> response{http::status::ok, parser_->get().version()};
-    set_fixed_headers(response, file.content_type);
-    response.body() = {file.body.data(), file.body.size()};
-    send(std::move(response));
+    set_fixed_headers(response, content_type);
+    response.body() = {body.data(), body.size()};
+    send(std::move(response), std::move(owner));
   }
 
+  // `owner` keeps alive what the body points into.
   template <class Body>
-  void send(http::response<Body> response) {
+  void send(http::response<Body> response, std::shared_ptr<const void> owner = nullptr) {
     // A body left unread would be taken for the next request.
     const bool keep = !close_after_ && parser_->is_done() && parser_->get().keep_alive();
     response.keep_alive(keep);
     response.prepare_payload();
     auto held = std::make_shared<http::response<Body>>(std::move(response));
-    http::async_write(socket_, *held,
-                      [self = shared_from_this(), held, keep](beast::error_code ec, std::size_t) {
-                        if (ec) return self->close();
-                        if (!keep) return self->drain_and_close();
-                        self->read_head();
-                      });
+    http::async_write(
+        socket_, *held,
+        [self = shared_from_this(), held, owner = std::move(owner), keep](beast::error_code ec, std::size_t) {
+          if (ec) return self->close();
+          if (!keep) return self->drain_and_close();
+          self->read_head();
+        });
   }
 
   // Closing with unread bytes in the receive queue would reset the connection and could destroy

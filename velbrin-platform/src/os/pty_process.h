@@ -49,6 +49,8 @@ class PtyReader {
   // Blocks for output; 0 means the stream has ended (every holder of the terminal closed it).
   IoResult<std::size_t> read(std::span<char> buffer);
   int fd() const { return fd_.get(); }
+  // The duplicate itself, for a caller that reads or writes it its own way.
+  UniqueFd take_fd() && { return std::move(fd_); }
 
  private:
   UniqueFd fd_;

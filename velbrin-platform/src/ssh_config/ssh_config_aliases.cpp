@@ -10,19 +10,13 @@
 #include <string_view>
 
 #include "sftp_browse/sftp_session.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::ssh_config {
 namespace {
 
 // Include chains deeper than this are a loop or a mistake; the rest of such a chain is ignored.
 constexpr int kMaxIncludeDepth = 16;
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
@@ -77,12 +71,12 @@ class Reader {
 
  private:
   void read_line(std::string_view line, int depth) {
-    line = trim(line);
+    line = textutil::trim_ascii_white_space(line);
     if (line.empty() || line.front() == '#') return;
     const auto keyword_end = std::min(line.find_first_of(" \t="), line.size());
     const std::string_view keyword = line.substr(0, keyword_end);
-    std::string_view rest = trim(line.substr(keyword_end));
-    if (rest.starts_with('=')) rest = trim(rest.substr(1));
+    std::string_view rest = textutil::trim_ascii_white_space(line.substr(keyword_end));
+    if (rest.starts_with('=')) rest = textutil::trim_ascii_white_space(rest.substr(1));
     const std::vector<std::string> args = words(rest);
     if (equals_ignoring_case(keyword, "Host")) return start_block(args);
     if (equals_ignoring_case(keyword, "Match")) return block_.clear();

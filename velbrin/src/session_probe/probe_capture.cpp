@@ -6,20 +6,6 @@
 namespace velbrin::session_probe {
 namespace {
 
-// The text without Unicode white space at its end.
-std::string_view trim_end_white_space(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0) {
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t length = 1;
-    const char32_t c = utf8_decode_at(text, start, length);
-    if (start + length != end || !is_unicode_white_space(c)) break;
-    end = start;
-  }
-  return text.substr(0, end);
-}
-
 // The longest prefix of at most `limit` bytes that does not split a character.
 std::size_t character_boundary_at_most(std::string_view text, std::size_t limit) {
   std::size_t cut = limit;
@@ -33,7 +19,7 @@ ScreenCapture capture_screen_text(const vt::TerminalScreen& screen, std::size_t 
   ScreenCapture capture;
   for (std::uint16_t row = 0; row < screen.rows; ++row) {
     if (row > 0) capture.text.push_back('\n');
-    capture.text.append(trim_end_white_space(vt::screen_row_text(screen, row)));
+    capture.text.append(trim_unicode_white_space_end(vt::screen_row_text(screen, row)));
     if (capture.text.size() > limit) {
       capture.text.resize(character_boundary_at_most(capture.text, limit));
       capture.truncated = true;

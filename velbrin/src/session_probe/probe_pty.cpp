@@ -26,12 +26,6 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-expected<os::UniqueFd, std::string> duplicate(int fd) {
-  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return fail(system_text(errno));
-  return os::UniqueFd(copy);
-}
-
 }  // namespace
 
 std::string PtyError::text() const {
@@ -117,18 +111,15 @@ expected<std::unique_ptr<ProbePty>, PtyError> ProbePty::spawn(const PtySpawn& re
 }
 
 PtyInput ProbePty::input_writer() const {
-  auto reader = child_.clone_reader();
-  if (!reader) return PtyInput();
-  auto fd = duplicate(reader->fd());
-  return fd ? PtyInput(std::move(*fd)) : PtyInput();
+  auto duplicate = child_.clone_reader();
+  if (!duplicate) return PtyInput();
+  return PtyInput(std::move(*duplicate).take_fd());
 }
 
 PtyOutput ProbePty::output_reader() {
-  auto reader = child_.clone_reader();
-  if (!reader || !stop_read_.valid()) return PtyOutput();
-  auto fd = duplicate(reader->fd());
-  if (!fd) return PtyOutput();
-  return PtyOutput(std::move(*fd), std::move(stop_read_));
+  auto duplicate = child_.clone_reader();
+  if (!duplicate || !stop_read_.valid()) return PtyOutput();
+  return PtyOutput(std::move(*duplicate).take_fd(), std::move(stop_read_));
 }
 
 expected<void, PtyError> ProbePty::terminate() {

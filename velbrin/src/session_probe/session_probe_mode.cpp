@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "agent_bridge_mcp/mcp_line.h"
 #include "base/log.h"
 #include "base/sigpipe_hold.h"
 #include "manager_json/json_codec.h"
 #include "os/file_write.h"
 #include "session_probe/probe_json.h"
-#include "session_probe/probe_lines.h"
 #include "session_probe/probe_protocol.h"
 #include "session_probe/probe_tag.h"
 
@@ -21,10 +21,11 @@ struct Reply {
 };
 
 // The reply to one line; none for a blank line.
-std::optional<Reply> reply_to(ProbeState& state, const RequestLine& line) {
-  if (line.too_long) return Reply{reply_json(Value{}, fail(std::string("request exceeds 65536 bytes")))};
-  if (is_blank_request(line.bytes)) return std::nullopt;
-  auto request = manager_json::parse_document(line.bytes);
+std::optional<Reply> reply_to(ProbeState& state, const agent_bridge_mcp::McpLine& line) {
+  const auto* text = std::get_if<agent_bridge_mcp::McpLineText>(&line);
+  if (!text) return Reply{reply_json(Value{}, fail(std::string("request exceeds 65536 bytes")))};
+  if (agent_bridge_mcp::is_blank_line(text->bytes)) return std::nullopt;
+  auto request = manager_json::parse_document(text->bytes);
   if (!request) return Reply{reply_json(Value{}, fail(request.error().text()))};
   ProbeOutcome outcome = handle_probe_request(state, *request);
   return Reply{reply_json(outcome.id, outcome.result), outcome.shutdown};
@@ -37,17 +38,22 @@ int run_session_probe(int input_fd, int output_fd) {
   // A reader of the replies that went away is a write failure, not the end of the process.
   const SigpipeHold sigpipe;
   ProbeState state;
-  agent_bridge_mcp::BufferedReader input(agent_bridge_mcp::fd_read_source(input_fd), kRequestLineLimit);
+  // A line counted with its line feed keeps at most 65,536 bytes; an unfinished last line is a request.
+  agent_bridge_mcp::BufferedReader input(agent_bridge_mcp::fd_read_source(input_fd),
+                                         agent_bridge_mcp::kMcpFrameLimit);
   int exit_code = 0;
   while (true) {
-    RequestRead read = read_request_line(input);
-    if (std::holds_alternative<EndOfRequests>(read)) break;
-    if (const auto* failed = std::get_if<RequestReadFailed>(&read)) {
+    const agent_bridge_mcp::McpLine line =
+        agent_bridge_mcp::read_mcp_line(input, agent_bridge_mcp::UnfinishedLine::text);
+    if (std::holds_alternative<agent_bridge_mcp::McpEndOfInput>(line)) break;
+    if (const auto* failed = std::get_if<agent_bridge_mcp::McpReadFailed>(&line)) {
+      // An input that is not open at all counts as ended.
+      if (failed->error == std::errc::bad_file_descriptor) break;
       log::info(kProbeTag, "stdin failed: {}", failed->error.message());
       exit_code = 1;
       break;
     }
-    auto reply = reply_to(state, std::get<RequestLine>(read));
+    auto reply = reply_to(state, line);
     if (!reply) continue;
     if (!os::write_all_file(output_fd, reply->line + "\n")) {
       exit_code = 1;

@@ -53,7 +53,7 @@ TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
 }
 
 // Answers the folder picker once it shows, as the user would: `answer` is asked again every 20 ms
-// until it says it is done, since the picker applies a selection only once it has listed the folder.
+// until it says it is done.
 void answer_folder_picker(std::function<bool(QFileDialog&)> answer) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
@@ -72,13 +72,13 @@ TEST_F(WindowActions, TheFolderPickerGivesTheChosenFolderOrNoneWhenCancelled) {
   const QString chosen = QString::fromStdString(folder.path().string());
   int polls = 0;
   answer_folder_picker([&](QFileDialog& picker) {
-    if (polls++ == 0) {
-      picker.setDirectory(chosen);
-      picker.selectFile(chosen);
-    }
-    // After 5 s the picker is accepted as it stands, so a selection that never comes fails the check
+    // With nothing selected the picker answers with the folder it shows, so the folder is shown
+    // rather than typed: the picker leaves its name box alone while the box has the focus, which it
+    // may or may not have yet when this first runs.
+    if (picker.directory().absolutePath() != chosen) picker.setDirectory(chosen);
+    // After 5 s the picker is accepted as it stands, so a folder that never comes fails the check
     // below instead of hanging the test.
-    if (picker.selectedFiles().value(0) != chosen && polls < 250) return false;
+    if (picker.selectedFiles().value(0) != chosen && ++polls < 250) return false;
     static_cast<QDialog&>(picker).accept();  // the picker's own accept, through the public slot
     return true;
   });

@@ -43,11 +43,30 @@ TEST(ProbeInput, SendBytesFollowTheModes) {
 }
 
 TEST(ProbeInput, SendInWin32InputModeIsKeyRecordsAndAPlainReturn) {
-  const std::string bytes = build_send_bytes("a", kWin32, true, true);
-  EXPECT_TRUE(bytes.starts_with("\x1b[")) << bytes;
-  EXPECT_NE(bytes.find('_'), std::string::npos) << bytes;
-  EXPECT_TRUE(bytes.ends_with("_\r")) << bytes;
-  EXPECT_EQ(bytes.find("a"), std::string::npos) << bytes;
+  struct Case {
+    std::string text;
+    InputModes modes;
+    bool submit;
+    std::string bytes;
+  };
+  // Each character is a key-down and a key-up record carrying only its UTF-16 unit; a line feed is
+  // the Enter key (virtual key 13, scan code 28); the submitting return stays a plain CR.
+  const std::vector<Case> cases = {
+      {"a", kWin32, true, "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_\r"},
+      {"a", kWin32, false, "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_"},
+      {"x\r\ny", kWin32, false,
+       "\x1b[0;0;120;1;0;1_\x1b[0;0;120;0;0;1_\x1b[13;28;13;1;0;1_\x1b[13;28;13;0;0;1_"
+       "\x1b[0;0;121;1;0;1_\x1b[0;0;121;0;0;1_"},
+      {"\xc3\xa9", kWin32, false, "\x1b[0;0;233;1;0;1_\x1b[0;0;233;0;0;1_"},
+      // Records are never wrapped in paste markers.
+      {"a", InputModes{.bracketed_paste = true, .win32_input = true}, true,
+       "\x1b[0;0;97;1;0;1_\x1b[0;0;97;0;0;1_\r"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(build_send_bytes(c.text, c.modes, true, c.submit), c.bytes) << c.text;
+  // Tabs are widened before they become records.
+  std::string spaces;
+  for (int i = 0; i < 4; ++i) spaces += "\x1b[0;0;32;1;0;1_\x1b[0;0;32;0;0;1_";
+  EXPECT_EQ(build_send_bytes("\t", kWin32, true, false), spaces);
 }
 
 TEST(ProbeInput, KeysFollowTheModes) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../support/recording_clipboard.h"
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -19,29 +20,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using velbrin::test_support::RecordingClipboard;
 using velbrin::testing_support::eventually;
-
-// A clipboard holding one text, or nothing.
-struct TextClipboard : clipboard::Clipboard {
-  std::optional<std::string> held;
-  expected<void, std::string> set_text(std::string_view text) override {
-    held = std::string(text);
-    return {};
-  }
-  expected<std::optional<std::string>, std::string> text() override { return held; }
-  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override {
-    return std::optional<clipboard::ClipboardImage>();
-  }
-  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
-    return std::vector<std::filesystem::path>();
-  }
-};
 
 // One focused main window whose panes run /bin/sh on real pseudo-terminals.
 struct Workspace {
   App app;
   pane_table::SessionPanes shells{session::PtyCommand{.program = "/bin/sh"}};
-  TextClipboard clipboard;
+  RecordingClipboard clipboard;
   UpdateContext context{.panes = &shells, .clipboard = &clipboard};
   WindowId window{1};
 
@@ -94,7 +80,7 @@ TEST(PaneHandlers, CtrlShiftVPastesTheClipboardsTextAsTyped) {
   Workspace w;
   w.key(std::string("t"), kCtrl | kShift);
   const dock::PaneId pane = w.focused();
-  w.clipboard.held = "echo $((700+7))\n";
+  w.clipboard.copied = "echo $((700+7))\n";
   w.key(std::string("V"), kCtrl | kShift);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "707"); }));
 }
@@ -110,7 +96,7 @@ TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
     std::lock_guard lock(screen->mutex);
     return screen->screen.bracketed_paste;
   }));
-  w.clipboard.held = "pasted";
+  w.clipboard.copied = "pasted";
   w.key(std::string("V"), kCtrl | kShift);
   w.key(NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~pasted^[[201~"); }));
@@ -124,10 +110,9 @@ TEST(PaneHandlers, PointerReportsReachTheSessionAndSelectedTextTheClipboard) {
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "303"); }));
 
   w.send(PaneTerminalEvent{terminal_event::Copy{"selected words"}, pane});
-  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("selected words"));
+  EXPECT_EQ(w.clipboard.copied, "selected words");
   w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
-  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("selected words"))
-      << "nothing selected clears nothing";
+  EXPECT_EQ(w.clipboard.copied, "selected words") << "nothing selected clears nothing";
 }
 
 TEST(PaneHandlers, CtrlShiftCCopiesTheFocusedPanesSelectionOnly) {
@@ -135,18 +120,17 @@ TEST(PaneHandlers, CtrlShiftCCopiesTheFocusedPanesSelectionOnly) {
   w.key(std::string("t"), kCtrl | kShift);
   const dock::PaneId pane = w.focused();
   w.key(std::string("C"), kCtrl | kShift);
-  EXPECT_EQ(w.clipboard.held, std::nullopt) << "no selection: the clipboard keeps what it had";
+  EXPECT_EQ(w.clipboard.copied, "") << "no selection: the clipboard keeps what it had";
   {
     const auto& view = w.app.panes.find(pane)->view;
     std::lock_guard lock(view->lock);
     view->selection_text_cache = "chosen text";
   }
   w.key(std::string("C"), kCtrl | kShift);
-  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("chosen text"));
-  w.clipboard.held.reset();
+  EXPECT_EQ(w.clipboard.copied, "chosen text");
+  w.clipboard.copied.clear();
   w.send(PaneTerminalEvent{terminal_event::Copy{""}, pane});
-  EXPECT_EQ(w.clipboard.held, std::optional<std::string>("chosen text"))
-      << "an empty copy takes the selection";
+  EXPECT_EQ(w.clipboard.copied, "chosen text") << "an empty copy takes the selection";
 }
 
 TEST(PaneHandlers, SplitsTakeFocusAndKeysGoToTheFocusedPaneOnly) {
