@@ -83,4 +83,9 @@ std::optional<AttachmentPlan> plan_attachment_target(const AttachmentItem& item,
 // "C:\x\y" → "/mnt/c/x/y"; none without a drive letter.
 std::optional<std::string> windows_path_to_wsl(std::string_view path);
 
+// Where a program in a WSL distribution finds a file of this desktop: a drive path in its /mnt
+// form; an absolute POSIX path as it is, since the distribution runs on this machine's file
+// system when the desktop has no drives. None for anything else.
+std::optional<std::string> local_path_in_wsl(std::string_view path);
+
 }  // namespace velbrin::attachments

@@ -10,6 +10,7 @@
 #include "handlers/desktop_hand_over.h"
 #include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/remote_file_open.h"
 #include "handlers/status_notice.h"
 
 namespace velbrin::handlers {
@@ -71,6 +72,8 @@ app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::termina
     }
   } else if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link)) {
     return open_local(app, pane, local->path, click, desktop);
+  } else if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link)) {
+    return open_remote_file(app, pane, *remote, desktop);
   }
   show_status_notice(app, "can't open for this target");
   return {};
