@@ -5,8 +5,8 @@
 
 #include <system_error>
 
-#include "app_paths/app_paths.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/staging_folder.h"
 #include "helper_proto/helper_client.h"
 #include "remote/helper_deploy.h"
 #include "remote/probe_timeout.h"
@@ -81,10 +81,7 @@ std::string remote_file_name(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::filesystem::path remote_open_folder() {
-  if (const auto& data = app_paths().data_dir) return *data / "remote-open";
-  return std::filesystem::temp_directory_path() / "velbrin" / "remote-open";
-}
+std::filesystem::path remote_open_folder() { return user_staging_folder() / "remote-open"; }
 
 RemoteFetchOutcome fetch_remote_file(const pathlink::RemotePath& remote, bool confirmed,
                                      const std::filesystem::path& staging,

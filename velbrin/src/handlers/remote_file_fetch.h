@@ -41,7 +41,7 @@ using RemoteFetchOutcome =
 // The text after the last "/", trailing "/" ignored.
 std::string remote_file_name(std::string_view path);
 
-// "<data folder>/remote-open", else "<temp>/velbrin/remote-open".
+// "remote-open" in the user's staging folder.
 std::filesystem::path remote_open_folder();
 
 // Texts: "connect: {}", "handshake: {}", "stat: {}", "can't open remote folder", "too large ({} MB)",
