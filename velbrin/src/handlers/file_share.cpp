@@ -51,7 +51,8 @@ app::Task share_files_to_session(app::App& app, dock::PaneId pane,
   if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link))
     return share_local(app, pane, shown->window, local->path, click);
   if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link))
-    return share_remote_file(app, shown->window, *remote);
+    return share_remote_file(app, shown->window, *remote,
+                             remote_search_for(app, pane, click.origin, click.x, click.y));
   if (std::holds_alternative<pathlink::Unresolved>(click.link)) {
     show_status_notice(app, "can't share files from a relayed session");
     return {};

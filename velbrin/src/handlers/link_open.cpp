@@ -73,7 +73,8 @@ app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::termina
   } else if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link)) {
     return open_local(app, pane, local->path, click, desktop);
   } else if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link)) {
-    return open_remote_file(app, pane, *remote, desktop);
+    return open_remote_file(app, pane, *remote, desktop,
+                            remote_search_for(app, pane, click.search, click.x, click.y));
   }
   show_status_notice(app, "can't open for this target");
   return {};

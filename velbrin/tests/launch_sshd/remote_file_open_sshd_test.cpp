@@ -9,6 +9,7 @@
 #include "app/window_handlers.h"
 #include "handlers/remote_file_open.h"
 #include "remote/helper_deploy.h"
+#include "remote/remote_file_search.h"
 #include "session/terminal.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
@@ -119,6 +120,29 @@ TEST_F(RemoteFileOpenOverSsh, ASharedPathOfTheHostReachesTheShareSheetAsALocalCo
   std::error_code ignored;
   fs::remove_all(request->outcome->file.parent_path(), ignored);
   fs::remove(request->outcome->file.parent_path().parent_path(), ignored);  // the host's, when empty
+}
+
+// A clicked name that is not where the pane's folder says is looked for below that folder on
+// the host, build and tool folders left out.
+TEST_F(RemoteFileOpenOverSsh, AClickedNameTheHostHasElsewhereIsFoundThere) {
+  fs::create_directories(project_ / "docs");
+  fs::create_directories(project_ / "node_modules");
+  std::ofstream(project_ / "docs" / "guide.md") << "g";
+  std::ofstream(project_ / "node_modules" / "guide.md") << "g";
+  EXPECT_EQ(remote::find_remote_files(kSshHostAlias, std::nullopt, project_.string(), "guide.md"),
+            std::vector<std::string>{"docs/guide.md"});
+
+  const RemoteSearch search{"guide.md", {kSshHostAlias, project_.string(), {}}, {1, 1}};
+  app::App app;
+  app::Task fetch = open_remote_file(app, dock::PaneId{0}, on_host("guide.md"), nullptr, search);
+  ASSERT_EQ(fetch.items.size(), 1u);
+  const app::AppMessage missing = std::get<app::BlockingJob>(fetch.items.front()).run();
+  ASSERT_EQ(missing, app::AppMessage(app::FileLinkActivated{"guide.md", search.where, {1, 1}, false}));
+  app::Task find = app::app_update(app, missing, {});
+  ASSERT_EQ(find.items.size(), 1u);
+  const app::AppMessage found = std::get<app::BlockingJob>(find.items.front()).run();
+  EXPECT_EQ(found,
+            app::AppMessage(app::FileLinkCandidatesFound{{"docs/guide.md"}, search.where, {1, 1}, false}));
 }
 
 }  // namespace

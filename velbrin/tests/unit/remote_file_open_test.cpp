@@ -9,6 +9,7 @@
 #include "../support/shell_pane.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/file_search.h"
 #include "handlers/remote_file_open.h"
 #include "helper_proto/helper_connection.h"
 #include "pane_table/link_context.h"
@@ -181,6 +182,39 @@ TEST(RemoteFileOpen, WhatAFetchForOpeningEndsIn) {
             app::AppMessage(app::OpenResult{fail(std::string("not found"))}));
   EXPECT_EQ(remote_open_message(Failed{"download: io: broken", false}, remote, kWindow, &opener),
             app::AppMessage(app::OpenResult{fail(std::string("download: io: broken"))}));
+}
+
+// A click that carries a file name searches the pane's remote folder when the host has no such
+// file; other clicks, and other failures, end as they are.
+TEST(RemoteFileOpen, AFileTheHostHasNotGotIsSearchedForWhenTheClickNamesOne) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  const std::optional<RemoteSearch> search = remote_search_for(
+      f.app, pane, std::pair<std::string, std::string>{"notes.txt", "docs/notes.txt"}, 5, 6);
+  const RemoteSearch expected{"docs/notes.txt", {"dev@build", "/srv/project", 2222}, {5, 6}};
+  ASSERT_EQ(search, expected);
+  EXPECT_FALSE(remote_search_for(f.app, pane, std::nullopt, 5, 6));
+  const pathlink::RemotePath remote{"dev@build", "/srv/project/docs/notes.txt", 2222, true};
+  const Failed missing{"stat: not found: x", true};
+
+  EXPECT_EQ(remote_open_message(missing, remote, kWindow, nullptr, search),
+            app::AppMessage(app::FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, false}));
+  EXPECT_EQ(remote_share_message(missing, kWindow, search),
+            app::AppMessage(app::FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, true}));
+  EXPECT_EQ(remote_open_message(Failed{"connect: refused", false}, remote, kWindow, nullptr, search),
+            app::AppMessage(app::OpenResult{fail(std::string("connect: refused"))}));
+
+  // The search runs on the host, in the pane's remote folder.
+  app::Task find = f.send(app::FileLinkActivated{"docs/notes.txt", expected.where, {5, 6}, false});
+  EXPECT_EQ(f.notice(), "searching notes.txt…");
+  ASSERT_EQ(find.items.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(find.items.front()));
+  // One match opens as if its path on the host had been clicked.
+  EXPECT_EQ(file_link_candidates_found(f.app, {{"docs/notes.txt"}, expected.where, {5, 6}, false}),
+            app::AppMessage(app::PaneTerminalEvent{
+                te::OpenLink{pathlink::RemotePath{"dev@build", "/srv/project/docs/notes.txt", 2222, true},
+                             std::nullopt, 5, 6},
+                pane}));
 }
 
 TEST(RemoteFileOpen, OpenAnywayFetchesTheAskedFileFromItsHostWithoutAskingAgain) {
