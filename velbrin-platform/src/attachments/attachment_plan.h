@@ -26,16 +26,22 @@ struct PastedData {
 using AttachmentItem = std::variant<item::LocalFile, item::PastedData>;
 
 namespace target {
-struct Local {};
+struct Local {
+  friend bool operator==(const Local&, const Local&) = default;
+};
 struct Ssh {
   std::string destination;
   std::string remote_folder;
   std::optional<std::uint16_t> port;
+  friend bool operator==(const Ssh&, const Ssh&) = default;
 };
 struct Wsl {
   std::string distribution;
+  friend bool operator==(const Wsl&, const Wsl&) = default;
 };
-struct Other {};
+struct Other {
+  friend bool operator==(const Other&, const Other&) = default;
+};
 }  // namespace target
 using AttachTarget = std::variant<target::Local, target::Ssh, target::Wsl, target::Other>;
 

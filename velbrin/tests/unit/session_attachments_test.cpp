@@ -11,7 +11,9 @@
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "attachments/upload_batch.h"
+#include "handlers/host_session_place.h"
 #include "pane_table/launch_target.h"
+#include "pane_table/link_context.h"
 #include "session/session_writer.h"
 #include "session/terminal.h"
 #include "testing/file_bytes.h"
@@ -145,6 +147,27 @@ TEST(SessionAttachments, TextOnTheClipboardIsLeftToBeTyped) {
   (void)p.paste();
   EXPECT_EQ(*p.typed, "echo hi");
   EXPECT_TRUE(p.app.upload_jobs.empty());
+}
+
+// A shared pane's joiners send files that land where a drop on the pane would put them.
+TEST(SessionAttachments, ASharedSessionStoresJoinersFilesWhereADropWouldGo) {
+  const struct {
+    const char* name;
+    std::optional<pane_table::LaunchTarget> target;
+    attachments::AttachTarget place;
+  } cases[] = {
+      {"a plain terminal", std::nullopt, attachments::target::Local{}},
+      {"a WSL agent", kWsl, attachments::target::Wsl{"Ubuntu"}},
+      {"an SSH agent", kSsh, attachments::target::Ssh{"dev@build", "/srv/project", 2222}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pane p(c.target, "/data");
+    const live_share::HostSessionPlace place = host_session_place(*p.app.panes.find(p.pane));
+    EXPECT_EQ(place.target, c.place);
+    EXPECT_EQ(place.local_folder, "/data");
+    EXPECT_EQ(place.links(), pane_table::pane_link_context(*p.app.panes.find(p.pane)));
+  }
 }
 
 }  // namespace
