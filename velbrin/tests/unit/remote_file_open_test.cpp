@@ -11,10 +11,12 @@
 #include "app/window_handlers.h"
 #include "handlers/file_search.h"
 #include "handlers/remote_file_open.h"
+#include "handlers/ssh_pane_url.h"
 #include "helper_proto/helper_connection.h"
 #include "pane_table/link_context.h"
 #include "session/terminal.h"
 #include "testing/file_bytes.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
@@ -254,6 +256,43 @@ TEST(RemoteFileShare, AFetchedCopyGoesToTheShareSheetOfTheWindowAndFailuresSayWh
   for (const auto& c : failures) {
     EXPECT_TRUE(f.send(remote_share_message(c.outcome, kWindow)).empty());
     EXPECT_EQ(f.notice(), c.notice);
+  }
+}
+
+TEST(SshPaneUrl, LoopbackAddressesNameThePanesHostResolvedThroughItsAlias) {
+  const std::vector<ssh_config::SshConfigAlias> aliases{
+      {"other", "10.0.0.9", std::nullopt, std::nullopt},
+      {"build-box", "10.0.0.7", std::nullopt, std::nullopt},
+      {"bare", std::nullopt, std::nullopt, std::nullopt},
+  };
+  EXPECT_EQ(ssh_destination_host("ann@build-box", aliases), "10.0.0.7");
+  EXPECT_EQ(ssh_destination_host("build-box", aliases), "10.0.0.7");
+  EXPECT_EQ(ssh_destination_host("a@b@bare", aliases), "bare");
+  EXPECT_EQ(ssh_destination_host("ann@build-box", {}), "build-box");
+}
+
+TEST(SshPaneUrl, AClickedLocalAddressInAnSshPaneOpensOnItsHost) {
+  TempFolder home;  // no SSH configuration: the host part is used as it is
+  const testing_support::ScopedVariable no_config("HOME", home.path().string());
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  const struct {
+    std::string clicked;
+    std::string opened;
+  } cases[] = {
+      {"http://localhost:3000/app?x=1#top", "http://build:3000/app?x=1#top"},
+      {"https://example.com/", "https://example.com/"},
+      {"http://LOCALHOST:3000/", "http://LOCALHOST:3000/"},
+  };
+  for (const auto& c : cases) {
+    app::Task open =
+        f.send(app::PaneTerminalEvent{te::OpenLink{pathlink::Url{c.clicked}, std::nullopt, 1, 1}, pane});
+    ASSERT_EQ(open.items.size(), 1u);
+    EXPECT_TRUE(f.opener.opened.empty()) << "the desktop is asked on the blocking pool";
+    (void)f.send(std::get<app::BlockingJob>(open.items.front()).run());
+    EXPECT_EQ(f.opener.opened, std::vector<std::string>{c.opened});
+    EXPECT_EQ(f.notice(), "opened " + c.opened);
+    f.opener.opened.clear();
   }
 }
 
