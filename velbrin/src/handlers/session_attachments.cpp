@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "handlers/file_search.h"
 #include "handlers/ssh_attachment_upload.h"
 #include "handlers/status_notice.h"
-#include "pane_table/link_context.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -18,13 +18,6 @@ bool transfers_nothing(const AttachmentPlan& plan) {
 
 bool writes_locally(const AttachmentPlan& plan) {
   return std::holds_alternative<attachments::transfer::LocalStagingWrite>(plan.transfer);
-}
-
-// The folder the program is in now: the relative paths typed for its staged items lead there.
-std::optional<std::string> session_folder(const pane_table::PaneSession& session) {
-  const pathlink::LinkContext context = pane_table::pane_link_context(session);
-  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) return local->cwd;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -68,12 +61,13 @@ app::Task attach_items_to_session(app::App& app, dock::PaneId pane,
   }
   attachments::UploadContext context;
   if (std::ranges::any_of(*plans, writes_locally)) {
-    const std::optional<std::string> folder = session_folder(*session);
+    // The folder the program is in now: the relative paths typed for staged items lead there.
+    const std::optional<pathlink::LocalContext> folder = pane_search_folder(app, pane);
     if (!folder) {
       show_status_notice(app, "attach failed: the session's folder is not known");
       return {};
     }
-    context.base_folder = *folder;
+    context.base_folder = folder->cwd;
   }
   if (const auto* ssh = std::get_if<attachments::target::Ssh>(&target))
     context.ssh = attachments::UploadContext::SshTarget{ssh->destination, ssh->port};
