@@ -12,6 +12,7 @@
 #include "app/window_handlers.h"
 #include "attachments/upload_batch.h"
 #include "handlers/host_session_place.h"
+#include "handlers/share_metadata.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/link_context.h"
 #include "session/session_writer.h"
@@ -168,6 +169,16 @@ TEST(SessionAttachments, ASharedSessionStoresJoinersFilesWhereADropWouldGo) {
     EXPECT_EQ(place.local_folder, "/data");
     EXPECT_EQ(place.links(), pane_table::pane_link_context(*p.app.panes.find(p.pane)));
   }
+}
+
+// Joiners of a pane on an SSH host see its remote folder and the host's name.
+TEST(SessionAttachments, ASharedSshSessionIsDescribedByItsHostAndRemoteFolder) {
+  Pane ssh(kSsh, std::nullopt);
+  const relay::payload::SessionMetadata described = session_share_metadata(*ssh.app.panes.find(ssh.pane));
+  EXPECT_EQ(described.summary->folder, "/srv/project");
+  EXPECT_EQ(described.summary->location, "build");
+  Pane local(std::nullopt, "/data");
+  EXPECT_EQ(session_share_metadata(*local.app.panes.find(local.pane)).summary->folder, "/data");
 }
 
 }  // namespace
