@@ -68,6 +68,10 @@ TEST(AttachmentPlan, WslPaths) {
   EXPECT_FALSE(windows_path_to_wsl("C:"));
   EXPECT_FALSE(windows_path_to_wsl("/tmp/x"));
   EXPECT_FALSE(windows_path_to_wsl("1:\\x"));
+  EXPECT_EQ(local_path_in_wsl("C:\\data\\a.csv"), "/mnt/c/data/a.csv");
+  EXPECT_EQ(local_path_in_wsl("/tmp/velbrin-upload/p.png"), "/tmp/velbrin-upload/p.png");
+  EXPECT_FALSE(local_path_in_wsl("velbrin-upload/p.png"));
+  EXPECT_FALSE(local_path_in_wsl("/tmp/\xff.png"));
 }
 
 class UploadBatch : public ::testing::Test {
@@ -136,9 +140,19 @@ TEST_F(UploadBatch, FirstFailureEndsTheBatch) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "internal: SSH plan without SSH context");
 
-  auto wsl = upload_file_to_remote({{"", transfer::WslWrite{"w.png", bytes("w")}}}, context());
+  // A staging folder given relative to this process's folder: a WSL program could not find it.
+  auto relative = context();
+  relative.staging_folder = fs::relative(temp_.path() / "staging", fs::current_path());
+  auto wsl = upload_file_to_remote({{"", transfer::WslWrite{"w.png", bytes("w")}}}, relative);
   ASSERT_FALSE(wsl);
-  EXPECT_EQ(wsl.error(), "cannot translate temp path " + (temp_.path() / "staging/w.png").string());
+  EXPECT_EQ(wsl.error(), "cannot translate temp path " + (relative.staging_folder / "w.png").string());
+}
+
+TEST_F(UploadBatch, PastedDataForAWslSessionIsStagedAndNamedAsTheDistributionSeesIt) {
+  auto texts = upload_file_to_remote({{"", transfer::WslWrite{"w.png", bytes("png")}}}, context());
+  ASSERT_TRUE(texts) << texts.error();
+  EXPECT_EQ(*texts, std::vector<std::string>{(temp_.path() / "staging/w.png").string()});
+  EXPECT_EQ(read_file(temp_.path() / "staging/w.png"), "png");
 }
 
 TEST_F(UploadBatch, ConnectionFailuresAreNamed) {

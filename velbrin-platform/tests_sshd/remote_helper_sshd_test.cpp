@@ -9,6 +9,7 @@
 #include "remote/helper_deploy.h"
 #include "remote/prompt_history.h"
 #include "remote/status_script.h"
+#include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
 
 namespace velbrin::remote {
@@ -16,14 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::kSshHostAlias;
-
-std::vector<unsigned char> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::read_file_bytes;
 
 std::string read_text(const fs::path& path) {
-  auto bytes = read_bytes(path);
+  auto bytes = read_file_bytes(path);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -34,7 +31,7 @@ class RemoteHelperOverSsh : public ::testing::Test {
     sshd_ = std::make_unique<testing_support::LoopbackSshd>();
     ASSERT_TRUE(sshd_->running());
     sshd_->use_client();
-    build_ = read_bytes(VELBRIN_HELPER_GZ);
+    build_ = read_file_bytes(VELBRIN_HELPER_GZ);
     ASSERT_FALSE(build_.empty());
   }
 
@@ -58,7 +55,7 @@ TEST_F(RemoteHelperOverSsh, DeploysOnceVerifiesAndReinstallsWhenDifferent) {
   auto deploy = deployer();
   EXPECT_EQ(deploy.ensure_remote_helper(kSshHostAlias, std::nullopt), HelperPlatform::LinuxX86_64);
   ASSERT_TRUE(fs::exists(installed()));
-  EXPECT_TRUE(read_bytes(installed()) == read_bytes(VELBRIN_HELPER_PATH));
+  EXPECT_TRUE(read_file_bytes(installed()) == read_file_bytes(VELBRIN_HELPER_PATH));
   EXPECT_TRUE((fs::status(installed()).permissions() & fs::perms::owner_exec) != fs::perms::none);
   EXPECT_FALSE(fs::exists(installed().string() + ".gz"));
   ASSERT_EQ(log_.size(), 1u);
@@ -80,7 +77,7 @@ TEST_F(RemoteHelperOverSsh, DeploysOnceVerifiesAndReinstallsWhenDifferent) {
   deploy.forget(kSshHostAlias, std::nullopt);
   EXPECT_EQ(deploy.ensure_remote_helper(kSshHostAlias, std::nullopt), HelperPlatform::LinuxX86_64);
   EXPECT_EQ(fs::file_size(installed()), fs::file_size(VELBRIN_HELPER_PATH));
-  EXPECT_TRUE(read_bytes(installed()) == read_bytes(VELBRIN_HELPER_PATH));
+  EXPECT_TRUE(read_file_bytes(installed()) == read_file_bytes(VELBRIN_HELPER_PATH));
 }
 
 TEST_F(RemoteHelperOverSsh, HelloUploadDownloadAndListings) {

@@ -63,6 +63,12 @@ std::optional<std::string> windows_path_to_wsl(std::string_view path) {
   return fmt::format("/mnt/{}{}", static_cast<char>(drive | 0x20), rest);
 }
 
+std::optional<std::string> local_path_in_wsl(std::string_view path) {
+  if (auto converted = windows_path_to_wsl(path)) return converted;
+  if (!path.starts_with('/') || !is_valid_utf8(path)) return std::nullopt;
+  return std::string(path);
+}
+
 std::optional<AttachmentPlan> plan_attachment_target(const AttachmentItem& item, const AttachTarget& target,
                                                      std::set<std::string>& used_names) {
   if (std::holds_alternative<target::Other>(target)) return std::nullopt;

@@ -26,16 +26,22 @@ struct PastedData {
 using AttachmentItem = std::variant<item::LocalFile, item::PastedData>;
 
 namespace target {
-struct Local {};
+struct Local {
+  friend bool operator==(const Local&, const Local&) = default;
+};
 struct Ssh {
   std::string destination;
   std::string remote_folder;
   std::optional<std::uint16_t> port;
+  friend bool operator==(const Ssh&, const Ssh&) = default;
 };
 struct Wsl {
   std::string distribution;
+  friend bool operator==(const Wsl&, const Wsl&) = default;
 };
-struct Other {};
+struct Other {
+  friend bool operator==(const Other&, const Other&) = default;
+};
 }  // namespace target
 using AttachTarget = std::variant<target::Local, target::Ssh, target::Wsl, target::Other>;
 
@@ -82,5 +88,10 @@ std::optional<AttachmentPlan> plan_attachment_target(const AttachmentItem& item,
 
 // "C:\x\y" → "/mnt/c/x/y"; none without a drive letter.
 std::optional<std::string> windows_path_to_wsl(std::string_view path);
+
+// Where a program in a WSL distribution finds a file of this desktop: a drive path in its /mnt
+// form; an absolute POSIX path as it is, since the distribution runs on this machine's file
+// system when the desktop has no drives. None for anything else.
+std::optional<std::string> local_path_in_wsl(std::string_view path);
 
 }  // namespace velbrin::attachments

@@ -76,7 +76,7 @@ Texts upload_file_to_remote(const std::vector<AttachmentPlan>& plans, const Uplo
       auto staged = context.staging_folder / wsl->name;
       if (auto written = write_file_creating_parent(staged, wsl->bytes); !written)
         return fail(written.error());
-      auto converted = windows_path_to_wsl(staged.string());
+      auto converted = local_path_in_wsl(staged.string());
       if (!converted) return fail("cannot translate temp path " + staged.string());
       texts.push_back(*converted);
       continue;

@@ -8,10 +8,6 @@
 namespace velbrin::project_search {
 namespace {
 
-constexpr std::array<std::string_view, 12> kSkippedFolders = {".git",   "node_modules", "target", ".venv",
-                                                              "venv",   "dist",         "build",  ".next",
-                                                              ".cache", "__pycache__",  ".idea",  ".gradle"};
-
 bool matches(std::string_view name, std::string_view query) {
   if (name == query) return true;
   return name.size() > query.size() && name.ends_with(query) && name[name.size() - query.size() - 1] == ' ';

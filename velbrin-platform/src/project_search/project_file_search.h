@@ -3,11 +3,18 @@
 // Finds files of a clicked name in a local project: a depth-first walk, at most 12 folders deep
 // and 100 results, that skips build and tool folders and follows no links.
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velbrin::project_search {
+
+// Build and tool folders: never searched, locally or on a host.
+inline constexpr std::array<std::string_view, 12> kSkippedFolders = {
+    ".git",  "node_modules", "target", ".venv",       "venv",  "dist",
+    "build", ".next",        ".cache", "__pycache__", ".idea", ".gradle"};
 
 inline constexpr int kMaxDepth = 12;
 inline constexpr std::size_t kMaxResults = 100;

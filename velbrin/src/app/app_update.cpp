@@ -447,6 +447,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::show_share_sheet_result(app, result);
         return Task{};
       },
+      [&](ShareSheetPrepared& prepared) { return handlers::share_prepared_file(app, prepared); },
       [&](ToggleLauncherOverlay& toggle) {
         return handlers::toggle_launcher_overlay(
             app, toggle.new_session, handlers::current_recent_panel_context(app, context.isolated));

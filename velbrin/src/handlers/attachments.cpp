@@ -10,19 +10,12 @@
 #include "clipboard/clipboard_paste.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/relay_transfers.h"
+#include "handlers/session_attachments.h"
 #include "handlers/ssh_attachment_upload.h"
 #include "handlers/status_notice.h"
 #include "pane_table/session_token.h"
 
 namespace velbrin::handlers {
-namespace {
-
-bool on_ssh_host(const pane_table::PaneSession& session) {
-  return session.launch_target &&
-         std::holds_alternative<pane_table::launch_target::Ssh>(*session.launch_target);
-}
-
-}  // namespace
 
 app::Task attach_dropped_file(app::App& app, std::filesystem::path file) {
   const std::optional<dock::PaneId> pane = actions::focused_pane_id(app);
@@ -33,7 +26,7 @@ app::Task attach_dropped_file(app::App& app, std::filesystem::path file) {
 std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> pane = actions::focused_pane_id(app);
   const pane_table::PaneSession* session = pane ? app.panes.find(*pane) : nullptr;
-  if (session == nullptr || !(session->joined || on_ssh_host(*session))) return std::nullopt;
+  if (session == nullptr) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto unix_ms = static_cast<std::uint64_t>(
       std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), 0));
@@ -41,10 +34,13 @@ std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipbo
       clipboard::read_clipboard_paste(clipboard, app.paste_image_counter, unix_ms);
   if (auto* files = std::get_if<clipboard::PasteFiles>(&paste))
     return attach_files_to_target(app, *pane, std::move(files->files));
-  if (!session->joined) return std::nullopt;
   if (auto* image = std::get_if<clipboard::PasteImage>(&paste)) {
-    return queue_relay_attachment_batch(
-        app, *pane, {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
+    if (session->joined) {
+      return queue_relay_attachment_batch(
+          app, *pane, {live_share::PastedAttachment{std::move(image->name), std::move(image->png)}});
+    }
+    return attach_items_to_session(
+        app, *pane, {attachments::item::PastedData{std::move(image->name), std::move(image->png)}});
   }
   if (const auto* failed = std::get_if<clipboard::PasteImageFailed>(&paste)) {
     show_status_notice(app, failed->notice);
@@ -59,15 +55,9 @@ app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<s
   if (session->joined)
     return queue_relay_attachment_batch(
         app, pane, std::vector<live_share::AttachmentSource>(files.begin(), files.end()));
-  if (session->launch_target) {
-    if (const auto* host = std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target))
-      return start_ssh_attachment_upload(app, pane, *host, std::move(files));
-  }
-  // A local program opens the files where they are.
-  std::vector<std::string> paths;
-  for (const auto& file : files) paths.push_back(file.string());
-  return app::task_done(
-      app::AttachmentUploadDone{false, 0, std::move(paths), pane.value, pane_table::session_token(*session)});
+  std::vector<attachments::AttachmentItem> items;
+  for (const auto& file : files) items.emplace_back(attachments::item::LocalFile{file.string()});
+  return attach_items_to_session(app, pane, std::move(items));
 }
 
 void finish_attachment_upload(app::App& app, app::AttachmentUploadDone done) {

@@ -1,8 +1,7 @@
 #pragma once
 
-// Files dropped on a pane or pasted into it reach the pane's program as paths it can open: a
-// local session gets them mentioned as they are, a session on an SSH host gets them uploaded
-// there first, a joined session sends them to its host.
+// Files dropped on a pane or pasted into it, and images pasted into it, reach the pane's program
+// as paths it can open (see session_attachments.h); a joined session sends them to its host.
 
 #include <filesystem>
 #include <optional>
@@ -16,10 +15,9 @@ namespace velbrin::handlers {
 
 // A file dropped on a window goes to the window's focused pane.
 app::Task attach_dropped_file(app::App& app, std::filesystem::path file);
-// Files on the clipboard pasted into a joined pane are attached like dropped ones, a clipboard
-// image is sent as a PNG named "velbrin-paste-{ms}-{n}.png"; files pasted into a pane on an SSH
-// host are uploaded like dropped ones. None for other panes, or when the clipboard holds text or
-// nothing (the paste is then typed).
+// A paste of files or of an image attaches them to the focused pane; a clipboard image becomes a
+// PNG named "velbrin-paste-{ms}-{n}.png". None when the clipboard holds text or nothing (the
+// paste is then typed) or no pane has focus.
 std::optional<app::Task> attach_clipboard_paste(app::App& app, clipboard::Clipboard& clipboard);
 app::Task attach_files_to_target(app::App& app, dock::PaneId pane, std::vector<std::filesystem::path> files);
 // The attached paths are mentioned in the pane, as the program's input, when it still shows the

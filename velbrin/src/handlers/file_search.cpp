@@ -11,6 +11,7 @@
 #include "pane_table/link_context.h"
 #include "project_search/path_ranking.h"
 #include "project_search/project_file_search.h"
+#include "remote/remote_file_search.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -82,14 +83,30 @@ app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& fo
       });
 }
 
+app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteContext& where,
+                                        FileSearch search) {
+  show_status_notice(app, "searching " + search.name + "…");
+  return app::task_from_job<std::vector<std::string>>(
+      [where, name = search.name, clicked = search.clicked] {
+        if (name.empty()) return std::vector<std::string>{};
+        return project_search::rank_path_candidates(
+            clicked, remote::find_remote_files(where.destination, where.port, where.cwd, name));
+      },
+      [where, position = search.position, share = search.share](auto outcome) {
+        return app::AppMessage(
+            app::FileLinkCandidatesFound{app::value_or_empty(std::move(outcome)), where, position, share});
+      });
+}
+
 app::Task activate_file_link(app::App& app, const app::FileLinkActivated& activated) {
-  const auto* folder = std::get_if<pathlink::LocalContext>(&activated.context);
-  if (!folder) {
-    show_status_notice(app, "can't open for this target");
-    return {};
-  }
-  return start_file_link_search(
-      app, *folder, {last_component(activated.link), activated.link, activated.position, activated.share});
+  const FileSearch search{last_component(activated.link), activated.link, activated.position,
+                          activated.share};
+  if (const auto* folder = std::get_if<pathlink::LocalContext>(&activated.context))
+    return start_file_link_search(app, *folder, search);
+  if (const auto* host = std::get_if<pathlink::RemoteContext>(&activated.context))
+    return start_remote_file_link_search(app, *host, search);
+  show_status_notice(app, "can't open for this target");
+  return {};
 }
 
 std::optional<app::AppMessage> file_link_candidates_found(app::App& app, app::FileLinkCandidatesFound found) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A clicked file name that is not where the terminal says: the files of that name under the
-// pane's folder are found on the blocking pool; one match opens at once, several wait in a list
-// at the click for the user to pick one, none leaves a notice.
+// pane's folder (locally, or on the pane's SSH host) are found on the blocking pool; one match opens at once,
+// several wait in a list at the click for the user to pick one, none leaves a notice.
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,11 @@ std::optional<pathlink::LocalContext> pane_search_folder(const app::App& app, do
 // Notice "searching {name}…"; the matches come back as FileLinkCandidatesFound.
 app::Task start_file_link_search(app::App& app, const pathlink::LocalContext& folder, FileSearch search);
 
-// Searches where the link's context has a local folder; elsewhere a notice and no task.
+// The same below a folder of an SSH host, through one find command run there.
+app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteContext& where,
+                                        FileSearch search);
+
+// Searches where the link's context has a local or remote folder; elsewhere a notice and no task.
 app::Task activate_file_link(app::App& app, const app::FileLinkActivated& activated);
 
 // No match: notice "not found in project". One: the message that opens (or shares) it in the

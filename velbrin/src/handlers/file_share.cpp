@@ -6,6 +6,7 @@
 #include "actions/dock_actions.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/file_search.h"
+#include "handlers/remote_file_open.h"
 #include "handlers/status_notice.h"
 
 namespace velbrin::handlers {
@@ -49,13 +50,23 @@ app::Task share_files_to_session(app::App& app, dock::PaneId pane,
   }
   if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link))
     return share_local(app, pane, shown->window, local->path, click);
+  if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link))
+    return share_remote_file(app, shown->window, *remote,
+                             remote_search_for(app, pane, click.origin, click.x, click.y));
   if (std::holds_alternative<pathlink::Unresolved>(click.link)) {
     show_status_notice(app, "can't share files from a relayed session");
     return {};
   }
-  // Web addresses; files on another host are not fetched for sharing here.
   show_status_notice(app, "can only share files");
   return {};
+}
+
+app::Task share_prepared_file(app::App& app, const app::ShareSheetPrepared& prepared) {
+  if (!prepared.outcome) {
+    show_status_notice(app, "share failed: " + prepared.outcome.error());
+    return {};
+  }
+  return share_sheet_task(prepared.outcome->window, prepared.outcome->file);
 }
 
 void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result) {

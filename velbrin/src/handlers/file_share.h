@@ -1,7 +1,8 @@
 #pragma once
 
 // Sharing a clicked file (Ctrl+Shift+click) through the system's share sheet over the window that
-// shows the pane. A file that is not where the terminal says is searched for first.
+// shows the pane. A local file that is not where the terminal says is searched for first; a file
+// on the pane's SSH host is fetched first.
 
 #include "app/app_state.h"
 #include "app/task.h"
@@ -12,6 +13,9 @@ namespace velbrin::handlers {
 // "can only share files", "not found: {path}"; else the share sheet's task or the search's.
 app::Task share_files_to_session(app::App& app, dock::PaneId pane,
                                  const app::terminal_event::ShareFiles& click);
+
+// The share sheet's task for a fetched copy, or "share failed: {error}".
+app::Task share_prepared_file(app::App& app, const app::ShareSheetPrepared& prepared);
 
 // "shared {name}" or "share failed: {error}".
 void show_share_sheet_result(app::App& app, const app::ShareSheetResult& result);

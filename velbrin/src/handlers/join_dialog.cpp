@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app_paths/app_paths.h"
 #include "handlers/generation_counter.h"
 #include "handlers/recent_shares.h"
 #include "handlers/session_lists.h"
 #include "handlers/share_dialog.h"
+#include "handlers/staging_folder.h"
 #include "handlers/window_layout.h"
 #include "live_share/invite_input.h"
 #include "live_share/joined_share.h"
@@ -56,19 +56,12 @@ pane_table::SessionKind kind_from_caption(std::string_view caption) {
   return SessionKind::Shell;
 }
 
-// Where files fetched from the host are staged: the per-user data folder, else a folder of the
-// system's temporary folder.
-std::filesystem::path download_folder() {
-  if (const auto& data = app_paths().data_dir) return *data;
-  return std::filesystem::temp_directory_path() / "velbrin";
-}
-
 // The join, run on the blocking pool; a session joined after an abort is dropped at once.
 Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation) {
   return app::perform_task([invite = std::move(invite), aborted, generation]() -> app::AppMessage {
     app::JoinResult result{{}, generation};
     auto joined = live_share::join_share(
-        invite, download_folder(), [] { redraw::request_state_redraw(); },
+        invite, user_staging_folder(), [] { redraw::request_state_redraw(); },
         [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); });
     if (!joined) {
       result.outcome = fail(joined.error());

@@ -10,6 +10,8 @@
 #include "handlers/desktop_hand_over.h"
 #include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/remote_file_open.h"
+#include "handlers/ssh_pane_url.h"
 #include "handlers/status_notice.h"
 
 namespace velbrin::handlers {
@@ -20,6 +22,14 @@ bool has_scheme(std::string_view url, std::string_view scheme) {
   return std::equal(scheme.begin(), scheme.end(), url.begin(), [](char wanted, char seen) {
     return wanted == std::tolower(static_cast<unsigned char>(seen));
   });
+}
+
+std::optional<std::string> ssh_destination_of(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->launch_target) return std::nullopt;
+  const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target);
+  if (ssh == nullptr) return std::nullopt;
+  return ssh->destination;
 }
 
 app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::path& path,
@@ -62,8 +72,11 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
 app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
                             desktop::DesktopOpener* desktop) {
   if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
-    if (has_scheme(url->url, "http") || has_scheme(url->url, "https"))
+    if (has_scheme(url->url, "http") || has_scheme(url->url, "https")) {
+      if (const std::optional<std::string> host = ssh_destination_of(app, pane))
+        return open_ssh_pane_url(url->url, *host, desktop);
       return hand_url_to_desktop(url->url, desktop);
+    }
     if (has_scheme(url->url, "file")) {
       std::string_view rest = std::string_view(url->url).substr(5);
       while (rest.starts_with('/')) rest.remove_prefix(1);
@@ -71,6 +84,9 @@ app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::termina
     }
   } else if (const auto* local = std::get_if<pathlink::LocalPath>(&click.link)) {
     return open_local(app, pane, local->path, click, desktop);
+  } else if (const auto* remote = std::get_if<pathlink::RemotePath>(&click.link)) {
+    return open_remote_file(app, pane, *remote, desktop,
+                            remote_search_for(app, pane, click.search, click.x, click.y));
   }
   show_status_notice(app, "can't open for this target");
   return {};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "handlers/desktop_hand_over.h"
+#include "handlers/remote_file_open.h"
 #include "handlers/status_notice.h"
 #include "pathlink/link_target.h"
 
@@ -40,11 +41,7 @@ void ask_before_opening(app::App& app, const std::filesystem::path& path, const 
 app::Task open_pending_file(app::App& app, desktop::DesktopOpener* desktop) {
   std::optional<app::PendingOpenFile> pending = std::exchange(app.pending_open_file, std::nullopt);
   if (!pending) return {};
-  // Files on other hosts are fetched before they open, which this program does not do yet.
-  if ((pending->flags & app::kOpenFileRemote) != 0) {
-    show_status_notice(app, "can't open for this target");
-    return {};
-  }
+  if ((pending->flags & app::kOpenFileRemote) != 0) return open_confirmed_remote_file(app, *pending, desktop);
   return hand_file_to_desktop(app, pending->path, desktop);
 }
 

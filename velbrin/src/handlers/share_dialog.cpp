@@ -6,6 +6,7 @@
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
 #include "handlers/generation_counter.h"
+#include "handlers/host_session_place.h"
 #include "handlers/pane_menu.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
@@ -13,7 +14,6 @@
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_link.h"
 #include "live_share/share_room.h"
-#include "pane_table/link_context.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
 #include "ui_text/interface_language.h"
@@ -174,17 +174,8 @@ Task start_sharing(App& app, bool isolated) {
                                        session->terminal,
                                        session->writer,
                                        [] { redraw::request_state_redraw(); },
-                                       live_share::HostSessionPlace{},
+                                       host_session_place(*session),
                                        session->bell};
-  // Paths joiners click resolve as the pane's own links do, in the folder its program is in then;
-  // attachments land in the session's folder.
-  request.place.links = pane_table::live_link_context(*session);
-  if (session->cwd) {
-    request.place.local_folder = *session->cwd;
-  } else if (const auto live = pane_table::pane_link_context(*session);
-             const auto* local = std::get_if<pathlink::LocalContext>(&live)) {
-    request.place.local_folder = local->cwd;
-  }
   abort_dialog_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   Task task = room_creation_task(std::move(request), dialog.task, pane.value, dialog.generation);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "handlers/session_lists.h"
+#include "handlers/ssh_pane_url.h"
 #include "live_share/joined_share.h"
 #include "live_share/session_metadata_update.h"
 #include "live_share/share_room.h"
@@ -23,12 +24,19 @@ std::string machine_name() {
   return name.data();
 }
 
-std::string folder_text(const pane_table::PaneSession& session) {
-  const auto context = pane_table::pane_link_context(session);
-  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) {
-    if (local->cwd.find_first_not_of(" \t\r\n") != std::string::npos) return local->cwd;
-  }
+std::string folder_text(const pathlink::LinkContext& context, const pane_table::PaneSession& session) {
+  std::string_view folder;
+  if (const auto* local = std::get_if<pathlink::LocalContext>(&context)) folder = local->cwd;
+  if (const auto* remote = std::get_if<pathlink::RemoteContext>(&context)) folder = remote->cwd;
+  if (folder.find_first_not_of(" \t\r\n") != std::string_view::npos) return std::string(folder);
   return session.label;
+}
+
+// The machine the session's program runs on: this one, or the SSH host's name.
+std::string location_text(const pathlink::LinkContext& context) {
+  if (const auto* remote = std::get_if<pathlink::RemoteContext>(&context))
+    return ssh_destination_host(remote->destination, {});
+  return machine_name();
 }
 
 }  // namespace
@@ -51,8 +59,9 @@ relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSes
   metadata.label = relay::truncate_label(share_label(session), 1024);
   metadata.caption = kind_name(session);
   relay::SessionSummary summary;
-  summary.folder = relay::truncate_label(folder_text(session), 8192);
-  summary.location = relay::truncate_label(machine_name(), 512);
+  const pathlink::LinkContext context = pane_table::pane_link_context(session);
+  summary.folder = relay::truncate_label(folder_text(context, session), 8192);
+  summary.location = relay::truncate_label(location_text(context), 512);
   if (!session.label.empty()) summary.title = relay::truncate_label(session.label, 64);
   metadata.summary = std::move(summary);
   return metadata;

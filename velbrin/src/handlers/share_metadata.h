@@ -15,7 +15,8 @@ std::string share_label(const pane_table::PaneSession& session);
 std::string kind_name(const pane_table::PaneSession& session);
 
 // The session's description for joiners, texts cut to what the sealed record allows. The folder
-// is the one the session's program is in now, else the one it started in, else its title.
+// is the one the session's program is in now, else the one it started in (on its SSH host, the
+// remote folder), else its title; the location is this machine or the SSH host.
 relay::payload::SessionMetadata session_share_metadata(const pane_table::PaneSession& session);
 
 // Pushes every shared pane's current description to its room; failures wait for the next call.

@@ -1,61 +1,74 @@
 #include "handlers/ssh_attachment_upload.h"
 
-#include <set>
+#include <filesystem>
 #include <system_error>
 
-#include "attachments/attachment_plan.h"
+#include "handlers/session_attachments.h"
 #include "pane_table/session_token.h"
 
 namespace velbrin::handlers {
+namespace {
+
+struct UploadSize {
+  std::uint64_t bytes = 0;
+  bool known = true;
+};
+
+UploadSize source_size(const attachments::transfer::SshUpload& upload) {
+  if (const auto* pasted = std::get_if<attachments::transfer::SshUpload::PastedSource>(&upload.source))
+    return {pasted->bytes.size(), true};
+  std::error_code error;
+  const auto size = std::filesystem::file_size(std::get<std::string>(upload.source), error);
+  return error ? UploadSize{0, false} : UploadSize{size, true};
+}
+
+std::string source_name(const attachments::transfer::SshUpload& upload) {
+  if (const auto* pasted = std::get_if<attachments::transfer::SshUpload::PastedSource>(&upload.source))
+    return pasted->name;
+  const std::filesystem::path file = std::get<std::string>(upload.source);
+  return file.has_filename() ? file.filename().string() : file.string();
+}
+
+}  // namespace
+
+attachments::AttachTarget ssh_attach_target(const pane_table::launch_target::Ssh& host) {
+  return attachments::target::Ssh{host.destination, host.folder, host.port};
+}
 
 expected<std::vector<std::string>, std::string> upload_attachments_to_host(
-    const pane_table::launch_target::Ssh& host, const std::vector<std::filesystem::path>& files,
+    const pane_table::launch_target::Ssh& host, const std::vector<attachments::AttachmentItem>& items,
     std::shared_ptr<std::atomic<std::uint64_t>> sent, attachments::ConnectHelper connect) {
-  const attachments::AttachTarget target = attachments::target::Ssh{host.destination, host.folder, host.port};
-  std::set<std::string> used_names;
-  std::vector<attachments::AttachmentPlan> plans;
-  for (const auto& file : files) {
-    auto plan =
-        attachments::plan_attachment_target(attachments::item::LocalFile{file.string()}, target, used_names);
-    if (!plan) return fail(std::string("drop/paste not supported for this target"));
-    plans.push_back(std::move(*plan));
-  }
+  auto plans = plan_attachments(items, ssh_attach_target(host));
+  if (!plans) return fail(plans.error());
   attachments::UploadContext context;
   context.ssh = attachments::UploadContext::SshTarget{host.destination, host.port};
   context.uploaded_bytes = std::move(sent);
   context.connect = std::move(connect);
-  return attachments::upload_file_to_remote(plans, context);
+  return attachments::upload_file_to_remote(*plans, context);
 }
 
-app::Task start_ssh_attachment_upload(app::App& app, dock::PaneId pane,
-                                      const pane_table::launch_target::Ssh& host,
-                                      std::vector<std::filesystem::path> files) {
+std::optional<UploadCard> show_upload_card(app::App& app, dock::PaneId pane,
+                                           const std::vector<attachments::AttachmentPlan>& plans) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (session == nullptr || files.empty()) return {};
+  if (session == nullptr) return std::nullopt;
   app::UploadJob job;
-  job.session_token = pane_table::session_token(*session);
-  job.file_name = files.front().filename().string();
-  job.file_count = files.size();
+  job.file_count = 0;
   job.size_known = true;
-  for (const auto& file : files) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) {
-      job.size_known = false;
-    } else {
-      job.total_bytes += size;
-    }
+  for (const auto& plan : plans) {
+    const auto* upload = std::get_if<attachments::transfer::SshUpload>(&plan.transfer);
+    if (upload == nullptr) continue;
+    if (job.file_count++ == 0) job.file_name = source_name(*upload);
+    const UploadSize size = source_size(*upload);
+    // A total that no longer fits is as good as unknown.
+    if (!size.known || job.total_bytes + size.bytes < job.total_bytes) job.size_known = false;
+    job.total_bytes += size.bytes;
   }
+  if (job.file_count == 0) return std::nullopt;
+  job.session_token = pane_table::session_token(*session);
   job.request_id = ++app.attachment_upload_counter;
-  const std::uint64_t request_id = job.request_id;
-  auto sent = job.sent;
-  std::string token = job.session_token;
+  UploadCard card{job.request_id, job.sent};
   app.upload_jobs[pane].push_back(std::move(job));
-  return app::perform_task([host, files = std::move(files), sent = std::move(sent), request_id,
-                            slot = pane.value, token = std::move(token)]() -> app::AppMessage {
-    return app::AttachmentUploadDone{true, request_id, upload_attachments_to_host(host, files, sent), slot,
-                                     token};
-  });
+  return card;
 }
 
 void forget_attachment_upload(app::App& app, std::uint64_t request_id) {

@@ -10,7 +10,8 @@ namespace velbrin::handlers {
 
 void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session || !session::resize_terminal_with_reflow(*session->terminal, columns, rows)) return;
+  // A shared terminal's joiners get the new size in the order of its output.
+  if (!session || !session::resize_shared_terminal(*session->terminal, columns, rows)) return;
   // A child that has gone cannot be resized; the screen keeps its new size all the same.
   if (session->child) {
     (void)session->child->resize(

@@ -69,7 +69,7 @@ expected<std::shared_ptr<session::Terminal>, std::string> import_snapshot(
     relay::TerminalSnapshot snapshot, std::shared_ptr<session::Terminal> existing) {
   auto screen = vt::import_screen_snapshot(snapshot.cols, snapshot.rows, std::move(snapshot.screen));
   if (!screen)
-    return fail(fmt::format("Live Share snapshot is invalid: {}",
+    return fail(fmt::format("Live Share terminal snapshot import failed: {}",
                             relay::snapshot_validation_error_text(screen.error())));
   auto terminal = existing;
   if (terminal) {
@@ -80,7 +80,7 @@ expected<std::shared_ptr<session::Terminal>, std::string> import_snapshot(
   }
   auto parser = vt::restore_parser_state(terminal->screen(), std::move(snapshot.parser));
   if (!parser)
-    return fail(fmt::format("Live Share snapshot is invalid: {}",
+    return fail(fmt::format("Live Share terminal snapshot import failed: {}",
                             relay::snapshot_validation_error_text(parser.error())));
   std::lock_guard parser_lock(terminal->output.parser_mutex);
   terminal->output.parser = std::move(*parser);
@@ -100,6 +100,7 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,
     std::shared_ptr<session::Terminal> existing) {
   JoinerBootstrap result;
+  bool metadata_received = false;
   std::optional<PendingSnapshot> pending;
   const relay::SenderRole self = relay::JoinerRole{joiner.client_id};
   const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -127,32 +128,52 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
       return fail(fmt::format("Live Share host sent invalid encrypted data: {}", opened.error().text()));
     if (auto* metadata = std::get_if<payload::SessionMetadata>(&*opened)) {
       result.metadata = metadata_from_payload(*metadata);
+      metadata_received = true;
     } else if (auto* header = std::get_if<payload::SnapshotHeader>(&*opened)) {
+      if (pending) return fail(std::string("Live Share host sent overlapping terminal snapshots"));
       auto assembly = relay::begin_snapshot_assembly(header->descriptor);
-      if (!assembly) return fail(fmt::format("Live Share snapshot is invalid: {}", assembly.error().text()));
+      if (!assembly)
+        return fail(fmt::format("Live Share terminal snapshot is invalid: {}", assembly.error().text()));
       pending = PendingSnapshot{header->snapshot_id, header->terminal_seq, header->descriptor,
                                 std::move(*assembly)};
     } else if (auto* chunk = std::get_if<payload::SnapshotChunk>(&*opened)) {
-      if (!pending || chunk->snapshot_id != pending->id)
-        return fail(std::string("Live Share host sent a snapshot chunk out of order"));
+      if (!pending) return fail(std::string("Live Share snapshot chunk arrived before its header"));
+      if (chunk->snapshot_id != pending->id)
+        return fail(std::string("Live Share snapshot chunk belongs to another snapshot"));
       if (auto accepted = relay::accept_snapshot_chunk(pending->assembly, chunk->chunk_index, chunk->data);
           !accepted)
-        return fail(fmt::format("Live Share snapshot is invalid: {}", accepted.error().text()));
+        return fail(
+            fmt::format("Live Share terminal snapshot chunk is invalid: {}", accepted.error().text()));
     } else if (auto* complete = std::get_if<payload::SnapshotComplete>(&*opened)) {
-      if (!pending || complete->snapshot_id != pending->id)
-        return fail(std::string("Live Share host finished an unknown snapshot"));
-      auto compressed = relay::take_snapshot_buffer(pending->assembly);
+      if (!pending) return fail(std::string("Live Share snapshot finished before it began"));
+      PendingSnapshot finished = std::move(*pending);
+      pending.reset();
+      if (complete->snapshot_id != finished.id || complete->chunk_count != finished.assembly.chunk_count)
+        return fail(std::string("Live Share terminal snapshot boundary is invalid"));
+      auto compressed = relay::take_snapshot_buffer(finished.assembly);
       if (!compressed)
-        return fail(fmt::format("Live Share snapshot is invalid: {}", compressed.error().text()));
-      auto snapshot = relay::decode_terminal_snapshot(*compressed, pending->descriptor);
+        return fail(fmt::format("Live Share terminal snapshot is incomplete: {}", compressed.error().text()));
+      auto snapshot = relay::decode_terminal_snapshot(*compressed, finished.descriptor);
       relay::wipe_vector(*compressed);
-      if (!snapshot) return fail(fmt::format("Live Share snapshot is invalid: {}", snapshot.error().text()));
+      if (!snapshot)
+        return fail(
+            fmt::format("Live Share terminal snapshot verification failed: {}", snapshot.error().text()));
+      if (snapshot->terminal_seq != finished.terminal_seq)
+        return fail(std::string("Live Share terminal snapshot sequence does not match"));
       auto terminal = import_snapshot(std::move(*snapshot), std::move(existing));
       if (!terminal) return fail(terminal.error());
+      // The host describes its session before it finishes the snapshot.
+      if (!metadata_received) return fail(std::string("Live Share session metadata was not received"));
       result.terminal = std::move(*terminal);
-      result.snapshot_id = pending->id;
-      result.terminal_sequence = pending->terminal_seq;
+      result.snapshot_id = finished.id;
+      result.terminal_sequence = finished.terminal_seq;
       return result;
+    } else if (std::holds_alternative<payload::TerminalOutput>(*opened) ||
+               std::holds_alternative<payload::TerminalResize>(*opened)) {
+      return fail(std::string("Live Share terminal data arrived before snapshot acknowledgement"));
+    } else if (!std::holds_alternative<payload::TransferCredit>(*opened) &&
+               !std::holds_alternative<payload::TransferResult>(*opened)) {
+      return fail(std::string("Live Share host sent a joiner-only encrypted payload"));
     }
   }
 }

@@ -26,16 +26,27 @@ pathlink::LinkContext local_link_context(const os::ChildProcessHandle* child, bo
   return pathlink::LocalContext{*folder};
 }
 
+// The program of a pane on an SSH host shows the host's files, relative to its remote folder.
+std::optional<pathlink::RemoteContext> remote_link_context(const PaneSession& session) {
+  if (!session.launch_target) return std::nullopt;
+  const auto* host = std::get_if<launch_target::Ssh>(&*session.launch_target);
+  if (host == nullptr) return std::nullopt;
+  return pathlink::RemoteContext{host->destination, host->folder, host->port};
+}
+
 }  // namespace
 
 pathlink::LinkContext pane_link_context(const PaneSession& session) {
   // A joined pane shows the host's files: the host resolves them when one is asked for.
   if (session.joined) return pathlink::DeferredContext{};
+  if (auto remote = remote_link_context(session)) return *remote;
   return local_link_context(session.child.get(), session.exited->load(), session.cwd);
 }
 
 std::function<pathlink::LinkContext()> live_link_context(const PaneSession& session) {
   if (session.joined) return [] { return pathlink::LinkContext(pathlink::DeferredContext{}); };
+  if (auto remote = remote_link_context(session))
+    return [remote = *remote] { return pathlink::LinkContext(remote); };
   return [child = session.child, exited = session.exited, cwd = session.cwd] {
     return local_link_context(child.get(), exited->load(), cwd);
   };

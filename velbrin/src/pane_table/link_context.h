@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the links that a pane shows lead: relative paths resolve against the folder its program
-// is in now (the shell's folder follows every cd), else the folder the session started in.
+// is in now (the shell's folder follows every cd), else the folder the session started in. A pane
+// on an SSH host shows the host's files, from the remote folder it was started in.
 
 #include <functional>
 #include <optional>

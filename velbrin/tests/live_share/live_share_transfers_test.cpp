@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "attachments/upload_batch.h"
 #include "live_share/texts.h"
 #include "relay/snapshot_codec.h"
 #include "share_fixture.h"
@@ -101,6 +102,34 @@ TEST(LiveShareTransfers, AttachmentsArriveIntactAreStoredAndTheirPathsPasted) {
       << screen_text(*room.shell.terminal);
   // Every reservation went back: the queue limits are free again.
   EXPECT_EQ(file_transfer_counts(room.joiner.handle.transfers), FileTransferCounts{});
+}
+
+// A session in a WSL distribution gets a joiner's file staged for the distribution and its path
+// as the distribution sees it.
+TEST(LiveShareTransfers, AnAttachmentForAWslSessionIsStagedAndItsDistributionPathPasted) {
+  TempFolder downloads;
+  RunningBroker broker;
+  HostShell shell = start_shell();
+  auto share = share_shell(shell, broker.port(), HostSessionPlace{attachments::target::Wsl{"Ubuntu"}});
+  Joiner joiner{invite_of(*share), downloads.path()};
+  const auto bytes = random_bytes(70000, 2);
+  std::vector<AttachmentUpload> batch;
+  batch.push_back({"shot.png", bytes, std::string("image/png")});
+  ASSERT_TRUE(queue_relay_attachments(joiner.handle, std::move(batch)));
+  ASSERT_TRUE(eventually([&] { return done(relay_state_snapshot(joiner.handle.relay).attachment); }, 20s));
+
+  std::optional<std::filesystem::path> staged;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(attachments::UploadContext::default_staging_folder())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("shot-") && shows(*shell.terminal, name)) staged = entry.path();
+  }
+  ASSERT_TRUE(staged.has_value()) << screen_text(*shell.terminal);
+  EXPECT_EQ(relay::sha256(read_file(*staged)), relay::sha256(bytes));
+  EXPECT_TRUE(shows(*shell.terminal, staged->string())) << screen_text(*shell.terminal);
+  std::filesystem::remove(*staged);
+  share->stop_and_wait();
+  shell.spawn.writer->write("exit\n");
 }
 
 TEST(LiveShareTransfers, AJoinerFetchesAHostFileIntoItsDownloadFolder) {

@@ -8,6 +8,7 @@
 #include "live_share/host_files.h"
 #include "relay/snapshot_codec.h"
 #include "remote/helper_deploy.h"
+#include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
 
@@ -17,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using relay::AttachmentAbortReason;
 using testing_support::kSshHostAlias;
-
-std::vector<unsigned char> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::read_file_bytes;
 
 class RemoteFetch : public ::testing::Test {
  protected:
@@ -30,7 +27,7 @@ class RemoteFetch : public ::testing::Test {
     sshd_ = std::make_unique<testing_support::LoopbackSshd>();
     ASSERT_TRUE(sshd_->running());
     sshd_->use_client();
-    build_ = read_bytes(VELBRIN_HELPER_GZ);
+    build_ = read_file_bytes(VELBRIN_HELPER_GZ);
     remote::HelperDeployer deployer(remote::DeployConfig{
         {build_, {}, {}, {}}, remote::helper_version_tag(), std::chrono::seconds(20), {}});
     ASSERT_TRUE(deployer.ensure_remote_helper(kSshHostAlias, std::nullopt));

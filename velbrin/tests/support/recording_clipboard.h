@@ -1,6 +1,7 @@
 #pragma once
 
-// A clipboard that keeps the last text put on it and gives it back; no image and no files.
+// A clipboard that keeps the last text put on it and gives it back, with the image and the file
+// list a test puts on it (none at first).
 
 #include <filesystem>
 #include <optional>
@@ -19,9 +20,13 @@ class RecordingClipboard : public clipboard::Clipboard {
     return {};
   }
   expected<std::optional<std::string>, std::string> text() override { return copied; }
-  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
-  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override { return {}; }
+  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return picture; }
+  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
+    return files;
+  }
   std::string copied;
+  std::optional<clipboard::ClipboardImage> picture;
+  std::vector<std::filesystem::path> files;
 };
 
 }  // namespace velbrin::test_support

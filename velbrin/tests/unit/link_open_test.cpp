@@ -76,8 +76,6 @@ TEST(LinkOpen, OnlyWebAddressesAndLocalFilesThatAreNoProgramsReachTheDesktop) {
       {"launcher", pathlink::LocalPath{launcher, false}, "", "won't run programs: start.desktop"},
       {"missing", pathlink::LocalPath{missing, true}, "", "not found: " + missing.string()},
       {"pipe", pathlink::LocalPath{pipe, true}, "", "can't open for this target"},
-      {"remote", pathlink::RemotePath{"host", "/etc/hosts", std::nullopt, true}, "",
-       "can't open for this target"},
   };
   for (const auto& c : cases) {
     app::App app;

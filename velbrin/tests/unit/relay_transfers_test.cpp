@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "../support/blocking_jobs.h"
+#include "../support/recording_clipboard.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "live_share/attachment_staging.h"
@@ -126,26 +127,11 @@ TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
   EXPECT_TRUE(p.app.attachment_queues.empty());
 }
 
-class FileClipboard final : public clipboard::Clipboard {
- public:
-  explicit FileClipboard(std::vector<std::filesystem::path> files) : files_(std::move(files)) {}
-  expected<void, std::string> set_text(std::string_view) override { return {}; }
-  expected<std::optional<std::string>, std::string> text() override {
-    return std::optional<std::string>("text");
-  }
-  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return std::nullopt; }
-  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
-    return files_;
-  }
-
- private:
-  std::vector<std::filesystem::path> files_;
-};
-
 TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
   JoinedPane p;
-  FileClipboard clipboard(
-      {write_file(p.files.path() / "a.txt", "a"), write_file(p.files.path() / "b.txt", "b")});
+  test_support::RecordingClipboard clipboard;
+  clipboard.copied = "text";
+  clipboard.files = {write_file(p.files.path() / "a.txt", "a"), write_file(p.files.path() / "b.txt", "b")};
   const app::Task read = app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
                                          {.clipboard = &clipboard, .desktop = &p.desktop});
   EXPECT_EQ(p.notice(), "preparing 2 attachment(s)…");
@@ -156,24 +142,10 @@ TEST(RelayAttachments, FilesPastedIntoAJoinedPaneAreAttachedNotTyped) {
   EXPECT_EQ(std::get<live_share::relay_command::QueueAttachments>(*command).attachments.size(), 2u);
 }
 
-// A clipboard holding an image and nothing else.
-class ImageClipboard final : public clipboard::Clipboard {
- public:
-  explicit ImageClipboard(clipboard::ClipboardImage image) : image_(std::move(image)) {}
-  expected<void, std::string> set_text(std::string_view) override { return {}; }
-  expected<std::optional<std::string>, std::string> text() override { return std::optional<std::string>(); }
-  expected<std::optional<clipboard::ClipboardImage>, std::string> image() override { return image_; }
-  expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
-    return std::vector<std::filesystem::path>();
-  }
-
- private:
-  clipboard::ClipboardImage image_;
-};
-
 TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
   JoinedPane p;
-  ImageClipboard clipboard({2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  test_support::RecordingClipboard clipboard;
+  clipboard.picture = clipboard::ClipboardImage{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
   const app::UpdateContext context{.clipboard = &clipboard, .desktop = &p.desktop};
   for (const std::string counter : {"0", "1"}) {
     const app::Task read =
@@ -195,7 +167,8 @@ TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
   EXPECT_EQ(p.app.paste_image_counter, 2u);
 
   // An image that does not encode is reported, and nothing is sent.
-  ImageClipboard broken({2, 1, std::vector<std::uint8_t>(7)});
+  test_support::RecordingClipboard broken;
+  broken.picture = clipboard::ClipboardImage{2, 1, std::vector<std::uint8_t>(7)};
   EXPECT_TRUE(app::app_update(p.app, app::PaneTerminalEvent{app::terminal_event::Paste{}, p.pane},
                               {.clipboard = &broken})
                   .empty());

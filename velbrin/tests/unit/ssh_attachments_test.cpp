@@ -128,7 +128,8 @@ TEST(SshAttachments, AnUnreachableHelperFailsTheWholeBatch) {
   auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::vector<std::string> asked;
   auto uploaded = upload_attachments_to_host(
-      pane_table::launch_target::Ssh{"dev@build", "/srv/project", std::nullopt}, {p.file("a.txt", "a")}, sent,
+      pane_table::launch_target::Ssh{"dev@build", "/srv/project", std::nullopt},
+      {attachments::item::LocalFile{p.file("a.txt", "a").string()}}, sent,
       [&](const std::string& destination, std::optional<std::uint16_t>)
           -> expected<helper_proto::HelperConnection, helper_proto::HelperError> {
         asked.push_back(destination);

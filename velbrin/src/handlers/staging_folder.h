@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace velbrin::handlers {
+
+// Where files brought here from other machines are staged: the per-user data folder, else a
+// folder of the system's temporary folder.
+std::filesystem::path user_staging_folder();
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,149 @@
+// Files clicked in a pane whose session runs on an SSH host are fetched through the remote
+// helper on a private OpenSSH server on a loopback port: to be opened here, or shared.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_update.h"
+#include "app/window_handlers.h"
+#include "handlers/remote_file_open.h"
+#include "remote/helper_deploy.h"
+#include "remote/remote_file_search.h"
+#include "session/terminal.h"
+#include "testing/file_bytes.h"
+#include "testing/loopback_sshd.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace remote_fetch;
+using testing_support::kSshHostAlias;
+using testing_support::read_file_bytes;
+
+constexpr app::WindowId kWindow{3};
+
+class RemoteFileOpenOverSsh : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
+    sshd_ = std::make_unique<testing_support::LoopbackSshd>();
+    ASSERT_TRUE(sshd_->running());
+    sshd_->use_client();
+    build_ = read_file_bytes(VELBRIN_HELPER_GZ);
+    remote::HelperDeployer deployer(remote::DeployConfig{
+        {build_, {}, {}, {}}, remote::helper_version_tag(), std::chrono::seconds(20), {}});
+    ASSERT_TRUE(deployer.ensure_remote_helper(kSshHostAlias, std::nullopt));
+    project_ = sshd_->home() / "project";
+    fs::create_directories(project_ / "src");
+  }
+
+  std::vector<unsigned char> put(const std::string& name, std::size_t size) {
+    std::vector<unsigned char> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 13 + 1);
+    std::ofstream(project_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  pathlink::RemotePath on_host(const std::string& name) const {
+    return {kSshHostAlias, (project_ / name).string(), std::nullopt, false};
+  }
+
+  std::unique_ptr<testing_support::LoopbackSshd> sshd_;
+  std::vector<unsigned char> build_;
+  fs::path project_;
+  testing_support::TempFolder staging_;
+};
+
+TEST_F(RemoteFileOpenOverSsh, AFileComesOverWholeAndOnlyFilesComeOver) {
+  const auto notes = put("notes.txt", 700000);  // several download requests
+  const auto dump = put("dump.bin", 10);
+
+  const RemoteFetchOutcome fetched = fetch_remote_file(on_host("notes.txt"), false, staging_.path());
+  const auto* staged = std::get_if<Staged>(&fetched);
+  ASSERT_NE(staged, nullptr) << std::get<Failed>(fetched).message;
+  EXPECT_EQ(staged->name, "notes.txt");
+  EXPECT_EQ(read_file_bytes(staged->file), notes);
+
+  EXPECT_EQ(fetch_remote_file(on_host("dump.bin"), false, staging_.path()),
+            RemoteFetchOutcome(
+                NeedsConfirmation{"dump.bin", "This is an unknown or executable/binary file type."}));
+  const RemoteFetchOutcome confirmed = fetch_remote_file(on_host("dump.bin"), true, staging_.path());
+  ASSERT_TRUE(std::holds_alternative<Staged>(confirmed));
+  EXPECT_EQ(read_file_bytes(std::get<Staged>(confirmed).file), dump);
+
+  EXPECT_EQ(fetch_remote_file(on_host("src"), true, staging_.path()),
+            RemoteFetchOutcome(Failed{"can't open remote folder", false}));
+  const RemoteFetchOutcome missing = fetch_remote_file(on_host("gone.txt"), true, staging_.path());
+  ASSERT_TRUE(std::holds_alternative<Failed>(missing));
+  EXPECT_TRUE(std::get<Failed>(missing).stat_failed) << std::get<Failed>(missing).message;
+}
+
+// Ctrl+Shift+click on a relative path in the pane: resolved against the pane's remote folder,
+// fetched, and handed to the share sheet of the pane's window.
+TEST_F(RemoteFileOpenOverSsh, ASharedPathOfTheHostReachesTheShareSheetAsALocalCopy) {
+  const auto bytes = put("report.txt", 5000);
+  // Copies are staged in the user's data folder: this one's, unless the process chose it before.
+  const testing_support::ScopedVariable config("XDG_CONFIG_HOME", staging_.path().string());
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+  app::handle_window_focused(app, kWindow);
+  pane_table::PaneSession session{
+      .label = "agent",
+      .launch_target = pane_table::launch_target::Ssh{kSshHostAlias, project_.string(), {}}};
+  session.terminal = session::new_terminal(vt::make_locked_screen(80, 24));
+  const dock::PaneId pane = app.panes.insert(std::move(session));
+  auto& dock = app.window_states.at(kWindow).dock;
+  dock.insert_tab(*dock.focused, 0, pane);
+  const auto target =
+      pathlink::resolve_link_target({"report.txt", std::nullopt, pathlink::LinkKind::FileName},
+                                    pathlink::RemoteContext{kSshHostAlias, project_.string(), {}});
+  ASSERT_TRUE(target.has_value());
+
+  app::Task fetch = app::app_update(
+      app, app::PaneTerminalEvent{app::terminal_event::ShareFiles{*target, std::nullopt, 1, 1}, pane}, {});
+  EXPECT_EQ(app.status_notice->text, "downloading report.txt…");
+  ASSERT_EQ(fetch.items.size(), 1u);
+  const app::AppMessage prepared = std::get<app::BlockingJob>(fetch.items.front()).run();
+  const auto* request = prepared.get_if<app::ShareSheetPrepared>();
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(request->outcome) << request->outcome.error();
+  EXPECT_EQ(read_file_bytes(request->outcome->file), bytes);
+  app::Task sheet = app::app_update(app, prepared, {});
+  ASSERT_EQ(sheet.items.size(), 1u);
+  EXPECT_EQ(std::get<app::WindowActionItem>(sheet.items.front()).action,
+            (app::WindowAction{kWindow, app::ShowShareSheet{request->outcome->file}}));
+  std::error_code ignored;
+  fs::remove_all(request->outcome->file.parent_path(), ignored);
+  fs::remove(request->outcome->file.parent_path().parent_path(), ignored);  // the host's, when empty
+}
+
+// A clicked name that is not where the pane's folder says is looked for below that folder on
+// the host, build and tool folders left out.
+TEST_F(RemoteFileOpenOverSsh, AClickedNameTheHostHasElsewhereIsFoundThere) {
+  fs::create_directories(project_ / "docs");
+  fs::create_directories(project_ / "node_modules");
+  std::ofstream(project_ / "docs" / "guide.md") << "g";
+  std::ofstream(project_ / "node_modules" / "guide.md") << "g";
+  EXPECT_EQ(remote::find_remote_files(kSshHostAlias, std::nullopt, project_.string(), "guide.md"),
+            std::vector<std::string>{"docs/guide.md"});
+
+  const RemoteSearch search{"guide.md", {kSshHostAlias, project_.string(), {}}, {1, 1}};
+  app::App app;
+  app::Task fetch = open_remote_file(app, dock::PaneId{0}, on_host("guide.md"), nullptr, search);
+  ASSERT_EQ(fetch.items.size(), 1u);
+  const app::AppMessage missing = std::get<app::BlockingJob>(fetch.items.front()).run();
+  ASSERT_EQ(missing, app::AppMessage(app::FileLinkActivated{"guide.md", search.where, {1, 1}, false}));
+  app::Task find = app::app_update(app, missing, {});
+  ASSERT_EQ(find.items.size(), 1u);
+  const app::AppMessage found = std::get<app::BlockingJob>(find.items.front()).run();
+  EXPECT_EQ(found,
+            app::AppMessage(app::FileLinkCandidatesFound{{"docs/guide.md"}, search.where, {1, 1}, false}));
+}
+
+}  // namespace
+}  // namespace velbrin::handlers
