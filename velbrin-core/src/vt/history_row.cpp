@@ -130,24 +130,18 @@ std::optional<std::size_t> compact_runs(std::span<const Cell> kept) {
   return runs;
 }
 
-}  // namespace
-
-bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
-  out.runs.clear();
-  const std::optional<std::size_t> runs = compact_runs(kept);
-  if (!runs) {
-    out.text.clear();
-    return false;
-  }
+// Stores `kept` (which compact_runs allowed, with `runs` runs after the first) as text. out.runs
+// is empty.
+void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
   // Room is kept for the next row written over this one (a history at its limit reuses its
   // rows); only room left over from a much longer row is given back.
   if (out.text.capacity() > std::max(2 * kept.size() + 32, kKeptTextRoom)) std::string().swap(out.text);
   out.text.resize(kept.size());
   char* const text = out.text.data();
-  if (*runs == 0) {
+  if (runs == 0) {
     for (std::size_t i = 0; i < kept.size(); ++i) text[i] = static_cast<char>(kept[i].ch);
   } else {
-    out.runs.reserve(*runs);
+    out.runs.reserve(runs);
     const unsigned char* rendition = rendition_bytes(kept[0]);
     for (std::size_t i = 0; i < kept.size(); ++i) {
       const Cell& cell = kept[i];
@@ -160,13 +154,30 @@ bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
   }
   out.style = kept[0];
   out.style.ch = 0;
+}
+
+// A row stored as text gives its cell storage to the spares.
+void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  keep_spare_row_storage(spare, std::move(out.cells));
+  out.cells = {};
+}
+
+}  // namespace
+
+bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
+  out.runs.clear();
+  const std::optional<std::size_t> runs = compact_runs(kept);
+  if (!runs) {
+    out.text.clear();
+    return false;
+  }
+  store_text(kept, *runs, out);
   return true;
 }
 
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   if (store_compact_text(kept, out)) {
-    keep_spare_row_storage(spare, std::move(out.cells));
-    out.cells = {};
+    drop_cells(out, spare);
     return;
   }
   if (out.text.capacity() > std::string().capacity()) {
@@ -199,6 +210,30 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
   const std::size_t scan_end = row.empty() ? 0 : std::min(written, row.size() - 1);
   const std::size_t end = trim_trailing(row.data(), scan_end, out.fill);
   store_row_cells(row.first(end), out, spare);
+}
+
+void compress_plain_row_into(std::span<const Cell> row, std::size_t plain_end, ScrollbackRow& out,
+                             std::vector<std::vector<Cell>>& spare) {
+  out.width = row.size();
+  out.fill = row.empty() ? Cell{} : row.back();
+  // The trailing run of cells equal to the fill goes, as compress_row_into trims it: in one
+  // rendition, cells equal the fill when their characters do (a fill past the text is the
+  // default blank, which equals a text cell only when the rendition matches too).
+  std::size_t end = std::min(plain_end, row.empty() ? 0 : row.size() - 1);
+  if (end > 0) {
+    Cell probe = row[0];
+    probe.ch = out.fill.ch;
+    if (probe == out.fill) {
+      while (end > 0 && row[end - 1].ch == out.fill.ch) --end;
+    }
+  }
+  if (end == 0) {
+    store_row_cells({}, out, spare);
+    return;
+  }
+  out.runs.clear();
+  store_text(row.first(end), 0, out);
+  drop_cells(out, spare);
 }
 
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage) {

@@ -109,6 +109,16 @@ struct SavedCursor {
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
 
+// What printing knows of a storage row, true while the row's damage stamp is still `stamp` (any
+// other change to the row moves the stamp): its cells before `end` are one-column ASCII characters
+// in the rendition of `style` (byte for byte; its character is 0) and the rest default blanks. A
+// line feed stores such a row in the history without examining its cells.
+struct PlainRow {
+  std::uint64_t stamp = 0;
+  std::uint16_t end = 0;
+  Cell style;
+};
+
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
 // scrolling a region rotates row indexes instead of moving cells; always reach cells through
 // `row_cells` / `at`: their writable forms stamp the row as changed in `damage`.
@@ -121,7 +131,8 @@ struct ScreenGrid {
   // Per storage row, how far it was written: its cells from that column on are default blanks,
   // byte for byte (an upper bound). Blanking a row and trimming it for the history stop there.
   std::vector<std::uint16_t> written;
-  RowDamage damage;  // per storage row
+  RowDamage damage;             // per storage row
+  std::vector<PlainRow> plain;  // per storage row
   SavedCursor saved;
   Pen pen;
   std::uint16_t row = 0;
@@ -210,6 +221,10 @@ ScrollbackRow compress_row(std::span<const Cell> row);
 // `written` bounds the cells that may differ from default blanks (see ScreenGrid::written).
 void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare,
                        std::size_t written = SIZE_MAX);
+// compress_row_into for a row whose cells before `plain_end` are one-column ASCII characters in one
+// rendition (byte for byte) and the rest default blanks: the same result without comparing cells.
+void compress_plain_row_into(std::span<const Cell> row, std::size_t plain_end, ScrollbackRow& out,
+                             std::vector<std::vector<Cell>>& spare);
 // Stores `kept` as the stored cells of `out` (its width and fill untouched), in the compact form
 // when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
