@@ -94,7 +94,7 @@ void split_whole_line(Line& line, std::uint16_t width, WrappedRows& out) {
 }
 
 // A history row that is a whole line by itself is split straight from its stored cells (when
-// they are stored whole). With a line form that allows it, one that fits the new width as it is
+// they are stored as cells). With a line form that allows it, one that fits the new width as it is
 // is moved over whole: cut again it would come out the same, its width aside.
 template <class Line>
 bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16_t width, WrappedRows& out) {
@@ -106,7 +106,7 @@ bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16
     out.wrapped.push_back(false);
     return true;
   }
-  if (!row.text.empty()) return false;
+  if (!row.text.empty() || !row.wide.empty()) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
   CellSpanLine lone(cells);
   split_line(lone, trim_trailing(cells.data(), cells.size(), kDefaultBlank), width, out, std::nullopt);

@@ -185,27 +185,51 @@ struct StyleRun {
   friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
 };
 
+// In a history row stored as code points, the mark of a wide character's left half (whose
+// character is never 0). Its right half is stored as the mark alone.
+inline constexpr char32_t kWideLeft = 0x80000000u;
+inline constexpr char32_t kRightHalf = kWideLeft;
+
+// The cell a stored code point stands for in the rendition `style` (width 1, character 0).
+inline Cell code_point_cell(char32_t point, const Cell& style) {
+  Cell cell = style;
+  if (point == kRightHalf) return Cell{0, 0, style.fg, style.bg, style.attrs, 0, 0};
+  if ((point & kWideLeft) == 0) {
+    cell.ch = point;
+  } else {
+    cell.ch = point & ~kWideLeft;
+    cell.width = 2;
+  }
+  return cell;
+}
+
 // A history row stored compactly: the cells up to the last one that differs from `fill` (the
 // positions after them, up to `width` - 1, hold `fill`). When those cells are all one-column
-// ASCII characters (most output), they are kept one byte each in `text`, each run of one
-// rendition stored once: `style` for the first run, `runs` for any later ones. Otherwise they are
-// kept whole in `cells`. At most one of `cells` and `text` is non-empty; `style` is the default
-// cell and `runs` empty unless `text` is used.
+// ASCII characters (most output), they are kept one byte each in `text`; when they are other
+// characters of one column or whole wide pairs, one code point each in `wide` (see kWideLeft).
+// Either way each run of one rendition is stored once: `style` for the first run, `runs` for any
+// later ones (a wide pair's right half takes its left half's rendition, without the link).
+// Otherwise the cells are kept whole in `cells`. At most one of `cells`, `text` and `wide` is
+// non-empty; `style` is the default cell and `runs` empty unless `text` or `wide` is used.
 struct ScrollbackRow {
   std::vector<Cell> cells;
   std::string text;
-  Cell style;
+  std::u32string wide;
+  Cell style;  // width 1, character 0
   std::vector<StyleRun> runs;
   std::uint64_t width = 0;
   Cell fill;
 
-  std::size_t stored() const { return text.empty() ? cells.size() : text.size(); }
+  std::size_t stored() const {
+    return !text.empty() ? text.size() : !wide.empty() ? wide.size() : cells.size();
+  }
   // Stored cell `i` (< stored()).
   Cell stored_cell(std::size_t i) const {
-    if (text.empty()) return cells[i];
+    if (text.empty() && wide.empty()) return cells[i];
     const auto later = std::upper_bound(runs.begin(), runs.end(), i,
                                         [](std::size_t at, const StyleRun& run) { return at < run.start; });
     Cell cell = later == runs.begin() ? style : std::prev(later)->style;
+    if (text.empty()) return code_point_cell(wide[i], cell);
     cell.ch = static_cast<unsigned char>(text[i]);
     return cell;
   }
@@ -231,7 +255,9 @@ void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector
 // Stores `kept` in out.text, out.style and out.runs (reusing their room) when every cell is a
 // one-column ASCII character and the renditions change seldom enough for runs to pay; cells
 // count as one rendition only when byte for byte the same, so that expanding gives back the
-// very same bytes. Else empties out.text and out.runs and returns false.
+// very same bytes. Else, under the same rule, in out.wide when every cell is a one-column
+// character or part of a whole wide pair. Else empties out.text, out.wide and out.runs and
+// returns false.
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out);
 // Keeps the storage of a dropped history row in `spare` (a few of the newest) for compress_row_into.
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage);
