@@ -172,34 +172,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
 
 // Output that prints into rows already holding text: runs of letters and spaces in a few pens
 // (the default one among them), moves along the row, erases of its parts, characters text cannot
-// hold, links, insert mode, and line feeds that move the rows into the history.
+// hold, wide pairs cut by later writes, links, insert mode, and line feeds that move the rows into
+// the history.
 std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols) {
-  static const std::vector<std::string> pieces = {"\x1b[m",
-                                                  "\x1b[1m",
-                                                  "\x1b[31m",
-                                                  "\x1b[4;42m",
-                                                  "\x1b[K",
-                                                  "\x1b[1K",
-                                                  "\x1b[2K",
-                                                  "\x1b[3X",
-                                                  "\r",
-                                                  "\r\n",
-                                                  "\n",
-                                                  "\b",
-                                                  "\x1b[4h",
-                                                  "\x1b[4l",
-                                                  "é",
-                                                  "中",
-                                                  "\x1b(0qx\x1b(B",
-                                                  "\x1b]8;;u\x1b\\",
-                                                  "\x1b]8;;\x1b\\",
-                                                  "\x1b[2P",
-                                                  "\x1b[2@",
-                                                  "\t",
-                                                  "\x1b[?7l",
-                                                  "\x1b[?7h",
-                                                  "\x1bM",
-                                                  "\x1b[L"};
+  static const std::vector<std::string> pieces = {
+      "\x1b[m", "\x1b[1m", "\x1b[31m", "\x1b[4;42m", "\x1b[K", "\x1b[1K", "\x1b[2K", "\x1b[3X", "\r", "\r\n",
+      "\n", "\b", "\x1b[4h", "\x1b[4l", "é", "中", "\x1b(0qx\x1b(B", "\x1b]8;;u\x1b\\", "\x1b]8;;\x1b\\",
+      "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM", "\x1b[L",
+      // Wide pairs under a link at the start of a new line, one cut by a letter
+      // written over its right half.
+      "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\"};
   std::string out;
   for (int step = 0; step < steps; ++step) {
     switch (random() % 3) {

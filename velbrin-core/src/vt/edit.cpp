@@ -190,7 +190,7 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
     ScrollbackRow& row = recycle ? history.recycle_front() : history.emplace_back();
     const auto cells = std::as_const(grid).row_cells(i);
     if (const PlainRow* plain = plain_row(grid, i)) {
-      compress_plain_row_into(cells, plain->end, row, spare);
+      compress_plain_row_into(cells, *plain, row, spare);
     } else {
       compress_row_into(cells, row, spare, grid.written_end(i));
     }
@@ -301,7 +301,7 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     grid.mark_written(grid.row, start + span.columns);
     fix_pair_edge(row, start);
     fix_pair_edge(row, start + span.columns);
-    if (span.ascii) note_plain_span(grid, grid.row, before, start, span.columns, pen_cell);
+    note_plain_span(grid, grid.row, before, start, span.columns, pen_cell, span.ascii);
     screen.last_printed = text[i + span.characters - 1];
     advance_cursor(screen, grid, span.columns);
     i += span.characters;

@@ -216,6 +216,18 @@ Compaction compact_runs(std::span<const Cell> kept) {
   return {RowForm::Text, runs};
 }
 
+// The characters of one-column ASCII cells, a byte each: four cells' bytes make one store
+// (little-endian, as the block compare assumes).
+void gather_bytes(std::span<const Cell> cells, char* text) {
+  std::size_t i = 0;
+  for (; i + 4 <= cells.size(); i += 4) {
+    const std::uint32_t word = (cells[i].ch & 0xFFu) | (cells[i + 1].ch & 0xFFu) << 8 |
+                               (cells[i + 2].ch & 0xFFu) << 16 | cells[i + 3].ch << 24;
+    std::memcpy(text + i, &word, sizeof(word));
+  }
+  for (; i < cells.size(); ++i) text[i] = static_cast<char>(cells[i].ch);
+}
+
 // Room is kept for the next row written over this one (a history at its limit reuses its rows);
 // only room left over from a much longer row is given back.
 template <class String>
@@ -232,7 +244,7 @@ void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out
   out.text.resize(kept.size());
   char* const text = out.text.data();
   if (runs == 0) {
-    for (std::size_t i = 0; i < kept.size(); ++i) text[i] = static_cast<char>(kept[i].ch);
+    gather_bytes(kept, text);
   } else {
     out.runs.reserve(runs);
     const unsigned char* rendition = rendition_bytes(kept[0]);
@@ -262,6 +274,28 @@ void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackR
     points[i] = point;
     if (new_run) out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
   });
+}
+
+// Stores `kept`, one-column characters and whole pairs in one rendition (but for the width), as
+// text when they are all ASCII, else as code points.
+void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
+  out.text.clear();
+  keep_room_for(out.wide, kept.size());
+  out.wide.resize(kept.size());
+  char32_t* const points = out.wide.data();
+  char32_t any = 0;
+  // Pairs are whole, so each cell maps on its own: a left half to its character with the mark, a
+  // right half (character 0) to the mark alone.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Cell& cell = kept[i];
+    points[i] = cell.ch | (cell.width != 1 ? kWideLeft : 0);
+    any |= points[i];
+  }
+  if (any < 0x80) {
+    store_text(kept, 0, out);
+    return;
+  }
+  out.style = code_point_style(kept[0]);
 }
 
 // A row stored as text or code points gives its cell storage to the spares.
@@ -324,10 +358,23 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
   store_row_cells(row.first(end), out, spare);
 }
 
-void compress_plain_row_into(std::span<const Cell> row, std::size_t plain_end, ScrollbackRow& out,
+void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
                              std::vector<std::vector<Cell>>& spare) {
   out.width = row.size();
   out.fill = row.empty() ? Cell{} : row.back();
+  if (!plain.ascii) {
+    const std::size_t end =
+        trim_trailing(row.data(), std::min<std::size_t>(plain.end, row.size() - 1), out.fill);
+    if (end == 0) {
+      store_row_cells({}, out, spare);
+      return;
+    }
+    out.runs.clear();
+    store_one_rendition(row.first(end), out);
+    drop_cells(out, spare);
+    return;
+  }
+  const std::size_t plain_end = plain.end;
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it: in one
   // rendition, cells equal the fill when their characters do (a fill past the text is the
   // default blank, which equals a text cell only when the rendition matches too).

@@ -24,15 +24,17 @@ RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) {
 }
 
 void note_plain_span(ScreenGrid& grid, std::uint16_t r, const RowBeforePrint& before, std::size_t start,
-                     std::size_t columns, const Cell& pen_cell) {
+                     std::size_t columns, const Cell& pen_cell, bool ascii) {
   const std::uint16_t storage = grid.row_map[r];
-  if (storage >= grid.plain.size() || columns == 0) return;
+  if (storage >= grid.plain.size() || columns == 0 || (!ascii && pen_cell.link != 0)) return;
   PlainRow& plain = grid.plain[storage];
   const std::size_t end = start + columns;
   std::size_t plain_end = 0;
+  bool plain_ascii = ascii;
   if (holds(plain, before.stamp) && start <= plain.end && same_rendition(plain.style, pen_cell)) {
     // Written inside the text or right after it, in its rendition.
     plain_end = std::max<std::size_t>(plain.end, end);
+    plain_ascii = ascii && plain.ascii;
   } else if (holds(plain, before.stamp) && start == 0 && end >= plain.end) {
     // All of the text written over.
     plain_end = end;
@@ -47,6 +49,7 @@ void note_plain_span(ScreenGrid& grid, std::uint16_t r, const RowBeforePrint& be
   }
   plain.stamp = grid.damage.stamp(storage);
   plain.end = static_cast<std::uint16_t>(plain_end);
+  plain.ascii = plain_ascii;
   plain.style = pen_cell;
 }
 

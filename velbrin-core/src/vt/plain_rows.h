@@ -17,12 +17,13 @@ struct RowBeforePrint {
 };
 RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r);
 
-// After `columns` one-column ASCII characters were printed from column `start` of logical row `r`
-// in the rendition of `pen_cell` (its character 0), with nothing else of the row changed: keeps
-// the row's record when the row is still plain text. Else the record stays void (the print moved
-// the row's stamp).
+// After `columns` columns of one-column characters and whole wide pairs (all ASCII when `ascii`)
+// were printed from column `start` of logical row `r` in the rendition of `pen_cell` (its
+// character 0), with nothing else of the row changed but pairs cut at the span's edges: keeps the
+// row's record when the row is still plain text. Else the record stays void (the print moved the
+// row's stamp).
 void note_plain_span(ScreenGrid& grid, std::uint16_t r, const RowBeforePrint& before, std::size_t start,
-                     std::size_t columns, const Cell& pen_cell);
+                     std::size_t columns, const Cell& pen_cell, bool ascii);
 
 // The record of logical row `r` when it holds, else nullptr.
 const PlainRow* plain_row(const ScreenGrid& grid, std::uint16_t r);

@@ -31,6 +31,49 @@ std::optional<char32_t> point_for(const Cell& value, const Cell& style) {
   return point;
 }
 
+// Bytes widened to code points and code points (all ASCII) narrowed back to bytes, sixteen at a
+// time (the build does not vectorise plain loops of unknown length).
+constexpr std::size_t kLanes = 16;
+using Bytes = std::uint8_t __attribute__((vector_size(kLanes)));
+using Points = std::uint32_t __attribute__((vector_size(kLanes * 4)));
+
+void widen(const char* from, std::size_t count, char32_t* to) {
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Bytes bytes;
+    std::memcpy(&bytes, from + i, sizeof(bytes));
+    const Points points = __builtin_convertvector(bytes, Points);
+    std::memcpy(to + i, &points, sizeof(points));
+  }
+  for (; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
+}
+
+void narrow(const char32_t* from, std::size_t count, char* to) {
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Points points;
+    std::memcpy(&points, from + i, sizeof(points));
+    const Bytes bytes = __builtin_convertvector(points, Bytes);
+    std::memcpy(to + i, &bytes, sizeof(bytes));
+  }
+  for (; i < count; ++i) to[i] = static_cast<char>(from[i]);
+}
+
+// The bits set in any of the code points.
+char32_t any_bits(const char32_t* from, std::size_t count) {
+  Points any{};
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Points points;
+    std::memcpy(&points, from + i, sizeof(points));
+    any |= points;
+  }
+  char32_t bits = 0;
+  for (std::size_t lane = 0; lane < kLanes; ++lane) bits |= any[lane];
+  for (; i < count; ++i) bits |= from[i];
+  return bits;
+}
+
 }  // namespace
 
 void TextLine::clear() {
@@ -60,11 +103,9 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
     if (end <= at) continue;
     use_style(run == 0 ? row.style : row.runs[run - 1].style);
     if (row.wide.empty()) {
-      // Widened in place (appending a range of another character type builds a temporary).
       const std::size_t base = text_.size();
       text_.resize(base + end - at);
-      char32_t* const to = text_.data() + base;
-      for (std::size_t i = at; i < end; ++i) to[i - at] = static_cast<unsigned char>(row.text[i]);
+      widen(row.text.data() + at, end - at, text_.data() + base);
     } else {
       text_.append(row.wide, at, end - at);
     }
@@ -156,13 +197,11 @@ void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row)
   add_runs(start, keep, row.text.size(), row);
   const std::size_t base = row.text.size();
   row.text.resize(base + keep);
-  for (std::size_t i = 0; i < keep; ++i) row.text[base + i] = static_cast<char>(text_[start + i]);
+  narrow(text_.data() + start, keep, row.text.data() + base);
 }
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
-  char32_t any = 0;
-  for (std::size_t i = start; i < end; ++i) any |= text_[i];
-  return any < 0x80;
+  return any_bits(text_.data() + start, end - start) < 0x80;
 }
 
 // padded_row for text [start, end), made from the text.

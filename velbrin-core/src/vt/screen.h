@@ -110,12 +110,16 @@ struct SavedCursor {
 };
 
 // What printing knows of a storage row, true while the row's damage stamp is still `stamp` (any
-// other change to the row moves the stamp): its cells before `end` are one-column ASCII characters
-// in the rendition of `style` (byte for byte; its character is 0) and the rest default blanks. A
-// line feed stores such a row in the history without examining its cells.
+// other change to the row moves the stamp): its cells before `end` are one-column characters and
+// whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
+// the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
+// rest are default blanks. Rows with other characters than ASCII are known only without a link
+// (the blank a cut pair leaves has none). A line feed stores such a row in the history without
+// comparing its cells.
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
+  bool ascii = true;
   Cell style;
 };
 
@@ -245,9 +249,9 @@ ScrollbackRow compress_row(std::span<const Cell> row);
 // `written` bounds the cells that may differ from default blanks (see ScreenGrid::written).
 void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare,
                        std::size_t written = SIZE_MAX);
-// compress_row_into for a row whose cells before `plain_end` are one-column ASCII characters in one
-// rendition (byte for byte) and the rest default blanks: the same result without comparing cells.
-void compress_plain_row_into(std::span<const Cell> row, std::size_t plain_end, ScrollbackRow& out,
+// compress_row_into for a row that printing knows as `plain` (see PlainRow): the same result
+// without comparing cells.
+void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
                              std::vector<std::vector<Cell>>& spare);
 // Stores `kept` as the stored cells of `out` (its width and fill untouched), in the compact form
 // when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
