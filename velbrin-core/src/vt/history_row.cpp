@@ -362,24 +362,13 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
                              std::vector<std::vector<Cell>>& spare) {
   out.width = row.size();
   out.fill = row.empty() ? Cell{} : row.back();
+  // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
+  // the text are default blanks, which the fill is then too).
+  std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
   if (!plain.ascii) {
-    const std::size_t end =
-        trim_trailing(row.data(), std::min<std::size_t>(plain.end, row.size() - 1), out.fill);
-    if (end == 0) {
-      store_row_cells({}, out, spare);
-      return;
-    }
-    out.runs.clear();
-    store_one_rendition(row.first(end), out);
-    drop_cells(out, spare);
-    return;
-  }
-  const std::size_t plain_end = plain.end;
-  // The trailing run of cells equal to the fill goes, as compress_row_into trims it: in one
-  // rendition, cells equal the fill when their characters do (a fill past the text is the
-  // default blank, which equals a text cell only when the rendition matches too).
-  std::size_t end = std::min(plain_end, row.empty() ? 0 : row.size() - 1);
-  if (end > 0) {
+    end = trim_trailing(row.data(), end, out.fill);
+  } else if (end > 0) {
+    // In one rendition, text cells equal the fill when their characters do.
     Cell probe = row[0];
     probe.ch = out.fill.ch;
     if (probe == out.fill) {
@@ -391,7 +380,11 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
     return;
   }
   out.runs.clear();
-  store_text(row.first(end), 0, out);
+  if (plain.ascii) {
+    store_text(row.first(end), 0, out);
+  } else {
+    store_one_rendition(row.first(end), out);
+  }
   drop_cells(out, spare);
 }
 
