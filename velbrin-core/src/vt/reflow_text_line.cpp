@@ -59,17 +59,17 @@ void narrow(const char32_t* from, std::size_t count, char* to) {
   for (; i < count; ++i) to[i] = static_cast<char>(from[i]);
 }
 
-// The bits set in any of the code points.
+// The bits set in any of the code points, four at a time.
 char32_t any_bits(const char32_t* from, std::size_t count) {
-  Points any{};
+  using Quad = std::uint32_t __attribute__((vector_size(16)));
+  Quad any{};
   std::size_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) {
-    Points points;
-    std::memcpy(&points, from + i, sizeof(points));
-    any |= points;
+  for (; i + 4 <= count; i += 4) {
+    Quad quad;
+    std::memcpy(&quad, from + i, sizeof(quad));
+    any |= quad;
   }
-  char32_t bits = 0;
-  for (std::size_t lane = 0; lane < kLanes; ++lane) bits |= any[lane];
+  char32_t bits = any[0] | any[1] | any[2] | any[3];
   for (; i < count; ++i) bits |= from[i];
   return bits;
 }
