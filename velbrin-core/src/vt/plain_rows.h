@@ -40,8 +40,9 @@ inline RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) 
 // character 0), with nothing else of the row changed but pairs cut at the span's edges: keeps the
 // row's record when the row is still plain text. Else the record stays void (the print moved the
 // row's stamp).
-inline void note_plain_span(ScreenGrid& grid, std::uint16_t r, const RowBeforePrint& before,
-                            std::size_t start, std::size_t columns, const Cell& pen_cell, bool ascii) {
+[[gnu::always_inline]] inline void note_plain_span(ScreenGrid& grid, std::uint16_t r,
+                                                   const RowBeforePrint& before, std::size_t start,
+                                                   std::size_t columns, const Cell& pen_cell, bool ascii) {
   using plain_rows_detail::holds;
   using plain_rows_detail::same_rendition;
   const std::uint16_t storage = grid.row_map[r];
