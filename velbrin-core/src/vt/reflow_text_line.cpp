@@ -80,6 +80,7 @@ void TextLine::clear() {
   cells_.clear();
   text_.clear();
   runs_.clear();
+  ascii_from_ = 0;
 }
 
 void TextLine::append_cells(std::span<const Cell> cells) {
@@ -108,6 +109,7 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
       widen(row.text.data() + at, end - at, text_.data() + base);
     } else {
       text_.append(row.wide, at, end - at);
+      ascii_from_ = text_.size();
     }
     at = end;
   }
@@ -152,6 +154,7 @@ void TextLine::move_text_to_cells() {
   expand_text(0, text_.size(), cells_.grow(text_.size()));
   text_.clear();
   runs_.clear();
+  ascii_from_ = 0;
 }
 
 std::size_t TextLine::run_at(std::size_t at) const {
@@ -201,7 +204,8 @@ void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row)
 }
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
-  return any_bits(text_.data() + start, end - start) < 0x80;
+  end = std::min(end, ascii_from_);
+  return end <= start || any_bits(text_.data() + start, end - start) < 0x80;
 }
 
 // padded_row for text [start, end), made from the text.

@@ -65,6 +65,8 @@ class TextLine {
 
   CellBuffer cells_;
   std::u32string text_;  // code points as ScrollbackRow::wide holds them
+  // The text from here on came from rows stored as one-byte text: all ASCII.
+  std::size_t ascii_from_ = 0;
   // Renditions of the text: the first from offset 0, each later one from the first cell whose
   // rendition differs byte for byte from the run before (as store_compact_text makes them).
   std::vector<Run> runs_;
