@@ -96,6 +96,8 @@ void expect_same_history(const HistoryRows& a, const HistoryRows& b, const char*
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_TRUE(same_bytes(expand_row(a[i]), expand_row(b[i]))) << name << " row " << i;
     EXPECT_EQ(a[i].width, b[i].width) << name << " row " << i;
+    // Rows stored from what printing recorded take the form the general compaction gives.
+    EXPECT_TRUE(a[i] == b[i]) << name << " row " << i << " stored differently";
   }
 }
 
@@ -167,6 +169,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                            return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) +
                                   (info.param.resizes ? "_resized" : "");
                          });
+
+// Output that prints into rows already holding text: runs of letters and spaces in a few pens
+// (the default one among them), moves along the row, erases of its parts, characters text cannot
+// hold, wide pairs cut by later writes, links, insert mode, and line feeds that move the rows into
+// the history.
+std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols) {
+  static const std::vector<std::string> pieces = {
+      "\x1b[m", "\x1b[1m", "\x1b[31m", "\x1b[4;42m", "\x1b[K", "\x1b[1K", "\x1b[2K", "\x1b[3X", "\r", "\r\n",
+      "\n", "\b", "\x1b[4h", "\x1b[4l", "é", "中", "\x1b(0qx\x1b(B", "\x1b]8;;u\x1b\\", "\x1b]8;;\x1b\\",
+      "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM", "\x1b[L",
+      // Wide pairs under a link at the start of a new line, one cut by a letter
+      // written over its right half.
+      "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\"};
+  std::string out;
+  for (int step = 0; step < steps; ++step) {
+    switch (random() % 3) {
+      case 0:
+        out += "\x1b[" + std::to_string(1 + random() % (cols + 1u)) + "G";
+        break;
+      case 1:
+        for (std::uint32_t n = 1 + random() % 14; n > 0; --n)
+          out += random() % 4 == 0 ? ' ' : 'a' + random() % 3;
+        break;
+      default:
+        out += pieces[random() % pieces.size()];
+        break;
+    }
+  }
+  return out;
+}
+
+// Rows stored in the history from what printing recorded of them (plain text in one rendition)
+// against rows the general path compacts cell by cell: same stored form, row for row.
+TEST(PlainRows, RowsStoredFromPrintingEqualTheGeneralCompaction) {
+  std::mt19937 random(29);
+  for (const std::uint16_t cols : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{30}}) {
+    for (int round = 0; round < 40; ++round) {
+      SCOPED_TRACE(::testing::Message() << cols << " columns, round " << round);
+      FastSide fast(cols, 3);
+      GeneralSide general(cols, 3);
+      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 40); });
+      const std::string output = row_edit_output(random, 300, cols);
+      fast.feed(output);
+      general.feed(output);
+      expect_same_screen(fast.shared->screen, general.shared->screen);
+      if (HasFailure()) return;
+    }
+  }
+}
 
 // The newest `limit` rows of `all` (and their wrap flags).
 void expect_newest_rows(const HistoryRows& kept, const std::deque<bool>& kept_flags, const HistoryRows& all,

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <deque>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 #include "vt/screen.h"
@@ -45,12 +44,11 @@ void expect_same_rows(const HistoryRows& ring, const std::deque<ScrollbackRow>& 
     EXPECT_EQ(expand_row(ring.back()), expand_row(model.back())) << "step " << step;
     EXPECT_EQ(ring.end() - ring.begin(), static_cast<std::ptrdiff_t>(model.size()));
   }
-  EXPECT_THROW((void)ring.at(model.size()), std::out_of_range);
 }
 
 // Every operation the history uses, at random, against a plain deque: the ring wraps around many
-// times, grows while wrapped, recycles rows in place (written over with rows of another form) and
-// drops rows at both ends.
+// times, grows while wrapped, recycles rows in place (written over with rows of another form),
+// drops its oldest rows, empties and is copied.
 TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
   std::mt19937 random(11);
   HistoryRows ring;
@@ -67,24 +65,17 @@ TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
       compress_row_into(row, ring.recycle_front(), spare);
       model.pop_front();
       model.push_back(compress_row(row));
-    } else if (op < 88) {
+    } else if (op < 94) {
       ring.pop_front();
       model.pop_front();
-    } else if (op < 94) {
-      ring.pop_back();
-      model.pop_back();
     } else if (op < 97) {
       ring.reserve(ring.capacity() + random() % 8);
     } else if (op < 98) {
-      const std::size_t n = random() % 20;
-      ring.resize(n);
-      model.resize(n);
-    } else if (op < 99) {
       ring.clear();
       model.clear();
     } else {
       HistoryRows copy = ring;
-      EXPECT_TRUE(copy == ring);
+      expect_same_rows(copy, model, step);
       ring = std::move(copy);
     }
     expect_same_rows(ring, model, step);

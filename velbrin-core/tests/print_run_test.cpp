@@ -3,6 +3,7 @@
 #include <random>
 
 #include "one_by_one.h"
+#include "screen_check.h"
 #include "vt/parser.h"
 #include "vt/shared_screen.h"
 #include "vt_harness.h"
@@ -31,7 +32,7 @@ void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
     EXPECT_EQ(ga.col, gb.col);
     EXPECT_EQ(ga.pending_wrap, gb.pending_wrap);
   }
-  EXPECT_EQ(a.primary_scrollback, b.primary_scrollback);
+  EXPECT_TRUE(same_history(a.primary_scrollback, b.primary_scrollback));
   EXPECT_EQ(a.primary_scrollback_wrapped, b.primary_scrollback_wrapped);
   EXPECT_EQ(a.last_printed, b.last_printed);
   EXPECT_EQ(a.change_counter, b.change_counter);

@@ -9,6 +9,7 @@
 #include "screen_check.h"
 #include "testing/generated_vt_output.h"
 #include "vt/reflow.h"
+#include "vt/reflow_reference.h"
 #include "vt_harness.h"
 
 // A reflow that keeps text rows as text must leave exactly the screen that the general path
@@ -100,8 +101,8 @@ std::string line_output(std::mt19937& random, int lines) {
 // Re-wraps `screen` to `cols` × `rows` both ways; the text form's screen goes on.
 void expect_same_reflow(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
   TerminalScreen general = screen;
-  reflow_screen(screen, cols, rows, LineForm::CompactText);
-  reflow_screen(general, cols, rows, LineForm::Cells);
+  reflow_screen(screen, cols, rows);
+  reflow_screen_through_cells(general, cols, rows);
   EXPECT_EQ(first_difference(screen, general), "") << "to " << cols << "x" << rows;
   const auto violations = screen_invariant_violations(screen);
   EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());

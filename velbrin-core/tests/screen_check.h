@@ -3,6 +3,7 @@
 // Structural checks of a screen: what every operation must keep true, whatever the child wrote.
 // Shared by the tests and the fuzz target.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,10 @@ namespace velbrin::vt {
 
 // Every broken invariant, as one line of text each; empty when the screen is sound.
 std::vector<std::string> screen_invariant_violations(const TerminalScreen& screen);
+
+// Whether two histories hold the same rows, each in the same stored form.
+inline bool same_history(const HistoryRows& a, const HistoryRows& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 }  // namespace velbrin::vt

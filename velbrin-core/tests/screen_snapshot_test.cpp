@@ -69,8 +69,8 @@ TEST(ScreenSnapshot, ExportImportRoundTrip) {
   EXPECT_TRUE(joiner.alternate_active);
   EXPECT_TRUE(joiner.app_cursor_keys && joiner.bracketed_paste && joiner.mouse_sgr && joiner.mouse_normal);
   EXPECT_EQ(joiner.cursor_style, CursorStyle::SteadyUnderline);
-  EXPECT_EQ(joiner.primary_scrollback, host.primary_scrollback);
-  EXPECT_EQ(joiner.alternate_scrollback, host.alternate_scrollback);
+  EXPECT_TRUE(same_history(joiner.primary_scrollback, host.primary_scrollback));
+  EXPECT_TRUE(same_history(joiner.alternate_scrollback, host.alternate_scrollback));
   for (std::uint16_t r = 0; r < host.rows; ++r) {
     EXPECT_EQ(screen_row_text(joiner, r), screen_row_text(host, r));
     EXPECT_TRUE(std::equal(joiner.primary.row_cells(r).begin(), joiner.primary.row_cells(r).end(),

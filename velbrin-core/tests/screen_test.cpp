@@ -145,26 +145,50 @@ ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
   std::size_t end = row.size();
   while (end > 0 && row[end - 1] == out.fill) --end;
   const std::vector<Cell> kept(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(end));
+  if (kept.empty()) return out;
+  const auto same = [](const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; };
+  // Text: one-column ASCII characters, a run wherever the whole rendition changes.
+  ScrollbackRow text = out;
   const auto rendition_of = [](Cell cell) {
     cell.ch = 0;
     return cell;
   };
-  bool compact = !kept.empty();
-  for (std::size_t i = 0; compact && i < kept.size(); ++i) {
-    compact = kept[i].ch < 0x80 && kept[i].width == 1;
-    const Cell style = rendition_of(kept[i]);
-    const Cell& current = out.runs.empty() ? rendition_of(kept[0]) : out.runs.back().style;
-    if (compact && i > 0 && std::memcmp(&style, &current, sizeof(Cell)) != 0)
-      out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), style});
-    if (compact) out.text.push_back(static_cast<char>(kept[i].ch));
+  text.style = rendition_of(kept[0]);
+  bool fits = true;
+  for (std::size_t i = 0; fits && i < kept.size(); ++i) {
+    fits = kept[i].ch < 0x80 && kept[i].width == 1;
+    const Cell& current = text.runs.empty() ? text.style : text.runs.back().style;
+    if (!same(rendition_of(kept[i]), current))
+      text.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), rendition_of(kept[i])});
+    text.text.push_back(static_cast<char>(kept[i].ch));
   }
-  if (compact && out.runs.size() <= kept.size() / 4) {
-    out.style = rendition_of(kept[0]);
-  } else {
-    out.text.clear();
-    out.runs.clear();
-    out.cells = kept;
+  if (fits && text.runs.size() <= kept.size() / 4) return text;
+  // Code points: one-column characters and whole wide pairs, a run wherever the rendition but for
+  // the width changes (right halves take their left half's).
+  ScrollbackRow points = out;
+  const auto point_style = [](Cell cell) {
+    cell.ch = 0;
+    cell.width = 1;
+    return cell;
+  };
+  points.style = point_style(kept[0]);
+  fits = true;
+  for (std::size_t i = 0; fits && i < kept.size(); ++i) {
+    const Cell& cell = kept[i];
+    if (i > 0 && kept[i - 1].width == 2) {
+      const Cell& left = kept[i - 1];
+      fits = same(cell, Cell{0, 0, left.fg, left.bg, left.attrs, 0, 0});
+      points.wide.push_back(kRightHalf);
+      continue;
+    }
+    fits = (cell.width == 1 || (cell.width == 2 && cell.ch != 0)) && cell.ch < kWideLeft;
+    const Cell& current = points.runs.empty() ? points.style : points.runs.back().style;
+    if (!same(point_style(cell), current))
+      points.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), point_style(cell)});
+    points.wide.push_back(cell.width == 2 ? cell.ch | kWideLeft : cell.ch);
   }
+  if (fits && points.runs.size() <= kept.size() / 4) return points;
+  out.cells = kept;
   return out;
 }
 
@@ -178,19 +202,25 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
   ScrollbackRow reused;
   std::vector<std::vector<Cell>> spares;
   int compact = 0;
+  int code_points = 0;
   for (int round = 0; round < 2000; ++round) {
     std::vector<Cell> row(1 + random() % 60, blank_cell());
     const std::size_t written = random() % (row.size() + 1);
     Pen pen = pens[0];
+    // A third of the rows are mostly wide and other non-ASCII characters.
+    const bool wide_row = round % 3 == 0;
     for (std::size_t c = 0; c < written; ++c) {
       if (random() % 12 == 0) pen = pens[random() % 3];
       row[c] = blank_cell(pen);
       row[c].ch = static_cast<std::uint32_t>('!' + random() % 90);
       if (random() % 300 == 0) row[c].link = 1;
-      if (random() % 400 == 0) row[c].ch = 0x3042;
-      if (random() % 400 == 0 && c + 1 < row.size()) {
-        row[c] = Cell{0x4E2D, 0, pen.fg, pen.bg, pen.attrs, 2, 0};
+      if (random() % (wide_row ? 6 : 400) == 0) row[c].ch = 0x3042;
+      if (random() % 500 == 0) row[c].ch = 0;
+      if (random() % (wide_row ? 3 : 400) == 0 && c + 1 < row.size()) {
+        row[c] = Cell{0x4E2D, row[c].link, pen.fg, pen.bg, pen.attrs, 2, 0};
         row[++c] = Cell{0, 0, pen.fg, pen.bg, pen.attrs, 0, 0};
+        // Now and then a right half that is not its left half's.
+        if (random() % 40 == 0) row[c].link = 1;
       }
     }
     // A wide pair at the end reaches one cell past `written`.
@@ -199,7 +229,7 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
     compress_row_into(row, reused, spares, coloured_tail ? SIZE_MAX : std::min(row.size(), written + 1));
     ASSERT_EQ(reused, stored_one_cell_at_a_time(row)) << "round " << round;
     compact += reused.text.empty() ? 0 : 1;
-    ASSERT_TRUE(reused.text.empty() || reused.cells.empty()) << "round " << round;
+    code_points += reused.wide.empty() ? 0 : 1;
     const std::vector<Cell> back = expand_row(reused);
     ASSERT_EQ(back.size(), row.size()) << "round " << round;
     ASSERT_EQ(std::memcmp(back.data(), row.data(), row.size() * sizeof(Cell)), 0) << "round " << round;
@@ -208,7 +238,8 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
       ASSERT_EQ(std::memcmp(&cell, &row[c], sizeof(Cell)), 0) << "round " << round << " cell " << c;
     }
   }
-  EXPECT_GT(compact, 500) << "the compact form was seldom used";
+  EXPECT_GT(compact, 500) << "the text form was seldom used";
+  EXPECT_GT(code_points, 300) << "the code point form was seldom used";
 }
 
 TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {
@@ -228,7 +259,7 @@ TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {
 
 TEST(TerminalScreen, TurningAlternateHistoryOffEmptiesIt) {
   TerminalScreen screen = new_terminal_screen(10, 2);
-  screen.alternate_scrollback.resize(30);
+  for (int i = 0; i < 30; ++i) screen.alternate_scrollback.emplace_back();
   screen.alternate_scrollback_wrapped.resize(30);
   set_keep_alternate_scrollback(screen, false);
   EXPECT_TRUE(screen.alternate_scrollback.empty());

@@ -1,5 +1,7 @@
 #include "vt_harness.h"
 
+#include <string>
+
 #include "base/utf8.h"
 
 namespace velbrin::vt::testing {
@@ -44,7 +46,9 @@ std::string Harness::screen_text() const {
 std::string Harness::history_text(std::size_t index) const {
   const auto& history = shared->screen.alternate_active ? shared->screen.alternate_scrollback
                                                         : shared->screen.primary_scrollback;
-  return trim_right(cells_text(expand_row(history.at(index))));
+  // A row that is not there reads as a text no row can have, so the comparison fails.
+  if (index >= history.size()) return "(no history row " + std::to_string(index) + ")";
+  return trim_right(cells_text(expand_row(history[index])));
 }
 
 }  // namespace velbrin::vt::testing

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
+#include "vt/plain_rows.h"
 
 namespace velbrin::vt {
 namespace {
@@ -115,6 +117,7 @@ void rotate_rows(std::vector<T>& entries, std::uint16_t top, std::uint16_t botto
 struct SpanWritten {
   std::size_t characters = 0;
   std::size_t columns = 0;
+  bool ascii = true;  // every character written is ASCII
 };
 
 // Writes characters of `text` into `out` from its first cell in the pen of `pen_cell`, as long as
@@ -153,6 +156,7 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
       if (ch < 0x80) break;
       const int width = char_width(ch);
       if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
+      done.ascii = false;
       Cell& cell = out[done.columns];
       cell = pen_cell;
       cell.ch = ch;
@@ -177,18 +181,24 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   std::uint64_t dropped = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
     // At the limit the oldest row is written over in place, so that its storage serves the new one.
-    if (screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit) {
+    const bool recycle = screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit;
+    if (!recycle && history.size() == history.capacity()) {
+      // Below the limit the ring grows towards it, never past it.
+      history.reserve(
+          std::min<std::uint64_t>(screen.scrollback_limit, std::max<std::size_t>(64, 2 * history.size())));
+    }
+    ScrollbackRow& row = recycle ? history.recycle_front() : history.emplace_back();
+    const auto cells = std::as_const(grid).row_cells(i);
+    if (const PlainRow* plain = plain_row(grid, i)) {
+      compress_plain_row_into(cells, *plain, row, spare);
+    } else {
+      compress_row_into(cells, row, spare, grid.written_end(i));
+    }
+    if (recycle) {
       ++dropped;
-      compress_row_into(grid.row_cells(i), history.recycle_front(), spare, grid.written_end(i));
       // The row written over next is the coldest memory of the history: start fetching its text
       // now, a line ahead of the write.
       __builtin_prefetch(history.front().text.data(), 1);
-    } else {
-      // Below the limit the ring grows towards it, never past it.
-      if (history.size() == history.capacity())
-        history.reserve(
-            std::min<std::uint64_t>(screen.scrollback_limit, std::max<std::size_t>(64, 2 * history.size())));
-      compress_row_into(grid.row_cells(i), history.emplace_back(), spare, grid.written_end(i));
     }
     flags.push_back(grid.wrapped[i] != 0);
   }
@@ -278,10 +288,10 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     }
     if (grid.col == 0) grid.wrapped[grid.row] = 0;
     const std::size_t start = grid.col;
+    const RowBeforePrint before = row_before_print(grid, grid.row);
     auto row = grid.row_cells(grid.row);
-    const SpanWritten span =
-        write_span(row.subspan(start), text.subspan(i), limit,
-                   Cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0});
+    const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
+    const SpanWritten span = write_span(row.subspan(start), text.subspan(i), limit, pen_cell);
     if (span.characters == 0) {
       // A wide character at the last column: the general way wraps it.
       screen_print(screen, first);
@@ -291,6 +301,7 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     grid.mark_written(grid.row, start + span.columns);
     fix_pair_edge(row, start);
     fix_pair_edge(row, start + span.columns);
+    note_plain_span(grid, grid.row, before, start, span.columns, pen_cell, span.ascii);
     screen.last_printed = text[i + span.characters - 1];
     advance_cursor(screen, grid, span.columns);
     i += span.characters;

@@ -8,7 +8,6 @@
 #include <compare>
 #include <cstddef>
 #include <iterator>
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -75,8 +74,6 @@ class HistoryRing {
 
   T& operator[](std::size_t i) { return slots_[slot(i)]; }
   const T& operator[](std::size_t i) const { return slots_[slot(i)]; }
-  T& at(std::size_t i) { return i < count_ ? (*this)[i] : out_of_range(); }
-  const T& at(std::size_t i) const { return i < count_ ? (*this)[i] : out_of_range(); }
   T& front() { return slots_[head_]; }
   const T& front() const { return slots_[head_]; }
   T& back() { return (*this)[count_ - 1]; }
@@ -86,8 +83,6 @@ class HistoryRing {
   iterator end() { return {this, count_}; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, count_}; }
-  const_iterator cbegin() const { return begin(); }
-  const_iterator cend() const { return end(); }
 
   // Room for `n` rows without moving any (the rows kept, in order).
   void reserve(std::size_t n) {
@@ -104,7 +99,11 @@ class HistoryRing {
   T& emplace_back(Args&&... args) {
     if (count_ == slots_.size()) reserve(slots_.empty() ? 16 : 2 * slots_.size());
     T& slot_row = slots_[slot(count_)];
-    slot_row = T(std::forward<Args>(args)...);
+    if constexpr (sizeof...(Args) == 1 && (std::is_same_v<std::remove_cvref_t<Args>, T> && ...)) {
+      slot_row = (std::forward<Args>(args), ...);
+    } else {
+      slot_row = T(std::forward<Args>(args)...);
+    }
     ++count_;
     return slot_row;
   }
@@ -117,17 +116,10 @@ class HistoryRing {
     head_ = slot(1);
     --count_;
   }
-  void pop_back() {
-    (*this)[count_ - 1] = T();
-    --count_;
-  }
   void clear() {
-    while (count_ != 0) pop_back();
+    for (std::size_t i = 0; i < count_; ++i) (*this)[i] = T();
+    count_ = 0;
     head_ = 0;
-  }
-  void resize(std::size_t n) {
-    while (count_ > n) pop_back();
-    while (count_ < n) emplace_back();
   }
 
   // The oldest row becomes the newest, as it was: the caller writes the new row over it.
@@ -137,16 +129,7 @@ class HistoryRing {
     return back();
   }
 
-  friend bool operator==(const HistoryRing& a, const HistoryRing& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!(a[i] == b[i])) return false;
-    }
-    return true;
-  }
-
  private:
-  [[noreturn]] static T& out_of_range() { throw std::out_of_range("history row out of range"); }
   // Slot of row `i`, for i <= size() (no division: i < capacity).
   std::size_t slot(std::size_t i) const {
     const std::size_t at = head_ + i;

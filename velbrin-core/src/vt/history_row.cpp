@@ -103,11 +103,95 @@ std::size_t same_rendition_prefix(std::span<const Cell> cells, std::size_t from)
   return i;
 }
 
-// How many runs after the first the compact form of `kept` needs, or nothing when the cells do
-// not allow it (a character that is not one-column ASCII, or more runs than pay). Nothing is
-// stored, so that rows which end up whole cost no allocation for an attempt.
-std::optional<std::size_t> compact_runs(std::span<const Cell> kept) {
-  if (kept.empty() || kept[0].width != 1 || kept[0].ch >= 0x80) return std::nullopt;
+enum class RowForm { Cells, Text, CodePoints };
+
+// The form `kept` is stored in and how many runs after the first it needs.
+struct Compaction {
+  RowForm form = RowForm::Cells;
+  std::size_t runs = 0;
+};
+
+// A cell as three words: its character, its link and foreground (bytes 4-11), and its background,
+// attributes, width and spare byte (bytes 12-19).
+struct CellWords {
+  std::uint32_t ch;
+  std::uint64_t link_fg;
+  std::uint64_t bg_rest;
+};
+static_assert(offsetof(Cell, link) == 4 && offsetof(Cell, width) == 18 && sizeof(Cell) == 20);
+constexpr std::uint64_t kLinkBits = 0xFFFF'FFFFu;
+constexpr int kWidthShift = 48;
+constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << kWidthShift;
+constexpr std::uint64_t kWidthAndSpareBits = std::uint64_t{0xFFFF} << kWidthShift;
+
+CellWords words_of(const Cell& cell) {
+  CellWords words;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&cell);
+  std::memcpy(&words.ch, bytes, 4);
+  std::memcpy(&words.link_fg, bytes + 4, 8);
+  std::memcpy(&words.bg_rest, bytes + 12, 8);
+  return words;
+}
+
+// The rendition a cell stored as a code point takes from its run: its width is in the code point.
+Cell code_point_style(Cell cell) {
+  cell.ch = 0;
+  cell.width = 1;
+  return cell;
+}
+
+// Whether `right` is the right half of the left half whose words are `left`.
+bool is_right_half_of(const Cell& right, const CellWords& left) {
+  const CellWords words = words_of(right);
+  return words.ch == 0 && words.link_fg == (left.link_fg & ~kLinkBits) &&
+         words.bg_rest == (left.bg_rest & ~kWidthAndSpareBits);
+}
+
+// The code point form of `kept`, when every cell is a one-column character or a whole wide pair
+// (a left half may end the cells: its right half is the fill) and runs pay. `each(i, point, new_run)`
+// sees every stored position's code point, new_run telling whether a run starts there.
+template <class Each>
+std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Each&& each) {
+  const std::size_t most_runs = kept.size() / 4;
+  const CellWords first = words_of(kept[0]);
+  std::uint64_t run_link_fg = first.link_fg;
+  std::uint64_t run_bg_rest = first.bg_rest & ~kWidthBits;
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const CellWords cell = words_of(kept[i]);
+    const auto width = static_cast<std::uint8_t>(cell.bg_rest >> kWidthShift);
+    if ((cell.ch & kWideLeft) != 0 || width - 1u > 1u || (width == 2 && cell.ch == 0)) return std::nullopt;
+    const std::uint64_t bg_rest = cell.bg_rest & ~kWidthBits;
+    const bool new_run = cell.link_fg != run_link_fg || bg_rest != run_bg_rest;
+    if (new_run) {
+      if (runs == most_runs) return std::nullopt;
+      ++runs;
+      run_link_fg = cell.link_fg;
+      run_bg_rest = bg_rest;
+    }
+    if (width == 1) {
+      each(i, cell.ch, new_run);
+      continue;
+    }
+    each(i, cell.ch | kWideLeft, new_run);
+    if (i + 1 == kept.size()) break;
+    if (!is_right_half_of(kept[++i], cell)) return std::nullopt;
+    each(i, kRightHalf, false);
+  }
+  return runs;
+}
+
+Compaction code_points(std::span<const Cell> kept) {
+  const auto runs = code_point_runs(kept, [](std::size_t, char32_t, bool) {});
+  return runs ? Compaction{RowForm::CodePoints, *runs} : Compaction{};
+}
+
+// The form of `kept`: text when every cell is a one-column ASCII character (compared a block at a
+// time), code points when other characters need it, cells when neither takes them or more runs
+// than pay. Nothing is stored, so that rows which end up whole cost no allocation for an attempt.
+Compaction compact_runs(std::span<const Cell> kept) {
+  if (kept.empty()) return {};
+  if (kept[0].width != 1 || kept[0].ch >= 0x80) return code_points(kept);
   // Beyond this many runs, whole cells take less room.
   const std::size_t most_runs = kept.size() / 4;
   const unsigned char* rendition = rendition_bytes(kept[0]);
@@ -118,36 +202,51 @@ std::optional<std::size_t> compact_runs(std::span<const Cell> kept) {
     // Cell by cell from the block that differed, up to and including the cell that differed.
     for (; i < kept.size(); ++i) {
       const Cell& cell = kept[i];
-      if (cell.ch >= 0x80) return std::nullopt;
+      if (cell.ch >= 0x80) return code_points(kept);
       if (same_rendition(cell, rendition)) continue;
-      if (cell.width != 1 || runs == most_runs) return std::nullopt;
+      if (cell.width != 1) return code_points(kept);
+      // All one-column ASCII so far: code points would need as many runs.
+      if (runs == most_runs) return {};
       ++runs;
       rendition = rendition_bytes(cell);
       ++i;
       break;
     }
   }
-  return runs;
+  return {RowForm::Text, runs};
 }
 
-}  // namespace
-
-bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
-  out.runs.clear();
-  const std::optional<std::size_t> runs = compact_runs(kept);
-  if (!runs) {
-    out.text.clear();
-    return false;
+// The characters of one-column ASCII cells, a byte each: four cells' bytes make one store
+// (little-endian, as the block compare assumes).
+void gather_bytes(std::span<const Cell> cells, char* text) {
+  std::size_t i = 0;
+  for (; i + 4 <= cells.size(); i += 4) {
+    const std::uint32_t word = (cells[i].ch & 0xFFu) | (cells[i + 1].ch & 0xFFu) << 8 |
+                               (cells[i + 2].ch & 0xFFu) << 16 | cells[i + 3].ch << 24;
+    std::memcpy(text + i, &word, sizeof(word));
   }
-  // Room is kept for the next row written over this one (a history at its limit reuses its
-  // rows); only room left over from a much longer row is given back.
-  if (out.text.capacity() > std::max(2 * kept.size() + 32, kKeptTextRoom)) std::string().swap(out.text);
+  for (; i < cells.size(); ++i) text[i] = static_cast<char>(cells[i].ch);
+}
+
+// Room is kept for the next row written over this one (a history at its limit reuses its rows);
+// only room left over from a much longer row is given back.
+template <class String>
+void keep_room_for(String& storage, std::size_t count) {
+  if (storage.capacity() > std::max(2 * count + 32, kKeptTextRoom / sizeof(typename String::value_type)))
+    String().swap(storage);
+}
+
+// Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
+// is empty.
+void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
+  out.wide.clear();
+  keep_room_for(out.text, kept.size());
   out.text.resize(kept.size());
   char* const text = out.text.data();
-  if (*runs == 0) {
-    for (std::size_t i = 0; i < kept.size(); ++i) text[i] = static_cast<char>(kept[i].ch);
+  if (runs == 0) {
+    gather_bytes(kept, text);
   } else {
-    out.runs.reserve(*runs);
+    out.runs.reserve(runs);
     const unsigned char* rendition = rendition_bytes(kept[0]);
     for (std::size_t i = 0; i < kept.size(); ++i) {
       const Cell& cell = kept[i];
@@ -160,20 +259,78 @@ bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
   }
   out.style = kept[0];
   out.style.ch = 0;
-  return true;
+}
+
+// Stores `kept` (which compact_runs found code points, with `runs` runs after the first) as code
+// points. out.runs is empty.
+void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
+  out.text.clear();
+  keep_room_for(out.wide, kept.size());
+  out.wide.resize(kept.size());
+  out.runs.reserve(runs);
+  out.style = code_point_style(kept[0]);
+  char32_t* const points = out.wide.data();
+  code_point_runs(kept, [&](std::size_t i, char32_t point, bool new_run) {
+    points[i] = point;
+    if (new_run) out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
+  });
+}
+
+// Stores `kept`, one-column characters and whole pairs in one rendition (but for the width), as
+// text when they are all ASCII, else as code points.
+void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
+  out.text.clear();
+  keep_room_for(out.wide, kept.size());
+  out.wide.resize(kept.size());
+  char32_t* const points = out.wide.data();
+  char32_t any = 0;
+  // Pairs are whole, so each cell maps on its own: a left half to its character with the mark, a
+  // right half (character 0) to the mark alone.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Cell& cell = kept[i];
+    points[i] = cell.ch | (cell.width != 1 ? kWideLeft : 0);
+    any |= points[i];
+  }
+  if (any < 0x80) {
+    store_text(kept, 0, out);
+    return;
+  }
+  out.style = code_point_style(kept[0]);
+}
+
+// A row stored as text or code points gives its cell storage to the spares.
+void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  keep_spare_row_storage(spare, std::move(out.cells));
+  out.cells = {};
+}
+
+}  // namespace
+
+bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
+  out.runs.clear();
+  const Compaction compaction = compact_runs(kept);
+  switch (compaction.form) {
+    case RowForm::Text:
+      store_text(kept, compaction.runs, out);
+      return true;
+    case RowForm::CodePoints:
+      store_code_points(kept, compaction.runs, out);
+      return true;
+    case RowForm::Cells:
+      break;
+  }
+  out.text.clear();
+  out.wide.clear();
+  return false;
 }
 
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   if (store_compact_text(kept, out)) {
-    keep_spare_row_storage(spare, std::move(out.cells));
-    out.cells = {};
+    drop_cells(out, spare);
     return;
   }
-  if (out.text.capacity() > std::string().capacity()) {
-    std::string().swap(out.text);
-  } else {
-    out.text.clear();
-  }
+  if (out.text.capacity() > std::string().capacity()) std::string().swap(out.text);
+  if (out.wide.capacity() > std::u32string().capacity()) std::u32string().swap(out.wide);
   out.style = Cell{};
   if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
   if (!storage_fits(out.cells.capacity(), kept.size()) || kept.empty()) {
@@ -201,6 +358,36 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
   store_row_cells(row.first(end), out, spare);
 }
 
+void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
+                             std::vector<std::vector<Cell>>& spare) {
+  out.width = row.size();
+  out.fill = row.empty() ? Cell{} : row.back();
+  // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
+  // the text are default blanks, which the fill is then too).
+  std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
+  if (!plain.ascii) {
+    end = trim_trailing(row.data(), end, out.fill);
+  } else if (end > 0) {
+    // In one rendition, text cells equal the fill when their characters do.
+    Cell probe = row[0];
+    probe.ch = out.fill.ch;
+    if (probe == out.fill) {
+      while (end > 0 && row[end - 1].ch == out.fill.ch) --end;
+    }
+  }
+  if (end == 0) {
+    store_row_cells({}, out, spare);
+    return;
+  }
+  out.runs.clear();
+  if (plain.ascii) {
+    store_text(row.first(end), 0, out);
+  } else {
+    store_one_rendition(row.first(end), out);
+  }
+  drop_cells(out, spare);
+}
+
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage) {
   if (storage.capacity() == 0) return;
   if (spare.size() < kMaxSpareRowStorage) {
@@ -221,7 +408,7 @@ std::vector<Cell> expand_row(const ScrollbackRow& row) {
 
 void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
   const std::size_t stored = std::min(row.stored(), out.size());
-  if (row.text.empty()) {
+  if (row.text.empty() && row.wide.empty()) {
     std::copy_n(row.cells.begin(), stored, out.begin());
   } else {
     std::size_t i = 0;
@@ -229,10 +416,14 @@ void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
       const Cell& style = run == 0 ? row.style : row.runs[run - 1].style;
       const std::size_t end =
           run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
-      for (; i < end; ++i) {
-        out[i] = style;
-        out[i].ch = static_cast<unsigned char>(row.text[i]);
+      if (!row.text.empty()) {
+        for (; i < end; ++i) {
+          out[i] = style;
+          out[i].ch = static_cast<unsigned char>(row.text[i]);
+        }
+        continue;
       }
+      for (; i < end; ++i) out[i] = code_point_cell(row.wide[i], style);
     }
   }
   fill_cells(out.data() + stored, out.size() - stored, row.fill);

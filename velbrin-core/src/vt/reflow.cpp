@@ -1,4 +1,5 @@
 #include "vt/reflow.h"
+#include "vt/reflow_reference.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +95,7 @@ void split_whole_line(Line& line, std::uint16_t width, WrappedRows& out) {
 }
 
 // A history row that is a whole line by itself is split straight from its stored cells (when
-// they are stored whole). With a line form that allows it, one that fits the new width as it is
+// they are stored as cells). With a line form that allows it, one that fits the new width as it is
 // is moved over whole: cut again it would come out the same, its width aside.
 template <class Line>
 bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16_t width, WrappedRows& out) {
@@ -106,7 +107,7 @@ bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16
     out.wrapped.push_back(false);
     return true;
   }
-  if (!row.text.empty()) return false;
+  if (!row.text.empty() || !row.wide.empty()) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
   CellSpanLine lone(cells);
   split_line(lone, trim_trailing(cells.data(), cells.size(), kDefaultBlank), width, out, std::nullopt);
@@ -274,18 +275,18 @@ void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, s
   grid = std::move(resized);
 }
 
-void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows, LineForm form) {
+namespace {
+
+template <class Line>
+void reflow_screen_as(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
   const bool changed = cols != screen.cols || rows != screen.rows;
   const std::uint16_t old_cols = screen.cols;
   bool primary_rebuilt = false;
   if (cols != screen.cols && cols != 0 && screen.cols != 0) {
     if (screen.keep_screen_on_resize) {
-      if (!screen.primary_scrollback.empty())
-        form == LineForm::CompactText ? rewrap_history<TextLine>(screen, cols)
-                                      : rewrap_history<CellLine>(screen, cols);
+      if (!screen.primary_scrollback.empty()) rewrap_history<Line>(screen, cols);
     } else {
-      form == LineForm::CompactText ? rewrap_primary<TextLine>(screen, cols, rows)
-                                    : rewrap_primary<CellLine>(screen, cols, rows);
+      rewrap_primary<Line>(screen, cols, rows);
       primary_rebuilt = true;
     }
   }
@@ -298,6 +299,16 @@ void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t row
   if (changed) reset_scroll_log(screen);
   screen.tab_stops = default_tab_stops(cols);
   record_change(screen);
+}
+
+}  // namespace
+
+void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  reflow_screen_as<TextLine>(screen, cols, rows);
+}
+
+void reflow_screen_through_cells(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows) {
+  reflow_screen_as<CellLine>(screen, cols, rows);
 }
 
 HistoryView resize_screen_keeping_view(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows,

@@ -9,15 +9,10 @@
 
 namespace velbrin::vt {
 
-// How a re-wrap holds history rows stored as text: as text, or expanded into cells as every
-// other row is (the general path, which the text form must match row for row).
-enum class LineForm : std::uint8_t { CompactText, Cells };
-
 // Brings the screen to cols × rows. Plain terminals re-wrap history and grid together; with
-// keep_screen_on_resize only the history is re-wrapped and the grids are cut or padded. `form`
-// chooses how history rows stored as text are re-wrapped; both give the same rows.
-void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows,
-                   LineForm form = LineForm::CompactText);
+// keep_screen_on_resize only the history is re-wrapped and the grids are cut or padded. History
+// rows stored as text or code points are re-wrapped as they are stored.
+void reflow_screen(TerminalScreen& screen, std::uint16_t cols, std::uint16_t rows);
 
 // Resizes one grid without re-wrapping: rows are kept top-aligned and cut or padded.
 void resize_grid(ScreenGrid& grid, std::uint16_t old_cols, std::uint16_t cols, std::uint16_t rows);

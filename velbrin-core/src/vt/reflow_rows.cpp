@@ -19,6 +19,27 @@ bool text_room_fits(std::size_t capacity, std::size_t count) {
   return capacity >= count && capacity <= 2 * count + 32;
 }
 
+// Among the newest spare texts, one with room for `count` characters and not much more, else an
+// empty one.
+template <class String>
+String take_room(std::vector<String>& spares, std::size_t count) {
+  const std::size_t look = std::min(spares.size(), kLook);
+  for (std::size_t k = 1; k <= look; ++k) {
+    String& candidate = spares[spares.size() - k];
+    if (!text_room_fits(candidate.capacity(), count)) continue;
+    String text = std::move(candidate);
+    candidate = std::move(spares.back());
+    spares.pop_back();
+    return text;
+  }
+  return {};
+}
+
+template <class String>
+void give_room(std::vector<String>& spares, String&& text) {
+  if (text.capacity() > String().capacity()) spares.push_back(std::move(text));
+}
+
 }  // namespace
 
 void RowPool::give(ScrollbackRow&& row) {
@@ -26,24 +47,14 @@ void RowPool::give(ScrollbackRow&& row) {
   // copy, where filling an empty vector constructs cell by cell.
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
   give_text(std::move(row.text));
+  give_room(points_, std::move(row.wide));
 }
 
-std::string RowPool::take_text(std::size_t count) {
-  const std::size_t look = std::min(texts_.size(), kLook);
-  for (std::size_t k = 1; k <= look; ++k) {
-    std::string& candidate = texts_[texts_.size() - k];
-    if (!text_room_fits(candidate.capacity(), count)) continue;
-    std::string text = std::move(candidate);
-    candidate = std::move(texts_.back());
-    texts_.pop_back();
-    return text;
-  }
-  return {};
-}
+std::string RowPool::take_text(std::size_t count) { return take_room(texts_, count); }
 
-void RowPool::give_text(std::string&& text) {
-  if (text.capacity() > std::string().capacity()) texts_.push_back(std::move(text));
-}
+void RowPool::give_text(std::string&& text) { give_room(texts_, std::move(text)); }
+
+std::u32string RowPool::take_points(std::size_t count) { return take_room(points_, count); }
 
 std::vector<Cell> RowPool::take(std::size_t count) {
   if (count == 0) return {};
@@ -80,7 +91,10 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
   }
   const auto kept = cells.first(keep);
   row.text = pool.take_text(keep);
-  if (store_compact_text(kept, row)) return row;
+  if (store_compact_text(kept, row)) {
+    if (!row.wide.empty()) pool.give_text(std::move(row.text));
+    return row;
+  }
   pool.give_text(std::move(row.text));
   row.text = {};
   row.runs = std::vector<StyleRun>();

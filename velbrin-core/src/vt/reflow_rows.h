@@ -22,6 +22,8 @@ class RowPool {
   // A spare text with room for `count` bytes and not much more, else an empty one.
   std::string take_text(std::size_t count);
   void give_text(std::string&& text);
+  // The same for code points.
+  std::u32string take_points(std::size_t count);
   // A vector for a row of `count` cells: among the newest spares, one that already holds that
   // many cells without much unused room, else one with room for them, else an empty one.
   std::vector<Cell> take(std::size_t count);
@@ -29,6 +31,7 @@ class RowPool {
  private:
   std::vector<std::vector<Cell>> spare_;
   std::vector<std::string> texts_;
+  std::vector<std::u32string> points_;
 };
 
 // The history row of `cells` padded with default blanks to `width`, in compress_row's form.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "vt/cell_fill.h"
 
@@ -15,12 +16,71 @@ bool fits_text(const Cell& cell) { return cell.ch < 0x80 && cell.width == 1; }
 
 bool same_bytes(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
 
+// The code point that stands for `value` in the rendition `style`, when one does.
+std::optional<char32_t> point_for(const Cell& value, const Cell& style) {
+  if (value.ch >= kWideLeft) return std::nullopt;
+  char32_t point = kRightHalf;
+  if (value.width == 2 && value.ch != 0) {
+    point = value.ch | kWideLeft;
+  } else if (value.width == 1) {
+    point = value.ch;
+  } else if (value.width != 0) {
+    return std::nullopt;
+  }
+  if (!(code_point_cell(point, style) == value)) return std::nullopt;
+  return point;
+}
+
+// Bytes widened to code points and code points (all ASCII) narrowed back to bytes, sixteen at a
+// time (the build does not vectorise plain loops of unknown length).
+constexpr std::size_t kLanes = 16;
+using Bytes = std::uint8_t __attribute__((vector_size(kLanes)));
+using Points = std::uint32_t __attribute__((vector_size(kLanes * 4)));
+
+void widen(const char* from, std::size_t count, char32_t* to) {
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Bytes bytes;
+    std::memcpy(&bytes, from + i, sizeof(bytes));
+    const Points points = __builtin_convertvector(bytes, Points);
+    std::memcpy(to + i, &points, sizeof(points));
+  }
+  for (; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
+}
+
+void narrow(const char32_t* from, std::size_t count, char* to) {
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Points points;
+    std::memcpy(&points, from + i, sizeof(points));
+    const Bytes bytes = __builtin_convertvector(points, Bytes);
+    std::memcpy(to + i, &bytes, sizeof(bytes));
+  }
+  for (; i < count; ++i) to[i] = static_cast<char>(from[i]);
+}
+
+// The bits set in any of the code points, four at a time.
+char32_t any_bits(const char32_t* from, std::size_t count) {
+  using Quad = std::uint32_t __attribute__((vector_size(16)));
+  Quad any{};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Quad quad;
+    std::memcpy(&quad, from + i, sizeof(quad));
+    any |= quad;
+  }
+  char32_t bits = any[0] | any[1] | any[2] | any[3];
+  for (; i < count; ++i) bits |= from[i];
+  return bits;
+}
+
 }  // namespace
 
 void TextLine::clear() {
   cells_.clear();
   text_.clear();
   runs_.clear();
+  ascii_from_ = 0;
 }
 
 void TextLine::append_cells(std::span<const Cell> cells) {
@@ -31,7 +91,7 @@ void TextLine::append_cells(std::span<const Cell> cells) {
 void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
   const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
   const std::size_t fill = ends_line && row.fill == kDefaultBlank ? 0 : row.width - stored;
-  if ((row.text.empty() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
+  if ((row.text.empty() && row.wide.empty() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
     move_text_to_cells();
     expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
     cells_.append_fill(fill, row.fill);
@@ -43,14 +103,21 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
         run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
     if (end <= at) continue;
     use_style(run == 0 ? row.style : row.runs[run - 1].style);
-    text_.append(row.text, at, end - at);
+    if (row.wide.empty()) {
+      const std::size_t base = text_.size();
+      text_.resize(base + end - at);
+      widen(row.text.data() + at, end - at, text_.data() + base);
+    } else {
+      text_.append(row.wide, at, end - at);
+      ascii_from_ = text_.size();
+    }
     at = end;
   }
   if (fill == 0) return;
   Cell style = row.fill;
   style.ch = 0;
   use_style(style);
-  text_.append(fill, static_cast<char>(row.fill.ch));
+  text_.append(fill, static_cast<char32_t>(row.fill.ch));
 }
 
 std::size_t TextLine::trimmed_length(std::size_t keep) const {
@@ -64,9 +131,7 @@ std::size_t TextLine::trimmed_length(std::size_t keep) const {
 Cell TextLine::cell(std::size_t i) const {
   if (i < cells_.size()) return cells_.cells()[i];
   const std::size_t at = i - cells_.size();
-  Cell cell = runs_[run_at(at)].style;
-  cell.ch = static_cast<unsigned char>(text_[at]);
-  return cell;
+  return code_point_cell(text_[at], runs_[run_at(at)].style);
 }
 
 std::size_t TextLine::row_end(std::size_t start, std::uint16_t width, std::size_t length) const {
@@ -89,6 +154,7 @@ void TextLine::move_text_to_cells() {
   expand_text(0, text_.size(), cells_.grow(text_.size()));
   text_.clear();
   runs_.clear();
+  ascii_from_ = 0;
 }
 
 std::size_t TextLine::run_at(std::size_t at) const {
@@ -102,28 +168,22 @@ void TextLine::expand_text(std::size_t from, std::size_t end, Cell* out) const {
   for (std::size_t run = run_at(from); i < end; ++run) {
     const std::size_t run_end = run + 1 < runs_.size() ? std::min(runs_[run + 1].start, end) : end;
     const Cell& style = runs_[run].style;
-    for (; i < run_end; ++i, ++out) {
-      *out = style;
-      out->ch = static_cast<unsigned char>(text_[i]);
-    }
+    for (; i < run_end; ++i, ++out) *out = code_point_cell(text_[i], style);
   }
 }
 
 std::size_t TextLine::trim_text(std::size_t from, std::size_t end, const Cell& value) const {
-  if (end <= from || !fits_text(value)) return end;
-  const char byte = static_cast<char>(value.ch);
+  if (end <= from) return end;
   for (std::size_t run = run_at(end - 1);; --run) {
-    Cell probe = runs_[run].style;
-    probe.ch = value.ch;
-    if (!(probe == value)) return end;
+    const std::optional<char32_t> point = point_for(value, runs_[run].style);
+    if (!point) return end;
     const std::size_t run_start = std::max(runs_[run].start, from);
-    while (end > run_start && text_[end - 1] == byte) --end;
+    while (end > run_start && text_[end - 1] == *point) --end;
     if (end > run_start || end == from) return end;
   }
 }
 
-void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
-  const std::size_t base = row.text.size();
+void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, ScrollbackRow& row) const {
   const std::size_t last = run_at(start + keep - 1);
   for (std::size_t run = run_at(start); run <= last; ++run) {
     const Cell& style = runs_[run].style;
@@ -134,7 +194,18 @@ void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row)
       row.runs.push_back(StyleRun{static_cast<std::uint32_t>(at), style});
     }
   }
-  row.text.append(text_, start, keep);
+}
+
+void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
+  add_runs(start, keep, row.text.size(), row);
+  const std::size_t base = row.text.size();
+  row.text.resize(base + keep);
+  narrow(text_.data() + start, keep, row.text.data() + base);
+}
+
+bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
+  end = std::min(end, ascii_from_);
+  return end <= start || any_bits(text_.data() + start, end - start) < 0x80;
 }
 
 // padded_row for text [start, end), made from the text.
@@ -155,6 +226,12 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     row.cells = pool.take(keep);
     row.cells.resize(keep);
     expand_text(start, start + keep, row.cells.data());
+    return row;
+  }
+  if (!is_ascii(start, start + keep)) {
+    add_runs(start, keep, 0, row);
+    row.wide = pool.take_points(keep);
+    row.wide.assign(text_, start, keep);
     return row;
   }
   row.text = pool.take_text(keep);
@@ -183,17 +260,9 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
   if (text_kept == 0) return expanded_row(start, end, width, pool);
   const auto cells = cells_.cells().subspan(start, in_cells - start);
   const std::size_t keep = cells.size() + text_kept;
-  if (!store_compact_text(cells, scratch_row_)) {
-    if (std::ranges::all_of(cells, fits_text)) return expanded_row(start, end, width, pool);
-    // Kept whole: a cell that text cannot hold is among the kept ones.
-    scratch_.clear();
-    expand_text(0, text_kept, scratch_.grow(text_kept));
-    row.cells = pool.take(keep);
-    row.cells.reserve(keep);
-    row.cells.assign(cells.begin(), cells.end());
-    row.cells.insert(row.cells.end(), scratch_.cells().begin(), scratch_.cells().end());
-    return row;
-  }
+  // Cells that text cannot hold make the row code points or cells: the general way decides.
+  if (!store_compact_text(cells, scratch_row_) || scratch_row_.text.empty() || !is_ascii(0, text_kept))
+    return expanded_row(start, end, width, pool);
   row.text = pool.take_text(keep);
   row.text.reserve(keep);
   row.text.assign(scratch_row_.text);

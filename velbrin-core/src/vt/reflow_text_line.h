@@ -1,10 +1,11 @@
 #pragma once
 
-// A logical line held as text while a reflow re-wraps it. History rows stored as one-byte text
-// stay text (one column per byte, each run of one rendition stored once from its offset): they
-// are appended and cut by offsets, never expanded into cells and compacted again. Rows stored
-// as cells, and the grid's rows, are kept as cells before the text; a row of cells that comes
-// after text turns the text into cells first. It gives the very rows CellLine gives.
+// A logical line held as text while a reflow re-wraps it. History rows stored as one-byte text or
+// as code points stay text (one code point per column as the history stores them, each run of
+// one rendition stored once from its offset): they are appended and cut by offsets, never
+// expanded into cells and compacted again. Rows stored as cells, and the grid's rows, are kept as
+// cells before the text; a row of cells that comes after text turns the text into cells first.
+// It gives the very rows CellLine gives.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,11 @@ class TextLine {
   // The length left when trailing default blanks are trimmed, at least min(keep, size()).
   std::size_t trimmed_length(std::size_t keep) const;
   Cell cell(std::size_t i) const;
-  std::uint8_t cell_width(std::size_t i) const { return i < cells_.size() ? cells_.cells()[i].width : 1; }
+  std::uint8_t cell_width(std::size_t i) const {
+    if (i < cells_.size()) return cells_.cells()[i].width;
+    const char32_t point = text_[i - cells_.size()];
+    return point == kRightHalf ? 0 : (point & kWideLeft) != 0 ? 2 : 1;
+  }
   std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const;
   // Cells [start, end) as a history row of `width` columns.
   ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool);
@@ -49,14 +54,19 @@ class TextLine {
   void expand_text(std::size_t from, std::size_t end, Cell* out) const;
   // The end left when the text cells of [from, end) equal to `value` are trimmed from its end.
   std::size_t trim_text(std::size_t from, std::size_t end, const Cell& value) const;
-  // Text [start, start + keep) added to a row stored as text.
+  // The runs of text [start, start + keep) added to a row's runs, from the row's offset `base`.
+  void add_runs(std::size_t start, std::size_t keep, std::size_t base, ScrollbackRow& row) const;
+  // Text [start, start + keep), all ASCII, added to a row stored as text.
   void add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const;
+  bool is_ascii(std::size_t start, std::size_t end) const;
   ScrollbackRow text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
   ScrollbackRow mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
   ScrollbackRow expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
 
   CellBuffer cells_;
-  std::string text_;
+  std::u32string text_;  // code points as ScrollbackRow::wide holds them
+  // The text from here on came from rows stored as one-byte text: all ASCII.
+  std::size_t ascii_from_ = 0;
   // Renditions of the text: the first from offset 0, each later one from the first cell whose
   // rendition differs byte for byte from the run before (as store_compact_text makes them).
   std::vector<Run> runs_;

@@ -39,6 +39,10 @@ class RowDamage {
   void touch_all() { all_since_ = ++clock_; }
 
   std::uint64_t clock() const { return clock_; }
+  // The stamp of the storage row's last change, 0 when unknown or when every row changed since.
+  std::uint64_t stamp(std::size_t storage_row) const {
+    return storage_row < stamps_.size() && stamps_[storage_row] > all_since_ ? stamps_[storage_row] : 0;
+  }
   // Whether the storage row changed after the reader saw clock value `seen`.
   bool changed_since(std::size_t storage_row, std::uint64_t seen) const {
     return all_since_ > seen || storage_row >= stamps_.size() || stamps_[storage_row] > seen;

@@ -78,6 +78,7 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   grid.wrapped.assign(rows, 0);
   grid.written.assign(rows, 0);
   grid.damage.resize(rows);
+  grid.plain.assign(rows, PlainRow{});
   grid.bottom = rows == 0 ? 0 : static_cast<std::uint16_t>(rows - 1);
   return grid;
 }

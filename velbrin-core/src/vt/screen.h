@@ -109,6 +109,20 @@ struct SavedCursor {
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
 
+// What printing knows of a storage row, true while the row's damage stamp is still `stamp` (any
+// other change to the row moves the stamp): its cells before `end` are one-column characters and
+// whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
+// the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
+// rest are default blanks. Rows with other characters than ASCII are known only without a link
+// (the blank a cut pair leaves has none). A line feed stores such a row in the history without
+// comparing its cells.
+struct PlainRow {
+  std::uint64_t stamp = 0;
+  std::uint16_t end = 0;
+  bool ascii = true;
+  Cell style;
+};
+
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
 // scrolling a region rotates row indexes instead of moving cells; always reach cells through
 // `row_cells` / `at`: their writable forms stamp the row as changed in `damage`.
@@ -121,7 +135,8 @@ struct ScreenGrid {
   // Per storage row, how far it was written: its cells from that column on are default blanks,
   // byte for byte (an upper bound). Blanking a row and trimming it for the history stop there.
   std::vector<std::uint16_t> written;
-  RowDamage damage;  // per storage row
+  RowDamage damage;             // per storage row
+  std::vector<PlainRow> plain;  // per storage row
   SavedCursor saved;
   Pen pen;
   std::uint16_t row = 0;
@@ -174,27 +189,51 @@ struct StyleRun {
   friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
 };
 
+// In a history row stored as code points, the mark of a wide character's left half (whose
+// character is never 0). Its right half is stored as the mark alone.
+inline constexpr char32_t kWideLeft = 0x80000000u;
+inline constexpr char32_t kRightHalf = kWideLeft;
+
+// The cell a stored code point stands for in the rendition `style` (width 1, character 0).
+inline Cell code_point_cell(char32_t point, const Cell& style) {
+  Cell cell = style;
+  if (point == kRightHalf) return Cell{0, 0, style.fg, style.bg, style.attrs, 0, 0};
+  if ((point & kWideLeft) == 0) {
+    cell.ch = point;
+  } else {
+    cell.ch = point & ~kWideLeft;
+    cell.width = 2;
+  }
+  return cell;
+}
+
 // A history row stored compactly: the cells up to the last one that differs from `fill` (the
 // positions after them, up to `width` - 1, hold `fill`). When those cells are all one-column
-// ASCII characters (most output), they are kept one byte each in `text`, each run of one
-// rendition stored once: `style` for the first run, `runs` for any later ones. Otherwise they are
-// kept whole in `cells`. At most one of `cells` and `text` is non-empty; `style` is the default
-// cell and `runs` empty unless `text` is used.
+// ASCII characters (most output), they are kept one byte each in `text`; when they are other
+// characters of one column or whole wide pairs, one code point each in `wide` (see kWideLeft).
+// Either way each run of one rendition is stored once: `style` for the first run, `runs` for any
+// later ones (a wide pair's right half takes its left half's rendition, without the link).
+// Otherwise the cells are kept whole in `cells`. At most one of `cells`, `text` and `wide` is
+// non-empty; `style` is the default cell and `runs` empty unless `text` or `wide` is used.
 struct ScrollbackRow {
   std::vector<Cell> cells;
   std::string text;
-  Cell style;
+  std::u32string wide;
+  Cell style;  // width 1, character 0
   std::vector<StyleRun> runs;
   std::uint64_t width = 0;
   Cell fill;
 
-  std::size_t stored() const { return text.empty() ? cells.size() : text.size(); }
+  std::size_t stored() const {
+    return !text.empty() ? text.size() : !wide.empty() ? wide.size() : cells.size();
+  }
   // Stored cell `i` (< stored()).
   Cell stored_cell(std::size_t i) const {
-    if (text.empty()) return cells[i];
+    if (text.empty() && wide.empty()) return cells[i];
     const auto later = std::upper_bound(runs.begin(), runs.end(), i,
                                         [](std::size_t at, const StyleRun& run) { return at < run.start; });
     Cell cell = later == runs.begin() ? style : std::prev(later)->style;
+    if (text.empty()) return code_point_cell(wide[i], cell);
     cell.ch = static_cast<unsigned char>(text[i]);
     return cell;
   }
@@ -210,13 +249,19 @@ ScrollbackRow compress_row(std::span<const Cell> row);
 // `written` bounds the cells that may differ from default blanks (see ScreenGrid::written).
 void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare,
                        std::size_t written = SIZE_MAX);
+// compress_row_into for a row that printing knows as `plain` (see PlainRow): the same result
+// without comparing cells.
+void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
+                             std::vector<std::vector<Cell>>& spare);
 // Stores `kept` as the stored cells of `out` (its width and fill untouched), in the compact form
 // when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
 // Stores `kept` in out.text, out.style and out.runs (reusing their room) when every cell is a
 // one-column ASCII character and the renditions change seldom enough for runs to pay; cells
 // count as one rendition only when byte for byte the same, so that expanding gives back the
-// very same bytes. Else empties out.text and out.runs and returns false.
+// very same bytes. Else, under the same rule, in out.wide when every cell is a one-column
+// character or part of a whole wide pair. Else empties out.text, out.wide and out.runs and
+// returns false.
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out);
 // Keeps the storage of a dropped history row in `spare` (a few of the newest) for compress_row_into.
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage);
