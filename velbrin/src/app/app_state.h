@@ -488,6 +488,7 @@ struct App {
   // the last poll taken keeps older ones out.
   std::uint64_t dock_stats_generation = 0;
   std::uint64_t dock_stats_seq = 0;
+  bool codex_dock_stats_in_flight = false;  // one one-shot Codex request at a time
   std::unordered_map<PaneId, ScriptAttention> script_status;
   std::unordered_map<PaneId, ClaudeActivity> claude_activity;
   std::unordered_map<PaneId, std::string> pane_live_session_id;

@@ -197,6 +197,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](RefreshRemoteDockStats&) { return handlers::refresh_remote_dock_stats(app, context.isolated); },
       [&](RemoteDockStatsLoaded& loaded) { return handlers::apply_remote_dock_stats_poll(app, loaded); },
+      [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app); },
+      [&](CodexDockStatsLoaded& loaded) { return handlers::apply_codex_dock_stats(app, loaded); },
       [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
       [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, expand.pane); },
       [&](ClaudeSessionFilesLoaded& loaded) {

@@ -8,7 +8,9 @@
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
+#include "remote_hosts/dock_stats_job.h"
 #include "remote_hosts/dock_stats_params.h"
+#include "remote_hosts/helper_wiring.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -79,6 +81,31 @@ bool merge_into(app::App& app, dock::PaneId pane, app::AgentLiveStatus fresh) {
     if (!fresh.effort) fresh.effort = old.effort;
   }
   return upsert_status_if_changed(app.pane_status, pane, std::move(fresh));
+}
+
+bool lacks_figures(const app::App& app, dock::PaneId pane) {
+  const auto status = app.pane_status.find(pane);
+  return status == app.pane_status.end() || !status->second.tokens.present || status->second.tokens.used == 0;
+}
+
+void refresh_views(app::App& app) {
+  if (agent_dock_shown(app)) {
+    refresh_session_views(app);
+  } else {
+    publish_share_metadata(app);
+  }
+}
+
+// Answers for the polled panes that still exist, merged; whether anything stored changed.
+bool merge_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
+                   const std::set<dock::PaneId>& polled) {
+  bool changed = false;
+  for (const auto& [index, status] : answers) {
+    const dock::PaneId pane{index};
+    if (!polled.contains(pane) || app.panes.find(pane) == nullptr) continue;
+    changed = merge_into(app, pane, status) || changed;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -189,18 +216,48 @@ app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStats
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  bool changed = false;
-  for (const auto& [index, status] : loaded.statuses) {
-    const dock::PaneId pane{index};
-    if (!polled.contains(pane) || app.panes.find(pane) == nullptr) continue;
-    changed = merge_into(app, pane, status) || changed;
+  if (merge_answers(app, loaded.statuses, polled)) refresh_views(app);
+  return {};
+}
+
+std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::App& app) {
+  std::vector<app_streams::RemoteStatusTarget> targets = remote_watch_targets(app);
+  std::erase_if(targets, [&](const app_streams::RemoteStatusTarget& target) {
+    return target.agent != app::AgentKind::Codex || !lacks_figures(app, dock::PaneId{target.session_index});
+  });
+  for (app_streams::RemoteStatusTarget& target : targets) {
+    remote_hosts::DockStatsParams params(target.parameters.begin(), target.parameters.end());
+    params["skip_subscription"] = "1";
+    target.parameters.assign(params.begin(), params.end());
   }
-  if (!changed) return {};
-  if (dock_shown) {
-    refresh_session_views(app);
-  } else {
-    publish_share_metadata(app);
+  return targets;
+}
+
+app::Task poll_codex_dock_stats(app::App& app) {
+  if (app.codex_dock_stats_in_flight) return {};
+  std::vector<app_streams::RemoteStatusTarget> targets = codex_dock_stats_targets(app);
+  if (targets.empty()) return {};
+  app.codex_dock_stats_in_flight = true;
+  const std::uint64_t request = app_streams::next_remote_status_sequence();
+  return app::perform_task([targets = std::move(targets), request] {
+    app::CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
+    for (const auto& [index, status] :
+         remote_hosts::remote_dock_stats_job(targets, remote_hosts::process_helper_access()))
+      loaded.statuses.emplace_back(index, app_live_status(status));
+    return app::AppMessage(std::move(loaded));
+  });
+}
+
+app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded) {
+  app.codex_dock_stats_in_flight = false;
+  const std::vector<app::DockStatsTarget> current =
+      dock_stats_watch_list({codex_dock_stats_targets(app), 0}).targets;
+  // Panes that have gone, changed their agent or host, or got their figures meanwhile are left out.
+  std::set<dock::PaneId> polled;
+  for (const app::DockStatsTarget& target : loaded.targets) {
+    if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
+  if (merge_answers(app, loaded.statuses, polled)) refresh_views(app);
   return {};
 }
 

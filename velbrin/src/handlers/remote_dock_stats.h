@@ -30,6 +30,15 @@ app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
 app::AppMessage remote_dock_stats_message(
     app_streams::RemoteAgentStatusReport<remote::RemoteLiveStatus> report);
 
+// Codex panes on SSH hosts that have no token figures yet (none, or 0 used), for a one-shot poll.
+std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::App& app);
+
+// One request at a time: none while one is out or when no Codex pane lacks its figures.
+app::Task poll_codex_dock_stats(app::App& app);
+
+// Ends the request and merges the answers for targets that are still current.
+app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded);
+
 // A new generation restarts the poll at once; nothing in an isolated session or with nothing to watch.
 app::Task refresh_remote_dock_stats(app::App& app, bool isolated);
 

@@ -157,5 +157,51 @@ TEST(RemoteDockStats, HelperAnswersBecomeLiveStatus) {
   EXPECT_EQ(live.stamp.value, 42u);
 }
 
+TEST(CodexDockStats, OnlyCodexPanesOnSshHostsStillWithoutFigures) {
+  Panes p;
+  const dock::PaneId bare = p.start(AgentKind::Codex, kBox);
+  const dock::PaneId zero = p.start(AgentKind::Codex, kBox);
+  const dock::PaneId counted = p.start(AgentKind::Codex, kBox);
+  p.start(AgentKind::ClaudeCode, kBox);
+  p.start(AgentKind::Codex, std::nullopt);
+  p.app.pane_status[zero] = status(0, std::nullopt);
+  p.app.pane_status[counted] = status(5, std::nullopt);
+  const auto targets = codex_dock_stats_targets(p.app);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].session_index, bare.value);
+  EXPECT_EQ(targets[1].session_index, zero.value);
+  using Params = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(targets[0].parameters, (Params{{"skip_subscription", "1"}, {"tool", "codex"}}));
+}
+
+TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
+  Panes p;
+  p.show_dock();
+  const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
+  const dock::PaneId moved = p.start(AgentKind::Codex, kBox);
+  const app::Task first = poll_codex_dock_stats(p.app);
+  ASSERT_EQ(first.items.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<app::BlockingJob>(first.items[0]));
+  EXPECT_TRUE(p.app.codex_dock_stats_in_flight);
+  EXPECT_TRUE(poll_codex_dock_stats(p.app).empty());
+
+  const std::vector<app::DockStatsTarget> polled =
+      dock_stats_watch_list({codex_dock_stats_targets(p.app), 0}).targets;
+  p.app.panes.find(moved)->launch_target = pane_table::launch_target::Ssh{"me@other", "/srv/app", 2222};
+  p.send(app::CodexDockStatsLoaded{
+      polled, {{codex.value, status(9, "gpt-5")}, {moved.value, status(9, "x")}}, 3});
+  EXPECT_FALSE(p.app.codex_dock_stats_in_flight);
+  ASSERT_TRUE(p.app.pane_status.contains(codex));
+  EXPECT_EQ(p.app.pane_status.at(codex).tokens.used, 9u);
+  EXPECT_FALSE(p.app.pane_status.contains(moved));  // its host changed since the request
+  ASSERT_FALSE(p.app.session_rows.empty());
+
+  // An answer none of whose targets still match still ends the request.
+  p.app.codex_dock_stats_in_flight = true;
+  p.send(app::CodexDockStatsLoaded{{polled[1]}, {{moved.value, status(9, "x")}}, 4});
+  EXPECT_FALSE(p.app.codex_dock_stats_in_flight);
+  EXPECT_FALSE(p.app.pane_status.contains(moved));
+}
+
 }  // namespace
 }  // namespace velbrin::handlers
