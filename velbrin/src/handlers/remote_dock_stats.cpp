@@ -17,6 +17,9 @@ namespace {
 
 using pane_table::PaneSession;
 
+// Asks the helper for this one answer without starting its own watch of the session.
+constexpr std::string_view kSkipSubscription = "skip_subscription";
+
 std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
   return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
@@ -227,7 +230,7 @@ std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app:
   });
   for (app_streams::RemoteStatusTarget& target : targets) {
     remote_hosts::DockStatsParams params(target.parameters.begin(), target.parameters.end());
-    params["skip_subscription"] = "1";
+    params.insert_or_assign(std::string(kSkipSubscription), std::string("1"));
     target.parameters.assign(params.begin(), params.end());
   }
   return targets;
