@@ -10,7 +10,11 @@
 #include "../support/message_printer.h"
 #include "app/window_handlers.h"
 #include "element/probe.h"
+#include "session/terminal.h"
 #include "view/agent_session_card.h"
+#include "view/side_panel.h"
+#include "view/window_view.h"
+#include "vt/shared_screen.h"
 
 namespace velbrin::view {
 namespace {
@@ -290,6 +294,38 @@ TEST(AgentCardActivity, LinesFollowTheAgentsState) {
   row.screen_status = app::ScreenStatus{"  plain status", std::nullopt};
   dock.app.session_rows = {row};
   EXPECT_TRUE(dock.shows("plain status"));
+}
+
+TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevronTopRight) {
+  Dock dock;
+  app::WindowState& window = dock.app.window_states.at(app::WindowId{1});
+  window.window_size = {1280, 800};
+  window.side_panel_view = app::SidePanelView::AgentDock;
+  const dock::PaneId pane = dock.app.panes.insert(
+      pane_table::PaneSession{.label = "agent",
+                              .cwd = "/work/app",
+                              .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  window.dock.insert_tab(*window.dock.focused, 99, pane);
+  app::SessionRow row = agent_row(pane.value, SessionKind::ClaudeCode, "/work/app");
+  row.live_status.tokens = app::TokenFigures{true, 100'000, 200'000};
+  dock.app.session_rows = {row};
+  dock.roots.push_back(window_view(dock.app, app::WindowId{1}));
+  Probe<AppMessage> probe(dock.roots.back(), {1280, 800});
+
+  const std::uint32_t card = button_with(probe, app::RevealSessionPane{pane}).value();
+  const std::uint32_t chevron = button_with(probe, app::OpenSessionPalette{app::WindowId{1}, pane}).value();
+  const element::Rect card_box = probe.rect(card);
+  const element::Rect chevron_box = probe.rect(chevron);
+  EXPECT_GT(card_box.height, 40);
+  EXPECT_LE(card_box.x + card_box.width, side_panel_width(window));
+  EXPECT_NEAR(chevron_box.x + chevron_box.width, card_box.x + card_box.width - 4, 1);
+  EXPECT_NEAR(chevron_box.y, card_box.y + 4, 1);
+  EXPECT_EQ(probe.press(probe.find_text("50%").at(0)), Messages{app::RevealSessionPane{pane}});
+  // The focused pane's card is drawn selected.
+  const element::ButtonStyle selected = probe.button_style(card);
+  ASSERT_TRUE(selected.background);
+  EXPECT_EQ(*selected.background, element::with_alpha(dock.app.theme.color(theme::ThemeSlot::accent), 0.14f));
+  EXPECT_EQ(selected.border.width, 1);
 }
 
 }  // namespace
