@@ -136,21 +136,6 @@ std::optional<AppElement> usage_windows(const app::SessionRow& row, const Painte
   return ui::row(std::move(meters)).spacing(8 * paint.context.scale).width(Length::fill());
 }
 
-std::optional<AppElement> scheduled_line(const app::SessionRow& row, const Painter& paint) {
-  if (paint.context.scheduled == nullptr) return std::nullopt;
-  const std::vector<stores::ScheduledInput>& inputs = *paint.context.scheduled;
-  const std::optional<std::string> text = scheduled_input_text(row, inputs, paint.context.now_ms);
-  if (!text) return std::nullopt;
-  const auto input = std::ranges::find_if(inputs, [&](const stores::ScheduledInput& candidate) {
-    return candidate.session_idx == row.pane.value;
-  });
-  std::vector<AppElement> parts;
-  parts.push_back(paint.text(*text, 9, paint.colour(ThemeSlot::accent)));
-  parts.push_back(paint.text(fmt::format(" · {}", manager::preview_text(input->text, 44)), 9,
-                             paint.colour(ThemeSlot::text_muted)));
-  return paint.line(std::move(parts));
-}
-
 const stores::ScheduledInput* pending_input(const app::SessionRow& row,
                                             const std::vector<stores::ScheduledInput>& inputs) {
   for (const stores::ScheduledInput& input : inputs) {
@@ -161,6 +146,19 @@ const stores::ScheduledInput* pending_input(const app::SessionRow& row,
     if (live || (input.state == ScheduledInputState::Paused && input.repeat)) return &input;
   }
   return nullptr;
+}
+
+std::optional<AppElement> scheduled_line(const app::SessionRow& row, const Painter& paint) {
+  if (paint.context.scheduled == nullptr) return std::nullopt;
+  const std::vector<stores::ScheduledInput>& inputs = *paint.context.scheduled;
+  const std::optional<std::string> text = scheduled_input_text(row, inputs, paint.context.now_ms);
+  const stores::ScheduledInput* input = pending_input(row, inputs);
+  if (!text || input == nullptr) return std::nullopt;
+  std::vector<AppElement> parts;
+  parts.push_back(paint.text(*text, 9, paint.colour(ThemeSlot::accent)));
+  parts.push_back(paint.text(fmt::format(" · {}", manager::preview_text(input->text, 44)), 9,
+                             paint.colour(ThemeSlot::text_muted)));
+  return paint.line(std::move(parts));
 }
 
 // Symbols and pictographs: the blocks an agent's status line starts with.

@@ -261,10 +261,14 @@ TEST(AgentCardLines, TheNextScheduledInputOfThePane) {
 
   Dock dock;
   dock.app.session_rows = {row};
-  dock.app.scheduled_inputs = {input(1, State::Scheduled, 30'000)};
+  // A finished input of the same pane listed first is neither the line nor its preview.
+  stores::ScheduledInput sent = input(1, State::Sent, -60'000);
+  sent.text = "already sent";
+  dock.app.scheduled_inputs = {sent, input(1, State::Scheduled, 30'000)};
   Probe<AppMessage> probe = dock.show();
   EXPECT_FALSE(probe.find_text("\u23f1 in 1 min").empty());
   EXPECT_FALSE(probe.find_text(" · run the tests").empty());
+  EXPECT_TRUE(probe.find_text(" · already sent").empty());
 }
 
 TEST(AgentCardActivity, LinesFollowTheAgentsState) {
