@@ -37,6 +37,22 @@ const std::string_view kServerSvg = VELBRIN_STROKE_ROOT(
 const std::string_view kShellPromptSvg =
     VELBRIN_STROKE_ROOT("2.4") R"(<path d="M4 6 L9 12 L4 18"/><path d="M12 18 H20"/></svg>)";
 
+const std::string_view kStopwatchSvg = VELBRIN_STROKE_ROOT(
+    "2") R"(<line x1="9.5" y1="2.6" x2="14.5" y2="2.6"/><line x1="12" y1="2.6" x2="12" y2="5.6"/>)"
+         R"(<line x1="17.7" y1="8.3" x2="19.4" y2="6.6"/><circle cx="12" cy="14" r="8"/>)"
+         R"(<line x1="19.2" y1="14" x2="17.8" y2="14"/><line x1="12" y1="21.2" x2="12" y2="19.8"/>)"
+         R"(<line x1="4.8" y1="14" x2="6.2" y2="14"/><line x1="12" y1="14" x2="14" y2="9.8"/></svg>)";
+
+const std::string_view kGitBranchSvg = VELBRIN_STROKE_ROOT(
+    "2") R"(<line x1="6" y1="3" x2="6" y2="15"/><circle cx="18" cy="6" r="3"/><circle cx="6" cy="18" r="3"/>)"
+         R"(<path d="M18 9a9 9 0 0 1-9 9"/></svg>)";
+
+const std::string_view kWorktreeSvg = VELBRIN_STROKE_ROOT(
+    "2") R"(<circle cx="6" cy="5" r="2.5"/><line x1="6" y1="7.5" x2="6" y2="13"/><path d="M6 13a7 2 0 0 0 7 2"/>)"
+         R"(<rect x="13" y="15" width="8" height="6" rx="1"/></svg>)";
+
+const std::string_view kPulseSvg = VELBRIN_STROKE_ROOT("2") R"(<path d="M3 12h3l3 7 5-15 3 8h4"/></svg>)";
+
 #undef VELBRIN_STROKE_ROOT
 
 // A twelve-rayed starburst.

@@ -15,6 +15,11 @@ extern const std::string_view kExternalLinkSvg;
 extern const std::string_view kSettingsSvg;
 extern const std::string_view kServerSvg;
 extern const std::string_view kShellPromptSvg;
+// The agent session card's marks: running time, git branch, worktree, activity.
+extern const std::string_view kStopwatchSvg;
+extern const std::string_view kGitBranchSvg;
+extern const std::string_view kWorktreeSvg;
+extern const std::string_view kPulseSvg;
 
 // Agent marks: filled drawings.
 extern const std::string_view kClaudeMarkSvg;  // keeps its own colour

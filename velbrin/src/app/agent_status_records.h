@@ -47,6 +47,10 @@ struct GitFacts {
   std::uint32_t ahead = 0;
   std::uint32_t behind = 0;
   bool worktree = false;
+  std::uint32_t insertions = 0;
+  std::uint32_t deletions = 0;
+  std::string worktree_name;  // both empty outside a linked worktree
+  std::string worktree_repo;
   friend bool operator==(const GitFacts&, const GitFacts&) = default;
 };
 

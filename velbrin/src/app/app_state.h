@@ -481,6 +481,12 @@ struct App {
   // Set by a joiner when the metadata its host publishes changed.
   std::shared_ptr<std::atomic<bool>> session_views_dirty = std::make_shared<std::atomic<bool>>(false);
   std::unordered_map<PaneId, AgentLiveStatus> pane_status;
+  std::optional<std::string> claude_effort_level;  // Claude Code's own effort setting, one for all
+  // The remote dock statistics poll: a new generation restarts it at once; the sequence number of
+  // the last poll taken keeps older ones out.
+  std::uint64_t dock_stats_generation = 0;
+  std::uint64_t dock_stats_seq = 0;
+  bool codex_dock_stats_in_flight = false;  // one one-shot Codex request at a time
   std::unordered_map<PaneId, ScriptAttention> script_status;
   std::unordered_map<PaneId, ClaudeActivity> claude_activity;
   std::unordered_map<PaneId, std::string> pane_live_session_id;

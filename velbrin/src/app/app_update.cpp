@@ -30,6 +30,7 @@
 #include "handlers/join_dialog.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
+#include "handlers/local_status_results.h"
 #include "handlers/location_picker_choices.h"
 #include "handlers/location_picker_finish.h"
 #include "handlers/location_picker_keys.h"
@@ -45,7 +46,10 @@
 #include "handlers/pointer_drags.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
+#include "handlers/remote_dock_stats.h"
+#include "handlers/session_cards.h"
 #include "handlers/session_host_requests.h"
+#include "handlers/session_lists.h"
 #include "handlers/session_reaping.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_dialog.h"
@@ -189,6 +193,16 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](OpenCodeStatusLoaded& loaded) { return handlers::apply_opencode_statuses(app, loaded.statuses); },
+      [&](PollLocalAgentStatus&) { return handlers::poll_local_agent_status(app, context.isolated); },
+      [&](LocalAgentStatusLoaded& loaded) {
+        return handlers::apply_local_agent_statuses(app, loaded, app_streams::usage_cache());
+      },
+      [&](RefreshRemoteDockStats&) { return handlers::refresh_remote_dock_stats(app, context.isolated); },
+      [&](RemoteDockStatsLoaded& loaded) { return handlers::apply_remote_dock_stats_poll(app, loaded); },
+      [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app); },
+      [&](CodexDockStatsLoaded& loaded) { return handlers::apply_codex_dock_stats(app, loaded); },
+      [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
+      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, expand.pane); },
       [&](ClaudeSessionFilesLoaded& loaded) {
         return handlers::apply_claude_session_signals(app, loaded.signals);
       },

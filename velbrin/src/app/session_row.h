@@ -47,6 +47,8 @@ struct RowProvider {
 
 // Where a session runs: 0 on this machine, 1 on an SSH host, 2 in WSL.
 inline constexpr std::uint8_t kLocalLocation = 0;
+inline constexpr std::uint8_t kSshLocation = 1;
+inline constexpr std::uint8_t kWslLocation = 2;
 
 struct SessionRow {
   PaneId pane;

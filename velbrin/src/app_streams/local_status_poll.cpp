@@ -42,15 +42,6 @@ AccountUsage account_usage(const agent_usage::CodexUsage& usage) {
                       usage.week.reset_at};
 }
 
-app::UsageWindows usage_windows(const AccountUsage& usage) {
-  auto ms = [](const std::optional<std::int64_t>& seconds) -> std::optional<std::int64_t> {
-    if (!seconds) return std::nullopt;
-    return *seconds * 1000;
-  };
-  return app::UsageWindows{usage.five_hour_pct.value_or(0), ms(usage.five_hour_reset_at),
-                           usage.week_pct.value_or(0), ms(usage.week_reset_at)};
-}
-
 app::SessionActivity app_activity(pv::SessionActivity activity) {
   return app::SessionActivity{std::move(activity.summary), std::move(activity.task),
                               std::move(activity.action), false};
@@ -58,7 +49,14 @@ app::SessionActivity app_activity(pv::SessionActivity activity) {
 
 std::optional<app::GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
   if (!git) return std::nullopt;
-  return app::GitFacts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
+  app::GitFacts facts{git->branch, git->changed, git->ahead, git->behind, git->worktree.has_value()};
+  facts.insertions = git->insertions;
+  facts.deletions = git->deletions;
+  if (git->worktree) {
+    facts.worktree_name = git->worktree->name;
+    facts.worktree_repo = git->worktree->repo;
+  }
+  return facts;
 }
 
 std::optional<std::string> nonempty(std::optional<std::string> text) {
@@ -141,6 +139,15 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
 }
 
 }  // namespace
+
+app::UsageWindows usage_windows(const AccountUsage& usage) {
+  auto ms = [](const std::optional<std::int64_t>& seconds) -> std::optional<std::int64_t> {
+    if (!seconds) return std::nullopt;
+    return *seconds * 1000;
+  };
+  return app::UsageWindows{usage.five_hour_pct.value_or(0), ms(usage.five_hour_reset_at),
+                           usage.week_pct.value_or(0), ms(usage.week_reset_at)};
+}
 
 LocalStatusFolders LocalStatusFolders::current(bool isolated) {
   const std::optional<std::string> home = user_folder_environment().home;

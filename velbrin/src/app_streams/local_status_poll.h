@@ -28,6 +28,9 @@ struct LocalStatusFolders {
   static LocalStatusFolders current(bool isolated);
 };
 
+// The account usage as the dock shows it (reset times in Unix milliseconds).
+app::UsageWindows usage_windows(const AccountUsage& usage);
+
 LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
     const std::vector<LocalStatusTarget>& targets, const UsageRefreshPlan& plan,
     const LocalStatusFolders& folders, project_view::CodexRolloutRegistry& registry);

@@ -39,6 +39,13 @@ void UsageCache::store_refreshed_usage(const std::optional<AccountUsage>& claude
   if (codex) codex_usage_ = codex;
 }
 
+std::optional<AccountUsage> UsageCache::cached(app::AgentKind kind) {
+  std::lock_guard lock(mutex_);
+  if (kind == app::AgentKind::ClaudeCode) return claude_usage_;
+  if (kind == app::AgentKind::Codex) return codex_usage_;
+  return std::nullopt;
+}
+
 UsageCache& usage_cache() {
   static UsageCache* const cache = new UsageCache();  // never freed: jobs may still use it at exit
   return *cache;

@@ -44,6 +44,8 @@ class UsageCache {
   // Replaces each cached value that was fetched; the other stays.
   void store_refreshed_usage(const std::optional<AccountUsage>& claude,
                              const std::optional<AccountUsage>& codex);
+  // The agent's usage as last stored; none before the first fetch and for other agents.
+  std::optional<AccountUsage> cached(app::AgentKind kind);
 
  private:
   std::mutex mutex_;  // held only while deciding or storing, never during a fetch

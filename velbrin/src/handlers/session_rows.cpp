@@ -99,6 +99,18 @@ void set_own_share(app::SessionRow& row, const pane_table::PaneSession& session)
   }
 }
 
+// An SSH pane names its host and the remote folder; a WSL pane only its kind of place.
+void set_launch_place(app::SessionRow& row, const pane_table::PaneSession& session) {
+  if (!session.launch_target) return;
+  if (const auto* ssh = std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)) {
+    row.location_kind = app::kSshLocation;
+    row.host_label = ssh->destination;
+    if (!ssh->folder.empty()) row.working_directory = ssh->folder;
+  } else if (std::holds_alternative<pane_table::launch_target::Wsl>(*session.launch_target)) {
+    row.location_kind = app::kWslLocation;
+  }
+}
+
 app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
   app::SessionRow row{.pane = pane, .kind = session.kind};
   row.created_at = file_time_of(session.created_at);
@@ -118,6 +130,7 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
       row.live_status = status->second;
     row.working_directory = session.cwd.value_or("");
     row.host_label = "localhost";
+    set_launch_place(row, session);
     set_own_share(row, session);
   }
   const std::uint64_t activity_ms = row.live_status.stamp.value;

@@ -1,10 +1,11 @@
 #include "view/side_panel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "shared_widgets/view_widgets.h"
-#include "view/agent_dock_header.h"
+#include "view/agent_dock_panel.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
@@ -104,7 +105,11 @@ AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const ap
   // The panel bodies are built by their own views; the frame holds the header alone until then.
   std::vector<AppElement> parts;
   parts.push_back(header(app, id, window));
-  if (window.side_panel_view == app::SidePanelView::AgentDock) parts.push_back(agent_dock_header(app));
+  if (window.side_panel_view == app::SidePanelView::AgentDock) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    parts.push_back(agent_dock_panel(app, id, window, side_panel_width(window),
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  }
   AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
   panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(app));
   return ui::row(std::move(panel), resize_handle(app, window)).height(Length::fill());

@@ -1,0 +1,135 @@
+#include "handlers/agent_watch_targets.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "live_share/state.h"
+#include "remote_hosts/dock_stats_params.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using pane_table::PaneSession;
+
+std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+  return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
+}
+
+// Joined panes show another machine's session; WSL and SSH panes are polled elsewhere.
+bool runs_here(const PaneSession& session) {
+  if (session.joined) return false;
+  return !session.launch_target ||
+         std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target);
+}
+
+std::optional<std::string> nonempty(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> profile_model(const app::App& app, const PaneSession& session) {
+  if (session.profile_id.empty()) return std::nullopt;
+  const auto& profiles = app.launch_profiles.profiles;
+  const auto found = std::ranges::find(profiles, session.profile_id, &launch_profiles::LaunchProfile::id);
+  return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
+}
+
+// The Codex rollout the pane is known to run: the one it was launched with, else the one an
+// earlier poll found for it.
+std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const PaneSession& session) {
+  if (const auto id = nonempty(session.launch_session_id)) return *id;
+  const auto status = app.pane_status.find(pane);
+  if (status != app.pane_status.end() && status->second.session_ref)
+    return status->second.session_ref->session_id;
+  return {};
+}
+
+std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::PaneId pane,
+                                                     const PaneSession& session) {
+  if (session.agent != app::AgentKind::Codex) return std::nullopt;
+  app_streams::CodexLaunch launch{codex_rollout_id(app, pane, session), unix_ms(session.created_at), {}};
+  if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end()) {
+    launch.launched_at = remote_hosts::file_time_to_unix_ms(record->second.launched_at);
+    launch.baseline_ids = record->second.baseline_ids;
+  }
+  return launch;
+}
+
+std::string screen_title(const PaneSession& session) {
+  if (!session.terminal) return {};
+  vt::LockedScreen& shared = *session.terminal->screen();
+  std::lock_guard lock(shared.mutex);
+  return shared.screen.title;
+}
+
+}  // namespace
+
+bool pane_shared(const PaneSession& session) {
+  if (session.share_starting) return true;
+  if (!session.share_host || !session.share) return false;
+  const live_share::SharingSnapshot snapshot = live_share::live_share_state_snapshot(session.share);
+  return !std::holds_alternative<live_share::sharing_status::Ended>(snapshot.status);
+}
+
+bool any_pane_shared(const app::App& app) {
+  return std::ranges::any_of(app.panes.live_panes(),
+                             [&](dock::PaneId pane) { return pane_shared(*app.panes.find(pane)); });
+}
+
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
+  std::set<dock::PaneId> awaited;
+  for (const stores::ScheduledInput& input : app.scheduled_inputs) {
+    const bool waits = input.state == stores::ScheduledInputState::WaitingForAgent ||
+                       (input.state == stores::ScheduledInputState::Scheduled && input.wait_for_ready);
+    if (waits) awaited.insert(dock::PaneId{input.session_idx});
+  }
+  return awaited;
+}
+
+std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app) {
+  std::vector<app_streams::LocalStatusTarget> targets;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const PaneSession& session = *app.panes.find(pane);
+    if (!runs_here(session)) continue;
+    app_streams::LocalStatusTarget target;
+    target.cwd = session.cwd.value_or("");
+    target.session_id = nonempty(session.launch_session_id);
+    target.model_hint = profile_model(app, session);
+    target.codex_launch = codex_launch(app, pane, session);
+    if (session.agent == app::AgentKind::ClaudeCode && session.child)
+      target.pid = session.child->process_id();
+    target.key = pane.value;
+    target.kind = session.agent;
+    targets.push_back(std::move(target));
+  }
+  return targets;
+}
+
+std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
+    const app::App& app, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
+    const std::set<dock::PaneId>& also) {
+  if (dock_shown) return targets;
+  std::erase_if(targets, [&](const app_streams::LocalStatusTarget& target) {
+    const dock::PaneId pane{target.key};
+    const PaneSession* session = app.panes.find(pane);
+    return session == nullptr || (!pane_shared(*session) && !also.contains(pane));
+  });
+  return targets;
+}
+
+std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app) {
+  std::vector<app_streams::OpenCodeTarget> records;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const PaneSession& session = *app.panes.find(pane);
+    if (session.agent != app::AgentKind::OpenCode || !runs_here(session)) continue;
+    std::optional<std::string> session_id = nonempty(session.launch_session_id);
+    if (const auto bound = app.opencode_session_ids.find(pane); bound != app.opencode_session_ids.end())
+      session_id = bound->second;
+    records.push_back({pane.value, session.cwd.value_or(""), std::move(session_id), screen_title(session),
+                       unix_ms(session.created_at)});
+  }
+  return records;
+}
+
+}  // namespace velbrin::handlers

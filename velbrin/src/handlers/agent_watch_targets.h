@@ -1,0 +1,34 @@
+#pragma once
+
+// Which agent panes the status polls watch, and what each poll is told about each pane. The
+// lists are read both by the subscriptions (a changed list restarts its poll) and by the
+// handlers that start one poll at once.
+
+#include <set>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app_streams/local_status_target.h"
+#include "app_streams/opencode_sessions_stream.h"
+
+namespace velbrin::handlers {
+
+// The pane is being shared: its share is starting, or its room has not ended.
+bool pane_shared(const pane_table::PaneSession& session);
+bool any_pane_shared(const app::App& app);
+
+// Panes that a scheduled input waits on until their agent is ready.
+std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app);
+
+// One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
+std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app);
+
+// While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.
+std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
+    const app::App& app, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
+    const std::set<dock::PaneId>& also);
+
+// One record per local OpenCode pane, for the OpenCode status poll.
+std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app);
+
+}  // namespace velbrin::handlers

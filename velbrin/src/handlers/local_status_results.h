@@ -1,0 +1,38 @@
+#pragma once
+
+// The local agent status: one poll started on request, and every poll result (requested or
+// from the subscription) merged into the per-pane status the views read.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "app_streams/local_status_target.h"
+#include "app_streams/usage_cache.h"
+#include "project_view/codex/codex_rollout_index.h"
+
+namespace velbrin::handlers {
+
+// One blocking poll of the targets, as the message that carries its readings.
+app::AppMessage run_local_status_poll(const std::vector<app_streams::LocalStatusTarget>& targets,
+                                      bool isolated, project_view::CodexRolloutRegistry& registry,
+                                      app_streams::UsageCache& cache);
+
+// Nothing in an isolated session, or when no watched pane is relevant (no Agent Dock shown and
+// no pane shared); else the task that polls the relevant ones.
+app::Task poll_local_agent_status(app::App& app, bool isolated);
+
+// A fresh reading completed from the pane's previous one: OpenCode keeps what its own poll
+// found, absent model, effort and token figures stay, and Claude Code and Codex show the
+// account-wide usage (`account_usage`), else the reading's, else the previous one.
+app::AgentLiveStatus merge_local_reading(app::AgentLiveStatus fresh, const app::AgentLiveStatus* previous,
+                                         std::optional<app::AgentKind> kind,
+                                         const std::optional<app::UsageWindows>& account_usage);
+
+app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusLoaded& loaded,
+                                     app_streams::UsageCache& cache);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,48 @@
+#pragma once
+
+// The dock status of agent panes on SSH hosts, asked of the remote helper: which panes are
+// watched, when a poll's result still applies, and how it merges into the per-pane status.
+
+#include <vector>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "app_streams/agent_status_stream.h"
+#include "remote/remote_dock_stats.h"
+
+namespace velbrin::handlers {
+
+// One target per pane on an SSH host (joined panes excepted), in slot order, with the dock_stats
+// parameters of its agent.
+std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::App& app);
+
+// The targets that matter now (every one while the dock shows, else the shared panes'), stamped
+// with the current generation.
+app_streams::RemoteAgentWatch remote_agent_watch(const app::App& app, bool dock_shown);
+
+// The watch as the poll's message carries it.
+app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatch& watch);
+
+app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
+
+// The message a poll of the watch becomes.
+app::AppMessage remote_dock_stats_message(
+    app_streams::RemoteAgentStatusReport<remote::RemoteLiveStatus> report);
+
+// Codex panes on SSH hosts that have no token figures yet (none, or 0 used), for a one-shot poll.
+std::vector<app_streams::RemoteStatusTarget> codex_dock_stats_targets(const app::App& app);
+
+// One request at a time: none while one is out or when no Codex pane lacks its figures.
+app::Task poll_codex_dock_stats(app::App& app);
+
+// Ends the request and merges the answers for targets that are still current.
+app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded);
+
+// A new generation restarts the poll at once; nothing in an isolated session or with nothing to watch.
+app::Task refresh_remote_dock_stats(app::App& app, bool isolated);
+
+// Accepts a poll made for the current watch with a newer sequence number, then merges it.
+app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStatsLoaded& loaded);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,45 @@
+#pragma once
+
+// The lines of an Agent Dock session card below its header: Live Share, model, git, context
+// meter, account usage windows and the next scheduled input, then the agent's live activity.
+// Each appears only when there is something to say.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/session_row.h"
+#include "stores/scheduled_input.h"
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+// What a card is drawn from besides its row.
+struct AgentCardContext {
+  float width = 0;  // the sidebar's, decides the usage layout
+  float scale = 1;
+  std::uint32_t tick = 0;
+  std::int64_t now_ms = 0;  // Unix milliseconds
+  const std::vector<stores::ScheduledInput>* scheduled = nullptr;
+  const theme::ThemeTokens* theme = nullptr;
+};
+
+// Context use above the share every Codex session starts with, in percent (at most 100).
+double context_percent(std::uint64_t used, std::uint64_t limit, std::uint64_t baseline);
+// 12,000 for Codex, else 0.
+std::uint64_t context_baseline(pane_table::SessionKind kind);
+
+// "Live Share · shared · 2 active / 3 connected" and the like; none without a share.
+std::optional<std::string> live_share_text(const app::SessionRow& row);
+// "⏱ Every 2 Hours · in 5 min · waiting" for the first pending input of the pane; none without one.
+std::optional<std::string> scheduled_input_text(const app::SessionRow& row,
+                                                const std::vector<stores::ScheduledInput>& inputs,
+                                                std::int64_t now_ms);
+
+// The status lines in card order (none of them when nothing is known).
+std::vector<AppElement> agent_card_status_lines(const app::SessionRow& row, const AgentCardContext& context);
+
+// Headline (the session's summary) and subline (its task), then, while the agent works, asks
+// for attention or is ready, its current action and the status line on its screen.
+std::vector<AppElement> agent_card_activity(const app::SessionRow& row, const AgentCardContext& context);
+
+}  // namespace velbrin::view

@@ -1,0 +1,26 @@
+#pragma once
+
+// One Agent Dock card per live agent session: a header with the session's state, agent, title,
+// host and running time, the status lines below it, and the live activity. The whole card
+// brings the session's pane forward; the chevron in its corner opens the session's actions.
+
+#include "view/agent_card_lines.h"
+
+namespace velbrin::view {
+
+struct AgentCardMessages {
+  app::AppMessage reveal;
+  app::AppMessage actions;
+};
+
+// The worktree's repository when the folder is a linked worktree, else the folder's last part.
+std::string agent_card_title(const app::SessionRow& row);
+// "user@host" → "host"; blank when only white space remains.
+std::string ssh_host_part(std::string_view destination);
+// The status dot's tone for an attention code (the working state shows the busy star instead).
+std::uint8_t attention_tone(std::uint16_t code);
+
+AppElement sidebar_status_view(const app::SessionRow& row, AgentCardMessages messages, bool selected,
+                               const AgentCardContext& context);
+
+}  // namespace velbrin::view

@@ -1,0 +1,336 @@
+// The Agent Dock panel and its session cards as element trees.
+
+#include "view/agent_dock_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "../support/button_messages.h"
+#include "../support/message_printer.h"
+#include "app/window_handlers.h"
+#include "element/probe.h"
+#include "session/terminal.h"
+#include "view/agent_session_card.h"
+#include "view/side_panel.h"
+#include "view/window_view.h"
+#include "vt/shared_screen.h"
+
+namespace velbrin::view {
+namespace {
+
+using app::AppMessage;
+using element::Probe;
+using pane_table::SessionKind;
+using Messages = std::vector<AppMessage>;
+
+constexpr std::int64_t kNowMs = 1'750'000'000'000;
+constexpr std::int64_t kFileTimeAtUnixEpoch = 116'444'736'000'000'000;
+
+std::int64_t started_seconds_ago(std::int64_t seconds) {
+  return (kNowMs - seconds * 1000) * 10'000 + kFileTimeAtUnixEpoch;
+}
+
+app::SessionRow agent_row(std::uint64_t pane, SessionKind kind, std::string folder = "/work/app") {
+  app::SessionRow row{.pane = dock::PaneId{pane}, .kind = kind};
+  row.working_directory = std::move(folder);
+  row.created_at = started_seconds_ago(59);
+  row.host_label = "localhost";
+  return row;
+}
+
+struct Dock {
+  app::App app;
+  std::deque<AppElement> roots;
+  float width = 300;
+  Dock() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  }
+  Probe<AppMessage> show() {
+    roots.push_back(
+        agent_dock_panel(app, app::WindowId{1}, app.window_states.at(app::WindowId{1}), width, kNowMs));
+    return Probe<AppMessage>(roots.back(), {width, 900});
+  }
+  bool shows(const std::string& text) { return !show().find_text(text).empty(); }
+};
+
+std::optional<std::uint32_t> button_with(const Probe<AppMessage>& probe, const AppMessage& message) {
+  for (const std::uint32_t i : probe.find_role(element::Role::button)) {
+    const auto* handlers = probe.element(i).press_handlers();
+    if (handlers && handlers->on_press == message) return i;
+  }
+  return std::nullopt;
+}
+
+TEST(AgentDockPanel, NoAgentSessionSaysSoUnderTheLauncherButtons) {
+  Dock dock;
+  dock.app.session_rows.push_back(agent_row(0, SessionKind::Shell));
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_FALSE(probe.find_text("No active agents").empty());
+  EXPECT_EQ(test_support::button_messages(probe),
+            (Messages{app::ToggleLauncherOverlay{false}, app::ToggleLauncherOverlay{true}}));
+}
+
+TEST(AgentDockPanel, TheCardRevealsItsPaneAndTheChevronOnlyOpensTheActions) {
+  Dock dock;
+  dock.app.session_rows.push_back(agent_row(3, SessionKind::ClaudeCode, "/work/shop"));
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_TRUE(probe.find_text("No active agents").empty());
+  const std::vector<std::uint32_t> title = probe.find_text("shop");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(probe.press(title[0]), Messages{app::RevealSessionPane{dock::PaneId{3}}});
+  const std::optional<std::uint32_t> chevron =
+      button_with(probe, app::OpenSessionPalette{app::WindowId{1}, dock::PaneId{3}});
+  ASSERT_TRUE(chevron);
+  EXPECT_EQ(probe.press(*chevron), (Messages{app::OpenSessionPalette{app::WindowId{1}, dock::PaneId{3}}}));
+  EXPECT_FALSE(probe.find_text("59s").empty());
+}
+
+TEST(AgentDockPanel, OnlyTheFocusedPanesCardIsSelected) {
+  Dock dock;
+  dock.app.session_rows.push_back(agent_row(0, SessionKind::Codex, "/a"));
+  const auto reveal_style = [&](std::uint64_t pane, bool hover) {
+    Probe<AppMessage> probe = dock.show();
+    const std::uint32_t card = button_with(probe, app::RevealSessionPane{dock::PaneId{pane}}).value();
+    if (hover) probe.hover(card);
+    return probe.button_style(card);
+  };
+  // No focused pane in the window: the card of pane 0 is not selected.
+  EXPECT_EQ(reveal_style(0, false).background, std::nullopt);
+  EXPECT_EQ(reveal_style(0, true).background, dock.app.theme.color(theme::ThemeSlot::hover));
+}
+
+TEST(AgentSessionCard, TitleHostAndRunningTime) {
+  struct Case {
+    const char* name;
+    std::int64_t seconds;
+    const char* label;
+  };
+  for (const Case& c : std::vector<Case>{{"under a minute", 59, "59s"},
+                                         {"under an hour", 3599, "59m"},
+                                         {"hours", 3660, "1h01m"},
+                                         {"days", 90'000, "1d"}}) {
+    Dock dock;
+    app::SessionRow row = agent_row(1, SessionKind::Codex);
+    row.created_at = started_seconds_ago(c.seconds);
+    dock.app.session_rows.push_back(row);
+    EXPECT_TRUE(dock.shows(c.label)) << c.name;
+  }
+
+  app::SessionRow worktree = agent_row(1, SessionKind::ClaudeCode, "/work/app-wt");
+  worktree.live_status.git = app::GitFacts{.branch = "topic", .worktree = true};
+  worktree.live_status.git->worktree_name = "wt-1";
+  worktree.live_status.git->worktree_repo = "app";
+  EXPECT_EQ(agent_card_title(worktree), "app");
+  worktree.live_status.git->worktree = false;
+  EXPECT_EQ(agent_card_title(worktree), "app-wt");
+
+  EXPECT_EQ(ssh_host_part("  me@box.lan "), "box.lan");
+  EXPECT_EQ(ssh_host_part("box"), "box");
+  EXPECT_EQ(ssh_host_part("   "), "");
+  Dock dock;
+  app::SessionRow ssh = agent_row(2, SessionKind::ClaudeCode, "/srv/app");
+  ssh.location_kind = app::kSshLocation;
+  ssh.host_label = "me@box.lan";
+  dock.app.session_rows.push_back(ssh);
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_FALSE(probe.find_text("box.lan").empty());
+  EXPECT_FALSE(probe.find_text("me@box.lan:/srv/app").empty());  // the location tooltip
+}
+
+TEST(AgentSessionCard, StatesMapToTheirIndicator) {
+  const std::vector<std::pair<std::uint16_t, std::uint8_t>> tones{{0, 4}, {1, 4}, {3, 5}, {4, 1}, {5, 0},
+                                                                  {6, 2}, {7, 4}, {8, 5}, {9, 0}};
+  for (const auto& [code, tone] : tones) EXPECT_EQ(attention_tone(code), tone) << code;
+}
+
+TEST(AgentCardLines, LiveShareModelAndGit) {
+  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  struct Share {
+    app::ShareIndicator share;
+    std::optional<app::ShareViewers> viewers;
+    std::optional<std::string> text;
+  };
+  for (const Share& s : std::vector<Share>{
+           {app::ShareIndicator::None, std::nullopt, std::nullopt},
+           {app::ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
+           {app::ShareIndicator::Sharing, app::ShareViewers{0, 0},
+            "Live Share · shared · waiting for viewers"},
+           {app::ShareIndicator::Sharing, app::ShareViewers{1, 1}, "Live Share · shared · 1 active viewer"},
+           {app::ShareIndicator::Sharing, app::ShareViewers{3, 2},
+            "Live Share · shared · 2 active / 3 connected"},
+           {app::ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
+           {app::ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
+           {app::ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
+    row.share = s.share;
+    row.viewers = s.viewers;
+    EXPECT_EQ(live_share_text(row), s.text);
+  }
+
+  Dock dock;
+  app::SessionRow model = agent_row(1, SessionKind::ClaudeCode);
+  model.live_status.model = "claude-sonnet-4-6";
+  model.live_status.tokens = app::TokenFigures{true, 50'000, 200'000};
+  model.live_status.effort = "high";
+  model.live_status.git = app::GitFacts{.branch = "main", .ahead = 2};
+  model.live_status.git->insertions = 5;
+  app::SessionRow shell_model = agent_row(2, SessionKind::Shell);
+  shell_model.live_status.model = "gpt-5";
+  app::SessionRow no_counts = agent_row(3, SessionKind::Codex);
+  no_counts.live_status.git = app::GitFacts{.branch = "quiet"};
+  dock.app.session_rows = {model, shell_model, no_counts};
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_FALSE(probe.find_text("Sonnet 4.6 · 200k · high").empty());
+  EXPECT_TRUE(probe.find_text("GPT-5").empty());
+  EXPECT_TRUE(probe.find_text("gpt-5").empty());
+  EXPECT_FALSE(probe.find_text("+5").empty());
+  EXPECT_FALSE(probe.find_text("\u21912").empty());
+  EXPECT_TRUE(probe.find_text("\u22120").empty());
+  EXPECT_FALSE(probe.find_text("quiet").empty());
+}
+
+TEST(AgentCardLines, ContextMeterCountsAboveTheCodexBaseline) {
+  EXPECT_NEAR(context_percent(56'000, 200'000, context_baseline(SessionKind::Codex)), 23.404, 0.001);
+  EXPECT_DOUBLE_EQ(context_percent(5'000, 10'000, context_baseline(SessionKind::Codex)), 50);  // raw values
+  EXPECT_DOUBLE_EQ(context_percent(5'000, 100'000, context_baseline(SessionKind::Codex)), 0);
+  EXPECT_DOUBLE_EQ(context_percent(300, 200, 0), 100);
+  Dock dock;
+  app::SessionRow codex = agent_row(1, SessionKind::Codex);
+  codex.live_status.tokens = app::TokenFigures{true, 56'000, 200'000};
+  dock.app.session_rows = {codex};
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_FALSE(probe.find_text("23%").empty());
+  EXPECT_FALSE(probe.find_text("56k / 200k tokens · 23%").empty());
+  codex.live_status.tokens.limit = 0;
+  dock.app.session_rows = {codex};
+  EXPECT_FALSE(dock.shows("context"));
+}
+
+TEST(AgentCardLines, UsageWindowsAreMetersFrom260AndOneTextBelow) {
+  Dock dock;
+  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.usage = app::UsageWindows{42, kNowMs + 2 * 3'600'000 + 5 * 60'000, 13, std::nullopt};
+  dock.app.session_rows = {row};
+  dock.width = 260;
+  Probe<AppMessage> wide = dock.show();
+  EXPECT_FALSE(wide.find_text("5h").empty());
+  EXPECT_FALSE(wide.find_text("42%").empty());
+  EXPECT_FALSE(wide.find_text("(2h05m)").empty());
+  EXPECT_FALSE(wide.find_text("13%").empty());
+  dock.width = 259.9f;
+  EXPECT_TRUE(dock.shows("5h 42% (2h05m)  ·  week 13%"));
+}
+
+stores::ScheduledInput input(std::uint64_t pane, stores::ScheduledInputState state, std::int64_t due_in_ms,
+                             std::optional<std::int64_t> repeat_ms = std::nullopt) {
+  stores::ScheduledInput record;
+  record.session_idx = pane;
+  record.state = state;
+  record.due_at_ms = kNowMs + due_in_ms;
+  record.text = "run   the\n tests";
+  if (repeat_ms) record.repeat = stores::RepeatSchedule{.interval_ms = *repeat_ms};
+  return record;
+}
+
+TEST(AgentCardLines, TheNextScheduledInputOfThePane) {
+  using State = stores::ScheduledInputState;
+  const app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  struct Case {
+    stores::ScheduledInput record;
+    std::optional<std::string> text;
+  };
+  stores::ScheduledInput round = input(1, State::Scheduled, 0);
+  round.repeat_origin = "plan";
+  const std::vector<Case> cases{
+      {input(1, State::Scheduled, 30'000), "\u23f1 in 1 min"},
+      {input(1, State::Scheduled, 61 * 60'000), "\u23f1 in 1 h 1 min"},
+      {input(1, State::Scheduled, 0), "\u23f1 Due now"},
+      {input(1, State::Scheduled, 5 * 60'000, 120 * 60'000), "\u23f1 Every 2 Hours · in 5 min"},
+      {input(1, State::Scheduled, 5 * 60'000, 90 * 60'000), "\u23f1 Every 90 Minutes · in 5 min"},
+      {input(1, State::Scheduled, 5 * 60'000, 60 * 60'000), "\u23f1 Every 1 Hours · in 5 min"},
+      {input(1, State::WaitingForAgent, -1000), "\u23f1 Due now · waiting"},
+      {input(1, State::Sending, -1000), "\u23f1 Due now · sending"},
+      {input(1, State::Paused, 0, 60'000), "\u23f1 Every 1 Minutes · Paused"},
+      {input(1, State::Paused, 0), std::nullopt},
+      {input(1, State::Sent, 0), std::nullopt},
+      {input(1, State::Cancelled, 0), std::nullopt},
+      {input(2, State::Scheduled, 0), std::nullopt},
+      {round, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scheduled_input_text(row, {c.record}, kNowMs), c.text);
+
+  Dock dock;
+  dock.app.session_rows = {row};
+  // A finished input of the same pane listed first is neither the line nor its preview.
+  stores::ScheduledInput sent = input(1, State::Sent, -60'000);
+  sent.text = "already sent";
+  dock.app.scheduled_inputs = {sent, input(1, State::Scheduled, 30'000)};
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_FALSE(probe.find_text("\u23f1 in 1 min").empty());
+  EXPECT_FALSE(probe.find_text(" · run the tests").empty());
+  EXPECT_TRUE(probe.find_text(" · already sent").empty());
+}
+
+TEST(AgentCardActivity, LinesFollowTheAgentsState) {
+  Dock dock;
+  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.activity =
+      app::SessionActivity{"Fixing the parser", "make the tests pass", "Editing parse.cpp"};
+  row.screen_status = app::ScreenStatus{"\u273b Thinking\u2026", std::nullopt};
+  row.attention.code = app::attention_code::kIdle;
+  dock.app.session_rows = {row};
+  Probe<AppMessage> idle = dock.show();
+  EXPECT_FALSE(idle.find_text("Fixing the parser").empty());
+  EXPECT_FALSE(idle.find_text("make the tests pass").empty());
+  EXPECT_TRUE(idle.find_text("Editing parse.cpp").empty());
+  EXPECT_TRUE(idle.find_text("Thinking\u2026").empty());
+
+  row.attention.code = app::attention_code::kWorking;
+  dock.app.session_rows = {row};
+  Probe<AppMessage> working = dock.show();
+  EXPECT_FALSE(working.find_text("Editing parse.cpp").empty());
+  // The leading symbol stands apart in an 11-pixel box.
+  const std::vector<std::uint32_t> symbol = working.find_text("\u273b");
+  ASSERT_EQ(symbol.size(), 1u);
+  EXPECT_FLOAT_EQ(working.rect(working.tree()[symbol[0]].parent).width, 11);
+  EXPECT_FALSE(working.find_text("Thinking\u2026").empty());
+
+  row.screen_status = app::ScreenStatus{"  plain status", std::nullopt};
+  dock.app.session_rows = {row};
+  EXPECT_TRUE(dock.shows("plain status"));
+}
+
+TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevronTopRight) {
+  Dock dock;
+  app::WindowState& window = dock.app.window_states.at(app::WindowId{1});
+  window.window_size = {1280, 800};
+  window.side_panel_view = app::SidePanelView::AgentDock;
+  const dock::PaneId pane = dock.app.panes.insert(
+      pane_table::PaneSession{.label = "agent",
+                              .cwd = "/work/app",
+                              .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  window.dock.insert_tab(*window.dock.focused, 99, pane);
+  app::SessionRow row = agent_row(pane.value, SessionKind::ClaudeCode, "/work/app");
+  row.live_status.tokens = app::TokenFigures{true, 100'000, 200'000};
+  dock.app.session_rows = {row};
+  dock.roots.push_back(window_view(dock.app, app::WindowId{1}));
+  Probe<AppMessage> probe(dock.roots.back(), {1280, 800});
+
+  const std::uint32_t card = button_with(probe, app::RevealSessionPane{pane}).value();
+  const std::uint32_t chevron = button_with(probe, app::OpenSessionPalette{app::WindowId{1}, pane}).value();
+  const element::Rect card_box = probe.rect(card);
+  const element::Rect chevron_box = probe.rect(chevron);
+  EXPECT_GT(card_box.height, 40);
+  EXPECT_LE(card_box.x + card_box.width, side_panel_width(window));
+  EXPECT_NEAR(chevron_box.x + chevron_box.width, card_box.x + card_box.width - 4, 1);
+  EXPECT_NEAR(chevron_box.y, card_box.y + 4, 1);
+  EXPECT_EQ(probe.press(probe.find_text("50%").at(0)), Messages{app::RevealSessionPane{pane}});
+  // The focused pane's card is drawn selected.
+  const element::ButtonStyle selected = probe.button_style(card);
+  ASSERT_TRUE(selected.background);
+  EXPECT_EQ(*selected.background, element::with_alpha(dock.app.theme.color(theme::ThemeSlot::accent), 0.14f));
+  EXPECT_EQ(selected.border.width, 1);
+}
+
+}  // namespace
+}  // namespace velbrin::view
