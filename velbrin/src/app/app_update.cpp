@@ -186,7 +186,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::handle_session_host_request(app, arrived.request, arrived.reply);
         return Task{};
       },
-      [&](OpenCodeStatusLoaded& loaded) { return handlers::apply_opencode_statuses(app, loaded.statuses); },
+      [&](OpenCodeStatusLoaded& loaded) { return handlers::handle_opencode_status_loaded(app, loaded); },
       [&](ClaudeSessionFilesLoaded& loaded) {
         return handlers::apply_claude_session_signals(app, loaded.signals);
       },

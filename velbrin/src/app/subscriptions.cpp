@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/claude_state_subscription.h"
+#include "app/opencode_status_subscription.h"
 #include "app/session_host_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "handlers/capacity_retry.h"
@@ -150,6 +151,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*occlusion));
   if (std::optional<Subscription> claude = claude_live_state_row(app, context.isolated))
     batch.push_back(std::move(*claude));
+  if (std::optional<Subscription> opencode = opencode_status_row(app, context.isolated))
+    batch.push_back(std::move(*opencode));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
   // Also while closed panes' children wait for their deadline, so each is killed on time.
   if (app.pending_shutdown || !app.closing_children.empty())
