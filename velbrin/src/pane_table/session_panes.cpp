@@ -114,6 +114,10 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
                   .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
       std::nullopt);
   if (!pane) return std::nullopt;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  launch_profiles::record_profile_use(app.launch_profiles.profiles, app.mru, profile->id,
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  stores::save_mru(app.mru_store, app.mru);
   return *pane;
 }
 

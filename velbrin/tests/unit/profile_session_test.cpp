@@ -8,6 +8,7 @@
 #include "pane_table/session_close_record.h"
 #include "pane_table/session_panes.h"
 #include "session/session_reader.h"
+#include "stores/mru_store.h"
 #include "stores/session_state.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
@@ -35,6 +36,7 @@ class ProfileDesk {
       ::chmod((bin_.path() / program).c_str(), 0755);
     }
     app.session_state_store = store.path();
+    app.mru_store = data.path() / "mru.txt";
   }
 
   void add_profile(std::string id, lp::ProfileAgentKind kind) {
@@ -72,6 +74,7 @@ class ProfileDesk {
   }
 
   TempFolder store;
+  TempFolder data;
   TempFolder work;
   app::App app;
   SessionPanes panes{session::PtyCommand{.program = "/bin/sh"}};
@@ -134,6 +137,22 @@ TEST(ProfileSession, ARememberedIdThatReadsAsAnOptionIsNotPassedOn) {
   std::ofstream(desk.store.path() / "claude-odd.txt") << "id=--dangerously-skip-permissions\n";
   ASSERT_TRUE(desk.start("claude-odd", "claude").has_value());
   EXPECT_EQ(desk.args("claude"), "arg=--continue\n");
+}
+
+TEST(ProfileSession, ALaunchRecordsWhenTheProfileWasLastUsed) {
+  ProfileDesk desk;
+  desk.add_profile("open-code", lp::ProfileAgentKind::OpenCode);
+  EXPECT_FALSE(desk.start("no-such-profile", "opencode").has_value());
+  EXPECT_FALSE(std::filesystem::exists(desk.data.path() / "mru.txt")) << "nothing launched";
+
+  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  ASSERT_TRUE(desk.start("open-code", "opencode").has_value());
+  const stores::MruMap saved = stores::load_mru(desk.data.path() / "mru.txt");
+  ASSERT_TRUE(saved.contains("open-code"));
+  EXPECT_GE(saved.at("open-code"), before);
+  EXPECT_EQ(saved, desk.app.mru);
 }
 
 }  // namespace
