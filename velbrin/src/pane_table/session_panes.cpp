@@ -9,6 +9,7 @@
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/initial_size.h"
 #include "pane_table/pane_close.h"
+#include "pane_table/profile_provider.h"
 #include "pane_table/terminal_settings.h"
 #include "session/agent_session_state.h"
 #include "session/session_reader.h"
@@ -102,6 +103,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
     agent_launch::set_resume_identity(tracker, {remembered.id, remembered.cwd});
   launch_profiles::LaunchProfile launched = *profile;
   launched.agent.args = agent_launch::profile_agent_args(tracker, *profile);
+  launched = with_profile_provider(app, std::move(launched));
   const agent_launch::LaunchResult command =
       agent_launch::build_profile_launch_command(launched, !app.claude_fullscreen, app.theme.appearance);
   if (!command) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "handlers/session_lists.h"
 #include "pane_table/session_close_record.h"
 #include "pane_table/session_panes.h"
+#include "secrets/memory_secret_store.h"
 #include "session/session_reader.h"
 #include "stores/mru_store.h"
 #include "stores/session_state.h"
@@ -25,14 +26,16 @@ namespace lp = launch_profiles;
 constexpr std::string_view kSession = "0f8e2c1a-9b3d-4e5f-a6b7-c8d9e0f1a2b3";
 
 // A stand-in `claude` and `opencode` first on PATH: each records its arguments, prints what
-// SAY holds (Claude Code prints its session id) and waits on its input.
+// SAY holds (Claude Code prints its session id) and the provider's key and address it was given,
+// and waits on its input.
 class ProfileDesk {
  public:
   ProfileDesk() : path_("PATH", bin_.path().string() + ":/usr/bin:/bin") {
     for (const char* program : {"claude", "opencode"}) {
       std::ofstream(bin_.path() / program)
           << "#!/bin/sh\n{ for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } > \"$0.tmp\"\n"
-             "mv \"$0.tmp\" \"$0.txt\"\nprintf '%s\\n' \"$SAY\"\nexec cat\n";
+             "mv \"$0.tmp\" \"$0.txt\"\nprintf '%s\\n' \"$SAY\"\n"
+             "printf 'env=%s|%s\\n' \"${ANTHROPIC_API_KEY-}\" \"${ANTHROPIC_BASE_URL-}\"\nexec cat\n";
       ::chmod((bin_.path() / program).c_str(), 0755);
     }
     app.session_state_store = store.path();
@@ -153,6 +156,28 @@ TEST(ProfileSession, ALaunchRecordsWhenTheProfileWasLastUsed) {
   ASSERT_TRUE(saved.contains("open-code"));
   EXPECT_GE(saved.at("open-code"), before);
   EXPECT_EQ(saved, desk.app.mru);
+}
+
+// A provider the profile names gives the agent its key, address and model; one that is not
+// loaded gives nothing.
+TEST(ProfileSession, AProfilesProviderReachesTheAgent) {
+  ProfileDesk desk;
+  desk.add_profile("with-provider", lp::ProfileAgentKind::ClaudeCode);
+  desk.app.launch_profiles.profiles[0].agent.provider = "p1";
+  desk.add_profile("unknown-provider", lp::ProfileAgentKind::ClaudeCode);
+  desk.app.launch_profiles.profiles[1].agent.provider = "nowhere";
+  desk.app.providers.providers = {
+      providers::ProviderEntry{.id = "p1", .base_url = "https://models.example", .default_model = "big-1"}};
+  desk.app.secret_store = std::make_shared<secrets::MemorySecretStore>();
+  ASSERT_TRUE(desk.app.secret_store->set("provider:p1", "key-123"));
+
+  ASSERT_TRUE(desk.start("with-provider", "claude").has_value());
+  EXPECT_EQ(desk.args("claude"), "arg=--continue\narg=--model\narg=big-1\n");
+  const auto pane = desk.app.panes.live_panes().back();
+  EXPECT_TRUE(eventually([&] { return desk.shows(pane, "env=key-123|https://models.example"); }));
+
+  ASSERT_TRUE(desk.start("unknown-provider", "claude").has_value());
+  EXPECT_EQ(desk.args("claude"), "arg=--continue\n");
 }
 
 }  // namespace
