@@ -14,6 +14,7 @@
 #include "session/agent_session_state.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
+#include "session/ssh_exit_notice.h"
 #include "stores/session_state.h"
 
 namespace velbrin::pane_table {
@@ -42,6 +43,13 @@ std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind ki
       break;
   }
   return std::nullopt;
+}
+
+// An SSH profile's pane says so when its connection ends.
+std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProfile& profile) {
+  const auto* ssh = std::get_if<launch_profiles::profile_target::Ssh>(&profile.target);
+  if (!ssh) return std::nullopt;
+  return session::ssh_profile_closed_message(ssh->host);
 }
 
 }  // namespace
@@ -114,7 +122,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
       PaneSession{.profile_id = profile->id,
                   .agent = profile_agent(profile->agent.kind),
                   .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
-      std::nullopt);
+      profile_exit_notice(*profile));
   if (!pane) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   launch_profiles::record_profile_use(app.launch_profiles.profiles, app.mru, profile->id,

@@ -38,6 +38,9 @@ class ProfileDesk {
              "printf 'env=%s|%s\\n' \"${ANTHROPIC_API_KEY-}\" \"${ANTHROPIC_BASE_URL-}\"\nexec cat\n";
       ::chmod((bin_.path() / program).c_str(), 0755);
     }
+    // A connection that ends at once.
+    std::ofstream(bin_.path() / "ssh") << "#!/bin/sh\nexit 0\n";
+    ::chmod((bin_.path() / "ssh").c_str(), 0755);
     app.session_state_store = store.path();
     app.mru_store = data.path() / "mru.txt";
   }
@@ -178,6 +181,17 @@ TEST(ProfileSession, AProfilesProviderReachesTheAgent) {
 
   ASSERT_TRUE(desk.start("unknown-provider", "claude").has_value());
   EXPECT_EQ(desk.args("claude"), "arg=--continue\n");
+}
+
+TEST(ProfileSession, AnSshProfilesPaneSaysWhenItsConnectionEnds) {
+  ProfileDesk desk;
+  lp::LaunchProfile remote{.id = "remote", .name = "R", .target = lp::profile_target::Ssh{.host = "dev-box"}};
+  desk.app.launch_profiles.profiles.push_back(remote);
+  const auto pane = desk.panes.start_from_profile(desk.app, "remote");
+  ASSERT_TRUE(pane.has_value());
+  EXPECT_TRUE(eventually([&] {
+    return desk.shows(*pane, "SSH connection to dev-box closed. Reopen this profile to reconnect.");
+  }));
 }
 
 }  // namespace
