@@ -109,8 +109,8 @@ std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
 }
 
 std::optional<SessionLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
-  // Only the launcher's launches record where they ran.
-  if (!session.agent || !session.launch_target) return std::nullopt;
+  // Only the launcher's launches record where they ran; a profile's pane starts from its profile.
+  if (!session.agent || !session.launch_target || !session.profile_id.empty()) return std::nullopt;
   return SessionLaunchSpec{*session.agent, session.project};
 }
 

@@ -48,7 +48,7 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane);
 
 // What a session can be started again from: its agent and the project it was started in. None
-// for shells, joined Live Share sessions and Manager runs, which were not launched here.
+// for shells, joined Live Share sessions, Manager runs and launch profiles' panes.
 struct SessionLaunchSpec {
   app::AgentKind agent = app::AgentKind::ClaudeCode;
   std::optional<pane_table::PaneProject> project;

@@ -45,6 +45,15 @@ std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind ki
   return std::nullopt;
 }
 
+// Where a profile's session runs; a container runs on this machine.
+LaunchTarget profile_launch_target(const launch_profiles::LaunchProfile& profile) {
+  namespace target = launch_profiles::profile_target;
+  if (const auto* wsl = std::get_if<target::Wsl>(&profile.target)) return launch_target::Wsl{wsl->distro};
+  if (const auto* ssh = std::get_if<target::Ssh>(&profile.target))
+    return launch_target::Ssh{ssh->host, ssh->cwd.value_or(""), ssh->port};
+  return launch_target::Local{};
+}
+
 // An SSH profile's pane says so when its connection ends.
 std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProfile& profile) {
   const auto* ssh = std::get_if<launch_profiles::profile_target::Ssh>(&profile.target);
@@ -121,6 +130,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
       app, *command, profile->name,
       PaneSession{.profile_id = profile->id,
                   .agent = profile_agent(profile->agent.kind),
+                  .launch_target = profile_launch_target(*profile),
                   .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
       profile_exit_notice(*profile));
   if (!pane) return std::nullopt;

@@ -99,6 +99,7 @@ TEST(ProfileSession, AClaudeCodeProfileResumesTheSessionItsLastPaneCaptured) {
 
   const auto first = desk.start("claude-here", "claude");
   ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(desk.app.panes.find(*first)->launch_target, LaunchTarget(launch_target::Local{}));
   EXPECT_EQ(desk.args("claude"), "arg=--continue\n") << "nothing remembered yet";
   EXPECT_EQ(desk.app.panes.find(*first)->kind, SessionKind::ClaudeCode);
   ASSERT_TRUE(eventually([&] { return desk.captured(*first).has_value(); }));
@@ -185,10 +186,13 @@ TEST(ProfileSession, AProfilesProviderReachesTheAgent) {
 
 TEST(ProfileSession, AnSshProfilesPaneSaysWhenItsConnectionEnds) {
   ProfileDesk desk;
-  lp::LaunchProfile remote{.id = "remote", .name = "R", .target = lp::profile_target::Ssh{.host = "dev-box"}};
+  lp::LaunchProfile remote{
+      .id = "remote", .name = "R", .target = lp::profile_target::Ssh{.host = "dev-box", .cwd = "/srv/app"}};
   desk.app.launch_profiles.profiles.push_back(remote);
   const auto pane = desk.panes.start_from_profile(desk.app, "remote");
   ASSERT_TRUE(pane.has_value());
+  EXPECT_EQ(desk.app.panes.find(*pane)->launch_target,
+            LaunchTarget(launch_target::Ssh{"dev-box", "/srv/app", std::nullopt}));
   EXPECT_TRUE(eventually([&] {
     return desk.shows(*pane, "SSH connection to dev-box closed. Reopen this profile to reconnect.");
   }));

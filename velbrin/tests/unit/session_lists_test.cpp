@@ -141,6 +141,11 @@ TEST(SessionLists, OnlyLauncherLaunchesCanBeStartedAgain) {
   joined_or_run.agent = app::AgentKind::ClaudeCode;  // no launch target: not started here
   EXPECT_EQ(launch_spec_of_session(joined_or_run), std::nullopt);
   EXPECT_EQ(launch_spec_of_session(session_of(SessionKind::Shell, "/")), std::nullopt);
+  pane_table::PaneSession from_profile = session_of(SessionKind::ClaudeCode, "/work/here");
+  from_profile.profile_id = "claude-here";
+  from_profile.agent = app::AgentKind::ClaudeCode;
+  from_profile.launch_target = pane_table::launch_target::Local{};
+  EXPECT_EQ(launch_spec_of_session(from_profile), std::nullopt) << "it starts again from its profile";
 }
 
 // Stand-in claude and codex first on PATH: each records its folder and arguments, then waits.
