@@ -45,12 +45,13 @@ std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind ki
   return std::nullopt;
 }
 
-// Where a profile's session runs; a container runs on this machine.
+// Where a profile's session runs.
 LaunchTarget profile_launch_target(const launch_profiles::LaunchProfile& profile) {
   namespace target = launch_profiles::profile_target;
   if (const auto* wsl = std::get_if<target::Wsl>(&profile.target)) return launch_target::Wsl{wsl->distro};
   if (const auto* ssh = std::get_if<target::Ssh>(&profile.target))
     return launch_target::Ssh{ssh->host, ssh->cwd.value_or(""), ssh->port};
+  if (std::holds_alternative<target::Container>(profile.target)) return launch_target::Container{};
   return launch_target::Local{};
 }
 

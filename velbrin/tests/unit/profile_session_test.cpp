@@ -198,5 +198,15 @@ TEST(ProfileSession, AnSshProfilesPaneSaysWhenItsConnectionEnds) {
   }));
 }
 
+TEST(ProfileSession, AContainerProfilesPaneIsNotListedAsLocal) {
+  ProfileDesk desk;
+  desk.app.launch_profiles.profiles.push_back(
+      lp::LaunchProfile{.id = "boxed", .name = "B", .target = lp::profile_target::Container{}});
+  const auto pane = desk.panes.start_from_profile(desk.app, "boxed");
+  ASSERT_TRUE(pane.has_value());
+  EXPECT_EQ(desk.app.panes.find(*pane)->launch_target, LaunchTarget(launch_target::Container{}));
+  EXPECT_TRUE(handlers::other_local_pane_labels(desk.app.panes, dock::PaneId{99}).empty());
+}
+
 }  // namespace
 }  // namespace velbrin::pane_table
