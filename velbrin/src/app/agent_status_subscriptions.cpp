@@ -2,7 +2,6 @@
 
 #include "app_streams/local_agent_status_stream.h"
 #include "app_streams/local_status_poll.h"
-#include "app_streams/opencode_status_reader.h"
 #include "handlers/agent_watch_targets.h"
 #include "handlers/remote_dock_stats.h"
 #include "handlers/session_refresh.h"
@@ -20,15 +19,6 @@ std::vector<app_streams::LocalStatusTarget> local_status_watch(const App& app, b
   return handlers::relevant_local_targets(app, handlers::agent_watch_targets(app), dock_shown, awaited);
 }
 
-AppMessage opencode_status_message(app_streams::OpenCodeStatuses<OpenCodeSessionStatus> statuses) {
-  OpenCodeStatusLoaded loaded;
-  loaded.statuses.reserve(statuses.size());
-  // A pane without a matching session is reported with an empty session id.
-  for (auto& [index, status] : statuses)
-    loaded.statuses.emplace_back(index, std::move(status).value_or(OpenCodeSessionStatus{}));
-  return loaded;
-}
-
 std::optional<Subscription> local_agent_status_row(const App& app, bool isolated) {
   std::vector<app_streams::LocalStatusTarget> targets = local_status_watch(app, isolated);
   if (targets.empty()) return std::nullopt;
@@ -44,14 +34,6 @@ std::optional<Subscription> local_agent_status_row(const App& app, bool isolated
       std::move(targets), std::move(job), [](app_streams::LocalAgentStatusReport<AgentLiveStatus> report) {
         return AppMessage(LocalAgentStatusLoaded{std::move(report.statuses), std::move(report.effort_level)});
       });
-}
-
-std::optional<Subscription> opencode_status_row(const App& app, bool isolated) {
-  if (isolated) return std::nullopt;
-  std::vector<app_streams::OpenCodeTarget> records = handlers::opencode_discovery_records(app);
-  if (records.empty()) return std::nullopt;
-  return app_streams::opencode_sessions_stream_subscription<OpenCodeSessionStatus>(
-      std::move(records), app_streams::read_opencode_statuses, opencode_status_message);
 }
 
 std::optional<Subscription> remote_agent_status_row(const App& app, bool isolated) {

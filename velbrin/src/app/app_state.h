@@ -491,6 +491,7 @@ struct App {
   std::unordered_map<PaneId, ClaudeActivity> claude_activity;
   std::unordered_map<PaneId, std::string> pane_live_session_id;
   std::unordered_map<PaneId, std::string> opencode_session_ids;
+  std::uint64_t opencode_poll_generation = 0;  // of the last OpenCode status result taken
   // Claude Code session names given or changed after the session started, and what each pane's
   // session file said when its session id was first seen.
   std::unordered_map<PaneId, std::string> claude_session_names;

@@ -192,7 +192,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::handle_session_host_request(app, arrived.request, arrived.reply);
         return Task{};
       },
-      [&](OpenCodeStatusLoaded& loaded) { return handlers::apply_opencode_statuses(app, loaded.statuses); },
+      [&](OpenCodeStatusLoaded& loaded) { return handlers::handle_opencode_status_loaded(app, loaded); },
       [&](PollLocalAgentStatus&) { return handlers::poll_local_agent_status(app, context.isolated); },
       [&](LocalAgentStatusLoaded& loaded) {
         return handlers::apply_local_agent_statuses(app, loaded, app_streams::usage_cache());

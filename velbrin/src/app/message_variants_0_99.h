@@ -4,6 +4,7 @@
 // status and providers. Included through app_message.h only.
 
 #include "app/message_records.h"
+#include "app_streams/opencode_target.h"
 
 namespace velbrin::app {
 
@@ -450,6 +451,9 @@ struct RemoteSessionStatusLoaded {
 struct OpenCodeStatusLoaded {
   static constexpr std::uint16_t kNumber = 84;
   std::vector<std::pair<std::uint64_t, OpenCodeSessionStatus>> statuses;
+  // The sessions the poll looked for, and its place among all polls (later polls are greater).
+  std::vector<app_streams::OpenCodeTarget> targets;
+  std::uint64_t generation = 0;
   friend bool operator==(const OpenCodeStatusLoaded&, const OpenCodeStatusLoaded&) = default;
 };
 struct EditProvider {

@@ -6,6 +6,7 @@
 
 #include "app/agent_status_subscriptions.h"
 #include "app/claude_state_subscription.h"
+#include "app/opencode_status_subscription.h"
 #include "app/session_host_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "handlers/capacity_retry.h"
@@ -151,13 +152,13 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*occlusion));
   if (std::optional<Subscription> claude = claude_live_state_row(app, context.isolated))
     batch.push_back(std::move(*claude));
+  if (std::optional<Subscription> opencode = opencode_status_row(app, context.isolated))
+    batch.push_back(std::move(*opencode));
   batch.push_back(stream_subscription("redraw", redraw_stream_body));
   if (std::optional<Subscription> local = local_agent_status_row(app, context.isolated))
     batch.push_back(std::move(*local));
   if (std::optional<Subscription> remote = remote_agent_status_row(app, context.isolated))
     batch.push_back(std::move(*remote));
-  if (std::optional<Subscription> opencode = opencode_status_row(app, context.isolated))
-    batch.push_back(std::move(*opencode));
   // Also while closed panes' children wait for their deadline, so each is killed on time.
   if (app.pending_shutdown || !app.closing_children.empty())
     batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));

@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "app/subscription.h"
+#include "app_streams/opencode_target.h"
 #include "app_streams/polling_loop.h"
 
 namespace velbrin::app_streams {
 
 inline constexpr std::chrono::milliseconds kOpenCodeSessionsPeriod{2000};
-
-struct OpenCodeTarget {
-  std::uint64_t session_index = 0;
-  std::string directory;                  // the session's working folder
-  std::optional<std::string> session_id;  // the OpenCode session id, when known
-  std::string title;                      // the pane's terminal title
-  std::uint64_t launched_at_ms = 0;       // Unix milliseconds
-  friend bool operator==(const OpenCodeTarget&, const OpenCodeTarget&) = default;
-};
 
 template <class Status>
 using OpenCodeStatuses = std::vector<std::pair<std::uint64_t, std::optional<Status>>>;

@@ -1,6 +1,8 @@
 #include "handlers/agent_status_results.h"
 
+#include "handlers/agent_watch_targets.h"
 #include "handlers/attention_detection.h"
+#include "handlers/poll_acceptance.h"
 #include "handlers/session_refresh.h"
 #include "handlers/session_rows.h"
 #include "handlers/status_merge.h"
@@ -51,6 +53,13 @@ app::Task apply_opencode_statuses(
   }
   if (changed) refresh_attention_and_rows(app);
   return {};
+}
+
+app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded) {
+  if (!accept_opencode_poll(app.opencode_poll_generation, loaded.generation, loaded.targets,
+                            opencode_discovery_records(app)))
+    return {};
+  return apply_opencode_statuses(app, loaded.statuses);
 }
 
 app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals) {

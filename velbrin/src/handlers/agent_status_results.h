@@ -18,6 +18,10 @@ namespace velbrin::handlers {
 app::Task apply_opencode_statuses(
     app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses);
 
+// A poll's statuses, unless the OpenCode sessions looked for have changed since it ran or a later
+// poll's result was taken already.
+app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded);
+
 // A name to report and the baseline to keep, from the previous baseline and one signal: a name is
 // reported only for a session id seen before, once it differs from the name the session had then.
 struct NameUpdate {

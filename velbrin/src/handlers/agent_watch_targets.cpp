@@ -122,12 +122,13 @@ std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::A
   std::vector<app_streams::OpenCodeTarget> records;
   for (const dock::PaneId pane : app.panes.live_panes()) {
     const PaneSession& session = *app.panes.find(pane);
-    if (session.agent != app::AgentKind::OpenCode || !runs_here(session)) continue;
-    std::optional<std::string> session_id = nonempty(session.launch_session_id);
-    if (const auto bound = app.opencode_session_ids.find(pane); bound != app.opencode_session_ids.end())
-      session_id = bound->second;
-    records.push_back({pane.value, session.cwd.value_or(""), std::move(session_id), screen_title(session),
-                       unix_ms(session.created_at)});
+    if (session.kind != pane_table::SessionKind::OpenCode || app.opencode_session_ids.contains(pane))
+      continue;
+    records.push_back({.session_index = pane.value,
+                       .directory = session.project ? session.project->path : session.cwd.value_or(""),
+                       .session_id = session.launch_session_id,
+                       .title = screen_title(session),
+                       .launched_at_ms = unix_ms(session.created_at)});
   }
   return records;
 }

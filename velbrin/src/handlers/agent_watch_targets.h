@@ -28,7 +28,9 @@ std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
     const app::App& app, std::vector<app_streams::LocalStatusTarget> targets, bool dock_shown,
     const std::set<dock::PaneId>& also);
 
-// One record per local OpenCode pane, for the OpenCode status poll.
+// In slot order, one record per live OpenCode pane whose OpenCode session is not known yet: its
+// project folder (else its own folder), the resumed session id, the terminal title and the launch
+// time, for the OpenCode status poll.
 std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app);
 
 }  // namespace velbrin::handlers

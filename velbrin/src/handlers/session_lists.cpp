@@ -1,9 +1,12 @@
 #include "handlers/session_lists.h"
 
+#include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
+#include "handlers/agent_launches.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/claude_process_session.h"
 #include "project_view/display_text.h"
+#include "session/session_reader.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -17,6 +20,17 @@ std::optional<std::string> non_empty(std::optional<std::string> id) {
 
 void post_notice(app::App& app, std::string text) {
   app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
+}
+
+const pane_table::launch_target::Ssh* ssh_target(const pane_table::PaneSession& session) {
+  return session.launch_target ? std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target)
+                               : nullptr;
+}
+
+// "user@host" names the host after its last "@".
+std::string_view host_of(std::string_view destination) {
+  const std::size_t at = destination.rfind('@');
+  return at == std::string_view::npos ? destination : destination.substr(at + 1);
 }
 
 }  // namespace
@@ -43,7 +57,10 @@ std::optional<std::string> pane_agent_session_id(
         return std::move(found->session_id);
     }
   }
-  return non_empty(session.launch_session_id);
+  if (session.launch_session_id || !session.session_state) return non_empty(session.launch_session_id);
+  std::lock_guard lock(session.session_state->lock);
+  const auto& captured = session.session_state->captured;
+  return captured ? non_empty(captured->session_id) : std::nullopt;
 }
 
 std::vector<SessionPickerRow> session_picker_rows(
@@ -51,10 +68,16 @@ std::vector<SessionPickerRow> session_picker_rows(
   std::vector<SessionPickerRow> rows;
   for (const dock::PaneId pane : app.panes.live_panes()) {
     const pane_table::PaneSession& session = *app.panes.find(pane);
-    std::string title(project_view::path_last_component(session.cwd.value_or("")));
-    if (title.empty()) title = session.label;
+    const pane_table::launch_target::Ssh* ssh = ssh_target(session);
+    std::string title(project_view::path_last_component(ssh ? ssh->folder : session.cwd.value_or("")));
+    if (title.empty() && !ssh) title = session.label;
     std::string label(session_kind_name(session.kind));
-    if (session.relay) label += " · Live Share relay";
+    if (ssh) {
+      label += " · ssh · ";
+      label += host_of(ssh->destination);
+    } else if (session.relay) {
+      label += " · Live Share relay";
+    }
     rows.push_back(
         {std::move(title), pane_agent_session_id(session, claude_config_dir), std::move(label), pane});
   }
@@ -66,6 +89,9 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
   for (const dock::PaneId pane : panes.live_panes()) {
     if (pane == excluded) continue;
     const pane_table::PaneSession& session = *panes.find(pane);
+    if (session.launch_target &&
+        !std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target))
+      continue;
     const std::string cwd = session.cwd.value_or("");
     std::string name(project_view::path_last_component(cwd));
     // A root folder has no last component: it is named whole.
@@ -83,8 +109,14 @@ std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
   return app::action_task(app::FocusWindow{place->window});
 }
 
+std::optional<SessionLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
+  // Only the launcher's launches record where they ran; a profile's pane starts from its profile.
+  if (!session.agent || !session.launch_target || !session.profile_id.empty()) return std::nullopt;
+  return SessionLaunchSpec{*session.agent, session.project};
+}
+
 app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
-                                   std::optional<dock::PaneId> from,
+                                   std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
                                    const std::optional<std::filesystem::path>& claude_config_dir) {
   const auto running = pane_table::running_session_panes(app, claude_config_dir);
   if (const auto pane = running.find(session_id); pane != running.end()) {
@@ -95,8 +127,15 @@ app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
     post_notice(app, "no focused session to open from");
     return {};
   }
-  post_notice(app, "can't open session: missing launch context");
-  return {};
+  const pane_table::PaneSession* origin = app.panes.find(*from);
+  const std::optional<SessionLaunchSpec> spec = origin ? launch_spec_of_session(*origin) : std::nullopt;
+  if (!spec) {
+    post_notice(app, "can't open session: missing launch context");
+    return {};
+  }
+  actions::launch_agent_session(app, actions::ListedSession{agent.value_or(spec->agent), session_id},
+                                spec->project);
+  return dock_refresh_task(app, actions::launch_target_for_project(spec->project));
 }
 
 }  // namespace velbrin::handlers

@@ -33,25 +33,34 @@ std::string_view session_kind_name(pane_table::SessionKind kind);
 
 // The agent session a pane shows: for Claude Code, the session file Claude Code keeps for the
 // pane's process (under `claude_config_dir`); else, and when that gives none, the id the pane
-// was launched with. An empty id counts as none.
+// was launched with, or the one its output named. An empty id counts as none.
 std::optional<std::string> pane_agent_session_id(
     const pane_table::PaneSession& session, const std::optional<std::filesystem::path>& claude_config_dir);
 
 std::vector<SessionPickerRow> session_picker_rows(
     const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir);
 
-// Every live session but the excluded one, as "{kind} · {folder}".
+// Every live session on this machine but the excluded one, as "{kind} · {folder}".
 std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& panes, dock::PaneId excluded);
 
 // Selects the pane's tab and makes its window the last focused; none when no tab group holds it,
 // else the task that brings that window to the front.
 std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane);
 
-// Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise
-// starting it again needs the launch of the pane it is opened from, which panes do not record
-// yet, so the user is told so.
+// What a session can be started again from: its agent and the project it was started in. None
+// for shells, joined Live Share sessions, Manager runs and launch profiles' panes.
+struct SessionLaunchSpec {
+  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  std::optional<pane_table::PaneProject> project;
+  friend bool operator==(const SessionLaunchSpec&, const SessionLaunchSpec&) = default;
+};
+std::optional<SessionLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session);
+
+// Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise resumes it the way the pane it is
+// opened from was launched (its project and, unless `agent` is given, its agent), answering with
+// the live-status poll for where it now runs.
 app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
-                                   std::optional<dock::PaneId> from,
+                                   std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
                                    const std::optional<std::filesystem::path>& claude_config_dir);
 
 }  // namespace velbrin::handlers

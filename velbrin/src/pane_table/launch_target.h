@@ -1,7 +1,8 @@
 #pragma once
 
-// Where a pane's agent runs: this machine, a WSL distribution, or an SSH destination (with the
-// remote folder and port the pane was started with, so it can be reached again).
+// Where a pane's agent runs: this machine, a WSL distribution, an SSH destination (with the
+// remote folder and port the pane was started with, so it can be reached again), or a container a
+// launch profile starts.
 
 #include <cstdint>
 #include <optional>
@@ -21,8 +22,12 @@ struct Ssh {
   std::optional<std::uint16_t> port;
   friend bool operator==(const Ssh&, const Ssh&) = default;
 };
+struct Container {
+  friend bool operator==(const Container&, const Container&) = default;
+};
 }  // namespace launch_target
 
-using LaunchTarget = std::variant<launch_target::Local, launch_target::Wsl, launch_target::Ssh>;
+using LaunchTarget =
+    std::variant<launch_target::Local, launch_target::Wsl, launch_target::Ssh, launch_target::Container>;
 
 }  // namespace velbrin::pane_table

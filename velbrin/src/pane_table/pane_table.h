@@ -32,6 +32,10 @@ namespace velbrin::manager {
 class InteractiveSession;
 }  // namespace velbrin::manager
 
+namespace velbrin::session {
+struct ScannerState;
+}  // namespace velbrin::session
+
 namespace velbrin::pane_table {
 
 // What runs in a pane: an agent's command line, or a plain shell.
@@ -81,6 +85,8 @@ struct PaneSession {
   std::shared_ptr<manager::InteractiveSession> run_launch;
   // What the session can be started again from; none when it cannot be.
   std::optional<SessionLaunchRecord> launch_record;
+  // A profile pane's agent session as its reader captures it; saved for the profile on close.
+  std::shared_ptr<session::ScannerState> session_state;
 };
 
 class PaneTable {

@@ -2,6 +2,7 @@
 
 #include "handlers/session_refresh.h"
 #include "pane_table/closing_launch.h"
+#include "pane_table/profile_session_save.h"
 #include "stores/scheduled_inputs_store.h"
 
 namespace velbrin::pane_table {
@@ -32,6 +33,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
   // The session can be opened again in a new pane.
   if (session->launch_session_id) app.session_placements.erase(*session->launch_session_id);
+  save_profile_session(app.session_state_store, *session);
   return session;
 }
 

@@ -9,22 +9,67 @@
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/initial_size.h"
 #include "pane_table/pane_close.h"
+#include "pane_table/profile_provider.h"
 #include "pane_table/terminal_settings.h"
+#include "session/agent_session_state.h"
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
+#include "session/ssh_exit_notice.h"
+#include "stores/session_state.h"
 
 namespace velbrin::pane_table {
+namespace {
+
+expected<dock::PaneId, std::string> start_pane(app::App& app, const session::PtyCommand& command,
+                                               const std::string& title, PaneSession pane,
+                                               std::optional<std::string> exit_notice) {
+  const pane_state::GridSize grid = initial_terminal_size(app);
+  auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
+  if (!spawn) return fail(spawn.error());
+  // The two enumerations share their numbers.
+  if (pane.agent) pane.kind = static_cast<SessionKind>(*pane.agent);
+  return register_terminal_spawn(app, std::move(*spawn), std::move(pane), {}, std::move(exit_notice));
+}
+
+std::optional<app::AgentKind> profile_agent(launch_profiles::ProfileAgentKind kind) {
+  switch (kind) {
+    case launch_profiles::ProfileAgentKind::ClaudeCode:
+      return app::AgentKind::ClaudeCode;
+    case launch_profiles::ProfileAgentKind::OpenCode:
+      return app::AgentKind::OpenCode;
+    case launch_profiles::ProfileAgentKind::Aider:
+    case launch_profiles::ProfileAgentKind::Shell:
+    case launch_profiles::ProfileAgentKind::Custom:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Where a profile's session runs.
+LaunchTarget profile_launch_target(const launch_profiles::LaunchProfile& profile) {
+  namespace target = launch_profiles::profile_target;
+  if (const auto* wsl = std::get_if<target::Wsl>(&profile.target)) return launch_target::Wsl{wsl->distro};
+  if (const auto* ssh = std::get_if<target::Ssh>(&profile.target))
+    return launch_target::Ssh{ssh->host, ssh->cwd.value_or(""), ssh->port};
+  if (std::holds_alternative<target::Container>(profile.target)) return launch_target::Container{};
+  return launch_target::Local{};
+}
+
+// An SSH profile's pane says so when its connection ends.
+std::optional<std::string> profile_exit_notice(const launch_profiles::LaunchProfile& profile) {
+  const auto* ssh = std::get_if<launch_profiles::profile_target::Ssh>(&profile.target);
+  if (!ssh) return std::nullopt;
+  return session::ssh_profile_closed_message(ssh->host);
+}
+
+}  // namespace
 
 expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
                                                        const std::string& title, std::string profile_id,
                                                        std::optional<app::AgentKind> agent,
                                                        std::optional<std::string> exit_notice) {
-  const pane_state::GridSize grid = initial_terminal_size(app);
-  auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
-  if (!spawn) return fail(spawn.error());
-  PaneSession pane{.profile_id = std::move(profile_id), .agent = agent};
-  if (agent) pane.kind = static_cast<SessionKind>(*agent);  // the two enumerations share their numbers
-  return register_terminal_spawn(app, std::move(*spawn), std::move(pane), {}, std::move(exit_notice));
+  return start_pane(app, command, title, PaneSession{.profile_id = std::move(profile_id), .agent = agent},
+                    std::move(exit_notice));
 }
 
 expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, session::TerminalSpawn spawn,
@@ -41,7 +86,7 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
   pane.writer = spawn.writer;
   pane.child = std::move(spawn.handle);
   auto reading = session::start_session_reader(*pane.child, {.terminal = pane.terminal,
-                                                             .scanner = nullptr,
+                                                             .scanner = pane.session_state,
                                                              .writer = pane.writer,
                                                              .exited = pane.exited,
                                                              .bell = pane.bell,
@@ -69,11 +114,31 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
   const launch_profiles::LaunchProfile* profile =
       launch_profiles::find_launch_profile(app.launch_profiles.profiles, profile_id);
   if (profile == nullptr || app_paths().is_isolated()) return std::nullopt;
+  // A Claude Code profile resumes the session its last pane captured.
+  agent_launch::AgentSessionTracker tracker = agent_launch::tracker_for_profile(profile->agent.kind);
+  const stores::SessionState remembered = stores::load_session_state(app.session_state_store, profile->id);
+  if (!remembered.id.empty() || !remembered.cwd.empty())
+    agent_launch::set_resume_identity(tracker, {remembered.id, remembered.cwd});
+  launch_profiles::LaunchProfile launched = *profile;
+  launched.agent.args = agent_launch::profile_agent_args(tracker, *profile);
+  launched = with_profile_provider(app, std::move(launched));
   const agent_launch::LaunchResult command =
-      agent_launch::build_profile_launch_command(*profile, !app.claude_fullscreen, app.theme.appearance);
+      agent_launch::build_profile_launch_command(launched, !app.claude_fullscreen, app.theme.appearance);
   if (!command) return std::nullopt;
-  auto pane = start_pane_session(app, *command, profile->name, profile->id, std::nullopt);
+  std::error_code no_folder;
+  std::string cwd = command->cwd.value_or(std::filesystem::current_path(no_folder).string());
+  auto pane = start_pane(
+      app, *command, profile->name,
+      PaneSession{.profile_id = profile->id,
+                  .agent = profile_agent(profile->agent.kind),
+                  .launch_target = profile_launch_target(*profile),
+                  .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
+      profile_exit_notice(*profile));
   if (!pane) return std::nullopt;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  launch_profiles::record_profile_use(app.launch_profiles.profiles, app.mru, profile->id,
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  stores::save_mru(app.mru_store, app.mru);
   return *pane;
 }
 

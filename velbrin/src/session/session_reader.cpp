@@ -24,6 +24,7 @@ bool scan_chunk(ScannerState& state, std::string_view bytes) {
     log::write_line(log::kApp, fmt::format("[{}] captured session UUID: {} (cwd={})",
                                            local_timestamp_hundredths(std::chrono::system_clock::now()),
                                            report.captured->session_id, report.captured->cwd));
+    state.captured = std::move(report.captured);
     return true;
   }
   return pid_changed;

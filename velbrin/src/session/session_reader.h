@@ -42,10 +42,13 @@ class AgentSessionScanner {
   virtual ScanReport scan_remote_pid_marker(std::string_view bytes) = 0;
 };
 
+// A session's shared record of its agent: the reader scans under the lock, and what was captured
+// outlives the session (a profile's pane saves it when it closes).
 struct ScannerState {
   std::mutex lock;
   std::unique_ptr<AgentSessionScanner> scanner;  // none: nothing is scanned
   std::optional<std::uint32_t> last_remote_pid;
+  std::optional<CapturedAgentSession> captured;
 };
 
 // Sees every chunk of the child's output before the terminal does; none: nothing is copied.

@@ -21,14 +21,26 @@ std::string strip_control_characters(std::string_view text) {
   return kept;
 }
 
+namespace {
+
+std::string closed_message(const std::string& destination, std::string_view reopened) {
+  return "[velbrin] SSH connection to " + destination + " closed. Reopen this " + std::string(reopened) +
+         " to reconnect.";
+}
+
+}  // namespace
+
 std::optional<std::string> ssh_connection_closed_message(std::optional<std::string_view> host,
                                                          std::optional<std::string_view> user) {
   if (!host) return std::nullopt;
   const std::string clean_host = strip_control_characters(*host);
   const std::string clean_user = user ? strip_control_characters(*user) : std::string();
   const bool blank_user = clean_user.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-  const std::string destination = blank_user ? clean_host : clean_user + "@" + clean_host;
-  return "[velbrin] SSH connection to " + destination + " closed. Reopen this session to reconnect.";
+  return closed_message(blank_user ? clean_host : clean_user + "@" + clean_host, "session");
+}
+
+std::string ssh_profile_closed_message(std::string_view host) {
+  return closed_message(strip_control_characters(host), "profile");
 }
 
 }  // namespace velbrin::session

@@ -12,6 +12,9 @@ namespace velbrin::session {
 std::optional<std::string> ssh_connection_closed_message(std::optional<std::string_view> host,
                                                          std::optional<std::string_view> user);
 
+// The same notice for a pane started from a launch profile, naming the profile's host.
+std::string ssh_profile_closed_message(std::string_view host);
+
 // The text without C0 and C1 control characters and DEL; ill-formed UTF-8 becomes U+FFFD.
 std::string strip_control_characters(std::string_view text);
 

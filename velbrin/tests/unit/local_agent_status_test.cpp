@@ -130,25 +130,6 @@ TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
   EXPECT_TRUE(p.polled(false));
 }
 
-TEST(OpenCodeStatusRow, WatchesLocalOpenCodePanesWithTheirBoundSession) {
-  Panes p;
-  p.start(AgentKind::ClaudeCode);
-  EXPECT_FALSE(app::opencode_status_row(p.app, false).has_value());
-  const dock::PaneId opencode = p.start(AgentKind::OpenCode, "/work/oc");
-  p.app.opencode_session_ids[opencode] = "ses_1";
-  const auto records = opencode_discovery_records(p.app);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].session_index, opencode.value);
-  EXPECT_EQ(records[0].directory, "/work/oc");
-  EXPECT_EQ(records[0].session_id, "ses_1");
-  EXPECT_TRUE(app::opencode_status_row(p.app, false).has_value());
-  EXPECT_FALSE(app::opencode_status_row(p.app, true).has_value());
-  // A pane without a matching session comes back with an empty session id, which the merge skips.
-  const app::AppMessage message = app::opencode_status_message({{opencode.value, std::nullopt}});
-  EXPECT_EQ(message,
-            app::AppMessage(app::OpenCodeStatusLoaded{{{opencode.value, app::OpenCodeSessionStatus{}}}}));
-}
-
 AgentLiveStatus reading(TokenFigures tokens, std::optional<std::string> model,
                         std::optional<UsageWindows> usage) {
   AgentLiveStatus status;

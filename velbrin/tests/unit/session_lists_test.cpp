@@ -1,12 +1,16 @@
 #include "handlers/session_lists.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "../support/shell_pane.h"
+#include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
 #include "live_share/state.h"
+#include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -39,13 +43,41 @@ TEST(SessionLists, PickerRowsNameTheFolderTheKindAndTheRelay) {
             }));
 }
 
-TEST(SessionLists, OtherLocalPanesLeaveOutTheExcludedOne) {
+TEST(SessionLists, PickerRowsOfSshSessionsNameTheRemoteFolderAndTheHost) {
+  app::App app;
+  pane_table::PaneSession remote = session_of(SessionKind::Codex, "/home/me");
+  remote.launch_target = pane_table::launch_target::Ssh{"h", "/srv/api", std::nullopt};
+  app.panes.insert(std::move(remote));
+  pane_table::PaneSession with_user = session_of(SessionKind::ClaudeCode, std::nullopt);
+  with_user.launch_target = pane_table::launch_target::Ssh{"ann@box", "/", 2222};
+  with_user.relay = live_share::make_relay_state({}, {});
+  app.panes.insert(std::move(with_user));
+
+  EXPECT_EQ(session_picker_rows(app, std::nullopt),
+            (std::vector<SessionPickerRow>{
+                {"api", std::nullopt, "Codex · ssh · h", dock::PaneId{0}},
+                {"", std::nullopt, "Claude Code · ssh · box", dock::PaneId{1}},
+            }));
+}
+
+TEST(SessionLists, OtherLocalPanesLeaveOutTheExcludedOneAndRemoteOnes) {
   pane_table::PaneTable panes;
   panes.insert(session_of(SessionKind::OpenCode, "/work/api"));
   const dock::PaneId excluded = panes.insert(session_of(SessionKind::Shell, "/work/web"));
   panes.insert(session_of(SessionKind::Shell, "/"));
+  pane_table::PaneSession in_wsl = session_of(SessionKind::Codex, "/work/wsl");
+  in_wsl.launch_target = pane_table::launch_target::Wsl{"Debian"};
+  panes.insert(std::move(in_wsl));
+  pane_table::PaneSession over_ssh = session_of(SessionKind::Codex, "/work/ssh");
+  over_ssh.launch_target = pane_table::launch_target::Ssh{"h", "/srv", std::nullopt};
+  panes.insert(std::move(over_ssh));
+  pane_table::PaneSession here = session_of(SessionKind::ClaudeCode, "/work/here");
+  here.launch_target = pane_table::launch_target::Local{};
+  panes.insert(std::move(here));
   EXPECT_EQ(other_local_pane_labels(panes, excluded),
-            (std::vector<PaneLabel>{{"OpenCode · api", dock::PaneId{0}}, {"Shell · /", dock::PaneId{2}}}));
+            (std::vector<PaneLabel>{{"OpenCode · api", dock::PaneId{0}},
+                                    {"Shell · /", dock::PaneId{2}},
+                                    {"Claude Code · here", dock::PaneId{5}}}));
 }
 
 TEST(SessionLists, AClaudeCodePaneShowsTheSessionOfItsProcessFile) {
@@ -81,7 +113,7 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   detached.dock.insert_tab(group, 1, front);
   ASSERT_EQ(detached.dock.tabs_of(group)->active, 1u);
 
-  const app::Task shown = open_agent_session_by_id(app, "s-1", std::nullopt, std::nullopt);
+  const app::Task shown = open_agent_session_by_id(app, "s-1", std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(detached.dock.tabs_of(group)->active, 0u) << "its background tab is selected";
   EXPECT_EQ(app.last_focused_window, app::WindowId{2});
   ASSERT_EQ(shown.items.size(), 1u);
@@ -89,10 +121,99 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
             app::ToolkitAction(app::FocusWindow{app::WindowId{2}}));
   EXPECT_FALSE(app.status_notice);
 
-  EXPECT_TRUE(open_agent_session_by_id(app, "other", std::nullopt, std::nullopt).items.empty());
+  EXPECT_TRUE(open_agent_session_by_id(app, "other", std::nullopt, std::nullopt, std::nullopt).items.empty());
   EXPECT_EQ(app.status_notice->text, "no focused session to open from");
-  open_agent_session_by_id(app, "other", front, std::nullopt);
+  open_agent_session_by_id(app, "other", front, std::nullopt, std::nullopt);
   EXPECT_EQ(app.status_notice->text, "can't open session: missing launch context");
+}
+
+TEST(SessionLists, OnlyLauncherLaunchesCanBeStartedAgain) {
+  const pane_table::PaneProject project{"Here", "/work/here", projects::target::Local{}};
+  pane_table::PaneSession launched = session_of(SessionKind::Codex, "/work/here");
+  launched.agent = app::AgentKind::Codex;
+  launched.launch_target = pane_table::launch_target::Local{};
+  launched.project = project;
+  EXPECT_EQ(launch_spec_of_session(launched), (SessionLaunchSpec{app::AgentKind::Codex, project}));
+  launched.project.reset();
+  EXPECT_EQ(launch_spec_of_session(launched), (SessionLaunchSpec{app::AgentKind::Codex, std::nullopt}));
+
+  pane_table::PaneSession joined_or_run = session_of(SessionKind::ClaudeCode, "/work/here");
+  joined_or_run.agent = app::AgentKind::ClaudeCode;  // no launch target: not started here
+  EXPECT_EQ(launch_spec_of_session(joined_or_run), std::nullopt);
+  EXPECT_EQ(launch_spec_of_session(session_of(SessionKind::Shell, "/")), std::nullopt);
+  pane_table::PaneSession from_profile = session_of(SessionKind::ClaudeCode, "/work/here");
+  from_profile.profile_id = "claude-here";
+  from_profile.agent = app::AgentKind::ClaudeCode;
+  from_profile.launch_target = pane_table::launch_target::Local{};
+  EXPECT_EQ(launch_spec_of_session(from_profile), std::nullopt) << "it starts again from its profile";
+}
+
+// Stand-in claude and codex first on PATH: each records its folder and arguments, then waits.
+class RecordingAgents {
+ public:
+  RecordingAgents() : path_("PATH", bin_.path().string() + ":/usr/bin:/bin") {
+    for (const char* program : {"claude", "codex"}) {
+      std::ofstream(bin_.path() / program) << "#!/bin/sh\n{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do "
+                                              "printf 'arg=%s\\n' \"$a\"; done; }"
+                                              " > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.txt\"\nexec cat\n";
+      ::chmod((bin_.path() / program).c_str(), 0755);
+    }
+  }
+  std::string record(const char* program) const {
+    const auto file = bin_.path() / (std::string(program) + ".txt");
+    if (!testing_support::eventually([&] { return std::filesystem::exists(file); })) return "(not started)";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+  }
+  // Waits for the program's record and drops it, so the next start writes a fresh one.
+  void forget(const char* program) const {
+    record(program);
+    std::filesystem::remove(bin_.path() / (std::string(program) + ".txt"));
+  }
+
+ private:
+  testing_support::TempFolder bin_;
+  testing_support::ScopedVariable path_;
+};
+
+// A session no pane shows starts again the way the focused pane was launched: in its project,
+// with its agent unless another is asked for, docked beside it.
+TEST(SessionLists, OpeningASessionNoPaneShowsResumesItLikeTheFocusedPane) {
+  RecordingAgents agents;
+  testing_support::TempFolder work;
+  app::App app;
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+  app::handle_window_focused(app, app::WindowId{1});
+  const pane_table::PaneProject here{"Here", work.path().string(), projects::target::Local{}};
+  const auto from = actions::launch_agent_for_project(app, app::AgentKind::Codex, here, std::nullopt);
+  ASSERT_TRUE(from.has_value());
+  agents.forget("codex");
+
+  const app::Task quiet = open_agent_session_by_id(app, "sess-9", from, std::nullopt, std::nullopt);
+  EXPECT_TRUE(quiet.empty()) << "no window shows the agent dock";
+  EXPECT_EQ(agents.record("codex"),
+            "cwd=" + work.path().string() + "\narg=--no-alt-screen\narg=resume\narg=sess-9\n");
+  const app::WindowState& window = app.window_states.at(app::WindowId{1});
+  const dock::TabsView tabs = *window.dock.tabs_of(*window.dock.focused);
+  ASSERT_EQ(tabs.panes.size(), 2u);
+  const pane_table::PaneSession& resumed = *app.panes.find(tabs.panes[1]);
+  EXPECT_EQ(tabs.active, 1u);
+  EXPECT_EQ(resumed.launch_session_id, "sess-9");
+  EXPECT_EQ(resumed.project, here);
+
+  app::WindowState& shown = app.window_states.at(app::WindowId{1});
+  shown.side_panel_collapsed = false;
+  shown.side_panel_view = app::SidePanelView::AgentDock;
+  const app::Task poll =
+      open_agent_session_by_id(app, "sess-10", from, app::AgentKind::ClaudeCode, std::nullopt);
+  EXPECT_EQ(agents.record("claude"), "cwd=" + work.path().string() + "\narg=--resume\narg=sess-10\n");
+  ASSERT_EQ(poll.items.size(), 1u);
+  EXPECT_EQ(std::get<app::ReadyMessage>(poll.items[0]).message, app::AppMessage(app::PollLocalAgentStatus{}));
+
+  const std::size_t panes = app.panes.live_count();
+  open_agent_session_by_id(app, "sess-9", std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_EQ(app.panes.live_count(), panes) << "a session a pane shows is revealed, not started again";
 }
 
 }  // namespace

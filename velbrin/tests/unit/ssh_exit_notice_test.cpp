@@ -23,6 +23,11 @@ TEST(SshExitNotice, ControlCharactersFromTheCatalogNeverReachTheParser) {
   EXPECT_EQ(notice->find('\x1b'), std::string::npos);
 }
 
+TEST(SshExitNotice, AProfilePaneIsToldToReopenItsProfile) {
+  EXPECT_EQ(ssh_profile_closed_message("dev\x1b[2J-box"),
+            "[velbrin] SSH connection to dev[2J-box closed. Reopen this profile to reconnect.");
+}
+
 TEST(StripControlCharacters, KeepsPrintableUnicodeAndDropsC1) {
   EXPECT_EQ(strip_control_characters("h\xC3\xA9te-\xE4\xB8\xAD"), "h\xC3\xA9te-\xE4\xB8\xAD");
   EXPECT_EQ(strip_control_characters("a\xC2\x9B"

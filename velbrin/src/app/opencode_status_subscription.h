@@ -1,0 +1,20 @@
+#pragma once
+
+// The OpenCode status row of the subscriptions: every 2 s OpenCode's database is asked for the
+// session of each OpenCode pane whose session is not known yet. Each result carries the list it
+// was polled for and a generation, so one that arrives after the list changed is refused.
+
+#include <optional>
+#include <vector>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/subscription.h"
+#include "app_streams/opencode_target.h"
+
+namespace velbrin::app {
+
+// None in an isolated session or while no OpenCode session is looked for.
+std::optional<Subscription> opencode_status_row(const App& app, bool isolated);
+
+}  // namespace velbrin::app
