@@ -43,17 +43,17 @@ bool has_focused_group(app::App& app) {
 }
 
 // Starts the command in a new, undocked pane that remembers what it runs and where.
-std::optional<dock::PaneId> start_agent_pane(app::App& app, app::AgentKind agent,
-                                             const agent_launch::LaunchResult& command,
-                                             const std::optional<LaunchProject>& project) {
+expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKind agent,
+                                                     const agent_launch::LaunchResult& command,
+                                                     const std::optional<LaunchProject>& project) {
   if (!command) {
     log::write_line(log::kApp, "agent launch refused: " + command.error());
-    return std::nullopt;
+    return fail(command.error());
   }
   const std::string name(project_view::agent_display_name(agent_program_kind(agent)));
   auto pane =
       pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
-  if (!pane) return std::nullopt;
+  if (!pane) return fail(std::move(pane.error()));
   pane_table::PaneSession& session = *app.panes.find(*pane);
   session.label = name;
   session.launch_target = launch_target_for_project(project);
@@ -92,26 +92,59 @@ LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& proje
   return pane_table::launch_target::Local{};
 }
 
+expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, const ListedSession& listed,
+                                                             const std::optional<LaunchProject>& project,
+                                                             const agent_launch::HostEnvironment& host) {
+  // The id comes from stored files: one that reads as an option would become a switch of the agent.
+  if (listed.id.empty() || listed.id.starts_with('-')) {
+    log::write_line(log::kApp, "agent resume refused: not a session id");
+    return fail(std::string("not a session id"));
+  }
+  const auto command = agent_launch::agent_resume_args(listed.id, agent_program_kind(listed.agent),
+                                                       location_of(project), command_options(app), host);
+  auto pane = start_agent_pane(app, listed.agent, command, project);
+  if (pane) app.panes.find(*pane)->launch_session_id = listed.id;
+  return pane;
+}
+
+expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::AgentKind agent,
+                                                           const std::optional<LaunchProject>& project,
+                                                           const std::optional<LaunchOptions>& options,
+                                                           const agent_launch::HostEnvironment& host) {
+  std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
+  std::optional<agent_launch::EnvPairs> env;
+  if (options) env = options->env;
+  const auto command = agent_launch::build_agent_command(agent_program_kind(agent), location_of(project),
+                                                         std::move(args), command_options(app), env, host);
+  auto pane = start_agent_pane(app, agent, command, project);
+  if (pane && options) {
+    pane_table::PaneSession& session = *app.panes.find(*pane);
+    session.launch_args = options->extra_args;
+    session.launch_env = options->env;
+  }
+  return pane;
+}
+
+std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
+    app::AgentKind agent, const LaunchTarget& where, std::chrono::system_clock::time_point launched_at) {
+  if (agent != app::AgentKind::Codex || std::holds_alternative<pane_table::launch_target::Wsl>(where))
+    return std::nullopt;
+  return handlers::codex_watch_record(launched_at,
+                                      std::holds_alternative<pane_table::launch_target::Local>(where));
+}
+
 std::optional<dock::PaneId> launch_agent_session(app::App& app, const ListedSession& listed,
                                                  const std::optional<LaunchProject>& project,
                                                  const agent_launch::HostEnvironment& host) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window || !has_focused_group(app)) return std::nullopt;
-  // The id comes from stored files: one that reads as an option would become a switch of the agent.
-  if (listed.id.empty() || listed.id.starts_with('-')) {
-    log::write_line(log::kApp, "agent resume refused: not a session id");
-    return std::nullopt;
-  }
-  const auto command = agent_launch::agent_resume_args(listed.id, agent_program_kind(listed.agent),
-                                                       location_of(project), command_options(app), host);
-  const std::optional<dock::PaneId> pane = start_agent_pane(app, listed.agent, command, project);
+  const auto pane = start_resumed_agent_pane(app, listed, project, host);
   if (!pane) return std::nullopt;
-  app.panes.find(*pane)->launch_session_id = listed.id;
   dock_as_new_tab(app, *pane);
   app.session_placements.insert_or_assign(
       listed.id, app::SessionPlacement{*window, *target_window_state(app)->dock.focused});
   if (project) record_recent_launch(app, *project, listed.agent, listed.id);
-  return pane;
+  return *pane;
 }
 
 std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKind agent,
@@ -119,27 +152,13 @@ std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKi
                                                      const std::optional<LaunchOptions>& options,
                                                      const agent_launch::HostEnvironment& host) {
   if (!has_focused_group(app)) return std::nullopt;
-  const LaunchTarget where = launch_target_for_project(project);
-  const auto launched_at = std::chrono::system_clock::now();
-  std::optional<remote_hosts::CodexLaunchRecord> watch;
-  if (agent == app::AgentKind::Codex && !std::holds_alternative<pane_table::launch_target::Wsl>(where))
-    watch = handlers::codex_watch_record(launched_at,
-                                         std::holds_alternative<pane_table::launch_target::Local>(where));
-  std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
-  std::optional<agent_launch::EnvPairs> env;
-  if (options) env = options->env;
-  const auto command = agent_launch::build_agent_command(agent_program_kind(agent), location_of(project),
-                                                         std::move(args), command_options(app), env, host);
-  const std::optional<dock::PaneId> pane = start_agent_pane(app, agent, command, project);
+  std::optional<remote_hosts::CodexLaunchRecord> watch =
+      codex_launch_watch(agent, launch_target_for_project(project), std::chrono::system_clock::now());
+  const auto pane = start_fresh_agent_pane(app, agent, project, options, host);
   if (!pane) return std::nullopt;
-  if (options) {
-    pane_table::PaneSession& session = *app.panes.find(*pane);
-    session.launch_args = options->extra_args;
-    session.launch_env = options->env;
-  }
   if (watch) app.codex_watch_table.insert_or_assign(*pane, std::move(*watch));
   dock_as_new_tab(app, *pane);
-  return pane;
+  return *pane;
 }
 
 }  // namespace velbrin::actions

@@ -3,6 +3,7 @@
 // Coding agents in new panes of the target window: a listed session resumed by its id, or a
 // fresh session in a project (a catalog project or a folder picked at some location).
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,11 @@
 
 #include "agent_launch/host_lookup.h"
 #include "app/app_state.h"
+#include "base/expected.h"
 #include "pane_table/launch_target.h"
 #include "pane_table/pane_project.h"
 #include "project_view/agent_kind.h"
+#include "remote_hosts/dock_stats_params.h"
 
 namespace velbrin::actions {
 
@@ -40,10 +43,26 @@ std::string_view agent_key(app::AgentKind kind);
 // No project: this machine.
 pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project);
 
+// The agent's session in a new pane that is not docked yet: resumed by its id (an empty id, or one
+// that would read as an option of the agent, starts nothing), or fresh with the options' extra
+// arguments and environment. The error says why nothing started.
+expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, const ListedSession& session,
+                                                             const std::optional<LaunchProject>& project,
+                                                             const agent_launch::HostEnvironment& host);
+expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::AgentKind agent,
+                                                           const std::optional<LaunchProject>& project,
+                                                           const std::optional<LaunchOptions>& options,
+                                                           const agent_launch::HostEnvironment& host);
+
+// A Codex session started on this machine or over SSH is watched for the session file it creates;
+// other agents and WSL sessions are not.
+std::optional<remote_hosts::CodexLaunchRecord> codex_launch_watch(
+    app::AgentKind agent, const pane_table::LaunchTarget& where,
+    std::chrono::system_clock::time_point launched_at);
+
 // Nothing starts without a target window that has a focused tab group. The new pane becomes the
 // last, active tab of that group; the session is recorded as placed there and, for a project still
-// in the catalog, as a recent launch. An empty id, or one that would read as an option of the
-// agent, starts nothing. None when the session could not start.
+// in the catalog, as a recent launch. None when the session could not start.
 std::optional<dock::PaneId> launch_agent_session(
     app::App& app, const ListedSession& session, const std::optional<LaunchProject>& project,
     const agent_launch::HostEnvironment& host = agent_launch::HostEnvironment::current());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "actions/agent_pane_relaunch.h"
 #include "app/input_claims.h"
 #include "app/key_conversion.h"
 #include "app/message_catalogue.h"
@@ -206,6 +207,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](ClaudeSessionFilesLoaded& loaded) {
         return handlers::apply_claude_session_signals(app, loaded.signals);
       },
+      [&](RestartPaneSession& restart) { return actions::relaunch_agent_pane(app, restart.pane); },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);
         return handlers::reap_exited_sessions(app);

@@ -7,6 +7,7 @@
 #include "app/input_claims.h"
 #include "app/key_conversion.h"
 #include "handlers/attachments.h"
+#include "handlers/exited_pane_keys.h"
 #include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
@@ -122,6 +123,7 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
   }
   if (const std::optional<app::TerminalEvent> find = find_key_event(app, key))
     return handle_pane_find(app, *actions::focused_pane_id(app), *find).value_or(app::Task{});
+  if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
   write_key_to_focused_pane(app, key, press.text);
   return {};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "actions/agent_pane_relaunch.h"
 #include "actions/dock_actions.h"
 #include "base/log.h"
 #include "handlers/session_refresh.h"
@@ -25,10 +26,18 @@ std::string optional_code_text(std::optional<int> code) {
   return code ? "Some(" + std::to_string(*code) + ")" : "None";
 }
 
-// A Manager run's session stays on screen with its exit recorded; true the first time.
-bool hold_exited_session(app::App& app, dock::PaneId id) {
+// A Manager run's session always stays on screen; an agent pane does while the setting keeps it
+// and it can be started again.
+bool held_on_exit(const app::App& app, dock::PaneId id) {
+  if (shows_manager_run(app, id)) return true;
+  const pane_table::PaneSession& pane = *app.panes.find(id);
+  return app.keep_agent_pane_on_exit && pane.kind != pane_table::SessionKind::Shell &&
+         actions::launch_spec_of_session(pane).has_value();
+}
+
+// The session stays on screen with its exit recorded.
+void hold_exited_session(app::App& app, dock::PaneId id) {
   pane_table::PaneSession& pane = *app.panes.find(id);
-  if (pane.end_state) return false;
   std::optional<int> code;
   if (pane.child) {
     if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
@@ -38,7 +47,6 @@ bool hold_exited_session(app::App& app, dock::PaneId id) {
   log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
                                  "] holding exited session " + std::to_string(id.value) +
                                  " (code=" + optional_code_text(code) + ")");
-  return true;
 }
 
 bool detached_and_empty(const app::WindowState& window) {
@@ -68,9 +76,12 @@ app::Task reap_exited_sessions(app::App& app) {
   std::vector<app::WindowId> emptied;
   bool held = false;
   for (const dock::PaneId id : app.panes.live_panes()) {
-    if (!app.panes.find(id)->exited->load()) continue;
-    if (shows_manager_run(app, id)) {
-      held = hold_exited_session(app, id) || held;
+    const pane_table::PaneSession& pane = *app.panes.find(id);
+    // A held session's exit is already recorded.
+    if (!pane.exited->load() || pane.end_state) continue;
+    if (held_on_exit(app, id)) {
+      hold_exited_session(app, id);
+      held = true;
       continue;
     }
     if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, id)) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Sessions whose child has ended: an exited shell's tab and slot are removed, and a detached
-// window left without panes is closed. A Manager run's session stays on screen with its exit.
+// window left without panes is closed. A Manager run's session stays on screen with its exit, and
+// so does an agent pane while `keep_agent_pane_on_exit` is on.
 
 #include "app/app_state.h"
 #include "app/task.h"
@@ -14,8 +15,8 @@ bool exit_poll_needed(const app::App& app);
 // Asks the children that no watcher reports on, without waiting, whether they have ended.
 void poll_child_exits(app::App& app);
 
-// Removes every exited session's tab (the first one holding it) and slot, except a Manager run's
-// session, which is held with its exit code; the task closes the detached windows this left empty.
+// Removes every exited session's tab (the first one holding it) and slot, except the sessions that
+// are held with their exit code; the task closes the detached windows this left empty.
 app::Task reap_exited_sessions(app::App& app);
 
 }  // namespace velbrin::handlers

@@ -1,0 +1,79 @@
+#include "actions/agent_pane_relaunch.h"
+
+#include <chrono>
+
+#include "actions/dock_actions.h"
+#include "handlers/session_refresh.h"
+#include "handlers/window_layout.h"
+#include "pane_table/running_sessions.h"
+
+namespace velbrin::actions {
+namespace {
+
+// The stored id first, then the id the ended session was last known by.
+std::optional<std::string> resume_id(const app::App& app, dock::PaneId pane,
+                                     const pane_table::PaneSession& session, const AgentLaunchSpec& spec) {
+  if (spec.session_id) return spec.session_id;
+  const std::vector<std::string> known = pane_table::pane_session_ids(
+      app, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
+  if (known.empty()) return std::nullopt;
+  return known.front();
+}
+
+// What the ended session's polls left about it would otherwise show for the new one.
+void forget_session_status(app::App& app, dock::PaneId pane) {
+  app.attention_states.erase(pane);
+  app.pane_status.erase(pane);
+  app.script_status.erase(pane);
+  app.claude_activity.erase(pane);
+  app.codex_watch_table.erase(pane);
+}
+
+void refresh_views(app::App& app) {
+  if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);
+}
+
+}  // namespace
+
+std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
+  // Only the agent launcher records where a pane's agent runs.
+  if (!session.agent || !session.launch_target) return std::nullopt;
+  return AgentLaunchSpec{.agent = *session.agent,
+                         .session_id = session.launch_session_id,
+                         .project = session.project,
+                         .options = {session.launch_args, session.launch_env}};
+}
+
+app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_launch::HostEnvironment& host) {
+  const pane_table::PaneSession* ended = app.panes.find(pane);
+  if (!ended || !ended->end_state) return {};
+  const std::optional<AgentLaunchSpec> spec = launch_spec_of_session(*ended);
+  if (!spec) return {};
+  const std::optional<std::string> id = resume_id(app, pane, *ended, *spec);
+  // Listed before the start, so the rollout the new Codex session writes is not among them.
+  std::optional<remote_hosts::CodexLaunchRecord> watch =
+      codex_launch_watch(spec->agent, *ended->launch_target, std::chrono::system_clock::now());
+  const expected<dock::PaneId, std::string> started =
+      id ? start_resumed_agent_pane(app, {spec->agent, *id}, spec->project, host)
+         : start_fresh_agent_pane(app, spec->agent, spec->project, spec->options, host);
+  if (!started) {
+    app.panes.find(pane)->end_state = vt::SessionRestartFailed{started.error()};
+    refresh_views(app);
+    return {};
+  }
+  // Started in a free slot, then moved into the pane's own; the ended session goes with the move.
+  std::optional<pane_table::PaneSession> fresh = app.panes.remove(*started);
+  fresh->launch_args = spec->options.extra_args;
+  fresh->launch_env = spec->options.env;
+  *app.panes.find(pane) = std::move(*fresh);
+  forget_session_status(app, pane);
+  if (watch) app.codex_watch_table.insert_or_assign(pane, std::move(*watch));
+  if (const std::optional<PaneLocation> place = locate_pane(app, pane)) {
+    handlers::relayout_window(app, place->window);
+    handlers::resize_tab_to_group_size(app, place->window, place->group);
+  }
+  refresh_views(app);
+  return {};
+}
+
+}  // namespace velbrin::actions

@@ -1,0 +1,17 @@
+#pragma once
+
+// Keys for a pane whose session ended while the pane stayed open: Enter starts it again, every
+// other key is dropped (there is nothing to type into).
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "input/key_event.h"
+
+namespace velbrin::handlers {
+
+// None while the focused pane's session runs (or no pane is focused): the key goes on.
+std::optional<app::Task> exited_pane_key(const app::App& app, const input::KeyPress& key);
+
+}  // namespace velbrin::handlers
