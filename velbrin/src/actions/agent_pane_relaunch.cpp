@@ -36,8 +36,9 @@ void refresh_views(app::App& app) {
 }  // namespace
 
 std::optional<AgentLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
-  // Only the agent launcher records where a pane's agent runs.
-  if (!session.agent || !session.launch_target) return std::nullopt;
+  // Only the agent launcher records where a pane's agent runs; a profile's pane starts from its
+  // profile.
+  if (!session.agent || !session.launch_target || !session.profile_id.empty()) return std::nullopt;
   return AgentLaunchSpec{.agent = *session.agent,
                          .session_id = session.launch_session_id,
                          .project = session.project,

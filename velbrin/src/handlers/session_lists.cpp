@@ -1,5 +1,6 @@
 #include "handlers/session_lists.h"
 
+#include "actions/agent_pane_relaunch.h"
 #include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
 #include "handlers/agent_launches.h"
@@ -109,12 +110,6 @@ std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane) {
   return app::action_task(app::FocusWindow{place->window});
 }
 
-std::optional<SessionLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session) {
-  // Only the launcher's launches record where they ran; a profile's pane starts from its profile.
-  if (!session.agent || !session.launch_target || !session.profile_id.empty()) return std::nullopt;
-  return SessionLaunchSpec{*session.agent, session.project};
-}
-
 app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
                                    std::optional<dock::PaneId> from, std::optional<app::AgentKind> agent,
                                    const std::optional<std::filesystem::path>& claude_config_dir) {
@@ -128,7 +123,8 @@ app::Task open_agent_session_by_id(app::App& app, const std::string& session_id,
     return {};
   }
   const pane_table::PaneSession* origin = app.panes.find(*from);
-  const std::optional<SessionLaunchSpec> spec = origin ? launch_spec_of_session(*origin) : std::nullopt;
+  const std::optional<actions::AgentLaunchSpec> spec =
+      origin ? actions::launch_spec_of_session(*origin) : std::nullopt;
   if (!spec) {
     post_notice(app, "can't open session: missing launch context");
     return {};

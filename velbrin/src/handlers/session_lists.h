@@ -47,15 +47,6 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
 // else the task that brings that window to the front.
 std::optional<app::Task> reveal_pane(app::App& app, dock::PaneId pane);
 
-// What a session can be started again from: its agent and the project it was started in. None
-// for shells, joined Live Share sessions, Manager runs and launch profiles' panes.
-struct SessionLaunchSpec {
-  app::AgentKind agent = app::AgentKind::ClaudeCode;
-  std::optional<pane_table::PaneProject> project;
-  friend bool operator==(const SessionLaunchSpec&, const SessionLaunchSpec&) = default;
-};
-std::optional<SessionLaunchSpec> launch_spec_of_session(const pane_table::PaneSession& session);
-
 // Reveals the pane that runs the agent session (as `running_session_panes` finds it); otherwise resumes it the way the pane it is
 // opened from was launched (its project and, unless `agent` is given, its agent), answering with
 // the live-status poll for where it now runs.

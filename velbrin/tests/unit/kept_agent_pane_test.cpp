@@ -197,12 +197,15 @@ TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
   };
   pane_table::PaneSession profile_pane = agent_session(app::AgentKind::ClaudeCode);
   profile_pane.launch_target.reset();
+  pane_table::PaneSession from_profile = agent_session(app::AgentKind::ClaudeCode);
+  from_profile.profile_id = "claude-here";  // it starts again from its profile, not the launcher
   std::vector<Case> cases;
   cases.push_back({"Codex pane, setting on", agent_session(app::AgentKind::Codex), true, true});
   cases.push_back({"OpenCode pane, setting on", agent_session(app::AgentKind::OpenCode), true, true});
   cases.push_back({"agent pane, setting off", agent_session(app::AgentKind::Codex), false, false});
   cases.push_back({"shell", pane_table::PaneSession{}, true, false});
   cases.push_back({"no launch record", std::move(profile_pane), true, false});
+  cases.push_back({"a profile's pane", std::move(from_profile), true, false});
   for (Case& c : cases) {
     Desk desk;
     desk.app.keep_agent_pane_on_exit = c.keep;

@@ -127,26 +127,6 @@ TEST(SessionLists, OpeningASessionByIdRevealsThePaneShowingIt) {
   EXPECT_EQ(app.status_notice->text, "can't open session: missing launch context");
 }
 
-TEST(SessionLists, OnlyLauncherLaunchesCanBeStartedAgain) {
-  const pane_table::PaneProject project{"Here", "/work/here", projects::target::Local{}};
-  pane_table::PaneSession launched = session_of(SessionKind::Codex, "/work/here");
-  launched.agent = app::AgentKind::Codex;
-  launched.launch_target = pane_table::launch_target::Local{};
-  launched.project = project;
-  EXPECT_EQ(launch_spec_of_session(launched), (SessionLaunchSpec{app::AgentKind::Codex, project}));
-  launched.project.reset();
-  EXPECT_EQ(launch_spec_of_session(launched), (SessionLaunchSpec{app::AgentKind::Codex, std::nullopt}));
-
-  pane_table::PaneSession joined_or_run = session_of(SessionKind::ClaudeCode, "/work/here");
-  joined_or_run.agent = app::AgentKind::ClaudeCode;  // no launch target: not started here
-  EXPECT_EQ(launch_spec_of_session(joined_or_run), std::nullopt);
-  EXPECT_EQ(launch_spec_of_session(session_of(SessionKind::Shell, "/")), std::nullopt);
-  pane_table::PaneSession from_profile = session_of(SessionKind::ClaudeCode, "/work/here");
-  from_profile.profile_id = "claude-here";
-  from_profile.agent = app::AgentKind::ClaudeCode;
-  from_profile.launch_target = pane_table::launch_target::Local{};
-  EXPECT_EQ(launch_spec_of_session(from_profile), std::nullopt) << "it starts again from its profile";
-}
 
 // Stand-in claude and codex first on PATH: each records its folder and arguments, then waits.
 class RecordingAgents {
