@@ -123,6 +123,32 @@ TEST(PaletteSelection, WrapsAtBothEndsAndIgnoresAnEmptyList) {
   EXPECT_EQ(f.open().selected, 0u);
 }
 
+TEST(PaletteKeys, TheShortcutTogglesAndTheNamedKeysDriveTheOpenPalette) {
+  PaletteFixture f;
+  const auto key = [&](LogicalKey pressed, Modifiers modifiers = 0) {
+    return f.run(WindowEvent{KeyPressed{.key = std::move(pressed), .modifiers = modifiers}});
+  };
+  key(std::string("P"), kCtrl | kShift);
+  ASSERT_TRUE(f.app.palette);
+  key(NamedKey::ArrowDown);
+  key(NamedKey::ArrowDown);
+  EXPECT_EQ(f.open().selected, 2u);
+  key(NamedKey::ArrowUp);
+  EXPECT_EQ(f.open().selected, 1u);
+  // Alt+Enter on a row without a secondary action keeps the palette open.
+  EXPECT_TRUE(key(NamedKey::Enter, kAlt).empty());
+  ASSERT_TRUE(f.app.palette);
+  EXPECT_EQ(only_message(key(NamedKey::Enter)), AppMessage(OpenAgentBridgeDialog{}));
+  EXPECT_FALSE(f.app.palette);
+
+  key(std::string("P"), kCtrl | kShift);
+  key(NamedKey::Escape);
+  EXPECT_FALSE(f.app.palette);
+  key(std::string("P"), kCtrl | kShift);
+  key(std::string("P"), kCtrl | kShift);
+  EXPECT_FALSE(f.app.palette) << "the shortcut closes an open palette";
+}
+
 TEST(PaletteRun, RunsTheFixedCommandsThroughTheirMessages) {
   const std::vector<std::pair<std::size_t, AppMessage>> cases{
       {kJoin, OpenJoinDialog{}}, {kBridge, OpenAgentBridgeDialog{}}, {kSettings, OpenSettings{}}};
