@@ -2,6 +2,8 @@
 
 #include "../support/message_printer.h"
 #include "app/app_update.h"
+#include "app/input_claims.h"
+#include "app/window_handlers.h"
 #include "handlers/palette_run.h"
 #include "stores/recent_locations.h"
 #include "testing/temp_folder.h"
@@ -58,6 +60,23 @@ TEST(PaletteToggle, OpensOverTheTargetWindowWithTheFixedCommandsAndFocusesItsInp
 
   f.run(TogglePalette{});
   EXPECT_EQ(f.open().generation, 2u) << "each opening takes a new generation";
+}
+
+TEST(PaletteToggle, ThePalettesFocusTargetLivesWhileItIsOpenInThatWindow) {
+  PaletteFixture f;
+  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 1));
+  f.run(TogglePalette{});
+  EXPECT_TRUE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 1));
+  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 2)) << "another window";
+  f.run(ClosePalette{});
+  EXPECT_FALSE(focus_target_alive(f.app, FocusTargetKind::CommandPalette, 1));
+
+  f.app.window_states[{2}] = WindowState{};
+  f.run(TogglePalette{});
+  handle_window_closed(f.app, WindowId{2});
+  EXPECT_TRUE(f.app.palette) << "another window closed";
+  handle_window_closed(f.app, WindowId{1});
+  EXPECT_FALSE(f.app.palette) << "its window closed";
 }
 
 TEST(PaletteToggle, DoesNothingWithoutAWindowAndClosesTheJoinDialog) {
