@@ -13,9 +13,6 @@
 namespace velbrin::handlers {
 namespace {
 
-// Windows file time of 1970-01-01 00:00 UTC, in 100-nanosecond intervals.
-constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
-
 std::vector<palette::LiveSessionRow> live_rows(const app::App& app, const RecentPanelContext& context) {
   std::vector<palette::LiveSessionRow> rows;
   for (SessionPickerRow& row : session_picker_rows(app, context.claude_config_dir))
@@ -30,9 +27,10 @@ std::int64_t file_time_of(const app::AgentSession& session) {
   const std::optional<std::int64_t> ms =
       session.updated_at_ms ? session.updated_at_ms : session.started_at_ms;
   // Without a time, or one past what a file time holds, the row shows no age.
-  if (!ms || *ms < 0 || *ms > (std::numeric_limits<std::int64_t>::max() - kUnixEpochFileTime) / 10'000)
+  if (!ms || *ms < 0 ||
+      *ms > (std::numeric_limits<std::int64_t>::max() - palette::kUnixEpochFileTime) / 10'000)
     return 0;
-  return kUnixEpochFileTime + *ms * 10'000;
+  return palette::kUnixEpochFileTime + *ms * 10'000;
 }
 
 std::vector<palette::PaletteHistorySession> history_of(const std::vector<app::AgentSession>& sessions) {

@@ -12,8 +12,6 @@ namespace velbrin::palette {
 namespace {
 
 constexpr std::string_view kSeparator = " \u00B7 ";
-// Windows file time of 1970-01-01 00:00 UTC, in 100-nanosecond intervals.
-constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
 
 bool has_visible_text(std::string_view text) { return !trim_unicode_white_space(text).empty(); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/input_claims.h"
@@ -285,6 +287,14 @@ TEST(PaletteLoads, TakesOnlyListsMadeForTheOpenPalette) {
   ASSERT_EQ(f.open().entries.size(), 5u);
   EXPECT_EQ(f.open().entries[0].action, palette::PaletteAction(act::HistorySession{"h1", AgentKind::Codex}));
   EXPECT_EQ(f.open().entries[0].subtitle, "Codex") << "no time: no age";
+
+  const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  f.run(PaletteSessionsLoaded{
+      {{.id = "h2", .title = "Recent work", .updated_at_ms = now_ms - 150'000}}, WindowId{1}, 1});
+  ASSERT_EQ(f.open().entries[0].title, "Recent work");
+  EXPECT_EQ(f.open().entries[0].subtitle, "Claude Code · 2分钟前");
 }
 
 }  // namespace
