@@ -109,7 +109,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
     if (context.config_dir) return *context.config_dir / "config.toml";
     return config::config_toml_path();
   };
-  const auto claude_config_dir = [] { return pane_table::claude_folders_from_environment().claude_config_dir; };
+  const auto claude_config_dir = [] {
+    return pane_table::claude_folders_from_environment().claude_config_dir;
+  };
   // The pane table's sessions, started only when a message needs them.
   std::optional<pane_table::SessionPanes> own_panes;
   const auto panes = [&]() -> actions::PaneLifecycle& {
@@ -289,7 +291,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
-        if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press)) return chain(std::move(*keyed));
+        if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
+          return chain(std::move(*keyed));
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
           return picked.message ? chain(std::move(*picked.message)) : Task{};
         const input::KeyPress key = to_input_key(*press);
@@ -575,10 +578,18 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::move_palette_selection(app, move.forward);
         return Task{};
       },
-      [&](RunPaletteSelection&) { return handlers::choose_palette_row(app, std::nullopt, false, claude_config_dir()); },
-      [&](RunPaletteSelectionAlternate&) { return handlers::choose_palette_row(app, std::nullopt, true, claude_config_dir()); },
-      [&](RunPaletteEntry& run) { return handlers::choose_palette_row(app, run.index, false, claude_config_dir()); },
-      [&](RunPaletteEntryAlternate& run) { return handlers::choose_palette_row(app, run.index, true, claude_config_dir()); },
+      [&](RunPaletteSelection&) {
+        return handlers::choose_palette_row(app, std::nullopt, false, claude_config_dir());
+      },
+      [&](RunPaletteSelectionAlternate&) {
+        return handlers::choose_palette_row(app, std::nullopt, true, claude_config_dir());
+      },
+      [&](RunPaletteEntry& run) {
+        return handlers::choose_palette_row(app, run.index, false, claude_config_dir());
+      },
+      [&](RunPaletteEntryAlternate& run) {
+        return handlers::choose_palette_row(app, run.index, true, claude_config_dir());
+      },
       [&](PalettePromptHistoryLoaded& loaded) {
         handlers::take_palette_prompts(app, std::move(loaded.entries), loaded.window, loaded.generation,
                                        handlers::current_recent_panel_context(app, context.isolated));
