@@ -37,6 +37,7 @@
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
 #include "live_share/attachment_source.h"
+#include "palette/command_palette.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "providers/provider_file.h"
@@ -509,6 +510,9 @@ struct App {
   std::uint64_t share_dialog_counter = 0;
   std::optional<JoinDialog> join_dialog;
   std::uint64_t join_dialog_counter = 0;
+  // The command palette, absent while closed; each opening takes the next generation.
+  std::optional<palette::CommandPalette> palette;
+  std::uint64_t palette_generation = 0;
   // Files dropped on or pasted into joined panes, by (pane, join): batches wait here and go to
   // the host one after another; the front one is being read or sent.
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::deque<std::vector<live_share::AttachmentSource>>>

@@ -21,6 +21,7 @@
 #include "handlers/agent_status_results.h"
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
+#include "handlers/command_palette.h"
 #include "handlers/chained_messages.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
@@ -39,6 +40,8 @@
 #include "handlers/location_picker_open.h"
 #include "handlers/location_picker_ssh.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/palette_keys.h"
+#include "handlers/palette_run.h"
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
@@ -62,6 +65,7 @@
 #include "handlers/window_frame.h"
 #include "handlers/window_layout.h"
 #include "handlers/workbench_io.h"
+#include "pane_table/running_sessions.h"
 #include "pane_table/session_panes.h"
 
 namespace velbrin::app {
@@ -109,6 +113,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   const auto config_toml = [&]() -> std::optional<std::filesystem::path> {
     if (context.config_dir) return *context.config_dir / "config.toml";
     return config::config_toml_path();
+  };
+  const auto claude_config_dir = [] {
+    return pane_table::claude_folders_from_environment().claude_config_dir;
   };
   // The pane table's sessions, started only when a message needs them.
   std::optional<pane_table::SessionPanes> own_panes;
@@ -300,6 +307,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
+        if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
+          return chain(std::move(*keyed));
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
           return picked.message ? chain(std::move(*picked.message)) : Task{};
         const input::KeyPress key = to_input_key(*press);
@@ -565,6 +574,47 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](AgentBridgeClientTick&) { return handlers::poll_executor_status(app); },
       [&](AgentBridgeSelfTestDone& done) {
         handlers::finish_bridge_self_test(app, std::move(done));
+        return Task{};
+      },
+      [&](TogglePalette&) {
+        return handlers::toggle_palette(app, handlers::current_recent_panel_context(app, context.isolated));
+      },
+      [&](ClosePalette&) {
+        handlers::close_palette(app);
+        return Task{};
+      },
+      [&](PaletteQueryChanged& changed) {
+        handlers::set_palette_query(app, std::move(changed.query));
+        return Task{};
+      },
+      [&](PaletteCategoryChosen& chosen) {
+        handlers::choose_palette_category(app, chosen.category);
+        return Task{};
+      },
+      [&](MovePaletteSelection& move) {
+        handlers::move_palette_selection(app, move.forward);
+        return Task{};
+      },
+      [&](RunPaletteSelection&) {
+        return handlers::choose_palette_row(app, std::nullopt, false, claude_config_dir());
+      },
+      [&](RunPaletteSelectionAlternate&) {
+        return handlers::choose_palette_row(app, std::nullopt, true, claude_config_dir());
+      },
+      [&](RunPaletteEntry& run) {
+        return handlers::choose_palette_row(app, run.index, false, claude_config_dir());
+      },
+      [&](RunPaletteEntryAlternate& run) {
+        return handlers::choose_palette_row(app, run.index, true, claude_config_dir());
+      },
+      [&](PalettePromptHistoryLoaded& loaded) {
+        handlers::take_palette_prompts(app, std::move(loaded.entries), loaded.window, loaded.generation,
+                                       handlers::current_recent_panel_context(app, context.isolated));
+        return Task{};
+      },
+      [&](PaletteSessionsLoaded& loaded) {
+        handlers::take_palette_sessions(app, std::move(loaded.sessions), loaded.window, loaded.generation,
+                                        handlers::current_recent_panel_context(app, context.isolated));
         return Task{};
       },
       [&](auto&) { return Task{}; },

@@ -13,6 +13,7 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
     case FocusTargetKind::LauncherOverlay:
       return app.launcher.shown() && app.window_states.contains(WindowId{owner});
     case FocusTargetKind::CommandPalette:
+      return app.palette && app.palette->window == WindowId{owner};
     case FocusTargetKind::PaneInput:
       break;
   }

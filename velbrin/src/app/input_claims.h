@@ -10,8 +10,8 @@
 
 namespace velbrin::app {
 
-// Whether the owner of a focus target still exists. Owners that App does not hold yet (the
-// command palette, pane input states) never count as alive.
+// Whether the owner of a focus target still exists. Owners that App does not hold yet (pane
+// input states) never count as alive.
 bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner);
 
 // Removes the claim; when it covered sessions, their input epochs advance (input stamped with

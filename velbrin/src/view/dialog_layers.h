@@ -19,6 +19,7 @@ enum class DialogLayer : std::uint8_t {
   JoinDialog,            // its window only
   AgentBridge,           // its window only, while shown
   LauncherMenu,          // every window
+  CommandPalette,        // its window only
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only
   LocationPicker,        // every window

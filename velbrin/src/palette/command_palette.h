@@ -1,0 +1,43 @@
+#pragma once
+
+// The open command palette of a window: its rows, the query and category that filter them, the
+// highlighted result, and the lists loaded for it after it opened.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+#include "app/launch_records.h"
+#include "palette/palette_entry.h"
+
+namespace velbrin::palette {
+
+// The category byte that shows every category.
+inline constexpr std::uint8_t kAllCategories = 255;
+
+struct CommandPalette {
+  std::optional<app::PaneId> origin_pane;  // focused when the palette opened
+  std::string query;
+  std::vector<PaletteEntry> entries;
+  std::vector<std::size_t> results;  // positions in `entries`, best first
+  std::vector<app::AgentSession> sessions;
+  std::vector<app::PromptHistoryEntry> prompt_history;
+  app::WindowId window;
+  std::size_t selected = 0;  // a position in `results`
+  std::uint64_t generation = 0;
+  bool sessions_loading = false;
+  bool history_loading = false;
+  std::uint8_t category = kAllCategories;
+  friend bool operator==(const CommandPalette&, const CommandPalette&) = default;
+};
+
+// The category a byte names; none for every other byte.
+inline std::optional<PaletteCategory> category_filter(std::uint8_t category) {
+  if (category > static_cast<std::uint8_t>(PaletteCategory::Prompt)) return std::nullopt;
+  return static_cast<PaletteCategory>(category);
+}
+
+}  // namespace velbrin::palette

@@ -1,0 +1,61 @@
+#pragma once
+
+// The command palette's rows: running terminals, recent launches, the agents' past sessions,
+// catalog projects, recent locations, the fixed commands and past prompts, in that order.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ids.h"
+#include "app/launcher_overlay.h"
+#include "palette/palette_entry.h"
+
+namespace velbrin::palette {
+
+// One running terminal, in session-table order.
+struct LiveSessionRow {
+  std::string name;
+  std::optional<std::string> session_id;  // the agent's own session id, when known
+  std::optional<std::string> subtitle;
+  std::uint64_t slot = 0;
+  friend bool operator==(const LiveSessionRow&, const LiveSessionRow&) = default;
+};
+
+// Windows file time of 1970-01-01 00:00 UTC, in 100-nanosecond intervals.
+inline constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
+
+// One past session of an agent's own store; `modified` is a Windows file time.
+struct PaletteHistorySession {
+  std::string session_id;
+  std::string title;
+  std::int64_t modified = 0;
+  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  friend bool operator==(const PaletteHistorySession&, const PaletteHistorySession&) = default;
+};
+
+struct PalettePrompt {
+  std::optional<std::int64_t> time;  // Unix milliseconds
+  std::string text;
+  std::optional<std::string> session_id;
+  friend bool operator==(const PalettePrompt&, const PalettePrompt&) = default;
+};
+
+// "Claude Code", "Codex", "OpenCode".
+std::string_view agent_display_name(app::AgentKind agent);
+
+// The text on one line, white space runs made one space, cut to at most 120 bytes plus "…".
+std::string condense_palette_text(std::string_view text);
+
+// The age of `then` at `now` (Unix milliseconds) in Chinese: "刚刚", "5分钟前", "昨天", "3周前"…
+std::string relative_age_text(std::int64_t then, std::int64_t now);
+
+// A session listed once is not listed again further down; `launcher` absent counts as empty lists.
+std::vector<PaletteEntry> build_palette_entries(const std::vector<LiveSessionRow>& live,
+                                                const app::LauncherPanel* launcher,
+                                                const std::vector<PaletteHistorySession>& history,
+                                                const std::vector<PalettePrompt>& prompts, std::int64_t now);
+
+}  // namespace velbrin::palette
