@@ -1,6 +1,7 @@
 #include "shortcuts/shortcuts.h"
 
 #include "base/unicode_text.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::shortcuts {
 namespace {
@@ -31,16 +32,8 @@ constexpr std::array<ActionRow, kKeyActionCount> kActions = {{
 
 const ActionRow& row(KeyAction action) { return kActions[static_cast<std::size_t>(action)]; }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
+  return a.size() == b.size() && textutil::ascii_lower(a) == textutil::ascii_lower(b);
 }
 
 bool is_one_char(std::string_view text) { return !text.empty() && utf8_char_count(text) == 1; }
@@ -184,7 +177,7 @@ expected<KeyChord, std::string> parse_shortcut(std::string_view text) {
     std::string_view piece = trim_unicode_white_space(text.substr(start, plus - start));
     start = plus + 1;
     if (piece.empty()) continue;
-    std::string lower = ascii_lower(piece);
+    std::string lower = textutil::ascii_lower(piece);
     if (lower == "ctrl" || lower == "control") {
       chord.ctrl = true;
     } else if (lower == "alt") {

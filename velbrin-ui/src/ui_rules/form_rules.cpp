@@ -4,15 +4,10 @@
 #include <limits>
 #include <system_error>
 
+#include "textutil/utf32.h"
+
 namespace velbrin::ui_rules {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 std::optional<std::uint32_t> read_scaled(std::string_view text, bool minutes) {
   const auto number = read_form_number(text);
@@ -26,7 +21,7 @@ std::optional<std::uint32_t> read_scaled(std::string_view text, bool minutes) {
 }  // namespace
 
 std::optional<std::uint32_t> read_form_number(std::string_view text) {
-  text = trim(text);
+  text = textutil::trim_ascii_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
@@ -63,7 +58,7 @@ bool launcher_folder_row_available(const LauncherEnvironment& environment) {
   const bool found = std::any_of(environment.entries.begin(), environment.entries.end(),
                                  [](const LauncherEntry& entry) { return !entry.flag_1 && entry.flag_2; });
   if (environment.flag_l) return found && environment.flag_m;
-  if (trim(environment.text).empty()) return false;
+  if (textutil::trim_ascii_white_space(environment.text).empty()) return false;
   std::error_code error;
   if (!std::filesystem::exists(environment.path, error)) return false;
   return found ? environment.flag_m : true;

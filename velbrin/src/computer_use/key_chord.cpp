@@ -6,16 +6,10 @@
 
 #include "base/utf8.h"
 #include "computer_use/utf8_characters.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::computer_use {
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(),
-                         [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 std::optional<Modifier> modifier_named(std::string_view name) {
   static constexpr std::pair<std::string_view, Modifier> kNames[] = {
@@ -49,7 +43,7 @@ std::optional<char32_t> single_character(std::string_view part) {
 }
 
 std::optional<ChordKey> chord_key(std::string_view part) {
-  if (auto named = key_named(ascii_lower(part))) return ChordKey{*named};
+  if (auto named = key_named(textutil::ascii_lower(part))) return ChordKey{*named};
   if (auto character = single_character(part)) return ChordKey{CharacterKey{*character}};
   return std::nullopt;
 }
@@ -68,7 +62,7 @@ expected<KeyChord, std::string> parse_key_chord(std::string_view chord) {
   }
   KeyChord parsed;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    const auto modifier = modifier_named(ascii_lower(parts[i]));
+    const auto modifier = modifier_named(textutil::ascii_lower(parts[i]));
     if (!modifier) return bad();
     parsed.modifiers.push_back(*modifier);
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "live_share/broker_connection.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -17,13 +18,6 @@ constexpr std::string_view kTimedOut = "Status check timed out";
 
 probe_result::Uncertain uncertain(std::string_view text) { return {std::string(text)}; }
 probe_result::Unavailable unavailable(std::string_view text) { return {std::string(text)}; }
-
-std::string_view trim_ascii_space(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 InviteProbeResult await_probe_answer(BrokerConnection& connection, const relay::ShareId& sid) {
   const auto deadline = Clock::now() + kHandshakeTimeout;
@@ -76,7 +70,7 @@ secrets::SecretResult<void> forget_saved_invite(secrets::SecretStore& store, std
 }
 
 InviteProbeResult probe_saved_invite(std::string_view invite_text, bool allow_insecure_loopback) {
-  auto invite = relay::parse_invite(trim_ascii_space(invite_text), allow_insecure_loopback);
+  auto invite = relay::parse_invite(textutil::trim_ascii_white_space(invite_text), allow_insecure_loopback);
   if (!invite) return unavailable("Saved invite is invalid");
   auto connection = connect_broker_socket(invite->broker.text, kBrokerConnectTimeout);
   if (!connection) {

@@ -3,26 +3,12 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "textutil/utf32.h"
 
 namespace velbrin::wsl {
 namespace {
 
 using namespace remote_browse;
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 std::vector<std::string> folder_names(std::string_view listing) {
   std::vector<std::string> names;
@@ -39,14 +25,14 @@ std::vector<std::string> folder_names(std::string_view listing) {
 }
 
 RemoteBrowseError failure_from(std::string_view distribution, std::string_view stderr_text) {
-  const std::string lower = ascii_lower(stderr_text);
+  const std::string lower = textutil::ascii_lower(stderr_text);
   const auto contains = [&](std::string_view needle) { return lower.find(needle) != std::string::npos; };
   if (contains("no such file")) return PathNotFound{};
   if (contains("permission denied")) return PermissionDenied{};
   if (contains("there is no distribution") || (contains("distribution") && contains("not"))) {
     return WslDistroUnavailable{std::string(distribution)};
   }
-  return Other{std::string(trim(stderr_text))};
+  return Other{std::string(textutil::trim_ascii_white_space(stderr_text))};
 }
 
 }  // namespace
