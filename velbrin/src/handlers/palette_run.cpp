@@ -43,7 +43,7 @@ app::Task run_palette_item(app::App& app, bool secondary,
             return app::task_done(app::ResumeRecentLaunch{recent.session_id});
           },
           [&](const act::HistorySession& history) {
-            return open_agent_session_by_id(app, history.session_id, origin, claude_config_dir);
+            return open_agent_session_by_id(app, history.session_id, origin, history.agent, claude_config_dir);
           },
           [&](const act::ProjectLaunch& project) {
             return app::task_done(app::LaunchAgentInProject{project.project_id, project.agent});
@@ -53,7 +53,7 @@ app::Task run_palette_item(app::App& app, bool secondary,
           },
           [&](const act::PromptText& prompt) { return insert_prompt(app, origin, prompt.text); },
           [&](const act::PromptSession& prompt) {
-            return open_agent_session_by_id(app, prompt.session_id, origin, claude_config_dir);
+            return open_agent_session_by_id(app, prompt.session_id, origin, std::nullopt, claude_config_dir);
           },
           [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
           [&](const act::JoinLiveSession&) { return app::task_done(app::OpenJoinDialog{}); },
