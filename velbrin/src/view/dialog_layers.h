@@ -21,6 +21,7 @@ enum class DialogLayer : std::uint8_t {
   LauncherMenu,          // every window
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only
+  SettingsEditor,        // its window only
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
   ClosingSessions,       // every window while sessions close
