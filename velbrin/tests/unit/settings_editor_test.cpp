@@ -108,6 +108,25 @@ TEST(SettingsEditor, NothingOpensWithoutAWindowAndCloseDropsTheEditor) {
   EXPECT_FALSE(open.app.settings_editor);
 }
 
+TEST(SettingsEditor, TheSettingsChordOpensAndClosesTheEditor) {
+  Editor e;
+  const app::KeyPressed chord{.key = ",", .modifiers = app::kCtrl};
+  e.send(app::WindowEvent{chord});
+  ASSERT_TRUE(e.app.settings_editor);
+  e.send(app::WindowEvent{chord});
+  EXPECT_FALSE(e.app.settings_editor);
+}
+
+TEST(SettingsEditor, CloseAndOpenLauncherAppliesTypedTextsAndShowsTheNewLauncher) {
+  Editor e;
+  e.open();
+  e.type(SettingField::RemoteStatusSecs, "7");
+  e.send(app::CloseSettingsOpenLauncher{});
+  EXPECT_FALSE(e.app.settings_editor);
+  EXPECT_EQ(e.saved().remote_status_secs, 7u);
+  EXPECT_EQ(e.app.launcher.visible, app::LauncherKind::New);
+}
+
 TEST(SettingsEditor, TheAboutEntryOpensOnTheAboutSection) {
   Editor e;
   e.send(app::OpenSettingsAbout{});
@@ -165,6 +184,8 @@ TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
 
   e.change(SettingField::ScrollbackRows, std::int64_t{700});
   EXPECT_EQ(e.app.scrollback_rows, 700u);
+  e.change(SettingField::Theme, std::string("light_plus"));
+  EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light) << "the chosen theme is read back from the file";
   e.change(SettingField::CodexCapacityRetry, false);
   EXPECT_FALSE(e.app.auto_retry_capacity);
   e.change(SettingField::FontSize, 18.0);
