@@ -14,6 +14,7 @@
 #include "app/folder_listing_records.h"
 #include "app/ids.h"
 #include "settings/settings.h"
+#include "theme/tokens.h"
 
 namespace velbrin::app {
 
@@ -22,9 +23,15 @@ inline constexpr std::uint8_t kSettingsAboutSection = 7;
 // Stands for every field where pending texts are committed.
 inline constexpr std::uint8_t kEverySettingField = 255;
 
+// One offered theme: its id and its colours, for the picker's preview.
+struct SettingsTheme {
+  std::string id;
+  theme::ThemeTokens tokens;
+};
+
 struct SettingsEditor {
   std::string search_text;
-  std::vector<std::string> themes;
+  std::vector<SettingsTheme> themes;
   std::optional<std::vector<FontFamily>> font_families;  // none until the listing arrives
   std::optional<std::string> fallback_input;
   std::optional<std::string> shortcut_notice;

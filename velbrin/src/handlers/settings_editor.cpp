@@ -16,6 +16,7 @@
 #include "handlers/settings_shortcuts.h"
 #include "handlers/share_dialog.h"
 #include "shortcuts/shortcuts.h"
+#include "theme/builtin_themes.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -107,7 +108,10 @@ Task open_settings_editor(app::App& app, const SettingsContext& context) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};
   app::SettingsEditor editor;
-  editor.themes = config::list_themes_in(context.files.config_dir);
+  for (std::string& id : config::list_themes_in(context.files.config_dir)) {
+    theme::ThemeTokens tokens = theme::resolve_theme(id, context.files.config_dir);
+    editor.themes.push_back({std::move(id), std::move(tokens)});
+  }
   editor.key_names = shortcuts::keybindings_to_names(app.keybindings);
   editor.working = config::load_settings(context.files.config_toml);
   editor.opening = editor.working;

@@ -60,8 +60,8 @@ void refresh_font_choices(app::SettingsEditor& editor) {
       font_family_choices(families, editor.show_all_fonts, working.bold_family, true);
   editor.font_choices[SettingField::FontItalicFamily] =
       font_family_choices(families, editor.show_all_fonts, working.italic_family, true);
-  editor.font_choices[SettingField::FontFallback] =
-      font_family_choices(families, editor.show_all_fonts, std::nullopt, false);
+  // The fallback list offers every family, whatever the show-all switch says.
+  editor.font_choices[SettingField::FontFallback] = font_family_choices(families, true, std::nullopt, false);
 }
 
 std::vector<std::string> font_list_with(const std::vector<std::string>& list, const std::string& family) {

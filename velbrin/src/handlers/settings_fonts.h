@@ -23,7 +23,8 @@ std::vector<app::FontFamily> ensure_builtin_font_families(std::vector<app::FontF
 std::vector<std::string> font_family_choices(std::span<const app::FontFamily> families, bool show_all,
                                              const std::optional<std::string>& current, bool offer_default);
 
-// Rebuilds the pickers of the primary, bold and italic families from the working copy.
+// Rebuilds the pickers of the primary, bold and italic families from the working copy, and the
+// fallback list's (every family).
 void refresh_font_choices(app::SettingsEditor& editor);
 
 // A copy with the family appended unless an equal entry is there already.

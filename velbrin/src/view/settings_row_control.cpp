@@ -1,5 +1,6 @@
 #include "view/settings_row_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "shared_widgets/small_builders.h"
 #include "ui_rules/settings_choices.h"
 #include "view/setting_mappers.h"
+#include "view/settings_theme_picker.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/input_styles.h"
@@ -140,74 +142,82 @@ AppElement choice_control(SettingField field, const SettingValue& value, const s
   return pick_list(field, std::move(labels), selected, std::move(mapper));
 }
 
-AppElement small_button(std::string_view english, app::AppMessage message, std::string id, const Palette& p) {
-  return ui::button(fixed_label(english, 11, p.color(ThemeSlot::text_primary)))
-      .padding(Padding::symmetric(5, 10))
-      .style(widget_style::solid_button_style(p.color(ThemeSlot::accent_muted),
-                                              p.color(ThemeSlot::text_primary), 1))
-      .on_press(std::move(message))
-      .id(std::move(id));
-}
-
-AppElement theme_control(const app::SettingsEditor& editor, const settings::SettingsRow& row,
-                         const Palette& p) {
-  AppElement choice = pick_list(row.field, editor.themes, editor.working.theme,
-                                setting_choice_message(row.field, editor.themes));
-  AppElement folder =
-      small_button("Open themes folder", app::OpenThemesFolder{}, row_id(row.field, "-folder"), p);
-  return ui::column(fixed_label(row.label, 11, p.color(ThemeSlot::text_primary)),
-                    fixed_label(row.help, 9, p.color(ThemeSlot::text_muted)),
-                    ui::row(std::move(choice), std::move(folder)).spacing(8).align_y(element::Align::center))
-      .spacing(4)
-      .padding(Padding{4, 0, 4, 0});
-}
-
 AppElement font_picker(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
-                       bool optional) {
+                       bool optional, const Palette& p) {
   const auto found = editor.font_choices.find(field);
-  std::vector<std::string> labels =
-      found == editor.font_choices.end() ? std::vector<std::string>{} : found->second;
+  if (!editor.font_families || found == editor.font_choices.end())
+    return fixed_label("Loading fonts…", 11, p.color(ThemeSlot::text_muted));
   std::optional<std::string> selected = current_text(value);
   if (optional && !selected) selected = ui_text::fixed_text(ui_rules::kSynthesizedDefaultChoice);
-  ChoiceMapper mapper = setting_host_choice_message(field, labels, optional);
-  return pick_list(field, std::move(labels), selected, std::move(mapper));
+  AppElement list =
+      pick_list(field, found->second, selected, setting_host_choice_message(field, found->second, optional))
+          .width(280);
+  if (optional) return list;
+  // The primary family also shows a sample in that family and widens the lists on request.
+  std::vector<AppElement> below;
+  const std::string family = selected.value_or("");
+  if (!family.empty()) {
+    std::vector<AppElement> sample;
+    sample.push_back(
+        label("Ag 0O 1lI {} -> != 汉字 ❯", 14.3f, p.color(ThemeSlot::text_primary)).font_family(family));
+    const bool installed = std::ranges::any_of(*editor.font_families,
+                                               [&](const app::FontFamily& f) { return f.name == family; });
+    if (!installed) sample.push_back(fixed_label("(not installed)", 9, p.color(ThemeSlot::text_muted)));
+    below.push_back(ui::column(std::move(sample)).spacing(4));
+  }
+  const bool dark = p.appearance == theme::ThemeAppearance::dark;
+  below.push_back(
+      ui::row(ui::toggler(editor.show_all_fonts, 11)
+                  .on_toggle([](bool on) { return app::AppMessage(app::ShowAllFontsToggled{on}); })
+                  .style(widget_style::switch_style(
+                      p.color(ThemeSlot::accent), p.color(ThemeSlot::bg_input), p.color(ThemeSlot::border),
+                      p.color(dark ? ThemeSlot::text_primary : ThemeSlot::bg_base),
+                      p.color(ThemeSlot::text_secondary)))
+                  .id(row_id(field, "-show-all")),
+              fixed_label("Show all fonts (not just monospace)", 9, p.color(ThemeSlot::text_muted)))
+          .spacing(2)
+          .align_y(element::Align::center));
+  return ui::column(std::move(list), ui::column(std::move(below)).spacing(2)).spacing(4);
 }
 
 AppElement fallback_chip(const std::string& family, std::size_t index, const Palette& p) {
-  AppElement remove = ui::button(label("×", 10, p.color(ThemeSlot::text_muted)))
-                          .padding(Padding::symmetric(0, 3))
+  AppElement remove = ui::button(label("×", 11, p.color(ThemeSlot::text_muted)))
+                          .padding(Padding::symmetric(0, 2))
                           .style(widget_style::hover_fill_button_style(p.color(ThemeSlot::hover),
-                                                                       p.color(ThemeSlot::text_muted), 3))
+                                                                       p.color(ThemeSlot::text_muted), 4))
                           .on_press(app::RemoveFontFallback{index})
                           .id(row_id(SettingField::FontFallback, "-remove-" + std::to_string(index)));
-  return ui::container(ui::row(label(family, 10, p.color(ThemeSlot::text_primary)), std::move(remove))
-                           .spacing(2)
+  return ui::container(ui::row(label(family, 11, p.color(ThemeSlot::text_primary)), std::move(remove))
+                           .spacing(4)
                            .align_y(element::Align::center))
-      .padding(Padding::symmetric(1, 6))
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::border), 1, 4));
+      .padding(Padding::symmetric(2, 4))
+      .style(widget_style::rounded_box_style(p.color(ThemeSlot::bg_input), 3));
 }
 
 AppElement fallback_control(const app::SettingsEditor& editor, const Palette& p) {
   std::vector<AppElement> chips;
   const std::vector<std::string>& list = editor.working.font_fallback;
   for (std::size_t i = 0; i < list.size(); ++i) chips.push_back(fallback_chip(list[i], i, p));
-  const std::string typed = editor.fallback_input.value_or("");
-  AppElement input =
-      shared_widgets::text_input_field<app::AppMessage>(ui_text::fixed_text("Add fallback…"), typed)
-          .on_input(
-              [](std::string text) { return app::AppMessage(app::FallbackInputChanged{std::move(text)}); })
-          .size(11)
-          .padding(2)
-          .width(Length::fixed(160))
-          .style(text_field_style(p))
-          .id(row_id(SettingField::FontFallback, "-input"));
-  if (!typed.empty()) input = std::move(input).on_submit(app::AddFontFallback{typed});
-  AppElement add =
-      small_button("Add", app::AddFontFallback{typed}, row_id(SettingField::FontFallback, "-add"), p);
-  return ui::column(ui::row(std::move(chips)).spacing(4).wrap(),
-                    ui::row(std::move(input), std::move(add)).spacing(4).align_y(element::Align::center))
-      .spacing(4)
-      .width(Length::fixed(280));
+  std::vector<AppElement> column;
+  column.push_back(ui::row(std::move(chips)).spacing(2).wrap(2));
+  const auto choices = editor.font_choices.find(SettingField::FontFallback);
+  if (editor.font_families && choices != editor.font_choices.end()) {
+    std::vector<std::string> families = choices->second;
+    column.push_back(ui::combo_box(families, editor.fallback_input.value_or(""), "")
+                         .placeholder(ui_text::fixed_text("Add fallback…"))
+                         .size(11)
+                         .width(280)
+                         .style(text_field_style(p))
+                         .on_input([](std::string text) {
+                           return app::AppMessage(app::FallbackInputChanged{std::move(text)});
+                         })
+                         .on_select([families](std::size_t i) -> app::AppMessage {
+                           if (i >= families.size()) return app::Ignored{};
+                           return app::AddFontFallback{families[i]};
+                         })
+                         .id(row_id(SettingField::FontFallback, "-add")));
+  }
+  return ui::column(std::move(column)).spacing(2);
 }
 
 AppElement control_for(const app::SettingsEditor& editor, const settings::SettingsRow& row,
@@ -223,9 +233,9 @@ AppElement control_for(const app::SettingsEditor& editor, const settings::Settin
             return text_control(row.field, value, std::holds_alternative<settings::OptionalText>(value), p);
           },
           [&](const settings::ChoiceKind& choice) { return choice_control(row.field, value, choice); },
-          [&](const settings::ThemePickerKind&) { return theme_control(editor, row, p); },
+          [&](const settings::ThemePickerKind&) { return settings_theme_picker(editor, row, p); },
           [&](const settings::FontPickerKind& picker) {
-            return font_picker(editor, row.field, value, picker.optional);
+            return font_picker(editor, row.field, value, picker.optional, p);
           },
           [&](const settings::FontListKind&) { return fallback_control(editor, p); },
       },
@@ -262,7 +272,8 @@ std::optional<SettingValue> stepped_setting_value(const SettingValue& current, d
 AppElement settings_row_control(const app::SettingsEditor& editor, const settings::SettingsRow& row,
                                 const theme::ThemeTokens& palette) {
   const SettingValue value = settings::setting_value(editor.working, row.field);
-  if (std::holds_alternative<settings::ThemePickerKind>(row.kind)) return theme_control(editor, row, palette);
+  if (std::holds_alternative<settings::ThemePickerKind>(row.kind))
+    return settings_theme_picker(editor, row, palette);
   std::vector<AppElement> parts;
   parts.push_back(ui::column(fixed_label(row.label, 11, palette.color(ThemeSlot::text_primary)),
                              fixed_label(row.help, 9, palette.color(ThemeSlot::text_muted)))

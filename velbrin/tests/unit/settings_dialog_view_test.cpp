@@ -8,8 +8,11 @@
 
 #include "../support/message_printer.h"
 #include "element/probe.h"
+#include "handlers/settings_fonts.h"
 #include "handlers/settings_keys.h"
 #include "shortcuts/shortcuts.h"
+#include "theme/builtin_themes.h"
+#include "theme/terminal_colors.h"
 #include "view/dialog_layers.h"
 #include "view/settings_cards.h"
 #include "view/settings_row_control.h"
@@ -40,7 +43,9 @@ app::App with_editor(std::uint8_t section = 0) {
   app::SettingsEditor editor;
   editor.window = kWindow;
   editor.section = section;
-  editor.themes = {"dark_plus", "light_plus"};
+  editor.themes = {{"dark_plus", theme::resolve_theme("dark_plus", std::nullopt)},
+                   {"light_plus", theme::resolve_theme("light_plus", std::nullopt)},
+                   {"mine", theme::resolve_theme("nord", std::nullopt)}};
   editor.key_names = shortcuts::keybindings_to_names(app.keybindings);
   app.settings_editor = std::move(editor);
   return app;
@@ -173,6 +178,68 @@ TEST(SettingsDialogView, InvalidTypedNumbersShowTheErrorBorderAndRestartRowsThei
   EXPECT_EQ(border(SettingField::RemoteStatusSecs), app.theme.color(ThemeSlot::error));
   EXPECT_EQ(border(SettingField::RemoteProbeTimeoutSecs), app.theme.color(ThemeSlot::border));
   EXPECT_EQ(probe.find_text("Restart to apply").size(), 1u);
+}
+
+TEST(SettingsDialogView, ThemePickerShowsNamesAndPreviewsTheCurrentTheme) {
+  struct Case {
+    std::string current;
+    std::optional<std::size_t> selected;
+  };
+  for (const Case& c : {Case{"mine", 2}, Case{"light_plus", 1}, Case{"deleted", std::nullopt}}) {
+    app::App app = with_editor(0);
+    app.settings_editor->working.theme = c.current;
+    app.settings_editor->restart_pending.insert(SettingField::Theme);
+    Dialog d;
+    Probe<app::AppMessage> probe = d.show(app);
+    const std::uint32_t choice = node(probe, row_part(SettingField::Theme, "-choice"));
+    const auto& pick = std::get<element::PickListProps>(probe.tree().node(choice).props);
+    EXPECT_EQ(pick.labels, (std::vector<std::string>{"Dark+", "Light+", "mine"}));
+    EXPECT_EQ(pick.selected, c.selected) << c.current;
+    EXPECT_EQ(probe.select(choice, 2), changed(SettingField::Theme, std::string("mine")));
+    EXPECT_EQ(probe.find_id("velbrin-settings-theme-preview").has_value(), c.selected.has_value())
+        << c.current;
+    EXPECT_FALSE(probe.find_id(row_part(SettingField::Theme, ""))) << "the theme entry has no row frame";
+    EXPECT_TRUE(probe.find_text("Restart to apply").empty());
+  }
+  app::App app = with_editor(0);
+  app.settings_editor->working.theme = "mine";
+  Dialog d;
+  Probe<app::AppMessage> probe = d.show(app);
+  const std::uint32_t preview = node(probe, "velbrin-settings-theme-preview");
+  const theme::ThemeTokens nord = theme::resolve_theme("nord", std::nullopt);
+  const auto& box = std::get<element::ContainerProps>(probe.tree().node(preview).props);
+  ASSERT_TRUE(box.style);
+  EXPECT_EQ(box.style->background, nord.color(ThemeSlot::bg_base)) << "the preview uses the previewed theme";
+}
+
+TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
+  app::App app = with_editor(0);
+  {
+    Dialog d;
+    Probe<app::AppMessage> loading = d.show(app);
+    EXPECT_EQ(loading.find_text("Loading fonts…").size(), 3u) << "primary, bold and italic";
+    EXPECT_FALSE(loading.find_id(row_part(SettingField::FontFallback, "-add"))) << "no add control yet";
+    EXPECT_TRUE(loading.find_id(row_part(SettingField::FontFallback, "-remove-0"))) << "chips show at once";
+  }
+  app.settings_editor->font_families = std::vector<app::FontFamily>{
+      {"DejaVu Sans", false}, {"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}};
+  handlers::refresh_font_choices(*app.settings_editor);
+  Dialog d;
+  Probe<app::AppMessage> probe = d.show(app);
+  EXPECT_TRUE(probe.find_text("Loading fonts…").empty());
+  EXPECT_EQ(probe.find_text("(not installed)").size(), 1u)
+      << "the default primary family is not installed here";
+  EXPECT_EQ(probe.toggle(node(probe, row_part(SettingField::FontFamily, "-show-all"))),
+            Messages{app::ShowAllFontsToggled{true}});
+  EXPECT_EQ(probe.select(node(probe, row_part(SettingField::FontBoldFamily, "-choice")), 0),
+            changed(SettingField::FontBoldFamily, settings::OptionalText{}));
+  EXPECT_EQ(probe.select(node(probe, row_part(SettingField::FontFamily, "-choice")), 1),
+            changed(SettingField::FontFamily, std::string("JetBrains Mono")));
+  const std::uint32_t add = node(probe, row_part(SettingField::FontFallback, "-add"));
+  EXPECT_EQ(std::get<element::ComboBoxProps>(probe.tree().node(add).props).labels.size(), 3u)
+      << "every family, proportional ones too";
+  EXPECT_EQ(probe.select(add, 0), Messages{app::AddFontFallback{"DejaVu Sans"}});
+  EXPECT_EQ(probe.input(add, "Dej"), Messages{app::FallbackInputChanged{"Dej"}});
 }
 
 TEST(SettingsDialogView, SteppersStayWithinTheRange) {

@@ -185,7 +185,8 @@ TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
   e.change(SettingField::ScrollbackRows, std::int64_t{700});
   EXPECT_EQ(e.app.scrollback_rows, 700u);
   e.change(SettingField::Theme, std::string("light_plus"));
-  EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light) << "the chosen theme is read back from the file";
+  EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light)
+      << "the chosen theme is read back from the file";
   e.change(SettingField::CodexCapacityRetry, false);
   EXPECT_FALSE(e.app.auto_retry_capacity);
   e.change(SettingField::FontSize, 18.0);
