@@ -31,6 +31,7 @@
 #include "app/message_records.h"
 #include "app/runtime_event.h"
 #include "app/session_row.h"
+#include "app/settings_editor.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -502,6 +503,7 @@ struct App {
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
+  std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
   std::uint64_t picker_listing_counter = 0;  // the last listing serial taken
   LauncherOverlay launcher;  // always present; closed while nothing is shown
   // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.

@@ -56,6 +56,8 @@
 #include "handlers/session_lists.h"
 #include "handlers/session_reaping.h"
 #include "handlers/session_refresh.h"
+#include "handlers/settings_editor.h"
+#include "handlers/settings_keys.h"
 #include "handlers/share_dialog.h"
 #include "handlers/share_metadata.h"
 #include "handlers/share_stop.h"
@@ -127,6 +129,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
 
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
   const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
+
+  if (handlers::is_settings_editor_message(number)) {
+    const handlers::SettingsContext settings{{config_toml(), config_dir()}, context.desktop, context.isolated};
+    if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings)) return std::move(*task);
+  }
 
   return message.visit(Overloaded{
       [&](WindowOpened& opened) {
@@ -311,6 +318,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return chain(std::move(*keyed));
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
           return picked.message ? chain(std::move(*picked.message)) : Task{};
+        if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
+          return settings.message ? chain(std::move(*settings.message)) : Task{};
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
         if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
@@ -342,7 +351,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         }
         return Task{};
       },
-      [&](OpenSettingsAbout&) { return chain(OpenSettings{}); },
+      [&](OpenSettingsAbout&) {
+        Task task = chain(OpenSettings{});
+        if (app.settings_editor) app.settings_editor->section = kSettingsAboutSection;
+        return task;
+      },
       [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
       [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },

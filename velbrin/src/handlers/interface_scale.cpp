@@ -131,16 +131,21 @@ std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAct
   }
 }
 
-void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml) {
+bool resize_terminal_font(app::App& app, float size) {
   const std::optional<float> changed = raster::terminal_font_size_change(app.terminal_font.size, size);
-  if (!changed) return;
+  if (!changed) return false;
   const float old = app.terminal_font.size;
   app.terminal_font.size = *changed;
   if (!rebuild_font_system(app)) {
     app.terminal_font.size = old;
-    return;
+    return false;
   }
   relayout_all_windows(app);
+  return true;
+}
+
+void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml) {
+  if (!resize_terminal_font(app, size)) return;
   if (auto written =
           config::save_setting(config_toml, settings::SettingField::FontSize, double{app.terminal_font.size});
       !written) {

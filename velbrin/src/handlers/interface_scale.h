@@ -39,6 +39,10 @@ void handle_window_size_after_rescale(app::App& app, const app::WindowSizeAfterR
 // other actions.
 std::optional<float> font_size_for_action(const app::App& app, shortcuts::KeyAction action);
 
+// Clamped to 4..96 points and rebuilt; false when the size stays (unchanged, or no raster could
+// be built for the new one, which keeps the old size).
+bool resize_terminal_font(app::App& app, float size);
+
 // The font size keys: clamped to 4..96 points, rebuilt, then saved (a failed save keeps the size
 // for this run).
 void persist_terminal_font_size(app::App& app, float size, const OptionalPath& config_toml);

@@ -22,6 +22,7 @@ enum class DialogLayer : std::uint8_t {
   CommandPalette,        // its window only
   ScheduledInputEditor,  // its window only
   PromptDialog,          // its window only
+  SettingsEditor,        // its window only
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
   ClosingSessions,       // every window while sessions close

@@ -1,0 +1,53 @@
+#pragma once
+
+// The open settings editor: a working copy of config.toml's settings, the values it was opened
+// with, typed numbers not yet applied, and what its pickers and shortcut list show.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/folder_listing_records.h"
+#include "app/ids.h"
+#include "settings/settings.h"
+#include "theme/tokens.h"
+
+namespace velbrin::app {
+
+// The section that shows the program's version and update state.
+inline constexpr std::uint8_t kSettingsAboutSection = 7;
+// Stands for every field where pending texts are committed.
+inline constexpr std::uint8_t kEverySettingField = 255;
+
+// One offered theme: its id and its colours, for the picker's preview.
+struct SettingsTheme {
+  std::string id;
+  theme::ThemeTokens tokens;
+};
+
+struct SettingsEditor {
+  std::string search_text;
+  std::vector<SettingsTheme> themes;
+  std::optional<std::vector<FontFamily>> font_families;  // none until the listing arrives
+  std::optional<std::string> fallback_input;
+  std::optional<std::string> shortcut_notice;
+  std::map<settings::SettingField, std::string> pending_texts;
+  // What the family pickers offer, by their field.
+  std::map<settings::SettingField, std::vector<std::string>> font_choices;
+  // Action name → chord text ("" for a disabled action).
+  std::map<std::string, std::string> key_names;
+  std::optional<std::string_view> capturing_action;
+  bool show_all_fonts = false;
+  std::uint8_t section = 0;
+  settings::Settings working;
+  settings::Settings opening;
+  // Fields changed from their opening value that apply only at the next start.
+  std::set<settings::SettingField> restart_pending;
+  WindowId window;
+};
+
+}  // namespace velbrin::app

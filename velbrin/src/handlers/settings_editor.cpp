@@ -1,0 +1,205 @@
+#include "handlers/settings_editor.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "base/log.h"
+#include "base/overloaded.h"
+#include "config/config_file.h"
+#include "desktop/file_url.h"
+#include "fonts/installed_families.h"
+#include "handlers/join_dialog.h"
+#include "handlers/launcher_overlay.h"
+#include "handlers/launcher_panel.h"
+#include "handlers/settings_fonts.h"
+#include "handlers/settings_shortcuts.h"
+#include "handlers/share_dialog.h"
+#include "shortcuts/shortcuts.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::AppMessage;
+using app::Task;
+
+Task font_listing_task() {
+  return app::perform_task([] {
+    std::vector<app::FontFamily> families;
+    for (fonts::InstalledFamily& family : fonts::list_font_families())
+      families.push_back({std::move(family.name), family.monospace});
+    return AppMessage(app::FontFamiliesLoaded{std::move(families)});
+  });
+}
+
+// Hands the path to the desktop on the blocking pool; `failure` (when given) prefixes the line
+// logged when the desktop refuses it.
+Task open_on_desktop(desktop::DesktopOpener* desktop, const std::filesystem::path& path,
+                     const char* failure) {
+  if (!desktop) return {};
+  return app::perform_task([desktop, url = desktop::file_url(path), failure] {
+    if (!desktop->open_url(url) && failure) log::info(log::kApp, "{}refused by the desktop", failure);
+    return AppMessage();
+  });
+}
+
+Task open_themes_folder(const SettingsContext& context) {
+  if (!context.files.config_dir) return {};
+  const std::filesystem::path themes = *context.files.config_dir / "themes";
+  std::error_code error;
+  std::filesystem::create_directories(themes, error);
+  if (error) {
+    log::info(log::kApp, "themes: create directory failed: {}", error.message());
+    return {};
+  }
+  return open_on_desktop(context.desktop, themes, "themes: open directory failed: ");
+}
+
+void close_settings_editor(app::App& app, const SettingsContext& context) {
+  commit_pending_setting_texts(app, app::kEverySettingField, context.files);
+  app.settings_editor.reset();
+}
+
+Task close_and_open_launcher(app::App& app, const SettingsContext& context) {
+  const std::optional<app::WindowId> window =
+      app.settings_editor ? std::optional(app.settings_editor->window) : app::target_window_id(app);
+  close_settings_editor(app, context);
+  if (window)
+    open_launcher_overlay(app, app::LauncherKind::New, current_recent_panel_context(app, context.isolated));
+  return {};
+}
+
+bool update_check_may_start(app::UpdateState state) {
+  using app::UpdateState;
+  return state == UpdateState::Idle || state == UpdateState::UpToDate || state == UpdateState::Available ||
+         state == UpdateState::Failed;
+}
+
+Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsContext& context) {
+  const std::optional<settings::SettingField> field = setting_field_of(changed.field);
+  if (!field) return {};
+  const auto* flag = std::get_if<bool>(&changed.value);
+  const bool turned_on = *field == settings::SettingField::AutomaticUpdates && flag && *flag;
+  if (app.settings_editor) app.settings_editor->pending_texts.erase(*field);
+  commit_pending_setting_texts(app, app::kEverySettingField, context.files);
+  write_setting_field(app, *field, std::move(changed.value), context.files);
+  using settings::SettingField;
+  const bool font_field = *field == SettingField::Language || *field == SettingField::FontFamily ||
+                          *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||
+                          *field == SettingField::FontItalicFamily;
+  if (font_field && app.settings_editor) refresh_font_choices(*app.settings_editor);
+  if (turned_on && app.auto_update && update_check_may_start(app.update_state))
+    return app::task_done(app::CheckForUpdates{false});
+  return {};
+}
+
+// The fallback list goes back through SettingChanged, so it is written like any other field.
+Task fallback_change_task(std::vector<std::string> list) {
+  return app::task_done(app::SettingChanged{settings::TextList{std::move(list)},
+                                            static_cast<std::uint8_t>(settings::SettingField::FontFallback)});
+}
+
+}  // namespace
+
+Task open_settings_editor(app::App& app, const SettingsContext& context) {
+  close_join_dialog(app);
+  close_share_dialog(app);
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  app::SettingsEditor editor;
+  for (std::string& id : config::list_themes_in(context.files.config_dir)) {
+    theme::ThemeTokens tokens = theme::resolve_theme(id, context.files.config_dir);
+    editor.themes.push_back({std::move(id), std::move(tokens)});
+  }
+  editor.key_names = shortcuts::keybindings_to_names(app.keybindings);
+  editor.working = config::load_settings(context.files.config_toml);
+  editor.opening = editor.working;
+  editor.window = *window;
+  refresh_font_choices(editor);
+  app.settings_editor = std::move(editor);
+  return font_listing_task();
+}
+
+bool is_settings_editor_message(std::uint16_t number) {
+  return number == app::OpenSettings::kNumber ||
+         (number >= app::CloseSettings::kNumber && number <= app::CancelShortcutCapture::kNumber);
+}
+
+std::optional<Task> update_settings_editor(app::App& app, AppMessage& message,
+                                           const SettingsContext& context) {
+  if (std::optional<Task> task = update_shortcut_editing(app, message, context.files)) return task;
+  const auto commit_all = [&] { commit_pending_setting_texts(app, app::kEverySettingField, context.files); };
+  return message.visit(Overloaded{
+      [&](app::OpenSettings&) -> std::optional<Task> { return open_settings_editor(app, context); },
+      [&](app::CloseSettings&) -> std::optional<Task> {
+        close_settings_editor(app, context);
+        return Task{};
+      },
+      [&](app::SelectSettingsSection& select) -> std::optional<Task> {
+        commit_all();
+        if (app.settings_editor) app.settings_editor->section = select.section;
+        return Task{};
+      },
+      [&](app::SettingsSearchChanged& changed) -> std::optional<Task> {
+        commit_all();
+        if (app.settings_editor) app.settings_editor->search_text = std::move(changed.text);
+        return Task{};
+      },
+      [&](app::SettingChanged& changed) -> std::optional<Task> {
+        return change_setting(app, changed, context);
+      },
+      [&](app::SettingTextEdited& edited) -> std::optional<Task> {
+        const std::optional<settings::SettingField> field = setting_field_of(edited.field);
+        if (app.settings_editor && field) app.settings_editor->pending_texts[*field] = std::move(edited.text);
+        return Task{};
+      },
+      [&](app::CommitSettingText& commit) -> std::optional<Task> {
+        commit_pending_setting_texts(app, commit.field, context.files);
+        return Task{};
+      },
+      [&](app::SettingsEscape&) -> std::optional<Task> {
+        if (app.settings_editor && !app.settings_editor->pending_texts.empty()) {
+          app.settings_editor->pending_texts.clear();
+          return Task{};
+        }
+        return app::task_done(app::CloseSettings{});
+      },
+      [&](app::OpenSettingsFile&) -> std::optional<Task> {
+        if (!context.files.config_dir) return Task{};
+        return open_on_desktop(context.desktop, *context.files.config_dir / "config.toml", nullptr);
+      },
+      [&](app::OpenThemesFolder&) -> std::optional<Task> { return open_themes_folder(context); },
+      [&](app::CloseSettingsOpenLauncher&) -> std::optional<Task> {
+        return close_and_open_launcher(app, context);
+      },
+      [&](app::FontFamiliesLoaded& loaded) -> std::optional<Task> {
+        if (!app.settings_editor) return Task{};
+        app.settings_editor->font_families = ensure_builtin_font_families(std::move(loaded.families));
+        refresh_font_choices(*app.settings_editor);
+        return Task{};
+      },
+      [&](app::ShowAllFontsToggled& toggled) -> std::optional<Task> {
+        if (!app.settings_editor) return Task{};
+        app.settings_editor->show_all_fonts = toggled.show_all;
+        refresh_font_choices(*app.settings_editor);
+        return Task{};
+      },
+      [&](app::FallbackInputChanged& changed) -> std::optional<Task> {
+        if (app.settings_editor) app.settings_editor->fallback_input = std::move(changed.text);
+        return Task{};
+      },
+      [&](app::AddFontFallback& add) -> std::optional<Task> {
+        if (!app.settings_editor) return Task{};
+        return fallback_change_task(font_list_with(app.settings_editor->working.font_fallback, add.family));
+      },
+      [&](app::RemoveFontFallback& remove) -> std::optional<Task> {
+        if (!app.settings_editor) return Task{};
+        return fallback_change_task(
+            font_list_without(app.settings_editor->working.font_fallback, remove.index));
+      },
+      [](auto&) -> std::optional<Task> { return std::nullopt; },
+  });
+}
+
+}  // namespace velbrin::handlers

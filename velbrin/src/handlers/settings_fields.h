@@ -1,0 +1,32 @@
+#pragma once
+
+// Edits of single settings fields: a value is validated into the editor's working copy, written
+// to config.toml key by key, and then either applied to the running program or marked as taking
+// effect at the next start. Typed numbers wait as pending texts until they are committed.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "app/app_state.h"
+#include "settings/settings.h"
+
+namespace velbrin::handlers {
+
+struct SettingsFiles {
+  std::optional<std::filesystem::path> config_toml;  // none: nothing is written
+  std::optional<std::filesystem::path> config_dir;   // where themes/ lives
+};
+
+// A value the field does not take, or one equal to the working copy's, changes nothing.
+void write_setting_field(app::App& app, settings::SettingField field, settings::SettingValue value,
+                         const SettingsFiles& files);
+
+// Parses and applies the pending text of `field` (every field for kEverySettingField); texts
+// that are no number within the field's range are dropped.
+void commit_pending_setting_texts(app::App& app, std::uint8_t field, const SettingsFiles& files);
+
+// The field of a message byte; none past the last field.
+std::optional<settings::SettingField> setting_field_of(std::uint8_t byte);
+
+}  // namespace velbrin::handlers

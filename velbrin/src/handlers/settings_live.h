@@ -1,0 +1,23 @@
+#pragma once
+
+// The settings that take effect in the running program as soon as the editor changes them.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/app_state.h"
+#include "settings/settings.h"
+
+namespace velbrin::handlers {
+
+// Whether a change of the field needs a restart to take effect.
+bool setting_needs_restart(settings::SettingField field);
+
+// Applies the working copy's value of a live field to the program; other fields are left alone.
+void apply_live_setting(app::App& app, settings::SettingField field, const settings::Settings& working,
+                        const std::optional<std::filesystem::path>& config_dir);
+
+// Every session's screen takes the App's theme colours and scrollback limit.
+void apply_terminal_settings_to_sessions(app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,19 @@
+#pragma once
+
+// One card of a settings section: a titled list of setting rows, the providers list, the launch
+// presets note, or the keyboard shortcut list.
+
+#include <vector>
+
+#include "settings/settings_schema.h"
+#include "view/view_support.h"
+
+namespace velbrin::view {
+
+inline constexpr const char* kShortcutRowIdPrefix = "velbrin-settings-shortcut-";
+
+// `matches` holds the fields the search selects; with an empty search every row is shown.
+AppElement settings_card_view(const app::App& app, const settings::SettingsGroup& group,
+                              const std::vector<settings::SettingField>& matches);
+
+}  // namespace velbrin::view
