@@ -8,13 +8,20 @@
 
 #include "project_view/file_windows.h"
 #include "project_view/transcript_text.h"
-#include "textutil/utf32.h"
 
 namespace velbrin::project_view {
 namespace {
 
 constexpr std::uint64_t kLargeWindow = 1'000'000;
 constexpr std::uint64_t kDefaultWindow = 200'000;
+
+std::string ascii_lower(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -105,7 +112,7 @@ std::optional<ContextTokens> claude_tail_context_tokens(TailWindows& transcript,
 
 std::uint64_t claude_context_window_tokens(std::string_view model) {
   if (const std::optional<std::uint64_t> size = explicit_context_tokens(model)) return *size;
-  const std::string lowered = textutil::ascii_lower(model);
+  const std::string lowered = ascii_lower(model);
   for (std::string_view family : {"opus", "fable", "mythos"}) {
     if (lowered.find(family) != std::string::npos) return kLargeWindow;
   }
@@ -113,7 +120,7 @@ std::uint64_t claude_context_window_tokens(std::string_view model) {
 }
 
 std::optional<std::uint64_t> explicit_context_tokens(std::string_view model) {
-  const std::string lowered = textutil::ascii_lower(model);
+  const std::string lowered = ascii_lower(model);
   if (const std::optional<std::uint64_t> size = size_search(lowered, true)) return size;
   if (lowered.find("context") != std::string::npos) return size_search(lowered, false);
   return std::nullopt;

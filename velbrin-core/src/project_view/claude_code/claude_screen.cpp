@@ -3,13 +3,20 @@
 #include <algorithm>
 
 #include "base/unicode_text.h"
-#include "textutil/utf32.h"
 
 namespace velbrin::project_view {
 namespace {
 
 constexpr std::size_t kRetryRows = 6;
 constexpr std::uint32_t kMaxAttempt = 65535;
+
+std::string ascii_lower(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -26,7 +33,7 @@ std::optional<std::uint32_t> attempt_number(std::string_view text) {
 }
 
 bool is_retry_row(std::string_view trimmed) {
-  const std::string lowered = textutil::ascii_lower(trimmed);
+  const std::string lowered = ascii_lower(trimmed);
   if (lowered.find("retrying in") == std::string::npos) return false;
   constexpr std::string_view kAttempt = "attempt ";
   const std::size_t attempt = lowered.rfind(kAttempt);
