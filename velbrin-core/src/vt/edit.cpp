@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -124,17 +123,12 @@ struct SpanWritten {
 // characters of no width) and before a pair that does not fit.
 SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text, std::uint32_t limit,
                        const Cell& pen_cell) {
-  // Each cell is the character and then the pen's 16 bytes, written as plain stores. The pen's
-  // words are put together from its fields: reading them across fields just written would wait
-  // for those stores to drain.
-  static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, link) == 4 && offsetof(Cell, fg) == 8 &&
-                offsetof(Cell, bg) == 12 && offsetof(Cell, attrs) == 16 && offsetof(Cell, width) == 18 &&
-                offsetof(Cell, reserved) == 19 && std::endian::native == std::endian::little);
-  const std::uint64_t pen_low = pen_cell.link | std::uint64_t{std::bit_cast<std::uint32_t>(pen_cell.fg)}
-                                                    << 32;
-  const std::uint64_t pen_high = std::bit_cast<std::uint32_t>(pen_cell.bg) |
-                                 std::uint64_t{pen_cell.attrs} << 32 | std::uint64_t{pen_cell.width} << 48 |
-                                 std::uint64_t{pen_cell.reserved} << 56;
+  // Each cell is the character and then the pen's 16 bytes, written as plain stores.
+  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
+  std::uint64_t pen_low = 0;
+  std::uint64_t pen_high = 0;
+  std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
+  std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
