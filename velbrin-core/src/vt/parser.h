@@ -291,12 +291,13 @@ class VtParser : public VtParserState {
 
   void flush_prints() {
     if constexpr (VtStyledRunCallbacks<Callbacks>) {
-      if (batch_len_ == 0 && renditions_len_ == 0) return;
-      callbacks.print_styled_run(std::span<const std::uint32_t>(batch_.data(), batch_len_),
-                                 std::span<const QueuedRendition>(renditions_.data(), renditions_len_));
-      batch_len_ = 0;
-      renditions_len_ = 0;
-      return;
+      if (renditions_len_ != 0) {
+        callbacks.print_styled_run(std::span<const std::uint32_t>(batch_.data(), batch_len_),
+                                   std::span<const QueuedRendition>(renditions_.data(), renditions_len_));
+        batch_len_ = 0;
+        renditions_len_ = 0;
+        return;
+      }
     }
     if (batch_len_ == 0) return;
     if constexpr (VtRunCallbacks<Callbacks>) {
