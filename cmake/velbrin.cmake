@@ -1,7 +1,8 @@
 # Shared build settings and the helpers every library folder uses.
 
+# A launcher given on the command line (scripts/tu-cost measures each compile) takes precedence.
 find_program(VELBRIN_CCACHE ccache)
-if(VELBRIN_CCACHE)
+if(VELBRIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${VELBRIN_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${VELBRIN_CCACHE})
 endif()

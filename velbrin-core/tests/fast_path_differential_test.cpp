@@ -306,6 +306,55 @@ TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
   }
 }
 
+// Coloured words: rendition changes the parser queues with the text (digits and semicolons),
+// others it dispatches (colon forms, private markers, intermediates, cut sequences), with
+// printing that wraps, inserts, maps line drawing, breaks wide pairs and fills more than one
+// batch of text or of queued changes. Fed in chunks cut anywhere, they must leave the screen, its
+// pen, its change count and the parser as one byte at a time does.
+TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
+  const std::vector<std::string> renditions = {"\x1b[m",
+                                               "\x1b[0m",
+                                               "\x1b[;m",
+                                               "\x1b[1;31m",
+                                               "\x1b[38;5;208m",
+                                               "\x1b[48;2;1;2;3m",
+                                               "\x1b[7;27;9m",
+                                               "\x1b[22;39;49m",
+                                               "\x1b[38;5m",
+                                               "\x1b[99999;4m",
+                                               "\x1b[38:2::9:8:7m",
+                                               "\x1b[4:3m",
+                                               "\x1b[>4;2m",
+                                               "\x1b[?1m",
+                                               "\x1b[1$m",
+                                               "\x1b[1;2;3;4;5;6;7;8;9;21;22;23;24;25;27;28;29;30m"};
+  const std::vector<std::string> text = {
+      "word",         " ",        "x",        "\r\n",    "\x1b[4h",           "\x1b[4l", "\x1b(0q\x1b(B",
+      "\xE4\xB8\xAD", "\x1b[?7l", "\x1b[?7h", "\x1b[2D", std::string(70, 'z')};
+  std::mt19937 random(29);
+  for (int round = 0; round < 80; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(23, 5);
+    GeneralSide general(23, 5);
+    set_up_both(fast, general, [](TerminalScreen&) {});
+    std::string output;
+    for (int piece = 0; piece < 400; ++piece) {
+      const auto& pieces = random() % 2 == 0 ? renditions : text;
+      output += pieces[random() % pieces.size()];
+    }
+    for (std::size_t at = 0; at < output.size();) {
+      const std::size_t length = 1 + random() % (random() % 4 == 0 ? 9 : 700);
+      feed_terminal_output(fast.terminal, as_bytes(std::string_view(output).substr(at, length)));
+      at += length;
+    }
+    general.feed(output);
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    if (HasFailure()) return;
+  }
+}
+
 // Every callback the parser makes, in order, as text.
 struct CallbackLog {
   std::vector<std::string>* log;

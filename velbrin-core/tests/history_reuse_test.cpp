@@ -101,19 +101,22 @@ TEST(TrailingRun, MatchesTheCellByCellReference) {
   }
 }
 
-// The printable-run copy stops at the first byte outside 0x20-0x7E wherever it falls.
+// The printable-run copy stops at the first byte outside 0x20-0x7E wherever it falls, and writes
+// nothing past the slots it was given.
 TEST(PrintableRun, StopsAtTheFirstOtherByteAtEveryPosition) {
   for (const std::uint8_t stop : {0x00, 0x1B, 0x1F, 0x7F, 0x80, 0xC3, 0xFF}) {
     for (std::size_t at = 0; at <= 40; ++at) {
-      std::vector<std::uint8_t> bytes(40);
-      for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(0x20 + (i * 7) % 95);
-      if (at < bytes.size()) bytes[at] = stop;
-      std::vector<std::uint32_t> out(bytes.size(), 0xDEAD);
-      const std::size_t n = copy_printable_ascii(bytes.data(), bytes.size(), out.data());
-      ASSERT_EQ(n, std::min(at, bytes.size()));
-      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(out[i], bytes[i]);
-      for (std::size_t i = n; i < out.size(); ++i) ASSERT_EQ(out[i], 0xDEADu);
+      for (const std::size_t count : {std::size_t{40}, std::size_t{33}, std::size_t{16}, std::size_t{5}}) {
+        std::vector<std::uint8_t> bytes(40);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+          bytes[i] = static_cast<std::uint8_t>(0x20 + (i * 7) % 95);
+        if (at < bytes.size()) bytes[at] = stop;
+        std::vector<std::uint32_t> out(bytes.size() + 16, 0xDEAD);
+        const std::size_t n = copy_printable_ascii(bytes.data(), count, out.data());
+        ASSERT_EQ(n, std::min(at, count));
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(out[i], bytes[i]);
+        for (std::size_t i = count; i < out.size(); ++i) ASSERT_EQ(out[i], 0xDEADu);
+      }
     }
   }
 }

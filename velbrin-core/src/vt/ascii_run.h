@@ -16,7 +16,8 @@ namespace velbrin::vt {
 inline bool is_printable_ascii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // Writes the printable prefix of the first `count` bytes of `in` to `out` (one code point per
-// byte) and returns its length.
+// byte) and returns its length. Slots of `out` after the prefix, up to `count`, may be written
+// too.
 inline std::size_t copy_printable_ascii(const std::uint8_t* in, std::size_t count, std::uint32_t* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -28,11 +29,7 @@ inline std::size_t copy_printable_ascii(const std::uint8_t* in, std::size_t coun
     // Signed compares: bytes from 0x80 up are negative and fail the first test.
     const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(printable));
-    if (mask != 0xFFFFu) {
-      const std::size_t n = static_cast<std::size_t>(std::countr_one(mask));
-      for (std::size_t k = 0; k < n; ++k) out[i + k] = in[i + k];
-      return i + n;
-    }
+    // All sixteen are widened whether printable or not: cheaper than stopping at the last one.
     const __m128i low = _mm_unpacklo_epi8(bytes, zero);
     const __m128i high = _mm_unpackhi_epi8(bytes, zero);
     auto* to = reinterpret_cast<__m128i*>(out + i);
@@ -40,6 +37,7 @@ inline std::size_t copy_printable_ascii(const std::uint8_t* in, std::size_t coun
     _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
     _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
     _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+    if (mask != 0xFFFFu) return i + static_cast<std::size_t>(std::countr_one(mask));
     i += 16;
   }
 #endif

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "vt/ascii_run.h"
+#include "vt/queued_rendition.h"
 #include "vt/sub_params.h"
 
 namespace velbrin::vt {
@@ -36,7 +37,6 @@ enum class ParserState : std::uint8_t {
   OscEscape = 8,
 };
 
-inline constexpr std::size_t kMaxParams = 16;
 inline constexpr std::size_t kMaxIntermediates = 2;
 inline constexpr std::size_t kMaxOscBytes = 4096;
 inline constexpr std::uint32_t kMaxParamValue = 65535;
@@ -87,6 +87,15 @@ concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
   c.print_run(run);
 };
 
+// Callback sets may also take printed text with the rendition changes among it; the parser then
+// queues such changes with the text instead of dispatching each (a coloured word costs no flush
+// of the text before it), with the same result as printing and dispatching them in order.
+template <class C>
+concept VtStyledRunCallbacks = VtRunCallbacks<C> &&
+    requires(C c, std::span<const std::uint32_t> run, std::span<const QueuedRendition> renditions) {
+  c.print_styled_run(run, renditions);
+};
+
 // Callback sets may also tell whether the control sequence they took last would change nothing
 // if it came again at once (a cursor motion that could not move the cursor); the parser then
 // passes over identical copies that follow it in the input without dispatching them, which
@@ -129,7 +138,7 @@ class VtParser : public VtParserState {
         }
         if (*p == 0x1B && end - p > 2 && p[1] == '[') {
           if (const std::uint8_t* next = take_plain_csi(p, end)) {
-            p = skip_settled_repeats(p, next, end);
+            p = next;
             continue;
           }
         }
@@ -153,8 +162,11 @@ class VtParser : public VtParserState {
 
  private:
   static constexpr std::size_t kBatch = 256;
+  static constexpr std::size_t kMaxQueuedRenditions = 32;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
+  std::array<QueuedRendition, kMaxQueuedRenditions> renditions_{};
+  std::size_t renditions_len_ = 0;
 
   // Queues the run of printable ASCII starting at `p`; returns where it ends.
   const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
@@ -207,37 +219,42 @@ class VtParser : public VtParserState {
 
   // Reads a whole CSI sequence at `p` (ESC [) made of an optional private marker, digits and
   // semicolons and a final byte, with the same effect on the state and the callbacks as stepping
-  // through it; returns where it ends. Any other sequence, or one cut by the end of the input,
-  // is left to step(): returns nullptr having changed nothing.
+  // through it; returns where it ends (past the settled copies that follow it). Any other
+  // sequence, or one cut by the end of the input, is left to step(): returns nullptr. The
+  // parameters go straight into `params` as they are read: stepping through the same bytes
+  // writes the same entries again, so a sequence left to step() ends the same.
   const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* q = p + 2;
     std::uint8_t marker = 0;
     if (*q >= '<' && *q <= '?') marker = *q++;
-    std::array<std::uint16_t, kMaxParams> values;
     std::size_t count = 0;
-    std::uint32_t value = 0;
-    bool digits = false;
-    for (; q < end; ++q) {
-      const std::uint8_t byte = *q;
-      if (byte >= '0' && byte <= '9') {
-        value = std::min<std::uint32_t>(value * 10 + (byte - '0'), kMaxParamValue);
-        digits = true;
-      } else if (byte == ';') {
-        if (count < kMaxParams) values[count++] = static_cast<std::uint16_t>(value);
-        value = 0;
-        digits = false;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        if ((count > 0 || digits) && count < kMaxParams) values[count++] = static_cast<std::uint16_t>(value);
-        clear_sequence();
-        if (marker != 0) collect(marker);
-        std::copy_n(values.begin(), count, params.begin());
-        param_count = static_cast<std::uint8_t>(count);
-        state = ParserState::Ground;
-        csi_dispatch(byte);
-        return q + 1;
-      } else {
-        return nullptr;
+    while (q < end) {
+      const std::uint8_t* const digits = q;
+      std::uint32_t value = 0;
+      for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q)
+        value = std::min<std::uint32_t>(value * 10 + (*q - '0'), kMaxParamValue);
+      if (q == end) return nullptr;
+      const std::uint8_t byte = *q++;
+      const bool has_digits = q - 1 != digits;
+      if (byte == ';') {
+        if (count < kMaxParams) params[count++] = static_cast<std::uint16_t>(value);
+        continue;
       }
+      if (byte < 0x40 || byte > 0x7E) return nullptr;
+      if ((count > 0 || has_digits) && count < kMaxParams)
+        params[count++] = static_cast<std::uint16_t>(value);
+      clear_sequence();
+      if (marker != 0) collect(marker);
+      param_count = static_cast<std::uint8_t>(count);
+      state = ParserState::Ground;
+      if constexpr (VtStyledRunCallbacks<Callbacks>) {
+        if (byte == 'm' && marker == 0) {
+          queue_rendition();
+          return q;
+        }
+      }
+      csi_dispatch(byte);
+      return skip_settled_repeats(p, q, end);
     }
     return nullptr;
   }
@@ -260,7 +277,28 @@ class VtParser : public VtParserState {
     if (batch_len_ == kBatch) flush_prints();
   }
 
+  // Queues the sequence just read (CSI ... m) after the text printed so far (the batch is never
+  // full here).
+  void queue_rendition() {
+    QueuedRendition& queued = renditions_[renditions_len_++];
+    queued.at = static_cast<std::uint16_t>(batch_len_);
+    queued.count = param_count;
+    // Entry by entry: the entries were just stored one by one, and a wider read would wait for
+    // those stores to drain.
+    for (std::size_t i = 0; i < param_count; ++i) queued.params[i] = params[i];
+    if (renditions_len_ == kMaxQueuedRenditions) flush_prints();
+  }
+
   void flush_prints() {
+    if constexpr (VtStyledRunCallbacks<Callbacks>) {
+      if (renditions_len_ != 0) {
+        callbacks.print_styled_run(std::span<const std::uint32_t>(batch_.data(), batch_len_),
+                                   std::span<const QueuedRendition>(renditions_.data(), renditions_len_));
+        batch_len_ = 0;
+        renditions_len_ = 0;
+        return;
+      }
+    }
     if (batch_len_ == 0) return;
     if constexpr (VtRunCallbacks<Callbacks>) {
       callbacks.print_run(std::span<const std::uint32_t>(batch_.data(), batch_len_));

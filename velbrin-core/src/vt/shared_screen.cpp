@@ -8,6 +8,7 @@
 #include "vt/control.h"
 #include "vt/edit.h"
 #include "vt/osc.h"
+#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -98,6 +99,24 @@ void SharedScreen::print_run(std::span<const std::uint32_t> text) {
   run([&](TerminalScreen& screen) {
     screen_print_run(screen, text);
     record_change(screen, text.size());
+  });
+}
+
+void SharedScreen::print_styled_run(std::span<const std::uint32_t> text,
+                                    std::span<const QueuedRendition> renditions) {
+  run([&](TerminalScreen& screen) {
+    std::size_t printed = 0;
+    const auto print_to = [&](std::size_t end) {
+      if (end == printed) return;
+      screen_print_run(screen, text.subspan(printed, end - printed));
+      record_change(screen, end - printed);
+      printed = end;
+    };
+    for (const QueuedRendition& rendition : renditions) {
+      print_to(rendition.at);
+      apply_sgr(screen.active_grid().pen, rendition.parameters(), 0);
+    }
+    print_to(text.size());
   });
 }
 
