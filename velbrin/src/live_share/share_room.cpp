@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode_text.h"
 #include "live_share/session_metadata_update.h"
 #include "live_share/texts.h"
 
@@ -10,45 +11,6 @@ namespace {
 
 namespace control = relay::control;
 using Clock = std::chrono::steady_clock;
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Length of the UTF-8 sequence starting with `lead` (1 for stray bytes).
-std::size_t sequence_length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (length == 1) return lead;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
-    value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  return value;
-}
-
-std::string_view trim_unicode_space(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool seen = false;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto length = std::min(sequence_length(static_cast<unsigned char>(text[at])), text.size() - at);
-    if (!is_unicode_space(decode_at(text, at, length))) {
-      if (!seen) begin = at;
-      seen = true;
-      end = at + length;
-    }
-    at += length;
-  }
-  return seen ? text.substr(begin, end - begin) : std::string_view();
-}
 
 // Waits for host_open_ok, answering pings, within one deadline.
 expected<control::HostOpenOk, std::string> await_host_open_ok(BrokerConnection& connection) {
@@ -100,7 +62,7 @@ void ShareHandle::stop_and_wait() {
 }
 
 std::optional<std::string> invite_label(std::string_view display_name) {
-  auto trimmed = trim_unicode_space(display_name);
+  auto trimmed = trim_unicode_white_space(display_name);
   if (trimmed.empty()) return std::nullopt;
   if (trimmed.size() <= relay::kMaxInviteLabelBytes) return std::string(trimmed);
   std::size_t cut = relay::kMaxInviteLabelBytes;

@@ -4,16 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode_text.h"
+
 namespace velbrin::live_share {
 namespace {
 
 constexpr std::string_view kFallbackName = "attachment";
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 // Decodes one UTF-8 character at `at`; stray bytes decode as themselves, one byte long.
 std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
@@ -62,7 +58,7 @@ std::string trim(std::string text) {
   bool seen = false;
   for (std::size_t at = 0; at < text.size();) {
     const auto [c, length] = decode(text, at);
-    if (!is_unicode_space(c)) {
+    if (!is_unicode_white_space(c)) {
       if (!seen) begin = at;
       seen = true;
       end = at + length;
