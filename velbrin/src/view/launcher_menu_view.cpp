@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "icons/icon_set.h"
+#include "palette/palette_entries.h"
 #include "ui_text/formatters.h"
 #include "view/side_panel.h"
 #include "widget_style/button_styles.h"
@@ -43,18 +44,6 @@ icons::AgentIconKind icon_kind(app::AgentKind agent) {
       break;
   }
   return icons::AgentIconKind::claude_code;
-}
-
-std::string agent_name(app::AgentKind agent) {
-  switch (agent) {
-    case app::AgentKind::Codex:
-      return "Codex";
-    case app::AgentKind::OpenCode:
-      return "OpenCode";
-    case app::AgentKind::ClaudeCode:
-      break;
-  }
-  return "Claude Code";
 }
 
 AppElement agent_mark(app::AgentKind agent, Color colour, float size) {
@@ -113,9 +102,11 @@ AppElement menu_separator(const theme::ThemeTokens& palette) {
 // One agent choice under an unfolded row: the agent's button and its launch options gear.
 AppElement choice_line(app::AgentKind agent, app::AppMessage launch, app::AppMessage options,
                        const MenuColours& c) {
-  AppElement content = ui::container(centred_row(ui::list(agent_mark(agent, c.primary, 10),
-                                                          label(agent_name(agent), 10, c.primary))))
-                           .padding(kChoicePadding);
+  AppElement content =
+      ui::container(
+          centred_row(ui::list(agent_mark(agent, c.primary, 10),
+                               label(std::string(palette::agent_display_name(agent)), 10, c.primary))))
+          .padding(kChoicePadding);
   return centred_row(
       ui::list(row_button(std::move(content), std::move(launch), c), gear_button(std::move(options), c)));
 }

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
+#include "../support/deployed_helper.h"
 #include "handlers/ssh_attachment_upload.h"
-#include "remote/helper_deploy.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
@@ -30,11 +30,7 @@ TEST(SshAttachmentUpload, DroppedFilesAndPastedImagesArriveInTheSessionsUploadFo
   testing_support::LoopbackSshd sshd;
   ASSERT_TRUE(sshd.running());
   sshd.use_client();
-  // The deploy configuration keeps only a view of the helper's bytes.
-  const auto helper_build = read_file_bytes(VELBRIN_HELPER_GZ);
-  remote::HelperDeployer deployer(remote::DeployConfig{
-      {helper_build, {}, {}, {}}, remote::helper_version_tag(), std::chrono::seconds(20), {}});
-  ASSERT_TRUE(deployer.ensure_remote_helper(kSshHostAlias, std::nullopt));
+  ASSERT_TRUE(testing_support::deploy_helper_to_test_host(VELBRIN_HELPER_GZ));
 
   testing_support::TempFolder local;
   // More than one 256 KiB chunk, and two files of the same name from different folders.

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
+#include "../support/deployed_helper.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "handlers/remote_file_open.h"
-#include "remote/helper_deploy.h"
 #include "remote/remote_file_search.h"
 #include "session/terminal.h"
 #include "testing/file_bytes.h"
@@ -34,10 +34,7 @@ class RemoteFileOpenOverSsh : public ::testing::Test {
     sshd_ = std::make_unique<testing_support::LoopbackSshd>();
     ASSERT_TRUE(sshd_->running());
     sshd_->use_client();
-    build_ = read_file_bytes(VELBRIN_HELPER_GZ);
-    remote::HelperDeployer deployer(remote::DeployConfig{
-        {build_, {}, {}, {}}, remote::helper_version_tag(), std::chrono::seconds(20), {}});
-    ASSERT_TRUE(deployer.ensure_remote_helper(kSshHostAlias, std::nullopt));
+    ASSERT_TRUE(testing_support::deploy_helper_to_test_host(VELBRIN_HELPER_GZ));
     project_ = sshd_->home() / "project";
     fs::create_directories(project_ / "src");
   }
@@ -54,7 +51,6 @@ class RemoteFileOpenOverSsh : public ::testing::Test {
   }
 
   std::unique_ptr<testing_support::LoopbackSshd> sshd_;
-  std::vector<unsigned char> build_;
   fs::path project_;
   testing_support::TempFolder staging_;
 };

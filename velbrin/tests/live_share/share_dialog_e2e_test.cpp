@@ -11,6 +11,7 @@
 
 #include "../support/blocking_jobs.h"
 #include "../support/recording_clipboard.h"
+#include "../support/recording_url_opener.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "desktop/desktop_opener.h"
@@ -192,15 +193,6 @@ TEST(ShareDialogEndToEnd, ASecondAppJoinsThroughTheJoinDialogAndTypesIntoTheHost
   shell.spawn.writer->write("exit\n");
 }
 
-class RecordingDesktop final : public desktop::DesktopOpener {
- public:
-  bool open_url(const std::string& url) override {
-    urls.push_back(url);
-    return true;
-  }
-  std::vector<std::string> urls;
-};
-
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -234,7 +226,7 @@ struct JoinedApps {
   RecordingClipboard clipboard;
   app::App guest = app_with_window(broker.port());
   dock::PaneId joined;
-  RecordingDesktop desktop;
+  testing_support::RecordingUrlOpener desktop;
   app::UpdateContext guest_context{.desktop = &desktop};
 
   explicit JoinedApps(const std::filesystem::path& folder) {

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
+#include "../support/deployed_helper.h"
 #include "live_share/host_files.h"
 #include "relay/snapshot_codec.h"
-#include "remote/helper_deploy.h"
 #include "testing/file_bytes.h"
 #include "testing/loopback_sshd.h"
 #include "testing/temp_folder.h"
@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using relay::AttachmentAbortReason;
 using testing_support::kSshHostAlias;
-using testing_support::read_file_bytes;
 
 class RemoteFetch : public ::testing::Test {
  protected:
@@ -27,10 +26,7 @@ class RemoteFetch : public ::testing::Test {
     sshd_ = std::make_unique<testing_support::LoopbackSshd>();
     ASSERT_TRUE(sshd_->running());
     sshd_->use_client();
-    build_ = read_file_bytes(VELBRIN_HELPER_GZ);
-    remote::HelperDeployer deployer(remote::DeployConfig{
-        {build_, {}, {}, {}}, remote::helper_version_tag(), std::chrono::seconds(20), {}});
-    ASSERT_TRUE(deployer.ensure_remote_helper(kSshHostAlias, std::nullopt));
+    ASSERT_TRUE(testing_support::deploy_helper_to_test_host(VELBRIN_HELPER_GZ));
   }
 
   expected<PreparedFile, FileFetchFailure> fetch(const std::string& clicked) {
@@ -44,7 +40,6 @@ class RemoteFetch : public ::testing::Test {
   }
 
   std::unique_ptr<testing_support::LoopbackSshd> sshd_;
-  std::vector<unsigned char> build_;
   testing_support::TempFolder staging_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "../support/blocking_jobs.h"
 #include "../support/recording_clipboard.h"
+#include "../support/recording_url_opener.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "live_share/attachment_staging.h"
@@ -33,15 +34,6 @@ namespace {
 constexpr app::WindowId kWindow{3};
 constexpr std::uint64_t kJoin = 7;
 
-class RecordingDesktop final : public desktop::DesktopOpener {
- public:
-  bool open_url(const std::string& url) override {
-    urls.push_back(url);
-    return true;
-  }
-  std::vector<std::string> urls;
-};
-
 std::filesystem::path write_file(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
   return path;
@@ -57,7 +49,7 @@ struct JoinedPane {
       handle, typed, std::make_shared<relay_link::Wakeup>(),
       session::new_terminal(vt::make_locked_screen(80, 24)), live_share::JoinedSessionMetadata{});
   dock::PaneId pane;
-  RecordingDesktop desktop;
+  testing_support::RecordingUrlOpener desktop;
   testing_support::TempFolder files;
 
   JoinedPane() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/recording_url_opener.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "config/config_file.h"
@@ -23,15 +24,6 @@ using settings::SettingField;
 using settings::SettingValue;
 
 constexpr app::WindowId kWindow{1};
-
-class RecordingDesktop final : public desktop::DesktopOpener {
- public:
-  bool open_url(const std::string& url) override {
-    urls.push_back(url);
-    return true;
-  }
-  std::vector<std::string> urls;
-};
 
 std::uint8_t byte(SettingField field) { return static_cast<std::uint8_t>(field); }
 
@@ -48,7 +40,7 @@ std::vector<app::AppMessage> messages_of(app::Task task) {
 struct Editor {
   testing_support::TempFolder config;
   app::App app;
-  RecordingDesktop desktop;
+  testing_support::RecordingUrlOpener desktop;
   app::UpdateContext context{.desktop = &desktop, .config_dir = config.path()};
 
   Editor() {
