@@ -68,7 +68,7 @@ app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_laun
   fresh->launch_env = spec->options.env;
   *app.panes.find(pane) = std::move(*fresh);
   forget_session_status(app, pane);
-  if (watch) app.codex_watch_table.insert_or_assign(pane, std::move(*watch));
+  if (watch) app.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
   if (const std::optional<PaneLocation> place = locate_pane(app, pane)) {
     handlers::relayout_window(app, place->window);
     handlers::resize_tab_to_group_size(app, place->window, place->group);

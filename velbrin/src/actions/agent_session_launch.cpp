@@ -156,7 +156,7 @@ std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKi
       codex_launch_watch(agent, launch_target_for_project(project), std::chrono::system_clock::now());
   const auto pane = start_fresh_agent_pane(app, agent, project, options, host);
   if (!pane) return std::nullopt;
-  if (watch) app.codex_watch_table.insert_or_assign(*pane, std::move(*watch));
+  if (watch) app.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
   dock_as_new_tab(app, *pane);
   return *pane;
 }

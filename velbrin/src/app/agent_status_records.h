@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "app/ids.h"
@@ -63,9 +62,13 @@ struct SessionIdentity {
   friend bool operator==(const SessionIdentity&, const SessionIdentity&) = default;
 };
 
+// The agent's own session record a reading found (a Codex rollout: progress is its size). It is
+// confirmed when it was looked up by an id the pane already named, not picked among new ones.
 struct SessionRef {
   std::string session_id;
   std::uint64_t progress = 0;
+  std::optional<std::int64_t> started_at_ms;
+  bool confirmed = false;
   friend bool operator==(const SessionRef&, const SessionRef&) = default;
 };
 
@@ -112,74 +115,6 @@ struct DockStatsWatchList {
   std::vector<DockStatsTarget> targets;
   std::uint64_t generation = 0;
   friend bool operator==(const DockStatsWatchList&, const DockStatsWatchList&) = default;
-};
-
-// The watch set of the per-host status script: the sessions, the hosts they run on, the Codex
-// panes that also want dock_stats answers, and two counters that identify the set.
-struct RemoteStatusHost {
-  projects::target::Ssh host;
-  std::vector<std::uint64_t> panes;
-  friend bool operator==(const RemoteStatusHost&, const RemoteStatusHost&) = default;
-};
-struct RemoteStatusTargets {
-  std::vector<DockStatsTarget> sessions;
-  std::vector<RemoteStatusHost> hosts;
-  std::vector<DockStatsTarget> dock_stats;
-  std::uint64_t generation = 0;
-  std::uint64_t session_count = 0;
-  friend bool operator==(const RemoteStatusTargets&, const RemoteStatusTargets&) = default;
-};
-
-// A session the status script looked at: its pane and the session id it was polled under.
-struct PolledSession {
-  std::uint64_t pane = 0;
-  std::optional<std::string> session_id;
-  friend bool operator==(const PolledSession&, const PolledSession&) = default;
-};
-
-struct TextList {
-  std::vector<std::string> texts;
-  std::optional<std::string> text;
-  friend bool operator==(const TextList&, const TextList&) = default;
-};
-
-struct StateMark {
-  std::uint16_t first = 0;
-  std::uint16_t kind = 0;
-  std::uint16_t last = 0;
-  friend bool operator==(const StateMark&, const StateMark&) = default;
-};
-
-namespace text_list_change {
-struct Set {
-  TextList list;
-  friend bool operator==(const Set&, const Set&) = default;
-};
-struct Remove {
-  friend bool operator==(const Remove&, const Remove&) = default;
-};
-struct Keep {
-  friend bool operator==(const Keep&, const Keep&) = default;
-};
-}  // namespace text_list_change
-using TextListChange = std::variant<text_list_change::Keep, text_list_change::Set, text_list_change::Remove>;
-
-struct RemoteSessionStatus {
-  std::optional<std::uint64_t> stamp;
-  TokenFigures tokens;
-  std::optional<std::string> session_id;
-  std::optional<std::string> text_a;
-  std::optional<std::string> text_c;
-  std::optional<std::string> text_d;
-  std::optional<std::string> text_b;
-  std::optional<SessionActivity> activity;
-  std::optional<std::string> model;
-  std::optional<std::string> text_e;
-  TextListChange text_list;
-  std::optional<std::string> text_f;
-  std::optional<StateMark> state_mark;
-  std::optional<std::uint8_t> agent_state;
-  friend bool operator==(const RemoteSessionStatus&, const RemoteSessionStatus&) = default;
 };
 
 // A Claude Code session file of a watched pane; state: 0 busy, 1 waiting, 2 idle.

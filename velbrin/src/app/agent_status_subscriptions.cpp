@@ -12,11 +12,7 @@ namespace velbrin::app {
 
 std::vector<app_streams::LocalStatusTarget> local_status_watch(const App& app, bool isolated) {
   if (isolated) return {};
-  const bool dock_shown = handlers::agent_dock_shown(app);
-  const bool wanted = dock_shown || handlers::any_pane_shared(app);
-  const std::set<PaneId> awaited = handlers::panes_awaited_by_scheduled_inputs(app);
-  if (!wanted && awaited.empty()) return {};
-  return handlers::relevant_local_targets(app, handlers::agent_watch_targets(app), dock_shown, awaited);
+  return handlers::watched_local_targets(app);
 }
 
 std::optional<Subscription> local_agent_status_row(const App& app, bool isolated) {
@@ -31,8 +27,9 @@ std::optional<Subscription> local_agent_status_row(const App& app, bool isolated
             watched, plan, app_streams::LocalStatusFolders::current(false), *registry);
       };
   return app_streams::local_agent_status_stream_subscription<AgentLiveStatus>(
-      std::move(targets), std::move(job), [](app_streams::LocalAgentStatusReport<AgentLiveStatus> report) {
-        return AppMessage(LocalAgentStatusLoaded{std::move(report.statuses), std::move(report.effort_level)});
+      targets, std::move(job), [targets](app_streams::LocalAgentStatusReport<AgentLiveStatus> report) {
+        return AppMessage(LocalAgentStatusLoaded{std::move(report.statuses), std::move(report.effort_level),
+                                                 targets, app_streams::next_remote_status_sequence()});
       });
 }
 

@@ -24,6 +24,7 @@
 #include "app/agent_status_records.h"
 #include "app/attention_state.h"
 #include "app/boot_records.h"
+#include "app/codex_binding.h"
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
@@ -489,6 +490,12 @@ struct App {
   std::uint64_t dock_stats_generation = 0;
   std::uint64_t dock_stats_seq = 0;
   bool codex_dock_stats_in_flight = false;  // one one-shot Codex request at a time
+  // The per-host status scripts of panes on SSH hosts: the last poll taken, and one one-shot
+  // request at a time.
+  std::uint64_t remote_status_seq = 0;
+  bool remote_status_in_flight = false;
+  // The check of which recent Claude Code launches on SSH hosts still have their transcript.
+  bool remote_claude_scan_in_flight = false;
   std::unordered_map<PaneId, ScriptAttention> script_status;
   std::unordered_map<PaneId, ClaudeActivity> claude_activity;
   std::unordered_map<PaneId, std::string> pane_live_session_id;
@@ -504,8 +511,8 @@ struct App {
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
-  std::uint64_t picker_listing_counter = 0;  // the last listing serial taken
-  LauncherOverlay launcher;  // always present; closed while nothing is shown
+  std::uint64_t picker_listing_counter = 0;       // the last listing serial taken
+  LauncherOverlay launcher;                       // always present; closed while nothing is shown
   // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.
   std::shared_ptr<project_view::CodexRolloutRegistry> codex_rollouts;
   std::optional<ShareDialog> share_dialog;
@@ -542,8 +549,10 @@ struct App {
   std::unordered_map<std::string, SessionPlacement> session_placements;
   // The pane showing each Manager run ("{manager}:{run}:{launch}"); kept after the pane closes.
   std::unordered_map<std::string, PaneId> run_sessions;
-  // Codex sessions of Manager runs, until the status poll binds them to their rollout.
-  std::unordered_map<PaneId, remote_hosts::CodexLaunchRecord> codex_watch_table;
+  // Codex panes with their launch record and the Codex session the status polls bound them to;
+  // the generation of the last local poll result that was allowed to advance a binding.
+  std::unordered_map<PaneId, CodexBinding> codex_watch_table;
+  std::uint64_t codex_poll_generation = 0;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

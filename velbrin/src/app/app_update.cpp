@@ -50,7 +50,9 @@
 #include "handlers/pointer_drags.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
+#include "handlers/remote_claude_scan.h"
 #include "handlers/remote_dock_stats.h"
+#include "handlers/remote_session_status.h"
 #include "handlers/session_cards.h"
 #include "handlers/session_host_requests.h"
 #include "handlers/session_lists.h"
@@ -216,6 +218,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](RemoteDockStatsLoaded& loaded) { return handlers::apply_remote_dock_stats_poll(app, loaded); },
       [&](PollCodexDockStats&) { return handlers::poll_codex_dock_stats(app); },
       [&](CodexDockStatsLoaded& loaded) { return handlers::apply_codex_dock_stats(app, loaded); },
+      [&](PollRemoteSessionStatus&) {
+        return handlers::poll_remote_session_status_once(app, context.isolated);
+      },
+      [&](RemoteSessionStatusLoaded& loaded) { return handlers::apply_remote_session_status(app, loaded); },
       [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
       [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, expand.pane); },
       [&](ClaudeSessionFilesLoaded& loaded) {
@@ -489,6 +495,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](ToggleLauncherOverlay& toggle) {
         return handlers::toggle_launcher_overlay(
             app, toggle.new_session, handlers::current_recent_panel_context(app, context.isolated));
+      },
+      [&](RemoteClaudeTranscriptsListed& listed) {
+        handlers::prune_recent_claude_launches(app, listed.listing,
+                                               handlers::current_recent_panel_context(app, context.isolated));
+        return Task{};
       },
       [&](CloseLauncherOverlay&) {
         handlers::close_launcher_overlay(app);

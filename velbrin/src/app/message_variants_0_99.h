@@ -4,7 +4,9 @@
 // status and providers. Included through app_message.h only.
 
 #include "app/message_records.h"
+#include "app_streams/local_status_target.h"
 #include "app_streams/opencode_target.h"
+#include "remote_hosts/session_status_records.h"
 
 namespace velbrin::app {
 
@@ -405,6 +407,9 @@ struct LocalAgentStatusLoaded {
   static constexpr std::uint16_t kNumber = 76;
   std::vector<PaneLiveStatus> statuses;
   std::optional<std::string> claude_effort;
+  // The panes the poll looked at, and its place among all polls (later polls are greater).
+  std::vector<app_streams::LocalStatusTarget> targets;
+  std::uint64_t generation = 0;
   friend bool operator==(const LocalAgentStatusLoaded&, const LocalAgentStatusLoaded&) = default;
 };
 struct RefreshRemoteDockStats {
@@ -440,12 +445,7 @@ struct PollRemoteSessionStatus {
 };
 struct RemoteSessionStatusLoaded {
   static constexpr std::uint16_t kNumber = 83;
-  RemoteStatusTargets watch_set;
-  std::vector<PolledSession> polled;
-  std::vector<std::pair<std::uint64_t, RemoteSessionStatus>> statuses;
-  std::vector<PaneLiveStatus> dock_stats;
-  std::uint64_t request = 0;
-  bool from_request = false;
+  remote_hosts::RemoteStatusPolled polled;
   friend bool operator==(const RemoteSessionStatusLoaded&, const RemoteSessionStatusLoaded&) = default;
 };
 struct OpenCodeStatusLoaded {

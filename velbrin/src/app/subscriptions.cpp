@@ -8,6 +8,7 @@
 #include "app/claude_state_subscription.h"
 #include "app/opencode_status_subscription.h"
 #include "app/session_host_subscription.h"
+#include "app/session_status_subscription.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/held_presses.h"
@@ -159,6 +160,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*local));
   if (std::optional<Subscription> remote = remote_agent_status_row(app, context.isolated))
     batch.push_back(std::move(*remote));
+  if (std::optional<Subscription> scripts = session_status_row(app, context.isolated))
+    batch.push_back(std::move(*scripts));
   // Also while closed panes' children wait for their deadline, so each is killed on time.
   if (app.pending_shutdown || !app.closing_children.empty())
     batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));

@@ -127,7 +127,8 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
     if (auto activity = pv::read_codex_session_status(registry, rollout->path)) {
       status.activity = app_activity(std::move(*activity));
     }
-    status.session_ref = app::SessionRef{rollout->id, rollout->size_bytes};
+    status.session_ref = app::SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
+                                         !target.codex_launch->rollout_id.empty()};
     settings = pv::read_codex_thread_settings(rollout->path);
   } else if (config.context_window) {
     status.tokens = app::TokenFigures{true, 0, *config.context_window};

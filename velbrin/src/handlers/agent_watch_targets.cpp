@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "handlers/codex_binding.h"
+#include "handlers/session_refresh.h"
 #include "live_share/state.h"
 #include "remote_hosts/dock_stats_params.h"
 
@@ -10,11 +12,6 @@ namespace velbrin::handlers {
 namespace {
 
 using pane_table::PaneSession;
-
-std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
-}
 
 // Joined panes show another machine's session; WSL and SSH panes are polled elsewhere.
 bool runs_here(const PaneSession& session) {
@@ -35,14 +32,11 @@ std::optional<std::string> profile_model(const app::App& app, const PaneSession&
   return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
 }
 
-// The Codex rollout the pane is known to run: the one it was launched with, else the one an
-// earlier poll found for it.
+// The Codex rollout the pane is known to run: the one it was launched with, else the one its
+// binding holds; empty while the poll still has to pick it.
 std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const PaneSession& session) {
   if (const auto id = nonempty(session.launch_session_id)) return *id;
-  const auto status = app.pane_status.find(pane);
-  if (status != app.pane_status.end() && status->second.session_ref)
-    return status->second.session_ref->session_id;
-  return {};
+  return codex_bound_session_id(app, pane).value_or("");
 }
 
 std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::PaneId pane,
@@ -50,10 +44,17 @@ std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::
   if (session.agent != app::AgentKind::Codex) return std::nullopt;
   app_streams::CodexLaunch launch{codex_rollout_id(app, pane, session), unix_ms(session.created_at), {}};
   if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end()) {
-    launch.launched_at = remote_hosts::file_time_to_unix_ms(record->second.launched_at);
-    launch.baseline_ids = record->second.baseline_ids;
+    launch.launched_at = remote_hosts::file_time_to_unix_ms(record->second.launch.launched_at);
+    launch.baseline_ids = record->second.launch.baseline_ids;
   }
   return launch;
+}
+
+}  // namespace
+
+std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+  return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
 }
 
 std::string screen_title(const PaneSession& session) {
@@ -62,8 +63,6 @@ std::string screen_title(const PaneSession& session) {
   std::lock_guard lock(shared.mutex);
   return shared.screen.title;
 }
-
-}  // namespace
 
 bool pane_shared(const PaneSession& session) {
   if (session.share_starting) return true;
@@ -116,6 +115,14 @@ std::vector<app_streams::LocalStatusTarget> relevant_local_targets(
     return session == nullptr || (!pane_shared(*session) && !also.contains(pane));
   });
   return targets;
+}
+
+std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App& app) {
+  const bool dock_shown = agent_dock_shown(app);
+  const bool wanted = dock_shown || any_pane_shared(app);
+  const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
+  if (!wanted && awaited.empty()) return {};
+  return relevant_local_targets(app, agent_watch_targets(app), dock_shown, awaited);
 }
 
 std::vector<app_streams::OpenCodeTarget> opencode_discovery_records(const app::App& app) {

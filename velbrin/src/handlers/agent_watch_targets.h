@@ -4,7 +4,9 @@
 // lists are read both by the subscriptions (a changed list restarts its poll) and by the
 // handlers that start one poll at once.
 
+#include <chrono>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -12,6 +14,12 @@
 #include "app_streams/opencode_sessions_stream.h"
 
 namespace velbrin::handlers {
+
+// Unix milliseconds, 0 before 1970.
+std::uint64_t unix_ms(std::chrono::system_clock::time_point when);
+
+// The terminal title the pane's program set (empty when none).
+std::string screen_title(const pane_table::PaneSession& session);
 
 // The pane is being shared: its share is starting, or its room has not ended.
 bool pane_shared(const pane_table::PaneSession& session);
@@ -22,6 +30,10 @@ std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app);
 
 // One target per pane that runs on this machine (not in WSL, not on an SSH host), in slot order.
 std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app);
+
+// The targets the local status subscription polls: while the Agent Dock shows every one, else
+// those of shared panes and of panes a scheduled input waits on; empty when none is wanted.
+std::vector<app_streams::LocalStatusTarget> watched_local_targets(const app::App& app);
 
 // While the Agent Dock shows, every target; otherwise only those of shared panes and of `also`.
 std::vector<app_streams::LocalStatusTarget> relevant_local_targets(

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/input_claims.h"
+#include "handlers/remote_claude_scan.h"
 #include "stores/recent_locations.h"
 
 namespace velbrin::handlers {
@@ -22,7 +23,10 @@ app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentP
     return app::Task{};
   }
   // No native terminal surface covers the window here, so the launcher opens at once.
-  if (app::target_window_id(app)) open_launcher_overlay(app, kind, context);
+  if (!app::target_window_id(app)) return app::Task{};
+  open_launcher_overlay(app, kind, context);
+  // The recent sessions check which remote Claude Code transcripts are still there.
+  if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(app, context.isolated);
   return app::Task{};
 }
 

@@ -1,8 +1,11 @@
 #include "handlers/local_status_results.h"
 
 #include "app_paths/app_paths.h"
+#include "app_streams/agent_status_stream.h"
 #include "app_streams/local_status_poll.h"
 #include "handlers/agent_watch_targets.h"
+#include "handlers/codex_binding.h"
+#include "handlers/poll_acceptance.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
@@ -29,7 +32,8 @@ app::AppMessage run_local_status_poll(const std::vector<app_streams::LocalStatus
   app_streams::LocalStatusBatch<app::AgentLiveStatus> batch = app_streams::poll_local_session_status(
       targets, plan, app_streams::LocalStatusFolders::current(isolated), registry);
   cache.store_refreshed_usage(batch.fresh_claude_usage, batch.fresh_codex_usage);
-  return app::LocalAgentStatusLoaded{std::move(batch.statuses), std::move(batch.claude_effort)};
+  return app::LocalAgentStatusLoaded{std::move(batch.statuses), std::move(batch.claude_effort), targets,
+                                     app_streams::next_remote_status_sequence()};
 }
 
 app::Task poll_local_agent_status(app::App& app, bool isolated) {
@@ -68,11 +72,16 @@ app::AgentLiveStatus merge_local_reading(app::AgentLiveStatus fresh, const app::
 app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusLoaded& loaded,
                                      app_streams::UsageCache& cache) {
   bool changed = false;
+  std::vector<app::PaneLiveStatus> readings = loaded.statuses;
+  // Only a result that answers the Codex panes as they are watched now may bind them.
+  if (accept_codex_poll(app.codex_poll_generation, loaded.generation, codex_targets(loaded.targets),
+                        codex_targets(watched_local_targets(app))))
+    changed = apply_codex_bindings(app, readings);
   if (app.claude_effort_level != loaded.claude_effort) {
     app.claude_effort_level = loaded.claude_effort;
     changed = true;
   }
-  for (const auto& [index, reading] : loaded.statuses) {
+  for (const auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
     const std::optional<app::AgentKind> kind = pane_agent(app, pane);
     std::optional<app::UsageWindows> account_usage;

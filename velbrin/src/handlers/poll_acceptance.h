@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app_streams/local_status_target.h"
 #include "app_streams/opencode_target.h"
 
 namespace velbrin::handlers {
@@ -14,5 +15,11 @@ namespace velbrin::handlers {
 bool accept_opencode_poll(std::uint64_t& last_generation, std::uint64_t generation,
                           const std::vector<app_streams::OpenCodeTarget>& request,
                           const std::vector<app_streams::OpenCodeTarget>& current);
+
+// For the Codex bindings a local poll advances: `request` and `current` are the Codex targets
+// of the polled and the current watch list; with no Codex pane watched nothing is taken.
+bool accept_codex_poll(std::uint64_t& last_generation, std::uint64_t generation,
+                       const std::vector<app_streams::LocalStatusTarget>& request,
+                       const std::vector<app_streams::LocalStatusTarget>& current);
 
 }  // namespace velbrin::handlers

@@ -1,10 +1,10 @@
 #include "handlers/remote_dock_stats.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app_paths/app_paths.h"
 #include "handlers/agent_watch_targets.h"
+#include "handlers/codex_binding.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
@@ -20,11 +20,6 @@ using pane_table::PaneSession;
 // Asks the helper for this one answer without starting its own watch of the session.
 constexpr std::string_view kSkipSubscription = "skip_subscription";
 
-std::uint64_t unix_ms(std::chrono::system_clock::time_point when) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
-}
-
 const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
   if (session.joined || !session.launch_target) return nullptr;
   return std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target);
@@ -33,7 +28,8 @@ const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
 std::string session_id_of(const app::App& app, dock::PaneId pane, const PaneSession& session) {
   if (const auto polled = app.pane_live_session_id.find(pane); polled != app.pane_live_session_id.end())
     return polled->second;
-  return session.launch_session_id.value_or("");
+  if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
+  return codex_bound_session_id(app, pane).value_or("");
 }
 
 std::string profile_model(const app::App& app, const PaneSession& session) {
@@ -43,20 +39,13 @@ std::string profile_model(const app::App& app, const PaneSession& session) {
   return found->agent.model.value_or("");
 }
 
-std::optional<std::string> screen_title(const PaneSession& session) {
-  if (!session.terminal) return std::nullopt;
-  vt::LockedScreen& shared = *session.terminal->screen();
-  std::lock_guard lock(shared.mutex);
-  if (shared.screen.title.empty()) return std::nullopt;
-  return shared.screen.title;
-}
-
 remote_hosts::DockStatsParams target_params(const app::App& app, dock::PaneId pane,
                                             const PaneSession& session,
                                             const std::optional<std::string>& title) {
   const auto record = app.codex_watch_table.find(pane);
   remote_hosts::DockStatsParams params = remote_hosts::dock_stats_params(
-      session.agent, record == app.codex_watch_table.end() ? std::nullopt : std::optional(record->second));
+      session.agent,
+      record == app.codex_watch_table.end() ? std::nullopt : std::optional(record->second.launch));
   if (session.agent != app::AgentKind::OpenCode) return params;
   params["opencode_not_before_ms"] = std::to_string(unix_ms(session.created_at));
   return remote_hosts::opencode_title_params(params, title);
@@ -99,18 +88,6 @@ void refresh_views(app::App& app) {
   }
 }
 
-// Answers for the polled panes that still exist, merged; whether anything stored changed.
-bool merge_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
-                   const std::set<dock::PaneId>& polled) {
-  bool changed = false;
-  for (const auto& [index, status] : answers) {
-    const dock::PaneId pane{index};
-    if (!polled.contains(pane) || app.panes.find(pane) == nullptr) continue;
-    changed = merge_into(app, pane, status) || changed;
-  }
-  return changed;
-}
-
 }  // namespace
 
 std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::App& app) {
@@ -127,7 +104,9 @@ std::vector<app_streams::RemoteStatusTarget> remote_watch_targets(const app::App
     target.project_path = ssh->folder;
     target.session_id = session_id_of(app, pane, session);
     target.model = profile_model(app, session);
-    if (session.agent == app::AgentKind::OpenCode) target.opencode_title = screen_title(session);
+    if (session.agent == app::AgentKind::OpenCode) {
+      if (std::string title = screen_title(session); !title.empty()) target.opencode_title = std::move(title);
+    }
     const remote_hosts::DockStatsParams params = target_params(app, pane, session, target.opencode_title);
     target.parameters.assign(params.begin(), params.end());
     targets.push_back(std::move(target));
@@ -158,6 +137,17 @@ app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatc
   return list;
 }
 
+app::GitFacts git_facts(const helper_wire::GitInfoWire& git) {
+  app::GitFacts facts{git.branch, git.changed, git.ahead, git.behind, git.worktree.has_value()};
+  facts.insertions = git.insertions;
+  facts.deletions = git.deletions;
+  if (git.worktree) {
+    facts.worktree_name = git.worktree->name;
+    facts.worktree_repo = git.worktree->repo;
+  }
+  return facts;
+}
+
 app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status) {
   app::AgentLiveStatus live;
   if (status.tokens) live.tokens = app::TokenFigures{true, status.tokens->first, status.tokens->second};
@@ -169,16 +159,7 @@ app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status) {
     live.usage = app::UsageWindows{status.usage->five_hour_pct.value_or(0), ms(status.usage->reset_5h),
                                    status.usage->week_pct.value_or(0), ms(status.usage->reset_week)};
   }
-  if (status.git) {
-    const helper_wire::GitInfoWire& git = *status.git;
-    live.git = app::GitFacts{git.branch, git.changed, git.ahead, git.behind, git.worktree.has_value()};
-    live.git->insertions = git.insertions;
-    live.git->deletions = git.deletions;
-    if (git.worktree) {
-      live.git->worktree_name = git.worktree->name;
-      live.git->worktree_repo = git.worktree->repo;
-    }
-  }
+  if (status.git) live.git = git_facts(*status.git);
   if (status.activity)
     live.activity =
         app::SessionActivity{status.activity->title, status.activity->task, status.activity->action};
@@ -202,6 +183,19 @@ app::AppMessage remote_dock_stats_message(
   return loaded;
 }
 
+bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
+                               const std::set<dock::PaneId>& polled) {
+  std::vector<app::PaneLiveStatus> taken;
+  std::ranges::copy_if(answers, std::back_inserter(taken), [&](const app::PaneLiveStatus& answer) {
+    const dock::PaneId pane{answer.first};
+    return polled.contains(pane) && app.panes.find(pane) != nullptr;
+  });
+  bool changed = apply_codex_bindings(app, taken);
+  for (auto& [index, status] : taken)
+    changed = merge_into(app, dock::PaneId{index}, std::move(status)) || changed;
+  return changed;
+}
+
 app::Task refresh_remote_dock_stats(app::App& app, bool isolated) {
   ensure_app_paths();
   if (isolated) return {};
@@ -219,7 +213,7 @@ app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStats
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  if (merge_answers(app, loaded.statuses, polled)) refresh_views(app);
+  if (merge_remote_dock_answers(app, loaded.statuses, polled)) refresh_views(app);
   return {};
 }
 
@@ -260,7 +254,7 @@ app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded&
   for (const app::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
-  if (merge_answers(app, loaded.statuses, polled)) refresh_views(app);
+  if (merge_remote_dock_answers(app, loaded.statuses, polled)) refresh_views(app);
   return {};
 }
 

@@ -3,6 +3,7 @@
 // The dock status of agent panes on SSH hosts, asked of the remote helper: which panes are
 // watched, when a poll's result still applies, and how it merges into the per-pane status.
 
+#include <set>
 #include <vector>
 
 #include "app/app_message.h"
@@ -24,7 +25,13 @@ app_streams::RemoteAgentWatch remote_agent_watch(const app::App& app, bool dock_
 // The watch as the poll's message carries it.
 app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatch& watch);
 
+app::GitFacts git_facts(const helper_wire::GitInfoWire& git);
 app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
+
+// Answers for the polled panes that still exist: their Codex rollouts advance the bindings and
+// each merges into the pane's status, keeping what it lacks. Whether anything stored changed.
+bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
+                               const std::set<dock::PaneId>& polled);
 
 // The message a poll of the watch becomes.
 app::AppMessage remote_dock_stats_message(

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app_paths/app_paths.h"
+#include "handlers/codex_binding.h"
 #include "handlers/session_lists.h"
 #include "project_view/claude_process_session.h"
 
@@ -34,8 +35,9 @@ std::vector<std::string> pane_session_ids(const app::App& app, dock::PaneId pane
     if (id && !id->empty() && std::ranges::find(ids, *id) == ids.end()) ids.push_back(*id);
   };
   add(handlers::pane_agent_session_id(session, claude_config_dir));
-  add(session.launch_session_id);
   add(polled_session_id(app, pane));
+  add(handlers::codex_bound_session_id(app, pane));
+  add(session.launch_session_id);
   return ids;
 }
 

@@ -28,8 +28,9 @@ ClaudeFolders claude_folders_from_environment();
 std::optional<std::string> polled_session_id(const app::App& app, dock::PaneId pane);
 
 // Every session id the pane is known by, the most telling first: Claude Code's session file of
-// the pane's process, the id the pane was resumed with, the id the status poll saw. Empty ids
-// name no session and are left out.
+// the pane's process (else the id it was resumed with or its agent printed), the id the status
+// poll saw, the Codex session bound to it, the id it was resumed with. Empty ids name no session
+// and are left out.
 std::vector<std::string> pane_session_ids(const app::App& app, dock::PaneId pane, const PaneSession& session,
                                           const std::optional<std::filesystem::path>& claude_config_dir);
 

@@ -7,10 +7,10 @@
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "diagnostics/remote_log.h"
-#include "remote/probe_timeout.h"
 #include "remote/status_output_parsers.h"
 #include "remote/status_script.h"
 #include "remote_hosts/helper_wiring.h"
+#include "remote_hosts/remote_claude_files.h"
 
 namespace velbrin::remote_hosts {
 namespace {
@@ -76,10 +76,7 @@ bool ssh_script_failed(const os::CommandOutput& output) {
 
 StatusRoads process_status_roads() {
   StatusRoads roads;
-  roads.run_script = [](const std::string& host, std::optional<std::uint16_t> port,
-                        const std::string& script) {
-    return remote::run_ssh_script(host, port, script, remote::remote_probe_timeout());
-  };
+  roads.run_script = process_script_runner();
   roads.dock_stats = [access = process_helper_access()](const remote::RemoteDockStatsRequest& request,
                                                         std::map<std::string, std::string> params) {
     return remote::poll_remote_dock_stats(request, std::move(params), access);

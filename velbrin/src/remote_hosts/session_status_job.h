@@ -17,30 +17,9 @@
 #include "remote/agent_status_scripts.h"
 #include "remote/remote_dock_stats.h"
 #include "remote/remote_session_status.h"
+#include "remote_hosts/session_status_records.h"
 
 namespace velbrin::remote_hosts {
-
-struct OpenCodeRemoteTarget {
-  std::string host;
-  std::string session_id;
-  std::string project_path;
-  std::string terminal_title;
-  std::uint64_t key = 0;
-  std::uint64_t not_before_ms = 0;
-  std::optional<std::uint16_t> port;
-  friend bool operator==(const OpenCodeRemoteTarget&, const OpenCodeRemoteTarget&) = default;
-};
-
-struct HelperStatusTarget {
-  std::string host;
-  std::string project_path;
-  std::string session_id;
-  std::string model;
-  std::uint64_t key = 0;
-  std::map<std::string, std::string> params;
-  std::optional<std::uint16_t> port;
-  friend bool operator==(const HelperStatusTarget&, const HelperStatusTarget&) = default;
-};
 
 struct RemoteStatusJob {
   std::vector<remote::ClaudeRemoteTarget> claude_targets;
@@ -48,14 +27,6 @@ struct RemoteStatusJob {
   std::vector<OpenCodeRemoteTarget> opencode_targets;
   std::vector<HelperStatusTarget> helper_targets;
   friend bool operator==(const RemoteStatusJob&, const RemoteStatusJob&) = default;
-};
-
-struct RemoteStatusBatch {
-  // One per Claude Code, Codex and OpenCode target, in that order.
-  std::vector<remote::RemoteSessionStatus> statuses;
-  // One per helper target that answered.
-  std::vector<std::pair<std::uint64_t, remote::RemoteLiveStatus>> helper_stats;
-  friend bool operator==(const RemoteStatusBatch&, const RemoteStatusBatch&) = default;
 };
 
 // How the job reaches hosts; the process roads run ssh and the process's helper deployer.

@@ -16,26 +16,6 @@
 
 namespace velbrin::remote_hosts {
 
-// The loop's targets and period (seconds, never zero); every field is part of its identity.
-struct RemoteStatusWatch {
-  std::vector<remote::ClaudeRemoteTarget> claude_targets;
-  std::vector<remote::CodexRemoteTarget> codex_targets;
-  std::vector<OpenCodeRemoteTarget> opencode_targets;
-  std::vector<HelperStatusTarget> helper_targets;
-  std::uint64_t period_secs = 5;
-  bool empty() const {
-    return claude_targets.empty() && codex_targets.empty() && opencode_targets.empty() &&
-           helper_targets.empty();
-  }
-};
-
-struct RemoteStatusPolled {
-  RemoteStatusWatch watch;
-  RemoteStatusBatch batch;
-  std::uint64_t sequence = 0;  // taken when the poll started
-  bool on_demand = false;
-};
-
 std::string session_status_stream_key(const RemoteStatusWatch& watch);
 
 using SessionStatusJob = std::function<RemoteStatusBatch(const RemoteStatusJob&)>;

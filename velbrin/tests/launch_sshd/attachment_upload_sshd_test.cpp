@@ -27,10 +27,8 @@ std::string write_bytes(const fs::path& path, const std::vector<unsigned char>& 
 
 TEST(SshAttachmentUpload, DroppedFilesAndPastedImagesArriveInTheSessionsUploadFolderWithTheirBytes) {
   if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
-  testing_support::LoopbackSshd sshd;
-  ASSERT_TRUE(sshd.running());
-  sshd.use_client();
-  ASSERT_TRUE(testing_support::deploy_helper_to_test_host(VELBRIN_HELPER_GZ));
+  const auto sshd = testing_support::start_test_host_with_helper(VELBRIN_HELPER_GZ);
+  ASSERT_TRUE(sshd);
 
   testing_support::TempFolder local;
   // More than one 256 KiB chunk, and two files of the same name from different folders.
@@ -45,7 +43,7 @@ TEST(SshAttachmentUpload, DroppedFilesAndPastedImagesArriveInTheSessionsUploadFo
       attachments::item::LocalFile{write_bytes(local.path() / "two" / "data.bin", small)},
       attachments::item::LocalFile{write_bytes(local.path() / odd_name, small)},
       attachments::item::PastedData{"sshd-test-paste.png", image}};
-  const fs::path project = sshd.home() / "project";
+  const fs::path project = sshd->home() / "project";
   fs::create_directories(project);
   auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
 
@@ -64,7 +62,7 @@ TEST(SshAttachmentUpload, DroppedFilesAndPastedImagesArriveInTheSessionsUploadFo
   EXPECT_EQ(read_file_bytes(folder / "sshd-test-paste.png"), image);
   EXPECT_EQ(sent->load(), big.size() + 2 * small.size() + image.size());
   std::size_t entries = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(sshd.home())) {
+  for (const auto& entry : fs::recursive_directory_iterator(sshd->home())) {
     EXPECT_NE(entry.path().filename(), "pwned") << entry.path();
     entries += entry.path().parent_path() == folder ? 1 : 0;
   }

@@ -31,10 +31,8 @@ class RemoteFileOpenOverSsh : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
-    sshd_ = std::make_unique<testing_support::LoopbackSshd>();
-    ASSERT_TRUE(sshd_->running());
-    sshd_->use_client();
-    ASSERT_TRUE(testing_support::deploy_helper_to_test_host(VELBRIN_HELPER_GZ));
+    sshd_ = testing_support::start_test_host_with_helper(VELBRIN_HELPER_GZ);
+    ASSERT_TRUE(sshd_);
     project_ = sshd_->home() / "project";
     fs::create_directories(project_ / "src");
   }

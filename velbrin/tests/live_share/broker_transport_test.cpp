@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "../support/broker_control.h"
 #include "live_share/broker_connection.h"
 #include "relay/sealed_frame.h"
 #include "tests/support/broker_client.h"
@@ -15,22 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using broker::testing::RunningBroker;
+using testing_support::expect_control;
 namespace control = relay::control;
 
 std::string url_of(const RunningBroker& broker) { return fmt::format("ws://127.0.0.1:{}/ws", broker.port()); }
-
-template <class T>
-T expect_control(BrokerConnection& connection) {
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    auto message = connection.wait_message(until);
-    if (!message) throw std::runtime_error("no control message arrived");
-    if (message->kind != BrokerMessage::Kind::Text) continue;
-    auto parsed = relay::parse_control_message(std::string(message->data.begin(), message->data.end()));
-    if (!parsed) throw std::runtime_error("unparsable control message");
-    if (auto* wanted = std::get_if<T>(&*parsed)) return *wanted;
-  }
-}
 
 relay::SealedEnvelope expect_frame(BrokerConnection& connection) {
   const auto until = std::chrono::steady_clock::now() + 10s;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/broker_control.h"
 #include "live_share/broker_connection.h"
 #include "live_share/host_framing.h"
 #include "live_share/joiner_session.h"
@@ -16,21 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using broker::testing::RunningBroker;
+using testing_support::expect_control;
 namespace control = relay::control;
 namespace payload = relay::payload;
 namespace route = relay::route;
-
-template <class T>
-T expect_control(BrokerConnection& connection) {
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    auto message = connection.wait_message(until);
-    if (!message) throw std::runtime_error("no control message arrived");
-    if (message->kind != BrokerMessage::Kind::Text) continue;
-    auto parsed = relay::parse_control_message(std::string(message->data.begin(), message->data.end()));
-    if (auto* wanted = parsed ? std::get_if<T>(&*parsed) : nullptr) return *wanted;
-  }
-}
 
 // A room with one joiner; the test plays the host.
 struct Room {

@@ -90,9 +90,10 @@ TEST(PollLocalSessionStatus, CodexRolloutAndConfiguration) {
                                                UsageRefreshPlan{}, h.folders, h.registry);
   const app::AgentLiveStatus& found = batch.statuses[0].second;
   EXPECT_EQ(found.tokens, (app::TokenFigures{true, 0, kCodexDefaultContextWindow}));
-  EXPECT_EQ(
-      found.session_ref,
-      (app::SessionRef{id, fs::file_size(codex / "sessions" / "2025" / ("rollout-x-" + id + ".jsonl"))}));
+  EXPECT_EQ(found.session_ref,
+            (app::SessionRef{id, fs::file_size(codex / "sessions" / "2025" / ("rollout-x-" + id + ".jsonl")),
+                             1740830401000, false}))
+      << "picked among the new rollouts, not looked up by a known id";
   EXPECT_EQ(found.model, "gpt-5-codex");
   EXPECT_EQ(found.effort, "high");
   ASSERT_TRUE(found.activity);

@@ -3,6 +3,7 @@
 // Installs this build's remote helper on the loopback test host, as the desktop does on first use.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,16 @@ inline bool deploy_helper_to_test_host(const char* helper_gz) {
   remote::HelperDeployer deployer(
       remote::DeployConfig{{build, {}, {}, {}}, remote::helper_version_tag(), std::chrono::seconds(20), {}});
   return deployer.ensure_remote_helper(kSshHostAlias, std::nullopt).has_value();
+}
+
+// A loopback host that "ssh" on PATH reaches, with the remote helper installed; none when the
+// server did not start or the helper could not be installed.
+inline std::unique_ptr<LoopbackSshd> start_test_host_with_helper(const char* helper_gz) {
+  auto sshd = std::make_unique<LoopbackSshd>();
+  if (!sshd->running()) return nullptr;
+  sshd->use_client();
+  if (!deploy_helper_to_test_host(helper_gz)) return nullptr;
+  return sshd;
 }
 
 }  // namespace velbrin::testing_support

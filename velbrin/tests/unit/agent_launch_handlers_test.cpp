@@ -244,7 +244,7 @@ TEST(LaunchAgentInProject, ANewCodexSessionIsWatchedAndTheFullscreenSettingDrops
   ASSERT_EQ(desk.tabs().panes.size(), 1u);
   const dock::PaneId pane = desk.tabs().panes[0];
   ASSERT_TRUE(desk.app.codex_watch_table.contains(pane));
-  EXPECT_GT(desk.app.codex_watch_table.at(pane).launched_at, 0);
+  EXPECT_GT(desk.app.codex_watch_table.at(pane).launch.launched_at, 0);
 }
 
 TEST(ResumeRecentLaunch, ASessionNoLongerStoredOnlyClosesTheLauncher) {

@@ -72,6 +72,7 @@ struct CloseCase {
   std::optional<std::string> polled;      // the id the status poll saw
   std::optional<std::string> transcript;  // the session whose transcript exists (local folder name)
   std::optional<std::string> recorded;    // the session id of the recent launch, none for no launch
+  std::optional<std::string> bound;       // the Codex session bound to the pane
 };
 
 PaneSession with_resumed(PaneSession session, std::string id) {
@@ -128,6 +129,10 @@ TEST(SaveSessionOnClose, RecordsTheClosingSessionAsARecentLaunchOfItsCatalogProj
       {"an empty resumed id alone", with_resumed(codex, ""), std::nullopt, std::nullopt, std::nullopt},
       {"an empty polled id", codex, "", std::nullopt, std::nullopt},
       {"no id at all", codex, std::nullopt, std::nullopt, std::nullopt},
+      {"the Codex session bound to a fresh pane", codex, std::nullopt, std::nullopt, "b-1", "b-1"},
+      {"the polled id before the bound one", codex, "p-1", std::nullopt, "p-1", "b-1"},
+      {"the resumed id before the bound one", with_resumed(codex, "r-1"), std::nullopt, std::nullopt, "r-1",
+       "b-1"},
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +142,7 @@ TEST(SaveSessionOnClose, RecordsTheClosingSessionAsARecentLaunchOfItsCatalogProj
     const AgentKind agent = *c.session.agent;
     const dock::PaneId pane = desk.app.panes.insert(c.session);
     if (c.polled) desk.app.pane_live_session_id.emplace(pane, *c.polled);
+    if (c.bound) desk.app.codex_watch_table[pane].bound_id = c.bound;
     const auto before = std::chrono::system_clock::now();
 
     ASSERT_TRUE(save_session_on_close(desk.app, pane).has_value());

@@ -148,12 +148,12 @@ TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
       actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.project(), std::nullopt);
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
-  desk.app.codex_watch_table.at(*pane).launched_at = 1;
+  desk.app.codex_watch_table.at(*pane).launch.launched_at = 1;
 
   desk.send(app::RestartPaneSession{*pane});
   ASSERT_FALSE(desk.app.panes.find(*pane)->end_state);
   ASSERT_TRUE(desk.app.codex_watch_table.contains(*pane));
-  EXPECT_GT(desk.app.codex_watch_table.at(*pane).launched_at, 1) << "the record is the relaunch's own";
+  EXPECT_GT(desk.app.codex_watch_table.at(*pane).launch.launched_at, 1) << "the record is the relaunch's own";
 }
 
 TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {

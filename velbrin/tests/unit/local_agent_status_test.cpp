@@ -71,7 +71,8 @@ TEST(AgentWatchTargets, LocalPanesOnlyWithTheClaudeProcessAndTheCodexLaunch) {
   p.app.panes.find(ssh)->launch_target = pane_table::launch_target::Ssh{"me@box", "/srv", std::nullopt};
   p.app.panes.find(wsl)->launch_target = pane_table::launch_target::Wsl{"Debian"};
   p.app.panes.find(codex)->launch_session_id = "rollout-1";
-  p.app.codex_watch_table[codex] = remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}};
+  p.app.codex_watch_table[codex] =
+      app::CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 20'000, {"old"}}};
 
   const auto targets = agent_watch_targets(p.app);
   EXPECT_EQ(keys(targets), (std::vector<std::uint64_t>{shell.value, claude.value, codex.value}));

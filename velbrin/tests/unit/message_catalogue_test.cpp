@@ -57,16 +57,20 @@ TEST(MessageCatalogue, PayloadVariantsCarryTheirCatalogueNumbers) {
 }
 
 TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
-  RemoteSessionStatus status;
+  remote::RemoteSessionStatus status;
+  status.key = 4;
   status.session_id = "s-1";
-  status.text_list = text_list_change::Set{TextList{{"a", "b"}, "c"}};
-  status.state_mark = StateMark{1, 2, 3};
-  const AppMessage original = RemoteSessionStatusLoaded{
-      RemoteStatusTargets{}, {PolledSession{4, "s-1"}}, {{4, status}}, {{4, AgentLiveStatus{}}}, 9, true};
+  status.subagents = std::vector<project_view::AgentThreadStatus>(1);
+  remote_hosts::RemoteStatusPolled polled;
+  polled.watch.claude_targets = {remote::ClaudeRemoteTarget{.host = "box", .session_id = "s-1", .key = 4}};
+  polled.batch = {{status}, {{4, remote::RemoteLiveStatus{}}}};
+  polled.sequence = 9;
+  polled.on_demand = true;
+  const AppMessage original = RemoteSessionStatusLoaded{polled};
 
   AppMessage copy = original;
   EXPECT_EQ(copy, original);
-  copy.get_if<RemoteSessionStatusLoaded>()->statuses[0].second.text_list = text_list_change::Remove{};
+  copy.get_if<RemoteSessionStatusLoaded>()->polled.batch.statuses[0].subagents->clear();
   EXPECT_NE(copy, original);
 
   AppMessage moved = std::move(copy);

@@ -45,7 +45,7 @@ TEST(RemoteWatchTargets, SshPanesWithTheirAgentsParameters) {
   const dock::PaneId opencode = p.start(AgentKind::OpenCode, kBox);
   p.app.panes.find(codex)->launch_session_id = "rollout-1";
   p.app.codex_watch_table[codex] =
-      remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 50'000, {"b", "a"}};
+      app::CodexBinding{remote_hosts::CodexLaunchRecord{116'444'736'000'000'000 + 50'000, {"b", "a"}}};
   p.app.panes.find(opencode)->created_at =
       std::chrono::system_clock::time_point(std::chrono::milliseconds(1500));
 

@@ -154,8 +154,9 @@ TEST(RunSessionOpener, ACodexRunStartsWithItsPromptAndIsWatchedForItsRollout) {
   EXPECT_EQ(session.cwd, folder);
   EXPECT_EQ(session.launch_record, pane_table::SessionLaunchRecord(pane_table::launch_record::Codex{}));
   ASSERT_TRUE(desk.app.codex_watch_table.contains(*pane));
-  EXPECT_EQ(desk.app.codex_watch_table.at(*pane).baseline_ids, std::set<std::string>{std::string(kEarlier)});
-  EXPECT_GT(desk.app.codex_watch_table.at(*pane).launched_at, 0);
+  EXPECT_EQ(desk.app.codex_watch_table.at(*pane).launch.baseline_ids,
+            std::set<std::string>{std::string(kEarlier)});
+  EXPECT_GT(desk.app.codex_watch_table.at(*pane).launch.launched_at, 0);
   ASSERT_TRUE(testing_support::eventually([&] { return codex.arguments().size() >= 2; }));
   const std::vector<std::string> args = codex.arguments();
   const std::string task_file = (prepared.receipt_folder() / "native-task.md").string();

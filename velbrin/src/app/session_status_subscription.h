@@ -1,0 +1,17 @@
+#pragma once
+
+// The session status row of the subscriptions: the per-host status scripts of agent panes on
+// SSH hosts, on a timer of the remote status period. Its identity is the watch itself, so a pane
+// coming or going, or a session id learnt, restarts it at once.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/subscription.h"
+
+namespace velbrin::app {
+
+// None in an isolated session or while no pane on an SSH host is watched.
+std::optional<Subscription> session_status_row(const App& app, bool isolated);
+
+}  // namespace velbrin::app

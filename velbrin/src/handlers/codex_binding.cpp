@@ -1,0 +1,75 @@
+#include "handlers/codex_binding.h"
+
+#include <algorithm>
+
+namespace velbrin::handlers {
+namespace {
+
+// Rollouts are picked from two seconds before the launch on; the same slack applies here.
+constexpr std::int64_t kLaunchSlackMs = 2000;
+
+std::int64_t launched_at_ms(const app::CodexBinding& binding) {
+  return static_cast<std::int64_t>(remote_hosts::file_time_to_unix_ms(binding.launch.launched_at));
+}
+
+void bind(app::CodexBinding& binding, const std::string& id) {
+  binding.bound_id = id;
+  binding.seen_id.reset();
+  binding.seen_size = 0;
+}
+
+}  // namespace
+
+bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading) {
+  if (!reading.session_ref || reading.session_ref->session_id.empty()) return false;
+  const app::SessionRef& found = *reading.session_ref;
+  if (!found.confirmed && found.started_at_ms &&
+      *found.started_at_ms < launched_at_ms(binding) - kLaunchSlackMs) {
+    reading.session_ref.reset();
+    return false;
+  }
+  if (binding.bound_id) return false;
+  if (found.confirmed) {
+    bind(binding, found.session_id);
+    return true;
+  }
+  if (binding.seen_id != found.session_id) {
+    binding.seen_id = found.session_id;
+    binding.seen_size = found.progress;
+    return true;
+  }
+  if (binding.seen_size >= found.progress) return false;
+  bind(binding, found.session_id);
+  return true;
+}
+
+bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings) {
+  bool changed = false;
+  for (auto& [index, reading] : readings) {
+    const dock::PaneId pane{index};
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    const auto binding = app.codex_watch_table.find(pane);
+    if (session == nullptr || session->agent != app::AgentKind::Codex ||
+        binding == app.codex_watch_table.end())
+      continue;
+    changed = update_codex_binding(binding->second, reading) || changed;
+  }
+  return changed;
+}
+
+std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane) {
+  const auto binding = app.codex_watch_table.find(pane);
+  if (binding == app.codex_watch_table.end()) return std::nullopt;
+  return binding->second.bound_id;
+}
+
+std::vector<app_streams::LocalStatusTarget> codex_targets(
+    const std::vector<app_streams::LocalStatusTarget>& targets) {
+  std::vector<app_streams::LocalStatusTarget> codex;
+  std::ranges::copy_if(targets, std::back_inserter(codex), [](const app_streams::LocalStatusTarget& target) {
+    return target.codex_launch.has_value();
+  });
+  return codex;
+}
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,31 @@
+#pragma once
+
+// Binding a Codex pane to the Codex session it runs. A fresh Codex session's id is not known at
+// launch: the polls pick the newest rollout of the project that began after the launch, which
+// may still be another session's. Such a pick is remembered and bound once a later poll reports
+// the same rollout grown; a rollout looked up by an id the pane already names binds at once.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app_streams/local_status_target.h"
+
+namespace velbrin::handlers {
+
+// Advances the binding with one reading. A picked rollout that began before the pane's launch
+// is not the pane's: the reading loses it and the binding stays. Whether the binding changed.
+bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading);
+
+// The readings' Codex rollouts advance the bindings of their panes; whether any changed.
+bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings);
+
+// The Codex session the pane is bound to, if any.
+std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane);
+
+// The Codex targets of a local watch list: what a binding result answers.
+std::vector<app_streams::LocalStatusTarget> codex_targets(
+    const std::vector<app_streams::LocalStatusTarget>& targets);
+
+}  // namespace velbrin::handlers
