@@ -136,10 +136,10 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
     fresh = completed(std::move(fresh), previous == app.pane_status.end() ? nullptr : &previous->second,
                       other_session);
     spread.changed = upsert_status_if_changed(app.pane_status, pane, std::move(fresh)) || spread.changed;
-    if (session->agent == app::AgentKind::ClaudeCode) {
-      if (const auto activity = claude_activity(status.activity)) {
-        spread.changed = std::exchange(app.claude_activity[pane], *activity) != *activity || spread.changed;
-      }
+    const std::optional<app::ClaudeActivity> activity = claude_activity(status.activity);
+    if (session->agent == app::AgentKind::ClaudeCode && activity) {
+      const auto [entry, added] = app.claude_activity.try_emplace(pane, *activity);
+      spread.changed = added || std::exchange(entry->second, *activity) != *activity || spread.changed;
     }
     if (other_session) {
       app.pane_live_session_id.insert_or_assign(pane, *status.session_id);
