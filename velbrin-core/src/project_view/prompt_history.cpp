@@ -92,6 +92,10 @@ std::vector<PromptEntry> load_local_prompt_history(bool keep_slash_commands, Age
   } else if (kind == AgentKind::Codex && folders.codex_home) {
     gathered = codex_history(*folders.codex_home, project_path, keep_slash_commands);
   }
+  return finish_prompt_history(keep_slash_commands, std::move(gathered));
+}
+
+std::vector<PromptEntry> finish_prompt_history(bool keep_slash_commands, std::vector<PromptEntry> gathered) {
   std::vector<PromptEntry> cleaned;
   if (keep_slash_commands) {
     for (PromptEntry& entry : gathered) {

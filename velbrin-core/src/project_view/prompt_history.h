@@ -27,6 +27,10 @@ struct PromptHistoryFolders {
   std::optional<std::filesystem::path> codex_home;  // CODEX_HOME, else ~/.codex
 };
 
+// A history read oldest first, as the palette or a session shows it: trimmed, blank entries
+// dropped, repeats collapsed unless `keep_slash_commands`, the newest 1,000, newest first.
+std::vector<PromptEntry> finish_prompt_history(bool keep_slash_commands, std::vector<PromptEntry> gathered);
+
 // Claude Code's history.jsonl or the 40 most recently written Codex rollouts of the project;
 // `keep_slash_commands` also keeps slash commands and repeats. Newest first, at most 1,000.
 std::vector<PromptEntry> load_local_prompt_history(bool keep_slash_commands, AgentKind kind,

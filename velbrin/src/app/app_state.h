@@ -31,6 +31,7 @@
 #include "app/launcher_overlay.h"
 #include "app/message_records.h"
 #include "app/runtime_event.h"
+#include "app/session_palette.h"
 #include "app/session_row.h"
 #include "app/settings_editor.h"
 #include "dock/drop_target.h"
@@ -322,10 +323,16 @@ struct ScheduledInputEditor {
   EditorContent instruction;  // the text to send
 };
 
-// The project session history dialog; loading until the project's sessions arrive.
+// The project session history dialog: one catalog project's past agent sessions, grouped by
+// agent; loading until the listing with its request id arrives.
 struct SessionHistoryPalette {
   std::string project_id;
   bool loading = false;
+  pane_table::PaneProject project;  // as the catalog held it when the dialog opened
+  std::vector<SessionGroup> groups;
+  std::string search_text;
+  bool search_visible = false;
+  std::uint64_t request_id = 0;
 };
 
 struct DeviceSignIn {
@@ -529,6 +536,11 @@ struct App {
   std::uint32_t paste_image_counter = 0;  // names pasted clipboard images apart; wraps
   std::optional<ScheduledInputEditor> scheduled_input_editor;
   std::optional<SessionHistoryPalette> session_history_palette;
+  std::uint64_t session_history_counter = 0;  // the last listing request id taken
+  // The session actions palette, its request counter, and the Codex memory transfer checklist.
+  std::optional<SessionPalette> session_palette;
+  std::uint64_t palette_request_counter = 0;
+  std::optional<MemoryTransfer> memory_transfer;
   std::optional<WindowId> prompt_dialog;
   std::optional<AgentBridgeDialog> agent_bridge_dialog;
   bool agent_bridge_visible = false;

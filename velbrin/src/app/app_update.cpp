@@ -1,6 +1,7 @@
 #include "app/app_update.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -21,8 +22,8 @@
 #include "handlers/agent_status_results.h"
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
-#include "handlers/command_palette.h"
 #include "handlers/chained_messages.h"
+#include "handlers/command_palette.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
 #include "handlers/file_search.h"
@@ -39,15 +40,17 @@
 #include "handlers/location_picker_listing.h"
 #include "handlers/location_picker_open.h"
 #include "handlers/location_picker_ssh.h"
+#include "handlers/memory_transfer.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/orchestrator_workbench.h"
 #include "handlers/palette_keys.h"
 #include "handlers/palette_run.h"
-#include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
+#include "handlers/project_sessions.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/remote_claude_scan.h"
@@ -56,6 +59,7 @@
 #include "handlers/session_cards.h"
 #include "handlers/session_host_requests.h"
 #include "handlers/session_lists.h"
+#include "handlers/session_palette.h"
 #include "handlers/session_reaping.h"
 #include "handlers/session_refresh.h"
 #include "handlers/settings_editor.h"
@@ -133,8 +137,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
 
   if (handlers::is_settings_editor_message(number)) {
-    const handlers::SettingsContext settings{{config_toml(), config_dir()}, context.desktop, context.isolated};
-    if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings)) return std::move(*task);
+    const handlers::SettingsContext settings{
+        {config_toml(), config_dir()}, context.desktop, context.isolated};
+    if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings))
+      return std::move(*task);
   }
 
   return message.visit(Overloaded{
@@ -286,6 +292,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         }
         if (std::holds_alternative<terminal_event::Focus>(pane.event))
           return handlers::handle_pane_focus(app, pane.pane);
+        // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
+        if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
+          if (const pane_table::PaneSession* session = app.panes.find(pane.pane))
+            handlers::paste_text_into_pane(*session, text->text);
+          return Task{};
+        }
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
           return handlers::handle_pane_commit(app, pane.pane, commit->text);
         if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
@@ -639,6 +651,75 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](PaletteSessionsLoaded& loaded) {
         handlers::take_palette_sessions(app, std::move(loaded.sessions), loaded.window, loaded.generation,
                                         handlers::current_recent_panel_context(app, context.isolated));
+        return Task{};
+      },
+      [&](OpenSessionPalette& open) {
+        return handlers::open_session_palette(app, open.window, open.pane,
+                                              tasks::AgentStoreFolders::current(context.isolated));
+      },
+      [&](CloseSessionPalette&) {
+        handlers::close_session_palette(app);
+        return Task{};
+      },
+      [&](SessionPaletteLoaded& loaded) {
+        handlers::take_session_palette_prompts(app, loaded.prompts, loaded.window, loaded.request);
+        return Task{};
+      },
+      [&](UsePalettePrompt& use) { return handlers::use_palette_prompt(app, use.index); },
+      [&](ShowAllPalettePrompts&) {
+        handlers::show_all_palette_prompts(app);
+        return Task{};
+      },
+      [&](HidePalettePrompt& hide) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        handlers::hide_palette_prompt(app, hide.index,
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        return Task{};
+      },
+      [&](OpenMemoryTransfer&) {
+        handlers::open_memory_transfer(app);
+        return Task{};
+      },
+      [&](SetMemoryTransferOption& set) {
+        handlers::set_memory_transfer_option(app, set.on, set.option);
+        return Task{};
+      },
+      [&](InsertMemoryTransfer&) {
+        return handlers::insert_memory_transfer(app, pane_table::claude_folders_from_environment().home);
+      },
+      [&](CancelMemoryTransfer&) {
+        app.memory_transfer.reset();
+        return Task{};
+      },
+      [&](OpenProjectSessions& open) {
+        return handlers::open_project_sessions(app, open.project_id,
+                                               tasks::AgentStoreFolders::current(context.isolated));
+      },
+      [&](CloseProjectSessions&) {
+        app.session_history_palette.reset();
+        return Task{};
+      },
+      [&](ProjectSessionsLoaded& loaded) {
+        handlers::take_project_sessions(app, loaded.project_id, std::move(loaded.groups), loaded.request_id);
+        return Task{};
+      },
+      [&](ToggleSessionGroup& toggle) {
+        handlers::toggle_session_group(app, toggle.agent);
+        return Task{};
+      },
+      [&](ToggleSessionGroupShowAll& toggle) {
+        handlers::toggle_session_group_show_all(app, toggle.agent);
+        return Task{};
+      },
+      [&](OpenProjectSession& open) {
+        return handlers::open_project_session(app, open.session, claude_config_dir());
+      },
+      [&](ToggleProjectSessionSearch&) {
+        handlers::toggle_project_session_search(app);
+        return Task{};
+      },
+      [&](ProjectSessionSearchChanged& changed) {
+        handlers::set_project_session_search(app, std::move(changed.text));
         return Task{};
       },
       [&](auto&) { return Task{}; },

@@ -21,6 +21,8 @@ Task handle_window_closed(App& app, WindowId window) {
   end_claims_of_closed_window(app, window);
   // Its claims have just ended with the window.
   if (app.palette && app.palette->window == window) app.palette.reset();
+  if (app.session_palette && app.session_palette->window == window) app.session_palette.reset();
+  if (app.memory_transfer && app.memory_transfer->window == window) app.memory_transfer.reset();
   app.pending_rescales.erase(window);
   app.window_states.erase(window);
   if (app.last_focused_window == window) app.last_focused_window.reset();

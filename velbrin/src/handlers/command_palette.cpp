@@ -4,11 +4,14 @@
 
 #include "actions/dock_actions.h"
 #include "app/input_claims.h"
+#include "handlers/agent_history_loads.h"
 #include "handlers/join_dialog.h"
 #include "handlers/session_lists.h"
+#include "handlers/session_palette.h"
 #include "handlers/share_dialog.h"
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"
+#include "remote/probe_timeout.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -47,15 +50,40 @@ std::vector<palette::PalettePrompt> prompts_of(const std::vector<app::PromptHist
   return prompts;
 }
 
-std::vector<palette::PaletteEntry> entries_for(app::App& app, const std::vector<app::AgentSession>& sessions,
-                                               const std::vector<app::PromptHistoryEntry>& prompts,
+std::vector<palette::PaletteEntry> entries_for(const app::App& app, const palette::CommandPalette& open,
                                                const RecentPanelContext& context) {
-  refresh_recent_sessions(app, context);
-  const std::optional<app::LauncherPanel> launcher = app.launcher.rows;
-  // A closed launcher keeps no rows.
-  if (!app.launcher.shown()) app.launcher.rows.reset();
-  return palette::build_palette_entries(live_rows(app, context), launcher ? &*launcher : nullptr,
-                                        history_of(sessions), prompts_of(prompts), context.now_ms);
+  return palette::build_palette_entries(
+      live_rows(app, context), open.launcher_rows ? &*open.launcher_rows : nullptr, history_of(open.sessions),
+      prompts_of(open.prompt_history), context.now_ms);
+}
+
+tasks::AgentStoreFolders store_folders(const RecentPanelContext& context) {
+  return {context.home, context.claude_config_dir, context.codex_home, context.isolated};
+}
+
+// The origin session's prompt history and its project's past sessions, each marked as loading.
+app::Task start_palette_loads(const app::App& app, palette::CommandPalette& open,
+                              const RecentPanelContext& context) {
+  if (!open.origin_pane) return {};
+  std::vector<app::Task> loads;
+  if (std::optional<tasks::PromptHistoryRequest> request = pane_prompt_request(app, *open.origin_pane)) {
+    open.history_loading = true;
+    loads.push_back(app::perform_task([request = std::move(*request), folders = store_folders(context),
+                                       window = open.window, generation = open.generation] {
+      return app::AppMessage(app::PalettePromptHistoryLoaded{
+          tasks::load_prompt_history(false, request, folders, remote::remote_probe_timeout()), window,
+          generation});
+    }));
+  }
+  if (std::optional<tasks::SessionListRequest> request = pane_session_list_request(app, *open.origin_pane)) {
+    open.sessions_loading = true;
+    loads.push_back(app::perform_task([request = std::move(*request), folders = store_folders(context),
+                                       window = open.window, generation = open.generation] {
+      return app::AppMessage(
+          app::PaletteSessionsLoaded{tasks::project_sessions_job(request, folders), window, generation});
+    }));
+  }
+  return app::batch_tasks(std::move(loads));
 }
 
 bool made_for_open_palette(const app::App& app, app::WindowId window, std::uint64_t generation) {
@@ -63,8 +91,7 @@ bool made_for_open_palette(const app::App& app, app::WindowId window, std::uint6
 }
 
 void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
-  if (app.palette)
-    app.palette->entries = entries_for(app, app.palette->sessions, app.palette->prompt_history, context);
+  if (app.palette) app.palette->entries = entries_for(app, *app.palette, context);
   refresh_palette_results(app);
 }
 
@@ -73,6 +100,7 @@ void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
 app::Task toggle_palette(app::App& app, const RecentPanelContext& context) {
   close_join_dialog(app);
   close_share_dialog(app);
+  close_session_palette(app);
   if (app.palette) {
     close_palette(app);
     return {};
@@ -87,11 +115,14 @@ app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelCon
   palette::CommandPalette opened;
   opened.window = window;
   opened.origin_pane = actions::focused_pane_id(app);
-  opened.entries = entries_for(app, {}, {}, context);
+  opened.launcher_rows = recent_sessions_panel(app, context);
+  opened.entries = entries_for(app, opened, context);
   opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
   opened.generation = ++app.palette_generation;
+  app::Task loads = start_palette_loads(app, opened, context);
   app.palette = std::move(opened);
-  return app::action_task(app::FocusTextInput{std::string(kPaletteInputId), ""});
+  return app::batch_two_tasks(app::action_task(app::FocusTextInput{std::string(kPaletteInputId), ""}),
+                              std::move(loads));
 }
 
 void close_palette(app::App& app) {

@@ -6,6 +6,7 @@
 #include "handlers/generation_counter.h"
 #include "handlers/recent_shares.h"
 #include "handlers/session_lists.h"
+#include "handlers/session_palette.h"
 #include "handlers/share_dialog.h"
 #include "handlers/staging_folder.h"
 #include "handlers/window_layout.h"
@@ -106,6 +107,7 @@ Task open_join_dialog(App& app, bool isolated) {
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};
   app.session_history_palette.reset();
+  close_session_palette(app);
   close_share_dialog(app);
   close_join_dialog(app);
   app::JoinDialog dialog;

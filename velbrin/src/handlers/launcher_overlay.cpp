@@ -1,4 +1,5 @@
 #include "handlers/launcher_overlay.h"
+#include "handlers/session_palette.h"
 
 #include <vector>
 
@@ -16,6 +17,7 @@ app::LauncherKind kind_of(bool new_session) {
 }  // namespace
 
 app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentPanelContext& context) {
+  close_session_palette(app);
   app.launcher.expanded_project.reset();
   const app::LauncherKind kind = kind_of(new_session);
   if (app.launcher.visible == kind) {

@@ -255,8 +255,8 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
   return panel;
 }
 
-void refresh_recent_sessions(app::App& app, const RecentPanelContext& context) {
-  if (context.isolated) return;
+std::optional<app::LauncherPanel> recent_sessions_panel(app::App& app, const RecentPanelContext& context) {
+  if (context.isolated) return std::nullopt;
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
   bool changed = prune_deleted_launches(app, launches, context.home);
   const std::unordered_map<std::string, dock::PaneId> running =
@@ -271,8 +271,13 @@ void refresh_recent_sessions(app::App& app, const RecentPanelContext& context) {
     summaries.push_back(summary_of(launch));
   }
   if (changed) stores::save_recent_launches(app.recent_launch_store, launches);
-  app.launcher.rows = build_recent_view(summaries, recent_location_rows(app), catalog_entries(app),
-                                        app.last_agent_by_project, context.now_ms);
+  return build_recent_view(summaries, recent_location_rows(app), catalog_entries(app),
+                           app.last_agent_by_project, context.now_ms);
+}
+
+void refresh_recent_sessions(app::App& app, const RecentPanelContext& context) {
+  if (std::optional<app::LauncherPanel> rows = recent_sessions_panel(app, context))
+    app.launcher.rows = std::move(rows);
 }
 
 void refresh_recent_panel(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {

@@ -55,7 +55,11 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
                                      const std::vector<projects::CatalogProjectEntry>& catalog,
                                      const app::LastAgentByProject& agent_choice, std::int64_t now_ms);
 
-// Refreshes the stored launches and rebuilds the rows of the recent-sessions launcher.
+// Refreshes the stored launches (saving them back when they changed) and builds the rows of the
+// recent-sessions launcher without keeping them; none in the isolated GUI, which leaves the stores.
+std::optional<app::LauncherPanel> recent_sessions_panel(app::App& app, const RecentPanelContext& context);
+
+// The same rows, kept as the launcher's.
 void refresh_recent_sessions(app::App& app, const RecentPanelContext& context);
 
 // Rebuilds the rows for the launcher of that kind.

@@ -12,6 +12,7 @@
 #include "handlers/join_dialog.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/launcher_panel.h"
+#include "handlers/session_palette.h"
 #include "handlers/settings_fonts.h"
 #include "handlers/settings_shortcuts.h"
 #include "handlers/share_dialog.h"
@@ -105,6 +106,7 @@ Task fallback_change_task(std::vector<std::string> list) {
 Task open_settings_editor(app::App& app, const SettingsContext& context) {
   close_join_dialog(app);
   close_share_dialog(app);
+  close_session_palette(app);
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};
   app::SettingsEditor editor;

@@ -11,6 +11,7 @@
 
 #include "app/ids.h"
 #include "app/launch_records.h"
+#include "app/launcher_overlay.h"
 #include "palette/palette_entry.h"
 
 namespace velbrin::palette {
@@ -23,6 +24,8 @@ struct CommandPalette {
   std::string query;
   std::vector<PaletteEntry> entries;
   std::vector<std::size_t> results;  // positions in `entries`, best first
+  // The launcher's rows as they were when the palette opened; rebuilds reuse them.
+  std::optional<app::LauncherPanel> launcher_rows;
   std::vector<app::AgentSession> sessions;
   std::vector<app::PromptHistoryEntry> prompt_history;
   app::WindowId window;

@@ -4,8 +4,11 @@
 #include "view/join_dialog_view.h"
 #include "view/launcher_menu_view.h"
 #include "view/location_picker_dialog_view.h"
+#include "view/memory_transfer_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/palette_view.h"
+#include "view/session_history_dialog.h"
+#include "view/session_menu_view.h"
 #include "view/settings_dialog_view.h"
 #include "view/share_dialog_view.h"
 
@@ -26,9 +29,11 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
           app.agent_bridge_dialog->window == window,
       DialogLayer::AgentBridge);
   add(!closing && app.launcher.rows && app.launcher.visible, DialogLayer::LauncherMenu);
+  add(!closing && app.session_palette && app.session_palette->window == window, DialogLayer::SessionMenu);
   add(!closing && app.palette && app.palette->window == window, DialogLayer::CommandPalette);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
+  add(!closing && app.memory_transfer && app.memory_transfer->window == window, DialogLayer::MemoryTransfer);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
   add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
@@ -38,6 +43,13 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
 }
 
 AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer) {
+  if (layer == DialogLayer::SessionHistory)
+    if (std::optional<AppElement> history = session_history_dialog_view(app)) return std::move(*history);
+  if (layer == DialogLayer::SessionMenu)
+    if (std::optional<AppElement> menu = session_menu_view(app, window)) return std::move(*menu);
+  if (layer == DialogLayer::MemoryTransfer)
+    if (std::optional<AppElement> checklist = memory_transfer_dialog_view(app, window))
+      return std::move(*checklist);
   if (layer == DialogLayer::OpenFileConfirmation && app.pending_open_file)
     return open_confirmation_view(*app.pending_open_file, app.theme);
   if (layer == DialogLayer::ShareDialog && app.share_dialog)

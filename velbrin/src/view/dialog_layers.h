@@ -19,8 +19,10 @@ enum class DialogLayer : std::uint8_t {
   JoinDialog,            // its window only
   AgentBridge,           // its window only, while shown
   LauncherMenu,          // every window
+  SessionMenu,           // its window only
   CommandPalette,        // its window only
   ScheduledInputEditor,  // its window only
+  MemoryTransfer,        // its window only
   PromptDialog,          // its window only
   SettingsEditor,        // its window only
   LocationPicker,        // every window

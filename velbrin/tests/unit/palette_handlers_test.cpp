@@ -298,4 +298,22 @@ TEST(PaletteLoads, TakesOnlyListsMadeForTheOpenPalette) {
 }
 
 }  // namespace
+TEST(PaletteLoads, RebuildsReuseTheLauncherRowsTakenAtOpeningAndLeaveTheLauncherAlone) {
+  PaletteFixture f;
+  stores::save_recent_locations(f.app.recent_location_store,
+                                {{projects::target::Local{}, "/work/one", "codex", 1}});
+  f.run(TogglePalette{});
+  ASSERT_EQ(f.open().entries.size(), 4u);
+  // The store changes while the palette is open: a load answering rebuilds from the rows taken
+  // when the palette opened, without reading the store again.
+  stores::save_recent_locations(f.app.recent_location_store,
+                                {{projects::target::Local{}, "/work/two", "codex", 2},
+                                 {projects::target::Local{}, "/work/one", "codex", 1}});
+  f.run(PalettePromptHistoryLoaded{{}, WindowId{1}, f.open().generation});
+  ASSERT_EQ(f.open().entries.size(), 4u);
+  EXPECT_EQ(f.open().entries[0].subtitle, "/work/one");
+  EXPECT_FALSE(f.app.launcher.rows) << "the palette keeps its own copy";
+  EXPECT_FALSE(f.app.launcher.shown());
+}
+
 }  // namespace velbrin::app
