@@ -60,8 +60,10 @@ TEST(RemoteExecCommand, Table) {
   RemoteLaunch codex{"~/src/my app", {}, RemoteLaunch::Program{"codex", {}}, {{"TERM", "xterm-256color"}}};
   EXPECT_EQ(build_remote_exec_command(codex),
             R"(bash -ilc 'cd ~/'\''src/my app'\'' && exec env TERM=xterm-256color codex')");
-  RemoteLaunch home{
-      "~", {" echo $$ ", "  "}, RemoteLaunch::Program{"a b", {"x y", "z"}}, {{"A=B", "1"}, {"K", "v w"}}};
+  RemoteLaunch home{"~",
+                    {" echo $$ ", "  "},
+                    RemoteLaunch::Program{"a b", {"x y", "z"}},
+                    {{"A=B", "1"}, {"-S", "sh -c id"}, {"K", "v w"}}};
   EXPECT_EQ(build_remote_exec_command(home),
             R"(bash -ilc 'cd ~ && echo $$ && exec env '\''K=v w'\'' '\''a b'\'' '\''x y'\'' z')");
   EXPECT_EQ(build_remote_exec_command({"~/", {}, std::nullopt, {}}),

@@ -73,6 +73,37 @@ TEST(LaunchConfig, ReaderRules) {
   for (const char* text : refused) EXPECT_FALSE(parse_launch_config(text)) << text;
 }
 
+TEST(LaunchConfig, EffortAndClaudeModeNamesAreExact) {
+  const auto read = [](std::string_view member) {
+    return parse_launch_config(R"({"presets":[{"id":"a","name":"n","tool":"claude",)" + std::string(member) +
+                               "}]}");
+  };
+  ASSERT_TRUE(read(R"("effort":"Medium")"));
+  EXPECT_EQ(read(R"("effort":"Medium")")->presets[0].effort, LaunchEffort::Medium);
+  ASSERT_TRUE(read(R"("permission":{"Claude":"BypassPermissions"})"));
+  EXPECT_EQ(read(R"("permission":{"Claude":"BypassPermissions"})")->presets[0].permission,
+            LaunchPermission(launch_permission::Claude{ClaudePermissionMode::BypassPermissions}));
+  struct Case {
+    const char* member;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("effort":"medium")",
+       "unknown variant `medium`, expected one of `Minimal`, `Low`, `Medium`, `High`"},
+      {R"("effort":"Medium ")",
+       "unknown variant `Medium `, expected one of `Minimal`, `Low`, `Medium`, `High`"},
+      {R"("effort":"")", "unknown variant ``, expected one of `Minimal`, `Low`, `Medium`, `High`"},
+      {R"("permission":{"Claude":"Bypass"})",
+       "unknown variant `Bypass`, expected one of `Default`, `AcceptEdits`, `Plan`, `Auto`, "
+       "`BypassPermissions`"},
+  };
+  for (const Case& c : cases) {
+    const auto file = read(c.member);
+    ASSERT_FALSE(file) << c.member;
+    EXPECT_NE(file.error().find(c.error), std::string::npos) << file.error();
+  }
+}
+
 TEST(LaunchConfig, StoreOperations) {
   testing_support::TempFolder temp;
   LaunchConfigStore store{temp.path() / "launch_config.json"};

@@ -56,7 +56,9 @@ std::string build_remote_exec_command(const RemoteLaunch& launch) {
   if (!launch.env.empty()) {
     exec += "env";
     for (const auto& [name, value] : launch.env) {
-      if (name.find('=') == std::string::npos) exec += " " + shell_quote(name + "=" + value);
+      // A name with "=" cannot be set, and one that begins with "-" would be read as an option of env.
+      if (name.find('=') == std::string::npos && !name.starts_with('-'))
+        exec += " " + shell_quote(name + "=" + value);
     }
     exec += " ";
   }

@@ -2,6 +2,7 @@
 
 #include "app_paths/app_paths.h"
 #include "base/log.h"
+#include "stores/launch_keys.h"
 #include "stores/store_file.h"
 #include "stores/store_json.h"
 
@@ -200,9 +201,9 @@ void migrate_launch_default_keys(const LaunchConfigStore& store,
     auto same_name =
         std::count_if(index.begin(), index.end(), [&](const auto& p) { return p.name == project.name; });
     if (same_name != 1) continue;
-    for (auto word : kAgentWords) {
-      const std::string legacy = "proj|" + project.name + "|" + std::string(word);
-      const std::string key = "proj-id|" + project.id + "|" + std::string(word);
+    for (const AgentKind agent : {AgentKind::Claude, AgentKind::Codex, AgentKind::OpenCode}) {
+      const std::string legacy = legacy_project_launch_key(project.name, agent);
+      const std::string key = project_launch_key(project.id, agent);
       if (file.defaults.contains(key)) continue;
       auto found = file.defaults.find(legacy);
       if (found == file.defaults.end()) continue;

@@ -56,6 +56,7 @@ struct LaunchFormChoices {
   std::optional<stores::LaunchEffort> effort;
   std::optional<std::string> provider_id;
   std::vector<std::pair<std::string, std::string>> env;
+  friend bool operator==(const LaunchFormChoices&, const LaunchFormChoices&) = default;
 };
 
 stores::LaunchPreset preset_from_launch_options(std::string id, std::string name,

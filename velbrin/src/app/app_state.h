@@ -28,6 +28,7 @@
 #include "app/editor_content.h"
 #include "app/ids.h"
 #include "app/input_claim.h"
+#include "app/launch_options_dialog.h"
 #include "app/launcher_overlay.h"
 #include "app/message_records.h"
 #include "app/runtime_event.h"
@@ -520,6 +521,9 @@ struct App {
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
   std::uint64_t picker_listing_counter = 0;       // the last listing serial taken
   LauncherOverlay launcher;                       // always present; closed while nothing is shown
+  // The launch options dialog, absent while closed, and the serial of the next preset id made.
+  std::optional<LaunchOptionsDialog> launch_options;
+  std::uint64_t launch_preset_counter = 0;
   // The Codex rollouts found so far, kept so that each launcher refresh scans only what changed.
   std::shared_ptr<project_view::CodexRolloutRegistry> codex_rollouts;
   std::optional<ShareDialog> share_dialog;

@@ -31,6 +31,7 @@
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
+#include "handlers/launch_options.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
 #include "handlers/local_status_results.h"
@@ -142,6 +143,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
     if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings))
       return std::move(*task);
   }
+
+  if (handlers::is_launch_options_message(number)) return handlers::update_launch_options(app, message);
 
   return message.visit(Overloaded{
       [&](WindowOpened& opened) {

@@ -31,19 +31,17 @@ std::optional<LaunchProject> catalog_project(
 }
 
 std::optional<LaunchProject> project_of_launch(const app::App& app, const stores::RecentLaunch& launch) {
-  if (launch.project_id) {
-    return catalog_project(app, [&](const auto& entry) { return entry.id == *launch.project_id; });
-  }
+  if (launch.project_id) return catalog_project_by_id(app, *launch.project_id);
   return catalog_project(app, [&](const auto& entry) { return entry.name == launch.project_name; });
 }
+
+}  // namespace
 
 std::int64_t unix_time_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
-
-}  // namespace
 
 app::Task dock_refresh_task(const app::App& app, const pane_table::LaunchTarget& target) {
   if (!agent_dock_shown(app)) return {};
@@ -71,30 +69,41 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
   return dock_refresh_task(app, actions::launch_target_for_project(project));
 }
 
+std::optional<LaunchProject> catalog_project_by_id(const app::App& app, const std::string& id) {
+  return catalog_project(app, [&](const auto& entry) { return entry.id == id; });
+}
+
+app::Task launch_in_catalog_project(app::App& app, const std::string& project_id, app::AgentKind agent,
+                                    const std::optional<actions::LaunchOptions>& options,
+                                    const std::optional<std::string>& shown_name) {
+  const std::optional<LaunchProject> project = catalog_project_by_id(app, project_id);
+  const std::optional<dock::PaneId> pane = actions::launch_agent_for_project(app, agent, project, options);
+  if (!pane) return {};
+  app.last_agent_by_project.insert_or_assign(project_id, agent);
+  std::string name = shown_name ? *shown_name : project ? project->name : std::string();
+  app.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});
+  return dock_refresh_task(app, actions::launch_target_for_project(project));
+}
+
+app::Task launch_in_folder(app::App& app, const std::string& path, const app::AgentLocation& location,
+                           app::AgentKind agent, const std::optional<actions::LaunchOptions>& options) {
+  const LaunchProject project{std::string(project_view::path_last_component(path)), path, location};
+  const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
+  if (!actions::launch_agent_for_project(app, agent, project, options)) return {};
+  stores::record_recent_location(
+      app.recent_location_store,
+      stores::RecentLocation{location, path, std::string(actions::agent_key(agent)), unix_time_ms()});
+  return dock_refresh_task(app, target);
+}
+
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
   close_launcher_for_launch(app);
-  const std::optional<LaunchProject> project =
-      catalog_project(app, [&](const auto& entry) { return entry.id == launch.project_id; });
-  const std::optional<dock::PaneId> pane =
-      actions::launch_agent_for_project(app, launch.agent, project, std::nullopt);
-  if (!pane) return {};
-  app.last_agent_by_project.insert_or_assign(launch.project_id, launch.agent);
-  app.project_launches.insert_or_assign(
-      *pane, app::ProjectLaunch{project ? project->name : std::string(), launch.project_id, launch.agent});
-  return dock_refresh_task(app, actions::launch_target_for_project(project));
+  return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
 }
 
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
   close_launcher_for_launch(app);
-  const LaunchProject project{std::string(project_view::path_last_component(launch.path)), launch.path,
-                              launch.location};
-  const pane_table::LaunchTarget target = actions::launch_target_for_project(project);
-  if (!actions::launch_agent_for_project(app, launch.agent, project, std::nullopt)) return {};
-  stores::record_recent_location(
-      app.recent_location_store,
-      stores::RecentLocation{launch.location, launch.path, std::string(actions::agent_key(launch.agent)),
-                             unix_time_ms()});
-  return dock_refresh_task(app, target);
+  return launch_in_folder(app, launch.path, launch.location, launch.agent, std::nullopt);
 }
 
 }  // namespace velbrin::handlers

@@ -23,14 +23,14 @@ std::optional<std::string> value_for_label(const std::vector<std::string>& label
   return std::nullopt;
 }
 
-ChoiceMapper launch_preset_message(std::vector<std::string> values) {
+ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> values) {
   return [values = std::move(values)](std::size_t i) -> app::AppMessage {
     if (i >= values.size()) return app::Ignored{};
     return app::LaunchOptionsPresetChosen{values[i]};
   };
 }
 
-ChoiceMapper launch_model_message(std::vector<std::string> values) {
+ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values) {
   return [values = std::move(values)](std::size_t i) -> app::AppMessage {
     if (i >= values.size()) return app::Ignored{};
     return app::LaunchOptionsModelChanged{values[i]};

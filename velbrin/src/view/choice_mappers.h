@@ -23,9 +23,10 @@ using SwitchMapper = element::InlineFunction<app::AppMessage(bool)>;
 std::optional<std::string> value_for_label(const std::vector<std::string>& labels,
                                            const std::vector<std::string>& values, const std::string& label);
 
-// Pick lists whose options stand for `values` (the labels are only shown).
-ChoiceMapper launch_preset_message(std::vector<std::string> values);
-ChoiceMapper launch_model_message(std::vector<std::string> values);
+// Pick lists whose options stand for `values` (the labels are only shown); none is the temporary
+// preset entry or the agent's default model.
+ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> values);
+ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values);
 // The permission mode (scheme 0) or sandbox (scheme 1) list; the option's position is the mode.
 ChoiceMapper launch_mode_message(std::uint8_t scheme);
 // The effort list; the option's position is the effort.

@@ -2,6 +2,7 @@
 
 #include "view/agent_bridge_dialog_view.h"
 #include "view/join_dialog_view.h"
+#include "view/launch_options_view.h"
 #include "view/launcher_menu_view.h"
 #include "view/location_picker_dialog_view.h"
 #include "view/memory_transfer_view.h"
@@ -28,6 +29,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.agent_bridge_visible && app.agent_bridge_dialog &&
           app.agent_bridge_dialog->window == window,
       DialogLayer::AgentBridge);
+  add(!closing && app.launch_options && app.launch_options->window == window, DialogLayer::LaunchOptions);
   add(!closing && app.launcher.rows && app.launcher.visible, DialogLayer::LauncherMenu);
   add(!closing && app.session_palette && app.session_palette->window == window, DialogLayer::SessionMenu);
   add(!closing && app.palette && app.palette->window == window, DialogLayer::CommandPalette);
@@ -56,6 +58,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     return live_share_share_dialog(*app.share_dialog, app.theme);
   if (layer == DialogLayer::AgentBridge && app.agent_bridge_dialog)
     return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
+  if (layer == DialogLayer::LaunchOptions)
+    if (std::optional<AppElement> options = launch_options_layer(app, window)) return std::move(*options);
   if (layer == DialogLayer::LauncherMenu)
     if (std::optional<AppElement> menu = launcher_menu_layer(app, window)) return std::move(*menu);
   if (layer == DialogLayer::CommandPalette)

@@ -18,6 +18,7 @@ enum class DialogLayer : std::uint8_t {
   ShareDialog,           // its window only
   JoinDialog,            // its window only
   AgentBridge,           // its window only, while shown
+  LaunchOptions,         // its window only
   LauncherMenu,          // every window
   SessionMenu,           // its window only
   CommandPalette,        // its window only

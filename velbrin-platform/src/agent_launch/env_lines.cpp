@@ -1,0 +1,42 @@
+#include "agent_launch/env_lines.h"
+
+#include "base/unicode_text.h"
+
+namespace velbrin::agent_launch {
+namespace {
+
+std::string_view without_quotes(std::string_view value) {
+  if (value.size() < 2) return value;
+  const char first = value.front();
+  if ((first == '"' || first == '\'') && value.back() == first) return value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+EnvPairs parse_env_lines(std::string_view text) {
+  EnvPairs pairs;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = trim_unicode_white_space(text.substr(0, end));
+    if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
+      const std::string_view name = trim_unicode_white_space(line.substr(0, equals));
+      if (!name.empty())
+        pairs.emplace_back(name, without_quotes(trim_unicode_white_space(line.substr(equals + 1))));
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return pairs;
+}
+
+std::string format_env_lines(const EnvPairs& pairs) {
+  std::string text;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += pairs[i].first + "=" + pairs[i].second;
+  }
+  return text;
+}
+
+}  // namespace velbrin::agent_launch

@@ -1,0 +1,122 @@
+#include "agent_launch/preset_launch.h"
+
+#include <algorithm>
+
+namespace velbrin::agent_launch {
+namespace {
+
+using stores::AgentKind;
+
+constexpr std::string_view kClaudeModes[] = {"default", "acceptEdits", "plan", "auto", "bypassPermissions"};
+constexpr std::string_view kSandboxModes[] = {"read-only", "workspace-write", "danger-full-access"};
+constexpr std::string_view kEfforts[] = {"minimal", "low", "medium", "high"};
+
+struct ProviderVariables {
+  std::string_view key;
+  std::string_view base_url;
+};
+
+// OpenCode reads Claude Code's key variable and Codex's base-address variable.
+ProviderVariables provider_variables(AgentKind kind) {
+  switch (kind) {
+    case AgentKind::Codex:
+      return {"OPENAI_API_KEY", "OPENAI_BASE_URL"};
+    case AgentKind::OpenCode:
+      return {"ANTHROPIC_API_KEY", "OPENAI_BASE_URL"};
+    case AgentKind::Claude:
+      break;
+  }
+  return {"ANTHROPIC_API_KEY", "ANTHROPIC_BASE_URL"};
+}
+
+template <class Enum, std::size_t N>
+std::string word_of(const std::string_view (&words)[N], Enum value) {
+  return std::string(words[static_cast<std::size_t>(value)]);
+}
+
+std::string stored_secret(secrets::SecretStore* secrets, std::string_view provider_id) {
+  if (!secrets) return {};
+  auto secret = secrets->get(provider_secret_name(provider_id));
+  return secret && *secret ? std::move(**secret) : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, AgentKind kind) {
+  std::vector<std::string> args;
+  if (preset.model) {
+    args.emplace_back("--model");
+    args.push_back(*preset.model);
+  }
+  const auto* claude =
+      preset.permission ? std::get_if<stores::launch_permission::Claude>(&*preset.permission) : nullptr;
+  const auto* sandbox =
+      preset.permission ? std::get_if<stores::launch_permission::CodexSandbox>(&*preset.permission) : nullptr;
+  if (kind == AgentKind::Claude && claude) {
+    args.emplace_back("--permission-mode");
+    args.push_back(word_of(kClaudeModes, claude->mode));
+  }
+  if (kind == AgentKind::Codex) {
+    if (sandbox) {
+      args.emplace_back("--sandbox");
+      args.push_back(word_of(kSandboxModes, sandbox->mode));
+    }
+    if (preset.effort) {
+      args.emplace_back("-c");
+      args.push_back("model_reasoning_effort=" + word_of(kEfforts, *preset.effort));
+    }
+  }
+  return args;
+}
+
+std::vector<ModelChoice> agent_model_choices(AgentKind kind) {
+  switch (kind) {
+    case AgentKind::Codex:
+      return {{"Default", std::nullopt}, {"gpt-5-codex", "gpt-5-codex"}};
+    case AgentKind::OpenCode:
+      return {{"Default", std::nullopt}, {"Opus", "claude-opus-4-8"}, {"Sonnet", "claude-sonnet-4-6"}};
+    case AgentKind::Claude:
+      break;
+  }
+  return {{"Default", std::nullopt}, {"Opus", "opus"}, {"Sonnet", "sonnet"}, {"Haiku", "haiku"}};
+}
+
+EnvPairs provider_env_vars(AgentKind kind, std::string_view base_url, std::string_view api_key) {
+  const ProviderVariables names = provider_variables(kind);
+  EnvPairs pairs;
+  if (!api_key.empty()) pairs.emplace_back(names.key, api_key);
+  if (!base_url.empty()) pairs.emplace_back(names.base_url, base_url);
+  return pairs;
+}
+
+std::string provider_secret_name(std::string_view provider_id) {
+  return "provider:" + std::string(provider_id);
+}
+
+std::vector<std::string> provider_model_choices(const std::vector<providers::ProviderEntry>& providers,
+                                                const std::optional<std::string>& provider_id) {
+  if (!provider_id) return {};
+  const std::optional<std::size_t> found = providers::find_provider_index(providers, *provider_id);
+  return found ? providers[*found].models : std::vector<std::string>{};
+}
+
+LaunchSpec provider_launch_spec(const stores::LaunchPreset& preset, AgentKind kind,
+                                const projects::ProjectTarget& location,
+                                const std::vector<providers::ProviderEntry>& providers,
+                                secrets::SecretStore* secrets) {
+  LaunchSpec spec{agent_launch_args(preset, kind), preset.env};
+  if (std::holds_alternative<projects::target::Ssh>(location) || !preset.provider_id) return spec;
+  const std::optional<std::size_t> found = providers::find_provider_index(providers, *preset.provider_id);
+  if (!found) return spec;
+  const providers::ProviderEntry& provider = providers[*found];
+  for (auto& pair : provider_env_vars(kind, provider.base_url, stored_secret(secrets, provider.id)))
+    spec.env.push_back(std::move(pair));
+  if (!preset.model && !provider.default_model.empty() &&
+      std::ranges::find(spec.args, "--model") == spec.args.end()) {
+    spec.args.emplace_back("--model");
+    spec.args.push_back(provider.default_model);
+  }
+  return spec;
+}
+
+}  // namespace velbrin::agent_launch

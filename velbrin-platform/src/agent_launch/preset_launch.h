@@ -1,0 +1,60 @@
+#pragma once
+
+// What a launch preset adds to an agent's command line and environment: the agent's own options
+// for the preset's model, permission mode and effort, the preset's variables, and, on this machine
+// or in WSL, the chosen model provider's key, base address and default model. Also the model
+// menus that the launch options offer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent_launch/launch_command.h"
+#include "projects/project_target.h"
+#include "providers/provider_file.h"
+#include "secrets/secret_store.h"
+#include "stores/launch_config.h"
+
+namespace velbrin::agent_launch {
+
+// "--model" for every agent; "--permission-mode" for Claude Code; "--sandbox" and
+// "-c model_reasoning_effort=<effort>" for Codex. Choices that belong to another agent add nothing.
+std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, stores::AgentKind kind);
+
+struct ModelChoice {
+  std::string label;
+  std::optional<std::string> model;  // none: the agent's own default
+  friend bool operator==(const ModelChoice&, const ModelChoice&) = default;
+};
+
+// The agent's model menu, "Default" first.
+std::vector<ModelChoice> agent_model_choices(stores::AgentKind kind);
+
+// The key variable (when the key is not empty), then the base-address variable (when the
+// address is not empty), named as the agent reads them.
+EnvPairs provider_env_vars(stores::AgentKind kind, std::string_view base_url, std::string_view api_key);
+
+// The secret store's name of a provider's key.
+std::string provider_secret_name(std::string_view provider_id);
+
+// The models of the provider with exactly that id; empty for none or an unknown id.
+std::vector<std::string> provider_model_choices(const std::vector<providers::ProviderEntry>& providers,
+                                                const std::optional<std::string>& provider_id);
+
+struct LaunchSpec {
+  std::vector<std::string> args;
+  EnvPairs env;
+  friend bool operator==(const LaunchSpec&, const LaunchSpec&) = default;
+};
+
+// The preset's arguments and variables, then, for a local or WSL launch whose preset names a known
+// provider, that provider's variables (its key read from `secrets`, none when unreadable) and
+// "--model" with its default model when the preset has no model and no "--model" is there yet.
+// Over SSH the remote side's own sign-in is used: no provider is applied.
+LaunchSpec provider_launch_spec(const stores::LaunchPreset& preset, stores::AgentKind kind,
+                                const projects::ProjectTarget& location,
+                                const std::vector<providers::ProviderEntry>& providers,
+                                secrets::SecretStore* secrets);
+
+}  // namespace velbrin::agent_launch

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "agent_launch/env_lines.h"
+#include "agent_launch/preset_launch.h"
+#include "secrets/memory_secret_store.h"
+#include "stores/launch_keys.h"
+
+namespace velbrin::agent_launch {
+namespace {
+
+using stores::AgentKind;
+using stores::ClaudePermissionMode;
+using stores::CodexSandboxMode;
+using stores::LaunchEffort;
+using stores::LaunchPreset;
+using Args = std::vector<std::string>;
+namespace permission = stores::launch_permission;
+namespace target = projects::target;
+
+TEST(EnvLines, ParseTable) {
+  struct Case {
+    const char* name;
+    std::string text;
+    EnvPairs pairs;
+  };
+  const Case cases[] = {
+      {"spaces and a carriage return", "  FOO = bar \r", {{"FOO", "bar"}}},
+      {"blank, no equals, empty name", "\n   \nNOEQUALS\n=x\n  = y", {}},
+      {"first equals splits", "E=a=b", {{"E", "a=b"}}},
+      {"empty value", "D=", {{"D", ""}}},
+      {"double quotes go", "BAZ=\"a b\"", {{"BAZ", "a b"}}},
+      {"single quotes go, inner ones stay", "Q='it''s'", {{"Q", "it''s"}}},
+      {"quoted value after spaces", "  NAME  =   'quoted value'  ", {{"NAME", "quoted value"}}},
+      {"one quote alone stays", "A=\"", {{"A", "\""}}},
+      {"different quotes stay", "A=\"x'", {{"A", "\"x'"}}},
+      {"two quotes make empty", "A=''", {{"A", ""}}},
+      {"order kept, repeats kept", "B=2\nA=1\nB=3", {{"B", "2"}, {"A", "1"}, {"B", "3"}}},
+      {"no comment syntax", "#A=1\nexport A=1", {{"#A", "1"}, {"export A", "1"}}},
+      {"last line without line feed", "A=1\n\nB", {{"A", "1"}}},
+      {"unicode white space trimmed", "\u3000K\u00a0=\u2003v\u3000", {{"K", "v"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_env_lines(c.text), c.pairs) << c.name;
+}
+
+TEST(EnvLines, FormatThenParseGivesThePairsBack) {
+  const EnvPairs pairs{{"A", "1"}, {"B", "x y"}, {"C", ""}};
+  EXPECT_EQ(format_env_lines(pairs), "A=1\nB=x y\nC=");
+  EXPECT_EQ(parse_env_lines(format_env_lines(pairs)), pairs);
+  EXPECT_EQ(format_env_lines({}), "");
+}
+
+TEST(PresetLaunch, AgentArgumentsTable) {
+  struct Case {
+    const char* name;
+    LaunchPreset preset;
+    AgentKind kind;
+    Args args;
+  };
+  const auto preset = [](std::optional<std::string> model, std::optional<stores::LaunchPermission> p,
+                         std::optional<LaunchEffort> effort) {
+    return LaunchPreset{"id", "n", AgentKind::Claude, std::move(model), p, effort, std::nullopt, {}};
+  };
+  const Case cases[] = {
+      {"claude model and plan; effort dropped",
+       preset("opus", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort::High),
+       AgentKind::Claude,
+       {"--model", "opus", "--permission-mode", "plan"}},
+      {"codex sandbox and effort",
+       preset(std::nullopt, permission::CodexSandbox{CodexSandboxMode::WorkspaceWrite}, LaunchEffort::Low),
+       AgentKind::Codex,
+       {"--sandbox", "workspace-write", "-c", "model_reasoning_effort=low"}},
+      {"codex effort alone",
+       preset(std::nullopt, std::nullopt, LaunchEffort::Minimal),
+       AgentKind::Codex,
+       {"-c", "model_reasoning_effort=minimal"}},
+      {"claude default mode is explicit",
+       preset(std::nullopt, permission::Claude{ClaudePermissionMode::Default}, std::nullopt),
+       AgentKind::Claude,
+       {"--permission-mode", "default"}},
+      {"bypass",
+       preset(std::nullopt, permission::Claude{ClaudePermissionMode::BypassPermissions}, std::nullopt),
+       AgentKind::Claude,
+       {"--permission-mode", "bypassPermissions"}},
+      {"sandbox on claude adds nothing",
+       preset(std::nullopt, permission::CodexSandbox{CodexSandboxMode::ReadOnly}, std::nullopt),
+       AgentKind::Claude,
+       {}},
+      {"claude mode on codex adds nothing",
+       preset(std::nullopt, permission::Claude{ClaudePermissionMode::Auto}, std::nullopt),
+       AgentKind::Codex,
+       {}},
+      {"opencode takes only the model",
+       preset("m", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort::High),
+       AgentKind::OpenCode,
+       {"--model", "m"}},
+      {"an empty model is still passed",
+       preset("", std::nullopt, std::nullopt),
+       AgentKind::OpenCode,
+       {"--model", ""}},
+      {"danger full access",
+       preset(std::nullopt, permission::CodexSandbox{CodexSandboxMode::DangerFullAccess},
+              LaunchEffort::Medium),
+       AgentKind::Codex,
+       {"--sandbox", "danger-full-access", "-c", "model_reasoning_effort=medium"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(agent_launch_args(c.preset, c.kind), c.args) << c.name;
+}
+
+TEST(PresetLaunch, ModelMenusAndProviderVariables) {
+  EXPECT_EQ(agent_model_choices(AgentKind::Claude),
+            (std::vector<ModelChoice>{
+                {"Default", std::nullopt}, {"Opus", "opus"}, {"Sonnet", "sonnet"}, {"Haiku", "haiku"}}));
+  EXPECT_EQ(agent_model_choices(AgentKind::Codex),
+            (std::vector<ModelChoice>{{"Default", std::nullopt}, {"gpt-5-codex", "gpt-5-codex"}}));
+  EXPECT_EQ(agent_model_choices(AgentKind::OpenCode),
+            (std::vector<ModelChoice>{
+                {"Default", std::nullopt}, {"Opus", "claude-opus-4-8"}, {"Sonnet", "claude-sonnet-4-6"}}));
+
+  struct Case {
+    AgentKind kind;
+    const char* base;
+    const char* key;
+    EnvPairs pairs;
+  };
+  const Case cases[] = {
+      {AgentKind::Claude,
+       "https://b",
+       "k",
+       {{"ANTHROPIC_API_KEY", "k"}, {"ANTHROPIC_BASE_URL", "https://b"}}},
+      {AgentKind::Codex, "https://b", "k", {{"OPENAI_API_KEY", "k"}, {"OPENAI_BASE_URL", "https://b"}}},
+      {AgentKind::OpenCode, "https://b", "k", {{"ANTHROPIC_API_KEY", "k"}, {"OPENAI_BASE_URL", "https://b"}}},
+      {AgentKind::OpenCode, "https://b", "", {{"OPENAI_BASE_URL", "https://b"}}},
+      {AgentKind::Claude, "", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(provider_env_vars(c.kind, c.base, c.key), c.pairs) << c.key;
+}
+
+TEST(PresetLaunch, ProviderLaunchSpecTable) {
+  const std::vector<providers::ProviderEntry> providers{
+      {.id = "team",
+       .name = "Team",
+       .base_url = "https://team",
+       .models = {"m1", "m2"},
+       .default_model = "m1"},
+      {.id = "bare", .name = "Bare"},
+  };
+  secrets::MemorySecretStore secrets;
+  ASSERT_TRUE(secrets.set("provider:team", "sk-team"));
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> model;
+    std::optional<std::string> provider;
+    AgentKind kind;
+    projects::ProjectTarget where;
+    EnvPairs own_env;
+    LaunchSpec spec;
+  };
+  const Case cases[] = {
+      {"provider with default model",
+       std::nullopt,
+       "team",
+       AgentKind::Claude,
+       target::Local{},
+       {{"X", "1"}},
+       {{"--model", "m1"},
+        {{"X", "1"}, {"ANTHROPIC_API_KEY", "sk-team"}, {"ANTHROPIC_BASE_URL", "https://team"}}}},
+      {"own model kept",
+       "mine",
+       "team",
+       AgentKind::Codex,
+       target::Wsl{"Debian"},
+       {},
+       {{"--model", "mine"}, {{"OPENAI_API_KEY", "sk-team"}, {"OPENAI_BASE_URL", "https://team"}}}},
+      {"unknown provider adds nothing",
+       std::nullopt,
+       "gone",
+       AgentKind::Claude,
+       target::Local{},
+       {},
+       {{}, {}}},
+      {"over ssh no provider",
+       std::nullopt,
+       "team",
+       AgentKind::Claude,
+       target::Ssh{"box", "ann", 22},
+       {},
+       {{}, {}}},
+      {"no key and no address", std::nullopt, "bare", AgentKind::OpenCode, target::Local{}, {}, {{}, {}}},
+      {"no provider",
+       "x",
+       std::nullopt,
+       AgentKind::OpenCode,
+       target::Local{},
+       {{"A", "b"}},
+       {{"--model", "x"}, {{"A", "b"}}}},
+  };
+  for (const Case& c : cases) {
+    const LaunchPreset preset{"id", "n", c.kind, c.model, std::nullopt, std::nullopt, c.provider, c.own_env};
+    EXPECT_EQ(provider_launch_spec(preset, c.kind, c.where, providers, &secrets), c.spec) << c.name;
+  }
+
+  EXPECT_EQ(provider_model_choices(providers, "team"), (std::vector<std::string>{"m1", "m2"}));
+  EXPECT_TRUE(provider_model_choices(providers, "gone").empty());
+  EXPECT_TRUE(provider_model_choices(providers, std::nullopt).empty());
+}
+
+TEST(PresetLaunch, AnExplicitModelArgumentSuppressesTheProviderDefault) {
+  const std::vector<providers::ProviderEntry> providers{{.id = "team", .default_model = "m1"}};
+  // A preset of another agent's tool still takes the launch's own kind for its options.
+  const LaunchPreset preset{"id",   "n", AgentKind::Claude, std::nullopt, std::nullopt, std::nullopt,
+                            "team", {}};
+  const LaunchSpec spec =
+      provider_launch_spec(preset, AgentKind::Claude, target::Local{}, providers, nullptr);
+  EXPECT_EQ(spec.args, (Args{"--model", "m1"}));
+  EXPECT_TRUE(spec.env.empty()) << "no store: no key";
+}
+
+TEST(LaunchKeys, Table) {
+  EXPECT_EQ(stores::project_launch_key("p1", AgentKind::Codex), "proj-id|p1|codex");
+  EXPECT_EQ(stores::legacy_project_launch_key("Alpha", AgentKind::Claude), "proj|Alpha|claude");
+  struct Case {
+    projects::ProjectTarget where;
+    const char* path;
+    AgentKind agent;
+    const char* key;
+  };
+  const Case cases[] = {
+      {target::Local{}, R"(C:\work)", AgentKind::Claude, R"(loc|local|C:\work|claude)"},
+      {target::Wsl{"Ubuntu"}, "/home/u/p", AgentKind::OpenCode, "loc|wsl:Ubuntu|/home/u/p|opencode"},
+      {target::Ssh{"devbox", "ann", 2222}, "/srv/app", AgentKind::Codex,
+       "loc|ssh:devbox:2222|/srv/app|codex"},
+      {target::Ssh{"devbox", "", std::nullopt}, "/srv/app", AgentKind::Codex,
+       "loc|ssh:devbox|/srv/app|codex"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stores::folder_launch_key(c.where, c.path, c.agent), c.key);
+}
+
+}  // namespace
+}  // namespace velbrin::agent_launch

@@ -1,0 +1,34 @@
+#pragma once
+
+// The launch options dialog: the options of one agent launch from a launcher row, edited before
+// the agent starts, with the presets and providers it offers.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/editor_content.h"
+#include "app/ids.h"
+#include "app/launch_records.h"
+#include "stores/launch_config.h"
+#include "ui_rules/launch_options_form.h"
+
+namespace velbrin::app {
+
+struct LaunchOptionsDialog {
+  ui_rules::LaunchOptionsForm form;  // its `tool` is the agent to launch
+  LaunchSubject subject;
+  AgentLocation location;  // the folder's location or the project's target
+  WindowId window;
+  std::vector<stores::LaunchPreset> presets;                          // as last read, every agent's
+  std::vector<std::pair<std::string, std::string>> provider_choices;  // (id, name) in file order
+  std::vector<std::string> model_choices;                             // the chosen provider's models
+  EditorContent env_editor;                                           // the environment as NAME=VALUE lines
+  friend bool operator==(const LaunchOptionsDialog&, const LaunchOptionsDialog&) = default;
+};
+
+stores::AgentKind preset_agent(AgentKind agent);
+AgentKind launch_agent(stores::AgentKind agent);
+
+}  // namespace velbrin::app

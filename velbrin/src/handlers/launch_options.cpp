@@ -1,0 +1,175 @@
+#include "handlers/launch_options.h"
+
+#include <algorithm>
+
+#include "agent_launch/env_lines.h"
+#include "agent_launch/preset_launch.h"
+#include "base/overloaded.h"
+#include "handlers/agent_launches.h"
+#include "handlers/launch_with_options.h"
+#include "handlers/launcher_overlay.h"
+#include "stores/launch_keys.h"
+
+namespace velbrin::handlers {
+namespace {
+
+using app::LaunchOptionsDialog;
+using ui_rules::LaunchOptionsForm;
+
+constexpr std::uint8_t kClaudeScheme = 0;
+constexpr std::uint8_t kSandboxScheme = 1;
+constexpr std::size_t kClaudeModes = 5;
+constexpr std::size_t kSandboxModes = 3;
+constexpr std::size_t kEfforts = 4;
+
+stores::LaunchConfigStore config_store(const app::App& app) { return {app.launch_config_store}; }
+
+const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>& presets,
+                                        const std::string& id) {
+  const auto found = std::ranges::find(presets, id, &stores::LaunchPreset::id);
+  return found == presets.end() ? nullptr : &*found;
+}
+
+// The preset remembered for the row; a project also tries the key of earlier versions.
+const stores::LaunchPreset* remembered_preset(const stores::LaunchConfigFile& config,
+                                              const app::LaunchSubject& subject, stores::AgentKind agent) {
+  auto id = config.defaults.find(launch_row_key(subject, agent));
+  if (id == config.defaults.end()) {
+    if (const auto* project = std::get_if<app::launch_subject::Project>(&subject))
+      id = config.defaults.find(stores::legacy_project_launch_key(project->name, agent));
+  }
+  return id == config.defaults.end() ? nullptr : find_preset(config.presets, id->second);
+}
+
+void recompute_models(const app::App& app, LaunchOptionsDialog& dialog) {
+  dialog.model_choices =
+      agent_launch::provider_model_choices(app.providers.providers, dialog.form.choices.provider_id);
+}
+
+void show_env(LaunchOptionsDialog& dialog) {
+  dialog.env_editor = app::EditorContent{agent_launch::format_env_lines(dialog.form.choices.env), 0, 0};
+}
+
+void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
+  close_launcher_for_launch(app);
+  LaunchOptionsDialog dialog;
+  dialog.subject = open.subject;
+  if (const auto* folder = std::get_if<app::launch_subject::Folder>(&open.subject)) {
+    dialog.location = folder->location;
+  } else {
+    const auto project = catalog_project_by_id(app, std::get<app::launch_subject::Project>(open.subject).id);
+    dialog.location = project ? project->target : app::AgentLocation{projects::target::Local{}};
+  }
+  dialog.form.choices.tool = app::preset_agent(open.agent);
+  stores::LaunchConfigFile config = stores::load_launch_config(config_store(app));
+  if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
+    ui_rules::apply_launch_preset(dialog.form, *preset);
+  dialog.window = app::target_window_id(app).value_or(app::next_window_id());
+  for (const providers::ProviderEntry& provider : app.providers.providers)
+    dialog.provider_choices.emplace_back(provider.id, provider.name);
+  recompute_models(app, dialog);
+  show_env(dialog);
+  dialog.presets = std::move(config.presets);
+  app.launch_options = std::move(dialog);
+}
+
+// Scheme 0 is Claude Code's permission mode, 1 the Codex sandbox; any other scheme, or a mode
+// past its list, is no choice.
+std::optional<stores::LaunchPermission> permission_of(app::PermissionChoice choice) {
+  if (choice.scheme == kClaudeScheme && choice.mode < kClaudeModes)
+    return stores::launch_permission::Claude{static_cast<stores::ClaudePermissionMode>(choice.mode)};
+  if (choice.scheme == kSandboxScheme && choice.mode < kSandboxModes)
+    return stores::launch_permission::CodexSandbox{static_cast<stores::CodexSandboxMode>(choice.mode)};
+  return std::nullopt;
+}
+
+// 255 (or any index past the levels) is no effort.
+std::optional<stores::LaunchEffort> effort_of(std::uint8_t effort) {
+  if (effort < kEfforts) return static_cast<stores::LaunchEffort>(effort);
+  return std::nullopt;
+}
+
+void choose_preset(const app::App& app, LaunchOptionsDialog& dialog, const std::optional<std::string>& id) {
+  if (!id) {
+    dialog.form.preset_id.reset();
+  } else {
+    const stores::LaunchConfigFile config = stores::load_launch_config(config_store(app));
+    if (const stores::LaunchPreset* preset = find_preset(config.presets, *id)) {
+      ui_rules::apply_launch_preset(dialog.form, *preset);
+      show_env(dialog);
+    }
+  }
+  recompute_models(app, dialog);
+}
+
+// A new preset (`as_new`) or the applied one rewritten; then the list is read again.
+void save_preset(app::App& app, LaunchOptionsDialog& dialog, bool as_new) {
+  if (!as_new && !dialog.form.preset_id) return;
+  std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter)
+                          : *dialog.form.preset_id;
+  stores::save_launch_preset(
+      config_store(app),
+      ui_rules::preset_from_form(dialog.form, id, ui_rules::launch_preset_name(dialog.form)));
+  dialog.form.preset_id = std::move(id);
+  dialog.form.modified = false;
+  dialog.presets = stores::load_launch_config(config_store(app)).presets;
+}
+
+void edit_env(LaunchOptionsDialog& dialog, app::TextEditorAction action) {
+  app::apply_text_editor_action(dialog.env_editor, std::move(action));
+  dialog.form.choices.env = agent_launch::parse_env_lines(dialog.env_editor.text);
+  dialog.form.modified = true;
+}
+
+// The changes that need an open dialog.
+void change_dialog(app::App& app, LaunchOptionsDialog& dialog, app::AppMessage& message) {
+  LaunchOptionsForm& form = dialog.form;
+  message.visit(Overloaded{
+      [&](app::LaunchOptionsModelChanged& changed) {
+        form.choices.model = std::move(changed.model);
+        form.modified = true;
+      },
+      [&](app::LaunchOptionsPermissionChanged& changed) {
+        form.choices.permission = permission_of(changed.permission);
+        form.modified = true;
+      },
+      [&](app::LaunchOptionsEffortChanged& changed) {
+        form.choices.effort = effort_of(changed.effort);
+        form.modified = true;
+      },
+      [&](app::LaunchOptionsProviderChanged& changed) {
+        form.choices.provider_id = std::move(changed.provider_id);
+        form.modified = true;
+        recompute_models(app, dialog);
+      },
+      [&](app::LaunchOptionsPresetChosen& chosen) { choose_preset(app, dialog, chosen.preset_id); },
+      [&](app::LaunchOptionsRememberToggled& toggled) { form.remember_default = toggled.remember; },
+      [&](app::LaunchOptionsPresetNameChanged& changed) { form.name = std::move(changed.text); },
+      [&](app::SaveLaunchOptionsAsPreset&) { save_preset(app, dialog, true); },
+      [&](app::UpdateLaunchPreset&) { save_preset(app, dialog, false); },
+      [&](app::LaunchOptionsEnvEdited& edited) { edit_env(dialog, std::move(edited.action)); },
+      [&](auto&) {},
+  });
+}
+
+}  // namespace
+
+bool is_launch_options_message(std::uint16_t number) {
+  return number >= app::OpenLaunchOptions::kNumber && number <= app::LaunchOptionsEnvEdited::kNumber;
+}
+
+app::Task update_launch_options(app::App& app, app::AppMessage& message) {
+  if (const auto* open = message.get_if<app::OpenLaunchOptions>()) {
+    open_launch_options(app, *open);
+    return {};
+  }
+  if (message.get_if<app::CloseLaunchOptions>()) {
+    app.launch_options.reset();
+    return {};
+  }
+  if (message.get_if<app::LaunchWithOptions>()) return launch_with_options(app);
+  if (app.launch_options) change_dialog(app, *app.launch_options, message);
+  return {};
+}
+
+}  // namespace velbrin::handlers

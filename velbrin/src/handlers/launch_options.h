@@ -1,0 +1,21 @@
+#pragma once
+
+// The launch options dialog's messages: opening it on a launcher row with the row's remembered
+// preset, the choices, presets saved, updated and applied from launch_config.json, the
+// environment editor, closing, and launching with the options.
+
+#include <cstdint>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+bool is_launch_options_message(std::uint16_t number);
+
+// Every message but opening and closing is dropped while no dialog is open. Only launching has
+// a follow-up task: the live-status refresh of where the agent started.
+app::Task update_launch_options(app::App& app, app::AppMessage& message);
+
+}  // namespace velbrin::handlers

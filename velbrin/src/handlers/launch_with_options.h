@@ -1,0 +1,22 @@
+#pragma once
+
+// Launching from the launch options dialog: the dialog closes, the options become the agent's
+// arguments and environment through the usual launch of a project or folder, and, when asked,
+// the launched preset is saved and remembered for the launcher row.
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "stores/launch_config.h"
+
+namespace velbrin::handlers {
+
+// The key launch_config.json remembers the row's preset under.
+std::string launch_row_key(const app::LaunchSubject& subject, stores::AgentKind agent);
+
+// Nothing without an open dialog. A launch that fails still closes it, keeps a preset it saved and
+// stores the row default.
+app::Task launch_with_options(app::App& app);
+
+}  // namespace velbrin::handlers
