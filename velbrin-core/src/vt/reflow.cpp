@@ -249,7 +249,7 @@ std::uint32_t cap_u32(std::size_t value) {
 }
 
 // A row beyond the flag queue counts as ending its line.
-bool row_flag(const std::deque<bool>& flags, std::size_t row) { return row < flags.size() && flags[row]; }
+bool row_flag(const WrapFlags& flags, std::size_t row) { return row < flags.size() && flags[row]; }
 
 std::uint64_t row_width(const TerminalScreen& screen, std::size_t row) {
   return std::max<std::uint64_t>(screen.primary_scrollback[row].width, 1);
