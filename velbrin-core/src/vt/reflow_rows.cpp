@@ -10,6 +10,8 @@ namespace {
 constexpr Cell kDefaultBlank = blank_cell();
 // How many of the newest spares are looked at for one that fits.
 constexpr std::size_t kLook = 8;
+// Room of the rendition run lists kept for reuse, at most.
+constexpr std::size_t kSpareRuns = 4;
 
 // Text room for `count` bytes that store_compact_text keeps (it gives back much more).
 bool text_room_fits(std::size_t capacity, std::size_t count) {
@@ -45,6 +47,18 @@ void RowPool::give(ScrollbackRow&& row) {
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
   give_text(std::move(row.text));
   give_room(points_, std::move(row.wide));
+  // Only small lists: most rows have a run or two, and a spare's room stays with the row it goes to.
+  if (row.runs.capacity() != 0 && row.runs.capacity() <= kSpareRuns) {
+    row.runs.clear();
+    runs_.push_back(std::move(row.runs));
+  }
+}
+
+std::vector<StyleRun> RowPool::take_runs() {
+  if (runs_.empty()) return {};
+  std::vector<StyleRun> runs = std::move(runs_.back());
+  runs_.pop_back();
+  return runs;
 }
 
 std::string RowPool::take_text(std::size_t count) { return take_room(texts_, count); }

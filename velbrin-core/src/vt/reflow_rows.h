@@ -29,6 +29,8 @@ class RowPool {
   void give_text(std::string&& text);
   // The same for code points.
   std::u32string take_points(std::size_t count);
+  // An empty list of rendition runs with room for a few, else one without room.
+  std::vector<StyleRun> take_runs();
   // A vector for a row of `count` cells: among the newest spares, one that already holds that
   // many cells without much unused room, else one with room for them, else an empty one.
   std::vector<Cell> take(std::size_t count);
@@ -37,6 +39,7 @@ class RowPool {
   std::vector<std::vector<Cell>> spare_;
   std::vector<std::string> texts_;
   std::vector<std::u32string> points_;
+  std::vector<std::vector<StyleRun>> runs_;
 };
 
 // The history row of `cells` padded with default blanks to `width`, in compress_row's form.

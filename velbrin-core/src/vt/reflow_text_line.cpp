@@ -240,6 +240,7 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     expand_text(start, start + keep, row.cells.data());
     return row;
   }
+  if (run_at(start + keep - 1) != run_at(start)) row.runs = pool.take_runs();
   if (!is_ascii(start, start + keep)) {
     add_runs(start, keep, 0, row);
     row.wide = pool.take_points(keep);
