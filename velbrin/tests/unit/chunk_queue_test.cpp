@@ -37,6 +37,13 @@ void publish_chunks(ChunkQueue& queue, std::size_t count, std::size_t slot_size,
   }
 }
 
+// The chunk `next` gave, or a text no chunk holds when it gave the end. The checks below never
+// stop early: a parser that stopped taking chunks would leave the reader waiting for ever.
+std::string chunk_text(const QueuedOutput& next) {
+  const auto* chunk = std::get_if<std::string_view>(&next);
+  return chunk ? std::string(*chunk) : std::string("<end>");
+}
+
 struct Shape {
   std::size_t slots;
   std::size_t slot_size;
@@ -56,15 +63,13 @@ TEST(ChunkQueue, ChunksComeOutInOrderWhileTheReaderRunsAheadThenTheEnd) {
       for (std::size_t index = 0; index < kChunks; ++index) {
         // Now and then the parser is slow, so that the reader fills every slot and wraps round.
         if (index % 97 == 0) std::this_thread::sleep_for(2ms);
-        QueuedOutput next = queue.next();
-        ASSERT_TRUE(std::holds_alternative<std::string_view>(next)) << "chunk " << index;
-        ASSERT_EQ(std::get<std::string_view>(next), chunk_bytes(index, shape.slot_size)) << "chunk " << index;
+        EXPECT_EQ(chunk_text(queue.next()), chunk_bytes(index, shape.slot_size)) << "chunk " << index;
       }
       QueuedOutput last = queue.next();
+      reader.join();
       ASSERT_TRUE(std::holds_alternative<OutputEnd>(last));
       EXPECT_EQ(std::get<OutputEnd>(last).error,
                 with_error ? std::optional<std::string>("read failed") : std::nullopt);
-      reader.join();
     }
   }
 }
@@ -76,15 +81,15 @@ TEST(ChunkQueue, TheReaderWaitsOnceEverySlotHoldsAChunk) {
     std::atomic<std::size_t> done{0};
     std::thread reader([&] { publish_chunks(queue, 3 * slots + 2, 8, done); });
     // The parser takes nothing: the reader fills every slot and then must wait.
-    ASSERT_TRUE(testing_support::eventually([&] { return done.load() >= slots; }));
+    EXPECT_TRUE(testing_support::eventually([&] { return done.load() >= slots; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(done.load(), slots);
     // The chunk the parser holds keeps its slot until it asks for the next.
-    ASSERT_EQ(std::get<std::string_view>(queue.next()), chunk_bytes(0, 8));
+    EXPECT_EQ(chunk_text(queue.next()), chunk_bytes(0, 8));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(done.load(), slots) << "a held chunk's slot was handed back early";
     for (std::size_t index = 1; index < 3 * slots + 2; ++index) {
-      ASSERT_EQ(std::get<std::string_view>(queue.next()), chunk_bytes(index, 8)) << "chunk " << index;
+      EXPECT_EQ(chunk_text(queue.next()), chunk_bytes(index, 8)) << "chunk " << index;
     }
     reader.join();
     EXPECT_EQ(done.load(), 3 * slots + 2);
