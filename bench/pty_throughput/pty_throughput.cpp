@@ -235,9 +235,11 @@ int main(int argc, char** argv) {
   // The machine may be shared and the raw drain itself swings with its load: each session run
   // follows a raw drain of the same text, and the ratio is taken within the pair.
   std::vector<double> ratios;
+  double best_session = 0;
   for (int pair = 0; pair < pairs; ++pair) {
     const DrainResult drained = drain_case("pty_raw_drain_4k", megabytes, 4096);
     const double session = session_case(megabytes, drained.bytes);
+    best_session = std::max(best_session, session);
     ratios.push_back(session / drained.rate);
     fmt::print("pair {}: raw drain {:.1f} MB/s, session {:.1f} MB/s, ratio {:.0f}%\n", pair + 1, drained.rate,
                session, 100.0 * ratios.back());
@@ -246,9 +248,9 @@ int main(int argc, char** argv) {
   parse_only_case(megabytes);
   std::sort(ratios.begin(), ratios.end());
   fmt::print(
-      "pty_session_parse_into_screen: ratio to the raw drain over {} pairs: {:.0f}% to {:.0f}%, median "
-      "{:.0f}%\n",
-      pairs, 100.0 * ratios.front(), 100.0 * ratios.back(), 100.0 * ratios[ratios.size() / 2]);
+      "pty_session_parse_into_screen: {:.1f} MB/s (best of {} pairs; ratio to the raw drain of its pair "
+      "{:.0f}% to {:.0f}%, median {:.0f}%)\n",
+      best_session, pairs, 100.0 * ratios.front(), 100.0 * ratios.back(), 100.0 * ratios[ratios.size() / 2]);
   latency_case(2000);
   return 0;
 }
