@@ -1,12 +1,13 @@
 // Pseudo-terminal throughput and keystroke latency.
 //
-//   pty_throughput [--megabytes N]     (default 256)
+//   pty_throughput [--megabytes N] [--pairs P]     (defaults 256 and 5)
 //
 // A child (this program run with --generate) writes N MB of mixed terminal text into its
-// pseudo-terminal; the parent drains the master without parsing, once with the session reader's
-// 4096-byte reads and once with 64 KiB reads, and prints MB/s for each: the ceiling that parsing
-// into the screen is measured against. Then the same child runs as a terminal session whose
-// reader thread parses everything into the screen, printed with its ratio to the 4 KiB drain.
+// pseudo-terminal; the parent drains the master without parsing with the session reader's
+// 4096-byte reads: the ceiling that parsing into the screen is measured against. Right after
+// each such drain the same child runs as a terminal session whose threads read and parse
+// everything into the screen; each pair prints both rates and their ratio, and the ratios' range
+// and median close the run. Then one drain with 64 KiB reads and the parse alone in memory.
 // Last, a raw-mode cat echoes single keystrokes back and the round trip is printed in
 // microseconds.
 
@@ -224,26 +225,32 @@ void latency_case(int samples) {
 
 int main(int argc, char** argv) {
   std::uint64_t megabytes = 256;
+  int pairs = 5;
   for (int index = 1; index + 1 < argc; index += 2) {
     const std::string_view option = argv[index];
     if (option == "--generate") return generate(std::strtoull(argv[index + 1], nullptr, 10) * 1000 * 1000);
     if (option == "--megabytes") megabytes = std::strtoull(argv[index + 1], nullptr, 10);
+    if (option == "--pairs") pairs = std::max(1, std::atoi(argv[index + 1]));
   }
-  // The machine may be shared: the raw drain and the session alternate, and the best of each is
-  // compared, so that a busy moment does not decide the ratio.
-  constexpr int kRounds = 3;
-  DrainResult raw;
-  double session = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  // The machine may be shared and the raw drain itself swings with its load: each session run
+  // follows a raw drain of the same text, and the ratio is taken within the pair.
+  std::vector<double> ratios;
+  double best_session = 0;
+  for (int pair = 0; pair < pairs; ++pair) {
     const DrainResult drained = drain_case("pty_raw_drain_4k", megabytes, 4096);
-    if (drained.rate > raw.rate) raw = drained;
-    session = std::max(session, session_case(megabytes, drained.bytes));
+    const double session = session_case(megabytes, drained.bytes);
+    best_session = std::max(best_session, session);
+    ratios.push_back(session / drained.rate);
+    fmt::print("pair {}: raw drain {:.1f} MB/s, session {:.1f} MB/s, ratio {:.0f}%\n", pair + 1, drained.rate,
+               session, 100.0 * ratios.back());
   }
   drain_case("pty_raw_drain_64k", megabytes, 64 * 1024);
   parse_only_case(megabytes);
+  std::sort(ratios.begin(), ratios.end());
   fmt::print(
-      "pty_session_parse_into_screen: {:.1f} MB/s (best of {}; raw drain {:.1f} MB/s; ratio {:.0f}%)\n",
-      session, kRounds, raw.rate, 100.0 * session / raw.rate);
+      "pty_session_parse_into_screen: {:.1f} MB/s (best of {} pairs; ratio to the raw drain of its pair "
+      "{:.0f}% to {:.0f}%, median {:.0f}%)\n",
+      best_session, pairs, 100.0 * ratios.front(), 100.0 * ratios.back(), 100.0 * ratios[ratios.size() / 2]);
   latency_case(2000);
   return 0;
 }

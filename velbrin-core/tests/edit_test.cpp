@@ -148,10 +148,10 @@ TEST(ScreenEditing, HistoryKeepsWrapFlagsAndTrimsToTheLimit) {
   EXPECT_EQ(h.screen().primary_scrollback.size(), 3u);
   EXPECT_EQ(h.screen().scrollback_pushed_total, 4u);
   EXPECT_EQ(h.screen().scrollback_discarded_total, 1u);
-  EXPECT_EQ(h.screen().primary_scrollback_wrapped, (std::deque<bool>{false, false, false}));
+  EXPECT_EQ(ring_items(h.screen().primary_scrollback_wrapped), (std::vector<std::uint8_t>{0, 0, 0}));
   Harness w(4, 2);
   w.feed("abcdefghij");
-  EXPECT_EQ(w.screen().primary_scrollback_wrapped, (std::deque<bool>{true}));
+  EXPECT_EQ(ring_items(w.screen().primary_scrollback_wrapped), (std::vector<std::uint8_t>{1}));
 }
 
 TEST(ScreenEditing, AlternateScreenHistoryLivesOnlyWhileActive) {

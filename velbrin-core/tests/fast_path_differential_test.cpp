@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,11 +115,11 @@ void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
   EXPECT_EQ(a.alternate_active, b.alternate_active);
   expect_same_history(a.primary_scrollback, b.primary_scrollback, "primary history");
   expect_same_history(a.alternate_scrollback, b.alternate_scrollback, "alternate history");
-  EXPECT_EQ(a.primary_scrollback_wrapped, b.primary_scrollback_wrapped);
-  EXPECT_EQ(a.alternate_scrollback_wrapped, b.alternate_scrollback_wrapped);
+  EXPECT_EQ(ring_items(a.primary_scrollback_wrapped), ring_items(b.primary_scrollback_wrapped));
+  EXPECT_EQ(ring_items(a.alternate_scrollback_wrapped), ring_items(b.alternate_scrollback_wrapped));
   EXPECT_EQ(a.scrollback_pushed_total, b.scrollback_pushed_total);
   EXPECT_EQ(a.scrollback_discarded_total, b.scrollback_discarded_total);
-  EXPECT_EQ(a.scroll_log, b.scroll_log);
+  EXPECT_EQ(ring_items(a.scroll_log), ring_items(b.scroll_log));
   EXPECT_EQ(a.last_printed, b.last_printed);
   const auto violations = screen_invariant_violations(a);
   EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
@@ -220,8 +219,8 @@ TEST(PlainRows, RowsStoredFromPrintingEqualTheGeneralCompaction) {
 }
 
 // The newest `limit` rows of `all` (and their wrap flags).
-void expect_newest_rows(const HistoryRows& kept, const std::deque<bool>& kept_flags, const HistoryRows& all,
-                        const std::deque<bool>& all_flags, std::size_t limit, const char* name) {
+void expect_newest_rows(const HistoryRows& kept, const WrapFlags& kept_flags, const HistoryRows& all,
+                        const WrapFlags& all_flags, std::size_t limit, const char* name) {
   const std::size_t first = all.size() > limit ? all.size() - limit : 0;
   ASSERT_EQ(kept.size(), all.size() - first) << name;
   ASSERT_EQ(kept_flags.size(), kept.size()) << name;

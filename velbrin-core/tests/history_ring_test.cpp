@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "screen_check.h"
 #include "vt/screen.h"
 
 namespace velbrin::vt {
@@ -81,6 +82,56 @@ TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
     expect_same_rows(ring, model, step);
     if (HasFailure()) return;
   }
+}
+
+// The screen's bounded logs (wrap flags per history row, scroll events): a new item takes the
+// oldest one's slot once the bound is reached. Against a deque that pushes and drops its oldest,
+// through bounds of one, a few and the scroll log's, emptying and copies.
+template <class T, class Make>
+void expect_bounded_log_like_a_deque(Make make) {
+  std::mt19937 random(5);
+  for (const std::size_t bound : {std::size_t{1}, std::size_t{3}, std::size_t{17}, kMaxScrollLog}) {
+    SCOPED_TRACE(testing::Message() << "bound " << bound);
+    HistoryRing<T> ring;
+    std::deque<T> model;
+    for (int step = 0; step < 3000; ++step) {
+      const unsigned op = random() % 100;
+      const T item = make(random);
+      if (op < 85) {
+        if (ring.size() >= bound) {
+          ring.recycle_front() = item;
+        } else {
+          ring.push_back(item);
+        }
+        model.push_back(item);
+        while (model.size() > bound) model.pop_front();
+      } else if (op < 95 && !model.empty()) {
+        ring.pop_front();
+        model.pop_front();
+      } else if (op < 97) {
+        ring.clear();
+        model.clear();
+      } else {
+        HistoryRing<T> copy = ring;
+        ring = std::move(copy);
+      }
+      ASSERT_EQ(ring_items(ring), std::vector<T>(model.begin(), model.end())) << "step " << step;
+      if (!model.empty()) {
+        ASSERT_EQ(ring.front(), model.front()) << "step " << step;
+        ASSERT_EQ(ring.back(), model.back()) << "step " << step;
+      }
+    }
+  }
+}
+
+TEST(HistoryRing, BoundedLogsTurnOverLikeADequeDroppingItsOldest) {
+  expect_bounded_log_like_a_deque<std::uint8_t>(
+      [](std::mt19937& random) { return static_cast<std::uint8_t>(random() % 2); });
+  expect_bounded_log_like_a_deque<ScrollEvent>([](std::mt19937& random) {
+    return ScrollEvent{random(), static_cast<std::int32_t>(random() % 5) - 2,
+                       static_cast<std::uint16_t>(random() % 9), static_cast<std::uint16_t>(random() % 90),
+                       random() % 2 == 0};
+  });
 }
 
 // A full ring turns over without moving its rows: the row written is the object that held the

@@ -33,10 +33,10 @@ void expect_same_screen(const TerminalScreen& a, const TerminalScreen& b) {
     EXPECT_EQ(ga.pending_wrap, gb.pending_wrap);
   }
   EXPECT_TRUE(same_history(a.primary_scrollback, b.primary_scrollback));
-  EXPECT_EQ(a.primary_scrollback_wrapped, b.primary_scrollback_wrapped);
+  EXPECT_EQ(ring_items(a.primary_scrollback_wrapped), ring_items(b.primary_scrollback_wrapped));
   EXPECT_EQ(a.last_printed, b.last_printed);
   EXPECT_EQ(a.change_counter, b.change_counter);
-  EXPECT_EQ(a.scroll_log, b.scroll_log);
+  EXPECT_EQ(ring_items(a.scroll_log), ring_items(b.scroll_log));
 }
 
 TEST(PrintRuns, BatchedPrintingMatchesOneCharacterAtATime) {

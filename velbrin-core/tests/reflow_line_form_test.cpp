@@ -46,7 +46,8 @@ std::string first_difference(const TerminalScreen& a, const TerminalScreen& b) {
     if (!(ra == rb) || ra.stored() != rb.stored() || !same_bytes(expand_row(ra), expand_row(rb)))
       return "history row " + std::to_string(i);
   }
-  if (a.primary_scrollback_wrapped != b.primary_scrollback_wrapped) return "history flags";
+  if (ring_items(a.primary_scrollback_wrapped) != ring_items(b.primary_scrollback_wrapped))
+    return "history flags";
   if (a.scrollback_discarded_total != b.scrollback_discarded_total) return "discarded count";
   if (!same_grid(a.primary, b.primary)) return "primary grid";
   if (!same_grid(a.alternate, b.alternate)) return "alternate grid";

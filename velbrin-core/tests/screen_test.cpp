@@ -259,8 +259,10 @@ TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {
 
 TEST(TerminalScreen, TurningAlternateHistoryOffEmptiesIt) {
   TerminalScreen screen = new_terminal_screen(10, 2);
-  for (int i = 0; i < 30; ++i) screen.alternate_scrollback.emplace_back();
-  screen.alternate_scrollback_wrapped.resize(30);
+  for (int i = 0; i < 30; ++i) {
+    screen.alternate_scrollback.emplace_back();
+    screen.alternate_scrollback_wrapped.push_back(0);
+  }
   set_keep_alternate_scrollback(screen, false);
   EXPECT_TRUE(screen.alternate_scrollback.empty());
   EXPECT_TRUE(screen.alternate_scrollback_wrapped.empty());

@@ -200,7 +200,12 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
       // now, a line ahead of the write.
       __builtin_prefetch(history.front().text.data(), 1);
     }
-    flags.push_back(grid.wrapped[i] != 0);
+    const std::uint8_t wrapped = grid.wrapped[i] != 0;
+    if (screen.scrollback_limit != 0 && flags.size() >= screen.scrollback_limit) {
+      flags.recycle_front() = wrapped;
+    } else {
+      flags.push_back(wrapped);
+    }
   }
   while (history.size() > screen.scrollback_limit) {
     history.pop_front();

@@ -121,6 +121,12 @@ class HistoryRing {
     count_ = 0;
     head_ = 0;
   }
+  // Empties the ring without resetting its rows, for a caller that already moved out what they
+  // held: their slots are written over as rows are pushed again.
+  void forget_all() {
+    count_ = 0;
+    head_ = 0;
+  }
 
   // The oldest row becomes the newest, as it was: the caller writes the new row over it.
   T& recycle_front() {

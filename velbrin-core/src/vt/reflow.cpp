@@ -143,12 +143,14 @@ void release_overflow(const TerminalScreen& screen, WrappedRows& out, std::size_
 template <class OnRow>
 void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
   require_flags_for_every_row(screen);
-  while (!screen.primary_scrollback.empty()) {
-    on_row(screen.primary_scrollback.front(), static_cast<bool>(screen.primary_scrollback_wrapped.front()));
-    pool.give(std::move(screen.primary_scrollback.front()));
-    screen.primary_scrollback.pop_front();
-    screen.primary_scrollback_wrapped.pop_front();
+  HistoryRows& history = screen.primary_scrollback;
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    on_row(history[i], static_cast<bool>(screen.primary_scrollback_wrapped[i]));
+    pool.give(std::move(history[i]));
   }
+  // The rows' text and cells went to the pool; their slots take the new history's rows (their
+  // rendition runs are freed as they are written over).
+  history.forget_all();
   screen.primary_scrollback_wrapped.clear();
 }
 
@@ -249,7 +251,7 @@ std::uint32_t cap_u32(std::size_t value) {
 }
 
 // A row beyond the flag queue counts as ending its line.
-bool row_flag(const std::deque<bool>& flags, std::size_t row) { return row < flags.size() && flags[row]; }
+bool row_flag(const WrapFlags& flags, std::size_t row) { return row < flags.size() && flags[row]; }
 
 std::uint64_t row_width(const TerminalScreen& screen, std::size_t row) {
   return std::max<std::uint64_t>(screen.primary_scrollback[row].width, 1);

@@ -1,9 +1,6 @@
 #include "vt/reflow_rows.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 
 #include "vt/cell_fill.h"
 
@@ -13,6 +10,8 @@ namespace {
 constexpr Cell kDefaultBlank = blank_cell();
 // How many of the newest spares are looked at for one that fits.
 constexpr std::size_t kLook = 8;
+// Room of the rendition run lists kept for reuse, at most.
+constexpr std::size_t kSpareRuns = 4;
 
 // Text room for `count` bytes that store_compact_text keeps (it gives back much more).
 bool text_room_fits(std::size_t capacity, std::size_t count) {
@@ -48,6 +47,18 @@ void RowPool::give(ScrollbackRow&& row) {
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
   give_text(std::move(row.text));
   give_room(points_, std::move(row.wide));
+  // Only small lists: most rows have a run or two, and a spare's room stays with the row it goes to.
+  if (row.runs.capacity() != 0 && row.runs.capacity() <= kSpareRuns) {
+    row.runs.clear();
+    runs_.push_back(std::move(row.runs));
+  }
+}
+
+std::vector<StyleRun> RowPool::take_runs() {
+  if (runs_.empty()) return {};
+  std::vector<StyleRun> runs = std::move(runs_.back());
+  runs_.pop_back();
+  return runs;
 }
 
 std::string RowPool::take_text(std::size_t count) { return take_room(texts_, count); }
@@ -103,30 +114,6 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
   return row;
 }
 
-CellBuffer::~CellBuffer() { std::free(cells_); }
-
-Cell* CellBuffer::grow(std::size_t count) {
-  if (size_ + count > capacity_) {
-    const std::size_t capacity = std::max({size_ + count, capacity_ * 2, std::size_t{256}});
-    void* storage = std::malloc(capacity * sizeof(Cell));
-    if (storage == nullptr) throw std::bad_alloc();
-    if (size_ != 0) std::memcpy(storage, static_cast<const void*>(cells_), size_ * sizeof(Cell));
-    std::free(cells_);
-    cells_ = static_cast<Cell*>(storage);
-    capacity_ = capacity;
-  }
-  Cell* at = cells_ + size_;
-  size_ += count;
-  return at;
-}
-
-void CellBuffer::append(std::span<const Cell> cells) {
-  Cell* to = grow(cells.size());
-  if (!cells.empty()) std::memcpy(static_cast<void*>(to), cells.data(), cells.size() * sizeof(Cell));
-}
-
-void CellBuffer::append_fill(std::size_t count, const Cell& value) { fill_cells(grow(count), count, value); }
-
 void CellLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
   const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
   expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
@@ -135,7 +122,7 @@ void CellLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
 }
 
 std::size_t CellLine::trimmed_length(std::size_t keep) const {
-  return std::max(std::min(keep, size()), trim_trailing(cells_.cells().data(), size(), kDefaultBlank));
+  return std::max(std::min(keep, size()), trim_trailing(cells_.items().data(), size(), kDefaultBlank));
 }
 
 }  // namespace velbrin::vt

@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "vt/cell_fill.h"
 #include "vt/screen.h"
 
 namespace velbrin::vt {
@@ -24,6 +29,8 @@ class RowPool {
   void give_text(std::string&& text);
   // The same for code points.
   std::u32string take_points(std::size_t count);
+  // An empty list of rendition runs with room for a few, else one without room.
+  std::vector<StyleRun> take_runs();
   // A vector for a row of `count` cells: among the newest spares, one that already holds that
   // many cells without much unused room, else one with room for them, else an empty one.
   std::vector<Cell> take(std::size_t count);
@@ -32,6 +39,7 @@ class RowPool {
   std::vector<std::vector<Cell>> spare_;
   std::vector<std::string> texts_;
   std::vector<std::u32string> points_;
+  std::vector<std::vector<StyleRun>> runs_;
 };
 
 // The history row of `cells` padded with default blanks to `width`, in compress_row's form.
@@ -48,28 +56,59 @@ std::size_t row_end_by_width(std::size_t start, std::uint16_t width, std::size_t
   return limit;
 }
 
-// Cells copied as bytes (they are implicit-lifetime aggregates), which a vector of cells would do
-// one member at a time.
-class CellBuffer {
- public:
-  CellBuffer() = default;
-  CellBuffer(const CellBuffer&) = delete;
-  CellBuffer& operator=(const CellBuffer&) = delete;
-  ~CellBuffer();
+// Items copied as bytes (cells and code points are implicit-lifetime), which a vector would do one
+// member at a time, and grown without being written first: the caller writes what it grows.
+template <class T>
+class PlainBuffer {
+  static_assert(std::is_trivially_copyable_v<T>);
 
-  std::span<const Cell> cells() const { return {cells_, size_}; }
+ public:
+  PlainBuffer() = default;
+  PlainBuffer(const PlainBuffer&) = delete;
+  PlainBuffer& operator=(const PlainBuffer&) = delete;
+  ~PlainBuffer() { std::free(items_); }
+
+  std::span<const T> items() const { return {items_, size_}; }
+  const T* data() const { return items_; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
   std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
-  // Room for `count` more cells at the end, for the caller to write.
-  Cell* grow(std::size_t count);
-  void append(std::span<const Cell> cells);
-  void append_fill(std::size_t count, const Cell& value);
+  // Room for `count` more items at the end, for the caller to write.
+  T* grow(std::size_t count) {
+    if (size_ + count > capacity_) reallocate(std::max({size_ + count, capacity_ * 2, std::size_t{256}}));
+    T* at = items_ + size_;
+    size_ += count;
+    return at;
+  }
+  void append(std::span<const T> items) {
+    T* to = grow(items.size());
+    if (!items.empty()) std::memcpy(static_cast<void*>(to), items.data(), items.size() * sizeof(T));
+  }
+  void append_fill(std::size_t count, const T& value) {
+    if constexpr (std::is_same_v<T, Cell>) {
+      fill_cells(grow(count), count, value);
+    } else {
+      std::fill_n(grow(count), count, value);
+    }
+  }
 
  private:
-  Cell* cells_ = nullptr;
+  void reallocate(std::size_t capacity) {
+    void* storage = std::malloc(capacity * sizeof(T));
+    if (storage == nullptr) throw std::bad_alloc();
+    if (size_ != 0) std::memcpy(storage, static_cast<const void*>(items_), size_ * sizeof(T));
+    std::free(items_);
+    items_ = static_cast<T*>(storage);
+    capacity_ = capacity;
+  }
+
+  T* items_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
+
+using CellBuffer = PlainBuffer<Cell>;
 
 // A line as a plain run of cells: a lone history row's stored cells, seen in place.
 class CellSpanLine {
@@ -101,13 +140,13 @@ class CellLine {
   void append_history_row(const ScrollbackRow& row, bool ends_line);
   // The length left when trailing default blanks are trimmed, at least min(keep, size()).
   std::size_t trimmed_length(std::size_t keep) const;
-  Cell cell(std::size_t i) const { return cells_.cells()[i]; }
-  std::uint8_t cell_width(std::size_t i) const { return cells_.cells()[i].width; }
+  Cell cell(std::size_t i) const { return cells_.items()[i]; }
+  std::uint8_t cell_width(std::size_t i) const { return cells_.items()[i].width; }
   std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const {
-    return CellSpanLine(cells_.cells()).row_end(start, width, length);
+    return CellSpanLine(cells_.items()).row_end(start, width, length);
   }
   ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool) const {
-    return CellSpanLine(cells_.cells()).row(start, end, width, pool);
+    return CellSpanLine(cells_.items()).row(start, end, width, pool);
   }
 
  private:

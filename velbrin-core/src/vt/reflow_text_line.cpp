@@ -4,6 +4,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vt/cell_fill.h"
 
 namespace velbrin::vt {
@@ -32,30 +36,38 @@ std::optional<char32_t> point_for(const Cell& value, const Cell& style) {
 }
 
 // Bytes widened to code points and code points (all ASCII) narrowed back to bytes, sixteen at a
-// time (the build does not vectorise plain loops of unknown length).
+// time: the compiler neither vectorises these loops nor lowers generic vector conversions well.
 constexpr std::size_t kLanes = 16;
-using Bytes = std::uint8_t __attribute__((vector_size(kLanes)));
-using Points = std::uint32_t __attribute__((vector_size(kLanes * 4)));
 
 void widen(const char* from, std::size_t count, char32_t* to) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
   for (; i + kLanes <= count; i += kLanes) {
-    Bytes bytes;
-    std::memcpy(&bytes, from + i, sizeof(bytes));
-    const Points points = __builtin_convertvector(bytes, Points);
-    std::memcpy(to + i, &points, sizeof(points));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* out = reinterpret_cast<__m128i*>(to + i);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
   }
+#endif
   for (; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
 }
 
 void narrow(const char32_t* from, std::size_t count, char* to) {
   std::size_t i = 0;
+#if defined(__SSE2__)
   for (; i + kLanes <= count; i += kLanes) {
-    Points points;
-    std::memcpy(&points, from + i, sizeof(points));
-    const Bytes bytes = __builtin_convertvector(points, Bytes);
-    std::memcpy(to + i, &bytes, sizeof(bytes));
+    const auto* in = reinterpret_cast<const __m128i*>(from + i);
+    // Saturating packs keep every value below 0x100 as it is.
+    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1));
+    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
   }
+#endif
   for (; i < count; ++i) to[i] = static_cast<char>(from[i]);
 }
 
@@ -104,11 +116,9 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
     if (end <= at) continue;
     use_style(run == 0 ? row.style : row.runs[run - 1].style);
     if (row.wide.empty()) {
-      const std::size_t base = text_.size();
-      text_.resize(base + end - at);
-      widen(row.text.data() + at, end - at, text_.data() + base);
+      widen(row.text.data() + at, end - at, text_.grow(end - at));
     } else {
-      text_.append(row.wide, at, end - at);
+      text_.append(std::span<const char32_t>(row.wide).subspan(at, end - at));
       ascii_from_ = text_.size();
     }
     at = end;
@@ -117,19 +127,19 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
   Cell style = row.fill;
   style.ch = 0;
   use_style(style);
-  text_.append(fill, static_cast<char32_t>(row.fill.ch));
+  text_.append_fill(fill, static_cast<char32_t>(row.fill.ch));
 }
 
 std::size_t TextLine::trimmed_length(std::size_t keep) const {
   const std::size_t text_kept = trim_text(0, text_.size(), kDefaultBlank);
   const std::size_t length = text_kept > 0
                                  ? cells_.size() + text_kept
-                                 : trim_trailing(cells_.cells().data(), cells_.size(), kDefaultBlank);
+                                 : trim_trailing(cells_.items().data(), cells_.size(), kDefaultBlank);
   return std::max(std::min(keep, size()), length);
 }
 
 Cell TextLine::cell(std::size_t i) const {
-  if (i < cells_.size()) return cells_.cells()[i];
+  if (i < cells_.size()) return cells_.items()[i];
   const std::size_t at = i - cells_.size();
   return code_point_cell(text_[at], runs_[run_at(at)].style);
 }
@@ -140,7 +150,7 @@ std::size_t TextLine::row_end(std::size_t start, std::uint16_t width, std::size_
 
 ScrollbackRow TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool) {
   const std::size_t in_cells = cells_.size();
-  if (end <= in_cells) return padded_row(cells_.cells().subspan(start, end - start), width, pool);
+  if (end <= in_cells) return padded_row(cells_.items().subspan(start, end - start), width, pool);
   if (start >= in_cells) return text_row(start - in_cells, end - in_cells, width, pool);
   return mixed_row(start, end, width, pool);
 }
@@ -158,6 +168,8 @@ void TextLine::move_text_to_cells() {
 }
 
 std::size_t TextLine::run_at(std::size_t at) const {
+  // Most rows are cut from the line's last run.
+  if (at >= runs_.back().start) return runs_.size() - 1;
   const auto later = std::upper_bound(runs_.begin(), runs_.end(), at,
                                       [](std::size_t offset, const Run& run) { return offset < run.start; });
   return static_cast<std::size_t>(later - runs_.begin()) - 1;
@@ -228,10 +240,11 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     expand_text(start, start + keep, row.cells.data());
     return row;
   }
+  if (run_at(start + keep - 1) != run_at(start)) row.runs = pool.take_runs();
   if (!is_ascii(start, start + keep)) {
     add_runs(start, keep, 0, row);
     row.wide = pool.take_points(keep);
-    row.wide.assign(text_, start, keep);
+    row.wide.assign(text_.data() + start, keep);
     return row;
   }
   row.text = pool.take_text(keep);
@@ -258,7 +271,7 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
   }
   // Trimming that reaches the cells goes the way of all cells.
   if (text_kept == 0) return expanded_row(start, end, width, pool);
-  const auto cells = cells_.cells().subspan(start, in_cells - start);
+  const auto cells = cells_.items().subspan(start, in_cells - start);
   const std::size_t keep = cells.size() + text_kept;
   // Cells that text cannot hold make the row code points or cells: the general way decides.
   if (!store_compact_text(cells, scratch_row_) || scratch_row_.text.empty() || !is_ascii(0, text_kept))
@@ -278,12 +291,12 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
 ScrollbackRow TextLine::expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
   const std::size_t in_cells = cells_.size();
   scratch_.clear();
-  scratch_.append(cells_.cells().subspan(start, std::min(end, in_cells) - start));
+  scratch_.append(cells_.items().subspan(start, std::min(end, in_cells) - start));
   if (end > in_cells) {
     const std::size_t text_start = std::max(start, in_cells) - in_cells;
     expand_text(text_start, end - in_cells, scratch_.grow(end - in_cells - text_start));
   }
-  return padded_row(scratch_.cells(), width, pool);
+  return padded_row(scratch_.items(), width, pool);
 }
 
 }  // namespace velbrin::vt

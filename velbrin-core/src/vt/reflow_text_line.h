@@ -33,7 +33,7 @@ class TextLine {
   std::size_t trimmed_length(std::size_t keep) const;
   Cell cell(std::size_t i) const;
   std::uint8_t cell_width(std::size_t i) const {
-    if (i < cells_.size()) return cells_.cells()[i].width;
+    if (i < cells_.size()) return cells_.items()[i].width;
     const char32_t point = text_[i - cells_.size()];
     return point == kRightHalf ? 0 : (point & kWideLeft) != 0 ? 2 : 1;
   }
@@ -64,7 +64,7 @@ class TextLine {
   ScrollbackRow expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
 
   CellBuffer cells_;
-  std::u32string text_;  // code points as ScrollbackRow::wide holds them
+  PlainBuffer<char32_t> text_;  // code points as ScrollbackRow::wide holds them
   // The text from here on came from rows stored as one-byte text: all ASCII.
   std::size_t ascii_from_ = 0;
   // Renditions of the text: the first from offset 0, each later one from the first cell whose

@@ -153,11 +153,15 @@ void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16
                          std::uint16_t bottom) {
   screen.scroll_seq = saturating_add(screen.scroll_seq, 1);
   const auto bottom_exclusive = static_cast<std::uint16_t>(bottom == UINT16_MAX ? UINT16_MAX : bottom + 1);
-  screen.scroll_log.push_back({screen.scroll_seq, delta, top, bottom_exclusive, screen.alternate_active});
-  while (screen.scroll_log.size() > kMaxScrollLog) {
-    screen.scroll_resync_seq = std::max(screen.scroll_resync_seq, screen.scroll_log.front().seq);
-    screen.scroll_log.pop_front();
+  const ScrollEvent event{screen.scroll_seq, delta, top, bottom_exclusive, screen.alternate_active};
+  auto& log = screen.scroll_log;
+  if (log.size() < kMaxScrollLog) {
+    log.push_back(event);
+    return;
   }
+  // Full: the oldest event's slot takes the new one, and what it said is lost to consumers.
+  screen.scroll_resync_seq = std::max(screen.scroll_resync_seq, log.front().seq);
+  log.recycle_front() = event;
 }
 
 void reset_scroll_log(TerminalScreen& screen) {

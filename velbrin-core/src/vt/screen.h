@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -271,6 +270,8 @@ void expand_row_into(const ScrollbackRow& row, std::span<Cell> out);
 
 // A screen's history, oldest row first.
 using HistoryRows = HistoryRing<ScrollbackRow>;
+// Per history row, in step with the rows: 1 when its text continues on the next row.
+using WrapFlags = HistoryRing<std::uint8_t>;
 
 struct ScrollEvent {
   std::uint64_t seq = 0;
@@ -332,9 +333,9 @@ struct TerminalScreen {
   HyperlinkIndex hyperlink_index;       // kept by vt/hyperlinks
   HistoryRows primary_scrollback;
   HistoryRows alternate_scrollback;
-  std::deque<bool> primary_scrollback_wrapped;
-  std::deque<bool> alternate_scrollback_wrapped;
-  std::deque<ScrollEvent> scroll_log;
+  WrapFlags primary_scrollback_wrapped;
+  WrapFlags alternate_scrollback_wrapped;
+  HistoryRing<ScrollEvent> scroll_log;  // the newest kMaxScrollLog, oldest first
   // Cell storage of history rows that fell off the limit, reused for the rows pushed after them
   // so that a full history scrolls without going through the allocator for every line.
   std::vector<std::vector<Cell>> spare_history_storage;

@@ -107,7 +107,7 @@ ScreenGrid from_relay(const relay::ScreenGrid& grid, std::uint16_t cols, std::ui
 
 // The newest rows of a history at the screen's width. A row kept at another width (from a resize
 // that did not re-wrap) is cut or padded so that the snapshot holds full rows.
-relay::SnapshotScrollback export_history(const HistoryRows& rows, const std::deque<bool>& flags,
+relay::SnapshotScrollback export_history(const HistoryRows& rows, const WrapFlags& flags,
                                          std::uint16_t cols) {
   relay::SnapshotScrollback out;
   const std::size_t first = rows.size() > kSnapshotHistoryRows ? rows.size() - kSnapshotHistoryRows : 0;
@@ -127,7 +127,7 @@ relay::SnapshotScrollback export_history(const HistoryRows& rows, const std::deq
   return out;
 }
 
-void import_history(const relay::SnapshotScrollback& history, HistoryRows& rows, std::deque<bool>& flags) {
+void import_history(const relay::SnapshotScrollback& history, HistoryRows& rows, WrapFlags& flags) {
   std::vector<Cell> cells;
   for (std::size_t i = 0; i < history.lines.size(); ++i) {
     cells.clear();

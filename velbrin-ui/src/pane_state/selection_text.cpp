@@ -50,7 +50,7 @@ const vt::HistoryRows& active_scrollback(const vt::TerminalScreen& screen) {
   return screen.alternate_active ? screen.alternate_scrollback : screen.primary_scrollback;
 }
 
-const std::deque<bool>& active_scrollback_wrapped(const vt::TerminalScreen& screen) {
+const vt::WrapFlags& active_scrollback_wrapped(const vt::TerminalScreen& screen) {
   return screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
 }
 

@@ -2,16 +2,20 @@
 
 #include <time.h>
 
-#include <array>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "base/log.h"
 #include "os/child_exit_watch.h"
 #include "os/thread_start.h"
+#include "session/chunk_queue.h"
 
 namespace velbrin::session {
 namespace {
+
+// The reading thread only reads and hands over.
+constexpr std::size_t kDrainStackSize = 256 * 1024;
 
 // Hands the chunk to the scanner; true when what it knows changed with this chunk.
 bool scan_chunk(ScannerState& state, std::string_view bytes) {
@@ -30,9 +34,65 @@ bool scan_chunk(ScannerState& state, std::string_view bytes) {
   return pid_changed;
 }
 
-void mark_exited(ReaderContext& context) {
+// Everything the parsing thread owns.
+struct ParserContext {
+  std::optional<std::string> exit_notice;
+  std::shared_ptr<Terminal> terminal;
+  std::shared_ptr<std::atomic<bool>> exited;
+  std::shared_ptr<ScannerState> scanner;
+  redraw::RedrawSignal* signal = &redraw::redraw_signal();
+  OutputCopy output_copy;
+};
+
+void mark_exited(ParserContext& context) {
   context.exited->store(true);
   context.signal->request_redraw(redraw::REDRAW_STATE);
+}
+
+// The reading thread's body: reads into the queue until the output ends, waiting whenever the
+// parser is a whole queue behind.
+void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
+  std::uint64_t total = 0;
+  while (true) {
+    auto count = reader.read(queue.free_slot());
+    if (!count) {
+      queue.close({fmt::format("{} after {} bytes", count.error().message, total)});
+      return;
+    }
+    if (*count == 0) {
+      queue.close({});
+      return;
+    }
+    total += *count;
+    queue.publish(*count);
+  }
+}
+
+// The parsing thread's body: every chunk in the order read, then the end and the exit. The
+// parser and screen locks are taken once per chunk inside the terminal; the redraw is asked for
+// after they are released.
+void parse_output(ParserContext& context, ChunkQueue& queue) {
+  Terminal& terminal = *context.terminal;
+  std::uint64_t total = 0;
+  while (true) {
+    QueuedOutput next = queue.next();
+    if (const OutputEnd* end = std::get_if<OutputEnd>(&next)) {
+      if (end->error) {
+        log::write_line(log::kApp, fmt::format("reader I/O error: {}", *end->error));
+      } else {
+        log::write_line(log::kApp, fmt::format("reader EOF after {} bytes — child exited", total));
+        if (context.exit_notice) process_terminal_output(terminal, "\r\n" + *context.exit_notice + "\r\n");
+      }
+      mark_exited(context);
+      return;
+    }
+    const std::string_view chunk = std::get<std::string_view>(next);
+    total += chunk.size();
+    if (context.output_copy) context.output_copy(chunk);
+    const ChangeFlags flags = process_terminal_output(terminal, chunk);
+    const bool scanner_changed = context.scanner && scan_chunk(*context.scanner, chunk);
+    issue_redraw(decide_redraw_class(flags, terminal.decision_state(), scanner_changed), *context.signal);
+  }
 }
 
 }  // namespace
@@ -46,33 +106,6 @@ std::string local_timestamp_hundredths(std::chrono::system_clock::time_point now
       std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10, 99);
   return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:02}", local.tm_year + 1900, local.tm_mon + 1,
                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, std::max(0LL, hundredths));
-}
-
-void session_reader_loop(ReaderContext context) {
-  std::array<char, kReaderBufferSize> buffer;
-  std::uint64_t total = 0;
-  Terminal& terminal = *context.terminal;
-  while (true) {
-    auto count = context.reader.read(buffer);
-    if (!count) {
-      log::write_line(log::kApp,
-                      fmt::format("reader I/O error after {} bytes: {}", total, count.error().message));
-      mark_exited(context);
-      return;
-    }
-    if (*count == 0) {
-      log::write_line(log::kApp, fmt::format("reader EOF after {} bytes — child exited", total));
-      if (context.exit_notice) process_terminal_output(terminal, "\r\n" + *context.exit_notice + "\r\n");
-      mark_exited(context);
-      return;
-    }
-    total += *count;
-    const std::string_view chunk(buffer.data(), *count);
-    if (context.output_copy) context.output_copy(chunk);
-    const ChangeFlags flags = process_terminal_output(terminal, chunk);
-    const bool scanner_changed = context.scanner && scan_chunk(*context.scanner, chunk);
-    issue_redraw(decide_redraw_class(flags, terminal.decision_state(), scanner_changed), *context.signal);
-  }
 }
 
 expected<void, std::string> watch_session_exit(os::ChildProcessHandle& handle,
@@ -103,22 +136,31 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
     signal->request_redraw(redraw::REDRAW_STATE);
     return fail("cannot read the session's output: " + reader.error().message);
   }
-  ReaderContext context{.exit_notice = std::move(parts.exit_notice),
-                        .reader = std::move(*reader),
+  ParserContext context{.exit_notice = std::move(parts.exit_notice),
                         .terminal = parts.terminal,
                         .exited = parts.exited,
                         .scanner = std::move(parts.scanner),
                         .signal = signal,
                         .output_copy = std::move(parts.output_copy)};
-  auto thread = os::start_thread({.stack_size = kReaderStackSize}, [context = std::move(context)]() mutable {
-    session_reader_loop(std::move(context));
-  });
-  if (!thread) {
+  auto queue = std::make_shared<ChunkQueue>(kReadAheadChunks, kReaderBufferSize);
+  auto parser =
+      os::start_thread({.stack_size = kReaderStackSize},
+                       [context = std::move(context), queue]() mutable { parse_output(context, *queue); });
+  if (!parser) {
     parts.exited->store(true);
     signal->request_redraw(redraw::REDRAW_STATE);
-    return fail("cannot start the session reader: " + thread.error());
+    return fail("cannot start the session's parser: " + parser.error());
   }
-  thread->detach();
+  parser->detach();
+  auto drainer =
+      os::start_thread({.stack_size = kDrainStackSize},
+                       [reader = std::move(*reader), queue]() mutable { drain_output(reader, *queue); });
+  if (!drainer) {
+    // The parser marks the session exited.
+    queue->close({drainer.error()});
+    return fail("cannot start the session reader: " + drainer.error());
+  }
+  drainer->detach();
   return {};
 }
 

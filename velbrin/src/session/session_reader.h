@@ -1,6 +1,6 @@
 #pragma once
 
-// The per-session reader thread: the child's output goes through the terminal into the screen,
+// The per-session output threads: the child's output goes through the terminal into the screen,
 // the agent-session scanner looks at the same bytes, and each chunk asks for its redraw.
 
 #include <atomic>
@@ -22,6 +22,8 @@
 namespace velbrin::session {
 
 inline constexpr std::size_t kReaderBufferSize = 4096;
+// Chunks read ahead of the parser at most: the child's writes wait once these are full.
+inline constexpr std::size_t kReadAheadChunks = 32;
 inline constexpr std::size_t kReaderStackSize = 2 * 1024 * 1024;
 
 struct CapturedAgentSession {
@@ -54,17 +56,6 @@ struct ScannerState {
 // Sees every chunk of the child's output before the terminal does; none: nothing is copied.
 using OutputCopy = std::function<void(std::string_view)>;
 
-// Everything the reader thread owns.
-struct ReaderContext {
-  std::optional<std::string> exit_notice;
-  os::PtyReader reader;
-  std::shared_ptr<Terminal> terminal;
-  std::shared_ptr<std::atomic<bool>> exited;
-  std::shared_ptr<ScannerState> scanner;
-  redraw::RedrawSignal* signal = &redraw::redraw_signal();
-  OutputCopy output_copy;
-};
-
 struct SessionReaderParts {
   std::shared_ptr<Terminal> terminal;
   std::shared_ptr<ScannerState> scanner;
@@ -76,9 +67,10 @@ struct SessionReaderParts {
   OutputCopy output_copy;
 };
 
-// Installs the screen's reply and bell callbacks and starts the reader thread; once per session.
-// Fails with the reason when the output cannot be read or the thread cannot start (the session
-// is then marked exited).
+// Installs the screen's reply and bell callbacks and starts the session's two threads: one
+// drains the pseudo-terminal into a bounded queue of chunks, the other parses them into the
+// screen; once per session. Fails with the reason when the output cannot be read or a thread
+// cannot start (the session is then marked exited once the parser has taken what was read).
 expected<void, std::string> start_session_reader(const os::ChildProcessHandle& handle,
                                                  SessionReaderParts parts);
 
@@ -87,9 +79,6 @@ expected<void, std::string> start_session_reader(const os::ChildProcessHandle& h
 expected<void, std::string> watch_session_exit(os::ChildProcessHandle& handle,
                                                std::shared_ptr<std::atomic<bool>> exited,
                                                redraw::RedrawSignal& signal = redraw::redraw_signal());
-
-// The reader thread's body: reads until the output ends, then marks the session exited.
-void session_reader_loop(ReaderContext context);
 
 // "YYYY-MM-DD HH:MM:SS.cc" in local time.
 std::string local_timestamp_hundredths(std::chrono::system_clock::time_point now);

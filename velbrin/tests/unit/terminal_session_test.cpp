@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "session/session_reader.h"
 #include "session/session_spawn.h"
 #include "session/ssh_exit_notice.h"
@@ -14,6 +16,7 @@
 #include "testing/temp_folder.h"
 #include "vt/input_encoders.h"
 #include "vt/screen_text.h"
+#include "vt/shared_screen.h"
 
 namespace velbrin::session {
 namespace {
@@ -30,7 +33,7 @@ struct RunningSession {
 
 RunningSession start(const PtyCommand& command, redraw::RedrawSignal& signal,
                      std::optional<std::string> exit_notice = std::nullopt, std::uint16_t columns = 80,
-                     std::uint16_t rows = 24) {
+                     std::uint16_t rows = 24, OutputCopy output_copy = nullptr) {
   auto spawn = spawn_terminal_session(command, "test", columns, rows);
   EXPECT_TRUE(spawn) << spawn.error();
   RunningSession session{.spawn = std::move(*spawn), .terminal = nullptr};
@@ -41,7 +44,8 @@ RunningSession start(const PtyCommand& command, redraw::RedrawSignal& signal,
                                                               .exited = session.exited,
                                                               .bell = session.bell,
                                                               .exit_notice = std::move(exit_notice),
-                                                              .signal = &signal});
+                                                              .signal = &signal,
+                                                              .output_copy = std::move(output_copy)});
   EXPECT_TRUE(started) << started.error();
   return session;
 }
@@ -221,6 +225,55 @@ TEST(TerminalOutput, FedOutputAlwaysAsksForContent) {
 
 namespace velbrin::session {
 namespace {
+
+// Every history row and screen row as cells, then the cursor: what the reader's screen must
+// share with a screen fed the same output in memory.
+std::vector<std::vector<vt::Cell>> screen_content(const Terminal& terminal) {
+  std::lock_guard lock(terminal.screen()->mutex);
+  const vt::TerminalScreen& screen = terminal.screen()->screen;
+  std::vector<std::vector<vt::Cell>> rows;
+  for (std::size_t row = 0; row < screen.primary_scrollback.size(); ++row) {
+    rows.push_back(vt::expand_row(screen.primary_scrollback[row]));
+    rows.back().push_back({.ch = screen.primary_scrollback_wrapped[row] ? 1u : 0u});
+  }
+  const vt::ScreenGrid& grid = screen.active_grid();
+  for (std::uint16_t row = 0; row < grid.rows; ++row) {
+    const auto cells = grid.row_cells(row);
+    rows.emplace_back(cells.begin(), cells.end());
+  }
+  rows.push_back({{.ch = grid.row}, {.ch = grid.col}, {.ch = grid.pending_wrap ? 1u : 0u}});
+  return rows;
+}
+
+TEST(TerminalSession, EverythingAChildWritesBeforeExitingAtOnceIsParsedBeforeTheExit) {
+  constexpr int kLines = 30000;
+  // What the terminal delivers: its line discipline turns each line feed into CR LF.
+  std::string expected;
+  for (int line = 0; line < kLines; ++line) {
+    expected += fmt::format("\x1b[3{}m{:06} 中文 line\x1b[m\r\n", line % 8, line);
+  }
+  auto reference = new_terminal(vt::make_locked_screen(80, 24));
+  process_terminal_output(*reference, expected);
+  const auto want = screen_content(*reference);
+  // The parser keeps pace, or falls behind the reader now and then so that every slot fills.
+  for (const bool slow_parser : {false, true}) {
+    SCOPED_TRACE(slow_parser ? "slow parser" : "parser at full speed");
+    redraw::RedrawSignal& signal = long_lived_signal();
+    std::size_t chunks = 0;
+    OutputCopy stall = [&chunks](std::string_view) {
+      if (++chunks % 40 == 0) std::this_thread::sleep_for(5ms);
+    };
+    RunningSession session =
+        start(shell(fmt::format("exec awk 'BEGIN {{ for (i = 0; i < {}; i++) "
+                                "printf \"\\033[3%dm%06d 中文 line\\033[m\\n\", i % 8, i }}'",
+                                kLines)),
+              signal, std::nullopt, 80, 24, slow_parser ? stall : nullptr);
+    ASSERT_TRUE(eventually([&] { return session.exited->load(); }, 30s));
+    // No waiting for more output: once the session says it exited, all of it is on the screen.
+    EXPECT_EQ(screen_content(*session.terminal), want);
+    EXPECT_EQ(session.spawn.handle->wait().exit_code, 0);
+  }
+}
 
 TEST(TerminalSession, ChildThatNeverReadsItsRepliesCannotStallTheOutput) {
   redraw::RedrawSignal& signal = long_lived_signal();
