@@ -9,6 +9,7 @@
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
 #include "vt/plain_rows.h"
+#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -268,12 +269,44 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   advance_cursor(screen, grid, width);
 }
 
-void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
+namespace {
+
+// Plain text: no pen changes among it.
+struct NoRenditionChanges {
+  void apply_through(std::size_t, Pen&) {}
+  std::size_t next_at(std::size_t end) const { return end; }
+};
+
+// Queued rendition changes, each applied to the pen before the character at its position.
+class QueuedRenditionChanges {
+ public:
+  explicit QueuedRenditionChanges(std::span<const QueuedRendition> queued) : queued_(queued) {}
+  void apply_through(std::size_t at, Pen& pen) {
+    for (; next_ < queued_.size() && queued_[next_].at <= at; ++next_)
+      apply_sgr(pen, queued_[next_].parameters(), 0);
+  }
+  // Where the next change applies, `end` when none is left.
+  std::size_t next_at(std::size_t end) const { return next_ < queued_.size() ? queued_[next_].at : end; }
+
+ private:
+  std::span<const QueuedRendition> queued_;
+  std::size_t next_ = 0;
+};
+
+// Prints `text` with the pen changes among it. Text that can be spanned is written a row at a
+// time: the segments between pen changes that fall in one row share one row setup (damage stamp,
+// written extent, pair edges, cursor), each written in its own pen.
+template <class Changes>
+void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Changes& changes) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid)) return;
+  if (is_empty(grid)) {
+    changes.apply_through(SIZE_MAX, grid.pen);
+    return;
+  }
   const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
   std::size_t i = 0;
   while (i < text.size()) {
+    changes.apply_through(i, grid.pen);
     const std::uint32_t first = text[i];
     // Characters from U+0080 on are never mapped; those of no width go the general way.
     const bool spannable = first - 0x20u < limit - 0x20u || (first >= 0x80 && char_width(first) != 0);
@@ -288,24 +321,55 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     }
     if (grid.col == 0) grid.wrapped[grid.row] = 0;
     const std::size_t start = grid.col;
-    const RowBeforePrint before = row_before_print(grid, grid.row);
+    RowBeforePrint before = row_before_print(grid, grid.row);
     auto row = grid.row_cells(grid.row);
-    const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
-    const SpanWritten span = write_span(row.subspan(start), text.subspan(i), limit, pen_cell);
-    if (span.characters == 0) {
+    const std::size_t row_start = i;
+    std::size_t col = start;
+    for (std::size_t segment_end = changes.next_at(text.size());;) {
+      const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
+      const SpanWritten span =
+          write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen_cell);
+      if (span.characters == 0) break;
+      // The record follows each segment as if it were printed alone: edges between segments
+      // are whole pairs on both sides, so nothing but the segment changed there.
+      note_plain_span(grid, grid.row, before, col, span.columns, pen_cell, span.ascii);
+      col += span.columns;
+      i += span.characters;
+      if (i != segment_end || i == text.size() || col == grid.cols) break;
+      // The next segment moves the stamp as a print of its own would: a record it does not keep
+      // is void.
+      const std::uint16_t storage = grid.row_map[grid.row];
+      before = RowBeforePrint{grid.damage.stamp(storage), std::max(before.written, col)};
+      grid.damage.touch(storage);
+      changes.apply_through(i, grid.pen);
+      segment_end = changes.next_at(text.size());
+    }
+    if (i == row_start) {
       // A wide character at the last column: the general way wraps it.
       screen_print(screen, first);
       ++i;
       continue;
     }
-    grid.mark_written(grid.row, start + span.columns);
+    grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
-    fix_pair_edge(row, start + span.columns);
-    note_plain_span(grid, grid.row, before, start, span.columns, pen_cell, span.ascii);
-    screen.last_printed = text[i + span.characters - 1];
-    advance_cursor(screen, grid, span.columns);
-    i += span.characters;
+    fix_pair_edge(row, col);
+    screen.last_printed = text[i - 1];
+    advance_cursor(screen, grid, col - start);
   }
+  changes.apply_through(SIZE_MAX, grid.pen);
+}
+
+}  // namespace
+
+void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
+  NoRenditionChanges none;
+  print_text(screen, text, none);
+}
+
+void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32_t> text,
+                             std::span<const QueuedRendition> renditions) {
+  QueuedRenditionChanges changes(renditions);
+  print_text(screen, text, changes);
 }
 
 void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {

@@ -152,7 +152,7 @@ bool is_right_half_of(const Cell& right, const CellWords& left) {
 // sees every stored position's code point, new_run telling whether a run starts there.
 template <class Each>
 std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Each&& each) {
-  const std::size_t most_runs = kept.size() / 4;
+  const std::size_t most_runs = most_compact_runs(kept.size(), kCodePointBytesPerCell);
   const CellWords first = words_of(kept[0]);
   std::uint64_t run_link_fg = first.link_fg;
   std::uint64_t run_bg_rest = first.bg_rest & ~kWidthBits;
@@ -193,7 +193,7 @@ Compaction compact_runs(std::span<const Cell> kept) {
   if (kept.empty()) return {};
   if (kept[0].width != 1 || kept[0].ch >= 0x80) return code_points(kept);
   // Beyond this many runs, whole cells take less room.
-  const std::size_t most_runs = kept.size() / 4;
+  const std::size_t most_runs = most_compact_runs(kept.size(), kTextBytesPerCell);
   const unsigned char* rendition = rendition_bytes(kept[0]);
   std::size_t runs = 0;
   std::size_t i = 1;

@@ -221,14 +221,16 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     keep = trim_text(start, end, kDefaultBlank) - start;
   }
   if (keep == 0) return row;
-  // Beyond a run per four cells, store_compact_text keeps whole cells.
-  if (run_at(start + keep - 1) - run_at(start) > keep / 4) {
+  const bool ascii = is_ascii(start, start + keep);
+  // Beyond the runs that pay, store_compact_text keeps whole cells.
+  if (run_at(start + keep - 1) - run_at(start) >
+      most_compact_runs(keep, ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
     row.cells = pool.take(keep);
     row.cells.resize(keep);
     expand_text(start, start + keep, row.cells.data());
     return row;
   }
-  if (!is_ascii(start, start + keep)) {
+  if (!ascii) {
     add_runs(start, keep, 0, row);
     row.wide = pool.take_points(keep);
     row.wide.assign(text_, start, keep);
@@ -269,7 +271,7 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
   row.style = scratch_row_.style;
   row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
   add_text(0, text_kept, row);
-  if (row.runs.size() <= keep / 4) return row;
+  if (row.runs.size() <= most_compact_runs(keep, kTextBytesPerCell)) return row;
   pool.give_text(std::move(row.text));
   return expanded_row(start, end, width, pool);
 }

@@ -212,8 +212,9 @@ inline Cell code_point_cell(char32_t point, const Cell& style) {
 // ASCII characters (most output), they are kept one byte each in `text`; when they are other
 // characters of one column or whole wide pairs, one code point each in `wide` (see kWideLeft).
 // Either way each run of one rendition is stored once: `style` for the first run, `runs` for any
-// later ones (a wide pair's right half takes its left half's rendition, without the link).
-// Otherwise the cells are kept whole in `cells`. At most one of `cells`, `text` and `wide` is
+// later ones (a wide pair's right half takes its left half's rendition, without the link), as
+// long as that takes less room than whole cells (see most_compact_runs). Otherwise the cells are
+// kept whole in `cells`. At most one of `cells`, `text` and `wide` is
 // non-empty; `style` is the default cell and `runs` empty unless `text` or `wide` is used.
 struct ScrollbackRow {
   std::vector<Cell> cells;
@@ -242,6 +243,14 @@ struct ScrollbackRow {
   friend bool operator==(const ScrollbackRow&, const ScrollbackRow&) = default;
 };
 
+// The most runs after the first with which `cells` cells stored `bytes_per_cell` bytes each (1 as
+// text, 4 as code points) take less room than whole cells.
+constexpr std::size_t most_compact_runs(std::size_t cells, std::size_t bytes_per_cell) {
+  return cells == 0 ? 0 : (cells * (sizeof(Cell) - bytes_per_cell) - 1) / sizeof(StyleRun);
+}
+inline constexpr std::size_t kTextBytesPerCell = 1;
+inline constexpr std::size_t kCodePointBytesPerCell = sizeof(char32_t);
+
 ScrollbackRow compress_row(std::span<const Cell> row);
 // compress_row into `out`, reusing out's storage where it fits; cell storage that does not fit
 // goes to `spare`, and new cell storage comes from `spare` when one fits without wasting much
@@ -257,7 +266,7 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
 // when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
 // Stores `kept` in out.text, out.style and out.runs (reusing their room) when every cell is a
-// one-column ASCII character and the renditions change seldom enough for runs to pay; cells
+// one-column ASCII character and the runs take less room than whole cells; cells
 // count as one rendition only when byte for byte the same, so that expanding gives back the
 // very same bytes. Else, under the same rule, in out.wide when every cell is a one-column
 // character or part of a whole wide pair. Else empties out.text, out.wide and out.runs and
