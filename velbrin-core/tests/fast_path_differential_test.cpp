@@ -171,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                          });
 
 // Output that prints into rows already holding text: runs of letters and spaces in a few pens
-// (the default one among them), moves along the row, erases of its parts, characters text cannot
-// hold, wide pairs cut by later writes, links, insert mode, and line feeds that move the rows into
-// the history.
+// (the default one among them), coloured words, moves along the row, erases of its parts, characters text
+// cannot hold, wide pairs cut by later writes, links, insert mode, and line feeds that move the rows into the
+// history.
 std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols) {
   static const std::vector<std::string> pieces = {
       "\x1b[m", "\x1b[1m", "\x1b[31m", "\x1b[4;42m", "\x1b[K", "\x1b[1K", "\x1b[2K", "\x1b[3X", "\r", "\r\n",
@@ -181,7 +181,9 @@ std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols)
       "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM", "\x1b[L",
       // Wide pairs under a link at the start of a new line, one cut by a letter
       // written over its right half.
-      "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\"};
+      "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\",
+      // Coloured words one after another, and a word's pen written back over the word before.
+      "\x1b[35mab\x1b[36mcd\x1b[35mef\x1b[m", "\x1b[33mab\x1b[34mcd\x1b[3Dx\x1b[m"};
   std::string out;
   for (int step = 0; step < steps; ++step) {
     switch (random() % 3) {
@@ -200,8 +202,8 @@ std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols)
   return out;
 }
 
-// Rows stored in the history from what printing recorded of them (plain text in one rendition)
-// against rows the general path compacts cell by cell: same stored form, row for row.
+// Rows stored in the history from what printing recorded of them (plain text, ASCII in runs of
+// renditions) against rows the general path compacts cell by cell: same stored form, row for row.
 TEST(PlainRows, RowsStoredFromPrintingEqualTheGeneralCompaction) {
   std::mt19937 random(29);
   for (const std::uint16_t cols : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{30}}) {

@@ -298,6 +298,23 @@ void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
   out.style = code_point_style(kept[0]);
 }
 
+// The end of an ASCII row known as `plain` once the cells before `end` equal to `fill` are trimmed
+// from it: within a run, text cells equal the fill when their characters do.
+std::size_t trim_plain_text(std::span<const Cell> row, const PlainRow& plain, std::size_t end,
+                            const Cell& fill) {
+  std::size_t run = plain.runs.size();
+  while (end > 0) {
+    while (run > 0 && plain.runs[run - 1].start >= end) --run;
+    Cell probe = run == 0 ? plain.style : plain.runs[run - 1].style;
+    probe.ch = fill.ch;
+    if (!(probe == fill)) return end;
+    const std::size_t run_start = run == 0 ? 0 : plain.runs[run - 1].start;
+    while (end > run_start && row[end - 1].ch == fill.ch) --end;
+    if (end > run_start) return end;
+  }
+  return end;
+}
+
 // A row stored as text or code points gives its cell storage to the spares.
 void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   keep_spare_row_storage(spare, std::move(out.cells));
@@ -365,14 +382,16 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
   // the text are default blanks, which the fill is then too).
   std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
+  std::size_t runs = 0;
   if (!plain.ascii) {
     end = trim_trailing(row.data(), end, out.fill);
-  } else if (end > 0) {
-    // In one rendition, text cells equal the fill when their characters do.
-    Cell probe = row[0];
-    probe.ch = out.fill.ch;
-    if (probe == out.fill) {
-      while (end > 0 && row[end - 1].ch == out.fill.ch) --end;
+  } else {
+    end = trim_plain_text(row, plain, end, out.fill);
+    while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
+    // Runs that do not pay leave the row to the general compaction, which keeps it whole.
+    if (runs > most_compact_runs(end, kTextBytesPerCell)) {
+      store_row_cells(row.first(end), out, spare);
+      return;
     }
   }
   if (end == 0) {
@@ -382,6 +401,7 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   out.runs.clear();
   if (plain.ascii) {
     store_text(row.first(end), 0, out);
+    out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   } else {
     store_one_rendition(row.first(end), out);
   }

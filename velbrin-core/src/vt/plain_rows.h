@@ -15,10 +15,15 @@ namespace velbrin::vt {
 
 namespace plain_rows_detail {
 
+// Compared as two words (bytes 4-11 and 12-19): a memcmp call would cost more than the compare.
 inline bool same_rendition(const Cell& a, const Cell& b) {
-  constexpr std::size_t kOffset = sizeof(Cell::ch);
-  return std::memcmp(reinterpret_cast<const unsigned char*>(&a) + kOffset,
-                     reinterpret_cast<const unsigned char*>(&b) + kOffset, sizeof(Cell) - kOffset) == 0;
+  static_assert(sizeof(Cell) == 20 && offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
+  std::uint64_t words[4];
+  std::memcpy(&words[0], reinterpret_cast<const unsigned char*>(&a) + 4, 8);
+  std::memcpy(&words[1], reinterpret_cast<const unsigned char*>(&a) + 12, 8);
+  std::memcpy(&words[2], reinterpret_cast<const unsigned char*>(&b) + 4, 8);
+  std::memcpy(&words[3], reinterpret_cast<const unsigned char*>(&b) + 12, 8);
+  return ((words[0] ^ words[2]) | (words[1] ^ words[3])) == 0;
 }
 
 inline bool holds(const PlainRow& plain, std::uint64_t stamp) { return stamp != 0 && plain.stamp == stamp; }
@@ -50,23 +55,32 @@ inline RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) 
   PlainRow& plain = grid.plain[storage];
   const bool held = holds(plain, before.stamp);
   const std::size_t end = start + columns;
-  std::size_t plain_end = end;
-  bool plain_ascii = ascii;
-  if (held && start <= plain.end && same_rendition(plain.style, pen_cell)) {
-    // Written inside the text or right after it, in its rendition.
-    plain_end = std::max<std::size_t>(plain.end, end);
-    plain_ascii = ascii && plain.ascii;
-  } else if (start == 0) {
-    // All of the text written over, or everything the row held.
-    if (!(held && end >= plain.end) && before.written > end) return;
-  } else if (before.written != 0 || !same_rendition(blank_cell(), pen_cell)) {
-    // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
-    return;
+  const bool one_run = plain.runs.empty();
+  const Cell& last_style = one_run ? plain.style : plain.runs.back().style;
+  const std::size_t last_start = one_run ? 0 : plain.runs.back().start;
+  if (held && start <= plain.end && start >= last_start && same_rendition(last_style, pen_cell) &&
+      (ascii || one_run)) {
+    // Written inside the last run or right after it, in its rendition.
+    plain.end = static_cast<std::uint16_t>(std::max<std::size_t>(plain.end, end));
+    plain.ascii = ascii && plain.ascii;
+  } else if (held && start == plain.end && start != 0 && ascii && plain.ascii) {
+    // ASCII right after ASCII text, in another rendition: a run of its own.
+    plain.runs.push_back(StyleRun{static_cast<std::uint32_t>(start), pen_cell});
+    plain.end = static_cast<std::uint16_t>(end);
+  } else {
+    if (start == 0) {
+      // All of the text written over, or everything the row held.
+      if (!(held && end >= plain.end) && before.written > end) return;
+    } else if (before.written != 0 || !same_rendition(blank_cell(), pen_cell)) {
+      // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
+      return;
+    }
+    plain.end = static_cast<std::uint16_t>(end);
+    plain.ascii = ascii;
+    plain.style = pen_cell;
+    plain.runs.clear();
   }
   plain.stamp = grid.damage.stamp(storage);
-  plain.end = static_cast<std::uint16_t>(plain_end);
-  plain.ascii = plain_ascii;
-  plain.style = pen_cell;
 }
 
 // The record of logical row `r` when it holds, else nullptr.

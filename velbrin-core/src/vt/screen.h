@@ -109,18 +109,28 @@ struct SavedCursor {
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
 
+// In a compact history row, the rendition of the cells from `start` on (its `ch` is 0).
+struct StyleRun {
+  std::uint32_t start = 0;
+  Cell style;
+  friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
+};
+
 // What printing knows of a storage row, true while the row's damage stamp is still `stamp` (any
 // other change to the row moves the stamp): its cells before `end` are one-column characters and
 // whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
 // the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
-// rest are default blanks. Rows with other characters than ASCII are known only without a link
-// (the blank a cut pair leaves has none). A line feed stores such a row in the history without
+// rest are default blanks. ASCII rows may change rendition: from each of `runs` on (in column
+// order, each differing byte for byte from the one before) the cells are in its style instead.
+// Rows with other characters than ASCII are known only in one rendition and without a link (the
+// blank a cut pair leaves has none). A line feed stores such a row in the history without
 // comparing its cells.
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
   bool ascii = true;
   Cell style;
+  std::vector<StyleRun> runs;
 };
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
@@ -181,13 +191,6 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows);
 void measure_written(ScreenGrid& grid);
 // Whether `cell` is the default blank byte for byte.
 bool is_default_blank(const Cell& cell);
-
-// In a compact history row, the rendition of the cells from `start` on (its `ch` is 0).
-struct StyleRun {
-  std::uint32_t start = 0;
-  Cell style;
-  friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
-};
 
 // In a history row stored as code points, the mark of a wide character's left half (whose
 // character is never 0). Its right half is stored as the mark alone.
