@@ -124,8 +124,8 @@ TEST(ScrollbackRows, CompactFormOnlyForAsciiWhenRunsTakeLessRoom) {
   for (std::size_t c = 0; c < 11; ++c) cases[8].row[c].fg = Color::indexed(c % 3 == 2 ? 0 : c / 3 + 1);
   for (const Case& c : cases) {
     const ScrollbackRow stored = compress_row(c.row);
-    EXPECT_EQ(!stored.text.empty(), c.compact) << c.name;
-    EXPECT_TRUE(stored.text.empty() || stored.cells.empty()) << c.name;
+    EXPECT_EQ(!stored.text().empty(), c.compact) << c.name;
+    EXPECT_TRUE(stored.text().empty() || stored.cells.empty()) << c.name;
     const std::vector<Cell> back = expand_row(stored);
     ASSERT_EQ(back.size(), c.row.size()) << c.name;
     EXPECT_EQ(std::memcmp(back.data(), c.row.data(), back.size() * sizeof(Cell)), 0) << c.name;
@@ -162,7 +162,7 @@ ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
     const Cell& current = text.runs.empty() ? text.style : text.runs.back().style;
     if (!same(rendition_of(kept[i]), current))
       text.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), rendition_of(kept[i])});
-    text.text.push_back(static_cast<char>(kept[i].ch));
+    text.text_storage().push_back(static_cast<char>(kept[i].ch));
   }
   if (fits && text.runs.size() * sizeof(StyleRun) + kept.size() < kept.size() * sizeof(Cell)) return text;
   // Code points: one-column characters and whole wide pairs, a run wherever the rendition but for
@@ -180,14 +180,14 @@ ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
     if (i > 0 && kept[i - 1].width == 2) {
       const Cell& left = kept[i - 1];
       fits = same(cell, Cell{0, 0, left.fg, left.bg, left.attrs, 0, 0});
-      points.wide.push_back(kRightHalf);
+      points.wide_storage().push_back(kRightHalf);
       continue;
     }
     fits = (cell.width == 1 || (cell.width == 2 && cell.ch != 0)) && cell.ch < kWideLeft;
     const Cell& current = points.runs.empty() ? points.style : points.runs.back().style;
     if (!same(point_style(cell), current))
       points.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), point_style(cell)});
-    points.wide.push_back(cell.width == 2 ? cell.ch | kWideLeft : cell.ch);
+    points.wide_storage().push_back(cell.width == 2 ? cell.ch | kWideLeft : cell.ch);
   }
   if (fits && points.runs.size() * sizeof(StyleRun) + 4 * kept.size() < kept.size() * sizeof(Cell))
     return points;
@@ -235,10 +235,9 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
     if (coloured_tail) std::fill(row.begin() + written, row.end(), blank_cell(pens[2]));
     compress_row_into(row, reused, spares, coloured_tail ? SIZE_MAX : std::min(row.size(), written + 1));
     ASSERT_EQ(reused, stored_one_cell_at_a_time(row)) << "round " << round;
-    compact += reused.text.empty() ? 0 : 1;
-    code_points += reused.wide.empty() ? 0 : 1;
-    const bool compact_form = !reused.text.empty() || !reused.wide.empty();
-    if (compact_form && reused.runs.size() > reused.stored() / 4) ++many_run_rows;
+    compact += reused.text().empty() ? 0 : 1;
+    code_points += reused.wide().empty() ? 0 : 1;
+    if (reused.compact() && reused.runs.size() > reused.stored() / 4) ++many_run_rows;
     if (!reused.cells.empty() && reused.cells.size() > 8) ++many_run_cells;
     const std::vector<Cell> back = expand_row(reused);
     ASSERT_EQ(back.size(), row.size()) << "round " << round;

@@ -199,7 +199,7 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
       ++dropped;
       // The row written over next is the coldest memory of the history: start fetching its text
       // now, a line ahead of the write.
-      __builtin_prefetch(history.front().text.data(), 1);
+      __builtin_prefetch(history.front().text().data(), 1);
     }
     flags.push_back(grid.wrapped[i] != 0);
   }

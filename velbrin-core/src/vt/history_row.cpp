@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "vt/cell_fill.h"
 #include "vt/screen.h"
@@ -239,10 +241,10 @@ void keep_room_for(String& storage, std::size_t count) {
 // Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
 // is empty.
 void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
-  out.wide.clear();
-  keep_room_for(out.text, kept.size());
-  out.text.resize(kept.size());
-  char* const text = out.text.data();
+  std::string& storage = out.text_storage();
+  keep_room_for(storage, kept.size());
+  storage.resize(kept.size());
+  char* const text = storage.data();
   if (runs == 0) {
     gather_bytes(kept, text);
   } else {
@@ -264,12 +266,12 @@ void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out
 // Stores `kept` (which compact_runs found code points, with `runs` runs after the first) as code
 // points. out.runs is empty.
 void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
-  out.text.clear();
-  keep_room_for(out.wide, kept.size());
-  out.wide.resize(kept.size());
+  std::u32string& storage = out.wide_storage();
+  keep_room_for(storage, kept.size());
+  storage.resize(kept.size());
   out.runs.reserve(runs);
   out.style = code_point_style(kept[0]);
-  char32_t* const points = out.wide.data();
+  char32_t* const points = storage.data();
   code_point_runs(kept, [&](std::size_t i, char32_t point, bool new_run) {
     points[i] = point;
     if (new_run) out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
@@ -279,10 +281,10 @@ void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackR
 // Stores `kept`, one-column characters and whole pairs in one rendition (but for the width), as
 // text when they are all ASCII, else as code points.
 void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
-  out.text.clear();
-  keep_room_for(out.wide, kept.size());
-  out.wide.resize(kept.size());
-  char32_t* const points = out.wide.data();
+  std::u32string& storage = out.wide_storage();
+  keep_room_for(storage, kept.size());
+  storage.resize(kept.size());
+  char32_t* const points = storage.data();
   char32_t any = 0;
   // Pairs are whole, so each cell maps on its own: a left half to its character with the mark, a
   // right half (character 0) to the mark alone.
@@ -336,8 +338,7 @@ bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
     case RowForm::Cells:
       break;
   }
-  out.text.clear();
-  out.wide.clear();
+  std::visit([](auto& stored) { stored.clear(); }, out.chars);
   return false;
 }
 
@@ -346,8 +347,12 @@ void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector
     drop_cells(out, spare);
     return;
   }
-  if (out.text.capacity() > std::string().capacity()) std::string().swap(out.text);
-  if (out.wide.capacity() > std::u32string().capacity()) std::u32string().swap(out.wide);
+  std::visit(
+      [](auto& stored) {
+        using Stored = std::remove_reference_t<decltype(stored)>;
+        if (stored.capacity() > Stored().capacity()) Stored().swap(stored);
+      },
+      out.chars);
   out.style = Cell{};
   if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
   if (!storage_fits(out.cells.capacity(), kept.size()) || kept.empty()) {
@@ -428,7 +433,9 @@ std::vector<Cell> expand_row(const ScrollbackRow& row) {
 
 void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
   const std::size_t stored = std::min(row.stored(), out.size());
-  if (row.text.empty() && row.wide.empty()) {
+  const std::string_view text = row.text();
+  const std::u32string_view points = row.wide();
+  if (text.empty() && points.empty()) {
     std::copy_n(row.cells.begin(), stored, out.begin());
   } else {
     std::size_t i = 0;
@@ -436,14 +443,14 @@ void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
       const Cell& style = run == 0 ? row.style : row.runs[run - 1].style;
       const std::size_t end =
           run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
-      if (!row.text.empty()) {
+      if (!text.empty()) {
         for (; i < end; ++i) {
           out[i] = style;
-          out[i].ch = static_cast<unsigned char>(row.text[i]);
+          out[i].ch = static_cast<unsigned char>(text[i]);
         }
         continue;
       }
-      for (; i < end; ++i) out[i] = code_point_cell(row.wide[i], style);
+      for (; i < end; ++i) out[i] = code_point_cell(points[i], style);
     }
   }
   fill_cells(out.data() + stored, out.size() - stored, row.fill);

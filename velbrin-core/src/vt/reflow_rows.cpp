@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <variant>
 
 #include "vt/cell_fill.h"
 
@@ -46,8 +48,12 @@ void RowPool::give(ScrollbackRow&& row) {
   // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
   // copy, where filling an empty vector constructs cell by cell.
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
-  give_text(std::move(row.text));
-  give_room(points_, std::move(row.wide));
+  give_chars(std::move(row.chars));
+}
+
+void RowPool::give_chars(ScrollbackRow::Chars&& chars) {
+  if (auto* text = std::get_if<std::string>(&chars)) return give_text(std::move(*text));
+  give_room(points_, std::move(std::get<std::u32string>(chars)));
 }
 
 std::string RowPool::take_text(std::size_t count) { return take_room(texts_, count); }
@@ -90,13 +96,10 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
     keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
   }
   const auto kept = cells.first(keep);
-  row.text = pool.take_text(keep);
-  if (store_compact_text(kept, row)) {
-    if (!row.wide.empty()) pool.give_text(std::move(row.text));
-    return row;
-  }
-  pool.give_text(std::move(row.text));
-  row.text = {};
+  row.chars = pool.take_text(keep);
+  if (store_compact_text(kept, row)) return row;
+  pool.give_chars(std::move(row.chars));
+  row.chars = std::string();
   row.runs = std::vector<StyleRun>();
   row.cells = pool.take(keep);
   row.cells.assign(kept.begin(), kept.end());

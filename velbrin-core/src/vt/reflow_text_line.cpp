@@ -91,7 +91,7 @@ void TextLine::append_cells(std::span<const Cell> cells) {
 void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
   const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
   const std::size_t fill = ends_line && row.fill == kDefaultBlank ? 0 : row.width - stored;
-  if ((row.text.empty() && row.wide.empty() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
+  if ((!row.compact() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
     move_text_to_cells();
     expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
     cells_.append_fill(fill, row.fill);
@@ -103,12 +103,12 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
         run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
     if (end <= at) continue;
     use_style(run == 0 ? row.style : row.runs[run - 1].style);
-    if (row.wide.empty()) {
+    if (const std::string_view text = row.text(); !text.empty()) {
       const std::size_t base = text_.size();
       text_.resize(base + end - at);
-      widen(row.text.data() + at, end - at, text_.data() + base);
+      widen(text.data() + at, end - at, text_.data() + base);
     } else {
-      text_.append(row.wide, at, end - at);
+      text_.append(row.wide().substr(at, end - at));
       ascii_from_ = text_.size();
     }
     at = end;
@@ -197,10 +197,11 @@ void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, S
 }
 
 void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
-  add_runs(start, keep, row.text.size(), row);
-  const std::size_t base = row.text.size();
-  row.text.resize(base + keep);
-  narrow(text_.data() + start, keep, row.text.data() + base);
+  std::string& text = row.text_storage();
+  add_runs(start, keep, text.size(), row);
+  const std::size_t base = text.size();
+  text.resize(base + keep);
+  narrow(text_.data() + start, keep, text.data() + base);
 }
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
@@ -232,13 +233,14 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
   }
   if (!ascii) {
     add_runs(start, keep, 0, row);
-    row.wide = pool.take_points(keep);
-    row.wide.assign(text_, start, keep);
+    row.chars = pool.take_points(keep);
+    row.wide_storage().assign(text_, start, keep);
     return row;
   }
-  row.text = pool.take_text(keep);
-  row.text.clear();
-  row.text.reserve(keep);
+  row.chars = pool.take_text(keep);
+  std::string& text = row.text_storage();
+  text.clear();
+  text.reserve(keep);
   add_text(start, keep, row);
   return row;
 }
@@ -263,16 +265,17 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
   const auto cells = cells_.cells().subspan(start, in_cells - start);
   const std::size_t keep = cells.size() + text_kept;
   // Cells that text cannot hold make the row code points or cells: the general way decides.
-  if (!store_compact_text(cells, scratch_row_) || scratch_row_.text.empty() || !is_ascii(0, text_kept))
+  if (!store_compact_text(cells, scratch_row_) || scratch_row_.text().empty() || !is_ascii(0, text_kept))
     return expanded_row(start, end, width, pool);
-  row.text = pool.take_text(keep);
-  row.text.reserve(keep);
-  row.text.assign(scratch_row_.text);
+  row.chars = pool.take_text(keep);
+  std::string& text = row.text_storage();
+  text.reserve(keep);
+  text.assign(scratch_row_.text());
   row.style = scratch_row_.style;
   row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
   add_text(0, text_kept, row);
   if (row.runs.size() <= most_compact_runs(keep, kTextBytesPerCell)) return row;
-  pool.give_text(std::move(row.text));
+  pool.give_text(std::move(text));
   return expanded_row(start, end, width, pool);
 }
 
