@@ -177,8 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
 std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols) {
   static const std::vector<std::string> pieces = {
       "\x1b[m", "\x1b[1m", "\x1b[31m", "\x1b[4;42m", "\x1b[K", "\x1b[1K", "\x1b[2K", "\x1b[3X", "\r", "\r\n",
-      "\n", "\b", "\x1b[4h", "\x1b[4l", "é", "中", "\x1b(0qx\x1b(B", "\x1b]8;;u\x1b\\", "\x1b]8;;\x1b\\",
-      "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM", "\x1b[L",
+      "\n", "\b", "\x1b[4h", "\x1b[4l", "é", "中", "\x1b(0qx\x1b(B", "\x1b(0AB12lqqqqqqk\x1b(B",
+      "\x1b]8;;u\x1b\\", "\x1b]8;;\x1b\\", "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM",
+      "\x1b[L",
       // Wide pairs under a link at the start of a new line, one cut by a letter
       // written over its right half.
       "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\",
@@ -330,9 +331,19 @@ TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
                                                "\x1b[?1m",
                                                "\x1b[1$m",
                                                "\x1b[1;2;3;4;5;6;7;8;9;21;22;23;24;25;27;28;29;30m"};
-  const std::vector<std::string> text = {
-      "word",         " ",        "x",        "\r\n",    "\x1b[4h",           "\x1b[4l", "\x1b(0q\x1b(B",
-      "\xE4\xB8\xAD", "\x1b[?7l", "\x1b[?7h", "\x1b[2D", std::string(70, 'z')};
+  const std::vector<std::string> text = {"word",
+                                         " ",
+                                         "x",
+                                         "\r\n",
+                                         "\x1b[4h",
+                                         "\x1b[4l",
+                                         "\x1b(0q\x1b(B",
+                                         "\x1b(0AB12lqqqqqqk\x1b(B",
+                                         "\xE4\xB8\xAD",
+                                         "\x1b[?7l",
+                                         "\x1b[?7h",
+                                         "\x1b[2D",
+                                         std::string(70, 'z')};
   std::mt19937 random(29);
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);

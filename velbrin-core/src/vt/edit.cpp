@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
@@ -121,18 +126,64 @@ struct SpanWritten {
   bool ascii = true;  // every character written is ASCII
 };
 
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+
+// Whether every lane of a comparison's result is true (all ones).
+bool all_lanes(Lanes test) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(_mm_castsi128_ps(std::bit_cast<__m128i>(test))) == 0xF;
+#else
+  std::uint64_t halves[2];
+  std::memcpy(halves, &test, sizeof(halves));
+  return (halves[0] & halves[1]) == ~std::uint64_t{0};
+#endif
+}
+
+// Writes cells for the printable ASCII below `limit` at the start of the first `most` characters
+// of `in`, four at a time, and returns how many it wrote (a multiple of four; the rest is left to
+// the caller). Four cells are five 16-byte words: with the pen's bytes as lanes P0-P3 (its 16
+// bytes after the character), they are [c0 P0 P1 P2] [P3 c1 P0 P1] [P2 P3 c2 P0] [P1 P2 P3 c3]
+// [P0 P1 P2 P3], so character k goes into lane k of word k.
+std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::size_t most,
+                              std::uint32_t limit, Lanes pen) {
+  if (most < 4) return 0;
+  const Lanes zero_lane[4] = {{0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {~0u, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, 0}};
+  const Lanes pattern[4] = {__builtin_shuffle(pen, Lanes{0, 0, 1, 2}) & zero_lane[0],
+                            __builtin_shuffle(pen, Lanes{3, 0, 0, 1}) & zero_lane[1],
+                            __builtin_shuffle(pen, Lanes{2, 3, 0, 0}) & zero_lane[2],
+                            __builtin_shuffle(pen, Lanes{1, 2, 3, 0}) & zero_lane[3]};
+  const Lanes first = Lanes{} + 0x20u;
+  const Lanes span = Lanes{} + (limit - 0x20u);
+  std::size_t done = 0;
+  for (; done + 4 <= most; done += 4) {
+    Lanes chars;
+    std::memcpy(&chars, in + done, sizeof(chars));
+    if (!all_lanes(chars - first < span)) break;
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Lanes word = pattern[k] | (chars & ~zero_lane[k]);
+      std::memcpy(to + 16 * k, &word, sizeof(word));
+    }
+    std::memcpy(to + 64, &pen, sizeof(pen));
+    to += 4 * sizeof(Cell);
+  }
+  return done;
+}
+
 // Writes characters of `text` into `out` from its first cell in the pen of `pen_cell`, as long as
 // they fit: printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080
 // on one cell or a pair by their width. Stops before anything else (controls, mapped ASCII,
 // characters of no width) and before a pair that does not fit.
-SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text, std::uint32_t limit,
-                       const Cell& pen_cell) {
+[[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
+                                                     std::uint32_t limit, const Cell& pen_cell) {
   // Each cell is the character and then the pen's 16 bytes, written as plain stores.
-  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
+  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
   std::uint64_t pen_low = 0;
   std::uint64_t pen_high = 0;
   std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
   std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
+  Lanes pen;
+  std::memcpy(&pen, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, sizeof(pen));
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
@@ -140,7 +191,8 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
     before = done.characters;
     const std::uint32_t* in = text.data() + done.characters;
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
-    std::size_t ascii = 0;
+    std::size_t ascii = write_ascii_quads(to, in, most, limit, pen);
+    to += ascii * sizeof(Cell);
     while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
       std::memcpy(to, in + ascii, 4);
       std::memcpy(to + 4, &pen_low, 8);

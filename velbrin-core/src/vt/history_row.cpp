@@ -406,7 +406,8 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   out.runs.clear();
   if (plain.ascii) {
     store_text(row.first(end), 0, out);
-    out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
+    if (runs != 0)
+      out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   } else {
     store_one_rendition(row.first(end), out);
   }
