@@ -147,18 +147,19 @@ bool all_lanes(Lanes test) {
 std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::size_t most,
                               std::uint32_t limit, Lanes pen) {
   if (most < 4) return 0;
+  const Lanes first = Lanes{} + 0x20u;
+  const Lanes span = Lanes{} + (limit - 0x20u);
+  Lanes chars;
+  std::memcpy(&chars, in, sizeof(chars));
+  // Short stretches (a space between wide characters) cost only this test.
+  if (!all_lanes(chars - first < span)) return 0;
   const Lanes zero_lane[4] = {{0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {~0u, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, 0}};
   const Lanes pattern[4] = {__builtin_shuffle(pen, Lanes{0, 0, 1, 2}) & zero_lane[0],
                             __builtin_shuffle(pen, Lanes{3, 0, 0, 1}) & zero_lane[1],
                             __builtin_shuffle(pen, Lanes{2, 3, 0, 0}) & zero_lane[2],
                             __builtin_shuffle(pen, Lanes{1, 2, 3, 0}) & zero_lane[3]};
-  const Lanes first = Lanes{} + 0x20u;
-  const Lanes span = Lanes{} + (limit - 0x20u);
   std::size_t done = 0;
-  for (; done + 4 <= most; done += 4) {
-    Lanes chars;
-    std::memcpy(&chars, in + done, sizeof(chars));
-    if (!all_lanes(chars - first < span)) break;
+  for (;;) {
 #pragma GCC unroll 4
     for (std::size_t k = 0; k < 4; ++k) {
       const Lanes word = pattern[k] | (chars & ~zero_lane[k]);
@@ -166,8 +167,11 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
     }
     std::memcpy(to + 64, &pen, sizeof(pen));
     to += 4 * sizeof(Cell);
+    done += 4;
+    if (done + 4 > most) return done;
+    std::memcpy(&chars, in + done, sizeof(chars));
+    if (!all_lanes(chars - first < span)) return done;
   }
-  return done;
 }
 
 // Writes characters of `text` into `out` from its first cell in the pen of `pen_cell`, as long as
