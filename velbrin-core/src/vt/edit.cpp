@@ -195,7 +195,10 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
     before = done.characters;
     const std::uint32_t* in = text.data() + done.characters;
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
-    std::size_t ascii = write_ascii_quads(to, in, most, limit, pen);
+    // Four at a time when the fourth character is one too (a lone space between wide
+    // characters does not pay the call).
+    std::size_t ascii =
+        most >= 4 && in[3] - 0x20u < limit - 0x20u ? write_ascii_quads(to, in, most, limit, pen) : 0;
     to += ascii * sizeof(Cell);
     while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
       std::memcpy(to, in + ascii, 4);
