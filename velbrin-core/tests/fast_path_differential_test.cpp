@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -309,11 +310,26 @@ TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
   }
 }
 
+// The damage clocks of both grids, and which logical rows of each changed since them.
+using DamageClocks = std::array<std::uint64_t, 2>;
+DamageClocks damage_clocks(const TerminalScreen& screen) {
+  return {screen.primary.damage.clock(), screen.alternate.damage.clock()};
+}
+std::vector<bool> changed_rows(const TerminalScreen& screen, const DamageClocks& seen) {
+  std::vector<bool> changed;
+  for (const bool alternate : {false, true}) {
+    const ScreenGrid& grid = alternate ? screen.alternate : screen.primary;
+    for (std::uint16_t r = 0; r < grid.rows; ++r)
+      changed.push_back(grid.damage.changed_since(grid.row_map[r], seen[alternate ? 1 : 0]));
+  }
+  return changed;
+}
+
 // Coloured words: rendition changes the parser queues with the text (digits and semicolons),
 // others it dispatches (colon forms, private markers, intermediates, cut sequences), with
 // printing that wraps, inserts, maps line drawing, breaks wide pairs and fills more than one
 // batch of text or of queued changes. Fed in chunks cut anywhere, they must leave the screen, its
-// pen, its change count and the parser as one byte at a time does.
+// pen, its change count, the rows each chunk damaged and the parser as one byte at a time does.
 TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
   const std::vector<std::string> renditions = {"\x1b[m",
                                                "\x1b[0m",
@@ -357,10 +373,17 @@ TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
     }
     for (std::size_t at = 0; at < output.size();) {
       const std::size_t length = 1 + random() % (random() % 4 == 0 ? 9 : 700);
-      feed_terminal_output(fast.terminal, as_bytes(std::string_view(output).substr(at, length)));
+      const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+      const DamageClocks general_seen = damage_clocks(general.shared->screen);
+      const std::string_view chunk = std::string_view(output).substr(at, length);
+      feed_terminal_output(fast.terminal, as_bytes(chunk));
+      general.feed(chunk);
+      // Rows written in one span with all their colour changes are damaged as printed one by one.
+      ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                changed_rows(general.shared->screen, general_seen))
+          << "after byte " << at + length;
       at += length;
     }
-    general.feed(output);
     expect_same_screen(fast.shared->screen, general.shared->screen);
     EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
     EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
