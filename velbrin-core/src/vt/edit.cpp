@@ -174,20 +174,18 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
   }
 }
 
-// Writes characters of `text` into `out` from its first cell in the pen of `pen_cell`, as long as
-// they fit: printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080
-// on one cell or a pair by their width. Stops before anything else (controls, mapped ASCII,
-// characters of no width) and before a pair that does not fit.
+// Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
+// printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
+// cell or a pair by their width. Stops before anything else (controls, mapped ASCII, characters
+// of no width) and before a pair that does not fit.
 [[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
-                                                     std::uint32_t limit, const Cell& pen_cell) {
+                                                     std::uint32_t limit, const PenWords& pen_words) {
   // Each cell is the character and then the pen's 16 bytes, written as plain stores.
   static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
-  std::uint64_t pen_low = 0;
-  std::uint64_t pen_high = 0;
-  std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
-  std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
-  Lanes pen;
-  std::memcpy(&pen, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, sizeof(pen));
+  const std::uint64_t pen_low = pen_words.link_fg;
+  const std::uint64_t pen_high = pen_words.bg_rest;
+  const Lanes pen{static_cast<std::uint32_t>(pen_low), static_cast<std::uint32_t>(pen_low >> 32),
+                  static_cast<std::uint32_t>(pen_high), static_cast<std::uint32_t>(pen_high >> 32)};
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
@@ -218,11 +216,12 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
       if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
       done.ascii = false;
       Cell& cell = out[done.columns];
-      cell = pen_cell;
-      cell.ch = ch;
+      pen_words.store(cell, ch);
       if (width == 2) {
         cell.width = 2;
-        out[done.columns + 1] = Cell{0, 0, pen_cell.fg, pen_cell.bg, pen_cell.attrs, 0, 0};
+        // The right half: no character, no link, width 0.
+        constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
+        PenWords{pen_low & ~std::uint64_t{0xFFFF'FFFF}, pen_high & ~kWidthBits}.store(out[done.columns + 1]);
       }
       ++done.characters;
       done.columns += static_cast<std::size_t>(width);
@@ -385,13 +384,12 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     const std::size_t row_start = i;
     std::size_t col = start;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
-      const SpanWritten span =
-          write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen_cell);
+      const PenWords pen = PenWords::of(grid.pen, screen.current_link);
+      const SpanWritten span = write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen);
       if (span.characters == 0) break;
       // The record follows each segment as if it were printed alone: edges between segments
       // are whole pairs on both sides, so nothing but the segment changed there.
-      note_plain_span(grid, grid.row, before, col, span.columns, pen_cell, span.ascii);
+      note_plain_span(grid, grid.row, before, col, span.columns, pen, span.ascii);
       col += span.columns;
       i += span.characters;
       if (i != segment_end || i == text.size() || col == grid.cols) break;
