@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   const std::size_t target = 16u << 20;
   std::printf("parser + screen throughput, %dx%d screen, %zu-byte chunks, best of %d\n", bench::kColumns,
               bench::kRows, kChunk, kRepeats);
-  for (const auto& workload : bench::build_workloads(target)) {
+  const auto workloads = bench::build_workloads(target);
+  for (const auto& workload : workloads) {
     if (workload.name.find(only) == std::string::npos) continue;
     const double ours = best_rate(workload, run_ours);
     if (!with_peer) {
@@ -148,5 +149,9 @@ int main(int argc, char** argv) {
   }
   report_history_memory("source text lines", bench::source_text_lines(4u << 20));
   report_history_memory("full-width lines", prefill_bytes());
+  // Lines of coloured words (a rendition change every few columns).
+  for (const auto& workload : workloads) {
+    if (workload.name.starts_with("SGR")) report_history_memory("coloured words", workload.bytes);
+  }
   return 0;
 }

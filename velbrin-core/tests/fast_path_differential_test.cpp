@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -170,17 +171,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedOutput,
                          });
 
 // Output that prints into rows already holding text: runs of letters and spaces in a few pens
-// (the default one among them), moves along the row, erases of its parts, characters text cannot
-// hold, wide pairs cut by later writes, links, insert mode, and line feeds that move the rows into
-// the history.
+// (the default one among them), coloured words, moves along the row, erases of its parts, characters text
+// cannot hold, wide pairs cut by later writes, links, insert mode, and line feeds that move the rows into the
+// history.
 std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols) {
   static const std::vector<std::string> pieces = {
       "\x1b[m", "\x1b[1m", "\x1b[31m", "\x1b[4;42m", "\x1b[K", "\x1b[1K", "\x1b[2K", "\x1b[3X", "\r", "\r\n",
-      "\n", "\b", "\x1b[4h", "\x1b[4l", "é", "中", "\x1b(0qx\x1b(B", "\x1b]8;;u\x1b\\", "\x1b]8;;\x1b\\",
-      "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM", "\x1b[L",
+      "\n", "\b", "\x1b[4h", "\x1b[4l", "é", "中", "\x1b(0qx\x1b(B", "\x1b(0AB12lqqqqqqk\x1b(B",
+      "\x1b]8;;u\x1b\\", "\x1b]8;;\x1b\\", "\x1b[2P", "\x1b[2@", "\t", "\x1b[?7l", "\x1b[?7h", "\x1bM",
+      "\x1b[L",
       // Wide pairs under a link at the start of a new line, one cut by a letter
       // written over its right half.
-      "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\"};
+      "\r\n\x1b]8;;u\x1b\\中中\x1b[3Dx\x1b]8;;\x1b\\",
+      // Coloured words one after another, and a word's pen written back over the word before.
+      "\x1b[35mab\x1b[36mcd\x1b[35mef\x1b[m", "\x1b[33mab\x1b[34mcd\x1b[3Dx\x1b[m"};
   std::string out;
   for (int step = 0; step < steps; ++step) {
     switch (random() % 3) {
@@ -199,8 +203,8 @@ std::string row_edit_output(std::mt19937& random, int steps, std::uint16_t cols)
   return out;
 }
 
-// Rows stored in the history from what printing recorded of them (plain text in one rendition)
-// against rows the general path compacts cell by cell: same stored form, row for row.
+// Rows stored in the history from what printing recorded of them (plain text, ASCII in runs of
+// renditions) against rows the general path compacts cell by cell: same stored form, row for row.
 TEST(PlainRows, RowsStoredFromPrintingEqualTheGeneralCompaction) {
   std::mt19937 random(29);
   for (const std::uint16_t cols : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{30}}) {
@@ -305,11 +309,26 @@ TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
   }
 }
 
+// The damage clocks of both grids, and which logical rows of each changed since them.
+using DamageClocks = std::array<std::uint64_t, 2>;
+DamageClocks damage_clocks(const TerminalScreen& screen) {
+  return {screen.primary.damage.clock(), screen.alternate.damage.clock()};
+}
+std::vector<bool> changed_rows(const TerminalScreen& screen, const DamageClocks& seen) {
+  std::vector<bool> changed;
+  for (const bool alternate : {false, true}) {
+    const ScreenGrid& grid = alternate ? screen.alternate : screen.primary;
+    for (std::uint16_t r = 0; r < grid.rows; ++r)
+      changed.push_back(grid.damage.changed_since(grid.row_map[r], seen[alternate ? 1 : 0]));
+  }
+  return changed;
+}
+
 // Coloured words: rendition changes the parser queues with the text (digits and semicolons),
 // others it dispatches (colon forms, private markers, intermediates, cut sequences), with
 // printing that wraps, inserts, maps line drawing, breaks wide pairs and fills more than one
 // batch of text or of queued changes. Fed in chunks cut anywhere, they must leave the screen, its
-// pen, its change count and the parser as one byte at a time does.
+// pen, its change count, the rows each chunk damaged and the parser as one byte at a time does.
 TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
   const std::vector<std::string> renditions = {"\x1b[m",
                                                "\x1b[0m",
@@ -327,9 +346,19 @@ TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
                                                "\x1b[?1m",
                                                "\x1b[1$m",
                                                "\x1b[1;2;3;4;5;6;7;8;9;21;22;23;24;25;27;28;29;30m"};
-  const std::vector<std::string> text = {
-      "word",         " ",        "x",        "\r\n",    "\x1b[4h",           "\x1b[4l", "\x1b(0q\x1b(B",
-      "\xE4\xB8\xAD", "\x1b[?7l", "\x1b[?7h", "\x1b[2D", std::string(70, 'z')};
+  const std::vector<std::string> text = {"word",
+                                         " ",
+                                         "x",
+                                         "\r\n",
+                                         "\x1b[4h",
+                                         "\x1b[4l",
+                                         "\x1b(0q\x1b(B",
+                                         "\x1b(0AB12lqqqqqqk\x1b(B",
+                                         "\xE4\xB8\xAD",
+                                         "\x1b[?7l",
+                                         "\x1b[?7h",
+                                         "\x1b[2D",
+                                         std::string(70, 'z')};
   std::mt19937 random(29);
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
@@ -343,10 +372,17 @@ TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
     }
     for (std::size_t at = 0; at < output.size();) {
       const std::size_t length = 1 + random() % (random() % 4 == 0 ? 9 : 700);
-      feed_terminal_output(fast.terminal, as_bytes(std::string_view(output).substr(at, length)));
+      const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+      const DamageClocks general_seen = damage_clocks(general.shared->screen);
+      const std::string_view chunk = std::string_view(output).substr(at, length);
+      feed_terminal_output(fast.terminal, as_bytes(chunk));
+      general.feed(chunk);
+      // Rows written in one span with all their colour changes are damaged as printed one by one.
+      ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                changed_rows(general.shared->screen, general_seen))
+          << "after byte " << at + length;
       at += length;
     }
-    general.feed(output);
     expect_same_screen(fast.shared->screen, general.shared->screen);
     EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
     EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "vt/ascii_run.h"
@@ -68,7 +69,9 @@ TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
     EXPECT_EQ(kept_flags[i], all_flags[skipped + i]) << "row " << i;
     // Reused storage never holds much more than the row needs.
     EXPECT_LE(kept[i].cells.capacity(), kept[i].cells.size() + kept[i].cells.size() / 2 + 8) << "row " << i;
-    EXPECT_LE(kept[i].text.capacity(), 2 * kept[i].text.size() + 32) << "row " << i;
+    if (const auto* text = std::get_if<std::string>(&kept[i].chars)) {
+      EXPECT_LE(text->capacity(), 2 * text->size() + 32) << "row " << i;
+    }
   }
   EXPECT_EQ(bounded.screen().scrollback_pushed_total, unbounded.screen().scrollback_pushed_total);
   EXPECT_EQ(bounded.screen().scrollback_discarded_total, skipped);

@@ -148,7 +148,7 @@ TEST(LineForms, TheComparisonSeesOneChangedRendition) {
   Harness h(20, 3);
   h.feed("\x1b[31mred\x1b[0m plain words\r\nmore\r\nand more\r\nlast\r\n");
   ASSERT_FALSE(h.screen().primary_scrollback.empty());
-  ASSERT_FALSE(h.screen().primary_scrollback.front().text.empty());
+  ASSERT_FALSE(h.screen().primary_scrollback.front().text().empty());
   TerminalScreen changed = h.screen();
   EXPECT_EQ(first_difference(h.screen(), changed), "");
   changed.primary_scrollback.front().style.attrs ^= attrs::BOLD;

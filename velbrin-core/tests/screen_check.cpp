@@ -56,8 +56,7 @@ void check_history(const TerminalScreen& screen, const Rows& rows, const Flags& 
   if (rows.size() != flags.size()) out.push_back(fmt::format("{} flags out of step", name));
   for (const ScrollbackRow& row : rows) {
     if (row.stored() > row.width) out.push_back(fmt::format("{} row longer than its width", name));
-    if ((!row.text.empty() ? 1 : 0) + (!row.wide.empty() ? 1 : 0) + (!row.cells.empty() ? 1 : 0) > 1)
-      out.push_back(fmt::format("{} row stored in both forms", name));
+    if (row.compact() && !row.cells.empty()) out.push_back(fmt::format("{} row stored in both forms", name));
   }
 }
 

@@ -86,9 +86,9 @@ TEST(ScrollbackRows, UnusedColourBytesDoNotCount) {
 }
 
 // Rows of one-column ASCII keep a byte per cell and each run of one rendition once, unless the
-// renditions change too often; any other cell keeps the row whole. Either way expanding gives
+// runs would take more room than whole cells; any other cell keeps the row whole. Either way expanding gives
 // back the row byte for byte, and so does reading it cell by cell.
-TEST(ScrollbackRows, CompactFormOnlyForAsciiWithFewRenditions) {
+TEST(ScrollbackRows, CompactFormOnlyForAsciiWhenRunsTakeLessRoom) {
   const Pen red{Color::indexed(1), {}, attrs::BOLD};
   const auto text_row = [](const Pen& pen, std::string_view text) {
     std::vector<Cell> row(12, blank_cell());
@@ -106,24 +106,26 @@ TEST(ScrollbackRows, CompactFormOnlyForAsciiWithFewRenditions) {
   std::vector<Case> cases{
       {"plain text", text_row({}, "hello world"), true},
       {"one coloured rendition", text_row(red, "warning"), true},
-      {"renditions changing at every other cell", text_row({}, "ab"), false},
+      {"renditions changing at every cell", text_row({}, "abcdefgh"), false},
       {"three runs", text_row({}, "user@host:~$"), true},
       {"non-ASCII character", text_row({}, "caf"), false},
-      {"linked cell", text_row({}, "link"), false},
+      {"linked cell", text_row({}, "link"), true},
       {"wide pair", text_row({}, "ab"), false},
-      {"unused colour bytes differ", text_row({}, "xy"), false},
+      {"unused colour bytes differ", text_row({}, "xy"), true},
+      {"coloured words", text_row({}, "ab cd ef gh"), true},
   };
-  cases[2].row[1].attrs = attrs::BOLD;
+  for (std::size_t c = 1; c < 8; c += 2) cases[2].row[c].attrs = attrs::BOLD;
   for (std::size_t c = 0; c < 9; ++c) cases[3].row[c].fg = Color::indexed(c < 4 ? 2 : 4);
   cases[4].row[3].ch = 0xE9;
   cases[5].row[2].link = 3;
   cases[6].row[0] = Cell{0x4E2D, 0, {}, {}, 0, 2, 0};
   cases[6].row[1] = Cell{0, 0, {}, {}, 0, 0, 0};
   cases[7].row[1].fg = Color{ColorKind::Default, {9, 9, 9}};
+  for (std::size_t c = 0; c < 11; ++c) cases[8].row[c].fg = Color::indexed(c % 3 == 2 ? 0 : c / 3 + 1);
   for (const Case& c : cases) {
     const ScrollbackRow stored = compress_row(c.row);
-    EXPECT_EQ(!stored.text.empty(), c.compact) << c.name;
-    EXPECT_TRUE(stored.text.empty() || stored.cells.empty()) << c.name;
+    EXPECT_EQ(!stored.text().empty(), c.compact) << c.name;
+    EXPECT_TRUE(stored.text().empty() || stored.cells.empty()) << c.name;
     const std::vector<Cell> back = expand_row(stored);
     ASSERT_EQ(back.size(), c.row.size()) << c.name;
     EXPECT_EQ(std::memcmp(back.data(), c.row.data(), back.size() * sizeof(Cell)), 0) << c.name;
@@ -137,7 +139,7 @@ TEST(ScrollbackRows, CompactFormOnlyForAsciiWithFewRenditions) {
 
 // The stored form worked out one cell at a time: trailing fill dropped, then one byte per cell
 // and a run per change of rendition (byte for byte) when every cell is a one-column ASCII
-// character and there are at most a quarter as many later runs as cells; else whole cells.
+// character and the runs with the text take less room than whole cells; else whole cells.
 ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
   ScrollbackRow out;
   out.width = row.size();
@@ -160,9 +162,9 @@ ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
     const Cell& current = text.runs.empty() ? text.style : text.runs.back().style;
     if (!same(rendition_of(kept[i]), current))
       text.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), rendition_of(kept[i])});
-    text.text.push_back(static_cast<char>(kept[i].ch));
+    text.text_storage().push_back(static_cast<char>(kept[i].ch));
   }
-  if (fits && text.runs.size() <= kept.size() / 4) return text;
+  if (fits && text.runs.size() * sizeof(StyleRun) + kept.size() < kept.size() * sizeof(Cell)) return text;
   // Code points: one-column characters and whole wide pairs, a run wherever the rendition but for
   // the width changes (right halves take their left half's).
   ScrollbackRow points = out;
@@ -178,16 +180,17 @@ ScrollbackRow stored_one_cell_at_a_time(const std::vector<Cell>& row) {
     if (i > 0 && kept[i - 1].width == 2) {
       const Cell& left = kept[i - 1];
       fits = same(cell, Cell{0, 0, left.fg, left.bg, left.attrs, 0, 0});
-      points.wide.push_back(kRightHalf);
+      points.wide_storage().push_back(kRightHalf);
       continue;
     }
     fits = (cell.width == 1 || (cell.width == 2 && cell.ch != 0)) && cell.ch < kWideLeft;
     const Cell& current = points.runs.empty() ? points.style : points.runs.back().style;
     if (!same(point_style(cell), current))
       points.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), point_style(cell)});
-    points.wide.push_back(cell.width == 2 ? cell.ch | kWideLeft : cell.ch);
+    points.wide_storage().push_back(cell.width == 2 ? cell.ch | kWideLeft : cell.ch);
   }
-  if (fits && points.runs.size() <= kept.size() / 4) return points;
+  if (fits && points.runs.size() * sizeof(StyleRun) + 4 * kept.size() < kept.size() * sizeof(Cell))
+    return points;
   out.cells = kept;
   return out;
 }
@@ -203,14 +206,18 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
   std::vector<std::vector<Cell>> spares;
   int compact = 0;
   int code_points = 0;
+  int many_run_rows = 0;
+  int many_run_cells = 0;
   for (int round = 0; round < 2000; ++round) {
     std::vector<Cell> row(1 + random() % 60, blank_cell());
     const std::size_t written = random() % (row.size() + 1);
     Pen pen = pens[0];
-    // A third of the rows are mostly wide and other non-ASCII characters.
+    // A third of the rows are mostly wide and other non-ASCII characters; in half the rows the
+    // rendition changes every few cells (coloured words), around where runs stop paying.
     const bool wide_row = round % 3 == 0;
+    const bool many_runs = round % 2 == 0;
     for (std::size_t c = 0; c < written; ++c) {
-      if (random() % 12 == 0) pen = pens[random() % 3];
+      if (random() % (many_runs ? 2 : 12) == 0) pen = pens[random() % 3];
       row[c] = blank_cell(pen);
       row[c].ch = static_cast<std::uint32_t>('!' + random() % 90);
       if (random() % 300 == 0) row[c].link = 1;
@@ -228,8 +235,10 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
     if (coloured_tail) std::fill(row.begin() + written, row.end(), blank_cell(pens[2]));
     compress_row_into(row, reused, spares, coloured_tail ? SIZE_MAX : std::min(row.size(), written + 1));
     ASSERT_EQ(reused, stored_one_cell_at_a_time(row)) << "round " << round;
-    compact += reused.text.empty() ? 0 : 1;
-    code_points += reused.wide.empty() ? 0 : 1;
+    compact += reused.text().empty() ? 0 : 1;
+    code_points += reused.wide().empty() ? 0 : 1;
+    if (reused.compact() && reused.runs.size() > reused.stored() / 4) ++many_run_rows;
+    if (!reused.cells.empty() && reused.cells.size() > 8) ++many_run_cells;
     const std::vector<Cell> back = expand_row(reused);
     ASSERT_EQ(back.size(), row.size()) << "round " << round;
     ASSERT_EQ(std::memcmp(back.data(), row.data(), row.size() * sizeof(Cell)), 0) << "round " << round;
@@ -240,6 +249,8 @@ TEST(ScrollbackRows, EveryRowComesBackByteForByte) {
   }
   EXPECT_GT(compact, 500) << "the text form was seldom used";
   EXPECT_GT(code_points, 300) << "the code point form was seldom used";
+  EXPECT_GT(many_run_rows, 200) << "rows with a run every few cells were seldom compact";
+  EXPECT_GT(many_run_cells, 50) << "rows that runs do not pay for were seldom kept whole";
 }
 
 TEST(TerminalScreen, LoweringTheLimitTrimsTheOldestRows) {

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
 #include "vt/plain_rows.h"
+#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -120,18 +126,66 @@ struct SpanWritten {
   bool ascii = true;  // every character written is ASCII
 };
 
-// Writes characters of `text` into `out` from its first cell in the pen of `pen_cell`, as long as
-// they fit: printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080
-// on one cell or a pair by their width. Stops before anything else (controls, mapped ASCII,
-// characters of no width) and before a pair that does not fit.
-SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text, std::uint32_t limit,
-                       const Cell& pen_cell) {
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+
+// Whether every lane of a comparison's result is true (all ones).
+bool all_lanes(Lanes test) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(_mm_castsi128_ps(std::bit_cast<__m128i>(test))) == 0xF;
+#else
+  std::uint64_t halves[2];
+  std::memcpy(halves, &test, sizeof(halves));
+  return (halves[0] & halves[1]) == ~std::uint64_t{0};
+#endif
+}
+
+// Writes cells for the printable ASCII below `limit` at the start of the first `most` characters
+// of `in`, four at a time, and returns how many it wrote (a multiple of four; the rest is left to
+// the caller). Four cells are five 16-byte words: with the pen's bytes as lanes P0-P3 (its 16
+// bytes after the character), they are [c0 P0 P1 P2] [P3 c1 P0 P1] [P2 P3 c2 P0] [P1 P2 P3 c3]
+// [P0 P1 P2 P3], so character k goes into lane k of word k.
+std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::size_t most,
+                              std::uint32_t limit, Lanes pen) {
+  if (most < 4) return 0;
+  const Lanes first = Lanes{} + 0x20u;
+  const Lanes span = Lanes{} + (limit - 0x20u);
+  Lanes chars;
+  std::memcpy(&chars, in, sizeof(chars));
+  // Short stretches (a space between wide characters) cost only this test.
+  if (!all_lanes(chars - first < span)) return 0;
+  const Lanes zero_lane[4] = {{0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {~0u, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, 0}};
+  const Lanes pattern[4] = {__builtin_shuffle(pen, Lanes{0, 0, 1, 2}) & zero_lane[0],
+                            __builtin_shuffle(pen, Lanes{3, 0, 0, 1}) & zero_lane[1],
+                            __builtin_shuffle(pen, Lanes{2, 3, 0, 0}) & zero_lane[2],
+                            __builtin_shuffle(pen, Lanes{1, 2, 3, 0}) & zero_lane[3]};
+  std::size_t done = 0;
+  for (;;) {
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Lanes word = pattern[k] | (chars & ~zero_lane[k]);
+      std::memcpy(to + 16 * k, &word, sizeof(word));
+    }
+    std::memcpy(to + 64, &pen, sizeof(pen));
+    to += 4 * sizeof(Cell);
+    done += 4;
+    if (done + 4 > most) return done;
+    std::memcpy(&chars, in + done, sizeof(chars));
+    if (!all_lanes(chars - first < span)) return done;
+  }
+}
+
+// Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
+// printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
+// cell or a pair by their width. Stops before anything else (controls, mapped ASCII, characters
+// of no width) and before a pair that does not fit.
+[[gnu::always_inline]] inline SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
+                                                     std::uint32_t limit, const PenWords& pen_words) {
   // Each cell is the character and then the pen's 16 bytes, written as plain stores.
-  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4);
-  std::uint64_t pen_low = 0;
-  std::uint64_t pen_high = 0;
-  std::memcpy(&pen_low, reinterpret_cast<const unsigned char*>(&pen_cell) + 4, 8);
-  std::memcpy(&pen_high, reinterpret_cast<const unsigned char*>(&pen_cell) + 12, 8);
+  static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
+  const std::uint64_t pen_low = pen_words.link_fg;
+  const std::uint64_t pen_high = pen_words.bg_rest;
+  const Lanes pen{static_cast<std::uint32_t>(pen_low), static_cast<std::uint32_t>(pen_low >> 32),
+                  static_cast<std::uint32_t>(pen_high), static_cast<std::uint32_t>(pen_high >> 32)};
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
@@ -139,7 +193,11 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
     before = done.characters;
     const std::uint32_t* in = text.data() + done.characters;
     const std::size_t most = std::min(out.size() - done.columns, text.size() - done.characters);
-    std::size_t ascii = 0;
+    // Four at a time when the fourth character is one too (a lone space between wide
+    // characters does not pay the call).
+    std::size_t ascii =
+        most >= 4 && in[3] - 0x20u < limit - 0x20u ? write_ascii_quads(to, in, most, limit, pen) : 0;
+    to += ascii * sizeof(Cell);
     while (ascii < most && in[ascii] - 0x20u < limit - 0x20u) {
       std::memcpy(to, in + ascii, 4);
       std::memcpy(to + 4, &pen_low, 8);
@@ -158,11 +216,12 @@ SpanWritten write_span(std::span<Cell> out, std::span<const std::uint32_t> text,
       if (width == 0 || done.columns + static_cast<std::size_t>(width) > out.size()) return done;
       done.ascii = false;
       Cell& cell = out[done.columns];
-      cell = pen_cell;
-      cell.ch = ch;
+      pen_words.store(cell, ch);
       if (width == 2) {
         cell.width = 2;
-        out[done.columns + 1] = Cell{0, 0, pen_cell.fg, pen_cell.bg, pen_cell.attrs, 0, 0};
+        // The right half: no character, no link, width 0.
+        constexpr std::uint64_t kWidthBits = std::uint64_t{0xFF} << 48;
+        PenWords{pen_low & ~std::uint64_t{0xFFFF'FFFF}, pen_high & ~kWidthBits}.store(out[done.columns + 1]);
       }
       ++done.characters;
       done.columns += static_cast<std::size_t>(width);
@@ -198,7 +257,7 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
       ++dropped;
       // The row written over next is the coldest memory of the history: start fetching its text
       // now, a line ahead of the write.
-      __builtin_prefetch(history.front().text.data(), 1);
+      __builtin_prefetch(history.front().text().data(), 1);
     }
     const std::uint8_t wrapped = grid.wrapped[i] != 0;
     if (screen.scrollback_limit != 0 && flags.size() >= screen.scrollback_limit) {
@@ -273,12 +332,44 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   advance_cursor(screen, grid, width);
 }
 
-void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
+namespace {
+
+// Plain text: no pen changes among it.
+struct NoRenditionChanges {
+  void apply_through(std::size_t, Pen&) {}
+  std::size_t next_at(std::size_t end) const { return end; }
+};
+
+// Queued rendition changes, each applied to the pen before the character at its position.
+class QueuedRenditionChanges {
+ public:
+  explicit QueuedRenditionChanges(std::span<const QueuedRendition> queued) : queued_(queued) {}
+  void apply_through(std::size_t at, Pen& pen) {
+    for (; next_ < queued_.size() && queued_[next_].at <= at; ++next_)
+      apply_sgr(pen, queued_[next_].parameters(), 0);
+  }
+  // Where the next change applies, `end` when none is left.
+  std::size_t next_at(std::size_t end) const { return next_ < queued_.size() ? queued_[next_].at : end; }
+
+ private:
+  std::span<const QueuedRendition> queued_;
+  std::size_t next_ = 0;
+};
+
+// Prints `text` with the pen changes among it. Text that can be spanned is written a row at a
+// time: the segments between pen changes that fall in one row share one row setup (damage stamp,
+// written extent, pair edges, cursor), each written in its own pen.
+template <class Changes>
+void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Changes& changes) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid)) return;
+  if (is_empty(grid)) {
+    changes.apply_through(SIZE_MAX, grid.pen);
+    return;
+  }
   const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
   std::size_t i = 0;
   while (i < text.size()) {
+    changes.apply_through(i, grid.pen);
     const std::uint32_t first = text[i];
     // Characters from U+0080 on are never mapped; those of no width go the general way.
     const bool spannable = first - 0x20u < limit - 0x20u || (first >= 0x80 && char_width(first) != 0);
@@ -293,24 +384,54 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
     }
     if (grid.col == 0) grid.wrapped[grid.row] = 0;
     const std::size_t start = grid.col;
-    const RowBeforePrint before = row_before_print(grid, grid.row);
+    RowBeforePrint before = row_before_print(grid, grid.row);
     auto row = grid.row_cells(grid.row);
-    const Cell pen_cell{0, screen.current_link, grid.pen.fg, grid.pen.bg, grid.pen.attrs, 1, 0};
-    const SpanWritten span = write_span(row.subspan(start), text.subspan(i), limit, pen_cell);
-    if (span.characters == 0) {
+    const std::size_t row_start = i;
+    std::size_t col = start;
+    for (std::size_t segment_end = changes.next_at(text.size());;) {
+      const PenWords pen = PenWords::of(grid.pen, screen.current_link);
+      const SpanWritten span = write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen);
+      if (span.characters == 0) break;
+      // The record follows each segment as if it were printed alone: edges between segments
+      // are whole pairs on both sides, so nothing but the segment changed there.
+      note_plain_span(grid, grid.row, before, col, span.columns, pen, span.ascii);
+      col += span.columns;
+      i += span.characters;
+      if (i != segment_end || i == text.size() || col == grid.cols) break;
+      // The next segment moves the stamp as a print of its own would: a record it does not keep
+      // is void.
+      const std::uint16_t storage = grid.row_map[grid.row];
+      before = RowBeforePrint{grid.damage.stamp(storage), std::max(before.written, col)};
+      grid.damage.touch(storage);
+      changes.apply_through(i, grid.pen);
+      segment_end = changes.next_at(text.size());
+    }
+    if (i == row_start) {
       // A wide character at the last column: the general way wraps it.
       screen_print(screen, first);
       ++i;
       continue;
     }
-    grid.mark_written(grid.row, start + span.columns);
+    grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
-    fix_pair_edge(row, start + span.columns);
-    note_plain_span(grid, grid.row, before, start, span.columns, pen_cell, span.ascii);
-    screen.last_printed = text[i + span.characters - 1];
-    advance_cursor(screen, grid, span.columns);
-    i += span.characters;
+    fix_pair_edge(row, col);
+    screen.last_printed = text[i - 1];
+    advance_cursor(screen, grid, col - start);
   }
+  changes.apply_through(SIZE_MAX, grid.pen);
+}
+
+}  // namespace
+
+void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
+  NoRenditionChanges none;
+  print_text(screen, text, none);
+}
+
+void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32_t> text,
+                             std::span<const QueuedRendition> renditions) {
+  QueuedRenditionChanges changes(renditions);
+  print_text(screen, text, changes);
 }
 
 void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "vt/queued_rendition.h"
 #include "vt/screen.h"
 
 namespace velbrin::vt {
@@ -17,6 +18,11 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch);
 // Prints each character in order; the same result as screen_print per character, with plain
 // ASCII written a row segment at a time.
 void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text);
+// screen_print_run with rendition changes among the text, each applied to the pen before the
+// character at its position (as CSI ... m would be): the same result as printing and applying
+// them in order, with the segments of one row between changes written as one span.
+void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32_t> text,
+                             std::span<const QueuedRendition> renditions);
 
 // Line feed: scrolls at the region's bottom, else moves down unless on the last row.
 void line_feed(TerminalScreen& screen);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "vt/cell_fill.h"
 #include "vt/screen.h"
@@ -152,7 +154,7 @@ bool is_right_half_of(const Cell& right, const CellWords& left) {
 // sees every stored position's code point, new_run telling whether a run starts there.
 template <class Each>
 std::optional<std::size_t> code_point_runs(std::span<const Cell> kept, Each&& each) {
-  const std::size_t most_runs = kept.size() / 4;
+  const std::size_t most_runs = most_compact_runs(kept.size(), kCodePointBytesPerCell);
   const CellWords first = words_of(kept[0]);
   std::uint64_t run_link_fg = first.link_fg;
   std::uint64_t run_bg_rest = first.bg_rest & ~kWidthBits;
@@ -193,7 +195,7 @@ Compaction compact_runs(std::span<const Cell> kept) {
   if (kept.empty()) return {};
   if (kept[0].width != 1 || kept[0].ch >= 0x80) return code_points(kept);
   // Beyond this many runs, whole cells take less room.
-  const std::size_t most_runs = kept.size() / 4;
+  const std::size_t most_runs = most_compact_runs(kept.size(), kTextBytesPerCell);
   const unsigned char* rendition = rendition_bytes(kept[0]);
   std::size_t runs = 0;
   std::size_t i = 1;
@@ -239,10 +241,10 @@ void keep_room_for(String& storage, std::size_t count) {
 // Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
 // is empty.
 void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
-  out.wide.clear();
-  keep_room_for(out.text, kept.size());
-  out.text.resize(kept.size());
-  char* const text = out.text.data();
+  std::string& storage = out.text_storage();
+  keep_room_for(storage, kept.size());
+  storage.resize(kept.size());
+  char* const text = storage.data();
   if (runs == 0) {
     gather_bytes(kept, text);
   } else {
@@ -264,12 +266,12 @@ void store_text(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out
 // Stores `kept` (which compact_runs found code points, with `runs` runs after the first) as code
 // points. out.runs is empty.
 void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackRow& out) {
-  out.text.clear();
-  keep_room_for(out.wide, kept.size());
-  out.wide.resize(kept.size());
+  std::u32string& storage = out.wide_storage();
+  keep_room_for(storage, kept.size());
+  storage.resize(kept.size());
   out.runs.reserve(runs);
   out.style = code_point_style(kept[0]);
-  char32_t* const points = out.wide.data();
+  char32_t* const points = storage.data();
   code_point_runs(kept, [&](std::size_t i, char32_t point, bool new_run) {
     points[i] = point;
     if (new_run) out.runs.push_back(StyleRun{static_cast<std::uint32_t>(i), code_point_style(kept[i])});
@@ -279,10 +281,10 @@ void store_code_points(std::span<const Cell> kept, std::size_t runs, ScrollbackR
 // Stores `kept`, one-column characters and whole pairs in one rendition (but for the width), as
 // text when they are all ASCII, else as code points.
 void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
-  out.text.clear();
-  keep_room_for(out.wide, kept.size());
-  out.wide.resize(kept.size());
-  char32_t* const points = out.wide.data();
+  std::u32string& storage = out.wide_storage();
+  keep_room_for(storage, kept.size());
+  storage.resize(kept.size());
+  char32_t* const points = storage.data();
   char32_t any = 0;
   // Pairs are whole, so each cell maps on its own: a left half to its character with the mark, a
   // right half (character 0) to the mark alone.
@@ -296,6 +298,23 @@ void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
     return;
   }
   out.style = code_point_style(kept[0]);
+}
+
+// The end of an ASCII row known as `plain` once the cells before `end` equal to `fill` are trimmed
+// from it: within a run, text cells equal the fill when their characters do.
+std::size_t trim_plain_text(std::span<const Cell> row, const PlainRow& plain, std::size_t end,
+                            const Cell& fill) {
+  std::size_t run = plain.runs.size();
+  while (end > 0) {
+    while (run > 0 && plain.runs[run - 1].start >= end) --run;
+    Cell probe = run == 0 ? plain.style : plain.runs[run - 1].style;
+    probe.ch = fill.ch;
+    if (!(probe == fill)) return end;
+    const std::size_t run_start = run == 0 ? 0 : plain.runs[run - 1].start;
+    while (end > run_start && row[end - 1].ch == fill.ch) --end;
+    if (end > run_start) return end;
+  }
+  return end;
 }
 
 // A row stored as text or code points gives its cell storage to the spares.
@@ -319,8 +338,7 @@ bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
     case RowForm::Cells:
       break;
   }
-  out.text.clear();
-  out.wide.clear();
+  std::visit([](auto& stored) { stored.clear(); }, out.chars);
   return false;
 }
 
@@ -329,8 +347,12 @@ void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector
     drop_cells(out, spare);
     return;
   }
-  if (out.text.capacity() > std::string().capacity()) std::string().swap(out.text);
-  if (out.wide.capacity() > std::u32string().capacity()) std::u32string().swap(out.wide);
+  std::visit(
+      [](auto& stored) {
+        using Stored = std::remove_reference_t<decltype(stored)>;
+        if (stored.capacity() > Stored().capacity()) Stored().swap(stored);
+      },
+      out.chars);
   out.style = Cell{};
   if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
   if (!storage_fits(out.cells.capacity(), kept.size()) || kept.empty()) {
@@ -365,14 +387,16 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
   // the text are default blanks, which the fill is then too).
   std::size_t end = std::min<std::size_t>(plain.end, row.empty() ? 0 : row.size() - 1);
+  std::size_t runs = 0;
   if (!plain.ascii) {
     end = trim_trailing(row.data(), end, out.fill);
-  } else if (end > 0) {
-    // In one rendition, text cells equal the fill when their characters do.
-    Cell probe = row[0];
-    probe.ch = out.fill.ch;
-    if (probe == out.fill) {
-      while (end > 0 && row[end - 1].ch == out.fill.ch) --end;
+  } else {
+    end = trim_plain_text(row, plain, end, out.fill);
+    while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
+    // Runs that do not pay leave the row to the general compaction, which keeps it whole.
+    if (runs > most_compact_runs(end, kTextBytesPerCell)) {
+      store_row_cells(row.first(end), out, spare);
+      return;
     }
   }
   if (end == 0) {
@@ -382,6 +406,8 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   out.runs.clear();
   if (plain.ascii) {
     store_text(row.first(end), 0, out);
+    if (runs != 0)
+      out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   } else {
     store_one_rendition(row.first(end), out);
   }
@@ -408,7 +434,9 @@ std::vector<Cell> expand_row(const ScrollbackRow& row) {
 
 void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
   const std::size_t stored = std::min(row.stored(), out.size());
-  if (row.text.empty() && row.wide.empty()) {
+  const std::string_view text = row.text();
+  const std::u32string_view points = row.wide();
+  if (text.empty() && points.empty()) {
     std::copy_n(row.cells.begin(), stored, out.begin());
   } else {
     std::size_t i = 0;
@@ -416,14 +444,14 @@ void expand_row_into(const ScrollbackRow& row, std::span<Cell> out) {
       const Cell& style = run == 0 ? row.style : row.runs[run - 1].style;
       const std::size_t end =
           run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
-      if (!row.text.empty()) {
+      if (!text.empty()) {
         for (; i < end; ++i) {
           out[i] = style;
-          out[i].ch = static_cast<unsigned char>(row.text[i]);
+          out[i].ch = static_cast<unsigned char>(text[i]);
         }
         continue;
       }
-      for (; i < end; ++i) out[i] = code_point_cell(row.wide[i], style);
+      for (; i < end; ++i) out[i] = code_point_cell(points[i], style);
     }
   }
   fill_cells(out.data() + stored, out.size() - stored, row.fill);

@@ -38,7 +38,7 @@ void mark_cells(std::span<const Cell> cells, std::vector<bool>& shown) {
 void mark_history(const HistoryRows& history, std::vector<bool>& shown) {
   for (const ScrollbackRow& row : history) {
     mark_cells(row.cells, shown);
-    if (!row.text.empty() || !row.wide.empty()) mark_cells(std::span(&row.style, 1), shown);
+    if (row.compact()) mark_cells(std::span(&row.style, 1), shown);
     for (const StyleRun& run : row.runs) mark_cells(std::span(&run.style, 1), shown);
     mark_cells(std::span(&row.fill, 1), shown);
   }

@@ -107,7 +107,7 @@ bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16
     out.wrapped.push_back(false);
     return true;
   }
-  if (!row.text.empty() || !row.wide.empty()) return false;
+  if (row.compact()) return false;
   const std::span<const Cell> cells(row.cells.data(), std::min<std::size_t>(row.cells.size(), row.width));
   CellSpanLine lone(cells);
   split_line(lone, trim_trailing(cells.data(), cells.size(), kDefaultBlank), width, out, std::nullopt);

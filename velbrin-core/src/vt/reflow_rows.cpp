@@ -1,6 +1,8 @@
 #include "vt/reflow_rows.h"
 
 #include <algorithm>
+#include <string>
+#include <variant>
 
 #include "vt/cell_fill.h"
 
@@ -45,8 +47,7 @@ void RowPool::give(ScrollbackRow&& row) {
   // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
   // copy, where filling an empty vector constructs cell by cell.
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
-  give_text(std::move(row.text));
-  give_room(points_, std::move(row.wide));
+  give_chars(std::move(row.chars));
   // Only small lists: most rows have a run or two, and a spare's room stays with the row it goes to.
   if (row.runs.capacity() != 0 && row.runs.capacity() <= kSpareRuns) {
     row.runs.clear();
@@ -59,6 +60,11 @@ std::vector<StyleRun> RowPool::take_runs() {
   std::vector<StyleRun> runs = std::move(runs_.back());
   runs_.pop_back();
   return runs;
+}
+
+void RowPool::give_chars(ScrollbackRow::Chars&& chars) {
+  if (auto* text = std::get_if<std::string>(&chars)) return give_text(std::move(*text));
+  give_room(points_, std::move(std::get<std::u32string>(chars)));
 }
 
 std::string RowPool::take_text(std::size_t count) { return take_room(texts_, count); }
@@ -101,13 +107,10 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
     keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
   }
   const auto kept = cells.first(keep);
-  row.text = pool.take_text(keep);
-  if (store_compact_text(kept, row)) {
-    if (!row.wide.empty()) pool.give_text(std::move(row.text));
-    return row;
-  }
-  pool.give_text(std::move(row.text));
-  row.text = {};
+  row.chars = pool.take_text(keep);
+  if (store_compact_text(kept, row)) return row;
+  pool.give_chars(std::move(row.chars));
+  row.chars = std::string();
   row.runs = std::vector<StyleRun>();
   row.cells = pool.take(keep);
   row.cells.assign(kept.begin(), kept.end());

@@ -27,6 +27,8 @@ class RowPool {
   // A spare text with room for `count` bytes and not much more, else an empty one.
   std::string take_text(std::size_t count);
   void give_text(std::string&& text);
+  // A row's text or code points, whichever it holds.
+  void give_chars(ScrollbackRow::Chars&& chars);
   // The same for code points.
   std::u32string take_points(std::size_t count);
   // An empty list of rendition runs with room for a few, else one without room.

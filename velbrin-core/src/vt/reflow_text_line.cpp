@@ -103,7 +103,7 @@ void TextLine::append_cells(std::span<const Cell> cells) {
 void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
   const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
   const std::size_t fill = ends_line && row.fill == kDefaultBlank ? 0 : row.width - stored;
-  if ((row.text.empty() && row.wide.empty() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
+  if ((!row.compact() && stored != 0) || (fill != 0 && !fits_text(row.fill))) {
     move_text_to_cells();
     expand_row_into(row, std::span<Cell>(cells_.grow(stored), stored));
     cells_.append_fill(fill, row.fill);
@@ -115,10 +115,10 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
         run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
     if (end <= at) continue;
     use_style(run == 0 ? row.style : row.runs[run - 1].style);
-    if (row.wide.empty()) {
-      widen(row.text.data() + at, end - at, text_.grow(end - at));
+    if (const std::string_view text = row.text(); !text.empty()) {
+      widen(text.data() + at, end - at, text_.grow(end - at));
     } else {
-      text_.append(std::span<const char32_t>(row.wide).subspan(at, end - at));
+      text_.append(std::span<const char32_t>(row.wide()).subspan(at, end - at));
       ascii_from_ = text_.size();
     }
     at = end;
@@ -209,10 +209,11 @@ void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, S
 }
 
 void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
-  add_runs(start, keep, row.text.size(), row);
-  const std::size_t base = row.text.size();
-  row.text.resize(base + keep);
-  narrow(text_.data() + start, keep, row.text.data() + base);
+  std::string& text = row.text_storage();
+  add_runs(start, keep, text.size(), row);
+  const std::size_t base = text.size();
+  text.resize(base + keep);
+  narrow(text_.data() + start, keep, text.data() + base);
 }
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
@@ -233,23 +234,26 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     keep = trim_text(start, end, kDefaultBlank) - start;
   }
   if (keep == 0) return row;
-  // Beyond a run per four cells, store_compact_text keeps whole cells.
-  if (run_at(start + keep - 1) - run_at(start) > keep / 4) {
+  const bool ascii = is_ascii(start, start + keep);
+  // Beyond the runs that pay, store_compact_text keeps whole cells.
+  if (run_at(start + keep - 1) - run_at(start) >
+      most_compact_runs(keep, ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
     row.cells = pool.take(keep);
     row.cells.resize(keep);
     expand_text(start, start + keep, row.cells.data());
     return row;
   }
   if (run_at(start + keep - 1) != run_at(start)) row.runs = pool.take_runs();
-  if (!is_ascii(start, start + keep)) {
+  if (!ascii) {
     add_runs(start, keep, 0, row);
-    row.wide = pool.take_points(keep);
-    row.wide.assign(text_.data() + start, keep);
+    row.chars = pool.take_points(keep);
+    row.wide_storage().assign(text_.data() + start, keep);
     return row;
   }
-  row.text = pool.take_text(keep);
-  row.text.clear();
-  row.text.reserve(keep);
+  row.chars = pool.take_text(keep);
+  std::string& text = row.text_storage();
+  text.clear();
+  text.reserve(keep);
   add_text(start, keep, row);
   return row;
 }
@@ -274,16 +278,17 @@ ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_
   const auto cells = cells_.items().subspan(start, in_cells - start);
   const std::size_t keep = cells.size() + text_kept;
   // Cells that text cannot hold make the row code points or cells: the general way decides.
-  if (!store_compact_text(cells, scratch_row_) || scratch_row_.text.empty() || !is_ascii(0, text_kept))
+  if (!store_compact_text(cells, scratch_row_) || scratch_row_.text().empty() || !is_ascii(0, text_kept))
     return expanded_row(start, end, width, pool);
-  row.text = pool.take_text(keep);
-  row.text.reserve(keep);
-  row.text.assign(scratch_row_.text);
+  row.chars = pool.take_text(keep);
+  std::string& text = row.text_storage();
+  text.reserve(keep);
+  text.assign(scratch_row_.text());
   row.style = scratch_row_.style;
   row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
   add_text(0, text_kept, row);
-  if (row.runs.size() <= keep / 4) return row;
-  pool.give_text(std::move(row.text));
+  if (row.runs.size() <= most_compact_runs(keep, kTextBytesPerCell)) return row;
+  pool.give_text(std::move(text));
   return expanded_row(start, end, width, pool);
 }
 

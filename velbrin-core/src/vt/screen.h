@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "vt/charsets.h"
@@ -108,18 +109,28 @@ struct SavedCursor {
   friend constexpr bool operator==(const SavedCursor&, const SavedCursor&) = default;
 };
 
+// In a compact history row, the rendition of the cells from `start` on (its `ch` is 0).
+struct StyleRun {
+  std::uint32_t start = 0;
+  Cell style;
+  friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
+};
+
 // What printing knows of a storage row, true while the row's damage stamp is still `stamp` (any
 // other change to the row moves the stamp): its cells before `end` are one-column characters and
 // whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
 // the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
-// rest are default blanks. Rows with other characters than ASCII are known only without a link
-// (the blank a cut pair leaves has none). A line feed stores such a row in the history without
+// rest are default blanks. ASCII rows may change rendition: from each of `runs` on (in column
+// order, each differing byte for byte from the one before) the cells are in its style instead.
+// Rows with other characters than ASCII are known only in one rendition and without a link (the
+// blank a cut pair leaves has none). A line feed stores such a row in the history without
 // comparing its cells.
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
   bool ascii = true;
   Cell style;
+  std::vector<StyleRun> runs;
 };
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
@@ -181,13 +192,6 @@ void measure_written(ScreenGrid& grid);
 // Whether `cell` is the default blank byte for byte.
 bool is_default_blank(const Cell& cell);
 
-// In a compact history row, the rendition of the cells from `start` on (its `ch` is 0).
-struct StyleRun {
-  std::uint32_t start = 0;
-  Cell style;
-  friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
-};
-
 // In a history row stored as code points, the mark of a wide character's left half (whose
 // character is never 0). Its right half is stored as the mark alone.
 inline constexpr char32_t kWideLeft = 0x80000000u;
@@ -208,38 +212,78 @@ inline Cell code_point_cell(char32_t point, const Cell& style) {
 
 // A history row stored compactly: the cells up to the last one that differs from `fill` (the
 // positions after them, up to `width` - 1, hold `fill`). When those cells are all one-column
-// ASCII characters (most output), they are kept one byte each in `text`; when they are other
-// characters of one column or whole wide pairs, one code point each in `wide` (see kWideLeft).
-// Either way each run of one rendition is stored once: `style` for the first run, `runs` for any
-// later ones (a wide pair's right half takes its left half's rendition, without the link).
-// Otherwise the cells are kept whole in `cells`. At most one of `cells`, `text` and `wide` is
-// non-empty; `style` is the default cell and `runs` empty unless `text` or `wide` is used.
+// ASCII characters (most output), they are kept one byte each as text; when they are other
+// characters of one column or whole wide pairs, one code point each (see kWideLeft). Both live in
+// `chars`, so that rows of text pay nothing for code points. Either way each run of one rendition
+// is stored once: `style` for the first run, `runs` for any later ones (a wide pair's right half
+// takes its left half's rendition, without the link), as long as that takes less room than whole
+// cells (see most_compact_runs). Otherwise the cells are kept whole in `cells`. At most one of
+// `cells` and `chars` is non-empty; `style` is the default cell and `runs` empty unless `chars`
+// is used.
 struct ScrollbackRow {
+  using Chars = std::variant<std::string, std::u32string>;
   std::vector<Cell> cells;
-  std::string text;
-  std::u32string wide;
-  Cell style;  // width 1, character 0
+  Chars chars;
   std::vector<StyleRun> runs;
   std::uint64_t width = 0;
+  Cell style;  // width 1, character 0
   Cell fill;
 
+  // The characters stored as text, empty when there are none.
+  std::string_view text() const {
+    const std::string* text = std::get_if<std::string>(&chars);
+    return text != nullptr ? std::string_view(*text) : std::string_view();
+  }
+  // The characters stored as code points, empty when there are none.
+  std::u32string_view wide() const {
+    const std::u32string* points = std::get_if<std::u32string>(&chars);
+    return points != nullptr ? std::u32string_view(*points) : std::u32string_view();
+  }
+  bool compact() const {
+    return std::visit([](const auto& stored) { return !stored.empty(); }, chars);
+  }
+  // The text storage, for writing: code points held before are dropped.
+  std::string& text_storage() {
+    if (!std::holds_alternative<std::string>(chars)) chars.emplace<std::string>();
+    return std::get<std::string>(chars);
+  }
+  // The code point storage, for writing: text held before is dropped.
+  std::u32string& wide_storage() {
+    if (!std::holds_alternative<std::u32string>(chars)) chars.emplace<std::u32string>();
+    return std::get<std::u32string>(chars);
+  }
+
   std::size_t stored() const {
-    return !text.empty() ? text.size() : !wide.empty() ? wide.size() : cells.size();
+    const std::size_t characters = std::visit([](const auto& stored) { return stored.size(); }, chars);
+    return characters != 0 ? characters : cells.size();
   }
   // Stored cell `i` (< stored()).
   Cell stored_cell(std::size_t i) const {
-    if (text.empty() && wide.empty()) return cells[i];
+    if (!compact()) return cells[i];
     const auto later = std::upper_bound(runs.begin(), runs.end(), i,
                                         [](std::size_t at, const StyleRun& run) { return at < run.start; });
     Cell cell = later == runs.begin() ? style : std::prev(later)->style;
-    if (text.empty()) return code_point_cell(wide[i], cell);
-    cell.ch = static_cast<unsigned char>(text[i]);
+    const std::string_view bytes = text();
+    if (bytes.empty()) return code_point_cell(wide()[i], cell);
+    cell.ch = static_cast<unsigned char>(bytes[i]);
     return cell;
   }
   // Cell `i` of the row, `fill` past the stored cells.
   Cell cell(std::size_t i) const { return i < stored() ? stored_cell(i) : fill; }
-  friend bool operator==(const ScrollbackRow&, const ScrollbackRow&) = default;
+  // Equal content: an empty text and no code points are the same.
+  friend bool operator==(const ScrollbackRow& a, const ScrollbackRow& b) {
+    return a.cells == b.cells && a.text() == b.text() && a.wide() == b.wide() && a.runs == b.runs &&
+           a.width == b.width && a.style == b.style && a.fill == b.fill;
+  }
 };
+
+// The most runs after the first with which `cells` cells stored `bytes_per_cell` bytes each (1 as
+// text, 4 as code points) take less room than whole cells.
+constexpr std::size_t most_compact_runs(std::size_t cells, std::size_t bytes_per_cell) {
+  return cells == 0 ? 0 : (cells * (sizeof(Cell) - bytes_per_cell) - 1) / sizeof(StyleRun);
+}
+inline constexpr std::size_t kTextBytesPerCell = 1;
+inline constexpr std::size_t kCodePointBytesPerCell = sizeof(char32_t);
 
 ScrollbackRow compress_row(std::span<const Cell> row);
 // compress_row into `out`, reusing out's storage where it fits; cell storage that does not fit
@@ -255,12 +299,11 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
 // Stores `kept` as the stored cells of `out` (its width and fill untouched), in the compact form
 // when the cells allow it. Cell vectors come from and go to `spare` as in compress_row_into.
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare);
-// Stores `kept` in out.text, out.style and out.runs (reusing their room) when every cell is a
-// one-column ASCII character and the renditions change seldom enough for runs to pay; cells
+// Stores `kept` as text in out.chars, out.style and out.runs (reusing their room) when every cell is a
+// one-column ASCII character and the runs take less room than whole cells; cells
 // count as one rendition only when byte for byte the same, so that expanding gives back the
-// very same bytes. Else, under the same rule, in out.wide when every cell is a one-column
-// character or part of a whole wide pair. Else empties out.text, out.wide and out.runs and
-// returns false.
+// very same bytes. Else, under the same rule, as code points when every cell is a one-column
+// character or part of a whole wide pair. Else empties out.chars and out.runs and returns false.
 bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out);
 // Keeps the storage of a dropped history row in `spare` (a few of the newest) for compress_row_into.
 void keep_spare_row_storage(std::vector<std::vector<Cell>>& spare, std::vector<Cell>&& storage);

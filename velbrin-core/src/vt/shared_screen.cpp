@@ -8,7 +8,6 @@
 #include "vt/control.h"
 #include "vt/edit.h"
 #include "vt/osc.h"
-#include "vt/sgr.h"
 
 namespace velbrin::vt {
 namespace {
@@ -105,18 +104,8 @@ void SharedScreen::print_run(std::span<const std::uint32_t> text) {
 void SharedScreen::print_styled_run(std::span<const std::uint32_t> text,
                                     std::span<const QueuedRendition> renditions) {
   run([&](TerminalScreen& screen) {
-    std::size_t printed = 0;
-    const auto print_to = [&](std::size_t end) {
-      if (end == printed) return;
-      screen_print_run(screen, text.subspan(printed, end - printed));
-      record_change(screen, end - printed);
-      printed = end;
-    };
-    for (const QueuedRendition& rendition : renditions) {
-      print_to(rendition.at);
-      apply_sgr(screen.active_grid().pen, rendition.parameters(), 0);
-    }
-    print_to(text.size());
+    screen_print_styled_run(screen, text, renditions);
+    if (!text.empty()) record_change(screen, text.size());
   });
 }
 
