@@ -48,6 +48,7 @@
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
+#include "handlers/project_messages.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/remote_dock_stats.h"
@@ -133,6 +134,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   if (handlers::is_settings_editor_message(number)) {
     const handlers::SettingsContext settings{{config_toml(), config_dir()}, context.desktop, context.isolated};
     if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings)) return std::move(*task);
+  }
+  if (handlers::is_project_message(number)) {
+    const handlers::ProjectsContext projects{
+        config_dir(), handlers::current_recent_panel_context(app, context.isolated), chain};
+    if (std::optional<Task> task = handlers::update_projects(app, message, projects)) return std::move(*task);
   }
 
   return message.visit(Overloaded{
@@ -356,8 +362,6 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (app.settings_editor) app.settings_editor->section = kSettingsAboutSection;
         return task;
       },
-      [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
-      [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
       [&](OpenLocationPicker& open) { return handlers::open_location_picker(app, open.target_kind); },
       [&](SshAliasesLoaded& loaded) { return handlers::set_ssh_aliases(app, std::move(loaded.aliases)); },

@@ -37,6 +37,22 @@ std::optional<LaunchProject> project_of_launch(const app::App& app, const stores
   return catalog_project(app, [&](const auto& entry) { return entry.name == launch.project_name; });
 }
 
+std::optional<LaunchProject> catalog_project_by_id(const app::App& app, const std::string& id) {
+  return catalog_project(app, [&](const auto& entry) { return entry.id == id; });
+}
+
+// Starts the agent in the catalog project and remembers it as the project's last agent.
+app::Task start_project_agent(app::App& app, const std::string& project_id, app::AgentKind agent,
+                              const std::optional<LaunchProject>& project) {
+  const std::optional<dock::PaneId> pane =
+      actions::launch_agent_for_project(app, agent, project, std::nullopt);
+  if (!pane) return {};
+  app.last_agent_by_project.insert_or_assign(project_id, agent);
+  app.project_launches.insert_or_assign(
+      *pane, app::ProjectLaunch{project ? project->name : std::string(), project_id, agent});
+  return dock_refresh_task(app, actions::launch_target_for_project(project));
+}
+
 std::int64_t unix_time_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -73,15 +89,16 @@ app::Task handle_resume_recent_launch(app::App& app, const std::string& session_
 
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch) {
   close_launcher_for_launch(app);
-  const std::optional<LaunchProject> project =
-      catalog_project(app, [&](const auto& entry) { return entry.id == launch.project_id; });
-  const std::optional<dock::PaneId> pane =
-      actions::launch_agent_for_project(app, launch.agent, project, std::nullopt);
-  if (!pane) return {};
-  app.last_agent_by_project.insert_or_assign(launch.project_id, launch.agent);
-  app.project_launches.insert_or_assign(
-      *pane, app::ProjectLaunch{project ? project->name : std::string(), launch.project_id, launch.agent});
-  return dock_refresh_task(app, actions::launch_target_for_project(project));
+  return start_project_agent(app, launch.project_id, launch.agent,
+                             catalog_project_by_id(app, launch.project_id));
+}
+
+app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAgent& launch) {
+  std::optional<LaunchProject> project = catalog_project_by_id(app, launch.project_id);
+  if (!project) return {};
+  if (const std::optional<app::WindowId> window = app::target_window_id(app))
+    app.window_states[*window].projects_panel.agent_menu.reset();
+  return start_project_agent(app, launch.project_id, launch.agent, std::move(project));
 }
 
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
