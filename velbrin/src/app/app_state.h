@@ -31,6 +31,7 @@
 #include "app/launch_options_dialog.h"
 #include "app/launcher_overlay.h"
 #include "app/message_records.h"
+#include "app/project_dialog_records.h"
 #include "app/runtime_event.h"
 #include "app/session_palette.h"
 #include "app/session_row.h"
@@ -133,6 +134,7 @@ struct WindowState {
   std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
   // The grid each tab group was last laid out at; a tab shown later takes the same size.
   std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
+  ProjectsPanelState projects_panel;
 };
 
 // The self-update client's state; `App::update_version` names the release of the states from
@@ -463,6 +465,7 @@ struct App {
   projects::ProjectCatalog project_catalog;
   std::optional<std::filesystem::path> project_catalog_path;
   std::vector<ProjectEntry> project_entries;
+  ProjectDialogs project_dialogs;
 
   // Transient state.
   std::optional<PendingShutdown> pending_shutdown;

@@ -51,6 +51,7 @@
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
+#include "handlers/project_messages.h"
 #include "handlers/project_sessions.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
@@ -142,6 +143,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         {config_toml(), config_dir()}, context.desktop, context.isolated};
     if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings))
       return std::move(*task);
+  }
+  if (handlers::is_project_message(number)) {
+    const handlers::ProjectsContext projects{
+        config_dir(), handlers::current_recent_panel_context(app, context.isolated), chain};
+    if (std::optional<Task> task = handlers::update_projects(app, message, projects)) return std::move(*task);
   }
 
   if (handlers::is_launch_options_message(number)) return handlers::update_launch_options(app, message);
@@ -377,8 +383,6 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (app.settings_editor) app.settings_editor->section = kSettingsAboutSection;
         return task;
       },
-      [&](OpenProjectSubfolder&) { return chain(BrowseProjectFolder{}); },
-      [&](ProjectFolderUp&) { return chain(BrowseProjectFolder{}); },
       [&](OpenLocalLocationPicker&) { return chain(OpenLocationPicker{kLocalLocationTarget}); },
       [&](OpenLocationPicker& open) { return handlers::open_location_picker(app, open.target_kind); },
       [&](SshAliasesLoaded& loaded) { return handlers::set_ssh_aliases(app, std::move(loaded.aliases)); },

@@ -1,6 +1,7 @@
 #include "app/window_handlers.h"
 
 #include "app/input_claims.h"
+#include "handlers/project_sidebar.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 
@@ -12,6 +13,7 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   // A detached window holds its panes alone, without a side panel.
   if (opened.kind == WindowKind::Detached) state.side_panel_collapsed = true;
   app.window_states.insert_or_assign(opened.window, state);
+  handlers::refresh_window_project_views(app);
   if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
   if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
   return {};

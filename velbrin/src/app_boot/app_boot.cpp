@@ -11,7 +11,6 @@
 #include "app_paths/config_candidates.h"
 #include "config/config_file.h"
 #include "diagnostics/panic.h"
-#include "projects/project_groups.h"
 #include "raster/raster_rebuild.h"
 #include "secrets/secret_store_choice.h"
 #include "stores/hidden_prompts.h"
@@ -23,19 +22,6 @@
 #include "ui_text/interface_language.h"
 
 namespace velbrin::app_boot {
-namespace {
-
-// Name-keyed records of the recent-launch and launch-config stores move to project identifiers.
-void repair_stores_for_catalog(const app::App& app) {
-  stores::fill_recent_launch_project_ids(app.recent_launch_store, app.project_catalog.projects);
-  // The catalog was validated when it loaded, so indexing it again cannot fail.
-  if (auto index = projects::index_catalog(app.project_catalog)) {
-    stores::migrate_launch_default_keys(stores::LaunchConfigStore{app.launch_config_store}, *index);
-  }
-}
-
-}  // namespace
-
 app::UpdateState boot_update_state(bool isolated, std::string_view endpoint_template,
                                    std::string_view public_key) {
   if (isolated || !app::update_client_configured(endpoint_template, public_key)) {
@@ -68,7 +54,8 @@ app::App app_boot() {
   BootCatalog catalog = load_boot_catalog(config_file_candidates("projects.toml"));
   app.project_catalog = std::move(catalog.catalog);
   app.project_catalog_path = std::move(catalog.path);
-  if (!isolated) repair_stores_for_catalog(app);
+  if (!isolated)
+    reconcile_catalog_stores(app.recent_launch_store, app.launch_config_store, app.project_catalog);
   app.last_agent_by_project = last_agent_by_project(stores::load_recent_launches(app.recent_launch_store));
   app.project_entries = project_entries(app.project_catalog);
 

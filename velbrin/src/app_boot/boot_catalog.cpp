@@ -6,6 +6,8 @@
 #include "diagnostics/panic.h"
 #include "projects/catalog_store.h"
 #include "projects/project_groups.h"
+#include "stores/launch_config.h"
+#include "stores/recent_sessions.h"
 
 namespace velbrin::app_boot {
 namespace {
@@ -44,6 +46,16 @@ BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidat
   auto empty = projects::parse_project_catalog("");
   if (!empty) diagnostics::panic("the empty project catalog is valid");
   return BootCatalog{std::move(*empty), std::nullopt};
+}
+
+void reconcile_catalog_stores(const std::optional<std::filesystem::path>& recent_launch_store,
+                              const std::optional<std::filesystem::path>& launch_config_store,
+                              const projects::ProjectCatalog& catalog) {
+  stores::fill_recent_launch_project_ids(recent_launch_store, catalog.projects);
+  // Only validated catalogs reach here, so indexing cannot fail.
+  if (auto index = projects::index_catalog(catalog)) {
+    stores::migrate_launch_default_keys(stores::LaunchConfigStore{launch_config_store}, *index);
+  }
 }
 
 std::vector<app::ProjectEntry> project_entries(const projects::ProjectCatalog& catalog) {

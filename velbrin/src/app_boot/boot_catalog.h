@@ -21,6 +21,12 @@ struct BootCatalog {
 // "failed to parse" line. Without a loaded candidate: one line and the empty catalog.
 BootCatalog load_boot_catalog(const std::vector<std::filesystem::path>& candidates);
 
+// Name-keyed records of the recent-launch and launch-config stores move to project identifiers;
+// each store is written only when something changed.
+void reconcile_catalog_stores(const std::optional<std::filesystem::path>& recent_launch_store,
+                              const std::optional<std::filesystem::path>& launch_config_store,
+                              const projects::ProjectCatalog& catalog);
+
 // Each catalog project without its identifier, in catalog order.
 std::vector<app::ProjectEntry> project_entries(const projects::ProjectCatalog& catalog);
 

@@ -101,6 +101,13 @@ app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentIn
   return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
 }
 
+app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAgent& launch) {
+  if (!catalog_project_by_id(app, launch.project_id)) return {};
+  if (const std::optional<app::WindowId> window = app::target_window_id(app))
+    app.window_states[*window].projects_panel.agent_menu.reset();
+  return launch_in_catalog_project(app, launch.project_id, launch.agent, std::nullopt);
+}
+
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch) {
   close_launcher_for_launch(app);
   return launch_in_folder(app, launch.path, launch.location, launch.agent, std::nullopt);

@@ -38,6 +38,9 @@ app::Task launch_in_folder(app::App& app, const std::string& path, const app::Ag
 
 app::Task handle_resume_recent_launch(app::App& app, const std::string& session_id);
 app::Task handle_launch_agent_in_project(app::App& app, const app::LaunchAgentInProject& launch);
+// A project row's agent: an unknown project changes nothing; otherwise the row's agent menu closes
+// before the launch is tried.
+app::Task handle_launch_project_agent(app::App& app, const app::LaunchProjectAgent& launch);
 app::Task handle_launch_agent_in_folder(app::App& app, const app::LaunchAgentInFolder& launch);
 
 }  // namespace velbrin::handlers

@@ -1,5 +1,6 @@
 #include "view/dialog_layers.h"
 
+#include "view/add_project_chooser_view.h"
 #include "view/agent_bridge_dialog_view.h"
 #include "view/join_dialog_view.h"
 #include "view/launch_options_view.h"
@@ -8,10 +9,12 @@
 #include "view/memory_transfer_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/palette_view.h"
+#include "view/project_editor_view.h"
 #include "view/session_history_dialog.h"
 #include "view/session_menu_view.h"
 #include "view/settings_dialog_view.h"
 #include "view/share_dialog_view.h"
+#include "view/ssh_host_editor_view.h"
 
 namespace velbrin::view {
 
@@ -38,6 +41,9 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.memory_transfer && app.memory_transfer->window == window, DialogLayer::MemoryTransfer);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
   add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
+  add(!closing && app.project_dialogs.ssh_host_editor.has_value(), DialogLayer::SshHostEditor);
+  add(!closing && app.project_dialogs.add_project_chooser.has_value(), DialogLayer::AddProjectChooser);
+  add(!closing && app.project_dialogs.project_editor.has_value(), DialogLayer::ProjectEditor);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
   add(app.shortcut_help_visible, DialogLayer::KeyboardShortcuts);
   add(closing, DialogLayer::ClosingSessions);
@@ -66,6 +72,12 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
   if (layer == DialogLayer::SettingsEditor)
     if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
+  if (layer == DialogLayer::SshHostEditor)
+    if (std::optional<AppElement> editor = ssh_host_editor_view(app)) return std::move(*editor);
+  if (layer == DialogLayer::AddProjectChooser)
+    if (std::optional<AppElement> chooser = add_project_chooser_view(app)) return std::move(*chooser);
+  if (layer == DialogLayer::ProjectEditor)
+    if (std::optional<AppElement> editor = project_editor_view(app)) return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
     if (std::optional<AppElement> picker = location_picker_dialog_view(app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());

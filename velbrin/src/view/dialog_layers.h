@@ -26,6 +26,9 @@ enum class DialogLayer : std::uint8_t {
   MemoryTransfer,        // its window only
   PromptDialog,          // its window only
   SettingsEditor,        // its window only
+  SshHostEditor,         // every window
+  AddProjectChooser,     // every window
+  ProjectEditor,         // every window
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
   ClosingSessions,       // every window while sessions close

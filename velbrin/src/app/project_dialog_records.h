@@ -1,0 +1,60 @@
+#pragma once
+
+// The state behind the Projects panel and its dialogs: each window's search and prepared project
+// list, the SSH host editor, the project editor and the add-project target chooser.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "projects/catalog_store.h"
+#include "projects/project_form.h"
+#include "projects/project_groups.h"
+#include "projects/ssh_host_form.h"
+
+namespace velbrin::app {
+
+// A window's Projects panel: its search field and the catalog as that search shows it.
+struct ProjectsPanelState {
+  bool search_visible = false;
+  std::string search_text;
+  projects::ProjectGroups project_list;
+  std::optional<std::string> agent_menu;  // the project whose row shows its agent chooser
+};
+
+// What the last connection test of a host said; the sidebar shows it beside the host.
+enum class HostConnectionState : std::uint8_t {
+  Untested = 0,
+  Testing = 1,
+  Connected = 2,
+  Unreachable = 3,
+  AuthRequired = 4
+};
+
+struct SshHostEditor {
+  projects::SshHostForm form;
+  // Present while the dialog asks to delete the host with this many configured projects.
+  std::optional<std::uint64_t> delete_confirmation;
+  projects::LoadedCatalog snapshot;  // projects.toml as read when the editor opened
+};
+
+// The catalog-wide part of the Projects panel and its dialogs.
+struct ProjectDialogs {
+  std::unordered_set<projects::ProjectGroupKey, projects::ProjectGroupKeyHash> expanded_groups;
+  std::unordered_map<std::string, HostConnectionState> host_states;
+  std::optional<SshHostEditor> ssh_host_editor;
+  std::optional<projects::ProjectForm> project_editor;
+  // The "Choose a target" list of WSL distributions; absent while the chooser is closed.
+  std::optional<std::vector<std::string>> add_project_chooser;
+  bool add_project_chooser_loading = false;
+  // Shared so the App stays movable; one counter serves every SSH host editor.
+  std::shared_ptr<projects::FormGenerations> host_test_generations =
+      std::make_shared<projects::FormGenerations>();
+  std::uint64_t folder_browse_requests = 0;  // the last project folder listing id taken
+};
+
+}  // namespace velbrin::app

@@ -1,0 +1,44 @@
+#pragma once
+
+// The project editor's folder browser for WSL and SSH projects: where a project's folders are
+// listed, and the blocking job that lists one folder there.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/app_message.h"
+#include "app/outcome.h"
+#include "projects/catalog.h"
+#include "sftp_browse/sftp_session.h"
+#include "ssh_config/ssh_config_aliases.h"
+
+namespace velbrin::handlers {
+
+namespace browse_target {
+struct Wsl {
+  std::string distribution;
+  friend bool operator==(const Wsl&, const Wsl&) = default;
+};
+struct Ssh {
+  projects::CatalogHost host;
+  friend bool operator==(const Ssh&, const Ssh&) = default;
+};
+}  // namespace browse_target
+using FolderBrowseTarget = std::variant<browse_target::Wsl, browse_target::Ssh>;
+
+// The place a project target's folders are listed at; the failure is shown in the editor.
+app::Outcome<FolderBrowseTarget> resolve_folder_browse_target(const std::vector<projects::CatalogHost>& hosts,
+                                                              const projects::CatalogTarget& target);
+
+// An alias host is reached at the configuration's HostName (the alias itself without one) as its
+// User; the host's own port wins over the configuration's, then 22.
+sftp_browse::SshBrowseTarget ssh_browse_target(const projects::CatalogHost& host,
+                                               const std::vector<ssh_config::SshConfigAlias>& aliases);
+
+// Lists the folder's subfolders, answering with the request id it was started with.
+app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& target,
+                                                    const std::string& directory, std::uint64_t request);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,23 @@
+#pragma once
+
+// The Projects panel's search field, group folding and agent menus. Every window's project list is
+// prepared again after any change to the catalog, the folded groups, the host states or a search.
+
+#include <string>
+
+#include "app/app_state.h"
+
+namespace velbrin::handlers {
+
+// Each window's list from the catalog, the unfolded groups, the host tests running and that
+// window's own search text.
+void refresh_window_project_views(app::App& app);
+
+// Hiding the search field also empties it.
+void toggle_sidebar_search(app::App& app);
+void change_sidebar_search(app::App& app, std::string text);
+void toggle_sidebar_group(app::App& app, bool ssh, const std::string& id);
+// The row's agent menu opens, or closes when it is the one open.
+void toggle_project_agent_menu(app::App& app, const std::string& project_id);
+
+}  // namespace velbrin::handlers

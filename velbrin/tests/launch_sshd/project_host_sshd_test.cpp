@@ -1,0 +1,141 @@
+// The SSH host editor's connection test and the project editor's folder browser against a private
+// OpenSSH server on a loopback port.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "../support/blocking_jobs.h"
+#include "app/app_update.h"
+#include "testing/loopback_sshd.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+namespace browse = projects::folder_browse;
+using app::HostConnectionState;
+
+// Nothing listens on the loopback tcpmux port.
+constexpr std::uint16_t kClosedPort = 1;
+
+std::string first_word_pair(const fs::path& public_key) {
+  std::ifstream in(public_key);
+  std::string type, key;
+  in >> type >> key;
+  return type + " " + key;
+}
+
+class ProjectHostSshd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
+    sshd_ = std::make_unique<testing_support::LoopbackSshd>();
+    ASSERT_TRUE(sshd_->running());
+    sshd_->use_client();
+    // This user's own SSH folder, which the SFTP browser reads: the key, the host key, an alias.
+    const fs::path ssh = home_.path() / ".ssh";
+    fs::create_directories(ssh);
+    fs::copy_file(sshd_->client_key(), ssh / "id_ed25519");
+    std::ofstream(ssh / "known_hosts")
+        << "[127.0.0.1]:" << sshd_->port() << " " << first_word_pair(sshd_->host_public_key()) << "\n";
+    std::ofstream(ssh / "config") << "Host loop\n  HostName 127.0.0.1\n  Port " << sshd_->port()
+                                  << "\n  User " << sshd_->user() << "\n";
+    browse_ = sshd_->home() / "browse";
+    for (const char* name : {"Beta", "alpha"}) fs::create_directories(browse_ / name);
+    std::ofstream(browse_ / "notes.txt") << "not a folder";
+
+    namespace c = projects::connection;
+    app_.project_catalog.ssh_hosts = {
+        {"h-config", "Through the wrapper", c::Alias{testing_support::kSshHostAlias, std::nullopt}},
+        {"h-loop", "Loop alias", c::Alias{"loop", std::nullopt}},
+        {"h-direct", "Typed",
+         c::Direct{"127.0.0.1", sshd_->user(), static_cast<std::uint16_t>(sshd_->port())}},
+        {"h-closed", "Closed port", c::Direct{"127.0.0.1", sshd_->user(), kClosedPort}}};
+    std::ofstream(config_.path() / "projects.toml") << "";
+    app_.window_states[app::WindowId{1}];
+    app_.main_window = app::WindowId{1};
+  }
+
+  void send(app::AppMessage message) {
+    test_support::settle(app_, app::app_update(app_, std::move(message), context_), context_);
+  }
+  const projects::SshHostForm& host_form() const { return app_.project_dialogs.ssh_host_editor->form; }
+  const projects::ProjectForm& project() const { return *app_.project_dialogs.project_editor; }
+
+  static std::string server_home() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    std::string home = entry ? entry->pw_dir : "/";
+    while (home.size() > 1 && home.ends_with('/')) home.pop_back();
+    return home;
+  }
+
+  std::string tested(const std::string& host_id) {
+    send(app::EditSshHost{host_id});
+    send(app::TestSshHost{});
+    EXPECT_FALSE(host_form().testing);
+    return host_form().status.value_or("");
+  }
+
+  testing_support::TempFolder home_;
+  testing_support::TempFolder config_;
+  testing_support::ScopedVariable home_at_{"HOME", home_.path().string()};
+  testing_support::ScopedVariable path_at_{"PATH",
+                                           std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"};
+  std::unique_ptr<testing_support::LoopbackSshd> sshd_;
+  fs::path browse_;
+  app::App app_;
+  app::UpdateContext context_{.config_dir = config_.path()};
+};
+
+TEST_F(ProjectHostSshd, TheConnectionTestReportsWhatTheServerSaid) {
+  EXPECT_EQ(tested("h-config"), "Connected");
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"), HostConnectionState::Connected);
+
+  EXPECT_FALSE(tested("h-closed").empty());
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-closed"), HostConnectionState::Unreachable);
+
+  std::ofstream(sshd_->folder() / "authorized_keys", std::ios::trunc).flush();
+  EXPECT_EQ(tested("h-config"), "Authentication required");
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"), HostConnectionState::AuthRequired);
+
+  sshd_->distrust_host_key();
+  EXPECT_FALSE(tested("h-config").empty());
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"), HostConnectionState::Unreachable);
+}
+
+TEST_F(ProjectHostSshd, TheProjectEditorBrowsesTheHostsFolders) {
+  for (const char* host : {"h-loop", "h-direct"}) {
+    send(app::AddProjectForTarget{true, host});
+    send(app::BrowseProjectFolder{});
+    ASSERT_TRUE(std::holds_alternative<browse::Loaded>(project().browse)) << host;
+    EXPECT_EQ(project().directory, server_home());
+
+    send(app::ProjectEditorTextChanged{browse_.string(), true});
+    send(app::BrowseProjectFolder{});
+    ASSERT_TRUE(std::holds_alternative<browse::Loaded>(project().browse));
+    std::vector<std::string> folders = std::get<browse::Loaded>(project().browse).folders;
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"Beta", "alpha"}));
+
+    send(app::OpenProjectSubfolder{"alpha"});
+    EXPECT_EQ(project().directory, (browse_ / "alpha").string());
+    EXPECT_EQ(project().name, "alpha");
+    EXPECT_EQ(project().browse, (projects::FolderBrowseState{
+                                    browse::Loaded{std::get<browse::Loaded>(project().browse).request, {}}}));
+    send(app::ProjectFolderUp{});
+    EXPECT_EQ(project().directory, browse_.string());
+
+    send(app::OpenProjectSubfolder{"nothing-here"});
+    ASSERT_TRUE(std::holds_alternative<browse::Failed>(project().browse));
+    EXPECT_EQ(std::get<browse::Failed>(project().browse).message, "Path not found");
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::handlers
