@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/program_version.h"
+
 namespace velbrin::agent_bridge_mcp {
 
 namespace {
@@ -70,9 +72,10 @@ nlohmann::json agent_bridge_result(const nlohmann::json& id, nlohmann::json resu
 }
 
 nlohmann::json agent_bridge_initialize(const nlohmann::json& id, std::string_view version) {
-  return agent_bridge_result(id, {{"protocolVersion", version},
-                                  {"capabilities", {{"tools", {{"listChanged", true}}}}},
-                                  {"serverInfo", {{"name", "velbrin-agent-bridge"}, {"version", "0.1.10"}}}});
+  return agent_bridge_result(
+      id, {{"protocolVersion", version},
+           {"capabilities", {{"tools", {{"listChanged", true}}}}},
+           {"serverInfo", {{"name", "velbrin-agent-bridge"}, {"version", kProgramVersion}}}});
 }
 
 nlohmann::json agent_bridge_error_response(const nlohmann::json* id, int code, std::string_view message) {

@@ -1,5 +1,6 @@
 #include "manager_mcp/request_handler.h"
 
+#include "base/program_version.h"
 #include "manager_json/json_writer.h"
 #include "manager_mcp/argument_values.h"
 #include "manager_mcp/mcp_responses.h"
@@ -61,7 +62,7 @@ json initialize(ManagerMcpSession& session, const ManagerMcpScope& scope, const 
                                  {"capabilities", {{"tools", json::object()}}},
                                  {"serverInfo",
                                   {{"name", planning ? "velbrin-manager-planning" : "velbrin-manager-read"},
-                                   {"version", kManagerServerVersion}}},
+                                   {"version", kProgramVersion}}},
                                  {"instructions", planning ? kPlanningInstructions : kReadInstructions}});
 }
 

@@ -31,8 +31,6 @@ struct ManagerMcpScope {
   std::unique_ptr<ManagerReadMemo> read_memo = std::make_unique<ManagerReadMemo>();
 };
 
-inline constexpr std::string_view kManagerServerVersion = "0.1.10";
-
 McpReply handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope,
                                     const nlohmann::json& id, const std::string& method,
                                     const nlohmann::json* params);

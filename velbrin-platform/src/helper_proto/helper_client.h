@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/program_version.h"
 #include "helper_proto/helper_connection.h"
 
 namespace velbrin::helper_proto {
 
-inline constexpr char kDesktopVersion[] = "0.1.10";
+inline const std::string kDesktopVersion{kProgramVersion};
 inline constexpr std::uint32_t kDownloadPiece = 262144;
 
 template <class T>

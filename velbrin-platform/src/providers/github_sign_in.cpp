@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/program_version.h"
 #include "http_fetch/http_fetch.h"
 
 #ifndef VELBRIN_GITHUB_CLIENT_ID
@@ -15,8 +16,10 @@ using Json = nlohmann::json;
 using http_fetch::HttpRequest;
 
 constexpr std::string_view kClientId = VELBRIN_GITHUB_CLIENT_ID;
-constexpr std::string_view kUserAgent = "velbrin/0.1.10";
 constexpr std::chrono::seconds kSignInTimeout{15};
+
+// The product and release every sign-in request names itself with.
+std::string user_agent() { return "velbrin/" + std::string(kProgramVersion); }
 
 // The request with the sign-in client's User-Agent and time-out.
 HttpRequest sign_in_request(std::string method, std::string url) {
@@ -24,7 +27,7 @@ HttpRequest sign_in_request(std::string method, std::string url) {
   request.method = std::move(method);
   request.url = std::move(url);
   request.timeout = kSignInTimeout;
-  request.headers.emplace_back("User-Agent", std::string(kUserAgent));
+  request.headers.emplace_back("User-Agent", user_agent());
   return request;
 }
 
@@ -104,8 +107,8 @@ std::chrono::seconds seconds_or(const Json& object, std::string_view key, std::c
 }
 
 void add_editor_headers(HttpRequest& request) {
-  request.headers.emplace_back("Editor-Version", std::string(kUserAgent));
-  request.headers.emplace_back("Editor-Plugin-Version", std::string(kUserAgent));
+  request.headers.emplace_back("Editor-Version", user_agent());
+  request.headers.emplace_back("Editor-Plugin-Version", user_agent());
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "base/program_version.h"
 #include "base/unicode_text.h"
 #include "helper_wire/wire_records.h"
 
 namespace velbrin::remote {
 namespace {
 
-constexpr char kProgramVersion[] = "0.1.10";
 constexpr std::string_view kInstallPath = "~/.velbrin/bin/velbrin-helper-";
 
 bool tag_character(char c) {

@@ -424,6 +424,10 @@ struct App {
   bool keep_agent_pane_on_exit = true;
   UpdateState update_state = UpdateState::Unavailable;
   std::string update_version;
+  // What the update handlers learnt: the available release's notes and date, the last failure.
+  std::optional<std::string> update_notes;
+  std::optional<std::string> update_published;
+  std::string update_failure;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;

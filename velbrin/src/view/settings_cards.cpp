@@ -7,6 +7,7 @@
 #include "base/overloaded.h"
 #include "shared_widgets/view_widgets.h"
 #include "shortcuts/shortcuts.h"
+#include "view/about_card.h"
 #include "view/settings_row_control.h"
 #include "widget_style/button_styles.h"
 
@@ -145,21 +146,20 @@ AppElement shortcuts_card(const app::App& app) {
 
 AppElement settings_card_view(const app::App& app, const settings::SettingsGroup& group,
                               const std::vector<settings::SettingField>& matches) {
-  return std::visit(Overloaded{
-                        [&](const std::vector<settings::SettingsRow>& rows) {
-                          return rows_card(app, group.title, rows, matches);
-                        },
-                        [&](settings::CollectionPanel panel) {
-                          return panel == settings::CollectionPanel::Providers
-                                     ? providers_card(app, group.title)
-                                     : presets_card(app, group.title);
-                        },
-                        [&](settings::PagePanel panel) {
-                          if (panel == settings::PagePanel::Shortcuts) return shortcuts_card(app);
-                          return ui::column(std::vector<AppElement>{});
-                        },
-                    },
-                    group.body);
+  return std::visit(
+      Overloaded{
+          [&](const std::vector<settings::SettingsRow>& rows) {
+            return rows_card(app, group.title, rows, matches);
+          },
+          [&](settings::CollectionPanel panel) {
+            return panel == settings::CollectionPanel::Providers ? providers_card(app, group.title)
+                                                                 : presets_card(app, group.title);
+          },
+          [&](settings::PagePanel panel) {
+            return panel == settings::PagePanel::Shortcuts ? shortcuts_card(app) : about_card(app);
+          },
+      },
+      group.body);
 }
 
 }  // namespace velbrin::view

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "actions/dock_actions.h"
+#include "base/program_version.h"
 #include "shared_widgets/view_widgets.h"
 #include "view/view_icons.h"
 #include "widget_style/button_styles.h"
@@ -123,13 +126,15 @@ std::string interface_scale_percent(float level) {
          "%";
 }
 
+std::string version_text() { return fmt::format("v{} {}", kProgramVersion, kBuildIdentifier); }
+
 AppElement status_bar_view(const app::App& app, const std::vector<ui_text::StatusSegment>& segments) {
   std::vector<AppElement> items;
   items.push_back(segment_row(app, segments));
   items.push_back(scale_control(app));
   items.push_back(ui::horizontal_space());
   if (std::optional<AppElement> pill = update_pill_button(app)) items.push_back(std::move(*pill));
-  items.push_back(label(std::string(kVersionText), 10, token(app, ThemeSlot::text_muted)));
+  items.push_back(label(version_text(), 10, token(app, ThemeSlot::text_muted)));
   items.push_back(shortcuts_button(app));
   AppElement row = ui::row(std::move(items))
                        .spacing(4)

@@ -14,7 +14,11 @@
 namespace velbrin::view {
 
 inline constexpr float kStatusBarHeight = 24;
-inline constexpr std::string_view kVersionText = "v0.1.10 c64adf2";
+// The identifier of the build, fixed when it was made.
+inline constexpr std::string_view kBuildIdentifier = "c64adf2";
+
+// "v" with the release number, then the build identifier.
+std::string version_text();
 
 // The counts behind the segments of one window.
 ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window);

@@ -172,7 +172,7 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   auto probe = f.probe();
   EXPECT_EQ(probe.find_text("2 tabs").size(), 1u);
   EXPECT_EQ(probe.find_text("opened notes.txt").size(), 1u);
-  EXPECT_EQ(probe.find_text(kVersionText).size(), 1u);
+  EXPECT_EQ(probe.find_text("v0.1.10 c64adf2").size(), 1u);
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
 }
 
