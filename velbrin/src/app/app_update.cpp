@@ -21,8 +21,8 @@
 #include "handlers/agent_status_results.h"
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
-#include "handlers/command_palette.h"
 #include "handlers/chained_messages.h"
+#include "handlers/command_palette.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
 #include "handlers/file_search.h"
@@ -40,9 +40,9 @@
 #include "handlers/location_picker_open.h"
 #include "handlers/location_picker_ssh.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/orchestrator_workbench.h"
 #include "handlers/palette_keys.h"
 #include "handlers/palette_run.h"
-#include "handlers/orchestrator_workbench.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
@@ -69,6 +69,7 @@
 #include "handlers/workbench_io.h"
 #include "pane_table/running_sessions.h"
 #include "pane_table/session_panes.h"
+#include "provider_ctrl/provider_dispatch.h"
 
 namespace velbrin::app {
 namespace {
@@ -130,6 +131,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
   const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
 
+  if (provider_ctrl::is_provider_message(number)) {
+    const provider_ctrl::ProviderContext providers{config_dir(), context.desktop, context.isolated};
+    if (std::optional<Task> task = provider_ctrl::update_providers(app, message, providers))
+      return std::move(*task);
+  }
   if (handlers::is_settings_editor_message(number)) {
     const handlers::SettingsContext settings{{config_toml(), config_dir()}, context.desktop, context.isolated};
     if (std::optional<Task> task = handlers::update_settings_editor(app, message, settings)) return std::move(*task);

@@ -79,7 +79,7 @@ struct DeviceSignInPolled {
 };
 struct CopilotTokenReceived {
   static constexpr std::uint16_t kNumber = 214;
-  Outcome<CopilotToken> result;
+  Outcome<CopilotSignIn> result;
   friend bool operator==(const CopilotTokenReceived&, const CopilotTokenReceived&) = default;
 };
 struct CancelGitHubSignIn {

@@ -6,6 +6,7 @@
 #include "view/location_picker_dialog_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/palette_view.h"
+#include "view/provider_editor_view.h"
 #include "view/settings_dialog_view.h"
 #include "view/share_dialog_view.h"
 
@@ -33,6 +34,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
   add(app.shortcut_help_visible, DialogLayer::KeyboardShortcuts);
+  add(!closing && app.provider_editor.has_value(), DialogLayer::ProviderEditor);
   add(closing, DialogLayer::ClosingSessions);
   return layers;
 }
@@ -50,6 +52,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
   if (layer == DialogLayer::SettingsEditor)
     if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
+  if (layer == DialogLayer::ProviderEditor)
+    if (std::optional<AppElement> editor = provider_editor_dialog_view(app)) return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
     if (std::optional<AppElement> picker = location_picker_dialog_view(app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());

@@ -25,6 +25,7 @@ enum class DialogLayer : std::uint8_t {
   SettingsEditor,        // its window only
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
+  ProviderEditor,        // every window
   ClosingSessions,       // every window while sessions close
 };
 
