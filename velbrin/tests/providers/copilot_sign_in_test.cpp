@@ -301,6 +301,21 @@ TEST(CopilotSignIn, SignOutForgetsTheEditedProvidersTokenAndASaveDoesNotBringItB
   EXPECT_EQ(p.secret("github-copilot"), "gho-other");
 }
 
+TEST(CopilotSignIn, ASaveAfterSigningInAgainKeepsTheNewToken) {
+  FakeGitHub github({});
+  SignInApp p(github);
+  p.app.providers.providers = {providers::ProviderEntry{
+      .id = "github-copilot", .name = "Copilot", .kind = ProviderKind::GitHubCopilot}};
+  ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-old"));
+  p.send(app::EditProvider{"github-copilot"});
+  p.send(app::CopilotTokenReceived{app::CopilotSignIn{"gho-new", "octo", {"cop"}, {"gpt-4.1"}}});
+  EXPECT_EQ(p.secret("github-copilot"), "gho-new");
+  p.send(app::SaveProvider{});
+  EXPECT_FALSE(p.app.provider_editor);
+  EXPECT_EQ(p.secret("github-copilot"), "gho-new")
+      << "the token read when the editor opened is not stored back";
+}
+
 TEST(CopilotSignIn, RefreshingModelsUsesTheStoredTokenAndKeepsTheDefaultIndex) {
   FakeGitHub github({{kCopilotTokenPath, {kCopilotToken, {401, "{}"}}},
                      {kModelsPath, {{200, R"({"data":[{"id":"only"}]})"}}}});
