@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "providers/github_sign_in.h"
 #include "shared_widgets/model_chip.h"
 #include "widget_style/button_styles.h"
 
@@ -11,6 +10,9 @@ namespace {
 
 using Palette = theme::ThemeTokens;
 namespace state = app::sign_in_state;
+
+// Where GitHub takes device codes, as its sign-in page names itself.
+constexpr std::string_view kDeviceInstruction = "Enter this code at github.com/login/device :";
 
 AppElement small_button(std::string_view english, Color text, app::AppMessage message, const Palette& p) {
   return ui::button(fixed_label(english, 10, text))
@@ -50,9 +52,8 @@ AppElement signed_in_block(const app::ProviderEditor& editor, const Palette& p) 
 
 AppElement waiting_block(const state::AwaitingUser& waiting, std::chrono::steady_clock::time_point now,
                          const Palette& p) {
-  const std::string instruction = "Enter this code at " + providers::GitHubHosts{}.web + "/login/device :";
   return ui::column(
-             fixed_label(instruction, 10, p.color(ThemeSlot::text_secondary)),
+             fixed_label(kDeviceInstruction, 10, p.color(ThemeSlot::text_secondary)),
              ui::row(label(waiting.user_code, 13, p.color(ThemeSlot::accent)),
                      small_button("Copy", p.color(ThemeSlot::text_secondary), app::CopyDeviceCode{}, p),
                      small_button("Open browser", p.color(ThemeSlot::text_secondary),

@@ -174,7 +174,7 @@ TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
        state::AwaitingUser{"d", "ABCD-1234", "https://x.test", 5s, kNow + 3725s, kNow},
        false,
        {"ABCD-1234", "Waiting for authorization… (expires in 62:05)",
-        "Enter this code at https://github.com/login/device :"},
+        "Enter this code at github.com/login/device :"},
        {app::CopyDeviceCode{}, app::OpenDeviceVerificationPage{}, app::CancelGitHubSignIn{}}},
       {"signed in",
        std::nullopt,
@@ -207,6 +207,22 @@ TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
     for (const std::string& text : c.texts) EXPECT_TRUE(shows(probe, text)) << c.name << ": " << text;
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.name;
   }
+}
+
+TEST(CopilotSignInPanel, ChineseReplacesFixedTextsButNotTheCode) {
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
+  ProviderEditor editor{
+      .sign_in = state::AwaitingUser{"d", "ABCD-1234", "https://x.test", 5s, kNow + 65s, kNow},
+      .kind = ProviderKind::GitHubCopilot};
+  const AppElement waiting = copilot_sign_in_panel(editor, false, kNow, theme::default_theme_colors());
+  editor.sign_in = std::nullopt;
+  const AppElement idle = copilot_sign_in_panel(editor, false, kNow, theme::default_theme_colors());
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
+  const Probe<app::AppMessage> waiting_probe(waiting, {480, 400});
+  EXPECT_TRUE(shows(waiting_probe, "ABCD-1234"));
+  EXPECT_TRUE(shows(waiting_probe, "在 github.com/login/device 输入此代码："));
+  EXPECT_TRUE(shows(waiting_probe, "正在等待授权…（01:05 后过期）"));
+  EXPECT_TRUE(shows(Probe<app::AppMessage>(idle, {480, 400}), "使用 GitHub 登录"));
 }
 
 TEST(CopilotSignInPanel, CountdownText) {
