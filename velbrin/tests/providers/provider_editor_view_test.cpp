@@ -11,6 +11,7 @@
 #include "provider_fixture.h"
 #include "theme/builtin_themes.h"
 #include "view/copilot_sign_in_panel.h"
+#include "view/dialog_layers.h"
 #include "view/settings_cards.h"
 
 namespace velbrin::view {
@@ -233,6 +234,20 @@ TEST(CopilotSignInPanel, CountdownText) {
       {3725s, "Waiting for authorization… (expires in 62:05)"},
   };
   for (const auto& [left, text] : cases) EXPECT_EQ(sign_in_countdown_text(kNow + left, kNow), text);
+}
+
+TEST(ProviderEditorView, LiesAboveTheSettingsDialogInEveryWindowUntilSessionsClose) {
+  provider_test::ProviderApp p;
+  p.app.settings_editor.emplace();
+  p.app.settings_editor->window = app::WindowId{1};
+  p.send(app::NewProvider{});
+  EXPECT_EQ(open_dialog_layers(p.app, app::WindowId{1}),
+            (std::vector<DialogLayer>{DialogLayer::SettingsEditor, DialogLayer::ProviderEditor}));
+  EXPECT_EQ(open_dialog_layers(p.app, app::WindowId{2}),
+            std::vector<DialogLayer>{DialogLayer::ProviderEditor});
+  p.app.pending_shutdown = app::PendingShutdown{{}, app::ExitAfterShutdown{}};
+  EXPECT_EQ(open_dialog_layers(p.app, app::WindowId{1}),
+            std::vector<DialogLayer>{DialogLayer::ClosingSessions});
 }
 
 TEST(ProvidersCard, EachRowShowsItsBalanceLineAndRefreshOnlyWithAKey) {
