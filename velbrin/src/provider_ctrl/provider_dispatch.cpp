@@ -29,6 +29,7 @@ bool reaches_network(std::uint16_t number) {
   }
 }
 
+// Runs a handler that starts no task.
 Task done(auto&& step) {
   step();
   return {};
