@@ -30,6 +30,14 @@ app::Task open_web_page(desktop::DesktopOpener* desktop, std::string url) {
   });
 }
 
+// The sign-in stores, reads and deletes the secret of the edited provider: never while that is
+// another kind's key. The refusal shows on the editor's error line.
+bool refuse_other_providers_secret(app::App& app) {
+  if (!turns_provider_into_copilot(app)) return false;
+  app.provider_editor->error = std::string(kNoCopilotConversion);
+  return true;
+}
+
 }  // namespace
 
 SteadyTime later_by(SteadyTime now, std::chrono::seconds wait) {
@@ -43,6 +51,7 @@ std::string sign_in_provider_id(const app::ProviderEditor& editor) {
 }
 
 app::Task start_copilot_sign_in(app::App& app) {
+  if (refuse_other_providers_secret(app)) return {};
   if (app.provider_editor) {
     app.provider_editor->sign_in = state::RequestingCode{};
     app.provider_editor->error.reset();
@@ -117,6 +126,7 @@ void store_copilot_token(app::App& app, app::Outcome<app::CopilotSignIn> result)
     fail_sign_in(editor, std::move(result.error()));
     return;
   }
+  if (refuse_other_providers_secret(app)) return;
   const std::string id = sign_in_provider_id(editor);
   if (auto stored = store_provider_secret(app, id, result->oauth_token); !stored)
     log::info(log::kApp, "failed to save copilot oauth token: {}", secrets::display_text(stored.error()));
@@ -136,7 +146,7 @@ void cancel_copilot_sign_in(app::App& app) {
 }
 
 void sign_out_copilot(app::App& app) {
-  if (!app.provider_editor) return;
+  if (!app.provider_editor || refuse_other_providers_secret(app)) return;
   app::ProviderEditor& editor = *app.provider_editor;
   const std::string id = sign_in_provider_id(editor);
   (void)forget_provider_secret(app, id);
@@ -150,7 +160,7 @@ void sign_out_copilot(app::App& app) {
 }
 
 app::Task refresh_copilot_models(app::App& app) {
-  if (!app.provider_editor) return {};
+  if (!app.provider_editor || refuse_other_providers_secret(app)) return {};
   auto secret = read_provider_secret(app, sign_in_provider_id(*app.provider_editor));
   if (!secret || !*secret) return {};
   return copilot_models_task(std::move(**secret), app.github_hosts);

@@ -77,6 +77,14 @@ std::string saved_provider_id(const app::ProviderEditor& editor,
   return new_provider_id(editor.name, providers);
 }
 
+bool turns_provider_into_copilot(const app::App& app) {
+  if (!app.provider_editor) return false;
+  const app::ProviderEditor& editor = *app.provider_editor;
+  if (editor.kind != providers::ProviderKind::GitHubCopilot || !editor.editing_id) return false;
+  const ProviderEntry* edited = entry_with_id(app.providers.providers, *editor.editing_id);
+  return edited && edited->kind != providers::ProviderKind::GitHubCopilot;
+}
+
 void rebuild_provider_rows(app::App& app) {
   if (app.secret_store) {
     app.provider_rows = app_boot::provider_rows(app.providers, *app.secret_store);
@@ -92,6 +100,10 @@ app::Task save_provider(app::App& app, const std::optional<std::filesystem::path
   std::vector<ProviderEntry>& providers = app.providers.providers;
   if (trim_text(editor.name).empty()) {
     editor.error = "Name is required";
+    return {};
+  }
+  if (turns_provider_into_copilot(app)) {
+    editor.error = std::string(kNoCopilotConversion);
     return {};
   }
   const bool copilot = editor.kind == providers::ProviderKind::GitHubCopilot;

@@ -316,6 +316,32 @@ TEST(CopilotSignIn, ASaveAfterSigningInAgainKeepsTheNewToken) {
       << "the token read when the editor opened is not stored back";
 }
 
+TEST(CopilotSignIn, AnExistingProviderTurnedIntoCopilotNeverHandsItsKeyToTheSignIn) {
+  const app::AppMessage steps[] = {
+      app::StartGitHubSignIn{},
+      app::SignOutGitHub{},
+      app::RefreshCopilotModels{},
+      app::CopilotTokenReceived{app::CopilotSignIn{"gho-late", "octo", {"cop"}, {"gpt-4.1"}}},
+  };
+  for (const app::AppMessage& step : steps) {
+    FakeGitHub github({{kDevicePath, {device_code()}}, {kCopilotTokenPath, {kCopilotToken}}});
+    SignInApp p(github);
+    p.app.providers.providers = {
+        providers::ProviderEntry{.id = "foo", .name = "Foo", .kind = ProviderKind::Anthropic}};
+    ASSERT_TRUE(p.secrets->set("provider:foo", "sk-foo"));
+    p.send(app::EditProvider{"foo"});
+    p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+    p.settle(step);
+    EXPECT_EQ(p.secret("foo"), "sk-foo") << testing::PrintToString(step);
+    EXPECT_EQ(p.editor().error,
+              "An existing provider cannot become GitHub Copilot; add a new provider instead.")
+        << testing::PrintToString(step);
+    EXPECT_FALSE(p.editor().sign_in.has_value()) << testing::PrintToString(step);
+    EXPECT_FALSE(p.app.copilot_tokens.contains("foo")) << testing::PrintToString(step);
+    EXPECT_TRUE(github.paths().empty()) << "the key never leaves: " << testing::PrintToString(step);
+  }
+}
+
 TEST(CopilotSignIn, RefreshingModelsUsesTheStoredTokenAndKeepsTheDefaultIndex) {
   FakeGitHub github({{kCopilotTokenPath, {kCopilotToken, {401, "{}"}}},
                      {kModelsPath, {{200, R"({"data":[{"id":"only"}]})"}}}});

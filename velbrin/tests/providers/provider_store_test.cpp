@@ -101,6 +101,30 @@ TEST(SaveProvider, RefusalsKeepTheEditorOpenAndChangeNothing) {
   EXPECT_EQ(p.app.providers.providers.at(0).name, "Copilot");
 }
 
+TEST(SaveProvider, TurningAnExistingProviderIntoCopilotIsRefusedAndChangesNothing) {
+  ProviderApp p;
+  const ProviderEntry foo{.id = "foo", .name = "Foo", .kind = ProviderKind::Anthropic};
+  p.app.providers.providers = {foo};
+  ASSERT_TRUE(p.secrets->set("provider:foo", "sk-foo"));
+  p.send(app::EditProvider{"foo"});
+  p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+  type(p, ProviderFormField::Name, "Foo Copilot");
+  EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+
+  ASSERT_TRUE(p.app.provider_editor) << "the editor stays open to show why";
+  EXPECT_EQ(p.app.provider_editor->error,
+            "An existing provider cannot become GitHub Copilot; add a new provider instead.");
+  EXPECT_EQ(p.app.providers.providers, std::vector<ProviderEntry>{foo});
+  EXPECT_EQ(p.secret("foo"), "sk-foo");
+  EXPECT_EQ(p.secret("github-copilot"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(p.providers_toml()));
+
+  p.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  p.send(app::SaveProvider{});
+  EXPECT_FALSE(p.app.provider_editor) << "back to another kind, the save goes ahead";
+  EXPECT_EQ(p.app.providers.providers.at(0).kind, ProviderKind::OpenAiCompatible);
+}
+
 TEST(SaveProvider, AnEditKeepsOtherExtraKeysTheStoredKeyAndDropsAClearedLogin) {
   ProviderApp p;
   {
