@@ -48,6 +48,7 @@
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
 #include "handlers/pointer_drags.h"
+#include "handlers/provider_editor_keys.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/remote_dock_stats.h"
@@ -320,6 +321,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
+        // The provider editor lies above every other dialog, so its key goes first.
+        if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
+          return chain(std::move(*editor.message));
         if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
           return chain(std::move(*keyed));
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
