@@ -33,7 +33,8 @@ app::Task open_web_page(desktop::DesktopOpener* desktop, std::string url) {
 // The sign-in stores, reads and deletes the secret of the edited provider: never while that is
 // another kind's key. The refusal shows on the editor's error line.
 bool refuse_other_providers_secret(app::App& app) {
-  if (!turns_provider_into_copilot(app)) return false;
+  if (!app.provider_editor || !turns_provider_into_copilot(*app.provider_editor, app.providers.providers))
+    return false;
   app.provider_editor->error = std::string(kNoCopilotConversion);
   return true;
 }

@@ -77,11 +77,10 @@ std::string saved_provider_id(const app::ProviderEditor& editor,
   return new_provider_id(editor.name, providers);
 }
 
-bool turns_provider_into_copilot(const app::App& app) {
-  if (!app.provider_editor) return false;
-  const app::ProviderEditor& editor = *app.provider_editor;
+bool turns_provider_into_copilot(const app::ProviderEditor& editor,
+                                 const std::vector<ProviderEntry>& providers) {
   if (editor.kind != providers::ProviderKind::GitHubCopilot || !editor.editing_id) return false;
-  const ProviderEntry* edited = entry_with_id(app.providers.providers, *editor.editing_id);
+  const ProviderEntry* edited = entry_with_id(providers, *editor.editing_id);
   return edited && edited->kind != providers::ProviderKind::GitHubCopilot;
 }
 
@@ -102,7 +101,7 @@ app::Task save_provider(app::App& app, const std::optional<std::filesystem::path
     editor.error = "Name is required";
     return {};
   }
-  if (turns_provider_into_copilot(app)) {
+  if (turns_provider_into_copilot(editor, providers)) {
     editor.error = std::string(kNoCopilotConversion);
     return {};
   }

@@ -31,10 +31,11 @@ std::string saved_provider_id(const app::ProviderEditor& editor,
 inline constexpr std::string_view kNoCopilotConversion =
     "An existing provider cannot become GitHub Copilot; add a new provider instead.";
 
-// True while the open editor turns an existing provider of another kind into GitHub Copilot. Its
-// id is not the Copilot id and its secret is that provider's key, so neither a save nor a sign-in
-// may go ahead: the save would find no entry to replace and the sign-in would overwrite the key.
-bool turns_provider_into_copilot(const app::App& app);
+// True while the editor turns an existing provider of another kind into GitHub Copilot. Its id is
+// not the Copilot id and its secret is that provider's key, so neither a save nor a sign-in may go
+// ahead: the save would find no entry to replace and the sign-in would overwrite the key.
+bool turns_provider_into_copilot(const app::ProviderEditor& editor,
+                                 const std::vector<providers::ProviderEntry>& providers);
 
 // The rows from the list and the secret store; every balance shown before is dropped.
 void rebuild_provider_rows(app::App& app);

@@ -179,10 +179,11 @@ ProviderEditorFacts provider_editor_facts(const app::App& app, const app::Provid
   facts.now = now;
   const bool just_signed_in =
       editor.sign_in && std::holds_alternative<app::sign_in_state::Completed>(*editor.sign_in);
-  facts.signed_in =
-      just_signed_in ||
-      (editor.editing_id && !provider_ctrl::stored_provider_secret(app, *editor.editing_id).empty());
   const std::vector<providers::ProviderEntry>& entries = app.providers.providers;
+  // The stored secret of a provider being turned into Copilot is its own key, not a GitHub token.
+  facts.signed_in =
+      just_signed_in || (editor.editing_id && !provider_ctrl::turns_provider_into_copilot(editor, entries) &&
+                         !provider_ctrl::stored_provider_secret(app, *editor.editing_id).empty());
   if (!editor.editing_id && std::ranges::any_of(entries, [](const providers::ProviderEntry& entry) {
         return entry.kind == ProviderKind::GitHubCopilot;
       }))

@@ -210,6 +210,21 @@ TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
   }
 }
 
+TEST(CopilotSignInPanel, AProviderTurnedIntoCopilotIsNotSignedInWithItsOwnKey) {
+  Dialog d;
+  d.p.app.providers.providers = {providers::ProviderEntry{.id = "foo", .kind = ProviderKind::Anthropic}};
+  ASSERT_TRUE(d.p.secrets->set("provider:foo", "sk-foo"));
+  d.p.send(app::EditProvider{"foo"});
+  EXPECT_TRUE(provider_editor_facts(d.p.app, d.editor(), kNow).signed_in);
+  d.p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
+  const ProviderEditorFacts facts = provider_editor_facts(d.p.app, d.editor(), kNow);
+  EXPECT_FALSE(facts.signed_in);
+  const AppElement panel =
+      copilot_sign_in_panel(d.editor(), facts.signed_in, kNow, theme::default_theme_colors());
+  EXPECT_EQ(test_support::button_messages(Probe<app::AppMessage>(panel, {480, 400})),
+            Messages{app::StartGitHubSignIn{}});
+}
+
 TEST(CopilotSignInPanel, ChineseReplacesFixedTextsButNotTheCode) {
   ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
   ProviderEditor editor{
