@@ -39,6 +39,18 @@ bool refuse_other_providers_secret(app::App& app) {
   return true;
 }
 
+// The open editor a sign-in answer belongs to: a Copilot editor of the provider the sign-in was
+// started for. Else the user moved on (another provider, or another kind), and a late token
+// would land on a provider it is not for: it is dropped.
+app::ProviderEditor* sign_in_editor(app::App& app, std::string_view provider_id) {
+  if (!app.provider_editor) return nullptr;
+  app::ProviderEditor& editor = *app.provider_editor;
+  if (editor.kind == providers::ProviderKind::GitHubCopilot && sign_in_provider_id(editor) == provider_id)
+    return &editor;
+  log::info(log::kApp, "dropped a sign-in answer meant for provider {}", provider_id);
+  return nullptr;
+}
+
 }  // namespace
 
 SteadyTime later_by(SteadyTime now, std::chrono::seconds wait) {
@@ -53,25 +65,29 @@ std::string sign_in_provider_id(const app::ProviderEditor& editor) {
 
 app::Task start_copilot_sign_in(app::App& app) {
   if (refuse_other_providers_secret(app)) return {};
+  std::string id(kCopilotProviderId);
   if (app.provider_editor) {
     app.provider_editor->sign_in = state::RequestingCode{};
     app.provider_editor->error.reset();
+    id = sign_in_provider_id(*app.provider_editor);
   }
-  return device_code_task(app.github_hosts);
+  return device_code_task(std::move(id), app.github_hosts);
 }
 
-app::Task apply_device_code(app::App& app, app::Outcome<providers::DeviceCode> code, SteadyTime now,
+app::Task apply_device_code(app::App& app, std::string_view provider_id,
+                            app::Outcome<providers::DeviceCode> code, SteadyTime now,
                             desktop::DesktopOpener* desktop) {
-  if (!app.provider_editor) return {};
+  app::ProviderEditor* editor = sign_in_editor(app, provider_id);
+  if (!editor) return {};
   if (!code) {
-    fail_sign_in(*app.provider_editor, std::move(code.error()));
+    fail_sign_in(*editor, std::move(code.error()));
     return {};
   }
   state::AwaitingUser waiting{std::move(code->device_code),      std::move(code->user_code),
                               std::move(code->verification_uri), code->interval,
                               later_by(now, code->expires_in),   later_by(now, code->interval)};
   app::Task open = open_web_page(desktop, waiting.verification_uri);
-  app.provider_editor->sign_in = std::move(waiting);
+  editor->sign_in = std::move(waiting);
   return open;
 }
 
@@ -84,12 +100,14 @@ app::Task tick_copilot_sign_in(app::App& app, SteadyTime now) {
   }
   if (now < waiting->next_poll_at) return {};
   waiting->next_poll_at = later_by(now, waiting->interval);
-  return sign_in_poll_task(waiting->device_code, app.github_hosts);
+  return sign_in_poll_task(waiting->device_code, sign_in_provider_id(*app.provider_editor), app.github_hosts);
 }
 
-app::Task poll_device_sign_in(app::App& app, providers::PollOutcome outcome, SteadyTime now) {
-  if (!app.provider_editor) return {};
-  app::ProviderEditor& editor = *app.provider_editor;
+app::Task poll_device_sign_in(app::App& app, std::string_view provider_id, providers::PollOutcome outcome,
+                              SteadyTime now) {
+  app::ProviderEditor* found = sign_in_editor(app, provider_id);
+  if (!found) return {};
+  app::ProviderEditor& editor = *found;
   namespace poll = providers::poll_outcome;
   return std::visit(Overloaded{
                         [](poll::Pending&) { return app::Task{}; },
@@ -102,7 +120,8 @@ app::Task poll_device_sign_in(app::App& app, providers::PollOutcome outcome, Ste
                         },
                         [&](poll::Authorized& granted) {
                           editor.sign_in = state::SigningIn{};
-                          return sign_in_finish_task(std::move(granted.access_token), app.github_hosts);
+                          return sign_in_finish_task(std::move(granted.access_token),
+                                                     std::string(provider_id), app.github_hosts);
                         },
                         [&](poll::Denied&) {
                           fail_sign_in(editor, "Access denied");
@@ -120,9 +139,11 @@ app::Task poll_device_sign_in(app::App& app, providers::PollOutcome outcome, Ste
                     outcome);
 }
 
-void store_copilot_token(app::App& app, app::Outcome<app::CopilotSignIn> result) {
-  if (!app.provider_editor) return;
-  app::ProviderEditor& editor = *app.provider_editor;
+void store_copilot_token(app::App& app, std::string_view provider_id,
+                         app::Outcome<app::CopilotSignIn> result) {
+  app::ProviderEditor* found = sign_in_editor(app, provider_id);
+  if (!found) return;
+  app::ProviderEditor& editor = *found;
   if (!result) {
     fail_sign_in(editor, std::move(result.error()));
     return;

@@ -2,11 +2,13 @@
 
 // The GitHub device-code sign-in inside the provider editor: the code is shown, polls run at
 // the pace GitHub sets (slowed when it asks), the code expires locally, and a granted token is
-// exchanged, stored as the provider's secret and turned into its model list. Results that arrive
-// while the editor is closed are dropped; late ones are applied to whatever state they find.
+// exchanged, stored as the provider's secret and turned into its model list. Answers apply only
+// to an open Copilot editor of the provider the sign-in was started for (`provider_id`), in
+// whatever state they find it; others are dropped.
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_message.h"
@@ -28,17 +30,20 @@ std::string sign_in_provider_id(const app::ProviderEditor& editor);
 app::Task start_copilot_sign_in(app::App& app);
 
 // Shows the code and opens its web page (only an http or https address).
-app::Task apply_device_code(app::App& app, app::Outcome<providers::DeviceCode> code, SteadyTime now,
+app::Task apply_device_code(app::App& app, std::string_view provider_id,
+                            app::Outcome<providers::DeviceCode> code, SteadyTime now,
                             desktop::DesktopOpener* desktop);
 
 // Once a second while the code is awaited: ends an expired code, or polls once the interval
 // has passed.
 app::Task tick_copilot_sign_in(app::App& app, SteadyTime now);
 
-app::Task poll_device_sign_in(app::App& app, providers::PollOutcome outcome, SteadyTime now);
+app::Task poll_device_sign_in(app::App& app, std::string_view provider_id, providers::PollOutcome outcome,
+                              SteadyTime now);
 
 // Keeps the granted token as the provider's secret and fills the login and models.
-void store_copilot_token(app::App& app, app::Outcome<app::CopilotSignIn> result);
+void store_copilot_token(app::App& app, std::string_view provider_id,
+                         app::Outcome<app::CopilotSignIn> result);
 
 void cancel_copilot_sign_in(app::App& app);
 

@@ -69,12 +69,15 @@ std::optional<Task> update_providers(App& app, AppMessage& message, const Provid
       [&](ToggleProviderAdvanced&) { return done([&] { toggle_provider_advanced(app); }); },
       [&](StartGitHubSignIn&) { return start_copilot_sign_in(app); },
       [&](DeviceCodeReceived& received) {
-        return apply_device_code(app, std::move(received.result), now(), context.desktop);
+        return apply_device_code(app, received.provider_id, std::move(received.result), now(),
+                                 context.desktop);
       },
       [&](DeviceSignInTick&) { return tick_copilot_sign_in(app, now()); },
-      [&](DeviceSignInPolled& polled) { return poll_device_sign_in(app, std::move(polled.result), now()); },
+      [&](DeviceSignInPolled& polled) {
+        return poll_device_sign_in(app, polled.provider_id, std::move(polled.result), now());
+      },
       [&](CopilotTokenReceived& received) {
-        return done([&] { store_copilot_token(app, std::move(received.result)); });
+        return done([&] { store_copilot_token(app, received.provider_id, std::move(received.result)); });
       },
       [&](CancelGitHubSignIn&) { return done([&] { cancel_copilot_sign_in(app); }); },
       [&](SignOutGitHub&) { return done([&] { sign_out_copilot(app); }); },

@@ -22,12 +22,13 @@ app::Outcome<app::CopilotSignIn> complete_copilot_sign_in_job(std::string oauth_
 app::Outcome<std::vector<std::string>> list_copilot_models_job(const std::string& oauth_token,
                                                                const providers::GitHubHosts& hosts);
 
+// The sign-in's answers name the provider it was started for, so a late one can be told apart.
 // DeviceCodeReceived.
-app::Task device_code_task(providers::GitHubHosts hosts);
+app::Task device_code_task(std::string provider_id, providers::GitHubHosts hosts);
 // DeviceSignInPolled, after one poll.
-app::Task sign_in_poll_task(std::string device_code, providers::GitHubHosts hosts);
+app::Task sign_in_poll_task(std::string device_code, std::string provider_id, providers::GitHubHosts hosts);
 // CopilotTokenReceived.
-app::Task sign_in_finish_task(std::string oauth_token, providers::GitHubHosts hosts);
+app::Task sign_in_finish_task(std::string oauth_token, std::string provider_id, providers::GitHubHosts hosts);
 // CopilotModelsLoaded.
 app::Task copilot_models_task(std::string oauth_token, providers::GitHubHosts hosts);
 

@@ -18,6 +18,7 @@ using http_test::HttpAnswer;
 using providers::ProviderKind;
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kCopilotId = "github-copilot";
 constexpr const char* kDevicePath = "/login/device/code";
 constexpr const char* kTokenPath = "/login/oauth/access_token";
 constexpr const char* kCopilotTokenPath = "/api/copilot_internal/v2/token";
@@ -162,8 +163,9 @@ TEST(CopilotSignIn, TicksPollOncePerIntervalAndExpireTheCodeLocally) {
   SignInApp p(github);
   const Clock::time_point arrived = Clock::now();
   p.send(app::StartGitHubSignIn{});
-  provider_ctrl::apply_device_code(
-      p.app, providers::DeviceCode{"dev-1", "ABCD", "https://github.test/d", 5s, 900s}, arrived, nullptr);
+  provider_ctrl::apply_device_code(p.app, kCopilotId,
+                                   providers::DeviceCode{"dev-1", "ABCD", "https://github.test/d", 5s, 900s},
+                                   arrived, nullptr);
   struct Tick {
     std::chrono::seconds after;
     bool polls;
@@ -184,15 +186,15 @@ TEST(CopilotSignIn, SlowDownOutsideTheWaitChangesNothingAndGrantsApplyWhateverTh
       {{kCopilotTokenPath, {kCopilotToken}}, {kUserPath, {kUser}}, {kModelsPath, {{200, R"({"data":[]})"}}}});
   SignInApp p(github);
   p.app.provider_editor->sign_in = state::RequestingCode{};
-  p.send(app::DeviceSignInPolled{providers::poll_outcome::SlowDown{30s}});
+  p.send(app::DeviceSignInPolled{providers::poll_outcome::SlowDown{30s}, kCopilotId});
   EXPECT_EQ(p.sign_in(), app::SignInState(state::RequestingCode{}));
 
   p.send(app::CancelGitHubSignIn{});
   EXPECT_EQ(p.editor().sign_in, std::nullopt);
   std::vector<app::AppMessage> first =
-      p.step(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-late"}});
+      p.step(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-late"}, kCopilotId});
   std::vector<app::AppMessage> second =
-      p.step(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-later"}});
+      p.step(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho-later"}, kCopilotId});
   EXPECT_EQ(p.sign_in(), app::SignInState(state::SigningIn{}));
   ASSERT_EQ(first.size() + second.size(), 2u) << "each grant starts its own finish";
   p.send(std::move(first.front()));
@@ -210,7 +212,7 @@ TEST(CopilotSignIn, WithTheEditorClosedResultsAreDroppedButAStartStillAsks) {
   EXPECT_EQ(github.paths(), std::vector<std::string>{kDevicePath});
   for (const app::AppMessage& message :
        {received.at(0), app::AppMessage(app::DeviceSignInTick{}),
-        app::AppMessage(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho"}}),
+        app::AppMessage(app::DeviceSignInPolled{providers::poll_outcome::Authorized{"gho"}, kCopilotId}),
         app::AppMessage(app::CopilotModelsLoaded{std::vector<std::string>{"m"}}),
         app::AppMessage(app::SignOutGitHub{}), app::AppMessage(app::CopyDeviceCode{}),
         app::AppMessage(app::RefreshCopilotModels{})}) {
@@ -229,7 +231,7 @@ TEST(CopilotSignIn, AnIsolatedSessionReachesNoNetworkButCanStillCancel) {
   const ProviderEditor before = p.editor();
   for (const app::AppMessage& message :
        {app::AppMessage(app::StartGitHubSignIn{}), app::AppMessage(app::DeviceSignInTick{}),
-        app::AppMessage(app::DeviceSignInPolled{providers::poll_outcome::Denied{}}),
+        app::AppMessage(app::DeviceSignInPolled{providers::poll_outcome::Denied{}, kCopilotId}),
         app::AppMessage(app::RefreshCopilotModels{}), app::AppMessage(app::OpenDeviceVerificationPage{})}) {
     EXPECT_TRUE(p.send(message).empty());
     EXPECT_EQ(p.editor(), before);
@@ -257,7 +259,8 @@ TEST(CopilotSignIn, CopyAndOpenActOnlyWhileTheCodeIsAwaitedAndOnlyForWebAddresse
   for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "github.test/login/device"}) {
     p.app.provider_editor->sign_in = state::RequestingCode{};
     const std::vector<app::AppMessage> opened = ProviderApp::messages_of(provider_ctrl::apply_device_code(
-        p.app, providers::DeviceCode{"dev", "WXYZ", address, 5s, 900s}, Clock::now(), &p.desktop));
+        p.app, kCopilotId, providers::DeviceCode{"dev", "WXYZ", address, 5s, 900s}, Clock::now(),
+        &p.desktop));
     EXPECT_TRUE(opened.empty()) << address;
     EXPECT_EQ(p.waiting().user_code, "WXYZ");
     EXPECT_TRUE(p.step(app::OpenDeviceVerificationPage{}).empty()) << address;
@@ -273,7 +276,7 @@ TEST(CopilotSignIn, HugeIntervalsPutTheDeadlinesFarAhead) {
   EXPECT_EQ(p.waiting().expires_at, Clock::time_point::max());
   EXPECT_EQ(p.waiting().next_poll_at, Clock::time_point::max());
   EXPECT_TRUE(p.send(app::DeviceSignInTick{}).empty());
-  p.send(app::DeviceSignInPolled{providers::poll_outcome::SlowDown{std::chrono::seconds::max()}});
+  p.send(app::DeviceSignInPolled{providers::poll_outcome::SlowDown{std::chrono::seconds::max()}, kCopilotId});
   EXPECT_EQ(p.waiting().next_poll_at, Clock::time_point::max());
   EXPECT_EQ(provider_ctrl::later_by(Clock::time_point{}, 10s), Clock::time_point{} + 10s);
 }
@@ -308,7 +311,7 @@ TEST(CopilotSignIn, ASaveAfterSigningInAgainKeepsTheNewToken) {
       .id = "github-copilot", .name = "Copilot", .kind = ProviderKind::GitHubCopilot}};
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-old"));
   p.send(app::EditProvider{"github-copilot"});
-  p.send(app::CopilotTokenReceived{app::CopilotSignIn{"gho-new", "octo", {"cop"}, {"gpt-4.1"}}});
+  p.send(app::CopilotTokenReceived{app::CopilotSignIn{"gho-new", "octo", {"cop"}, {"gpt-4.1"}}, kCopilotId});
   EXPECT_EQ(p.secret("github-copilot"), "gho-new");
   p.send(app::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor);
@@ -321,7 +324,7 @@ TEST(CopilotSignIn, AnExistingProviderTurnedIntoCopilotNeverHandsItsKeyToTheSign
       app::StartGitHubSignIn{},
       app::SignOutGitHub{},
       app::RefreshCopilotModels{},
-      app::CopilotTokenReceived{app::CopilotSignIn{"gho-late", "octo", {"cop"}, {"gpt-4.1"}}},
+      app::CopilotTokenReceived{app::CopilotSignIn{"gho-late", "octo", {"cop"}, {"gpt-4.1"}}, "foo"},
   };
   for (const app::AppMessage& step : steps) {
     FakeGitHub github({{kDevicePath, {device_code()}}, {kCopilotTokenPath, {kCopilotToken}}});
@@ -340,6 +343,42 @@ TEST(CopilotSignIn, AnExistingProviderTurnedIntoCopilotNeverHandsItsKeyToTheSign
     EXPECT_FALSE(p.app.copilot_tokens.contains("foo")) << testing::PrintToString(step);
     EXPECT_TRUE(github.paths().empty()) << "the key never leaves: " << testing::PrintToString(step);
   }
+}
+
+TEST(CopilotSignIn, LateAnswersNeverReachAnEditorOfAnotherProvider) {
+  FakeGitHub github({{kDevicePath, {device_code()}},
+                     {kTokenPath, {kGranted}},
+                     {kCopilotTokenPath, {kCopilotToken}},
+                     {kUserPath, {kUser}},
+                     {kModelsPath, {kModels}}});
+  SignInApp p(github);
+  // The answers a new Copilot provider's sign-in brings back, gathered before they are applied.
+  std::vector<app::AppMessage> late = p.step(app::StartGitHubSignIn{});
+  ASSERT_EQ(late.size(), 1u);
+  p.send(late.front());
+  late.push_back(ProviderApp::only_message(p.send(app::DeviceSignInTick{})));
+  late.push_back(ProviderApp::only_message(p.send(late.back())));
+  ASSERT_TRUE(late.back().holds<app::CopilotTokenReceived>());
+  p.send(app::CloseProviderForm{});
+
+  p.app.providers.providers = {
+      providers::ProviderEntry{.id = "foo", .name = "Foo", .kind = ProviderKind::Anthropic},
+      providers::ProviderEntry{.id = "work-copilot", .name = "Work", .kind = ProviderKind::GitHubCopilot}};
+  ASSERT_TRUE(p.secrets->set("provider:foo", "sk-foo"));
+  ASSERT_TRUE(p.secrets->set("provider:work-copilot", "gho-work"));
+  for (const char* moved_on_to : {"foo", "work-copilot"}) {
+    p.send(app::EditProvider{moved_on_to});
+    const ProviderEditor before = p.editor();
+    for (const app::AppMessage& answer : late) {
+      EXPECT_TRUE(p.send(answer).empty()) << moved_on_to << " " << testing::PrintToString(answer);
+      EXPECT_EQ(p.editor(), before) << moved_on_to << " " << testing::PrintToString(answer);
+    }
+    p.send(app::CloseProviderForm{});
+  }
+  EXPECT_EQ(p.secret("foo"), "sk-foo");
+  EXPECT_EQ(p.secret("work-copilot"), "gho-work");
+  EXPECT_EQ(p.secret("github-copilot"), std::nullopt);
+  EXPECT_TRUE(p.app.copilot_tokens.empty());
 }
 
 TEST(CopilotSignIn, RefreshingModelsUsesTheStoredTokenAndKeepsTheDefaultIndex) {
