@@ -106,6 +106,11 @@ app::Task save_provider(app::App& app, const std::optional<std::filesystem::path
     return {};
   }
   const bool copilot = editor.kind == providers::ProviderKind::GitHubCopilot;
+  // A hand-written Copilot entry under another id: the save's id would find no entry to replace.
+  if (copilot && editor.editing_id && *editor.editing_id != kCopilotProviderId) {
+    editor.error = R"(A GitHub Copilot provider needs the id "github-copilot"; change it in providers.toml.)";
+    return {};
+  }
   if (copilot && !editor.editing_id && entry_with_id(providers, kCopilotProviderId)) {
     editor.error = "A GitHub Copilot provider already exists.";
     return {};

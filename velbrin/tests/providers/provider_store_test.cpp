@@ -125,6 +125,28 @@ TEST(SaveProvider, TurningAnExistingProviderIntoCopilotIsRefusedAndChangesNothin
   EXPECT_EQ(p.app.providers.providers.at(0).kind, ProviderKind::OpenAiCompatible);
 }
 
+TEST(SaveProvider, AHandWrittenCopilotEntryUnderAnotherIdIsNotLostOnSave) {
+  ProviderApp p;
+  const std::string written =
+      "[[provider]]\nid = \"work-copilot\"\nname = \"Work\"\nkind = \"github_copilot\"\n";
+  { std::ofstream(p.providers_toml()) << written; }
+  p.app.providers = providers::parse_providers_toml(p.file_text());
+  const std::vector<ProviderEntry> before = p.app.providers.providers;
+  ASSERT_TRUE(p.secrets->set("provider:work-copilot", "gho-work"));
+  p.send(app::EditProvider{"work-copilot"});
+  type(p, ProviderFormField::Name, "Renamed");
+  EXPECT_TRUE(p.send(app::SaveProvider{}).empty());
+
+  ASSERT_TRUE(p.app.provider_editor) << "the editor stays open with the edits";
+  EXPECT_EQ(p.app.provider_editor->name, "Renamed");
+  EXPECT_EQ(p.app.provider_editor->error,
+            R"(A GitHub Copilot provider needs the id "github-copilot"; change it in providers.toml.)");
+  EXPECT_EQ(p.app.providers.providers, before);
+  EXPECT_EQ(p.file_text(), written);
+  EXPECT_EQ(p.secret("work-copilot"), "gho-work");
+  EXPECT_EQ(p.secret("github-copilot"), std::nullopt);
+}
+
 TEST(SaveProvider, AnEditKeepsOtherExtraKeysTheStoredKeyAndDropsAClearedLogin) {
   ProviderApp p;
   {
