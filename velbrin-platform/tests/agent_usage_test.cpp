@@ -5,7 +5,7 @@
 #include "agent_usage/claude_usage.h"
 #include "agent_usage/codex_config.h"
 #include "agent_usage/codex_usage.h"
-#include "http_stub_server.h"
+#include "testing/http_stub_server.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::agent_usage {

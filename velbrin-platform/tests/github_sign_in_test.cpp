@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "http_stub_server.h"
+#include "testing/http_stub_server.h"
 
 namespace velbrin::providers {
 namespace {
@@ -51,6 +51,8 @@ TEST(PollAccessToken, Outcomes) {
       {200, R"({"access_token":"gho_x","error":"slow_down"})", poll_outcome::Authorized{"gho_x"}},
       {200, R"({"error":"slow_down","interval":15})", poll_outcome::SlowDown{std::chrono::seconds(15)}},
       {200, R"({"error":"slow_down"})", poll_outcome::SlowDown{std::chrono::seconds(10)}},
+      {200, R"({"error":"slow_down","interval":18446744073709551615})",
+       poll_outcome::SlowDown{std::chrono::seconds::max()}},
       {200, R"({"error":"access_denied"})", poll_outcome::Denied{}},
       {200, R"({"error":"expired_token"})", poll_outcome::Expired{}},
       {200, R"({"error":"incorrect_client_credentials"})",

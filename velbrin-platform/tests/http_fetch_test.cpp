@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "http_stub_server.h"
+#include "testing/http_stub_server.h"
 
 namespace velbrin::http_fetch {
 namespace {

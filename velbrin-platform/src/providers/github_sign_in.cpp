@@ -1,5 +1,7 @@
 #include "providers/github_sign_in.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "base/program_version.h"
@@ -101,9 +103,13 @@ std::optional<std::uint64_t> count_member(const Json& object, std::string_view k
   return value->get<std::uint64_t>();
 }
 
+// A count beyond the duration's range is held at its largest value: a huge interval stays huge
+// instead of wrapping to a negative one.
 std::chrono::seconds seconds_or(const Json& object, std::string_view key, std::chrono::seconds fallback) {
   const std::optional<std::uint64_t> value = count_member(object, key);
-  return value ? std::chrono::seconds(static_cast<std::chrono::seconds::rep>(*value)) : fallback;
+  if (!value) return fallback;
+  constexpr auto kLongest = static_cast<std::uint64_t>(std::chrono::seconds::max().count());
+  return std::chrono::seconds(static_cast<std::chrono::seconds::rep>(std::min(*value, kLongest)));
 }
 
 void add_editor_headers(HttpRequest& request) {

@@ -32,6 +32,7 @@
 #include "app/launcher_overlay.h"
 #include "app/message_records.h"
 #include "app/project_dialog_records.h"
+#include "app/provider_editor.h"
 #include "app/runtime_event.h"
 #include "app/session_palette.h"
 #include "app/session_row.h"
@@ -338,10 +339,6 @@ struct SessionHistoryPalette {
   std::uint64_t request_id = 0;
 };
 
-struct DeviceSignIn {
-  std::optional<std::string> device_code;  // held while the sign-in waits for the user
-};
-
 // An input claim routing keys to a native terminal surface's pane.
 struct OverlayInputClaim {
   std::uint64_t claim_id = 0;
@@ -449,6 +446,11 @@ struct App {
   providers::ProviderFile providers;
   std::vector<ProviderRow> provider_rows;
   secrets::SharedSecretStore secret_store;
+  std::optional<ProviderEditor> provider_editor;
+  // The Copilot token of each provider's last sign-in, by provider id.
+  std::map<std::string, providers::CopilotToken> copilot_tokens;
+  // Where the GitHub sign-in and the Copilot requests go.
+  providers::GitHubHosts github_hosts;
 
   // Filled by application boot: store paths (none without their folder) and loaded records.
   std::optional<std::filesystem::path> mru_store;
@@ -559,7 +561,6 @@ struct App {
   // Set when the Agent Bridge dialog opens; the next Escape the window passes on is dropped and
   // clears it, and so does any message of the dialog.
   bool swallow_special_key = false;
-  std::optional<DeviceSignIn> device_sign_in;
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;
   std::vector<PendingTestAgent> pending_test_agents;

@@ -53,6 +53,7 @@
 #include "handlers/pointer_drags.h"
 #include "handlers/project_messages.h"
 #include "handlers/project_sessions.h"
+#include "handlers/provider_editor_keys.h"
 #include "handlers/recent_shares.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/remote_claude_scan.h"
@@ -77,6 +78,7 @@
 #include "handlers/workbench_io.h"
 #include "pane_table/running_sessions.h"
 #include "pane_table/session_panes.h"
+#include "provider_ctrl/provider_dispatch.h"
 
 namespace velbrin::app {
 namespace {
@@ -138,6 +140,11 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
   const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
 
+  if (provider_ctrl::is_provider_message(number)) {
+    const provider_ctrl::ProviderContext providers{config_dir(), context.desktop, context.isolated};
+    if (std::optional<Task> task = provider_ctrl::update_providers(app, message, providers))
+      return std::move(*task);
+  }
   if (handlers::is_settings_editor_message(number)) {
     const handlers::SettingsContext settings{
         {config_toml(), config_dir()}, context.desktop, context.isolated};
@@ -341,6 +348,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
+        // The provider editor lies above every other dialog, so its key goes first.
+        if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
+          return chain(std::move(*editor.message));
         if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
           return chain(std::move(*keyed));
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)

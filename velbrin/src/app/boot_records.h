@@ -11,6 +11,7 @@
 
 #include "app/ids.h"
 #include "projects/catalog.h"
+#include "providers/provider_balance.h"
 #include "providers/provider_file.h"
 #include "relay/invite.h"
 
@@ -24,13 +25,13 @@ struct ProjectEntry {
   friend bool operator==(const ProjectEntry&, const ProjectEntry&) = default;
 };
 
-// One row of the provider settings: the provider, whether its key is stored, and the status
-// text and busy flag that the provider handlers keep.
+// One row of the provider settings: the provider, whether its key is stored, and its last
+// balance with whether a balance query runs.
 struct ProviderRow {
   providers::ProviderEntry entry;
   bool has_key = false;
-  std::string status;
-  bool busy = false;
+  std::optional<providers::ProviderBalance> balance;
+  bool balance_loading = false;
   friend bool operator==(const ProviderRow&, const ProviderRow&) = default;
 };
 

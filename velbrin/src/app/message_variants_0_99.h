@@ -395,7 +395,7 @@ struct RequestProviderBalance {
 };
 struct ProviderBalanceLoaded {
   static constexpr std::uint16_t kNumber = 74;
-  expected<ProviderBalance, ProviderError> result;
+  Outcome<ProviderBalance> result;  // the balance, or why it could not be read
   std::string provider_id;
   friend bool operator==(const ProviderBalanceLoaded&, const ProviderBalanceLoaded&) = default;
 };

@@ -66,6 +66,7 @@ struct StartGitHubSignIn {
 struct DeviceCodeReceived {
   static constexpr std::uint16_t kNumber = 211;
   Outcome<DeviceCode> result;
+  std::string provider_id;  // the provider the sign-in was started for
   friend bool operator==(const DeviceCodeReceived&, const DeviceCodeReceived&) = default;
 };
 struct DeviceSignInTick {
@@ -75,11 +76,13 @@ struct DeviceSignInTick {
 struct DeviceSignInPolled {
   static constexpr std::uint16_t kNumber = 213;
   PollOutcome result;
+  std::string provider_id;  // the provider the sign-in was started for
   friend bool operator==(const DeviceSignInPolled&, const DeviceSignInPolled&) = default;
 };
 struct CopilotTokenReceived {
   static constexpr std::uint16_t kNumber = 214;
-  Outcome<CopilotToken> result;
+  Outcome<CopilotSignIn> result;
+  std::string provider_id;  // the provider the sign-in was started for
   friend bool operator==(const CopilotTokenReceived&, const CopilotTokenReceived&) = default;
 };
 struct CancelGitHubSignIn {

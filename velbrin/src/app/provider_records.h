@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "providers/github_sign_in.h"
 #include "providers/provider_balance.h"
@@ -38,5 +39,15 @@ using providers::CopilotToken;
 using providers::DeviceCode;
 namespace poll_outcome = providers::poll_outcome;
 using providers::PollOutcome;
+
+// What a finished sign-in brings back: the GitHub OAuth token, the account's login, the Copilot
+// token exchanged for it and the models that token may use.
+struct CopilotSignIn {
+  std::string oauth_token;
+  std::string login;
+  CopilotToken copilot_token;
+  std::vector<std::string> models;
+  friend bool operator==(const CopilotSignIn&, const CopilotSignIn&) = default;
+};
 
 }  // namespace velbrin::app

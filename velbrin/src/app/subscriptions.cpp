@@ -142,7 +142,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   if (app.agent_bridge_dialog && (app.agent_bridge.host || app.agent_bridge.host_pending)) {
     batch.push_back(timer_subscription(milliseconds(250), AgentBridgeHostTick{}));
   }
-  if (!context.isolated && app.device_sign_in && app.device_sign_in->device_code) {
+  if (!context.isolated && app.provider_editor && app.provider_editor->sign_in &&
+      std::holds_alternative<sign_in_state::AwaitingUser>(*app.provider_editor->sign_in)) {
     batch.push_back(timer_subscription(milliseconds(1000), DeviceSignInTick{}));
   }
   batch.push_back(

@@ -2,16 +2,16 @@
 
 namespace velbrin::app_boot {
 
-std::string provider_secret_user(const providers::ProviderEntry& entry) { return "provider:" + entry.id; }
+std::string provider_secret_user(std::string_view id) { return "provider:" + std::string(id); }
 
 std::vector<app::ProviderRow> provider_rows(const providers::ProviderFile& file,
                                             secrets::SecretStore& store) {
   std::vector<app::ProviderRow> rows;
   rows.reserve(file.providers.size());
   for (const providers::ProviderEntry& entry : file.providers) {
-    const auto secret = store.get(provider_secret_user(entry));
+    const auto secret = store.get(provider_secret_user(entry.id));
     const bool has_key = secret && *secret && !(*secret)->empty();
-    rows.push_back(app::ProviderRow{entry, has_key, {}, false});
+    rows.push_back(app::ProviderRow{.entry = entry, .has_key = has_key});
   }
   return rows;
 }

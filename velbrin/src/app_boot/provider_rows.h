@@ -3,6 +3,7 @@
 // The provider settings rows: each provider with whether the secret store holds its key.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/boot_records.h"
@@ -12,7 +13,7 @@
 namespace velbrin::app_boot {
 
 // The user name a provider's key is stored under: "provider:" and the provider id.
-std::string provider_secret_user(const providers::ProviderEntry& entry);
+std::string provider_secret_user(std::string_view id);
 
 // One row per provider in file order; a key counts only when the store gives a non-empty text
 // (a missing entry or a store failure counts as no key).

@@ -1,12 +1,11 @@
 #include "handlers/link_open.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "actions/dock_actions.h"
 #include "desktop/open_safety.h"
+#include "desktop/url_scheme.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/file_search.h"
 #include "handlers/open_confirmation.h"
@@ -16,13 +15,6 @@
 
 namespace velbrin::handlers {
 namespace {
-
-bool has_scheme(std::string_view url, std::string_view scheme) {
-  if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
-  return std::equal(scheme.begin(), scheme.end(), url.begin(), [](char wanted, char seen) {
-    return wanted == std::tolower(static_cast<unsigned char>(seen));
-  });
-}
 
 std::optional<std::string> ssh_destination_of(const app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);
@@ -72,12 +64,12 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
 app::Task open_clicked_link(app::App& app, dock::PaneId pane, const app::terminal_event::OpenLink& click,
                             desktop::DesktopOpener* desktop) {
   if (const auto* url = std::get_if<pathlink::Url>(&click.link)) {
-    if (has_scheme(url->url, "http") || has_scheme(url->url, "https")) {
+    if (desktop::is_web_address(url->url)) {
       if (const std::optional<std::string> host = ssh_destination_of(app, pane))
         return open_ssh_pane_url(url->url, *host, desktop);
       return hand_url_to_desktop(url->url, desktop);
     }
-    if (has_scheme(url->url, "file")) {
+    if (desktop::has_url_scheme(url->url, "file")) {
       std::string_view rest = std::string_view(url->url).substr(5);
       while (rest.starts_with('/')) rest.remove_prefix(1);
       return open_local(app, pane, std::filesystem::path("/" + std::string(rest)), click, desktop);

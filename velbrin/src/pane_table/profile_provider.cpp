@@ -15,7 +15,7 @@ launch_profiles::LaunchProfile with_profile_provider(const app::App& app,
   if (provider == entries.end()) return profile;
   std::string key;
   if (app.secret_store) {
-    if (auto secret = app.secret_store->get(app_boot::provider_secret_user(*provider)); secret && *secret)
+    if (auto secret = app.secret_store->get(app_boot::provider_secret_user(provider->id)); secret && *secret)
       key = std::move(**secret);
   }
   agent_launch::ProfileLaunchConfig config{std::move(profile.agent.args), std::move(profile.agent.env)};

@@ -10,6 +10,7 @@
 #include "view/open_confirmation_view.h"
 #include "view/palette_view.h"
 #include "view/project_editor_view.h"
+#include "view/provider_editor_view.h"
 #include "view/session_history_dialog.h"
 #include "view/session_menu_view.h"
 #include "view/settings_dialog_view.h"
@@ -46,6 +47,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.project_dialogs.project_editor.has_value(), DialogLayer::ProjectEditor);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
   add(app.shortcut_help_visible, DialogLayer::KeyboardShortcuts);
+  add(!closing && app.provider_editor.has_value(), DialogLayer::ProviderEditor);
   add(closing, DialogLayer::ClosingSessions);
   return layers;
 }
@@ -78,6 +80,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> chooser = add_project_chooser_view(app)) return std::move(*chooser);
   if (layer == DialogLayer::ProjectEditor)
     if (std::optional<AppElement> editor = project_editor_view(app)) return std::move(*editor);
+  if (layer == DialogLayer::ProviderEditor)
+    if (std::optional<AppElement> editor = provider_editor_dialog_view(app)) return std::move(*editor);
   if (layer == DialogLayer::LocationPicker)
     if (std::optional<AppElement> picker = location_picker_dialog_view(app)) return std::move(*picker);
   return ui::space(Length::fill(), Length::fill());

@@ -31,6 +31,7 @@ enum class DialogLayer : std::uint8_t {
   ProjectEditor,         // every window
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
+  ProviderEditor,        // every window
   ClosingSessions,       // every window while sessions close
 };
 

@@ -7,6 +7,7 @@
 #include "base/overloaded.h"
 #include "shared_widgets/view_widgets.h"
 #include "shortcuts/shortcuts.h"
+#include "ui_text/labels.h"
 #include "view/about_card.h"
 #include "view/settings_row_control.h"
 #include "widget_style/button_styles.h"
@@ -44,16 +45,24 @@ AppElement rows_card(const app::App& app, std::string_view title,
   return titled(title, std::move(body), app.theme);
 }
 
+ui_text::ProviderBalanceState balance_state(const app::ProviderRow& row) {
+  ui_text::ProviderBalanceState state{row.balance_loading, row.has_key, std::nullopt};
+  if (row.balance)
+    state.balance = ui_text::ProviderBalance{row.balance->remaining, row.balance->total, row.balance->unit};
+  return state;
+}
+
 AppElement provider_entry(const app::ProviderRow& row, const Palette& p) {
   const providers::ProviderEntry& entry = row.entry;
   AppElement dot = label("●", 10, p.color(row.has_key ? ThemeSlot::success : ThemeSlot::text_muted));
   AppElement model = entry.default_model.empty()
                          ? fixed_label("no model", 10, p.color(ThemeSlot::text_muted))
                          : label(entry.default_model, 10, p.color(ThemeSlot::text_muted));
+  AppElement balance = label(ui_text::balance_label(balance_state(row)), 10, p.color(ThemeSlot::text_muted));
   AppElement info =
-      ui::row(
-          std::move(dot),
-          ui::column(label(entry.name, 13, p.color(ThemeSlot::text_primary)), std::move(model)).spacing(2))
+      ui::row(std::move(dot), ui::column(label(entry.name, 13, p.color(ThemeSlot::text_primary)),
+                                         std::move(model), std::move(balance))
+                                  .spacing(2))
           .spacing(6);
   std::vector<AppElement> actions;
   const auto action = [&](std::string_view english, app::AppMessage message) {

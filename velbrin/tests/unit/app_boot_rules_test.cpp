@@ -254,10 +254,10 @@ TEST(ProviderRows, HasKeyOnlyForANonEmptyStoredSecret) {
   }
   const auto rows = provider_rows(file, store);
   const std::vector<app::ProviderRow> expected = {
-      {file.providers[0], true, "", false},
-      {file.providers[1], false, "", false},
-      {file.providers[2], false, "", false},
-      {file.providers[3], false, "", false},
+      {file.providers[0], true},
+      {file.providers[1], false},
+      {file.providers[2], false},
+      {file.providers[3], false},
   };
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(store.asked, (std::vector<std::string>{"provider:with-key", "provider:empty", "provider:broken",

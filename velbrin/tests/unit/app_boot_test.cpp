@@ -48,7 +48,8 @@ std::string describe(const app::App& app) {
   line("providers", app.providers.providers.size());
   std::vector<std::string> rows;
   for (const auto& row : app.provider_rows) {
-    rows.push_back(fmt::format("{}:{}:{}:{}", row.entry.id, row.has_key, row.status, row.busy));
+    rows.push_back(
+        fmt::format("{}:{}:{}:{}", row.entry.id, row.has_key, row.balance.has_value(), row.balance_loading));
   }
   line("provider_rows", fmt::to_string(fmt::join(rows, ",")));
   line("secret_store",
@@ -329,7 +330,7 @@ TEST(AppBoot, NormalSessionReadsSettingsAndStoresButNothingOfTheWorkingFolder) {
               f["session_state_store"] = store("sessions");
               f["profiles"] = "0 warnings 1";
               f["providers"] = "2";
-              f["provider_rows"] = "openrouter:false::false,local:false::false";
+              f["provider_rows"] = "openrouter:false:false:false,local:false:false:false";
               f["mru"] = "2";
               f["recent_locations"] = "1";
               f["scheduled_inputs"] = "1";
@@ -405,7 +406,7 @@ TEST(AppBoot, IsolatedSessionStaysInsideItsRoot) {
               f["profiles"] = "0 warnings 1";  // the warnings of the unusable file are kept
               f["providers"] = "2";
               // A new, empty in-memory store: no provider has a key.
-              f["provider_rows"] = "openrouter:false::false,local:false::false";
+              f["provider_rows"] = "openrouter:false:false:false,local:false:false:false";
               f["scheduled_inputs"] = "1";
               f["last_agent_by_project"] = "Loose:1,Tools:2,p-1:1";
               f["auto_update"] = "false";

@@ -77,11 +77,10 @@ TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
   EXPECT_TRUE(moved.holds<RemoteSessionStatusLoaded>());
   EXPECT_TRUE(copy.holds<Ignored>());  // NOLINT(bugprone-use-after-move): a moved-from message is Ignored
 
-  const AppMessage failed = ProviderBalanceLoaded{fail(ProviderError{provider_error::Auth{"bad key"}}), "p"};
-  const AppMessage other = ProviderBalanceLoaded{fail(ProviderError{provider_error::Auth{"expired"}}), "p"};
+  const AppMessage failed = ProviderBalanceLoaded{fail(std::string("auth error: bad key")), "p"};
+  const AppMessage other = ProviderBalanceLoaded{fail(std::string("auth error: expired")), "p"};
   EXPECT_NE(failed, other);
-  EXPECT_EQ(failed,
-            AppMessage(ProviderBalanceLoaded{fail(ProviderError{provider_error::Auth{"bad key"}}), "p"}));
+  EXPECT_EQ(failed, AppMessage(ProviderBalanceLoaded{fail(std::string("auth error: bad key")), "p"}));
 
   const AppMessage report = TestReportRead{fail(std::string("missing")), "title", 3};
   EXPECT_FALSE(report.get_if<TestReportRead>()->report.has_value());

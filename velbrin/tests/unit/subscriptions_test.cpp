@@ -54,6 +54,10 @@ stores::ScheduledInput scheduled(stores::ScheduledInputState state) {
 }
 
 // Keys beyond the ones every batch holds, in batch order.
+ProviderEditor awaiting_sign_in() {
+  return ProviderEditor{.sign_in = sign_in_state::AwaitingUser{.device_code = "code"}};
+}
+
 std::vector<std::string> conditional_keys(const std::vector<std::string>& all) {
   std::vector<std::string> result;
   for (const std::string& key : all) {
@@ -142,11 +146,18 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        false,
        {"dialog-escape/agent-bridge", "timer/1000ms/42", "timer/250ms/43"}},
       {"device sign-in waiting",
-       [](App& app) { app.device_sign_in = DeviceSignIn{"code"}; },
+       [](App& app) { app.provider_editor = awaiting_sign_in(); },
        false,
        {"timer/1000ms/212"}},
-      {"device sign-in before the code", [](App& app) { app.device_sign_in = DeviceSignIn{}; }, false, {}},
-      {"device sign-in isolated", [](App& app) { app.device_sign_in = DeviceSignIn{"code"}; }, true, {}},
+      {"device sign-in before the code",
+       [](App& app) { app.provider_editor = ProviderEditor{.sign_in = sign_in_state::RequestingCode{}}; },
+       false,
+       {}},
+      {"device sign-in finishing",
+       [](App& app) { app.provider_editor = ProviderEditor{.sign_in = sign_in_state::SigningIn{}}; },
+       false,
+       {}},
+      {"device sign-in isolated", [](App& app) { app.provider_editor = awaiting_sign_in(); }, true, {}},
       {"history palette loading",
        [](App& app) {
          app.session_history_palette = SessionHistoryPalette{"p", true};
@@ -241,7 +252,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
          app.share_dialog = ShareDialog{1, true};
          app.join_dialog = JoinDialog{true};
          app.prompt_dialog = WindowId{1};
-         app.device_sign_in = DeviceSignIn{"code"};
+         app.provider_editor = awaiting_sign_in();
          app.pending_shutdown = PendingShutdown{{}, ExitAfterShutdown{}};
          app.pending_test_agents.push_back(PendingTestAgent{});
        },
@@ -329,7 +340,7 @@ TEST(BuildSubscriptions, TimersOfEqualPeriodAreDistinct) {
   app.agent_bridge.executor_pending = std::make_shared<ExecutorSlot>();
   app.share_dialog = ShareDialog{1, true};
   app.join_dialog = JoinDialog{true};
-  app.device_sign_in = DeviceSignIn{"code"};
+  app.provider_editor = awaiting_sign_in();
   app.pending_test_agents.push_back(PendingTestAgent{});
   app.scheduled_inputs = {scheduled(stores::ScheduledInputState::Scheduled)};
   auto all = keys(build_subscriptions(app, {}));

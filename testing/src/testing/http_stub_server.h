@@ -1,7 +1,8 @@
 #pragma once
 
 // A loopback HTTP server for request tests: answers every request with one canned answer
-// (optionally after a delay) and keeps the raw requests it received.
+// (optionally after a delay), or with what a responder makes of the request, and keeps the raw
+// requests it received.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,10 +19,31 @@
 
 namespace velbrin::http_test {
 
+struct HttpAnswer {
+  int status = 200;
+  std::string body;
+};
+
+// Called on the server's thread with the whole raw request.
+using HttpResponder = std::function<HttpAnswer(const std::string& request)>;
+
+// The path of a raw request's first line ("POST /a/b HTTP/1.1" gives "/a/b").
+inline std::string request_path(const std::string& request) {
+  const std::size_t start = request.find(' ');
+  if (start == std::string::npos) return {};
+  const std::size_t end = request.find(' ', start + 1);
+  return request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
 class HttpStubServer {
  public:
   HttpStubServer(int status, std::string body, std::chrono::milliseconds delay = {})
-      : status_(status), body_(std::move(body)), delay_(delay) {
+      : HttpStubServer([answer = HttpAnswer{status, std::move(body)}, delay](const std::string&) {
+          std::this_thread::sleep_for(delay);
+          return answer;
+        }) {}
+
+  explicit HttpStubServer(HttpResponder responder) : responder_(std::move(responder)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -58,10 +81,10 @@ class HttpStubServer {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
       }
-      std::this_thread::sleep_for(delay_);
-      const std::string answer = "HTTP/1.1 " + std::to_string(status_) +
-                                 " Stub\r\nContent-Length: " + std::to_string(body_.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body_;
+      const HttpAnswer reply = responder_(request);
+      const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
+                                 " Stub\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + reply.body;
       std::size_t sent = 0;
       while (sent < answer.size()) {
         const ssize_t n = ::send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
@@ -90,9 +113,7 @@ class HttpStubServer {
     return text;
   }
 
-  int status_;
-  std::string body_;
-  std::chrono::milliseconds delay_;
+  HttpResponder responder_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::thread thread_;

@@ -1,0 +1,10 @@
+#include "handlers/provider_editor_keys.h"
+
+namespace velbrin::handlers {
+
+PickerKey provider_editor_key(const app::App& app, const app::KeyPressed& press) {
+  if (!app.provider_editor || press.key != app::LogicalKey(app::NamedKey::Escape)) return {};
+  return {true, app::AppMessage(app::CloseProviderForm{})};
+}
+
+}  // namespace velbrin::handlers

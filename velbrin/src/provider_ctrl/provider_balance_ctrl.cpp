@@ -1,0 +1,50 @@
+#include "provider_ctrl/provider_balance_ctrl.h"
+
+#include <algorithm>
+
+#include "app/task_future.h"
+#include "base/log.h"
+#include "provider_ctrl/provider_secrets.h"
+
+namespace velbrin::provider_ctrl {
+namespace {
+
+app::ProviderRow* row_with_id(app::App& app, std::string_view id) {
+  const auto found = std::ranges::find(
+      app.provider_rows, id, [](const app::ProviderRow& row) -> std::string_view { return row.entry.id; });
+  return found == app.provider_rows.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key) {
+  using Balance = app::Outcome<providers::ProviderBalance>;
+  std::function<Balance()> job = [entry = std::move(entry), api_key = std::move(api_key)]() -> Balance {
+    return providers::query_provider_balance(entry, api_key).map_error(providers::provider_error_text);
+  };
+  return app::task_from_job<Balance>(std::move(job), [id = std::move(id)](app::JobOutcome<Balance> outcome) {
+    return app::AppMessage(
+        app::ProviderBalanceLoaded{app::outcome_or_failure_text(std::move(outcome), ""), id});
+  });
+}
+
+app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated) {
+  if (isolated) return {};
+  app::ProviderRow* row = row_with_id(app, id);
+  if (!row) return {};
+  row->balance_loading = true;
+  return provider_balance_task(std::string(id), row->entry, stored_provider_secret(app, id));
+}
+
+void apply_provider_balance(app::App& app, app::ProviderBalanceLoaded& loaded) {
+  app::ProviderRow* row = row_with_id(app, loaded.provider_id);
+  if (!row) return;
+  row->balance_loading = false;
+  if (!loaded.result) {
+    log::info(log::kApp, "balance fetch failed for {}: {}", loaded.provider_id, loaded.result.error());
+    return;
+  }
+  row->balance = std::move(*loaded.result);
+}
+
+}  // namespace velbrin::provider_ctrl

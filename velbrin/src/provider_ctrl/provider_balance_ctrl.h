@@ -1,0 +1,26 @@
+#pragma once
+
+// Asking a provider for its balance and keeping the answer on its row.
+
+#include <string>
+#include <string_view>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::provider_ctrl {
+
+// Marks the provider's row as loading and starts the query with the stored key (the empty key
+// when none is stored: the query then says so). An unknown id, or an isolated session, does
+// nothing.
+app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated);
+
+// The query of one provider: its answer, or the text of what went wrong.
+app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key);
+
+// Clears the row's loading mark; an answer replaces its balance, a failure is logged and the
+// balance shown before stays.
+void apply_provider_balance(app::App& app, app::ProviderBalanceLoaded& loaded);
+
+}  // namespace velbrin::provider_ctrl

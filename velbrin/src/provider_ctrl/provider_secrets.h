@@ -1,0 +1,27 @@
+#pragma once
+
+// A provider's secret (its API key, or a GitHub Copilot provider's OAuth token) in the
+// application's secret store, under "provider:" and the provider's id. Without a store every
+// read and write fails.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "secrets/secret_store.h"
+
+namespace velbrin::provider_ctrl {
+
+secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app::App& app,
+                                                                       std::string_view id);
+
+// The stored secret, or the empty text when none is stored or the store fails.
+std::string stored_provider_secret(const app::App& app, std::string_view id);
+
+secrets::SecretResult<void> store_provider_secret(const app::App& app, std::string_view id,
+                                                  std::string_view secret);
+
+secrets::SecretResult<void> forget_provider_secret(const app::App& app, std::string_view id);
+
+}  // namespace velbrin::provider_ctrl

@@ -1,0 +1,70 @@
+// Escape while the provider editor lies above the settings dialog.
+
+#include "handlers/provider_editor_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "app/window_handlers.h"
+#include "provider_fixture.h"
+
+namespace velbrin::provider_test {
+namespace {
+
+constexpr app::WindowId kWindow{1};
+const app::KeyPressed kEscape{.key = app::LogicalKey(app::NamedKey::Escape)};
+
+struct SettingsApp : ProviderApp {
+  SettingsApp() {
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::handle_window_focused(app, kWindow);
+    send(app::OpenSettings{});
+  }
+  // The key press and the messages it leads to, without the jobs they start.
+  void press(const app::KeyPressed& key) {
+    std::vector<app::AppMessage> pending{app::WindowEvent{key}};
+    while (!pending.empty()) {
+      app::Task task = send(std::move(pending.back()));
+      pending.pop_back();
+      for (app::TaskItem& item : task.items)
+        if (auto* ready = std::get_if<app::ReadyMessage>(&item)) pending.push_back(std::move(ready->message));
+    }
+  }
+};
+
+TEST(ProviderEditorKeys, EscapeClosesOnlyTheProviderEditorThenTheSettingsBeneath) {
+  SettingsApp p;
+  ASSERT_TRUE(p.app.settings_editor);
+  p.send(app::NewProvider{});
+  p.press(kEscape);
+  EXPECT_FALSE(p.app.provider_editor);
+  EXPECT_TRUE(p.app.settings_editor) << "the dialog beneath stays open";
+  p.press(kEscape);
+  EXPECT_FALSE(p.app.settings_editor);
+}
+
+TEST(ProviderEditorKeys, OnlyEscapeIsTakenAndOnlyWhileTheEditorIsOpen) {
+  struct Case {
+    bool editor_open;
+    app::KeyPressed key;
+    bool taken;
+  };
+  const Case cases[] = {
+      {true, kEscape, true},
+      {false, kEscape, false},
+      {true, app::KeyPressed{.key = app::LogicalKey(app::NamedKey::Enter)}, false},
+      {true, app::KeyPressed{.key = std::string("a"), .text = "a"}, false},
+      {true, app::KeyPressed{.key = std::string(","), .modifiers = app::kCtrl}, false},
+  };
+  for (const Case& c : cases) {
+    app::App app;
+    if (c.editor_open) app.provider_editor = app::ProviderEditor{};
+    const handlers::PickerKey routed = handlers::provider_editor_key(app, c.key);
+    EXPECT_EQ(routed.taken, c.taken) << testing::PrintToString(app::AppMessage(app::WindowEvent{c.key}));
+    if (c.taken) {
+      EXPECT_EQ(routed.message, app::AppMessage(app::CloseProviderForm{}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::provider_test
