@@ -21,6 +21,8 @@ Task handle_window_closed(App& app, WindowId window) {
   end_claims_of_closed_window(app, window);
   // Its claims have just ended with the window.
   if (app.palette && app.palette->window == window) app.palette.reset();
+  if (app.scheduled_input_editor && app.scheduled_input_editor->window == window) app.scheduled_input_editor.reset();
+  if (app.scheduled_panel_window == window) app.scheduled_panel_window.reset();
   app.pending_rescales.erase(window);
   app.window_states.erase(window);
   if (app.last_focused_window == window) app.last_focused_window.reset();

@@ -6,6 +6,8 @@
 #include "view/location_picker_dialog_view.h"
 #include "view/open_confirmation_view.h"
 #include "view/palette_view.h"
+#include "view/scheduled_editor_view.h"
+#include "view/scheduled_panel_view.h"
 #include "view/settings_dialog_view.h"
 #include "view/share_dialog_view.h"
 
@@ -29,6 +31,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.palette && app.palette->window == window, DialogLayer::CommandPalette);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
+  add(!closing && app.scheduled_panel_window == window, DialogLayer::ScheduledTasksPanel);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
   add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
@@ -48,6 +51,10 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> menu = launcher_menu_layer(app, window)) return std::move(*menu);
   if (layer == DialogLayer::CommandPalette)
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
+  if (layer == DialogLayer::ScheduledInputEditor)
+    if (std::optional<AppElement> editor = scheduled_editor_view(app, window)) return std::move(*editor);
+  if (layer == DialogLayer::ScheduledTasksPanel)
+    if (std::optional<AppElement> panel = scheduled_panel_view(app, window)) return std::move(*panel);
   if (layer == DialogLayer::SettingsEditor)
     if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
   if (layer == DialogLayer::LocationPicker)

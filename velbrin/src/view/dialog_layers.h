@@ -21,6 +21,7 @@ enum class DialogLayer : std::uint8_t {
   LauncherMenu,          // every window
   CommandPalette,        // its window only
   ScheduledInputEditor,  // its window only
+  ScheduledTasksPanel,   // its window only
   PromptDialog,          // its window only
   SettingsEditor,        // its window only
   LocationPicker,        // every window
