@@ -9,6 +9,7 @@
 #include "handlers/share_dialog.h"
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"
+#include "scheduled_input/schedule_palette_entry.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -47,15 +48,21 @@ std::vector<palette::PalettePrompt> prompts_of(const std::vector<app::PromptHist
   return prompts;
 }
 
-std::vector<palette::PaletteEntry> entries_for(app::App& app, const std::vector<app::AgentSession>& sessions,
+std::vector<palette::PaletteEntry> entries_for(app::App& app, std::optional<dock::PaneId> target,
+                                               const std::vector<app::AgentSession>& sessions,
                                                const std::vector<app::PromptHistoryEntry>& prompts,
                                                const RecentPanelContext& context) {
   refresh_recent_sessions(app, context);
   const std::optional<app::LauncherPanel> launcher = app.launcher.rows;
   // A closed launcher keeps no rows.
   if (!app.launcher.shown()) app.launcher.rows.reset();
-  return palette::build_palette_entries(live_rows(app, context), launcher ? &*launcher : nullptr,
-                                        history_of(sessions), prompts_of(prompts), context.now_ms);
+  std::vector<palette::PaletteEntry> entries =
+      palette::build_palette_entries(live_rows(app, context), launcher ? &*launcher : nullptr,
+                                     history_of(sessions), prompts_of(prompts), context.now_ms);
+  if (std::optional<palette::PaletteEntry> schedule =
+          scheduled_input::schedule_input_palette_entry(app, target))
+    entries.push_back(std::move(*schedule));
+  return entries;
 }
 
 bool made_for_open_palette(const app::App& app, app::WindowId window, std::uint64_t generation) {
@@ -64,7 +71,8 @@ bool made_for_open_palette(const app::App& app, app::WindowId window, std::uint6
 
 void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
   if (app.palette)
-    app.palette->entries = entries_for(app, app.palette->sessions, app.palette->prompt_history, context);
+    app.palette->entries = entries_for(app, app.palette->origin_pane, app.palette->sessions,
+                                       app.palette->prompt_history, context);
   refresh_palette_results(app);
 }
 
@@ -87,7 +95,7 @@ app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelCon
   palette::CommandPalette opened;
   opened.window = window;
   opened.origin_pane = actions::focused_pane_id(app);
-  opened.entries = entries_for(app, {}, {}, context);
+  opened.entries = entries_for(app, opened.origin_pane, {}, {}, context);
   opened.results = palette::filter_palette_entries(opened.entries, "", std::nullopt);
   opened.generation = ++app.palette_generation;
   app.palette = std::move(opened);
