@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/store_file.h"
 #include "stores_test_support.h"
@@ -200,7 +201,7 @@ TEST(ScheduledInputsRestart, SettlesEachKindOfRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::vector<ScheduledInput> records = {c.before};
-    const bool changed = settle_scheduled_inputs_after_restart(records);
+    const bool changed = apply_restart_rules(records);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(changed, c.state.has_value());
     if (!c.state) {
@@ -224,7 +225,7 @@ TEST(ScheduledInputsRestart, InterruptedPlanIsSavedSettled) {
 
   std::vector<ScheduledInput> loaded = load_scheduled_inputs(path);
   ASSERT_EQ(loaded.size(), 3u);
-  ASSERT_TRUE(settle_scheduled_inputs_after_restart(loaded));
+  ASSERT_TRUE(apply_restart_rules(loaded));
   save_scheduled_inputs(path, loaded);
 
   const std::vector<ScheduledInput> again = load_scheduled_inputs(path);
@@ -243,7 +244,7 @@ TEST(ScheduledInputsRestart, InterruptedPlanIsSavedSettled) {
   // Only finished records and waiting one-offs: nothing to settle.
   std::vector<ScheduledInput> quiet = {record("a", 1, State::Sent), record("b", 2, State::Scheduled),
                                        plan("c", State::Paused)};
-  EXPECT_FALSE(settle_scheduled_inputs_after_restart(quiet));
+  EXPECT_FALSE(apply_restart_rules(quiet));
 }
 
 }  // namespace

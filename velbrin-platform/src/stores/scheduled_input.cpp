@@ -1,8 +1,5 @@
 #include "stores/scheduled_input.h"
 
-#include <algorithm>
-#include <numeric>
-
 namespace velbrin::stores {
 using namespace strict_json;
 
@@ -37,12 +34,6 @@ JsonResult<RepeatSchedule> read_repeat(const JsonNode& node) {
                         f.required("skipped_count", read_u64)};
   if (f.error()) return fail(*f.error());
   return repeat;
-}
-
-bool finished_round(const ScheduledInput& r) {
-  return r.repeat_origin &&
-         (r.state == ScheduledInputState::Sent || r.state == ScheduledInputState::Cancelled ||
-          r.state == ScheduledInputState::Skipped);
 }
 
 }  // namespace
@@ -80,47 +71,6 @@ JsonResult<ScheduledInput> read_scheduled_input(const JsonNode& node) {
   if (record->find("skipped_rounds")) input.skipped_rounds = f.required("skipped_rounds", read_u64);
   if (f.error()) return fail(*f.error());
   return input;
-}
-
-void prune_finished_rounds(std::vector<ScheduledInput>& records, std::size_t limit) {
-  std::vector<std::size_t> candidates;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (finished_round(records[i])) candidates.push_back(i);
-  }
-  if (candidates.size() <= limit) return;
-  std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
-    const auto& x = records[a];
-    const auto& y = records[b];
-    if (x.created_at_ms != y.created_at_ms) return x.created_at_ms < y.created_at_ms;
-    if (x.due_at_ms != y.due_at_ms) return x.due_at_ms < y.due_at_ms;
-    return a < b;
-  });
-  std::vector<bool> drop(records.size(), false);
-  for (std::size_t i = 0; i < candidates.size() - limit; ++i) drop[candidates[i]] = true;
-  std::size_t index = 0;
-  std::erase_if(records, [&](const ScheduledInput&) { return drop[index++]; });
-}
-
-bool settle_scheduled_inputs_after_restart(std::vector<ScheduledInput>& records) {
-  using State = ScheduledInputState;
-  bool changed = false;
-  for (auto& record : records) {
-    const bool plan = record.repeat && !record.repeat_origin;
-    if (plan && record.state != State::Cancelled && record.state != State::Paused) {
-      record.state = State::Paused;
-      record.ready_deadline_ms.reset();
-      record.last_error = std::string(kRestartPausedMessage);
-      changed = true;
-    }
-    const bool pending_round =
-        record.repeat_origin && (record.state == State::Scheduled || record.state == State::WaitingForAgent);
-    if (record.state == State::Sending || pending_round) {
-      record.state = State::NeedsAttention;
-      record.last_error = std::string(kDeliveryInterruptedMessage);
-      changed = true;
-    }
-  }
-  return changed;
 }
 
 }  // namespace velbrin::stores

@@ -56,18 +56,4 @@ struct ScheduledInput {
 
 strict_json::JsonResult<ScheduledInput> read_scheduled_input(const strict_json::JsonNode& node);
 
-// Drops the oldest finished round records (with a repeat origin, Sent, Cancelled or Skipped)
-// beyond `limit`; the others keep their order.
-void prune_finished_rounds(std::vector<ScheduledInput>& records, std::size_t limit);
-
-inline constexpr std::string_view kRestartPausedMessage =
-    "Velbrin restarted. Choose a session to resume this plan.";
-inline constexpr std::string_view kDeliveryInterruptedMessage =
-    "Delivery was interrupted; it will not be repeated automatically";
-
-// After a program start: live repeat plans (not Cancelled or Paused) are paused, then records
-// left Sending and plan rounds still Scheduled or WaitingForAgent need attention, since the
-// sessions they were bound to are gone. Returns whether any record changed.
-bool settle_scheduled_inputs_after_restart(std::vector<ScheduledInput>& records);
-
 }  // namespace velbrin::stores

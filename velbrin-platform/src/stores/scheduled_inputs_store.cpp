@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "projects/project_target_json.h"
+#include "stores/repeat_plan_rules.h"
 #include "stores/store_file.h"
 #include "stores/store_json.h"
 
@@ -20,13 +21,6 @@ std::string_view state_name(ScheduledInputState state) {
 
 ordered_json optional_time(const std::optional<std::int64_t>& value) {
   return value ? ordered_json(*value) : ordered_json(nullptr);
-}
-
-bool finished(const ScheduledInput& r) {
-  using S = ScheduledInputState;
-  const bool closed =
-      r.state == S::Sent || r.state == S::Cancelled || r.state == S::NeedsAttention || r.state == S::Skipped;
-  return closed && (r.state == S::Cancelled || !r.repeat);
 }
 
 bool loads(std::string_view text) { return parse_scheduled_inputs(text).has_value(); }
@@ -92,8 +86,8 @@ std::optional<std::string> render_scheduled_inputs(const std::vector<ScheduledIn
 
 void order_and_cap_scheduled_inputs(std::vector<ScheduledInput>& records) {
   std::stable_sort(records.begin(), records.end(), [](const ScheduledInput& a, const ScheduledInput& b) {
-    const bool fa = finished(a);
-    const bool fb = finished(b);
+    const bool fa = is_finished(a);
+    const bool fb = is_finished(b);
     if (fa != fb) return !fa;
     return a.due_at_ms < b.due_at_ms;
   });
@@ -101,9 +95,9 @@ void order_and_cap_scheduled_inputs(std::vector<ScheduledInput>& records) {
   std::erase_if(records, [&](const ScheduledInput& r) {
     if (r.repeat_origin) return false;
     ++top_level;
-    return finished(r) && top_level > kTopLevelHistoryCap;
+    return is_finished(r) && top_level > kTopLevelHistoryCap;
   });
-  prune_finished_rounds(records, kFinishedRoundCap);
+  prune_round_history(records, kFinishedRoundCap);
 }
 
 std::optional<fs::path> scheduled_inputs_path() {

@@ -34,6 +34,7 @@
 #include "app/project_dialog_records.h"
 #include "app/provider_editor.h"
 #include "app/runtime_event.h"
+#include "app/schedule_form.h"
 #include "app/session_palette.h"
 #include "app/session_row.h"
 #include "app/settings_editor.h"
@@ -325,6 +326,11 @@ struct ScheduledInputEditor {
   WindowId window;
   PaneId pane;
   EditorContent instruction;  // the text to send
+  std::string session_token;  // of the pane's session when the editor opened
+  ScheduleForm form;
+  std::optional<std::string> error;  // of the last failed create
+  bool submit = true;                // Enter follows the text
+  bool wait_for_ready = true;        // delivery waits for an idle agent
 };
 
 // The project session history dialog: one catalog project's past agent sessions, grouped by
@@ -548,6 +554,10 @@ struct App {
       attachment_queues;
   std::uint32_t paste_image_counter = 0;  // names pasted clipboard images apart; wraps
   std::optional<ScheduledInputEditor> scheduled_input_editor;
+  // The scheduled tasks panel's window while it is open, and the panel's error line.
+  std::optional<WindowId> scheduled_panel_window;
+  std::optional<std::string> schedule_error;
+  std::uint64_t scheduled_input_counter = 0;  // names records made in this run apart
   std::optional<SessionHistoryPalette> session_history_palette;
   std::uint64_t session_history_counter = 0;  // the last listing request id taken
   // The session actions palette, its request counter, and the Codex memory transfer checklist.

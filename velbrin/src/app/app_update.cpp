@@ -79,6 +79,8 @@
 #include "pane_table/running_sessions.h"
 #include "pane_table/session_panes.h"
 #include "provider_ctrl/provider_dispatch.h"
+#include "scheduled_input/scheduled_editor.h"
+#include "scheduled_input/scheduled_update.h"
 
 namespace velbrin::app {
 namespace {
@@ -138,6 +140,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   };
 
   if (handlers::is_pane_menu_action(message)) handlers::close_pane_context_menus(app);
+  if (std::optional<Task> scheduled = scheduled_input::update_scheduled_input(app, message))
+    return std::move(*scheduled);
   const auto button_down = [&] { return context.primary_button_down && context.primary_button_down(); };
 
   if (provider_ctrl::is_provider_message(number)) {
@@ -353,6 +357,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return chain(std::move(*editor.message));
         if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
           return chain(std::move(*keyed));
+        if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
+          return held.message ? chain(std::move(*held.message)) : Task{};
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
           return picked.message ? chain(std::move(*picked.message)) : Task{};
         if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
@@ -382,12 +388,6 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
-      [&](ScheduleTextAction& edited) {
-        if (app.scheduled_input_editor) {
-          apply_text_editor_action(app.scheduled_input_editor->instruction, std::move(edited.action));
-        }
-        return Task{};
-      },
       [&](OpenSettingsAbout&) {
         Task task = chain(OpenSettings{});
         if (app.settings_editor) app.settings_editor->section = kSettingsAboutSection;

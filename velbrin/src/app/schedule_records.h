@@ -11,7 +11,7 @@
 
 namespace velbrin::app {
 
-enum class ScheduleField : std::uint8_t { Hour, Minute, Interval, Delay };
+enum class ScheduleField : std::uint8_t { Delay = 0, Hour = 1, Minute = 2, Interval = 3 };
 enum class RepeatSwitch : std::uint8_t { Repeat, SendImmediately };
 enum class TimeUnit : std::uint8_t { Minutes = 0, Hours = 1 };
 
@@ -33,12 +33,20 @@ struct DelayPreset {
   std::uint32_t minutes = 0;
   friend bool operator==(const DelayPreset&, const DelayPreset&) = default;
 };
+// "1 hour interval", "3 hours", "6 hours", "24 hours": switches to Repeat.
+struct RepeatPreset {
+  std::uint32_t minutes = 0;
+  friend bool operator==(const RepeatPreset&, const RepeatPreset&) = default;
+};
 // "Tomorrow 02:00".
 struct TomorrowNight {
   friend bool operator==(const TomorrowNight&, const TomorrowNight&) = default;
 };
 struct PickToday {
   friend bool operator==(const PickToday&, const PickToday&) = default;
+};
+struct PickTomorrow {
+  friend bool operator==(const PickTomorrow&, const PickTomorrow&) = default;
 };
 struct PickDate {
   std::int32_t year = 0;
@@ -74,7 +82,8 @@ using ScheduleFormEditEvent =
                  schedule_form_event::TomorrowNight, schedule_form_event::PickToday,
                  schedule_form_event::PickDate, schedule_form_event::MoveCalendar,
                  schedule_form_event::ToggleCalendar, schedule_form_event::SetRepeatSwitch,
-                 schedule_form_event::SetAtTime, schedule_form_event::SetUnit>;
+                 schedule_form_event::SetAtTime, schedule_form_event::SetUnit,
+                 schedule_form_event::RepeatPreset, schedule_form_event::PickTomorrow>;
 
 // The session of a pane that a paused scheduled plan can resume on.
 struct SessionChoice {

@@ -25,6 +25,9 @@ Task handle_window_closed(App& app, WindowId window) {
   if (app.palette && app.palette->window == window) app.palette.reset();
   if (app.session_palette && app.session_palette->window == window) app.session_palette.reset();
   if (app.memory_transfer && app.memory_transfer->window == window) app.memory_transfer.reset();
+  if (app.scheduled_input_editor && app.scheduled_input_editor->window == window)
+    app.scheduled_input_editor.reset();
+  if (app.scheduled_panel_window == window) app.scheduled_panel_window.reset();
   app.pending_rescales.erase(window);
   app.window_states.erase(window);
   if (app.last_focused_window == window) app.last_focused_window.reset();

@@ -16,6 +16,7 @@
 #include "stores/hidden_prompts.h"
 #include "stores/launch_config.h"
 #include "stores/recent_live_shares.h"
+#include "stores/repeat_plan_rules.h"
 #include "stores/scheduled_inputs_store.h"
 #include "stores/session_state.h"
 #include "stores/testloop_hints.h"
@@ -44,7 +45,7 @@ app::App app_boot() {
   app.recent_location_store = stores::recent_locations_path();
   app.scheduled_input_store = stores::scheduled_inputs_path();
   app.scheduled_inputs = stores::load_scheduled_inputs(app.scheduled_input_store);
-  if (stores::settle_scheduled_inputs_after_restart(app.scheduled_inputs)) {
+  if (stores::apply_restart_rules(app.scheduled_inputs)) {
     stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
   }
   app.recent_locations = stores::load_recent_locations(app.recent_location_store);

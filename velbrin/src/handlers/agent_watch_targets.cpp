@@ -7,6 +7,7 @@
 #include "handlers/session_refresh.h"
 #include "live_share/state.h"
 #include "remote_hosts/dock_stats_params.h"
+#include "scheduled_input/scheduled_binding.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -77,13 +78,8 @@ bool any_pane_shared(const app::App& app) {
 }
 
 std::set<dock::PaneId> panes_awaited_by_scheduled_inputs(const app::App& app) {
-  std::set<dock::PaneId> awaited;
-  for (const stores::ScheduledInput& input : app.scheduled_inputs) {
-    const bool waits = input.state == stores::ScheduledInputState::WaitingForAgent ||
-                       (input.state == stores::ScheduledInputState::Scheduled && input.wait_for_ready);
-    if (waits) awaited.insert(dock::PaneId{input.session_idx});
-  }
-  return awaited;
+  const std::vector<dock::PaneId> awaited = scheduled_input::readiness_watch_sessions(app);
+  return {awaited.begin(), awaited.end()};
 }
 
 std::vector<app_streams::LocalStatusTarget> agent_watch_targets(const app::App& app) {

@@ -12,6 +12,7 @@
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"
 #include "remote/probe_timeout.h"
+#include "scheduled_input/schedule_palette_entry.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -52,9 +53,13 @@ std::vector<palette::PalettePrompt> prompts_of(const std::vector<app::PromptHist
 
 std::vector<palette::PaletteEntry> entries_for(const app::App& app, const palette::CommandPalette& open,
                                                const RecentPanelContext& context) {
-  return palette::build_palette_entries(
+  std::vector<palette::PaletteEntry> entries = palette::build_palette_entries(
       live_rows(app, context), open.launcher_rows ? &*open.launcher_rows : nullptr, history_of(open.sessions),
       prompts_of(open.prompt_history), context.now_ms);
+  if (std::optional<palette::PaletteEntry> schedule =
+          scheduled_input::schedule_input_palette_entry(app, open.origin_pane))
+    entries.push_back(std::move(*schedule));
+  return entries;
 }
 
 tasks::AgentStoreFolders store_folders(const RecentPanelContext& context) {

@@ -6,6 +6,7 @@
 #include "handlers/pane_clipboard.h"
 #include "handlers/session_lists.h"
 #include "palette/palette_entry.h"
+#include "scheduled_input/scheduled_editor.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -34,6 +35,7 @@ app::Task run_palette_item(app::App& app, bool secondary,
   if (secondary && !entry.secondary_action) return {};
   const palette::PaletteAction chosen = secondary ? *entry.secondary_action : entry.action;
   const std::optional<dock::PaneId> origin = app.palette->origin_pane;
+  const app::WindowId window = app.palette->window;
   app.palette.reset();
 
   return std::visit(
@@ -43,7 +45,8 @@ app::Task run_palette_item(app::App& app, bool secondary,
             return app::task_done(app::ResumeRecentLaunch{recent.session_id});
           },
           [&](const act::HistorySession& history) {
-            return open_agent_session_by_id(app, history.session_id, origin, history.agent, claude_config_dir);
+            return open_agent_session_by_id(app, history.session_id, origin, history.agent,
+                                            claude_config_dir);
           },
           [&](const act::ProjectLaunch& project) {
             return app::task_done(app::LaunchAgentInProject{project.project_id, project.agent});
@@ -58,6 +61,10 @@ app::Task run_palette_item(app::App& app, bool secondary,
           [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
           [&](const act::JoinLiveSession&) { return app::task_done(app::OpenJoinDialog{}); },
           [&](const act::TestAgentBridge&) { return app::task_done(app::OpenAgentBridgeDialog{}); },
+          [&](const act::ScheduleInput& schedule) {
+            return scheduled_input::open_scheduled_input_editor(
+                app, window, schedule.pane, scheduled_input::local_today(scheduled_input::unix_now_ms()));
+          },
       },
       chosen);
 }

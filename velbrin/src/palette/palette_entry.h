@@ -59,12 +59,17 @@ struct JoinLiveSession {
 struct TestAgentBridge {
   friend bool operator==(const TestAgentBridge&, const TestAgentBridge&) = default;
 };
+// Opens the schedule editor for the pane the palette was opened over.
+struct ScheduleInput {
+  app::PaneId pane;
+  friend bool operator==(const ScheduleInput&, const ScheduleInput&) = default;
+};
 }  // namespace action
 
 using PaletteAction =
     std::variant<action::LiveSession, action::RecentSession, action::HistorySession, action::ProjectLaunch,
                  action::LocationLaunch, action::PromptText, action::PromptSession, action::OpenSettings,
-                 action::JoinLiveSession, action::TestAgentBridge>;
+                 action::JoinLiveSession, action::TestAgentBridge, action::ScheduleInput>;
 
 struct PaletteEntry {
   std::string title;

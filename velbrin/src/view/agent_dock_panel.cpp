@@ -41,7 +41,7 @@ AppElement agent_dock_panel(const app::App& app, app::WindowId id, const app::Wi
   AppElement list = ui::scrollable(std::move(body))
                         .height(Length::fill())
                         .style(widget_style::overlay_scroll_style(token(app, ThemeSlot::text_muted)));
-  return ui::column(agent_dock_header(app), std::move(list)).width(Length::fill()).height(Length::fill());
+  return ui::column(agent_dock_header(app, id), std::move(list)).width(Length::fill()).height(Length::fill());
 }
 
 }  // namespace velbrin::view

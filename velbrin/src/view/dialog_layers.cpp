@@ -11,6 +11,8 @@
 #include "view/palette_view.h"
 #include "view/project_editor_view.h"
 #include "view/provider_editor_view.h"
+#include "view/scheduled_editor_view.h"
+#include "view/scheduled_panel_view.h"
 #include "view/session_history_dialog.h"
 #include "view/session_menu_view.h"
 #include "view/settings_dialog_view.h"
@@ -40,6 +42,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
   add(!closing && app.memory_transfer && app.memory_transfer->window == window, DialogLayer::MemoryTransfer);
+  add(!closing && app.scheduled_panel_window == window, DialogLayer::ScheduledTasksPanel);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
   add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
   add(!closing && app.project_dialogs.ssh_host_editor.has_value(), DialogLayer::SshHostEditor);
@@ -72,6 +75,10 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     if (std::optional<AppElement> menu = launcher_menu_layer(app, window)) return std::move(*menu);
   if (layer == DialogLayer::CommandPalette)
     if (std::optional<AppElement> shown = palette_view(app, window)) return std::move(*shown);
+  if (layer == DialogLayer::ScheduledInputEditor)
+    if (std::optional<AppElement> editor = scheduled_editor_view(app, window)) return std::move(*editor);
+  if (layer == DialogLayer::ScheduledTasksPanel)
+    if (std::optional<AppElement> panel = scheduled_panel_view(app, window)) return std::move(*panel);
   if (layer == DialogLayer::SettingsEditor)
     if (std::optional<AppElement> settings = settings_dialog_view(app, window)) return std::move(*settings);
   if (layer == DialogLayer::SshHostEditor)

@@ -24,6 +24,7 @@ enum class DialogLayer : std::uint8_t {
   CommandPalette,        // its window only
   ScheduledInputEditor,  // its window only
   MemoryTransfer,        // its window only
+  ScheduledTasksPanel,   // its window only
   PromptDialog,          // its window only
   SettingsEditor,        // its window only
   SshHostEditor,         // every window

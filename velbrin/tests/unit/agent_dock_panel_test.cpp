@@ -71,6 +71,44 @@ TEST(AgentDockPanel, NoAgentSessionSaysSoUnderTheLauncherButtons) {
             (Messages{app::ToggleLauncherOverlay{false}, app::ToggleLauncherOverlay{true}}));
 }
 
+TEST(AgentDockPanel, TheStopwatchCountsPendingInputsAndOpensTheirList) {
+  using State = stores::ScheduledInputState;
+  const auto record = [](State state, std::optional<std::string> origin = std::nullopt) {
+    stores::ScheduledInput input;
+    input.state = state;
+    input.repeat_origin = std::move(origin);
+    return input;
+  };
+  const Messages launchers{app::ToggleLauncherOverlay{false}, app::ToggleLauncherOverlay{true}};
+  struct Case {
+    const char* name;
+    std::vector<stores::ScheduledInput> inputs;
+    std::optional<std::string> label;
+  };
+  const std::vector<Case> cases{
+      {"none", {}, std::nullopt},
+      {"all cancelled", {record(State::Cancelled), record(State::Cancelled)}, std::nullopt},
+      {"a cancelled input and a round record are not counted",
+       {record(State::Scheduled), record(State::Cancelled), record(State::Sent, "plan")},
+       "\u23f1 1"},
+      {"finished and paused inputs are counted",
+       {record(State::Sent), record(State::Paused), record(State::NeedsAttention)},
+       "\u23f1 3"},
+  };
+  for (const Case& c : cases) {
+    Dock dock;
+    dock.app.scheduled_inputs = c.inputs;
+    Probe<AppMessage> probe = dock.show();
+    if (!c.label) {
+      EXPECT_EQ(test_support::button_messages(probe), launchers) << c.name;
+      continue;
+    }
+    const std::vector<std::uint32_t> stopwatch = probe.find_text(*c.label);
+    ASSERT_EQ(stopwatch.size(), 1u) << c.name;
+    EXPECT_EQ(probe.press(stopwatch[0]), Messages{app::OpenSchedulePanel{app::WindowId{1}}}) << c.name;
+  }
+}
+
 TEST(AgentDockPanel, TheCardRevealsItsPaneAndTheChevronOnlyOpensTheActions) {
   Dock dock;
   dock.app.session_rows.push_back(agent_row(3, SessionKind::ClaudeCode, "/work/shop"));

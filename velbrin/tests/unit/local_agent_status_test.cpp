@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../support/message_printer.h"
+#include "actions/dock_actions.h"
 #include "app/agent_status_subscriptions.h"
 #include "app/app_update.h"
 #include "app/subscriptions.h"
@@ -18,6 +19,9 @@
 #include "element/probe.h"
 #include "handlers/agent_watch_targets.h"
 #include "pane_table/session_panes.h"
+#include "pane_table/session_token.h"
+#include "scheduled_input/local_time.h"
+#include "scheduled_input/scheduled_binding.h"
 #include "testing/temp_folder.h"
 #include "view/agent_dock_panel.h"
 
@@ -97,21 +101,31 @@ TEST(AgentWatchTargets, WithoutTheDockOnlySharedAndAwaitedPanesStay) {
   (void)first;
 }
 
+// A pending input bound to the pane's session that waits for its agent.
+stores::ScheduledInput awaiting(const app::App& app, dock::PaneId pane, stores::ScheduledInputState state,
+                                bool wait) {
+  stores::ScheduledInput record;
+  record.session_idx = pane.value;
+  record.session_token = pane_table::session_token(*app.panes.find(pane));
+  record.tool = std::string(scheduled_input::agent_tool_name(app.panes.find(pane)->kind));
+  record.created_at_ms = scheduled_input::unix_now_ms();
+  record.state = state;
+  record.wait_for_ready = wait;
+  return record;
+}
+
 TEST(AgentWatchTargets, InputsWaitingOnTheirAgentMarkTheirPane) {
-  app::App app;
-  const auto input = [](std::uint64_t pane, stores::ScheduledInputState state, bool wait) {
-    stores::ScheduledInput record;
-    record.session_idx = pane;
-    record.state = state;
-    record.wait_for_ready = wait;
-    return record;
-  };
-  app.scheduled_inputs = {input(1, stores::ScheduledInputState::WaitingForAgent, false),
-                          input(2, stores::ScheduledInputState::Scheduled, true),
-                          input(3, stores::ScheduledInputState::Scheduled, false),
-                          input(4, stores::ScheduledInputState::Sent, true)};
-  EXPECT_EQ(panes_awaited_by_scheduled_inputs(app),
-            (std::set<dock::PaneId>{dock::PaneId{1}, dock::PaneId{2}}));
+  Panes p;
+  std::vector<dock::PaneId> panes;
+  for (int i = 0; i < 5; ++i) panes.push_back(p.start(AgentKind::ClaudeCode));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(actions::dock_as_new_tab(p.app, panes[i]));
+  p.app.scheduled_inputs = {awaiting(p.app, panes[0], stores::ScheduledInputState::WaitingForAgent, true),
+                            awaiting(p.app, panes[1], stores::ScheduledInputState::Scheduled, true),
+                            awaiting(p.app, panes[2], stores::ScheduledInputState::Scheduled, false),
+                            awaiting(p.app, panes[3], stores::ScheduledInputState::Sent, true),
+                            awaiting(p.app, panes[4], stores::ScheduledInputState::Scheduled, true)};
+  EXPECT_EQ(panes_awaited_by_scheduled_inputs(p.app), (std::set<dock::PaneId>{panes[0], panes[1]}))
+      << "the last pane is in no window";
 }
 
 TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
@@ -123,10 +137,9 @@ TEST(LocalStatusRow, PolledWhileTheDockShowsOrSomethingWaitsButNeverIsolated) {
   EXPECT_FALSE(p.polled(true));
   EXPECT_FALSE(app::local_agent_status_row(p.app, true).has_value());
   p.show_dock(false);
-  stores::ScheduledInput waiting;
-  waiting.session_idx = claude.value;
-  waiting.state = stores::ScheduledInputState::WaitingForAgent;
-  p.app.scheduled_inputs.push_back(waiting);
+  ASSERT_TRUE(actions::dock_as_new_tab(p.app, claude));
+  p.app.scheduled_inputs.push_back(
+      awaiting(p.app, claude, stores::ScheduledInputState::WaitingForAgent, true));
   EXPECT_EQ(keys(app::local_status_watch(p.app, false)), (std::vector<std::uint64_t>{claude.value}));
   EXPECT_TRUE(p.polled(false));
 }

@@ -115,6 +115,7 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        false,
        {"editor-keys"}},
       {"prompt dialog", [](App& app) { app.prompt_dialog = WindowId{2}; }, false, {"editor-keys"}},
+      {"scheduled tasks panel", [](App& app) { app.scheduled_panel_window = WindowId{2}; }, false, {"editor-keys"}},
       {"both editors give one filter",
        [](App& app) {
          app.prompt_dialog = WindowId{2};

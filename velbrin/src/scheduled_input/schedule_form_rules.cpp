@@ -1,0 +1,185 @@
+#include "scheduled_input/schedule_form_rules.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "base/overloaded.h"
+#include "ui_rules/form_rules.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+using namespace std::chrono;
+namespace event = app::schedule_form_event;
+
+struct FieldRange {
+  std::int32_t base;
+  std::int32_t low;
+  std::int32_t high;
+};
+
+FieldRange field_range(app::ScheduleField field) {
+  switch (field) {
+    case app::ScheduleField::Delay:
+      return {30, 1, 10080};
+    case app::ScheduleField::Hour:
+      return {2, 0, 23};
+    case app::ScheduleField::Minute:
+      return {0, 0, 59};
+    case app::ScheduleField::Interval:
+      return {3, 1, 10080};
+  }
+  return {0, 0, 0};
+}
+
+std::string& field_text(app::ScheduleForm& form, app::ScheduleField field) {
+  switch (field) {
+    case app::ScheduleField::Delay:
+      return form.delay_text;
+    case app::ScheduleField::Hour:
+      return form.hour_text;
+    case app::ScheduleField::Minute:
+      return form.minute_text;
+    case app::ScheduleField::Interval:
+      break;
+  }
+  return form.interval_text;
+}
+
+// The whole text as a signed 32-bit number with an optional sign; nothing else around it.
+std::optional<std::int32_t> read_step_base(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+void step_field(app::ScheduleForm& form, const event::Step& step) {
+  const FieldRange range = field_range(step.field);
+  std::string& text = field_text(form, step.field);
+  const std::int64_t base = read_step_base(text).value_or(range.base);
+  const std::int64_t value = std::clamp<std::int64_t>(base + step.amount, range.low, range.high);
+  const bool clock = step.field == app::ScheduleField::Hour || step.field == app::ScheduleField::Minute;
+  text = clock ? fmt::format("{:02}", value) : fmt::format("{}", value);
+}
+
+void set_date(app::ScheduleForm& form, LocalDate date) {
+  form.date = date;
+  form.calendar_month = date.year() / date.month() / day{1};
+}
+
+LocalDate tomorrow_of(LocalDate today) { return year_month_day{sys_days{today} + days{1}}; }
+
+// The number typed into a field, times 60 for hours; none when unreadable or too large.
+std::optional<std::uint64_t> minutes_of(const std::string& text, bool hours) {
+  const auto number = ui_rules::read_form_number(text);
+  if (!number) return std::nullopt;
+  return static_cast<std::uint64_t>(*number) * (hours ? 60 : 1);
+}
+
+}  // namespace
+
+app::ScheduleForm new_schedule_form(LocalDate today) {
+  app::ScheduleForm form;
+  set_date(form, tomorrow_of(today));
+  return form;
+}
+
+void apply_schedule_form_event(app::ScheduleForm& form, const app::ScheduleFormEditEvent& edit,
+                               LocalDate today) {
+  std::visit(Overloaded{
+                 [&](const event::SetRepeatSwitch& set) {
+                   if (set.which == app::RepeatSwitch::SendImmediately) {
+                     form.send_now = set.on;
+                     return;
+                   }
+                   form.repeat = set.on;
+                   form.calendar_open = false;
+                 },
+                 [&](const event::RepeatPreset& preset) {
+                   form.repeat = true;
+                   form.interval_in_hours = preset.minutes % 60 == 0;
+                   form.interval_text =
+                       fmt::format("{}", form.interval_in_hours ? preset.minutes / 60 : preset.minutes);
+                   form.calendar_open = false;
+                 },
+                 [&](const event::SetAtTime& set) {
+                   form.at_time = set.at_time;
+                   form.calendar_open = false;
+                 },
+                 [&](const event::SetUnit& set) {
+                   (form.repeat ? form.interval_in_hours : form.delay_in_hours) =
+                       set.unit == app::TimeUnit::Hours;
+                 },
+                 [&](const event::SetText& set) { field_text(form, set.field) = set.text; },
+                 [&](const event::Step& step) { step_field(form, step); },
+                 [&](const event::DelayPreset& preset) {
+                   form.at_time = false;
+                   form.delay_in_hours = false;
+                   form.delay_text = fmt::format("{}", preset.minutes);
+                   form.calendar_open = false;
+                 },
+                 [&](const event::TomorrowNight&) {
+                   form.at_time = true;
+                   set_date(form, tomorrow_of(today));
+                   form.hour_text = "02";
+                   form.minute_text = "00";
+                   form.calendar_open = false;
+                 },
+                 [&](const event::PickToday&) {
+                   set_date(form, today);
+                   form.calendar_open = false;
+                 },
+                 [&](const event::PickTomorrow&) {
+                   set_date(form, tomorrow_of(today));
+                   form.calendar_open = false;
+                 },
+                 [&](const event::ToggleCalendar&) { form.calendar_open = !form.calendar_open; },
+                 [&](const event::MoveCalendar& move) {
+                   const year_month shifted =
+                       form.calendar_month.year() / form.calendar_month.month() + months{move.months};
+                   if (shifted.ok()) form.calendar_month = shifted / day{1};
+                 },
+                 [&](const event::PickDate& pick) {
+                   const year_month_day picked{year{pick.year}, month{pick.month}, day{pick.day}};
+                   if (!picked.ok()) return;
+                   set_date(form, picked);
+                   form.calendar_open = false;
+                 },
+             },
+             edit);
+}
+
+bool delay_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes) {
+  return !form.repeat && !form.at_time && minutes_of(form.delay_text, form.delay_in_hours) == minutes;
+}
+
+bool repeat_preset_selected(const app::ScheduleForm& form, std::uint32_t minutes) {
+  return form.repeat && minutes_of(form.interval_text, form.interval_in_hours) == minutes;
+}
+
+bool tomorrow_preset_selected(const app::ScheduleForm& form, LocalDate today) {
+  return !form.repeat && form.at_time && form.date == tomorrow_of(today) &&
+         ui_rules::read_form_number(form.hour_text) == 2u &&
+         ui_rules::read_form_number(form.minute_text) == 0u;
+}
+
+std::vector<std::optional<LocalDate>> calendar_cells(LocalDate month) {
+  const year_month_day first = month.year() / month.month() / day{1};
+  const unsigned leading = weekday{sys_days{first}}.iso_encoding() - 1;
+  std::vector<std::optional<LocalDate>> cells(leading);
+  const unsigned last = static_cast<unsigned>((month.year() / month.month() / std::chrono::last).day());
+  for (unsigned d = 1; d <= last; ++d) cells.push_back(month.year() / month.month() / day{d});
+  while (cells.size() % 7 != 0) cells.emplace_back();
+  return cells;
+}
+
+}  // namespace velbrin::scheduled_input

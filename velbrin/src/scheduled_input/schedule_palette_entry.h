@@ -1,0 +1,16 @@
+#pragma once
+
+// The command palette's row that schedules input for the pane the palette was opened over.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "palette/palette_entry.h"
+
+namespace velbrin::scheduled_input {
+
+// None without a target pane, or when that pane cannot take scheduled input.
+std::optional<palette::PaletteEntry> schedule_input_palette_entry(const app::App& app,
+                                                                  std::optional<dock::PaneId> target);
+
+}  // namespace velbrin::scheduled_input

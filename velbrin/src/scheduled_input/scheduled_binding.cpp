@@ -1,0 +1,219 @@
+#include "scheduled_input/scheduled_binding.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "actions/dock_actions.h"
+#include "base/overloaded.h"
+#include "handlers/session_lists.h"
+#include "pane_table/session_token.h"
+#include "project_view/display_text.h"
+#include "projects/project_groups.h"
+#include "stores/repeat_plan_rules.h"
+#include "stores/scheduled_inputs_store.h"
+#include "stores/scheduled_project.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+using pane_table::PaneSession;
+using pane_table::SessionKind;
+using State = stores::ScheduledInputState;
+
+bool pending(const stores::ScheduledInput& record) {
+  return record.state == State::Scheduled || record.state == State::WaitingForAgent ||
+         record.state == State::Sending;
+}
+
+std::optional<std::int64_t> created_ms(const PaneSession& session) {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(session.created_at.time_since_epoch()).count();
+  if (ms < 0) return std::nullopt;
+  return ms;
+}
+
+bool joined_through_relay(const PaneSession& session) { return session.relay || session.joined; }
+
+// "user@host" or the host alone.
+projects::target::Ssh ssh_place(const pane_table::launch_target::Ssh& ssh) {
+  const auto at = ssh.destination.rfind('@');
+  if (at == std::string::npos) return {ssh.destination, "", ssh.port};
+  return {ssh.destination.substr(at + 1), ssh.destination.substr(0, at), ssh.port};
+}
+
+std::optional<stores::ProjectLocation> launch_location(const PaneSession& session) {
+  if (session.project)
+    return stores::ProjectLocation{session.project->name, session.project->path, session.project->target};
+  const auto named = [](std::string folder,
+                        projects::ProjectTarget target) -> std::optional<stores::ProjectLocation> {
+    if (folder.empty()) return std::nullopt;
+    std::string name(project_view::path_last_component(folder));
+    if (name.empty()) name = folder;
+    return stores::ProjectLocation{std::move(name), std::move(folder), std::move(target)};
+  };
+  if (!session.launch_target) return named(session.cwd.value_or(""), projects::target::Local{});
+  return std::visit(
+      Overloaded{
+          [&](const pane_table::launch_target::Local&) {
+            return named(session.cwd.value_or(""), projects::target::Local{});
+          },
+          [&](const pane_table::launch_target::Wsl& wsl) {
+            return named(session.cwd.value_or(""), projects::target::Wsl{wsl.distro});
+          },
+          [&](const pane_table::launch_target::Ssh& ssh) { return named(ssh.folder, ssh_place(ssh)); },
+          [](const pane_table::launch_target::Container&) -> std::optional<stores::ProjectLocation> {
+            return std::nullopt;
+          },
+      },
+      *session.launch_target);
+}
+
+}  // namespace
+
+std::string_view agent_tool_name(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::ClaudeCode:
+      return "claude";
+    case SessionKind::Codex:
+      return "codex";
+    case SessionKind::OpenCode:
+      return "opencode";
+    case SessionKind::Shell:
+      break;
+  }
+  return "shell";
+}
+
+std::string agent_display_name(std::string_view tool) {
+  if (tool == "claude") return "Claude Code";
+  if (tool == "codex") return "Codex";
+  if (tool == "opencode") return "OpenCode";
+  return std::string(tool);
+}
+
+std::string session_project_label(const PaneSession& session) {
+  const auto* ssh =
+      session.launch_target ? std::get_if<pane_table::launch_target::Ssh>(&*session.launch_target) : nullptr;
+  std::string_view folder;
+  if (ssh) {
+    folder = ssh->folder;
+  } else if (session.cwd) {
+    folder = *session.cwd;
+  }
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+  const auto cut = folder.find_last_of("/\\");
+  std::string name(cut == std::string_view::npos ? folder : folder.substr(cut + 1));
+  if (name.empty()) name = session.label;
+  if (ssh) return name + " · " + ssh_place(*ssh).host;
+  const auto* wsl =
+      session.launch_target ? std::get_if<pane_table::launch_target::Wsl>(&*session.launch_target) : nullptr;
+  if (wsl && !wsl->distro.empty()) return name + " · WSL " + wsl->distro;
+  return name + " · Local";
+}
+
+TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record) {
+  const dock::PaneId pane{record.session_idx};
+  const PaneSession* session = app.panes.find(pane);
+  if (!session) return {false, pane};
+  const auto created = created_ms(*session);
+  const std::int64_t bound = stores::is_plan(record) ? record.repeat->bound_at_ms : record.created_at_ms;
+  const bool found = created && session->writer && !joined_through_relay(*session) &&
+                     agent_tool_name(session->kind) == record.tool &&
+                     pane_table::session_token(*session) == record.session_token && *created <= bound;
+  return {found, pane};
+}
+
+bool pane_can_receive_input(const app::App& app, dock::PaneId pane) {
+  const PaneSession* session = app.panes.find(pane);
+  return session && session->kind != SessionKind::Shell && session->writer && session->child &&
+         !session->end_state && !session->exited->load() && !joined_through_relay(*session);
+}
+
+bool pane_in_tab_group(const app::App& app, dock::PaneId pane) {
+  return actions::locate_pane(app, pane).has_value();
+}
+
+TargetMatch scheduled_target_ready(const app::App& app, const stores::ScheduledInput& record) {
+  const TargetMatch match = scheduled_target_session(app, record);
+  return {match.found && pane_can_receive_input(app, match.pane) && pane_in_tab_group(app, match.pane),
+          match.pane};
+}
+
+std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::App& app,
+                                                                      dock::PaneId pane) {
+  const PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  auto location = launch_location(*session);
+  if (!location) return std::nullopt;
+  stores::ScheduledProject project =
+      stores::scheduled_project_from_location(std::nullopt, std::move(*location));
+  if (const auto entries = projects::index_catalog(app.project_catalog)) {
+    for (const projects::CatalogProjectEntry& entry : *entries) {
+      if (!stores::scheduled_project_matches(project, {entry.name, entry.path, entry.target})) continue;
+      project.project_id = entry.id;
+      project.name = entry.name;
+      break;
+    }
+  }
+  return project;
+}
+
+bool valid_agent_session_id(std::string_view id) {
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  if (id.empty() || id.size() > 256 || !word(id.front())) return false;
+  return std::ranges::all_of(id, [&](char c) { return word(c) || c == '_' || c == '-'; });
+}
+
+std::optional<std::string> session_project_id(const app::App& app, dock::PaneId pane) {
+  const PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  std::optional<std::string> id;
+  const auto& tracked =
+      session->kind == SessionKind::OpenCode ? app.opencode_session_ids : app.pane_live_session_id;
+  if (const auto found = tracked.find(pane); found != tracked.end()) {
+    id = found->second;
+  } else {
+    id = handlers::pane_agent_session_id(*session, std::nullopt);
+  }
+  if (!id || !valid_agent_session_id(*id)) return std::nullopt;
+  return id;
+}
+
+void persist_scheduled_inputs(app::App& app) {
+  bool changed = false;
+  for (stores::ScheduledInput& record : app.scheduled_inputs) {
+    if (record.project && record.session_id && !pending(record)) continue;
+    const TargetMatch match = scheduled_target_session(app, record);
+    if (!match.found) continue;
+    if (!record.project) {
+      if (auto project = scheduled_project_for_session(app, match.pane)) {
+        record.project = std::move(project);
+        changed = true;
+      }
+    }
+    auto id = session_project_id(app, match.pane);
+    if (id && (!record.session_id || (pending(record) && record.session_id != id))) {
+      record.session_id = std::move(id);
+      changed = true;
+    }
+  }
+  if (changed) stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+}
+
+std::vector<dock::PaneId> readiness_watch_sessions(const app::App& app) {
+  std::vector<dock::PaneId> panes;
+  for (const stores::ScheduledInput& record : app.scheduled_inputs) {
+    if (!stores::is_top_level(record) || !record.wait_for_ready) continue;
+    if (record.state != State::Scheduled && record.state != State::WaitingForAgent) continue;
+    const TargetMatch match = scheduled_target_ready(app, record);
+    if (match.found) panes.push_back(match.pane);
+  }
+  std::ranges::sort(panes);
+  panes.erase(std::unique(panes.begin(), panes.end()), panes.end());
+  return panes;
+}
+
+}  // namespace velbrin::scheduled_input

@@ -1,0 +1,50 @@
+#pragma once
+
+// Which live pane a scheduled input is bound to, whether that pane can take input and is shown,
+// and the project and agent conversation the pane belongs to. A record names its pane by slot,
+// session token and agent program; the token carries this run's process id, so records of an
+// earlier run name no pane.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "stores/scheduled_input.h"
+
+namespace velbrin::scheduled_input {
+
+struct TargetMatch {
+  bool found = false;
+  dock::PaneId pane;  // the record's slot, found or not
+};
+
+// "claude", "codex", "opencode" or "shell".
+std::string_view agent_tool_name(pane_table::SessionKind kind);
+// "Claude Code", "Codex", "OpenCode" for those tools; any other tool as stored.
+std::string agent_display_name(std::string_view tool);
+// The folder's last part with its place: "app · Local", "app · WSL Ubuntu", "api · host".
+std::string session_project_label(const pane_table::PaneSession& session);
+
+// The record's reference still designates the same session.
+TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record);
+// An agent pane (not a shell) with a running child, not ended and not joined through Live Share.
+bool pane_can_receive_input(const app::App& app, dock::PaneId pane);
+// Resolved, able to take input, and in some window's tab group.
+TargetMatch scheduled_target_ready(const app::App& app, const stores::ScheduledInput& record);
+bool pane_in_tab_group(const app::App& app, dock::PaneId pane);
+
+std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::App& app, dock::PaneId pane);
+// The agent's own session identifier for the pane, when it is a well-formed one.
+std::optional<std::string> session_project_id(const app::App& app, dock::PaneId pane);
+// 1 to 256 characters: an ASCII letter or digit, then letters, digits, "_" and "-".
+bool valid_agent_session_id(std::string_view id);
+
+// Fills in `project` and `session_id` from live panes; saves when anything changed.
+void persist_scheduled_inputs(app::App& app);
+
+// Panes whose agent activity pending records wait on, ascending, each once.
+std::vector<dock::PaneId> readiness_watch_sessions(const app::App& app);
+
+}  // namespace velbrin::scheduled_input

@@ -1,0 +1,177 @@
+#include "scheduled_input/scheduled_commands.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "base/unicode_text.h"
+#include "handlers/status_notice.h"
+#include "pane_table/session_token.h"
+#include "scheduled_input/schedule_time.h"
+#include "scheduled_input/scheduled_binding.h"
+#include "scheduled_input/scheduled_runtime.h"
+#include "stores/repeat_plan_rules.h"
+#include "stores/scheduled_inputs_store.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+using State = stores::ScheduledInputState;
+using stores::ScheduledInput;
+
+constexpr std::string_view kChooseAnotherSession =
+    "That session is no longer available. Choose another session.";
+
+// The input checks and the same session as `token`.
+bool pane_takes_input_as(const app::App& app, dock::PaneId pane, const std::string& token) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  return session && pane_can_receive_input(app, pane) && pane_table::session_token(*session) == token;
+}
+
+// Binds the record to the pane's current session and project.
+void bind_to_pane(const app::App& app, ScheduledInput& record, dock::PaneId pane, std::string token) {
+  const pane_table::PaneSession& session = *app.panes.find(pane);
+  record.session_idx = pane.value;
+  record.session_token = std::move(token);
+  record.tool = std::string(agent_tool_name(session.kind));
+  record.target_label = session_project_label(session);
+  record.project = scheduled_project_for_session(app, pane);
+  record.session_id = session_project_id(app, pane);
+}
+
+std::optional<std::string> editor_failure(app::App& app, ScheduledInput& record, std::int64_t now_ms) {
+  const app::ScheduledInputEditor& editor = *app.scheduled_input_editor;
+  if (trim_unicode_white_space(editor.instruction.text).empty()) return "Input cannot be empty";
+  const auto due = validate_schedule_time(editor.form, now_ms);
+  if (!due) return due.error();
+  if (!app.panes.find(editor.pane)) return std::string(kSessionUnavailable);
+  if (!pane_takes_input_as(app, editor.pane, editor.session_token))
+    return "This session cannot receive input";
+  ++app.scheduled_input_counter;
+  record.id = fmt::format("scheduled-{}-{}-{}", now_ms, ::getpid(), app.scheduled_input_counter);
+  bind_to_pane(app, record, editor.pane, editor.session_token);
+  record.text = editor.instruction.text;
+  record.submit = editor.submit;
+  record.wait_for_ready = editor.wait_for_ready;
+  record.due_at_ms = *due;
+  record.created_at_ms = now_ms;
+  record.state = State::Scheduled;
+  const auto top_level = std::ranges::count_if(app.scheduled_inputs, stores::is_top_level);
+  if (top_level >= static_cast<std::ptrdiff_t>(kTopLevelRecordLimit))
+    return "The task list is full. Clear finished records first.";
+  if (const auto interval = parse_repeat_interval(editor.form); interval && *interval)
+    record.repeat = stores::RepeatSchedule{**interval, *due, now_ms, 0, 0};
+  return std::nullopt;
+}
+
+void save_or_report(app::App& app) {
+  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, app.scheduled_inputs))
+    app.schedule_error = std::string(kTasksNotSaved);
+}
+
+}  // namespace
+
+void create_scheduled_input(app::App& app, std::int64_t now_ms) {
+  if (!app.scheduled_input_editor) return;
+  ScheduledInput record;
+  if (auto failure = editor_failure(app, record, now_ms)) {
+    app.scheduled_input_editor->error = std::move(failure);
+    return;
+  }
+  app.scheduled_inputs.push_back(std::move(record));
+  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, app.scheduled_inputs)) {
+    app.scheduled_inputs.pop_back();
+    app.scheduled_input_editor->error = std::string(kNothingSent);
+    return;
+  }
+  app.scheduled_input_editor.reset();
+  handlers::show_status_notice(app, "scheduled input created");
+}
+
+void cancel_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms) {
+  const auto found = std::ranges::find_if(app.scheduled_inputs, [&](const ScheduledInput& r) {
+    return r.id == id && stores::is_top_level(r) &&
+           (r.state == State::Scheduled || r.state == State::WaitingForAgent ||
+            (r.repeat && r.state == State::Paused));
+  });
+  if (found == app.scheduled_inputs.end()) return;
+  found->state = State::Cancelled;
+  found->last_error.reset();
+  found->ready_deadline_ms.reset();
+  if (found->repeat) found->due_at_ms = now_ms;
+  save_or_report(app);
+  handlers::show_status_notice(app, "scheduled input cancelled");
+}
+
+void pause_scheduled_plan(app::App& app, std::string_view id) {
+  const auto found = std::ranges::find(app.scheduled_inputs, id, &ScheduledInput::id);
+  if (found == app.scheduled_inputs.end() || !stores::is_plan(*found) ||
+      (found->state != State::Scheduled && found->state != State::WaitingForAgent))
+    return;
+  stores::pause_scheduled_input(*found, std::nullopt);
+  save_or_report(app);
+}
+
+void remove_scheduled_record(app::App& app, std::string_view id) {
+  if (!stores::remove_finished_record(app.scheduled_inputs, id)) return;
+  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+  app.schedule_error.reset();
+  handlers::show_status_notice(app, "scheduled input record removed");
+}
+
+void resume_plan_on_session(app::App& app, std::string_view id, const app::SessionChoice& choice,
+                            std::int64_t now_ms) {
+  if (!pane_takes_input_as(app, choice.pane, choice.session_token)) {
+    app.schedule_error = std::string(kChooseAnotherSession);
+    return;
+  }
+  if (!pane_in_tab_group(app, choice.pane)) return;
+  const auto found = std::ranges::find_if(app.scheduled_inputs, [&](const ScheduledInput& r) {
+    return r.id == id && stores::is_plan(r) && r.state == State::Paused;
+  });
+  if (found == app.scheduled_inputs.end()) return;
+  ScheduledInput plan = *found;
+  auto skipped = stores::resume_repeat_plan(plan, now_ms);
+  if (!skipped) {
+    app.schedule_error = std::move(skipped.error());
+    return;
+  }
+  bind_to_pane(app, plan, choice.pane, choice.session_token);
+  plan.repeat->bound_at_ms = now_ms;
+  std::vector<ScheduledInput> list = app.scheduled_inputs;
+  list[static_cast<std::size_t>(found - app.scheduled_inputs.begin())] = std::move(plan);
+  if (*skipped) list.push_back(std::move(**skipped));
+  stores::prune_round_history(list, kRoundHistoryLimit);
+  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) {
+    app.schedule_error = std::string(kTasksNotSaved);
+    return;
+  }
+  app.scheduled_inputs = std::move(list);
+  app.schedule_error.reset();
+}
+
+void retry_scheduled_input(app::App& app, std::string_view id, std::int64_t now_ms) {
+  // Only a one-off that stopped: anything else could send a delivered text again, or leave a
+  // round record pending with nothing that would ever deliver it.
+  const auto found = std::ranges::find(app.scheduled_inputs, id, &ScheduledInput::id);
+  if (found == app.scheduled_inputs.end() || found->repeat || found->repeat_origin ||
+      found->state != State::NeedsAttention)
+    return;
+  found->state = State::Scheduled;
+  found->due_at_ms = now_ms;
+  found->ready_deadline_ms.reset();
+  found->last_error.reset();
+  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+  handlers::show_status_notice(app, "scheduled input queued for retry");
+}
+
+void clear_finished_scheduled_inputs(app::App& app) {
+  if (std::erase_if(app.scheduled_inputs, stores::is_finished) == 0) return;
+  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+  app.schedule_error.reset();
+  handlers::show_status_notice(app, "finished scheduled inputs cleared");
+}
+
+}  // namespace velbrin::scheduled_input

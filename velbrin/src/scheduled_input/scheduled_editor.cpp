@@ -1,0 +1,72 @@
+#include "scheduled_input/scheduled_editor.h"
+
+#include "handlers/command_palette.h"
+#include "handlers/status_notice.h"
+#include "pane_table/session_token.h"
+#include "scheduled_input/schedule_form_rules.h"
+#include "scheduled_input/scheduled_binding.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+bool is_key(const app::LogicalKey& key, app::NamedKey named) {
+  const auto* found = std::get_if<app::NamedKey>(&key);
+  return found != nullptr && *found == named;
+}
+
+app::EditorContent continue_selected() { return app::EditorContent{"continue", 8, 0}; }
+
+}  // namespace
+
+app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock::PaneId pane,
+                                      LocalDate today) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) {
+    handlers::show_status_notice(app, "session not available");
+    return {};
+  }
+  if (!pane_can_receive_input(app, pane)) {
+    handlers::show_status_notice(app, "this session cannot receive scheduled input");
+    return {};
+  }
+  handlers::close_palette(app);
+  app.scheduled_panel_window.reset();
+  app::ScheduledInputEditor editor{window, pane, continue_selected()};
+  editor.session_token = pane_table::session_token(*session);
+  editor.form = new_schedule_form(today);
+  app.scheduled_input_editor = std::move(editor);
+  return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
+}
+
+void use_continue_preset(app::App& app) {
+  if (!app.scheduled_input_editor) return;
+  app.scheduled_input_editor->instruction = continue_selected();
+  app.scheduled_input_editor->error.reset();
+}
+
+std::optional<app::AppMessage> dialog_key_message(const app::App& app, app::WindowId window,
+                                                  const app::LogicalKey& key, app::Modifiers modifiers) {
+  const bool ctrl = (modifiers & app::kCtrl) != 0;
+  const bool alt = (modifiers & app::kAlt) != 0;
+  if (app.scheduled_input_editor && app.scheduled_input_editor->window == window) {
+    // Ctrl+Enter only: the logo key never stands in for Ctrl on this platform.
+    if (is_key(key, app::NamedKey::Enter) && ctrl && !alt) return app::SaveScheduledInput{};
+    if (is_key(key, app::NamedKey::Escape)) return app::CloseScheduleEditor{};
+    return std::nullopt;
+  }
+  if (app.scheduled_panel_window == window && is_key(key, app::NamedKey::Escape))
+    return app::CloseSchedulePanel{};
+  return std::nullopt;
+}
+
+EditorKey scheduled_window_key(const app::App& app, const app::KeyPressed& press) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  std::optional<app::AppMessage> message = dialog_key_message(app, *window, press.key, press.modifiers);
+  const bool editor_here = app.scheduled_input_editor && app.scheduled_input_editor->window == *window;
+  if (!message && !editor_here) return {};
+  return {true, std::move(message)};
+}
+
+}  // namespace velbrin::scheduled_input

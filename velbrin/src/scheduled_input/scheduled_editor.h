@@ -1,0 +1,39 @@
+#pragma once
+
+// Opening the scheduled-input editor for a session, the keys of the editor's and the panel's
+// windows, and the editor's own small edits.
+
+#include <optional>
+#include <string_view>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "scheduled_input/local_time.h"
+
+namespace velbrin::scheduled_input {
+
+inline constexpr std::string_view kEditorTextId = "scheduled-input-editor";
+
+// A new editor for the pane (replacing any other), with the focus in its instruction box; or a
+// status notice when the pane cannot take scheduled input.
+app::Task open_scheduled_input_editor(app::App& app, app::WindowId window, dock::PaneId pane,
+                                      LocalDate today);
+
+// "Use continue": the instruction becomes "continue", all of it selected.
+void use_continue_preset(app::App& app);
+
+// What a key press in a window means to the editor or the panel shown there: create, close the
+// editor, or close the panel.
+std::optional<app::AppMessage> dialog_key_message(const app::App& app, app::WindowId window,
+                                                  const app::LogicalKey& key, app::Modifiers modifiers);
+
+// Whether the editor claims a key press nobody else handled (every key while it is open in the
+// focused window, so none reaches the terminal behind it), and the message it means.
+struct EditorKey {
+  bool taken = false;
+  std::optional<app::AppMessage> message;
+};
+EditorKey scheduled_window_key(const app::App& app, const app::KeyPressed& press);
+
+}  // namespace velbrin::scheduled_input

@@ -1,0 +1,230 @@
+#include "scheduled_input/scheduled_runtime.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+#include <mutex>
+
+#include "base/log.h"
+#include "handlers/attention_detection.h"
+#include "handlers/status_notice.h"
+#include "pane_state/pane_view_state.h"
+#include "scheduled_input/local_time.h"
+#include "scheduled_input/scheduled_binding.h"
+#include "stores/repeat_plan_rules.h"
+#include "stores/scheduled_inputs_store.h"
+#include "vt/input_encoders.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+using State = stores::ScheduledInputState;
+using stores::ScheduledInput;
+
+std::int64_t saturating_sum(std::int64_t a, std::int64_t b) {
+  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
+    return std::numeric_limits<std::int64_t>::max();
+  if (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b)
+    return std::numeric_limits<std::int64_t>::min();
+  return a + b;
+}
+
+bool agent_ready(const app::App& app, dock::PaneId pane) {
+  const auto found = app.attention_states.find(pane);
+  if (found == app.attention_states.end()) return false;
+  const std::uint16_t code = found->second.code;
+  // Idle, idle at its prompt, or waiting for the user.
+  return code == app::attention_code::kIdle || code == app::attention_code::kReady ||
+         code == app::attention_code::kNeedsAttention;
+}
+
+// A failed or impossible delivery: a plan pauses, a one-off needs attention, and so does the
+// round record made for it.
+void mark_scheduled_needs_attention(std::vector<ScheduledInput>& list, std::size_t index,
+                                    std::optional<std::size_t> round, std::string_view message) {
+  ScheduledInput& record = list[index];
+  if (record.repeat) {
+    stores::pause_scheduled_input(record, std::string(message));
+  } else {
+    record.state = State::NeedsAttention;
+    record.last_error = std::string(message);
+  }
+  if (round) {
+    list[*round].state = State::NeedsAttention;
+    list[*round].last_error = std::string(message);
+  }
+}
+
+// Closes the plan's current round; a rule that refuses still counts a delivered round, then pauses.
+void apply_schedule_round(std::vector<ScheduledInput>& list, std::size_t index,
+                          std::optional<std::size_t> round, std::int64_t now_ms, bool delivered,
+                          std::optional<std::string> reason) {
+  ScheduledInput& plan = list[index];
+  auto closed = stores::next_repeat_round(plan, now_ms, delivered, std::move(reason));
+  if (closed) {
+    if (round) {
+      list[*round] = std::move(*closed);
+    } else {
+      list.push_back(std::move(*closed));
+    }
+    return;
+  }
+  if (delivered) {
+    plan.sent_at_ms = now_ms;
+    if (plan.repeat->sent_count != std::numeric_limits<std::uint64_t>::max()) ++plan.repeat->sent_count;
+    if (round) {
+      list[*round].state = State::Sent;
+      list[*round].sent_at_ms = now_ms;
+    }
+  }
+  stores::pause_scheduled_input(plan, std::move(closed.error()));
+}
+
+ScheduledInput provisional_round(const ScheduledInput& plan, std::int64_t now_ms) {
+  ScheduledInput round = plan;
+  round.id = fmt::format("{}-round-{}", plan.id, plan.due_at_ms);
+  round.repeat.reset();
+  round.repeat_origin = plan.id;
+  round.created_at_ms = now_ms;
+  round.sent_at_ms.reset();
+  round.last_error.reset();
+  return round;
+}
+
+IoResult<void> write_to_pane(const app::App& app, dock::PaneId pane, std::string_view text, bool submit) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || !session->writer)
+    return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
+  const std::string bytes = scheduled_input_bytes(*session, text, submit);
+  {
+    std::lock_guard lock(session->view->lock);
+    pane_state::clear_selection(*session->view);
+    session->view->find.reset();
+  }
+  if (!pane_can_receive_input(app, pane))
+    return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
+  auto written = session->writer->write_reporting(bytes);
+  if (written) session->bell->store(false);
+  return written;
+}
+
+void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
+  std::vector<ScheduledInput>& list = app.scheduled_inputs;
+  list[index].state = State::Sending;
+  const std::string text = list[index].text;
+  const bool submit = list[index].submit;
+  const dock::PaneId pane{list[index].session_idx};
+  std::optional<std::size_t> round;
+  if (list[index].repeat) {
+    list.push_back(provisional_round(list[index], now_ms));
+    round = list.size() - 1;
+  }
+  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) {
+    mark_scheduled_needs_attention(list, index, round, kNothingSent);
+    return;
+  }
+  const auto written = write_to_pane(app, pane, text, submit);
+  if (!written) {
+    log::info(log::kApp, "scheduled-input write failed: {}", written.error().message);
+    mark_scheduled_needs_attention(list, index, round, kDeliveryFailed);
+    return;
+  }
+  if (list[index].repeat) {
+    apply_schedule_round(list, index, round, now_ms, true, std::nullopt);
+  } else {
+    list[index].state = State::Sent;
+    list[index].sent_at_ms = now_ms;
+    list[index].last_error.reset();
+  }
+  handlers::show_status_notice(app, "scheduled input sent");
+}
+
+// One record's turn; true when it changed.
+bool visit_record(app::App& app, std::size_t index, std::int64_t now_ms) {
+  ScheduledInput& record = app.scheduled_inputs[index];
+  if (!stores::is_top_level(record)) return false;
+  if (record.state != State::Scheduled && record.state != State::WaitingForAgent &&
+      record.state != State::Sending)
+    return false;
+  const TargetMatch target = scheduled_target_ready(app, record);
+  const bool plan = record.repeat.has_value();
+  if (plan && !target.found) {
+    record.state = State::Paused;
+    record.ready_deadline_ms.reset();
+    record.last_error = std::string(kTargetClosed);
+    return true;
+  }
+  const bool ready = agent_ready(app, target.pane);
+  if (record.state == State::Sending || now_ms < record.due_at_ms) return false;
+  if (!target.found) {
+    mark_scheduled_needs_attention(app.scheduled_inputs, index, std::nullopt, kSessionUnavailable);
+    return true;
+  }
+  std::int64_t wait = kReadyWaitMs;
+  if (plan) {
+    const std::int64_t interval = record.repeat->interval_ms;
+    if (!stores::valid_repeat_interval(interval)) {
+      mark_scheduled_needs_attention(app.scheduled_inputs, index, std::nullopt, kBadStoredInterval);
+      return true;
+    }
+    wait = std::min(interval, kReadyWaitMs);
+    if (now_ms >= saturating_sum(record.due_at_ms, wait)) {
+      apply_schedule_round(app.scheduled_inputs, index, std::nullopt, now_ms, false,
+                           std::string(kRoundExpired));
+      return true;
+    }
+  }
+  if (record.wait_for_ready && !ready) {
+    const std::int64_t deadline = saturating_sum(record.due_at_ms, wait);
+    const std::optional<std::int64_t> previous = record.ready_deadline_ms;
+    record.ready_deadline_ms = deadline;
+    if (now_ms < deadline) {
+      const bool changed = record.state != State::WaitingForAgent || previous != deadline;
+      record.state = State::WaitingForAgent;
+      return changed;
+    }
+    record.state = State::NeedsAttention;
+    record.last_error = std::string(kAgentNotReady);
+    return true;
+  }
+  deliver(app, index, now_ms);
+  return true;
+}
+
+}  // namespace
+
+std::string scheduled_input_bytes(const pane_table::PaneSession& session, std::string_view text,
+                                  bool submit) {
+  bool bracketed = false;
+  bool win32_input = false;
+  {
+    const auto& screen = session.terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    bracketed = screen->screen.bracketed_paste;
+    win32_input = screen->screen.win32_input_mode;
+  }
+  // The target is an agent, never a shell: tabs become spaces as in an agent's paste.
+  std::string bytes = vt::encode_paste_for_terminal(text, bracketed, win32_input, true);
+  if (submit) bytes += win32_input ? vt::encode_text_as_win32_input("\n", true) : std::string("\r");
+  return bytes;
+}
+
+void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms) {
+  handlers::detect_agent_attention(app, now_ms);
+  persist_scheduled_inputs(app);
+  bool changed = false;
+  const std::size_t count = app.scheduled_inputs.size();
+  for (std::size_t index = 0; index < count; ++index) changed = visit_record(app, index, now_ms) || changed;
+  if (!changed) return;
+  stores::prune_round_history(app.scheduled_inputs, kRoundHistoryLimit);
+  if (stores::write_scheduled_inputs_json(app.scheduled_input_store, app.scheduled_inputs)) return;
+  for (ScheduledInput& record : app.scheduled_inputs) {
+    if (stores::is_plan(record)) stores::pause_scheduled_input(record, std::string(kSaveFailedPaused));
+  }
+  app.schedule_error = std::string(kTasksNotSaved);
+}
+
+void run_scheduled_inputs_tick(app::App& app) { run_scheduled_inputs_tick(app, unix_now_ms()); }
+
+}  // namespace velbrin::scheduled_input

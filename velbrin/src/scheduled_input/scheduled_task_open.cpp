@@ -1,0 +1,164 @@
+#include "scheduled_input/scheduled_task_open.h"
+
+#include <algorithm>
+
+#include "actions/agent_session_launch.h"
+#include "base/unicode_text.h"
+#include "handlers/agent_launches.h"
+#include "handlers/session_lists.h"
+#include "handlers/session_refresh.h"
+#include "pane_table/session_token.h"
+#include "scheduled_input/scheduled_binding.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+using stores::ScheduledInput;
+
+constexpr std::string_view kWindowGone = "Window is no longer available";
+
+bool usable_pane(const app::App& app, dock::PaneId pane) {
+  return pane_can_receive_input(app, pane) && pane_in_tab_group(app, pane);
+}
+
+// The first usable pane of the agent whose project matches, and whose session is `session_id`
+// when one is asked for.
+std::optional<dock::PaneId> find_project_pane(const app::App& app, std::string_view tool,
+                                              const stores::ScheduledProject& project,
+                                              const std::optional<std::string>& session_id) {
+  const stores::ProjectLocation location = stores::scheduled_project_location(project);
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    if (!usable_pane(app, pane) || agent_tool_name(app.panes.find(pane)->kind) != tool) continue;
+    if (session_id && session_project_id(app, pane) != session_id) continue;
+    const auto own = scheduled_project_for_session(app, pane);
+    if (own && stores::scheduled_project_matches(*own, location)) return pane;
+  }
+  return std::nullopt;
+}
+
+const ScheduledInput* find_record(const app::App& app, std::string_view id) {
+  const auto found = std::ranges::find(app.scheduled_inputs, id, &ScheduledInput::id);
+  return found == app.scheduled_inputs.end() ? nullptr : &*found;
+}
+
+app::Task reveal_and_close(app::App& app, dock::PaneId pane) {
+  app.scheduled_panel_window.reset();
+  app.schedule_error.reset();
+  return handlers::reveal_pane(app, pane).value_or(app::Task{});
+}
+
+// The panel's window becomes the one new panes go to; false (with the error set) when it is gone.
+bool target_panel_window(app::App& app) {
+  if (!app.scheduled_panel_window || !app.window_states.contains(*app.scheduled_panel_window)) {
+    app.schedule_error = std::string(kWindowGone);
+    return false;
+  }
+  app.last_focused_window = *app.scheduled_panel_window;
+  return true;
+}
+
+app::Task after_launch(app::App& app, dock::PaneId pane, const actions::LaunchProject& project) {
+  app.scheduled_panel_window.reset();
+  app.schedule_error.reset();
+  handlers::refresh_session_views(app);
+  return app::batch_two_tasks(handlers::reveal_pane(app, pane).value_or(app::Task{}),
+                              handlers::dock_refresh_task(app, actions::launch_target_for_project(project)));
+}
+
+actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
+  return actions::LaunchProject{location.name, location.path, location.target};
+}
+
+}  // namespace
+
+std::optional<app::AgentKind> agent_kind_of_tool(std::string_view tool) {
+  if (tool == "claude") return app::AgentKind::ClaudeCode;
+  if (tool == "codex") return app::AgentKind::Codex;
+  if (tool == "opencode") return app::AgentKind::OpenCode;
+  return std::nullopt;
+}
+
+TaskSession resolve_task_session(const app::App& app, const ScheduledInput& record) {
+  const TargetMatch target = scheduled_target_ready(app, record);
+  if (target.found && (!record.session_id || session_project_id(app, target.pane) == record.session_id))
+    return task_session::LivePane{target.pane};
+  if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
+  const auto agent = agent_kind_of_tool(record.tool);
+  if (!record.project || trim_unicode_white_space(record.project->path).empty() || !agent)
+    return task_session::NoContext{};
+  if (const auto pane = find_project_pane(app, record.tool, *record.project, record.session_id))
+    return task_session::LivePane{*pane};
+  return task_session::Resume{*record.session_id, stores::scheduled_project_location(*record.project),
+                              *agent};
+}
+
+app::Task resume_task_session(app::App& app, std::string_view id) {
+  if (!app.scheduled_panel_window) return {};
+  const ScheduledInput* record = find_record(app, id);
+  if (!record) return {};
+  const TaskSession found = resolve_task_session(app, *record);
+  if (const auto* live = std::get_if<task_session::LivePane>(&found))
+    return reveal_and_close(app, live->pane);
+  const auto* resume = std::get_if<task_session::Resume>(&found);
+  if (!resume) {
+    app.schedule_error = std::string(kNoTaskContext);
+    return {};
+  }
+  if (!target_panel_window(app)) return {};
+  const actions::LaunchProject project = launch_project(resume->project);
+  const auto pane =
+      actions::launch_agent_session(app, actions::ListedSession{resume->agent, resume->session_id}, project);
+  if (!pane) {
+    app.schedule_error = "Could not open this session. Check the directory and Agent installation.";
+    return {};
+  }
+  return after_launch(app, *pane, project);
+}
+
+app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind agent) {
+  if (!app.scheduled_panel_window) return {};
+  const ScheduledInput* record = find_record(app, id);
+  std::optional<stores::ScheduledProject> context;
+  if (record) {
+    context = record->project;
+    if (!context) {
+      const TargetMatch target = scheduled_target_ready(app, *record);
+      if (target.found) context = scheduled_project_for_session(app, target.pane);
+    }
+  }
+  if (!context || trim_unicode_white_space(context->path).empty()) {
+    app.schedule_error = std::string(kNoTaskContext);
+    return {};
+  }
+  const std::string_view tool = actions::agent_key(agent);
+  if (const auto pane = find_project_pane(app, tool, *context, std::nullopt))
+    return reveal_and_close(app, *pane);
+  if (!target_panel_window(app)) return {};
+  const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
+  const auto pane = actions::launch_agent_for_project(app, agent, project, std::nullopt);
+  if (!pane) {
+    app.schedule_error = "Could not open this project. Check the directory and Agent installation.";
+    return {};
+  }
+  if (context->project_id) {
+    app.last_agent_by_project.insert_or_assign(*context->project_id, agent);
+    app.project_launches.insert_or_assign(*pane,
+                                          app::ProjectLaunch{project.name, *context->project_id, agent});
+  }
+  return after_launch(app, *pane, project);
+}
+
+std::vector<app::SessionChoice> scheduled_session_choices(const app::App& app) {
+  std::vector<app::SessionChoice> choices;
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    if (!usable_pane(app, pane)) continue;
+    const pane_table::PaneSession& session = *app.panes.find(pane);
+    choices.push_back(
+        {pane_table::session_token(session),
+         agent_display_name(agent_tool_name(session.kind)) + " · " + session_project_label(session), pane});
+  }
+  return choices;
+}
+
+}  // namespace velbrin::scheduled_input

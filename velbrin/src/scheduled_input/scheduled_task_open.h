@@ -1,0 +1,48 @@
+#pragma once
+
+// Opening what a scheduled record belongs to from the scheduled tasks panel: the live pane of its
+// session, the agent session resumed in its project, or a new agent in its project; and the live
+// sessions a paused plan can resume on.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "stores/scheduled_project.h"
+
+namespace velbrin::scheduled_input {
+
+namespace task_session {
+struct LivePane {
+  dock::PaneId pane;
+  friend bool operator==(const LivePane&, const LivePane&) = default;
+};
+struct Resume {
+  std::string session_id;
+  stores::ProjectLocation project;
+  app::AgentKind agent = app::AgentKind::ClaudeCode;
+  friend bool operator==(const Resume&, const Resume&) = default;
+};
+struct NoContext {
+  friend bool operator==(const NoContext&, const NoContext&) = default;
+};
+}  // namespace task_session
+using TaskSession = std::variant<task_session::LivePane, task_session::Resume, task_session::NoContext>;
+
+inline constexpr std::string_view kNoTaskContext = "This task did not record its session/project context.";
+
+TaskSession resolve_task_session(const app::App& app, const stores::ScheduledInput& record);
+// The agent kind a stored tool names.
+std::optional<app::AgentKind> agent_kind_of_tool(std::string_view tool);
+
+app::Task resume_task_session(app::App& app, std::string_view id);
+app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind agent);
+
+// Every live agent session a record could be bound to, in table order: "{agent} · {project label}".
+std::vector<app::SessionChoice> scheduled_session_choices(const app::App& app);
+
+}  // namespace velbrin::scheduled_input

@@ -1,0 +1,110 @@
+#include "scheduled_input/scheduled_update.h"
+
+#include "base/overloaded.h"
+#include "handlers/command_palette.h"
+#include "handlers/session_palette.h"
+#include "scheduled_input/local_time.h"
+#include "scheduled_input/schedule_form_rules.h"
+#include "scheduled_input/scheduled_binding.h"
+#include "scheduled_input/scheduled_commands.h"
+#include "scheduled_input/scheduled_editor.h"
+#include "scheduled_input/scheduled_runtime.h"
+#include "scheduled_input/scheduled_task_open.h"
+
+namespace velbrin::scheduled_input {
+
+namespace {
+
+using app::Task;
+
+// Runs an edit of the open editor; the editor's error goes with every edit but the two toggles.
+template <class Edit>
+Task edit_editor(app::App& app, bool clears_error, Edit edit) {
+  if (!app.scheduled_input_editor) return {};
+  edit(*app.scheduled_input_editor);
+  if (clears_error) app.scheduled_input_editor->error.reset();
+  return {};
+}
+
+Task open_panel(app::App& app, app::WindowId window) {
+  handlers::close_palette(app);
+  handlers::close_session_palette(app);
+  app.scheduled_input_editor.reset();
+  app.scheduled_panel_window = window;
+  app.schedule_error.reset();
+  persist_scheduled_inputs(app);
+  return {};
+}
+
+}  // namespace
+
+std::optional<Task> update_scheduled_input(app::App& app, app::AppMessage& message) {
+  const std::uint16_t number = app::message_number(message);
+  if (number < app::OpenScheduleEditor::kNumber || number > app::ScheduleWindowKey::kNumber)
+    return std::nullopt;
+  const auto done = [](auto&& step) {
+    step();
+    return std::optional<Task>(Task{});
+  };
+  return message.visit(Overloaded{
+      [&](app::OpenScheduleEditor& open) -> std::optional<Task> {
+        return open_scheduled_input_editor(app, open.window, open.pane, local_today(unix_now_ms()));
+      },
+      [&](app::ScheduleTextAction& edited) -> std::optional<Task> {
+        return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
+          apply_text_editor_action(editor.instruction, std::move(edited.action));
+        });
+      },
+      [&](app::ScheduleFormEvent& changed) -> std::optional<Task> {
+        const LocalDate today = local_today(unix_now_ms());
+        return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
+          apply_schedule_form_event(editor.form, changed.event, today);
+        });
+      },
+      [&](app::UseContinuePreset&) -> std::optional<Task> {
+        use_continue_preset(app);
+        return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
+      },
+      [&](app::SetScheduleSubmit& set) -> std::optional<Task> {
+        return edit_editor(app, false,
+                           [&](app::ScheduledInputEditor& editor) { editor.submit = set.submit; });
+      },
+      [&](app::SetScheduleWaitForReady& set) -> std::optional<Task> {
+        return edit_editor(app, false, [&](app::ScheduledInputEditor& editor) {
+          editor.wait_for_ready = set.wait_for_ready;
+        });
+      },
+      [&](app::SaveScheduledInput&) { return done([&] { create_scheduled_input(app, unix_now_ms()); }); },
+      [&](app::CloseScheduleEditor&) { return done([&] { app.scheduled_input_editor.reset(); }); },
+      [&](app::OpenSchedulePanel& open) -> std::optional<Task> { return open_panel(app, open.window); },
+      [&](app::CloseSchedulePanel&) { return done([&] { app.scheduled_panel_window.reset(); }); },
+      [&](app::ResumeTaskSession& resume) -> std::optional<Task> {
+        return resume_task_session(app, resume.id);
+      },
+      [&](app::OpenTaskInProject& open) -> std::optional<Task> {
+        return open_task_session(app, open.id, open.agent);
+      },
+      [&](app::CancelScheduledInput& cancel) {
+        return done([&] { cancel_scheduled_input(app, cancel.id, unix_now_ms()); });
+      },
+      [&](app::RemoveScheduledRecord& remove) {
+        return done([&] { remove_scheduled_record(app, remove.id); });
+      },
+      [&](app::ClearFinishedScheduledInputs&) { return done([&] { clear_finished_scheduled_inputs(app); }); },
+      [&](app::RetryScheduledInput& retry) {
+        return done([&] { retry_scheduled_input(app, retry.id, unix_now_ms()); });
+      },
+      [&](app::PauseSchedulePlan& pause) { return done([&] { pause_scheduled_plan(app, pause.id); }); },
+      [&](app::ResumePlanOnSession& resume) {
+        return done([&] { resume_plan_on_session(app, resume.id, resume.session, unix_now_ms()); });
+      },
+      [&](app::ScheduledInputsTick&) { return done([&] { run_scheduled_inputs_tick(app); }); },
+      [&](app::ScheduleWindowKey& key) -> std::optional<Task> {
+        std::optional<app::AppMessage> next = dialog_key_message(app, key.window, key.key, key.modifiers);
+        return next ? app::task_done(std::move(*next)) : Task{};
+      },
+      [](auto&) -> std::optional<Task> { return std::nullopt; },
+  });
+}
+
+}  // namespace velbrin::scheduled_input

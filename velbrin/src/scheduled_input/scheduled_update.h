@@ -1,0 +1,17 @@
+#pragma once
+
+// The update step of the scheduled-input messages: the editor, the scheduled tasks panel, their
+// commands and keys, and the runtime's tick.
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::scheduled_input {
+
+// The task of a scheduled-input message; none for every other message.
+std::optional<app::Task> update_scheduled_input(app::App& app, app::AppMessage& message);
+
+}  // namespace velbrin::scheduled_input
