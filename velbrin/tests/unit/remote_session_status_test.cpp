@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/dock_actions.h"
 #include "app/session_status_subscription.h"
 #include "app/window_handlers.h"
 #include "handlers/remote_claude_scan.h"
+#include "pane_table/session_panes.h"
+#include "pane_table/session_token.h"
 #include "remote_hosts/session_status_stream.h"
+#include "scheduled_input/local_time.h"
+#include "scheduled_input/scheduled_binding.h"
 #include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
 
@@ -37,6 +42,17 @@ struct Desk {
   dock::PaneId ssh(AgentKind agent) {
     return pane(agent, pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222});
   }
+  // An SSH agent pane with a live child in a tab, which a scheduled input can wait on.
+  dock::PaneId running_ssh(AgentKind agent) {
+    const auto pane = pane_table::start_pane_session(
+        app, session::PtyCommand{.program = "/bin/sh", .args = {"-c", "sleep 30"}}, "agent", {}, agent);
+    EXPECT_TRUE(pane.has_value());
+    pane_table::PaneSession& session = *app.panes.find(*pane);
+    session.cwd = "/srv/app";
+    session.launch_target = pane_table::launch_target::Ssh{"ann@box", "/srv/app", 2222};
+    EXPECT_TRUE(actions::dock_as_new_tab(app, *pane));
+    return *pane;
+  }
   app::RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses,
                                         std::uint64_t sequence, bool on_demand = false) const {
     return {{session_status_watch(app), {std::move(statuses), {}}, sequence, on_demand}};
@@ -59,7 +75,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   const dock::PaneId quiet_claude = desk.ssh(AgentKind::ClaudeCode);  // names no session: left out
   const dock::PaneId claude = desk.ssh(AgentKind::ClaudeCode);
   desk.app.panes.find(claude)->launch_session_id = "c-1";
-  const dock::PaneId codex = desk.ssh(AgentKind::Codex);
+  const dock::PaneId codex = desk.running_ssh(AgentKind::Codex);
   desk.app.codex_watch_table[codex] = app::CodexBinding{{116'444'736'000'000'000 + 90'000, {}}};
   const dock::PaneId opencode = desk.ssh(AgentKind::OpenCode);
   desk.pane(AgentKind::ClaudeCode, pane_table::launch_target::Local{});
@@ -93,6 +109,10 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   EXPECT_FALSE(app::session_status_row(desk.app, false).has_value());
   stores::ScheduledInput waiting;
   waiting.session_idx = codex.value;
+  waiting.session_token = pane_table::session_token(*desk.app.panes.find(codex));
+  waiting.tool = std::string(scheduled_input::agent_tool_name(desk.app.panes.find(codex)->kind));
+  waiting.wait_for_ready = true;
+  waiting.created_at_ms = scheduled_input::unix_now_ms();
   waiting.state = stores::ScheduledInputState::WaitingForAgent;
   desk.app.scheduled_inputs.push_back(waiting);
   const remote_hosts::RemoteStatusWatch awaited = session_status_watch(desk.app);
