@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../support/blocking_jobs.h"
+#include "../support/user_ssh_folder.h"
 #include "app/app_update.h"
 #include "handlers/location_picker_listing.h"
 #include "testing/loopback_sshd.h"
@@ -21,27 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using app::PickerStatus;
 
-std::string first_word_pair(const fs::path& public_key) {
-  std::ifstream in(public_key);
-  std::string type, key;
-  in >> type >> key;
-  return type + " " + key;
-}
-
 class PickerSshListing : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::sshd_available()) GTEST_SKIP() << "no sshd on this machine";
     sshd_ = std::make_unique<testing_support::LoopbackSshd>();
     ASSERT_TRUE(sshd_->running());
-    // This user's own SSH folder: the client key, the server's host key and an alias for it.
-    const fs::path ssh = home_.path() / ".ssh";
-    fs::create_directories(ssh);
-    fs::copy_file(sshd_->client_key(), ssh / "id_ed25519");
-    std::ofstream(ssh / "known_hosts")
-        << "[127.0.0.1]:" << sshd_->port() << " " << first_word_pair(sshd_->host_public_key()) << "\n";
-    std::ofstream(ssh / "config") << "Host loop\n  HostName 127.0.0.1\n  Port " << sshd_->port()
-                                  << "\n  User " << sshd_->user() << "\n";
+    test_support::write_user_ssh_folder(home_.path() / ".ssh", *sshd_);
     browse_ = sshd_->home() / "browse";
     for (const char* name : {".hidden", "Beta", "alpha"}) fs::create_directories(browse_ / name);
     std::ofstream(browse_ / "notes.txt") << "not a folder";

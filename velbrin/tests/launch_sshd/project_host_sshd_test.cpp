@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../support/blocking_jobs.h"
+#include "../support/user_ssh_folder.h"
 #include "app/app_update.h"
 #include "testing/loopback_sshd.h"
 #include "testing/scoped_variable.h"
@@ -24,13 +25,6 @@ using app::HostConnectionState;
 // Nothing listens on the loopback tcpmux port.
 constexpr std::uint16_t kClosedPort = 1;
 
-std::string first_word_pair(const fs::path& public_key) {
-  std::ifstream in(public_key);
-  std::string type, key;
-  in >> type >> key;
-  return type + " " + key;
-}
-
 class ProjectHostSshd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,14 +32,7 @@ class ProjectHostSshd : public ::testing::Test {
     sshd_ = std::make_unique<testing_support::LoopbackSshd>();
     ASSERT_TRUE(sshd_->running());
     sshd_->use_client();
-    // This user's own SSH folder, which the SFTP browser reads: the key, the host key, an alias.
-    const fs::path ssh = home_.path() / ".ssh";
-    fs::create_directories(ssh);
-    fs::copy_file(sshd_->client_key(), ssh / "id_ed25519");
-    std::ofstream(ssh / "known_hosts")
-        << "[127.0.0.1]:" << sshd_->port() << " " << first_word_pair(sshd_->host_public_key()) << "\n";
-    std::ofstream(ssh / "config") << "Host loop\n  HostName 127.0.0.1\n  Port " << sshd_->port()
-                                  << "\n  User " << sshd_->user() << "\n";
+    test_support::write_user_ssh_folder(home_.path() / ".ssh", *sshd_);
     browse_ = sshd_->home() / "browse";
     for (const char* name : {"Beta", "alpha"}) fs::create_directories(browse_ / name);
     std::ofstream(browse_ / "notes.txt") << "not a folder";

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "../support/recording_programs.h"
 #include "actions/agent_session_launch.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -23,53 +21,24 @@ namespace velbrin::handlers {
 namespace {
 
 using testing_support::eventually;
+using testing_support::RecordingPrograms;
 using testing_support::ScopedVariable;
 using testing_support::TempFolder;
 namespace target = projects::target;
 
-// Stand-ins for the agent programs, wsl.exe and ssh first on PATH: each writes its folder, its
-// arguments and the inline-view variable to "<program>.txt" beside itself; the agents then read
-// their input, ssh ends at once like a connection that drops.
-class StandInPrograms {
- public:
-  StandInPrograms() {
-    for (const char* program : {"claude", "codex", "opencode", "wsl.exe", "ssh"}) {
-      const auto path = bin_.path() / program;
-      std::ofstream(path)
-          << "#!/bin/sh\n"
-             "out=\"$0.txt\"\n"
-             "{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
-             "  printf 'inline=%s\\n' \"${CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN-}\"; } > \"$out.tmp\"\n"
-             "mv \"$out.tmp\" \"$out\"\n"
-          << (std::string_view(program) == "ssh" ? "exit 0\n" : "exec cat\n");
-      ::chmod(path.c_str(), 0755);
-    }
-    const char* path = std::getenv("PATH");
-    saved_path_ = path ? path : "/usr/bin:/bin";
-    ::setenv("PATH", (bin_.path().string() + ":" + saved_path_).c_str(), 1);
-  }
-  ~StandInPrograms() { ::setenv("PATH", saved_path_.c_str(), 1); }
+// Stand-ins for the agent programs, wsl.exe and ssh first on PATH: each records its folder, its
+// arguments and the inline-view variable; the agents then read their input, ssh ends at once like a
+// connection that drops.
+constexpr std::string_view kFolderArgsAndInline =
+    "printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; "
+    "printf 'inline=%s\\n' \"${CLAUDE_CODE_DISABLE_ALTERNATE_SCREEN-}\"";
 
-  // What the program recorded, once it has run.
-  std::string record(std::string_view program) const {
-    const auto file = bin_.path() / (std::string(program) + ".txt");
-    if (!eventually([&] { return std::filesystem::exists(file); })) return "(not started)";
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    return text.str();
-  }
-  bool started(std::string_view program) const {
-    return std::filesystem::exists(bin_.path() / (std::string(program) + ".txt"));
-  }
-
- private:
-  TempFolder bin_;
-  std::string saved_path_;
-};
+std::string_view then_for(std::string_view program) { return program == "ssh" ? "exit 0" : "exec cat"; }
 
 // A focused main window with the launcher open, stores in a temporary folder and a small catalog.
 struct Desk {
-  StandInPrograms programs;
+  RecordingPrograms programs{
+      {"claude", "codex", "opencode", "wsl.exe", "ssh"}, kFolderArgsAndInline, then_for};
   TempFolder data;
   TempFolder work;
   app::App app;

@@ -3,14 +3,11 @@
 // launching a stand-in agent on a real pseudo-terminal with the chosen arguments and environment.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "../support/message_printer.h"
+#include "../support/recording_programs.h"
 #include "agent_launch/launch_command.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -18,55 +15,21 @@
 #include "stores/launch_config.h"
 #include "stores/launch_keys.h"
 #include "stores/recent_locations.h"
-#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
 namespace {
 
-using testing_support::eventually;
+using testing_support::RecordingPrograms;
 using testing_support::TempFolder;
 namespace target = projects::target;
 namespace edit = app::editor_action;
 using stores::LaunchPreset;
 
-// Stand-ins for the agents first on PATH: each records its arguments and its whole environment
-// in "<program>.txt" beside itself, then waits on its input.
-class RecordingAgents {
- public:
-  RecordingAgents() {
-    for (const char* program : {"claude", "codex", "opencode"}) {
-      const auto path = bin_.path() / program;
-      std::ofstream(path) << "#!/bin/sh\n"
-                             "out=\"$0.txt\"\n"
-                             "{ for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; env | sed 's/^/env=/'; }"
-                             " > \"$out.tmp\"\n"
-                             "mv \"$out.tmp\" \"$out\"\n"
-                             "exec cat\n";
-      ::chmod(path.c_str(), 0755);
-    }
-    const char* path = std::getenv("PATH");
-    saved_path_ = path ? path : "/usr/bin:/bin";
-    ::setenv("PATH", (bin_.path().string() + ":" + saved_path_).c_str(), 1);
-  }
-  ~RecordingAgents() { ::setenv("PATH", saved_path_.c_str(), 1); }
-
-  std::string record(std::string_view program) const {
-    const auto file = bin_.path() / (std::string(program) + ".txt");
-    if (!eventually([&] { return std::filesystem::exists(file); })) return "(not started)";
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    return text.str();
-  }
-  bool started(std::string_view program) const {
-    return std::filesystem::exists(bin_.path() / (std::string(program) + ".txt"));
-  }
-  std::filesystem::path folder() const { return bin_.path(); }
-
- private:
-  TempFolder bin_;
-  std::string saved_path_;
-};
+// Stand-ins for the agents first on PATH: each records its arguments and its whole environment,
+// then waits on its input.
+constexpr std::string_view kArgsAndEnvironment =
+    "for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; env | sed 's/^/env=/'";
 
 bool has_line(const std::string& record, const std::string& line) {
   return ("\n" + record).find("\n" + line + "\n") != std::string::npos;
@@ -74,7 +37,7 @@ bool has_line(const std::string& record, const std::string& line) {
 
 // A focused main window, stores in a temporary folder, a small catalog and two providers.
 struct Desk {
-  RecordingAgents agents;
+  RecordingPrograms agents{{"claude", "codex", "opencode"}, kArgsAndEnvironment};
   TempFolder data;
   TempFolder work;
   app::App app;

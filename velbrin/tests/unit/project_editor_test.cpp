@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "../support/blocking_jobs.h"
+#include "../support/catalog_app_test.h"
 #include "app/app_update.h"
 #include "handlers/project_folder_browse.h"
 #include "projects/catalog_store.h"
-#include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -25,35 +23,12 @@ constexpr char kCatalog[] =
     "version = 2\n[[ssh_host]]\nid = \"h1\"\nname = \"Box\"\nhostname = \"box.example\"\nuser = \"dev\"\n"
     "[[project]]\nid = \"p1\"\nname = \"Site\"\npath = \"/srv/site\"\ntarget = \"local\"\n";
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class ProjectEditorTest : public ::testing::Test {
+class ProjectEditorTest : public test_support::CatalogAppTest {
  protected:
-  void SetUp() override {
-    std::ofstream(catalog_path()) << kCatalog;
-    auto loaded = projects::load_project_catalog(catalog_path());
-    ASSERT_TRUE(loaded);
-    app_.project_catalog = loaded->catalog;
-    app_.window_states[app::WindowId{1}];
-    app_.main_window = app::WindowId{1};
-  }
+  ProjectEditorTest() : CatalogAppTest(kCatalog) {}
 
-  fs::path catalog_path() const { return config_.path() / "projects.toml"; }
-  app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
-  void send_and_settle(app::AppMessage message) {
-    test_support::settle(app_, send(std::move(message)), context_);
-  }
   const std::optional<projects::ProjectForm>& editor() const { return app_.project_dialogs.project_editor; }
   std::uint64_t awaited_request() const { return std::get<browse::Loading>(editor()->browse).request; }
-
-  testing_support::TempFolder config_;
-  app::App app_;
-  app::UpdateContext context_{.config_dir = config_.path()};
 };
 
 TEST_F(ProjectEditorTest, EveryWayInOpensTheEditorOnItsTargetAndClosesTheOtherDialogs) {
@@ -146,8 +121,8 @@ TEST_F(ProjectEditorTest, RemovingAsksFirstAndAFailedRemovalTakesTheQuestionBack
   send_and_settle(app::ConfirmRemoveProject{});
   EXPECT_FALSE(editor());
   EXPECT_TRUE(app_.project_catalog.projects.empty());
-  EXPECT_NE(read_text(catalog_path()).find("# hand edit"), std::string::npos);
-  EXPECT_EQ(read_text(catalog_path()).find("Site"), std::string::npos);
+  EXPECT_NE(catalog_text().find("# hand edit"), std::string::npos);
+  EXPECT_EQ(catalog_text().find("Site"), std::string::npos);
 }
 
 TEST_F(ProjectEditorTest, RemoteBrowsingWaitsForItsOwnListing) {

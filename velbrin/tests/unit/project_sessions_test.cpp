@@ -2,58 +2,39 @@
 // project's past sessions from real transcripts, and resuming or revealing one.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "../support/blocking_jobs.h"
+#include "../support/claude_home.h"
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
-#include "project_view/claude_code/claude_store.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
-#include "testing/temp_folder.h"
 
 namespace velbrin::app {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ScopedVariable;
-using testing_support::TempFolder;
 
-std::string path_with(const fs::path& bin) {
-  const char* path = std::getenv("PATH");
-  return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
-}
+constexpr std::string_view kRecordingClaude =
+    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\nexec cat\n";
 
 // A focused main window, a catalog project "app" in a temporary folder whose Claude Code
 // transcripts lie in a temporary home, and a claude stand-in first on PATH that records its
 // arguments and then waits on its input.
-struct HistoryDesk {
-  TempFolder root;
-  fs::path home = root.path() / "home";
-  fs::path work = root.path() / "work";
-  fs::path bin = root.path() / "bin";
-  ScopedVariable home_variable{"HOME", home.string()};
-  ScopedVariable claude_config{"CLAUDE_CONFIG_DIR", std::nullopt};
+struct HistoryDesk : test_support::ClaudeHome {
   ScopedVariable codex_home{"CODEX_HOME", std::nullopt};
-  ScopedVariable path{"PATH", path_with(bin)};
   App app;
 
-  HistoryDesk() {
-    fs::create_directories(bin);
+  HistoryDesk() : ClaudeHome(kRecordingClaude) {
     fs::create_directories(work);
-    std::ofstream(bin / "claude")
-        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\nexec cat\n";
-    ::chmod((bin / "claude").c_str(), 0755);
     handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
     handle_window_focused(app, WindowId{1});
-    app.project_catalog.projects = {{projects::catalog_target::Local{}, "p1", "app", work.string()}};
-    const fs::path transcripts =
-        home / ".claude" / "projects" / project_view::claude_project_dir_name(work.string());
-    fs::create_directories(transcripts);
+    app.project_catalog.projects = {{projects::catalog_target::Local{}, "p1", "app", work}};
     for (int i = 0; i < 12; ++i) {
       const fs::path file = transcripts / ("s-" + std::to_string(i) + ".jsonl");
       std::ofstream(file)
@@ -73,7 +54,7 @@ TEST(ProjectSessionsDialog, ListsTheProjectsTranscriptsAndDropsStaleListings) {
   const Task listing = d.send(OpenProjectSessions{"p1"});
   ASSERT_TRUE(d.app.session_history_palette);
   EXPECT_TRUE(d.dialog().loading);
-  EXPECT_EQ(d.dialog().project.path, d.work.string());
+  EXPECT_EQ(d.dialog().project.path, d.work);
   const std::uint64_t first = d.dialog().request_id;
 
   d.send(ProjectSessionsLoaded{"p1", {SessionGroup{}}, first + 7});
@@ -143,7 +124,7 @@ TEST(ProjectSessionsDialog, OpeningResumesInTheProjectOnceThenRevealsThatPane) {
   ASSERT_EQ(d.app.panes.live_count(), 1u);
   const dock::PaneId pane = d.app.panes.live_panes()[0];
   EXPECT_EQ(d.app.panes.find(pane)->launch_session_id, "s-3");
-  EXPECT_EQ(d.app.panes.find(pane)->cwd, d.work.string());
+  EXPECT_EQ(d.app.panes.find(pane)->cwd, d.work);
   ASSERT_TRUE(testing_support::eventually([&] { return fs::exists(d.bin / "claude.args"); }));
   std::stringstream args;
   args << std::ifstream(d.bin / "claude.args").rdbuf();

@@ -2,44 +2,22 @@
 // look like a Claude Code session of a project whose history lies in a temporary home folder.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
+#include "../support/claude_home.h"
 #include "../support/message_printer.h"
 #include "../support/shell_pane.h"
-#include "project_view/claude_code/claude_store.h"
-#include "testing/scoped_variable.h"
-#include "testing/temp_folder.h"
 
 namespace velbrin::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ScopedVariable;
-using testing_support::TempFolder;
 
-std::string path_with(const fs::path& bin) {
-  const char* path = std::getenv("PATH");
-  return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
-}
-
-struct ClaudeShell {
-  TempFolder root;
-  fs::path home = root.path() / "home";
-  fs::path bin = root.path() / "bin";
-  std::string work = (root.path() / "work").string();
-  ScopedVariable home_variable{"HOME", home.string()};
-  ScopedVariable claude_config{"CLAUDE_CONFIG_DIR", std::nullopt};
-  ScopedVariable path{"PATH", path_with(bin)};
+struct ClaudeShell : test_support::ClaudeHome {
   test_support::ShellPane shell;
 
-  ClaudeShell() {
-    fs::create_directories(bin);
-    std::ofstream(bin / "claude") << "#!/bin/sh\n";
-    ::chmod((bin / "claude").c_str(), 0755);
-    const fs::path transcripts = home / ".claude" / "projects" / project_view::claude_project_dir_name(work);
-    fs::create_directories(transcripts);
+  ClaudeShell() : ClaudeHome("#!/bin/sh\n") {
     std::ofstream(transcripts / "past-1.jsonl")
         << R"({"type":"user","timestamp":"2025-05-01T10:00:00Z","message":{"role":"user","content":"earlier work"}})"
         << "\n";

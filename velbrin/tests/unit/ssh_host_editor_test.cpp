@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "../support/blocking_jobs.h"
+#include "../support/catalog_app_test.h"
 #include "app/app_update.h"
 #include "handlers/catalog_save_jobs.h"
 #include "projects/catalog_store.h"
@@ -28,29 +27,10 @@ constexpr char kCatalog[] =
     "[[project]]\nid = \"p2\"\nname = \"Api\"\npath = \"/srv/api\"\ntarget = \"ssh\"\nhost_id = \"h1\"\n"
     "[[project]]\nid = \"p3\"\nname = \"Here\"\npath = \"/home/me/here\"\ntarget = \"local\"\n";
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class SshHostEditorTest : public ::testing::Test {
+class SshHostEditorTest : public test_support::CatalogAppTest {
  protected:
-  void SetUp() override {
-    std::ofstream(catalog_path()) << kCatalog;
-    auto loaded = projects::load_project_catalog(catalog_path());
-    ASSERT_TRUE(loaded);
-    app_.project_catalog = loaded->catalog;
-    app_.window_states[app::WindowId{1}];
-    app_.main_window = app::WindowId{1};
-  }
+  SshHostEditorTest() : CatalogAppTest(kCatalog) {}
 
-  fs::path catalog_path() const { return config_.path() / "projects.toml"; }
-  app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
-  void send_and_settle(app::AppMessage message) {
-    test_support::settle(app_, send(std::move(message)), context_);
-  }
   const std::optional<app::SshHostEditor>& editor() const { return app_.project_dialogs.ssh_host_editor; }
   void fill_manual(std::string name, std::string host, std::string user, std::string port) {
     send(app::SetSshHostFormMode{true});
@@ -60,11 +40,8 @@ class SshHostEditorTest : public ::testing::Test {
     send(app::SshHostFieldChanged{std::move(port), 3});
   }
 
-  testing_support::TempFolder config_;
   testing_support::TempFolder home_;
   testing_support::ScopedVariable home_at_{"HOME", home_.path().string()};
-  app::App app_;
-  app::UpdateContext context_{.config_dir = config_.path()};
 };
 
 TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
@@ -122,7 +99,7 @@ TEST_F(SshHostEditorTest, AnInvalidFormShowsItsErrorAndStartsNothing) {
     EXPECT_TRUE(send(app::TestSshHost{}).empty());
     EXPECT_FALSE(editor()->form.testing);
   }
-  EXPECT_EQ(read_text(catalog_path()), kCatalog);
+  EXPECT_EQ(catalog_text(), kCatalog);
 }
 
 TEST_F(SshHostEditorTest, AFailedSaveKeepsTheInputAndTheHandEditedFile) {
@@ -139,7 +116,7 @@ TEST_F(SshHostEditorTest, AFailedSaveKeepsTheInputAndTheHandEditedFile) {
   EXPECT_FALSE(editor()->form.saving);
   EXPECT_EQ(editor()->form.name, "Renamed");
   EXPECT_EQ(app_.project_catalog.ssh_hosts.front().name, "Box");
-  EXPECT_EQ(read_text(catalog_path()), hand_edit);
+  EXPECT_EQ(catalog_text(), hand_edit);
 }
 
 TEST_F(SshHostEditorTest, OpeningNeedsTheHostAndAReadableCatalog) {
@@ -151,8 +128,7 @@ TEST_F(SshHostEditorTest, OpeningNeedsTheHostAndAReadableCatalog) {
   std::ofstream(catalog_path()) << "version = [";
   send(app::AddSshHost{});
   EXPECT_FALSE(editor());
-  EXPECT_TRUE(app_.status_notice->text.starts_with("invalid projects.toml: "))
-      << app_.status_notice->text;
+  EXPECT_TRUE(app_.status_notice->text.starts_with("invalid projects.toml: ")) << app_.status_notice->text;
 }
 
 TEST_F(SshHostEditorTest, DeletingAHostAsksWithItsProjectCountAndRemovesThemTogether) {

@@ -1,0 +1,48 @@
+#pragma once
+
+// A main window whose catalog was loaded from a real projects.toml, written with the given text
+// into a private configuration folder; messages go through the update function.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "app/app_update.h"
+#include "blocking_jobs.h"
+#include "projects/catalog_store.h"
+#include "testing/file_bytes.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::test_support {
+
+class CatalogAppTest : public ::testing::Test {
+ protected:
+  explicit CatalogAppTest(std::string catalog) : catalog_(std::move(catalog)) {}
+
+  void SetUp() override {
+    std::ofstream(catalog_path()) << catalog_;
+    auto loaded = projects::load_project_catalog(catalog_path());
+    ASSERT_TRUE(loaded);
+    app_.project_catalog = loaded->catalog;
+    app_.window_states[app::WindowId{1}];
+    app_.main_window = app::WindowId{1};
+  }
+
+  std::filesystem::path catalog_path() const { return config_.path() / "projects.toml"; }
+  std::string catalog_text() const {
+    const auto bytes = testing_support::read_file_bytes(catalog_path());
+    return {bytes.begin(), bytes.end()};
+  }
+  app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
+  void send_and_settle(app::AppMessage message) { settle(app_, send(std::move(message)), context_); }
+
+  std::string catalog_;
+  testing_support::TempFolder config_;
+  app::App app_;
+  app::UpdateContext context_{.config_dir = config_.path()};
+};
+
+}  // namespace velbrin::test_support
