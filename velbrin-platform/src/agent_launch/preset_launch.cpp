@@ -1,7 +1,5 @@
 #include "agent_launch/preset_launch.h"
 
-#include <algorithm>
-
 namespace velbrin::agent_launch {
 namespace {
 
@@ -111,8 +109,8 @@ LaunchSpec provider_launch_spec(const stores::LaunchPreset& preset, AgentKind ki
   const providers::ProviderEntry& provider = providers[*found];
   for (auto& pair : provider_env_vars(kind, provider.base_url, stored_secret(secrets, provider.id)))
     spec.env.push_back(std::move(pair));
-  if (!preset.model && !provider.default_model.empty() &&
-      std::ranges::find(spec.args, "--model") == spec.args.end()) {
+  // Without a preset model the arguments hold no "--model" yet.
+  if (!preset.model && !provider.default_model.empty()) {
     spec.args.emplace_back("--model");
     spec.args.push_back(provider.default_model);
   }

@@ -50,7 +50,7 @@ struct LaunchSpec {
 
 // The preset's arguments and variables, then, for a local or WSL launch whose preset names a known
 // provider, that provider's variables (its key read from `secrets`, none when unreadable) and
-// "--model" with its default model when the preset has no model and no "--model" is there yet.
+// "--model" with its default model when the preset has no model.
 // Over SSH the remote side's own sign-in is used: no provider is applied.
 LaunchSpec provider_launch_spec(const stores::LaunchPreset& preset, stores::AgentKind kind,
                                 const projects::ProjectTarget& location,

@@ -1,8 +1,10 @@
 #include "app_boot/provider_rows.h"
 
+#include "agent_launch/preset_launch.h"
+
 namespace velbrin::app_boot {
 
-std::string provider_secret_user(std::string_view id) { return "provider:" + std::string(id); }
+std::string provider_secret_user(std::string_view id) { return agent_launch::provider_secret_name(id); }
 
 std::vector<app::ProviderRow> provider_rows(const providers::ProviderFile& file,
                                             secrets::SecretStore& store) {

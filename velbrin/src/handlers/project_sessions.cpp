@@ -12,14 +12,6 @@
 namespace velbrin::handlers {
 namespace {
 
-std::optional<pane_table::PaneProject> catalog_project(const app::App& app, const std::string& id) {
-  const auto entries = projects::index_catalog(app.project_catalog);
-  if (!entries) return std::nullopt;
-  const auto found = std::ranges::find(*entries, id, &projects::CatalogProjectEntry::id);
-  if (found == entries->end()) return std::nullopt;
-  return pane_table::PaneProject{found->name, found->path, found->target};
-}
-
 app::SessionGroup* group_of(app::App& app, std::uint8_t agent) {
   if (!app.session_history_palette) return nullptr;
   auto& groups = app.session_history_palette->groups;
@@ -34,7 +26,7 @@ app::SessionGroup* group_of(app::App& app, std::uint8_t agent) {
 app::Task open_project_sessions(app::App& app, const std::string& project_id,
                                 const tasks::AgentStoreFolders& folders) {
   if (folders.isolated) return {};
-  std::optional<pane_table::PaneProject> project = catalog_project(app, project_id);
+  std::optional<pane_table::PaneProject> project = catalog_project_by_id(app, project_id);
   if (!project) {
     show_status_notice(app, "Project no longer exists");
     return {};

@@ -155,12 +155,12 @@ bool visit_record(app::App& app, std::size_t index, std::int64_t now_ms) {
     record.last_error = std::string(kTargetClosed);
     return true;
   }
-  const bool ready = agent_ready(app, target.pane);
   if (record.state == State::Sending || now_ms < record.due_at_ms) return false;
   if (!target.found) {
     mark_scheduled_needs_attention(app.scheduled_inputs, index, std::nullopt, kSessionUnavailable);
     return true;
   }
+  const bool ready = agent_ready(app, target.pane);
   std::int64_t wait = kReadyWaitMs;
   if (plan) {
     const std::int64_t interval = record.repeat->interval_ms;
