@@ -1,10 +1,14 @@
 // Time per operation of the two screen passes that run under the screen lock on user actions:
-// a width change of a 200 x 60 screen with a full 10,000-row history (200 -> 80 -> 200 columns),
+// a width change of a 200 x 60 screen with a full 10,000-row history (200 -> 80 -> 200 columns
+// back and forth, where each narrowing starts from the rows the widening before it left, and once
+// each way from a history that is full at the old width),
 // and finding every link of a full 200 x 60 screen as the pane does when it underlines rows.
 // Both must stay far below one 16 ms frame. Also the parser's rate on output made of OSC 8
 // hyperlinks with ids, past the link table's bound.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,14 +51,37 @@ std::string session_output(std::size_t lines) {
   return out;
 }
 
-void bench_reflow() {
-  auto shared = vt::make_locked_screen(kColumns, kRows);
+// A screen of `columns` whose history is full of session output.
+std::shared_ptr<vt::LockedScreen> full_history_screen(std::uint16_t columns) {
+  auto shared = vt::make_locked_screen(columns, kRows);
   vt::VtParser<vt::SharedScreen> parser{vt::SharedScreen(shared)};
-  std::size_t lines = 0;
-  while (shared->screen.primary_scrollback.size() < kHistoryRows) {
-    parser.advance(session_output(2000));
-    lines += 2000;
+  while (shared->screen.primary_scrollback.size() < kHistoryRows) parser.advance(session_output(2000));
+  return shared;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// One width change of a screen whose history is full at the old width, each from a fresh copy.
+void bench_full_history_change(std::uint16_t from, std::uint16_t to) {
+  const auto full = full_history_screen(from);
+  constexpr int kOperations = 11;
+  std::vector<double> times;
+  for (int i = 0; i < kOperations; ++i) {
+    vt::TerminalScreen screen = full->screen;
+    const auto start = Clock::now();
+    vt::reflow_screen(screen, to, kRows);
+    times.push_back(milliseconds_since(start));
   }
+  const std::string name =
+      "reflow of a full 10000-row history, " + std::to_string(from) + "->" + std::to_string(to);
+  std::printf("%-44s %9.3f ms/op (median of %d)\n", name.c_str(), median(times), kOperations);
+}
+
+void bench_reflow() {
+  auto shared = full_history_screen(kColumns);
   vt::TerminalScreen& screen = shared->screen;
   constexpr int kOperations = 10;
   const auto start = Clock::now();
@@ -76,6 +103,8 @@ void bench_reflow() {
   }
   report("reflow 200x60 + 10000 history, 200->80", narrowing, kOperations);
   report("reflow 200x60 + 10000 history, 80->200", widening, kOperations);
+  bench_full_history_change(kColumns, 80);
+  bench_full_history_change(80, kColumns);
 }
 
 // Every link of every row, the way the pane's underlining finds them: each token is scanned once

@@ -9,6 +9,7 @@
 #include "screen_check.h"
 #include "testing/generated_vt_output.h"
 #include "vt/reflow.h"
+#include "vt/reflow_line_count.h"
 #include "vt/reflow_reference.h"
 #include "vt_harness.h"
 
@@ -153,6 +154,40 @@ TEST(LineForms, TheComparisonSeesOneChangedRendition) {
   EXPECT_EQ(first_difference(h.screen(), changed), "");
   changed.primary_scrollback.front().style.attrs ^= attrs::BOLD;
   EXPECT_EQ(first_difference(h.screen(), changed), "history row 0");
+}
+
+// Narrowing a history that is full at the old width makes many rows that fall off at once; the
+// text form counts the oldest lines instead of putting them together. Wide characters land on
+// every column, so some reach the new edge and move to the next row.
+TEST(LineForms, LinesThatFallOffAtOnceCountAsTheGeneralPathCutsThem) {
+  struct Narrowing {
+    std::uint16_t from;
+    std::uint16_t to;
+    std::uint64_t limit;
+    bool keep_screen;
+  };
+  static constexpr Narrowing kCases[] = {{120, 7, 300, false},
+                                         {120, 40, 200, true},
+                                         {81, 2, 50, false},
+                                         {200, 79, 400, false},
+                                         {33, 3, 20, true}};
+  std::mt19937 random(11);
+  for (const Narrowing& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << ", limit " << c.limit);
+    Harness h(c.from, 12);
+    h.screen().keep_screen_on_resize = c.keep_screen;
+    set_scrollback_limit(h.screen(), c.limit);
+    for (int line = 0; line < 400; ++line) {
+      h.feed(std::string(random() % 90, 'x') + "\xE4\xB8\xAD" + std::string(random() % 9, 'y') +
+             "\xF0\x9F\x99\x82" + line_output(random, 1));
+    }
+    const TerminalScreen& screen = h.screen();
+    ASSERT_GT(lost_history_lines(screen.primary_scrollback, screen.primary_scrollback_wrapped, c.to, c.limit)
+                  .history_rows,
+              0u)
+        << "no line would be counted instead of cut";
+    expect_same_reflow(h.screen(), c.to, 12);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vt/cell_fill.h"
+#include "vt/reflow_line_count.h"
 #include "vt/reflow_rows.h"
 #include "vt/reflow_text_line.h"
 
@@ -26,14 +27,21 @@ void require_flags_for_every_row(const TerminalScreen& screen) {
   if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
 }
 
-// Output rows of a re-wrap, compressed, with their flags.
+// Output rows of a re-wrap, compressed, with their flags. The first `base` rows were never made:
+// they fall off the history whatever follows them.
 struct WrappedRows {
   std::vector<ScrollbackRow> rows;
   std::vector<bool> wrapped;
   RowPool pool;
+  std::size_t base = 0;
   // Rows before this index are known to fall off the history: their storage went back to the
   // pool as soon as that was certain.
   std::size_t released = 0;
+
+  // Rows emitted, the ones never made included.
+  std::size_t total() const { return base + rows.size(); }
+  ScrollbackRow& row(std::size_t index) { return rows[index - base]; }
+  bool flag(std::size_t index) const { return wrapped[index - base]; }
 
   // Room for the rows of `source_rows` rows of `old_width` cells at `width`, so that the list
   // is not regrown (and its pages faulted in again) while the re-wrap runs.
@@ -44,7 +52,7 @@ struct WrappedRows {
   }
 
   void release_before(std::size_t index) {
-    for (; released < index && released < rows.size(); ++released) pool.give(std::move(rows[released]));
+    for (; released < index && released < total(); ++released) pool.give(std::move(row(released)));
   }
 };
 
@@ -62,7 +70,7 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
   if (length == 0) {
     out.rows.push_back(padded_row({}, width, out.pool));
     out.wrapped.push_back(false);
-    if (cursor) place = CursorPlace{out.rows.size() - 1, 0};
+    if (cursor) place = CursorPlace{out.total() - 1, 0};
     return place;
   }
   std::size_t i = 0;
@@ -81,7 +89,7 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
     }
     out.wrapped.push_back(i < length);
     if (cursor && !place && start <= *cursor && (*cursor < i || (i == length && *cursor == length))) {
-      place = CursorPlace{out.rows.size() - 1,
+      place = CursorPlace{out.total() - 1,
                           static_cast<std::uint16_t>(std::min<std::size_t>(*cursor - start, width - 1))};
     }
   }
@@ -120,8 +128,8 @@ void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
   const std::size_t first =
       std::max(out.released, end > screen.scrollback_limit ? end - screen.scrollback_limit : 0);
   for (std::size_t i = first; i < end; ++i) {
-    screen.primary_scrollback.push_back(std::move(out.rows[i]));
-    screen.primary_scrollback_wrapped.push_back(out.wrapped[i]);
+    screen.primary_scrollback.push_back(std::move(out.row(i)));
+    screen.primary_scrollback_wrapped.push_back(out.flag(i));
   }
   std::uint64_t dropped = first;
   while (screen.primary_scrollback.size() > screen.scrollback_limit) {
@@ -136,17 +144,29 @@ void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
 // that will stay on screen can reach back before the rows emitted so far.
 void release_overflow(const TerminalScreen& screen, WrappedRows& out, std::size_t slack) {
   const std::uint64_t keep = saturating_add(screen.scrollback_limit, slack);
-  if (out.rows.size() > keep) out.release_before(out.rows.size() - keep);
+  if (out.total() > keep) out.release_before(out.total() - keep);
 }
 
 // Feeds the history rows, oldest first, to `on_row(row, flag)`, emptying the history as it goes.
-template <class OnRow>
-void drain_history(TerminalScreen& screen, RowPool& pool, OnRow&& on_row) {
+// With a line form that allows it, the oldest lines whose rows would all fall off at once (up to
+// `keep` rows after them) are not fed: their rows are counted in `out` as made and released.
+template <class Line, class OnRow>
+void drain_history(TerminalScreen& screen, std::uint16_t width, std::uint64_t keep, WrappedRows& out,
+                   OnRow&& on_row) {
   require_flags_for_every_row(screen);
   HistoryRows& history = screen.primary_scrollback;
+  LostLines lost;
+  // Counting costs about an eighth of a re-wrap: it is tried only when cutting each history row
+  // into (old width / new width) rows would already overflow what is kept by a quarter.
+  const std::uint64_t at_least =
+      history.size() * static_cast<std::uint64_t>(width == 0 ? 0 : screen.cols / width);
+  if (Line::kSkipsLostLines && at_least > saturating_add(keep, keep / 4)) {
+    lost = lost_history_lines(history, screen.primary_scrollback_wrapped, width, keep);
+  }
+  out.base = out.released = lost.new_rows;
   for (std::size_t i = 0; i < history.size(); ++i) {
-    on_row(history[i], static_cast<bool>(screen.primary_scrollback_wrapped[i]));
-    pool.give(std::move(history[i]));
+    if (i >= lost.history_rows) on_row(history[i], static_cast<bool>(screen.primary_scrollback_wrapped[i]));
+    out.pool.give(std::move(history[i]));
   }
   // The rows' text and cells went to the pool; their slots take the new history's rows (their
   // rendition runs are freed as they are written over).
@@ -161,7 +181,7 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
   Line line;
   bool newest_flag = false;
-  drain_history(screen, out.pool, [&](ScrollbackRow& row, bool flag) {
+  drain_history<Line>(screen, width, screen.scrollback_limit, out, [&](ScrollbackRow& row, bool flag) {
     newest_flag = flag;
     if (!split_lone_row(row, flag, line, width, out)) {
       line.append_history_row(row, !flag);
@@ -172,8 +192,8 @@ void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
     release_overflow(screen, out, 0);
   });
   if (newest_flag) split_whole_line(line, width, out);
-  if (newest_flag && !out.rows.empty()) out.wrapped.back() = true;
-  store_history(screen, out, out.rows.size());
+  if (newest_flag && !out.wrapped.empty()) out.wrapped.back() = true;
+  store_history(screen, out, out.total());
 }
 
 // Whole-text regime: history and primary grid are re-wrapped as one text and the primary grid is
@@ -206,14 +226,15 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   }
   const std::size_t slack = height > grid_lines ? height - grid_lines : 0;
 
-  drain_history(screen, out.pool, [&](ScrollbackRow& row, bool flag) {
-    if (!split_lone_row(row, flag, line, width, out)) {
-      line.append_history_row(row, !flag);
-      if (flag) return;
-      finish_line();
-    }
-    release_overflow(screen, out, slack);
-  });
+  drain_history<Line>(screen, width, saturating_add(screen.scrollback_limit, slack), out,
+                      [&](ScrollbackRow& row, bool flag) {
+                        if (!split_lone_row(row, flag, line, width, out)) {
+                          line.append_history_row(row, !flag);
+                          if (flag) return;
+                          finish_line();
+                        }
+                        release_overflow(screen, out, slack);
+                      });
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     if (r == grid.row) cursor_offset = line.size() + grid.col;
     const auto cells = grid.row_cells(r);
@@ -223,7 +244,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   }
   if (!line.empty()) finish_line();  // the history's last line continued into an empty grid
 
-  const std::size_t total = out.rows.size();
+  const std::size_t total = out.total();
   const std::size_t cursor_row = cursor ? cursor->row : (total == 0 ? 0 : total - 1);
   const std::size_t to_history = total > height ? std::min(cursor_row, total - height) : 0;
   store_history(screen, out, to_history);
@@ -233,10 +254,10 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   rebuilt.pen = grid.pen;
   rebuilt.charsets = grid.charsets;
   for (std::size_t r = 0; r < height && to_history + r < total; ++r) {
-    const ScrollbackRow& row = out.rows[to_history + r];
+    const ScrollbackRow& row = out.row(to_history + r);
     expand_row_into(
         row, rebuilt.row_cells(static_cast<std::uint16_t>(r)).first(std::min<std::size_t>(row.width, width)));
-    rebuilt.wrapped[r] = out.wrapped[to_history + r] ? 1 : 0;
+    rebuilt.wrapped[r] = out.flag(to_history + r) ? 1 : 0;
   }
   measure_written(rebuilt);
   if (height > 0) {

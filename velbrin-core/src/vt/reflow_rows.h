@@ -133,6 +133,7 @@ class CellSpanLine {
 class CellLine {
  public:
   static constexpr bool kMovesShortLoneRows = false;
+  static constexpr bool kSkipsLostLines = false;
   std::size_t size() const { return cells_.size(); }
   bool empty() const { return size() == 0; }
   void clear() { cells_.clear(); }

@@ -22,6 +22,8 @@ class TextLine {
  public:
   // A history row that is a line by itself and shorter than the new width is moved over as it is.
   static constexpr bool kMovesShortLoneRows = true;
+  // Lines whose rows would all fall off the history at once are counted, not put together.
+  static constexpr bool kSkipsLostLines = true;
   std::size_t size() const { return cells_.size() + text_.size(); }
   bool empty() const { return size() == 0; }
   void clear();
