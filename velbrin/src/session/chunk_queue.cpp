@@ -33,18 +33,26 @@ void ChunkQueue::close(OutputEnd end) {
   published_.notify_one();
 }
 
-QueuedOutput ChunkQueue::next() {
+QueuedOutput ChunkQueue::next(std::size_t batch_limit) {
   std::unique_lock lock(lock_);
-  if (holding_) {
-    holding_ = false;
-    head_ = (head_ + 1) % slot_count_;
-    --filled_;
+  if (held_ != 0) {
+    head_ = (head_ + held_) % slot_count_;
+    filled_ -= held_;
+    held_ = 0;
     freed_.notify_one();
   }
   published_.wait(lock, [&] { return filled_ > 0 || end_; });
   if (filled_ == 0) return *end_;
-  holding_ = true;
-  return std::string_view(storage_.data() + slot_offset(head_), sizes_[head_]);
+  std::size_t bytes = sizes_[head_];
+  held_ = 1;
+  while (held_ < filled_) {
+    const std::size_t last = (head_ + held_ - 1) % slot_count_;
+    const std::size_t following = (last + 1) % slot_count_;
+    if (sizes_[last] != slot_size_ || following == 0 || bytes + sizes_[following] > batch_limit) break;
+    bytes += sizes_[following];
+    ++held_;
+  }
+  return std::string_view(storage_.data() + slot_offset(head_), bytes);
 }
 
 }  // namespace velbrin::session

@@ -36,9 +36,11 @@ class ChunkQueue {
   // Nothing follows the chunks published so far.
   void close(OutputEnd end);
 
-  // Parser side. Gives the slot of the chunk it returned last back to the reader, then waits for
-  // the next chunk; the returned view stays valid until the next call.
-  QueuedOutput next();
+  // Parser side. Gives the slots of the chunks it returned last back to the reader, then waits
+  // for the next chunk. Chunks that are already waiting behind it come in the same view, up to
+  // `batch_limit` bytes, as long as each before them filled its slot (so that they follow it in
+  // the ring); the view stays valid until the next call.
+  QueuedOutput next(std::size_t batch_limit = 0);
 
  private:
   std::size_t slot_offset(std::size_t index) const { return (index % slot_count_) * slot_size_; }
@@ -53,7 +55,7 @@ class ChunkQueue {
   std::condition_variable freed_;
   std::size_t head_ = 0;    // the oldest chunk's slot (guarded by lock_)
   std::size_t filled_ = 0;  // chunks published and not given back, the one being parsed included
-  bool holding_ = false;    // the parser holds the chunk at head_
+  std::size_t held_ = 0;    // chunks from head_ on that the parser holds
   std::optional<OutputEnd> end_;
 };
 

@@ -16,6 +16,9 @@ namespace {
 
 // The reading thread only reads and hands over.
 constexpr std::size_t kDrainStackSize = 256 * 1024;
+// Output parsed under one hold of the screen lock at most, so that a frame never waits for the
+// lock longer than parsing this much takes.
+constexpr std::size_t kParseBatchLimit = 8 * kReaderBufferSize;
 
 // Hands the chunk to the scanner; true when what it knows changed with this chunk.
 bool scan_chunk(ScannerState& state, std::string_view bytes) {
@@ -68,14 +71,15 @@ void drain_output(os::PtyReader& reader, ChunkQueue& queue) {
   }
 }
 
-// The parsing thread's body: every chunk in the order read, then the end and the exit. The
-// parser and screen locks are taken once per chunk inside the terminal; the redraw is asked for
-// after they are released.
+// The parsing thread's body: every chunk in the order read, then the end and the exit. Chunks
+// that wait behind the first are taken with it (up to kParseBatchLimit bytes), so the parser and
+// screen locks are taken, and the redraw asked for after they are released, once per run of
+// waiting output rather than once per read.
 void parse_output(ParserContext& context, ChunkQueue& queue) {
   Terminal& terminal = *context.terminal;
   std::uint64_t total = 0;
   while (true) {
-    QueuedOutput next = queue.next();
+    QueuedOutput next = queue.next(kParseBatchLimit);
     if (const OutputEnd* end = std::get_if<OutputEnd>(&next)) {
       if (end->error) {
         log::write_line(log::kApp, fmt::format("reader I/O error: {}", *end->error));

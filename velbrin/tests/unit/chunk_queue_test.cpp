@@ -96,5 +96,70 @@ TEST(ChunkQueue, TheReaderWaitsOnceEverySlotHoldsAChunk) {
   }
 }
 
+// Chunk `index` of a stream in which most reads fill their slot, as they do while the parser is
+// behind: every third chunk is short.
+std::string mostly_full_chunk(std::size_t index, std::size_t slot_size) {
+  const std::size_t length = index % 3 == 2 ? 1 + index * 5 % (slot_size - 1) : slot_size;
+  std::string bytes(length, '\0');
+  for (std::size_t at = 0; at < length; ++at) bytes[at] = static_cast<char>('a' + (index * 3 + at) % 26);
+  return bytes;
+}
+
+TEST(ChunkQueue, WaitingChunksComeInOneViewOnlyWhileEachBeforeFilledItsSlot) {
+  struct Batching {
+    std::size_t slots;
+    std::size_t slot_size;
+    std::size_t limit;
+  };
+  for (const Batching shape : {Batching{1, 8, 64}, Batching{2, 8, 16}, Batching{5, 8, 24},
+                               Batching{32, 64, 512}, Batching{7, 16, 1000}}) {
+    SCOPED_TRACE(testing::Message() << shape.slots << " slots of " << shape.slot_size << ", limit "
+                                    << shape.limit);
+    ChunkQueue queue(shape.slots, shape.slot_size);
+    constexpr std::size_t kChunks = 400;
+    std::vector<std::string> chunks;
+    for (std::size_t index = 0; index < kChunks; ++index)
+      chunks.push_back(mostly_full_chunk(index, shape.slot_size));
+    std::thread reader([&] {
+      for (const std::string& bytes : chunks) {
+        std::span<char> slot = queue.free_slot();
+        std::memcpy(slot.data(), bytes.data(), bytes.size());
+        queue.publish(bytes.size());
+      }
+      queue.close({});
+    });
+    std::size_t index = 0;
+    std::size_t joined = 0;  // views that held more than one chunk
+    for (std::size_t taken = 0;; ++taken) {
+      // A slow parser: the reader fills every slot now and then.
+      if (taken % 20 == 0) std::this_thread::sleep_for(2ms);
+      const QueuedOutput next = queue.next(shape.limit);
+      if (std::holds_alternative<OutputEnd>(next)) break;
+      std::string_view view = std::get<std::string_view>(next);
+      ASSERT_LT(index, kChunks) << "more output than was published";
+      // The view is whole chunks in order; every one but its last filled its slot.
+      std::size_t in_view = 0;
+      for (bool more = true; more; ++index, ++in_view) {
+        ASSERT_LT(index, kChunks);
+        ASSERT_TRUE(view.starts_with(chunks[index])) << "chunk " << index;
+        view.remove_prefix(chunks[index].size());
+        more = !view.empty();
+        if (more) {
+          EXPECT_EQ(chunks[index].size(), shape.slot_size) << "joined after a short chunk " << index;
+        }
+      }
+      if (in_view > 1) {
+        ++joined;
+        EXPECT_LE(std::get<std::string_view>(next).size(), shape.limit);
+      }
+    }
+    reader.join();
+    EXPECT_EQ(index, kChunks);
+    if (shape.slots > 1 && shape.limit >= 2 * shape.slot_size) {
+      EXPECT_GT(joined, 0u) << "no view joined chunks";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::session
