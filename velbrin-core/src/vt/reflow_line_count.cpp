@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace velbrin::vt {
 namespace {
 
@@ -15,7 +11,8 @@ constexpr Cell kDefaultBlank = blank_cell();
 bool wide_left(char32_t point) { return (point & kWideLeft) != 0 && point != kRightHalf; }
 
 // A line as the re-wrap would hold it, reduced to what its cut depends on: its length once
-// trailing default blanks are trimmed, and where its wide characters start.
+// trailing default blanks are trimmed, and its rows, to look up whether a cell where a row would
+// end starts a wide character.
 class LineCounter {
  public:
   // Adds a history row as the re-wrap appends it; false for a row whose fill is wide.
@@ -23,7 +20,7 @@ class LineCounter {
     const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
     const std::size_t fill = ends_line && row.fill == kDefaultBlank ? 0 : row.width - stored;
     if (fill != 0 && row.fill.width == 2) return false;
-    add_wide(row, stored);
+    pieces_.push_back({length_, stored, &row});
     std::size_t end = stored;
     while (end > 0 && row.stored_cell(end - 1) == kDefaultBlank) --end;
     if (end > 0) kept_ = length_ + end;
@@ -36,14 +33,13 @@ class LineCounter {
   // character that would cross the edge left for the next row.
   std::size_t rows(std::uint16_t width) const {
     if (kept_ == 0) return 1;
-    if (wide_.empty() || wide_.front() >= kept_) return (kept_ + width - 1) / width;
     std::size_t rows = 0;
-    std::size_t next_wide = 0;
+    std::size_t piece = 0;
     for (std::size_t start = 0; start < kept_; ++rows) {
       std::size_t end = std::min(kept_, start + width);
       if (end == start + width) {
-        while (next_wide < wide_.size() && wide_[next_wide] < end - 1) ++next_wide;
-        if (next_wide < wide_.size() && wide_[next_wide] == end - 1) --end;
+        while (pieces_[piece].start + pieces_[piece].stored < end && piece + 1 < pieces_.size()) ++piece;
+        if (starts_wide(pieces_[piece], end - 1)) --end;
       }
       start = end;
     }
@@ -53,43 +49,28 @@ class LineCounter {
   void clear() {
     length_ = 0;
     kept_ = 0;
-    wide_.clear();
+    pieces_.clear();
   }
 
  private:
-  void add_wide(const ScrollbackRow& row, std::size_t stored) {
-    if (!row.compact()) {
-      for (std::size_t i = 0; i < stored; ++i) {
-        if (row.cells[i].width == 2) wide_.push_back(length_ + i);
-      }
-      return;
-    }
-    const std::u32string_view points = row.wide();
-    add_wide_points(points.substr(0, std::min(stored, points.size())));
-  }
+  struct Piece {
+    std::size_t start = 0;   // the row's first cell in the line
+    std::size_t stored = 0;  // its stored cells; the fill after them is never wide
+    const ScrollbackRow* row = nullptr;
+  };
 
-  // Wide characters are few: sixteen points at a time are looked at for any with the mark's bit.
-  void add_wide_points(std::u32string_view points) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= points.size(); i += 16) {
-      const auto* at = reinterpret_cast<const __m128i*>(points.data() + i);
-      const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                       _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
-      if (_mm_movemask_ps(_mm_castsi128_ps(any)) == 0) continue;
-      for (std::size_t k = i; k < i + 16; ++k) {
-        if (wide_left(points[k])) wide_.push_back(length_ + k);
-      }
-    }
-#endif
-    for (; i < points.size(); ++i) {
-      if (wide_left(points[i])) wide_.push_back(length_ + i);
-    }
+  static bool starts_wide(const Piece& piece, std::size_t at) {
+    if (at < piece.start || at - piece.start >= piece.stored) return false;
+    const std::size_t i = at - piece.start;
+    const ScrollbackRow& row = *piece.row;
+    if (!row.compact()) return row.cells[i].width == 2;
+    const std::u32string_view points = row.wide();
+    return i < points.size() && wide_left(points[i]);
   }
 
   std::size_t length_ = 0;
   std::size_t kept_ = 0;
-  std::vector<std::size_t> wide_;
+  std::vector<Piece> pieces_;
 };
 
 }  // namespace
