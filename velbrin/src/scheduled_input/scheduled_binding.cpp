@@ -173,13 +173,11 @@ std::optional<stores::ScheduledProject> scheduled_project_for_session(const app:
   if (!location) return std::nullopt;
   stores::ScheduledProject project =
       stores::scheduled_project_from_location(std::nullopt, std::move(*location));
-  if (const auto entries = projects::index_catalog(app.project_catalog)) {
-    for (const projects::CatalogProjectEntry& entry : *entries) {
-      if (!stores::scheduled_project_matches(project, {entry.name, entry.path, entry.target})) continue;
-      project.project_id = entry.id;
-      project.name = entry.name;
-      break;
-    }
+  for (const projects::CatalogProjectEntry& entry : app.project_entries) {
+    if (!stores::scheduled_project_matches(project, {entry.name, entry.path, entry.target})) continue;
+    project.project_id = entry.id;
+    project.name = entry.name;
+    break;
   }
   return project;
 }
