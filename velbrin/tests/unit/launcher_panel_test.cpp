@@ -384,8 +384,9 @@ TEST(RecentSessions, TheNewMenuHasNoSessionRows) {
   refresh_recent_panel(f.app, app::LauncherKind::New, f.context);
   ASSERT_TRUE(f.app.launcher.rows);
   EXPECT_TRUE(f.app.launcher.rows->sessions.empty());
-  ASSERT_EQ(f.app.launcher.rows->projects.size(), 1u);
+  ASSERT_EQ(f.app.launcher.rows->projects.size(), 2u);
   EXPECT_EQ(f.app.launcher.rows->projects[0].name, "Work");
+  EXPECT_EQ(f.app.launcher.rows->projects[1].name, "Far");
 }
 
 }  // namespace

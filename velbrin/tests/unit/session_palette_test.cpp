@@ -47,9 +47,12 @@ struct PaletteDesk {
   Task run(AppMessage message) { return app_update(app, std::move(message), context); }
   // Opens the palette for the pane and runs its load job.
   SessionPaletteLoaded load(PaneId pane, WindowId window = WindowId{1}) {
-    for (TaskItem& item : run(OpenSessionPalette{window, pane}).items)
-      if (auto* job = std::get_if<BlockingJob>(&item))
-        if (auto* loaded = job->run().get_if<SessionPaletteLoaded>()) return std::move(*loaded);
+    for (TaskItem& item : run(OpenSessionPalette{window, pane}).items) {
+      auto* job = std::get_if<BlockingJob>(&item);
+      if (!job) continue;
+      AppMessage message = job->run();
+      if (auto* loaded = message.get_if<SessionPaletteLoaded>()) return std::move(*loaded);
+    }
     ADD_FAILURE() << "no load job";
     return {};
   }
