@@ -5,6 +5,11 @@
 namespace velbrin::projects {
 using namespace strict_json;
 
+std::string ssh_host_text(const target::Ssh& ssh) {
+  if (!ssh.port) return ssh.host;
+  return ssh.host + ":" + std::to_string(*ssh.port);
+}
+
 JsonResult<ProjectTarget> read_project_target(const JsonNode& node) {
   static const RecordShape shape{{"target", "distro", "host", "user", "port"}};
   auto record = Record::read(node, shape, "internally tagged enum ProjectTarget");

@@ -29,6 +29,10 @@ struct Ssh {
 
 using ProjectTarget = std::variant<target::Local, target::Wsl, target::Ssh>;
 
+// The SSH host, with ":" and the port in decimal when one is set; the user is not part of it. The
+// labels and keys of SSH targets are built around it.
+std::string ssh_host_text(const target::Ssh& ssh);
+
 // The object tagged by its member "target"; other members are skipped.
 strict_json::JsonResult<ProjectTarget> read_project_target(const strict_json::JsonNode& node);
 

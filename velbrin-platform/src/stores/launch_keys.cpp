@@ -5,11 +5,8 @@ namespace {
 
 std::string target_text(const projects::ProjectTarget& target) {
   if (const auto* wsl = std::get_if<projects::target::Wsl>(&target)) return "wsl:" + wsl->distro;
-  if (const auto* ssh = std::get_if<projects::target::Ssh>(&target)) {
-    std::string text = "ssh:" + ssh->host;
-    if (ssh->port) text += ":" + std::to_string(*ssh->port);
-    return text;
-  }
+  if (const auto* ssh = std::get_if<projects::target::Ssh>(&target))
+    return "ssh:" + projects::ssh_host_text(*ssh);
   return "local";
 }
 

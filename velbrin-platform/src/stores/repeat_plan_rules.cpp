@@ -3,27 +3,36 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/saturating.h"
+
 namespace velbrin::stores {
 
 namespace {
 
 using State = ScheduledInputState;
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                           : a + b;
-}
-
 bool finished_round(const ScheduledInput& r) {
   return r.repeat_origin &&
          (r.state == State::Sent || r.state == State::Cancelled || r.state == State::Skipped);
 }
 
-std::string round_id(const ScheduledInput& plan) {
-  return plan.id + "-round-" + std::to_string(plan.due_at_ms);
+}  // namespace
+
+ScheduledInput round_record(const ScheduledInput& plan, std::int64_t now_ms) {
+  ScheduledInput round = plan;
+  round.id = plan.id + "-round-" + std::to_string(plan.due_at_ms);
+  round.repeat.reset();
+  round.repeat_origin = plan.id;
+  round.created_at_ms = now_ms;
+  round.sent_at_ms.reset();
+  round.last_error.reset();
+  return round;
 }
 
-}  // namespace
+void count_delivered_round(ScheduledInput& plan, std::int64_t now_ms) {
+  plan.repeat->sent_count = saturating_add(plan.repeat->sent_count, 1);
+  plan.sent_at_ms = now_ms;
+}
 
 bool is_finished(const ScheduledInput& r) {
   const bool closed = r.state == State::Sent || r.state == State::Cancelled ||
@@ -52,21 +61,14 @@ expected<ScheduledInput, std::string> next_repeat_round(ScheduledInput& plan, st
   const __int128 next_due = static_cast<__int128>(plan.due_at_ms) + static_cast<__int128>(interval) * rounds;
   if (next_due > std::numeric_limits<std::int64_t>::max()) return fail(std::string(kScheduleTimeLimit));
 
-  ScheduledInput round = plan;
-  round.id = round_id(plan);
-  round.repeat.reset();
-  round.repeat_origin = plan.id;
-  round.created_at_ms = now_ms;
+  ScheduledInput round = round_record(plan, now_ms);
   round.ready_deadline_ms.reset();
   round.state = delivered ? State::Sent : State::Skipped;
   round.sent_at_ms = delivered ? std::optional<std::int64_t>(now_ms) : std::nullopt;
   round.last_error = std::move(message);
   round.skipped_rounds = static_cast<std::uint64_t>(delivered ? rounds - 1 : rounds);
 
-  if (delivered) {
-    plan.repeat->sent_count = saturating_add(plan.repeat->sent_count, 1);
-    plan.sent_at_ms = now_ms;
-  }
+  if (delivered) count_delivered_round(plan, now_ms);
   plan.repeat->skipped_count = saturating_add(plan.repeat->skipped_count, round.skipped_rounds);
   plan.due_at_ms = static_cast<std::int64_t>(next_due);
   plan.state = State::Scheduled;
@@ -105,12 +107,7 @@ expected<std::optional<ScheduledInput>, std::string> resume_repeat_plan(Schedule
 bool apply_restart_rules(std::vector<ScheduledInput>& records) {
   bool changed = false;
   for (auto& record : records) {
-    if (is_plan(record) && record.state != State::Cancelled && record.state != State::Paused) {
-      record.state = State::Paused;
-      record.ready_deadline_ms.reset();
-      record.last_error = std::string(kRestartPausedMessage);
-      changed = true;
-    }
+    if (pause_scheduled_input(record, std::string(kRestartPausedMessage))) changed = true;
     const bool pending_round =
         record.repeat_origin && (record.state == State::Scheduled || record.state == State::WaitingForAgent);
     if (record.state == State::Sending || pending_round) {

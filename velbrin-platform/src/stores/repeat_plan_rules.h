@@ -40,6 +40,13 @@ bool is_plan(const ScheduledInput& record);
 // 1 minute to 10080 hours, both ends included.
 bool valid_repeat_interval(std::int64_t interval_ms);
 
+// The record of the plan's current round before its outcome is known: a copy of the plan with
+// the id "{plan id}-round-{due}", no repeat, the plan as its origin, created at `now_ms`, and no
+// sent time or error; its state and deadline stay the plan's.
+ScheduledInput round_record(const ScheduledInput& plan, std::int64_t now_ms);
+// One more delivered round of a plan (the count stops at its limit), sent at `now_ms`.
+void count_delivered_round(ScheduledInput& plan, std::int64_t now_ms);
+
 // The round record of the plan's current round (Sent when delivered, Skipped otherwise) with the
 // plan advanced past `now_ms`; or the reason, with the plan unchanged.
 expected<ScheduledInput, std::string> next_repeat_round(ScheduledInput& plan, std::int64_t now_ms,

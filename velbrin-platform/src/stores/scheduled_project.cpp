@@ -12,11 +12,8 @@ std::string scheduled_project_label(const ScheduledProject& project) {
                         [](const projects::target::Local&) { return std::string("Local"); },
                         [](const projects::target::Wsl& wsl) { return "WSL · " + wsl.distro; },
                         [](const projects::target::Ssh& ssh) {
-                          std::string label = "SSH · ";
-                          if (!ssh.user.empty()) label += ssh.user + "@";
-                          label += ssh.host;
-                          if (ssh.port) label += ":" + std::to_string(*ssh.port);
-                          return label;
+                          const std::string user = ssh.user.empty() ? "" : ssh.user + "@";
+                          return "SSH · " + user + projects::ssh_host_text(ssh);
                         },
                     },
                     project.target);

@@ -195,6 +195,11 @@ ButtonStyleFn hover_fill_button_style(Color colour, Color text, float radius) {
   return [=](ButtonStatus st) { return plain(hot_or_none(st, colour), text, radius); };
 }
 
+ButtonStyleFn hover_emphasis_button_style(Color hover, Color hot_text, Color idle_text, float radius) {
+  return
+      [=](ButtonStatus st) { return plain(hot_or_none(st, hover), hot(st) ? hot_text : idle_text, radius); };
+}
+
 ButtonStyleFn text_only_button_style(Color text, float radius) {
   return [=](ButtonStatus) { return plain(std::nullopt, text, radius); };
 }

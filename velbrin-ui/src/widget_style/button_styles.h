@@ -46,6 +46,8 @@ ButtonStyleFn icon_button_style(Color hover, Color text, float radius);
 ButtonStyleFn toggle_button_style(Color active, Color hover, Color active_text, Color text, float radius,
                                   bool is_active);
 ButtonStyleFn hover_fill_button_style(Color colour, Color text, float radius);
+// No fill and `idle_text` at rest; the hover fill and `hot_text` while hovered or pressed.
+ButtonStyleFn hover_emphasis_button_style(Color hover, Color hot_text, Color idle_text, float radius);
 ButtonStyleFn text_only_button_style(Color text, float radius);
 ButtonStyleFn status_outline_button_style(Color hover, Color press, Color fill_a, Color fill_b,
                                           Color disabled_text, Color text, Color border_a, Color border_b,

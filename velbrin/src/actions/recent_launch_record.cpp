@@ -10,7 +10,7 @@ namespace velbrin::actions {
 void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
                           const std::string& session_id) {
   if (session_id.empty()) return;
-  const std::optional<std::string> project_id = pane_table::catalog_project_id(app.project_catalog, project);
+  const std::optional<std::string> project_id = pane_table::catalog_project_id(app.project_entries, project);
   if (!project_id) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   stores::add_recent_launch(

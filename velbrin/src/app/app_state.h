@@ -47,6 +47,7 @@
 #include "palette/command_palette.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
+#include "projects/project_groups.h"
 #include "providers/provider_file.h"
 #include "raster/font_raster.h"
 #include "relay/secure_memory.h"
@@ -476,7 +477,8 @@ struct App {
   std::optional<std::filesystem::path> session_state_store;
   projects::ProjectCatalog project_catalog;
   std::optional<std::filesystem::path> project_catalog_path;
-  std::vector<ProjectEntry> project_entries;
+  // The catalog's index (each project with its resolved target), kept beside the catalog.
+  std::vector<projects::CatalogProjectEntry> project_entries;
   ProjectDialogs project_dialogs;
 
   // Transient state.

@@ -679,7 +679,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](SessionPaletteLoaded& loaded) {
-        handlers::take_session_palette_prompts(app, loaded.prompts, loaded.window, loaded.request);
+        handlers::take_session_palette_prompts(app, loaded);
         return Task{};
       },
       [&](UsePalettePrompt& use) { return handlers::use_palette_prompt(app, use.index); },

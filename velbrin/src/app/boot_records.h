@@ -17,14 +17,6 @@
 
 namespace velbrin::app {
 
-// A catalog project as the launch views use it: every field of its record but the identifier.
-struct ProjectEntry {
-  projects::CatalogTarget target;
-  std::string name;
-  std::string path;
-  friend bool operator==(const ProjectEntry&, const ProjectEntry&) = default;
-};
-
 // One row of the provider settings: the provider, whether its key is stored, and its last
 // balance with whether a balance query runs.
 struct ProviderRow {

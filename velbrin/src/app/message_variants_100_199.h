@@ -3,6 +3,9 @@
 // AppMessage variants 100 to 199: pane chrome, sidebar, session palette, scheduled input, launcher, launch
 // options, command palette and settings. Included through app_message.h only.
 
+#include <string>
+#include <unordered_set>
+
 #include "app/message_records.h"
 
 namespace velbrin::app {
@@ -113,6 +116,7 @@ struct SessionPaletteLoaded {
   std::vector<PromptHistoryEntry> prompts;
   WindowId window;
   std::uint64_t request = 0;
+  std::unordered_set<std::string> hidden_keys;  // of the palette's scope, read with the prompts
   friend bool operator==(const SessionPaletteLoaded&, const SessionPaletteLoaded&) = default;
 };
 struct UsePalettePrompt {

@@ -21,7 +21,6 @@ inline constexpr std::size_t kPalettePromptsShown = 3;  // before "More"
 struct SessionPalette {
   std::vector<palette::CommonPrompt> entries;  // in display order
   std::optional<PaneId> shown_session;         // the session the entries were loaded for
-  bool is_codex = false;
   pane_table::SessionKind agent = pane_table::SessionKind::Shell;
   stores::HiddenCommonPromptScope scope;  // where a prompt hidden here stays hidden
   WindowId window;
@@ -30,6 +29,7 @@ struct SessionPalette {
   std::uint64_t request = 0;  // the prompt-history load the palette waits for
   bool loading = true;
   bool show_all = false;  // else only the first three entries and the count of the others
+  bool is_codex() const { return agent == pane_table::SessionKind::Codex; }
   friend bool operator==(const SessionPalette&, const SessionPalette&) = default;
 };
 

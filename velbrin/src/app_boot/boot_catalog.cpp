@@ -58,13 +58,8 @@ void reconcile_catalog_stores(const std::optional<std::filesystem::path>& recent
   }
 }
 
-std::vector<app::ProjectEntry> project_entries(const projects::ProjectCatalog& catalog) {
-  std::vector<app::ProjectEntry> entries;
-  entries.reserve(catalog.projects.size());
-  for (const projects::CatalogProject& project : catalog.projects) {
-    entries.push_back(app::ProjectEntry{project.target, project.name, project.path});
-  }
-  return entries;
+std::vector<projects::CatalogProjectEntry> project_entries(const projects::ProjectCatalog& catalog) {
+  return projects::index_catalog(catalog).value_or(std::vector<projects::CatalogProjectEntry>{});
 }
 
 }  // namespace velbrin::app_boot

@@ -8,6 +8,7 @@
 
 #include "app/boot_records.h"
 #include "projects/catalog.h"
+#include "projects/project_groups.h"
 
 namespace velbrin::app_boot {
 
@@ -27,7 +28,7 @@ void reconcile_catalog_stores(const std::optional<std::filesystem::path>& recent
                               const std::optional<std::filesystem::path>& launch_config_store,
                               const projects::ProjectCatalog& catalog);
 
-// Each catalog project without its identifier, in catalog order.
-std::vector<app::ProjectEntry> project_entries(const projects::ProjectCatalog& catalog);
+// The catalog's index, in catalog order; empty for a catalog that does not hold together.
+std::vector<projects::CatalogProjectEntry> project_entries(const projects::ProjectCatalog& catalog);
 
 }  // namespace velbrin::app_boot

@@ -20,13 +20,11 @@ namespace {
 
 using actions::LaunchProject;
 
-// The first catalog project the test accepts; none for a catalog that does not hold together.
+// The first catalog project the test accepts.
 std::optional<LaunchProject> catalog_project(
     const app::App& app, const std::function<bool(const projects::CatalogProjectEntry&)>& matches) {
-  const auto entries = projects::index_catalog(app.project_catalog);
-  if (!entries) return std::nullopt;
-  const auto found = std::ranges::find_if(*entries, matches);
-  if (found == entries->end()) return std::nullopt;
+  const auto found = std::ranges::find_if(app.project_entries, matches);
+  if (found == app.project_entries.end()) return std::nullopt;
   return LaunchProject{found->name, found->path, found->target};
 }
 

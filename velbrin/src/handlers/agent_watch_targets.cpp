@@ -6,7 +6,6 @@
 #include "handlers/codex_binding.h"
 #include "handlers/session_refresh.h"
 #include "live_share/state.h"
-#include "remote_hosts/dock_stats_params.h"
 #include "scheduled_input/scheduled_binding.h"
 
 namespace velbrin::handlers {
@@ -33,21 +32,13 @@ std::optional<std::string> profile_model(const app::App& app, const PaneSession&
   return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
 }
 
-// The Codex rollout the pane is known to run: the one it was launched with, else the one its
-// binding holds; empty while the poll still has to pick it.
-std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const PaneSession& session) {
-  if (const auto id = nonempty(session.launch_session_id)) return *id;
-  return codex_bound_session_id(app, pane).value_or("");
-}
-
 std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::PaneId pane,
                                                      const PaneSession& session) {
   if (session.agent != app::AgentKind::Codex) return std::nullopt;
-  app_streams::CodexLaunch launch{codex_rollout_id(app, pane, session), unix_ms(session.created_at), {}};
-  if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end()) {
-    launch.launched_at = remote_hosts::file_time_to_unix_ms(record->second.launch.launched_at);
+  app_streams::CodexLaunch launch{
+      codex_rollout_id(app, pane, session), codex_launched_at_ms(app, pane, session), {}};
+  if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end())
     launch.baseline_ids = record->second.launch.baseline_ids;
-  }
   return launch;
 }
 

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "handlers/agent_watch_targets.h"
+
 namespace velbrin::handlers {
 namespace {
 
 // Rollouts are picked from two seconds before the launch on; the same slack applies here.
 constexpr std::int64_t kLaunchSlackMs = 2000;
 
-std::int64_t launched_at_ms(const app::CodexBinding& binding) {
-  return static_cast<std::int64_t>(remote_hosts::file_time_to_unix_ms(binding.launch.launched_at));
+std::uint64_t launched_at_ms(const app::CodexBinding& binding) {
+  return remote_hosts::file_time_to_unix_ms(binding.launch.launched_at);
 }
 
 void bind(app::CodexBinding& binding, const std::string& id) {
@@ -24,7 +26,7 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
   if (!reading.session_ref || reading.session_ref->session_id.empty()) return false;
   const app::SessionRef& found = *reading.session_ref;
   if (!found.confirmed && found.started_at_ms &&
-      *found.started_at_ms < launched_at_ms(binding) - kLaunchSlackMs) {
+      *found.started_at_ms < static_cast<std::int64_t>(launched_at_ms(binding)) - kLaunchSlackMs) {
     reading.session_ref.reset();
     return false;
   }
@@ -61,6 +63,18 @@ std::optional<std::string> codex_bound_session_id(const app::App& app, dock::Pan
   const auto binding = app.codex_watch_table.find(pane);
   if (binding == app.codex_watch_table.end()) return std::nullopt;
   return binding->second.bound_id;
+}
+
+std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
+  if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
+  return codex_bound_session_id(app, pane).value_or("");
+}
+
+std::uint64_t codex_launched_at_ms(const app::App& app, dock::PaneId pane,
+                                   const pane_table::PaneSession& session) {
+  if (const auto binding = app.codex_watch_table.find(pane); binding != app.codex_watch_table.end())
+    return launched_at_ms(binding->second);
+  return unix_ms(session.created_at);
 }
 
 std::vector<app_streams::LocalStatusTarget> codex_targets(

@@ -24,6 +24,15 @@ bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readi
 // The Codex session the pane is bound to, if any.
 std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane);
 
+// The Codex rollout the pane is known to run: the one it was launched with, else the one its
+// binding holds; empty while the polls still have to pick it.
+std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session);
+
+// When the pane's Codex session was launched, in Unix milliseconds: its binding's launch time, else
+// when the pane started. Rollouts that began before it are not the pane's.
+std::uint64_t codex_launched_at_ms(const app::App& app, dock::PaneId pane,
+                                   const pane_table::PaneSession& session);
+
 // The Codex targets of a local watch list: what a binding result answers.
 std::vector<app_streams::LocalStatusTarget> codex_targets(
     const std::vector<app_streams::LocalStatusTarget>& targets);

@@ -8,10 +8,7 @@ namespace velbrin::handlers {
 
 remote_hosts::CodexLaunchRecord codex_watch_record(std::chrono::system_clock::time_point launched_at,
                                                    bool list_local_rollouts) {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(launched_at.time_since_epoch()).count();
-  remote_hosts::CodexLaunchRecord record{.launched_at = unix_ms_to_file_time(ms).value_or(0),
-                                         .baseline_ids = {}};
+  remote_hosts::CodexLaunchRecord record{.launched_at = file_time_of(launched_at), .baseline_ids = {}};
   if (list_local_rollouts) {
     if (const auto home = app_streams::LocalStatusFolders::current(false).codex_home)
       record.baseline_ids = project_view::list_codex_rollouts(*home);

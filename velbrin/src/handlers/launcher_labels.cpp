@@ -15,8 +15,7 @@ std::optional<std::string> project_target_label(const projects::ProjectTarget& t
             return "wsl \u00b7 " + wsl.distro;
           },
           [](const projects::target::Ssh& ssh) -> std::optional<std::string> {
-            if (!ssh.port) return "ssh \u00b7 " + ssh.host;
-            return fmt::format("ssh \u00b7 {}:{}", ssh.host, *ssh.port);
+            return "ssh \u00b7 " + projects::ssh_host_text(ssh);
           },
       },
       target);

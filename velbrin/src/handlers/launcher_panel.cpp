@@ -31,10 +31,10 @@ bool plain_file_name(std::string_view id) {
 }
 
 // The first project of that name when it lies on this machine.
-const app::ProjectEntry* local_project(const app::App& app, const std::string& name) {
-  const auto project = std::ranges::find(app.project_entries, name, &app::ProjectEntry::name);
+const projects::CatalogProjectEntry* local_project(const app::App& app, const std::string& name) {
+  const auto project = std::ranges::find(app.project_entries, name, &projects::CatalogProjectEntry::name);
   if (project == app.project_entries.end()) return nullptr;
-  if (!std::holds_alternative<projects::catalog_target::Local>(project->target)) return nullptr;
+  if (!std::holds_alternative<projects::target::Local>(project->target)) return nullptr;
   return &*project;
 }
 
@@ -42,7 +42,7 @@ const app::ProjectEntry* local_project(const app::App& app, const std::string& n
 std::optional<fs::path> launch_transcript_path(const app::App& app, const stores::RecentLaunch& launch,
                                                const std::optional<fs::path>& home) {
   if (launch.agent != "claude" || !home || !plain_file_name(launch.session_id)) return std::nullopt;
-  const app::ProjectEntry* project = local_project(app, launch.project_name);
+  const projects::CatalogProjectEntry* project = local_project(app, launch.project_name);
   if (project == nullptr) return std::nullopt;
   return project_view::claude_transcript_file(*home, project->path, launch.session_id);
 }
@@ -165,10 +165,6 @@ SessionSummary summary_of(const stores::RecentLaunch& launch) {
   return summary;
 }
 
-std::vector<projects::CatalogProjectEntry> catalog_entries(const app::App& app) {
-  return projects::index_catalog(app.project_catalog).value_or(std::vector<projects::CatalogProjectEntry>{});
-}
-
 const projects::CatalogProjectEntry* entry_of(const std::vector<projects::CatalogProjectEntry>& catalog,
                                               const SessionSummary& summary) {
   const auto matches = [&](const projects::CatalogProjectEntry& entry) {
@@ -271,7 +267,7 @@ std::optional<app::LauncherPanel> recent_sessions_panel(app::App& app, const Rec
     summaries.push_back(summary_of(launch));
   }
   if (changed) stores::save_recent_launches(app.recent_launch_store, launches);
-  return build_recent_view(summaries, recent_location_rows(app), catalog_entries(app),
+  return build_recent_view(summaries, recent_location_rows(app), app.project_entries,
                            app.last_agent_by_project, context.now_ms);
 }
 
@@ -287,7 +283,7 @@ void refresh_recent_panel(app::App& app, app::LauncherKind kind, const RecentPan
     if (!app.launcher.rows) app.launcher.rows = app::LauncherPanel{};
     return;
   }
-  app.launcher.rows = build_recent_view({}, recent_location_rows(app), catalog_entries(app),
+  app.launcher.rows = build_recent_view({}, recent_location_rows(app), app.project_entries,
                                         app.last_agent_by_project, context.now_ms);
 }
 

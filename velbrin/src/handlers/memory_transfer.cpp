@@ -39,7 +39,7 @@ void open_memory_transfer(app::App& app) {
   const app::SessionPalette taken = std::move(*app.session_palette);
   app.session_palette.reset();
   app.memory_transfer.reset();
-  if (!taken.is_codex) {
+  if (!taken.is_codex()) {
     show_status_notice(app, "transfer is available for Codex sessions");
     return;
   }

@@ -30,15 +30,10 @@ std::optional<remote_hosts::RemotePlace> ssh_place_of(
   return remote_hosts::RemotePlace{ssh->destination, ssh->port, ssh->folder};
 }
 
-std::vector<projects::CatalogProjectEntry> catalog_entries(const app::App& app) {
-  auto entries = projects::index_catalog(app.project_catalog);
-  return entries ? std::move(*entries) : std::vector<projects::CatalogProjectEntry>{};
-}
-
 }  // namespace
 
 std::vector<remote_hosts::RemotePlace> remote_claude_places(const app::App& app) {
-  const std::vector<projects::CatalogProjectEntry> entries = catalog_entries(app);
+  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
   std::vector<remote_hosts::RemotePlace> places;
   for (const stores::RecentLaunch& launch : stores::load_recent_launches(app.recent_launch_store)) {
     if (launch.agent != kClaudeAgent) continue;
@@ -63,7 +58,7 @@ app::Task start_remote_claude_scan(app::App& app, bool isolated) {
 void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptListing& listing,
                                   const RecentPanelContext& context) {
   app.remote_claude_scan_in_flight = false;
-  const std::vector<projects::CatalogProjectEntry> entries = catalog_entries(app);
+  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
   const std::size_t loaded = launches.size();
   std::erase_if(launches, [&](const stores::RecentLaunch& launch) {

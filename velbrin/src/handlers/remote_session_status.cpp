@@ -31,19 +31,6 @@ std::string polled_or_launch_id(const app::App& app, dock::PaneId pane, const Pa
   return session.launch_session_id.value_or("");
 }
 
-// The Codex session to look for: the one the pane was resumed with, else the one bound to it;
-// empty while the script still has to pick it among the rollouts begun since the launch.
-std::string codex_session_to_watch(const app::App& app, dock::PaneId pane, const PaneSession& session) {
-  if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
-  return codex_bound_session_id(app, pane).value_or("");
-}
-
-std::uint64_t codex_not_before_ms(const app::App& app, dock::PaneId pane, const PaneSession& session) {
-  if (const auto binding = app.codex_watch_table.find(pane); binding != app.codex_watch_table.end())
-    return remote_hosts::file_time_to_unix_ms(binding->second.launch.launched_at);
-  return unix_ms(session.created_at);
-}
-
 std::optional<remote::ClaudeRemoteTarget> claude_target(const app::App& app, dock::PaneId pane,
                                                         const PaneSession& session,
                                                         const pane_table::launch_target::Ssh& ssh) {
@@ -180,9 +167,9 @@ remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app) {
           watch.claude_targets.push_back(std::move(*target));
         break;
       case app::AgentKind::Codex:
-        watch.codex_targets.push_back({.not_before_ms = codex_not_before_ms(app, pane, session),
+        watch.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(app, pane, session),
                                        .host = ssh->destination,
-                                       .session_id = codex_session_to_watch(app, pane, session),
+                                       .session_id = codex_rollout_id(app, pane, session),
                                        .cwd = ssh->folder,
                                        .key = pane.value,
                                        .port = ssh->port});

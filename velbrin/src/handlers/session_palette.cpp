@@ -94,7 +94,6 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
   close_pane_context_menus(app);
   app.memory_transfer.reset();
   app::SessionPalette opened;
-  opened.is_codex = session->kind == pane_table::SessionKind::Codex;
   opened.agent = session->kind;
   opened.scope = hidden_prompt_scope(*session);
   opened.window = window;
@@ -102,14 +101,17 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
   opened.anchor = session_palette_anchor(app, window);
   opened.request = ++app.palette_request_counter;
   const std::uint64_t request = opened.request;
+  stores::HiddenCommonPromptScope scope = opened.scope;
   app.session_palette = std::move(opened);
 
   const std::optional<tasks::PromptHistoryRequest> history = pane_prompt_request(app, pane);
-  return app::perform_task([history, folders, window, request] {
-    std::vector<app::PromptHistoryEntry> prompts;
-    if (history) prompts = tasks::load_prompt_history(true, *history, folders, kSshHistoryTimeout);
-    return app::AppMessage(app::SessionPaletteLoaded{std::move(prompts), window, request});
-  });
+  return app::perform_task(
+      [history, folders, window, request, store = app.hidden_prompt_store, scope = std::move(scope)] {
+        std::vector<app::PromptHistoryEntry> prompts;
+        if (history) prompts = tasks::load_prompt_history(true, *history, folders, kSshHistoryTimeout);
+        return app::AppMessage(
+            app::SessionPaletteLoaded{std::move(prompts), window, request, hidden_prompt_keys(store, scope)});
+      });
 }
 
 void close_session_palette(app::App& app) {
@@ -117,10 +119,9 @@ void close_session_palette(app::App& app) {
   app.memory_transfer.reset();
 }
 
-void take_session_palette_prompts(app::App& app, const std::vector<app::PromptHistoryEntry>& prompts,
-                                  app::WindowId window, std::uint64_t request) {
-  if (!app.session_palette || app.session_palette->window != window ||
-      app.session_palette->request != request)
+void take_session_palette_prompts(app::App& app, const app::SessionPaletteLoaded& loaded) {
+  if (!app.session_palette || app.session_palette->window != loaded.window ||
+      app.session_palette->request != loaded.request)
     return;
   app::SessionPalette& open = *app.session_palette;
   const pane_table::PaneSession* session = app.panes.find(open.session);
@@ -128,10 +129,8 @@ void take_session_palette_prompts(app::App& app, const std::vector<app::PromptHi
     app.session_palette.reset();
     return;
   }
-  open.entries =
-      palette::build_common_prompts(prompts, hidden_prompt_keys(app.hidden_prompt_store, open.scope));
+  open.entries = palette::build_common_prompts(loaded.prompts, loaded.hidden_keys);
   open.shown_session = open.session;
-  open.is_codex = open.agent == pane_table::SessionKind::Codex;
   open.loading = false;
 }
 

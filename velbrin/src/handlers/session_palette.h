@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
 #include "tasks/agent_history_jobs.h"
@@ -21,7 +22,8 @@ stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSessio
 app::Point session_palette_anchor(const app::App& app, app::WindowId window);
 
 // Closes the other menus and palettes and opens this one loading; the task reads the session's
-// prompt history (an SSH host is given 5 seconds). A vacant slot shows "session not available".
+// prompt history (an SSH host is given 5 seconds) and the prompts hidden in its scope. A vacant slot shows
+// "session not available".
 app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId pane,
                                const tasks::AgentStoreFolders& folders);
 
@@ -29,8 +31,7 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
 void close_session_palette(app::App& app);
 
 // Taken only by the open palette with that window and request.
-void take_session_palette_prompts(app::App& app, const std::vector<app::PromptHistoryEntry>& prompts,
-                                  app::WindowId window, std::uint64_t request);
+void take_session_palette_prompts(app::App& app, const app::SessionPaletteLoaded& loaded);
 
 // Closes the palette; brings the session's pane forward and pastes the prompt into it.
 app::Task use_palette_prompt(app::App& app, std::uint64_t index);

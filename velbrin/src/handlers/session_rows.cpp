@@ -15,11 +15,6 @@ using pane_table::SessionKind;
 constexpr std::int64_t kFileTimeAtUnixEpoch = 116'444'736'000'000'000;
 constexpr std::int64_t kFileTimePerMs = 10'000;
 
-std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  return unix_ms_to_file_time(ms).value_or(0);
-}
-
 // 3 for Codex, 1 for OpenCode, 0 for Claude Code and plain shells.
 std::uint8_t agent_state_byte(SessionKind kind) {
   switch (kind) {
@@ -155,6 +150,11 @@ std::optional<std::int64_t> unix_ms_to_file_time(std::int64_t unix_ms) {
       __builtin_add_overflow(units, kFileTimeAtUnixEpoch, &file_time))
     return std::nullopt;
   return file_time;
+}
+
+std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+  return unix_ms_to_file_time(ms).value_or(0);
 }
 
 std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::PaneId pane, bool on_ssh,

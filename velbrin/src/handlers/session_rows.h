@@ -3,6 +3,7 @@
 // The sidebar's session rows, rebuilt from the session table and the per-pane status maps, and
 // the agent session id a row (and a shared session's metadata) names.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,5 +22,7 @@ std::optional<std::string> session_agent_id_for_row(const app::App& app, dock::P
 
 // Unix milliseconds as 100 ns units since 1601; none when that does not fit.
 std::optional<std::int64_t> unix_ms_to_file_time(std::int64_t unix_ms);
+// The same for a moment, 0 when it does not fit.
+std::int64_t file_time_of(std::chrono::system_clock::time_point when);
 
 }  // namespace velbrin::handlers

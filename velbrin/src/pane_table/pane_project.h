@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "projects/catalog.h"
+#include <vector>
+
+#include "projects/project_groups.h"
 #include "projects/project_target.h"
 
 namespace velbrin::pane_table {
@@ -19,9 +21,8 @@ struct PaneProject {
   friend bool operator==(const PaneProject&, const PaneProject&) = default;
 };
 
-// The identifier of the first catalog project of the same name, folder and target; a catalog
-// that does not hold together lists none.
-std::optional<std::string> catalog_project_id(const projects::ProjectCatalog& catalog,
+// The identifier of the first catalog project of the same name, folder and target.
+std::optional<std::string> catalog_project_id(const std::vector<projects::CatalogProjectEntry>& catalog,
                                               const PaneProject& project);
 
 }  // namespace velbrin::pane_table

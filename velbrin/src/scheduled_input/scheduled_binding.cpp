@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
@@ -112,18 +113,6 @@ std::string session_project_label(const PaneSession& session) {
   return name + " · Local";
 }
 
-TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record) {
-  const dock::PaneId pane{record.session_idx};
-  const PaneSession* session = app.panes.find(pane);
-  if (!session) return {false, pane};
-  const auto created = created_ms(*session);
-  const std::int64_t bound = stores::is_plan(record) ? record.repeat->bound_at_ms : record.created_at_ms;
-  const bool found = created && session->writer && !joined_through_relay(*session) &&
-                     agent_tool_name(session->kind) == record.tool &&
-                     pane_table::session_token(*session) == record.session_token && *created <= bound;
-  return {found, pane};
-}
-
 bool pane_can_receive_input(const app::App& app, dock::PaneId pane) {
   const PaneSession* session = app.panes.find(pane);
   return session && session->kind != SessionKind::Shell && session->writer && session->child &&
@@ -134,10 +123,46 @@ bool pane_in_tab_group(const app::App& app, dock::PaneId pane) {
   return actions::locate_pane(app, pane).has_value();
 }
 
+TargetIndex::TargetIndex(const app::App& app, std::span<const stores::ScheduledInput> records) {
+  std::unordered_set<dock::PaneId> tabbed;
+  for (const auto& [id, window] : app.window_states) {
+    for (const dock::PaneId pane : actions::dock_pane_ids(window.dock)) tabbed.insert(pane);
+  }
+  for (const stores::ScheduledInput& record : records) {
+    const dock::PaneId pane{record.session_idx};
+    if (panes_.contains(pane)) continue;
+    const PaneSession* session = app.panes.find(pane);
+    if (!session) continue;
+    panes_.emplace(pane, LivePane{.created_ms = created_ms(*session),
+                                  .bindable = session->writer && !joined_through_relay(*session),
+                                  .tool = agent_tool_name(session->kind),
+                                  .token = pane_table::session_token(*session),
+                                  .deliverable = pane_can_receive_input(app, pane) && tabbed.contains(pane)});
+  }
+}
+
+TargetMatch TargetIndex::session(const stores::ScheduledInput& record) const {
+  const dock::PaneId pane{record.session_idx};
+  const auto found = panes_.find(pane);
+  if (found == panes_.end()) return {false, pane};
+  const LivePane& live = found->second;
+  const std::int64_t bound = stores::is_plan(record) ? record.repeat->bound_at_ms : record.created_at_ms;
+  return {live.created_ms && live.bindable && live.tool == record.tool &&
+              live.token == record.session_token && *live.created_ms <= bound,
+          pane};
+}
+
+TargetMatch TargetIndex::ready(const stores::ScheduledInput& record) const {
+  const TargetMatch match = session(record);
+  return {match.found && panes_.at(match.pane).deliverable, match.pane};
+}
+
+TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record) {
+  return TargetIndex(app, {&record, 1}).session(record);
+}
+
 TargetMatch scheduled_target_ready(const app::App& app, const stores::ScheduledInput& record) {
-  const TargetMatch match = scheduled_target_session(app, record);
-  return {match.found && pane_can_receive_input(app, match.pane) && pane_in_tab_group(app, match.pane),
-          match.pane};
+  return TargetIndex(app, {&record, 1}).ready(record);
 }
 
 std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::App& app,
@@ -148,13 +173,11 @@ std::optional<stores::ScheduledProject> scheduled_project_for_session(const app:
   if (!location) return std::nullopt;
   stores::ScheduledProject project =
       stores::scheduled_project_from_location(std::nullopt, std::move(*location));
-  if (const auto entries = projects::index_catalog(app.project_catalog)) {
-    for (const projects::CatalogProjectEntry& entry : *entries) {
-      if (!stores::scheduled_project_matches(project, {entry.name, entry.path, entry.target})) continue;
-      project.project_id = entry.id;
-      project.name = entry.name;
-      break;
-    }
+  for (const projects::CatalogProjectEntry& entry : app.project_entries) {
+    if (!stores::scheduled_project_matches(project, {entry.name, entry.path, entry.target})) continue;
+    project.project_id = entry.id;
+    project.name = entry.name;
+    break;
   }
   return project;
 }
@@ -182,11 +205,11 @@ std::optional<std::string> session_project_id(const app::App& app, dock::PaneId 
   return id;
 }
 
-void persist_scheduled_inputs(app::App& app) {
+bool refresh_scheduled_bindings(app::App& app, const TargetIndex& targets) {
   bool changed = false;
   for (stores::ScheduledInput& record : app.scheduled_inputs) {
     if (record.project && record.session_id && !pending(record)) continue;
-    const TargetMatch match = scheduled_target_session(app, record);
+    const TargetMatch match = targets.session(record);
     if (!match.found) continue;
     if (!record.project) {
       if (auto project = scheduled_project_for_session(app, match.pane)) {
@@ -200,15 +223,21 @@ void persist_scheduled_inputs(app::App& app) {
       changed = true;
     }
   }
-  if (changed) stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+  return changed;
+}
+
+void persist_scheduled_inputs(app::App& app) {
+  if (refresh_scheduled_bindings(app, TargetIndex(app, app.scheduled_inputs)))
+    stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
 }
 
 std::vector<dock::PaneId> readiness_watch_sessions(const app::App& app) {
+  const TargetIndex targets(app, app.scheduled_inputs);
   std::vector<dock::PaneId> panes;
   for (const stores::ScheduledInput& record : app.scheduled_inputs) {
     if (!stores::is_top_level(record) || !record.wait_for_ready) continue;
     if (record.state != State::Scheduled && record.state != State::WaitingForAgent) continue;
-    const TargetMatch match = scheduled_target_ready(app, record);
+    const TargetMatch match = targets.ready(record);
     if (match.found) panes.push_back(match.pane);
   }
   std::ranges::sort(panes);

@@ -6,8 +6,10 @@
 // earlier run name no pane.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/app_state.h"
@@ -27,13 +29,35 @@ std::string agent_display_name(std::string_view tool);
 // The folder's last part with its place: "app · Local", "app · WSL Ubuntu", "api · host".
 std::string session_project_label(const pane_table::PaneSession& session);
 
-// The record's reference still designates the same session.
-TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record);
 // An agent pane (not a shell) with a running child, not ended and not joined through Live Share.
 bool pane_can_receive_input(const app::App& app, dock::PaneId pane);
-// Resolved, able to take input, and in some window's tab group.
-TargetMatch scheduled_target_ready(const app::App& app, const stores::ScheduledInput& record);
 bool pane_in_tab_group(const app::App& app, dock::PaneId pane);
+
+// The live panes that records name, each read once: a pane's session identity is read under its
+// screen lock and the tab-group check walks every window, so a pass over many records looks its
+// panes up here instead of once per record.
+class TargetIndex {
+ public:
+  TargetIndex(const app::App& app, std::span<const stores::ScheduledInput> records);
+  // The record's reference still designates the same session.
+  TargetMatch session(const stores::ScheduledInput& record) const;
+  // That, and the pane can take input and is in some window's tab group.
+  TargetMatch ready(const stores::ScheduledInput& record) const;
+
+ private:
+  struct LivePane {
+    std::optional<std::int64_t> created_ms;
+    bool bindable = false;  // has a writer and is not joined through Live Share
+    std::string_view tool;
+    std::string token;
+    bool deliverable = false;  // takes input and is in a tab group
+  };
+  std::unordered_map<dock::PaneId, LivePane> panes_;
+};
+
+// The same for one record.
+TargetMatch scheduled_target_session(const app::App& app, const stores::ScheduledInput& record);
+TargetMatch scheduled_target_ready(const app::App& app, const stores::ScheduledInput& record);
 
 std::optional<stores::ScheduledProject> scheduled_project_for_session(const app::App& app, dock::PaneId pane);
 // The agent's own session identifier for the pane, when it is a well-formed one.
@@ -41,7 +65,9 @@ std::optional<std::string> session_project_id(const app::App& app, dock::PaneId 
 // 1 to 256 characters: an ASCII letter or digit, then letters, digits, "_" and "-".
 bool valid_agent_session_id(std::string_view id);
 
-// Fills in `project` and `session_id` from live panes; saves when anything changed.
+// Fills in `project` and `session_id` from live panes; true when anything changed.
+bool refresh_scheduled_bindings(app::App& app, const TargetIndex& targets);
+// The same, saving the list when anything changed (a failed save is only logged).
 void persist_scheduled_inputs(app::App& app);
 
 // Panes whose agent activity pending records wait on, ascending, each once.

@@ -66,11 +66,6 @@ std::optional<std::string> editor_failure(app::App& app, ScheduledInput& record,
   return std::nullopt;
 }
 
-void save_or_report(app::App& app) {
-  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, app.scheduled_inputs))
-    app.schedule_error = std::string(kTasksNotSaved);
-}
-
 }  // namespace
 
 void create_scheduled_input(app::App& app, std::int64_t now_ms) {
@@ -101,7 +96,7 @@ void cancel_scheduled_input(app::App& app, std::string_view id, std::int64_t now
   found->last_error.reset();
   found->ready_deadline_ms.reset();
   if (found->repeat) found->due_at_ms = now_ms;
-  save_or_report(app);
+  save_or_report(app, app.scheduled_inputs);
   handlers::show_status_notice(app, "scheduled input cancelled");
 }
 
@@ -111,13 +106,12 @@ void pause_scheduled_plan(app::App& app, std::string_view id) {
       (found->state != State::Scheduled && found->state != State::WaitingForAgent))
     return;
   stores::pause_scheduled_input(*found, std::nullopt);
-  save_or_report(app);
+  save_or_report(app, app.scheduled_inputs);
 }
 
 void remove_scheduled_record(app::App& app, std::string_view id) {
   if (!stores::remove_finished_record(app.scheduled_inputs, id)) return;
-  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
-  app.schedule_error.reset();
+  if (save_or_report(app, app.scheduled_inputs)) app.schedule_error.reset();
   handlers::show_status_notice(app, "scheduled input record removed");
 }
 
@@ -144,10 +138,7 @@ void resume_plan_on_session(app::App& app, std::string_view id, const app::Sessi
   list[static_cast<std::size_t>(found - app.scheduled_inputs.begin())] = std::move(plan);
   if (*skipped) list.push_back(std::move(**skipped));
   stores::prune_round_history(list, kRoundHistoryLimit);
-  if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) {
-    app.schedule_error = std::string(kTasksNotSaved);
-    return;
-  }
+  if (!save_or_report(app, list)) return;
   app.scheduled_inputs = std::move(list);
   app.schedule_error.reset();
 }
@@ -163,14 +154,13 @@ void retry_scheduled_input(app::App& app, std::string_view id, std::int64_t now_
   found->due_at_ms = now_ms;
   found->ready_deadline_ms.reset();
   found->last_error.reset();
-  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+  save_or_report(app, app.scheduled_inputs);
   handlers::show_status_notice(app, "scheduled input queued for retry");
 }
 
 void clear_finished_scheduled_inputs(app::App& app) {
   if (std::erase_if(app.scheduled_inputs, stores::is_finished) == 0) return;
-  stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
-  app.schedule_error.reset();
+  if (save_or_report(app, app.scheduled_inputs)) app.schedule_error.reset();
   handlers::show_status_notice(app, "finished scheduled inputs cleared");
 }
 

@@ -1,11 +1,10 @@
 #include "scheduled_input/scheduled_runtime.h"
 
-#include <fmt/format.h>
-
-#include <limits>
+#include <algorithm>
 #include <mutex>
 
 #include "base/log.h"
+#include "base/saturating.h"
 #include "handlers/attention_detection.h"
 #include "handlers/status_notice.h"
 #include "pane_state/pane_view_state.h"
@@ -21,14 +20,6 @@ namespace {
 
 using State = stores::ScheduledInputState;
 using stores::ScheduledInput;
-
-std::int64_t saturating_sum(std::int64_t a, std::int64_t b) {
-  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
-    return std::numeric_limits<std::int64_t>::max();
-  if (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b)
-    return std::numeric_limits<std::int64_t>::min();
-  return a + b;
-}
 
 bool agent_ready(const app::App& app, dock::PaneId pane) {
   const auto found = app.attention_states.find(pane);
@@ -71,25 +62,13 @@ void apply_schedule_round(std::vector<ScheduledInput>& list, std::size_t index,
     return;
   }
   if (delivered) {
-    plan.sent_at_ms = now_ms;
-    if (plan.repeat->sent_count != std::numeric_limits<std::uint64_t>::max()) ++plan.repeat->sent_count;
+    stores::count_delivered_round(plan, now_ms);
     if (round) {
       list[*round].state = State::Sent;
       list[*round].sent_at_ms = now_ms;
     }
   }
   stores::pause_scheduled_input(plan, std::move(closed.error()));
-}
-
-ScheduledInput provisional_round(const ScheduledInput& plan, std::int64_t now_ms) {
-  ScheduledInput round = plan;
-  round.id = fmt::format("{}-round-{}", plan.id, plan.due_at_ms);
-  round.repeat.reset();
-  round.repeat_origin = plan.id;
-  round.created_at_ms = now_ms;
-  round.sent_at_ms.reset();
-  round.last_error.reset();
-  return round;
 }
 
 IoResult<void> write_to_pane(const app::App& app, dock::PaneId pane, std::string_view text, bool submit) {
@@ -117,7 +96,7 @@ void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
   const dock::PaneId pane{list[index].session_idx};
   std::optional<std::size_t> round;
   if (list[index].repeat) {
-    list.push_back(provisional_round(list[index], now_ms));
+    list.push_back(stores::round_record(list[index], now_ms));
     round = list.size() - 1;
   }
   if (!stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) {
@@ -141,20 +120,15 @@ void deliver(app::App& app, std::size_t index, std::int64_t now_ms) {
 }
 
 // One record's turn; true when it changed.
-bool visit_record(app::App& app, std::size_t index, std::int64_t now_ms) {
+bool visit_record(app::App& app, const TargetIndex& targets, std::size_t index, std::int64_t now_ms) {
   ScheduledInput& record = app.scheduled_inputs[index];
   if (!stores::is_top_level(record)) return false;
   if (record.state != State::Scheduled && record.state != State::WaitingForAgent &&
       record.state != State::Sending)
     return false;
-  const TargetMatch target = scheduled_target_ready(app, record);
+  const TargetMatch target = targets.ready(record);
   const bool plan = record.repeat.has_value();
-  if (plan && !target.found) {
-    record.state = State::Paused;
-    record.ready_deadline_ms.reset();
-    record.last_error = std::string(kTargetClosed);
-    return true;
-  }
+  if (plan && !target.found) return stores::pause_scheduled_input(record, std::string(kTargetClosed));
   if (record.state == State::Sending || now_ms < record.due_at_ms) return false;
   if (!target.found) {
     mark_scheduled_needs_attention(app.scheduled_inputs, index, std::nullopt, kSessionUnavailable);
@@ -169,14 +143,14 @@ bool visit_record(app::App& app, std::size_t index, std::int64_t now_ms) {
       return true;
     }
     wait = std::min(interval, kReadyWaitMs);
-    if (now_ms >= saturating_sum(record.due_at_ms, wait)) {
+    if (now_ms >= saturating_add(record.due_at_ms, wait)) {
       apply_schedule_round(app.scheduled_inputs, index, std::nullopt, now_ms, false,
                            std::string(kRoundExpired));
       return true;
     }
   }
   if (record.wait_for_ready && !ready) {
-    const std::int64_t deadline = saturating_sum(record.due_at_ms, wait);
+    const std::int64_t deadline = saturating_add(record.due_at_ms, wait);
     const std::optional<std::int64_t> previous = record.ready_deadline_ms;
     record.ready_deadline_ms = deadline;
     if (now_ms < deadline) {
@@ -210,19 +184,32 @@ std::string scheduled_input_bytes(const pane_table::PaneSession& session, std::s
   return bytes;
 }
 
+bool save_or_report(app::App& app, const std::vector<ScheduledInput>& list) {
+  if (stores::write_scheduled_inputs_json(app.scheduled_input_store, list)) return true;
+  app.schedule_error = std::string(kTasksNotSaved);
+  return false;
+}
+
 void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms) {
   handlers::detect_agent_attention(app, now_ms);
-  persist_scheduled_inputs(app);
+  // Each pane is looked up once; the records appended during the tick name panes already seen.
+  const TargetIndex targets(app, app.scheduled_inputs);
+  const bool rebound = refresh_scheduled_bindings(app, targets);
   bool changed = false;
   const std::size_t count = app.scheduled_inputs.size();
-  for (std::size_t index = 0; index < count; ++index) changed = visit_record(app, index, now_ms) || changed;
-  if (!changed) return;
+  for (std::size_t index = 0; index < count; ++index)
+    changed = visit_record(app, targets, index, now_ms) || changed;
+  // One save a tick: refreshed bindings go with the tick's own changes; alone, a failed save of
+  // them is only logged and they wait for the next save that works.
+  if (!changed) {
+    if (rebound) stores::save_scheduled_inputs(app.scheduled_input_store, app.scheduled_inputs);
+    return;
+  }
   stores::prune_round_history(app.scheduled_inputs, kRoundHistoryLimit);
-  if (stores::write_scheduled_inputs_json(app.scheduled_input_store, app.scheduled_inputs)) return;
+  if (save_or_report(app, app.scheduled_inputs)) return;
   for (ScheduledInput& record : app.scheduled_inputs) {
     if (stores::is_plan(record)) stores::pause_scheduled_input(record, std::string(kSaveFailedPaused));
   }
-  app.schedule_error = std::string(kTasksNotSaved);
 }
 
 void run_scheduled_inputs_tick(app::App& app) { run_scheduled_inputs_tick(app, unix_now_ms()); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 
@@ -29,6 +30,10 @@ inline constexpr std::string_view kSaveFailedPaused =
 inline constexpr std::string_view kTasksNotSaved = "Could not save scheduled tasks";
 inline constexpr std::string_view kBadStoredInterval =
     "The stored repeat interval is outside 1 minute to 10080 hours. Stop this plan and create a new one.";
+
+// Saves `list` as the stored schedule; when that fails, the panel's error line says so. True when
+// saved.
+bool save_or_report(app::App& app, const std::vector<stores::ScheduledInput>& list);
 
 // One tick at `now_ms` (Unix milliseconds); the agents' activity is read afresh first.
 void run_scheduled_inputs_tick(app::App& app, std::int64_t now_ms);

@@ -10,10 +10,6 @@
 namespace velbrin::view {
 namespace {
 
-using element::Border;
-using element::ButtonStatus;
-using element::ButtonStyle;
-using element::Radius;
 using Palette = theme::ThemeTokens;
 namespace m = app::agent_bridge_message;
 
@@ -24,22 +20,15 @@ app::AppMessage bridge(app::AgentBridgeMessage message) {
   return app::AgentBridgeDialogMessage{std::move(message)};
 }
 
-ButtonStyle primary_look(ButtonStatus status, const Palette& p) {
-  const bool hot = status == ButtonStatus::hovered || status == ButtonStatus::pressed;
-  return ButtonStyle{.background = p.color(hot ? ThemeSlot::accent_hover : ThemeSlot::accent),
-                     .text_color = widget_style::contrast_text(p.color(ThemeSlot::accent)),
-                     .border = Border{element::kTransparent, 0, Radius::all(4)}};
-}
-
 AppElement styled_button(std::string_view english, float size, Padding padding, bool primary,
                          const Palette& p) {
   const Color text =
       primary ? widget_style::contrast_text(p.color(ThemeSlot::accent)) : p.color(ThemeSlot::text_primary);
   return ui::button(fixed_label(english, size, text))
       .padding(padding)
-      .style(element::ButtonStyleFn([p, primary](ButtonStatus s) {
-        return primary ? primary_look(s, p) : dialog_secondary_look(s, p);
-      }));
+      .style(primary ? widget_style::hover_swap_button_style(p.color(ThemeSlot::accent_hover),
+                                                             p.color(ThemeSlot::accent), text, 1)
+                     : dialog_secondary_style(p));
 }
 
 // An action button; without a message it takes no presses.

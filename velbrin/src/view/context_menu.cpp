@@ -64,6 +64,11 @@ AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::Th
       .style(widget_style::menu_card_style(palette, 1.0f));
 }
 
+AppElement menu_separator(const theme::ThemeTokens& palette) {
+  return ui::container(shared_widgets::horizontal_divider<app::AppMessage>(palette))
+      .padding(Padding{2, 0, 2, 0});
+}
+
 app::Point menu_position(app::Point at, element::Size menu, app::Size window) {
   return {std::min(std::max(at.x, 0.0f), std::max(window.width - menu.width, 0.0f)),
           std::min(std::max(at.y, 0.0f), std::max(window.height - menu.height, 0.0f))};

@@ -22,6 +22,9 @@ struct MenuItem {
 
 AppElement context_menu_view(const std::vector<MenuItem>& items, const theme::ThemeTokens& palette);
 
+// The line between two groups of a menu card's rows, with 2 above and below it.
+AppElement menu_separator(const theme::ThemeTokens& palette);
+
 // Where a menu of `menu` size opened at `at` is drawn so that it lies inside the window; the top
 // left corner when the window is smaller than the menu.
 app::Point menu_position(app::Point at, element::Size menu, app::Size window);

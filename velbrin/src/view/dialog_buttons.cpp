@@ -1,17 +1,15 @@
 #include "view/dialog_buttons.h"
 
+#include "widget_style/button_styles.h"
+
 namespace velbrin::view {
 
 using theme::ThemeSlot;
 
-element::ButtonStyle dialog_secondary_look(element::ButtonStatus status, const theme::ThemeTokens& palette) {
-  const ThemeSlot fill = status == element::ButtonStatus::hovered   ? ThemeSlot::hover
-                         : status == element::ButtonStatus::pressed ? ThemeSlot::pressed
-                                                                    : ThemeSlot::bg_input;
-  return element::ButtonStyle{
-      .background = palette.color(fill),
-      .text_color = palette.color(ThemeSlot::text_primary),
-      .border = element::Border{palette.color(ThemeSlot::border), 1, element::Radius::all(4)}};
+element::ButtonStyleFn dialog_secondary_style(const theme::ThemeTokens& palette) {
+  return widget_style::three_fill_outline_button_style(
+      palette.color(ThemeSlot::hover), palette.color(ThemeSlot::pressed), palette.color(ThemeSlot::bg_input),
+      palette.color(ThemeSlot::text_primary), palette.color(ThemeSlot::border), 1);
 }
 
 }  // namespace velbrin::view

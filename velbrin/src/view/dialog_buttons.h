@@ -8,6 +8,6 @@
 namespace velbrin::view {
 
 // The input fill at rest, the hover and pressed fills on contact, a 1-wide border and 4 radius.
-element::ButtonStyle dialog_secondary_look(element::ButtonStatus status, const theme::ThemeTokens& palette);
+element::ButtonStyleFn dialog_secondary_style(const theme::ThemeTokens& palette);
 
 }  // namespace velbrin::view

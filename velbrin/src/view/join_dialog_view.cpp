@@ -11,16 +11,12 @@
 namespace velbrin::view {
 namespace {
 
-using element::Border;
-using element::ButtonStatus;
-using element::ButtonStyle;
-using element::Radius;
 using Palette = theme::ThemeTokens;
 
 AppElement secondary_button(std::string_view english, const Palette& p) {
   return ui::button(fixed_label(english, 13, p.color(ThemeSlot::text_primary)))
       .padding(Padding::symmetric(4, 8))
-      .style(element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
+      .style(dialog_secondary_style(p));
 }
 
 AppElement invite_block(const app::JoinDialog& dialog, const Palette& p) {
@@ -104,21 +100,15 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
           .spacing(4)
           .align_y(element::Align::center)
           .width(Length::fill());
-  AppElement action =
-      ui::button(fixed_label(look.action, 10, p.color(ThemeSlot::text_primary)))
-          .padding(Padding::symmetric(2, 4))
-          .style(element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }));
+  AppElement action = ui::button(fixed_label(look.action, 10, p.color(ThemeSlot::text_primary)))
+                          .padding(Padding::symmetric(2, 4))
+                          .style(dialog_secondary_style(p));
   if (look.action_enabled && !busy) action = std::move(action).on_press(app::JoinSavedInvite{record.room_id});
   const Color forget_hot = element::with_alpha(p.color(ThemeSlot::error), 0.45f);
   const Color forget_text = p.color(ThemeSlot::text_muted);
   AppElement forget = ui::button(fixed_label("Forget", 10, forget_text))
                           .padding(Padding::symmetric(2, 4))
-                          .style(element::ButtonStyleFn([forget_hot, forget_text](ButtonStatus s) {
-                            const bool hot = s == ButtonStatus::hovered || s == ButtonStatus::pressed;
-                            return ButtonStyle{.background = hot ? std::optional(forget_hot) : std::nullopt,
-                                               .text_color = forget_text,
-                                               .border = Border{element::kTransparent, 0, Radius::all(4)}};
-                          }));
+                          .style(widget_style::hover_fill_button_style(forget_hot, forget_text, 4));
   if (!busy) forget = std::move(forget).on_press(app::ForgetSavedInvite{record.room_id});
   AppElement right =
       ui::column(label(ui_text::truncate_with_ellipsis(look.text, 36), 9, p.color(look.colour)),

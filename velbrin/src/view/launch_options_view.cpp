@@ -37,14 +37,6 @@ std::vector<std::string> translated(const std::string_view (&labels)[N]) {
   return out;
 }
 
-AppElement labelled_form_row(std::string_view english, AppElement control, const Palette& p) {
-  return ui::row(
-             ui::container(fixed_label(english, 10, p.color(ThemeSlot::text_secondary))).width(kLabelWidth),
-             ui::container(std::move(control)).width(Length::fill()))
-      .spacing(8)
-      .align_y(Align::center);
-}
-
 AppElement choice_list(std::string id, std::vector<std::string> labels, std::optional<std::size_t> selected,
                        std::string_view placeholder, ChoiceMapper mapper) {
   AppElement list = ui::pick_list(std::move(labels), selected)
@@ -73,8 +65,8 @@ AppElement preset_row(const app::LaunchOptionsDialog& dialog, const Palette& p) 
     ids.emplace_back(preset->id);
   }
   const std::optional<std::size_t> selected = index_of(ids, dialog.form.preset_id);
-  return labelled_form_row(
-      "Preset",
+  return labelled_row(
+      kLabelWidth, "Preset",
       choice_list("launch-options-preset", std::move(labels), selected, {}, launch_preset_message(ids)), p);
 }
 
@@ -95,10 +87,10 @@ AppElement model_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
     }
   }
   const std::optional<std::size_t> selected = index_of(models, dialog.form.choices.model);
-  return labelled_form_row("Model",
-                           choice_list("launch-options-model", std::move(labels), selected, "(tool default)",
-                                       launch_model_message(models)),
-                           p);
+  return labelled_row(kLabelWidth, "Model",
+                      choice_list("launch-options-model", std::move(labels), selected, "(tool default)",
+                                  launch_model_message(models)),
+                      p);
 }
 
 template <class Variant>
@@ -111,16 +103,16 @@ std::optional<std::size_t> mode_index(const LaunchOptionsForm& form) {
 
 AppElement permission_row(const LaunchOptionsForm& form, const Palette& p) {
   const auto selected = mode_index<stores::launch_permission::Claude>(form);
-  return labelled_form_row("Permission mode",
-                           choice_list("launch-options-permission", translated(kClaudeModeLabels), selected,
-                                       {}, launch_mode_message(0)),
-                           p);
+  return labelled_row(kLabelWidth, "Permission mode",
+                      choice_list("launch-options-permission", translated(kClaudeModeLabels), selected, {},
+                                  launch_mode_message(0)),
+                      p);
 }
 
 AppElement sandbox_row(const LaunchOptionsForm& form, const Palette& p) {
   const auto selected = mode_index<stores::launch_permission::CodexSandbox>(form);
-  return labelled_form_row(
-      "Sandbox",
+  return labelled_row(
+      kLabelWidth, "Sandbox",
       choice_list("launch-options-sandbox", translated(kSandboxLabels), selected, {}, launch_mode_message(1)),
       p);
 }
@@ -128,19 +120,18 @@ AppElement sandbox_row(const LaunchOptionsForm& form, const Palette& p) {
 AppElement effort_row(const LaunchOptionsForm& form, const Palette& p) {
   std::optional<std::size_t> selected;
   if (form.choices.effort) selected = static_cast<std::size_t>(*form.choices.effort);
-  return labelled_form_row(
-      "Effort",
+  return labelled_row(
+      kLabelWidth, "Effort",
       choice_list("launch-options-effort", translated(kEffortLabels), selected, {}, launch_effort_message()),
       p);
 }
 
 AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
   if (std::holds_alternative<projects::target::Ssh>(dialog.location)) {
-    return labelled_form_row(
-        "Provider",
-        fixed_label("Remote authentication is provided by SSH and cannot be changed here.", 10,
-                    p.color(ThemeSlot::text_muted)),
-        p);
+    return labelled_row(kLabelWidth, "Provider",
+                        fixed_label("Remote authentication is provided by SSH and cannot be changed here.",
+                                    10, p.color(ThemeSlot::text_muted)),
+                        p);
   }
   std::vector<std::string> names;
   std::vector<std::string> ids;
@@ -152,10 +143,10 @@ AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Palette& p
   if (dialog.form.choices.provider_id) selected = index_of(ids, *dialog.form.choices.provider_id);
   // The shown name comes from the first choice with that id, so repeated names select the first.
   if (selected) selected = index_of(names, names[*selected]);
-  return labelled_form_row("Provider",
-                           choice_list("launch-options-provider", names, selected, "(default)",
-                                       launch_provider_message(names, ids)),
-                           p);
+  return labelled_row(kLabelWidth, "Provider",
+                      choice_list("launch-options-provider", names, selected, "(default)",
+                                  launch_provider_message(names, ids)),
+                      p);
 }
 
 AppElement env_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
@@ -165,7 +156,7 @@ AppElement env_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
           .padding(5)
           .on_edit(launch_env_edited_message())
           .id("launch-options-env");
-  return labelled_form_row("Environment variables", std::move(editor), p);
+  return labelled_row(kLabelWidth, "Environment variables", std::move(editor), p);
 }
 
 AppElement name_row(const LaunchOptionsForm& form, const Palette& p) {
@@ -176,7 +167,7 @@ AppElement name_row(const LaunchOptionsForm& form, const Palette& p) {
           .on_input([](std::string text) {
             return app::AppMessage(app::LaunchOptionsPresetNameChanged{std::move(text)});
           });
-  return labelled_form_row("Name", std::move(input), p);
+  return labelled_row(kLabelWidth, "Name", std::move(input), p);
 }
 
 AppElement remember_box(const LaunchOptionsForm& form) {

@@ -5,6 +5,7 @@
 #include "icons/icon_set.h"
 #include "palette/palette_entries.h"
 #include "ui_text/formatters.h"
+#include "view/context_menu.h"
 #include "view/side_panel.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -61,15 +62,9 @@ AppElement row_button(AppElement content, std::optional<app::AppMessage> message
 
 // A small icon button: muted at rest, strong on a hover fill.
 AppElement icon_button(AppElement icon, app::AppMessage message, const MenuColours& c) {
-  const element::ButtonStyleFn style = [c](element::ButtonStatus status) {
-    const bool hot = status == element::ButtonStatus::hovered || status == element::ButtonStatus::pressed;
-    return element::ButtonStyle{.background = hot ? std::optional(c.hover) : std::nullopt,
-                                .text_color = hot ? c.primary : c.muted,
-                                .border = element::Border{element::kTransparent, 0, element::Radius::all(4)}};
-  };
   return ui::button(ui::container(std::move(icon)).padding(Padding{2, 4, 2, 4}))
       .padding(Padding{})
-      .style(style)
+      .style(widget_style::hover_emphasis_button_style(c.hover, c.primary, c.muted, 4))
       .on_press(std::move(message));
 }
 
@@ -91,12 +86,6 @@ AppElement centred_row(std::vector<AppElement> items) {
 
 AppElement menu_section_label(std::string_view english, const MenuColours& c) {
   return ui::container(fixed_label(english, 9, c.muted)).padding(Padding{2, 4, 0, 4});
-}
-
-AppElement menu_separator(const theme::ThemeTokens& palette) {
-  return ui::container(
-             ui::horizontal_rule(1).style(widget_style::rule_style(palette.color(ThemeSlot::border_subtle))))
-      .padding(Padding{2, 0, 2, 0});
 }
 
 // One agent choice under an unfolded row: the agent's button and its launch options gear.

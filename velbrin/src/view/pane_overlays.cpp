@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/saturating.h"
 #include "pane_table/session_token.h"
 #include "ui_text/labels.h"
 #include "widget_style/container_styles.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::size_t kFileNameLimit = 52;
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return b > kMax - a ? kMax : a + b; }
 
 Color status_colour(const app::App& app, const vt::SessionEndState& state) {
   if (const auto* exited = std::get_if<vt::SessionExited>(&state)) {

@@ -7,11 +7,6 @@
 namespace velbrin::view {
 namespace {
 
-using element::Border;
-using element::ButtonStatus;
-using element::ButtonStyle;
-using element::Radius;
-
 struct StateLook {
   std::string_view label;
   std::uint8_t tone = 5;
@@ -35,14 +30,8 @@ StateLook state_look(app::HostConnectionState state) {
 
 // Transparent at rest, the hover fill under the pointer; never a pressed fill.
 element::ButtonStyleFn row_look(const theme::ThemeTokens& theme, float s) {
-  const Color hover = theme.color(ThemeSlot::hover);
-  const Color text = theme.color(ThemeSlot::text_primary);
-  return [=](ButtonStatus status) {
-    return ButtonStyle{
-        .background = status == ButtonStatus::hovered ? std::optional<Color>(hover) : std::nullopt,
-        .text_color = text,
-        .border = Border{element::kTransparent, 0, Radius::all(4 * s)}};
-  };
+  return widget_style::icon_button_style(theme.color(ThemeSlot::hover), theme.color(ThemeSlot::text_primary),
+                                         4 * s);
 }
 
 AppElement text_in(std::string text, float size) {

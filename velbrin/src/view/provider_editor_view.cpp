@@ -19,6 +19,8 @@ using Palette = theme::ThemeTokens;
 using providers::ProviderKind;
 using Field = app::ProviderFormField;
 
+constexpr float kLabelWidth = 80;
+
 constexpr ProviderKind kKinds[] = {ProviderKind::Anthropic,     ProviderKind::OpenAiCompatible,
                                    ProviderKind::Bedrock,       ProviderKind::Vertex,
                                    ProviderKind::GitHubCopilot, ProviderKind::Custom};
@@ -45,12 +47,6 @@ AppElement kind_buttons(const app::ProviderEditor& editor, const ProviderEditorF
                           .on_press(app::ProviderKindChosen{kind}));
   }
   return ui::row(std::move(buttons)).spacing(4);
-}
-
-AppElement labelled(std::string_view english, AppElement control, const Palette& p) {
-  return ui::row(fixed_label(english, 10, p.color(ThemeSlot::text_secondary)).width(80), std::move(control))
-      .spacing(8)
-      .align_y(element::Align::center);
 }
 
 AppElement input(std::string_view placeholder, const std::string& value, Field field, float size = 11) {
@@ -103,10 +99,11 @@ AppElement advanced_block(const app::ProviderEditor& editor, const Palette& p) {
                        .style(widget_style::bare_button_style())
                        .on_press(app::ToggleProviderAdvanced{}));
   if (editor.show_advanced) {
-    column.push_back(
-        labelled("Bal. Unit", input("USD / credits", editor.balance_unit, Field::BalanceUnit), p));
-    column.push_back(labelled(
-        "Bal. URL", input("https://api.example.com/balance", editor.balance_endpoint, Field::BalanceUrl), p));
+    column.push_back(labelled_row(kLabelWidth, "Bal. Unit",
+                                  input("USD / credits", editor.balance_unit, Field::BalanceUnit), p));
+    column.push_back(labelled_row(
+        kLabelWidth, "Bal. URL",
+        input("https://api.example.com/balance", editor.balance_endpoint, Field::BalanceUrl), p));
   }
   return ui::column(std::move(column)).spacing(4);
 }
@@ -143,17 +140,21 @@ AppElement provider_editor_view(const app::ProviderEditor& editor, const Provide
                                 const Palette& p) {
   std::vector<AppElement> column;
   column.push_back(kind_buttons(editor, facts, p));
-  column.push_back(labelled("Name", input("Provider name", editor.name, Field::Name), p));
-  column.push_back(labelled("ID", label(facts.shown_id, 11, p.color(ThemeSlot::text_muted)), p));
-  column.push_back(labelled("Notes", input("Optional notes", editor.notes, Field::Notes), p));
-  column.push_back(labelled("Website", input("https://example.com", editor.website, Field::Website), p));
-  column.push_back(labelled("API Mode", api_mode_list(editor), p));
+  column.push_back(labelled_row(kLabelWidth, "Name", input("Provider name", editor.name, Field::Name), p));
+  column.push_back(
+      labelled_row(kLabelWidth, "ID", label(facts.shown_id, 11, p.color(ThemeSlot::text_muted)), p));
+  column.push_back(
+      labelled_row(kLabelWidth, "Notes", input("Optional notes", editor.notes, Field::Notes), p));
+  column.push_back(
+      labelled_row(kLabelWidth, "Website", input("https://example.com", editor.website, Field::Website), p));
+  column.push_back(labelled_row(kLabelWidth, "API Mode", api_mode_list(editor), p));
   if (editor.kind == ProviderKind::GitHubCopilot) {
     column.push_back(copilot_sign_in_panel(editor, facts.signed_in, facts.now, p));
   } else {
+    column.push_back(labelled_row(kLabelWidth, "Endpoint",
+                                  input("https://api.example.com/v1", editor.base_url, Field::BaseUrl), p));
     column.push_back(
-        labelled("Endpoint", input("https://api.example.com/v1", editor.base_url, Field::BaseUrl), p));
-    column.push_back(labelled("API Key", input("sk-...", editor.api_key, Field::ApiKey).secure(), p));
+        labelled_row(kLabelWidth, "API Key", input("sk-...", editor.api_key, Field::ApiKey).secure(), p));
     column.push_back(models_block(editor, p));
   }
   column.push_back(advanced_block(editor, p));

@@ -341,17 +341,8 @@ std::optional<AppElement> scheduled_editor_view(const app::App& app, app::Window
   AppElement body =
       ui::scrollable(ui::column(std::move(sections)).spacing(16).padding(16)).height(Length::fill());
 
-  AppElement card =
-      ui::container(ui::column(std::move(header), shared_widgets::horizontal_divider<app::AppMessage>(p),
-                               std::move(body), shared_widgets::horizontal_divider<app::AppMessage>(p),
-                               footer(editor, model, p)))
-          .max_width(600)
-          .max_height(780)
-          .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface), p.color(ThemeSlot::border), 1,
-                                                8))
-          .id("scheduled-input-dialog");
-  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), app::CloseScheduleEditor{}, p,
-                                                      Padding::all(16));
+  return scheduled_dialog_card(std::move(header), std::move(body), footer(editor, model, p), {600, 780},
+                               "scheduled-input-dialog", app::CloseScheduleEditor{}, p);
 }
 
 }  // namespace velbrin::view

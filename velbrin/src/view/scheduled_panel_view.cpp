@@ -362,18 +362,10 @@ std::optional<AppElement> scheduled_panel_view(const app::App& app, app::WindowI
                   .on_press(app::CloseSchedulePanel{})
                   .id("scheduled-panel-close"))
           .spacing(8));
-  AppElement card_box =
-      ui::container(ui::column(std::move(header), shared_widgets::horizontal_divider<app::AppMessage>(p),
+  return scheduled_dialog_card(std::move(header),
                                ui::scrollable(body(app, choices, p)).height(Length::fill()),
-                               shared_widgets::horizontal_divider<app::AppMessage>(p),
-                               ui::column(std::move(footer)).spacing(8).padding(16)))
-          .max_width(660)
-          .max_height(720)
-          .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface), p.color(ThemeSlot::border), 1,
-                                                8))
-          .id("scheduled-panel");
-  return shared_widgets::modal_frame<app::AppMessage>(std::move(card_box), app::CloseSchedulePanel{}, p,
-                                                      Padding::all(16));
+                               ui::column(std::move(footer)).spacing(8).padding(16), {660, 720},
+                               "scheduled-panel", app::CloseSchedulePanel{}, p);
 }
 
 }  // namespace velbrin::view

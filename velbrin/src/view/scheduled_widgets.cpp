@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "view/text_mappers.h"
 #include "widget_style/button_styles.h"
@@ -73,6 +74,22 @@ AppElement number_stepper_field(const std::string& text, app::ScheduleField fiel
                  ghost_text_button("+", step(+1), palette, scale).id(id + "-plus"))
       .spacing(4 * scale)
       .align_y(element::Align::center);
+}
+
+AppElement scheduled_dialog_card(AppElement header, AppElement body, AppElement footer, element::Size max,
+                                 std::string id, app::AppMessage close, const theme::ThemeTokens& palette) {
+  AppElement card =
+      ui::container(ui::column(std::move(header),
+                               shared_widgets::horizontal_divider<app::AppMessage>(palette), std::move(body),
+                               shared_widgets::horizontal_divider<app::AppMessage>(palette),
+                               std::move(footer)))
+          .max_width(max.width)
+          .max_height(max.height)
+          .style(widget_style::plain_card_style(palette.color(ThemeSlot::bg_surface),
+                                                palette.color(ThemeSlot::border), 1, 8))
+          .id(std::move(id));
+  return shared_widgets::modal_frame<app::AppMessage>(std::move(card), std::move(close), palette,
+                                                      Padding::all(16));
 }
 
 }  // namespace velbrin::view

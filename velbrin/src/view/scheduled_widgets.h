@@ -1,7 +1,7 @@
 #pragma once
 
 // Small pieces the scheduled-input editor and the scheduled tasks panel share: the "×" close
-// button, a numbered step heading and a number field with "−" and "+" steppers.
+// button, a numbered step heading, a number field with "−" and "+" steppers and the dialog card.
 
 #include "app/schedule_records.h"
 #include "view/view_support.h"
@@ -16,5 +16,10 @@ AppElement numbered_step_heading(std::string_view number, std::string_view label
                                  const theme::ThemeTokens& palette, float scale);
 AppElement number_stepper_field(const std::string& text, app::ScheduleField field,
                                 const theme::ThemeTokens& palette, float scale);
+
+// A dialog's card, at most `max_width` by `max_height`: header, body and footer between dividers,
+// in the modal frame that sends `close`.
+AppElement scheduled_dialog_card(AppElement header, AppElement body, AppElement footer, element::Size max,
+                                 std::string id, app::AppMessage close, const theme::ThemeTokens& palette);
 
 }  // namespace velbrin::view

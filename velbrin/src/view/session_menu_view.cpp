@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "shared_widgets/view_widgets.h"
+#include "view/context_menu.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
-#include "widget_style/other_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -24,12 +24,7 @@ struct MenuColours {
 
 // An item that is never the selected one: a hover fill when hot, muted text at rest.
 element::ButtonStyleFn item_style(const MenuColours& c) {
-  return [c](element::ButtonStatus status) {
-    const bool hot = status == element::ButtonStatus::hovered || status == element::ButtonStatus::pressed;
-    return element::ButtonStyle{.background = hot ? std::optional(c.hover) : std::nullopt,
-                                .text_color = hot ? c.primary : c.muted,
-                                .border = element::Border{element::kTransparent, 0, element::Radius::all(4)}};
-  };
+  return widget_style::hover_emphasis_button_style(c.hover, c.primary, c.muted, 4);
 }
 
 AppElement list_row_button(AppElement content, app::AppMessage message, const MenuColours& c) {
@@ -42,12 +37,6 @@ AppElement list_row_button(AppElement content, app::AppMessage message, const Me
 
 AppElement menu_note(std::string_view english, const MenuColours& c) {
   return ui::container(fixed_label(english, 10, c.muted)).padding(Padding{2, 4, 2, 4});
-}
-
-AppElement menu_separator(const theme::ThemeTokens& theme) {
-  return ui::container(
-             ui::horizontal_rule(1).style(widget_style::rule_style(theme.color(ThemeSlot::border_subtle))))
-      .padding(Padding{2, 0, 2, 0});
 }
 
 AppElement schedule_row(const app::SessionPalette& open, const MenuColours& c) {
@@ -116,7 +105,7 @@ std::optional<AppElement> session_menu_view(const app::App& app, app::WindowId w
   column.push_back(schedule_row(open, c));
   column.push_back(menu_separator(app.theme));
   add_prompts(column, app, open, c);
-  if (open.is_codex) {
+  if (open.is_codex()) {
     column.push_back(menu_separator(app.theme));
     column.push_back(list_row_button(fixed_label("Transfer Claude Code memory...", 10, c.primary),
                                      app::OpenMemoryTransfer{}, c)

@@ -115,12 +115,11 @@ AppElement footer(const app::ShareDialog& dialog, const Palette& p) {
   const std::string_view hint = dialog.connecting
                                     ? "Your local or SSH session keeps running if you cancel."
                                     : "The invite is copied to your clipboard after the connection is ready.";
-  AppElement cancel =
-      ui::button(
-          fixed_in(dialog.connecting ? "Cancel connection" : "Cancel", 13, p.color(ThemeSlot::text_primary)))
-          .padding(Padding::symmetric(4, 8))
-          .style(element::ButtonStyleFn([p](ButtonStatus s) { return dialog_secondary_look(s, p); }))
-          .on_press(app::CancelShareDialog{});
+  AppElement cancel = ui::button(fixed_in(dialog.connecting ? "Cancel connection" : "Cancel", 13,
+                                          p.color(ThemeSlot::text_primary)))
+                          .padding(Padding::symmetric(4, 8))
+                          .style(dialog_secondary_style(p))
+                          .on_press(app::CancelShareDialog{});
   const std::string_view primary_text = dialog.connecting ? "Connecting\u2026"
                                         : dialog.error    ? "Try again"
                                                           : "Start sharing";

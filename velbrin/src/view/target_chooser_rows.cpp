@@ -1,28 +1,16 @@
 #include "view/target_chooser_rows.h"
 
+#include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
 
-using element::Border;
-using element::ButtonStatus;
-using element::ButtonStyle;
-using element::Radius;
-
 // Only the fill follows the pointer; the border stays in every status.
 element::ButtonStyleFn option_look(const theme::ThemeTokens& theme) {
-  const Color hover = theme.color(ThemeSlot::hover);
-  const Color pressed = theme.color(ThemeSlot::pressed);
-  const Color idle = theme.color(ThemeSlot::bg_elevated);
-  const Color text = theme.color(ThemeSlot::text_primary);
-  const Color border = theme.color(ThemeSlot::border);
-  return [=](ButtonStatus status) {
-    const Color fill = status == ButtonStatus::hovered   ? hover
-                       : status == ButtonStatus::pressed ? pressed
-                                                         : idle;
-    return ButtonStyle{.background = fill, .text_color = text, .border = Border{border, 1, Radius::all(4)}};
-  };
+  return widget_style::three_fill_outline_button_style(
+      theme.color(ThemeSlot::hover), theme.color(ThemeSlot::pressed), theme.color(ThemeSlot::bg_elevated),
+      theme.color(ThemeSlot::text_primary), theme.color(ThemeSlot::border), 1);
 }
 
 }  // namespace

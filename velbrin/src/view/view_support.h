@@ -36,6 +36,10 @@ inline AppElement fixed_label(std::string_view english, float size, Color colour
   return label(ui_text::fixed_text(english), size, colour);
 }
 
+// A form row: the fixed label in a column `label_width` wide, then the control across the rest.
+AppElement labelled_row(float label_width, std::string_view english, AppElement control,
+                        const theme::ThemeTokens& theme);
+
 // The active pane of the window's focused group, none without one.
 std::optional<dock::PaneId> window_focused_pane(const app::WindowState& window);
 

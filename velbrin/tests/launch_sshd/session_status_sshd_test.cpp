@@ -11,6 +11,7 @@
 #include "../support/deployed_helper.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "handlers/codex_binding.h"
 #include "handlers/remote_claude_scan.h"
 #include "handlers/session_rows.h"
@@ -135,6 +136,7 @@ TEST_F(SessionStatusOverSsh, RecentClaudeLaunchesWhoseTranscriptHasGoneAreDroppe
   };
   app_.project_catalog.ssh_hosts = {
       {"host-1", kSshHostAlias, projects::connection::Alias{kSshHostAlias, std::nullopt}}};
+  app_.project_entries = app_boot::project_entries(app_.project_catalog);
   std::ofstream(
       remote(fs::path(".claude/projects") / project_view::claude_project_dir_name(project_) / "kept.jsonl"))
       << "{}\n";

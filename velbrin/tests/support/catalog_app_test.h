@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/app_update.h"
+#include "app_boot/boot_catalog.h"
 #include "blocking_jobs.h"
 #include "projects/catalog_store.h"
 #include "testing/file_bytes.h"
@@ -27,6 +28,7 @@ class CatalogAppTest : public ::testing::Test {
     auto loaded = projects::load_project_catalog(catalog_path());
     ASSERT_TRUE(loaded);
     app_.project_catalog = loaded->catalog;
+    app_.project_entries = app_boot::project_entries(app_.project_catalog);
     app_.window_states[app::WindowId{1}];
     app_.main_window = app::WindowId{1};
   }

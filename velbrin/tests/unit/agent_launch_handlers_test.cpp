@@ -7,6 +7,7 @@
 #include "actions/agent_session_launch.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "handlers/launcher_panel.h"
 #include "pane_table/session_close_record.h"
 #include "project_view/claude_code/claude_store.h"
@@ -57,6 +58,7 @@ struct Desk {
         {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"},
     };
     app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
+    app.project_entries = app_boot::project_entries(app.project_catalog);
     app.launcher.visible = app::LauncherKind::New;
   }
   std::string folder(std::string_view name) const { return (work.path() / name).string(); }

@@ -218,14 +218,16 @@ TEST(BootCatalog, NothingLoadedGivesTheEmptyCatalog) {
                                     "[velbrin] no projects.toml found; project view will be empty\n");
 }
 
-TEST(BootCatalog, ProjectEntriesDropOnlyTheIdentifier) {
-  const auto catalog = projects::parse_project_catalog(kTwoProjects);
+TEST(BootCatalog, ProjectEntriesIndexTheCatalogAndNothingOfOneThatDoesNotHoldTogether) {
+  auto catalog = projects::parse_project_catalog(kTwoProjects);
   ASSERT_TRUE(catalog);
-  const std::vector<app::ProjectEntry> expected = {
-      {projects::catalog_target::Local{}, "Site", "/src/site"},
-      {projects::catalog_target::Wsl{"Debian"}, "Tools", "/src/tools"},
+  const std::vector<projects::CatalogProjectEntry> expected = {
+      {"p-1", "Site", "/src/site", projects::target::Local{}},
+      {"p-2", "Tools", "/src/tools", projects::target::Wsl{"Debian"}},
   };
   EXPECT_EQ(project_entries(*catalog), expected);
+  catalog->projects.push_back({projects::catalog_target::Ssh{"gone"}, "p-3", "Far", "/srv/far"});
+  EXPECT_TRUE(project_entries(*catalog).empty());
 }
 
 // Answers each user name from a table and records what was asked.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
+#include "app_boot/boot_catalog.h"
 #include "handlers/location_picker_finish.h"
 
 namespace velbrin::app {
@@ -23,6 +24,7 @@ struct Dispatches {
 TEST(ChainedMessages, AProjectRowStartsTheProjectsLastAgent) {
   Dispatches d;
   d.app.project_catalog.projects = {{{}, "p1", "velbrin", "/src/velbrin"}, {{}, "p2", "notes", "/src/notes"}};
+  d.app.project_entries = app_boot::project_entries(d.app.project_catalog);
   d.app.last_agent_by_project = {{"velbrin", AgentKind::Codex}, {"p2", AgentKind::OpenCode}};
   const auto launched_agent = [&](std::string id) {
     const std::optional<AppMessage> next = handlers::open_project_row(d.app, OpenProjectRow{std::move(id)});

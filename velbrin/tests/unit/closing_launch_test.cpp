@@ -9,6 +9,7 @@
 
 #include "actions/agent_session_launch.h"
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "pane_table/closing_launch.h"
 #include "pane_table/session_close_record.h"
 #include "stores/recent_sessions.h"
@@ -39,6 +40,7 @@ struct CloseDesk {
         {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"},
     };
     app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
+    app.project_entries = app_boot::project_entries(app.project_catalog);
   }
 
   // Claude Code's transcript of the session, under the folder it names after the working folder.
@@ -214,6 +216,7 @@ struct LaunchDesk : CloseDesk {
     app::handle_window_focused(app, app::WindowId{1});
     app.project_catalog.projects.push_back(
         {projects::catalog_target::Local{}, "id-h", "Here", work.path().string()});
+    app.project_entries = app_boot::project_entries(app.project_catalog);
   }
   PaneProject here() const { return {"Here", work.path().string(), target::Local{}}; }
   agent_launch::HostEnvironment host() const {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "app_streams/local_status_poll.h"
 #include "handlers/agent_watch_targets.h"
 #include "handlers/local_status_results.h"
@@ -223,6 +224,7 @@ TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClo
   Desk desk;
   desk.app.recent_launch_store = store.path() / "recent_sessions.json";
   desk.app.project_catalog.projects = {{projects::catalog_target::Local{}, "id-a", "App", "/work/app"}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
   const dock::PaneId pane = desk.codex_pane("/work/app");
   desk.app.panes.find(pane)->project = pane_table::PaneProject{"App", "/work/app", projects::target::Local{}};
   desk.app.codex_watch_table[pane].launch.baseline_ids = {"0199a000-1111-7222-8333-444455556666"};

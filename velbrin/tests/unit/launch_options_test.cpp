@@ -11,6 +11,7 @@
 #include "agent_launch/launch_command.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"
 #include "stores/launch_keys.h"
@@ -54,6 +55,7 @@ struct Desk {
         {projects::catalog_target::Local{}, "id-a", "Alpha", folder()},
         {projects::catalog_target::Wsl{"Debian"}, "id-w", "Deb", "/home/ann/w"},
     };
+    app.project_entries = app_boot::project_entries(app.project_catalog);
     app.providers.providers = {
         {.id = "team",
          .name = "Team",

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "app_boot/boot_catalog.h"
 #include "handlers/launcher_labels.h"
 #include "handlers/launcher_panel.h"
 #include "project_view/claude_code/claude_store.h"
@@ -121,9 +122,9 @@ struct RecentFixture {
     app.recent_launch_store = folder.path() / "recent_sessions.json";
     app.recent_location_store = folder.path() / "recent_locations.json";
     const std::string project = (folder.path() / "work").string();
-    app.project_entries = {{projects::catalog_target::Local{}, "Work", project},
-                           {projects::catalog_target::Wsl{"Debian"}, "Far", "/far"}};
-    app.project_catalog.projects = {{projects::catalog_target::Local{}, "w", "Work", project}};
+    app.project_catalog.projects = {{projects::catalog_target::Local{}, "w", "Work", project},
+                                    {projects::catalog_target::Wsl{"Debian"}, "f", "Far", "/far"}};
+    app.project_entries = app_boot::project_entries(app.project_catalog);
     transcripts = folder.path() / ".claude" / "projects" / project_view::claude_project_dir_name(project);
     fs::create_directories(transcripts);
     context = {.home = folder.path(),
@@ -383,8 +384,9 @@ TEST(RecentSessions, TheNewMenuHasNoSessionRows) {
   refresh_recent_panel(f.app, app::LauncherKind::New, f.context);
   ASSERT_TRUE(f.app.launcher.rows);
   EXPECT_TRUE(f.app.launcher.rows->sessions.empty());
-  ASSERT_EQ(f.app.launcher.rows->projects.size(), 1u);
+  ASSERT_EQ(f.app.launcher.rows->projects.size(), 2u);
   EXPECT_EQ(f.app.launcher.rows->projects[0].name, "Work");
+  EXPECT_EQ(f.app.launcher.rows->projects[1].name, "Far");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "testing/eventually.h"
 #include "testing/scoped_variable.h"
 
@@ -35,6 +36,7 @@ struct HistoryDesk : test_support::ClaudeHome {
     handle_window_opened(app, WindowOpened{std::nullopt, WindowId{1}, WindowKind::Main});
     handle_window_focused(app, WindowId{1});
     app.project_catalog.projects = {{projects::catalog_target::Local{}, "p1", "app", work}};
+    app.project_entries = app_boot::project_entries(app.project_catalog);
     for (int i = 0; i < 12; ++i) {
       const fs::path file = transcripts / ("s-" + std::to_string(i) + ".jsonl");
       std::ofstream(file)

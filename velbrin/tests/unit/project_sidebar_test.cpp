@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_update.h"
+#include "app_boot/boot_catalog.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -24,6 +25,7 @@ class ProjectSidebarTest : public ::testing::Test {
                                      {target::Local{}, "p2", "notes", "/src/notes"},
                                      {target::Wsl{"Ubuntu"}, "p3", "kernel", "/home/me/kernel"},
                                      {target::Ssh{"h1"}, "p4", "site", "/srv/site"}};
+    app_.project_entries = app_boot::project_entries(app_.project_catalog);
     app_.window_states[kFirst];
     app_.window_states[kSecond];
     app_.main_window = kFirst;

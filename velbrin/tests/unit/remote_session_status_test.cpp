@@ -3,6 +3,7 @@
 // folders that prunes the recent launches.
 
 #include "handlers/remote_session_status.h"
+#include "app_boot/boot_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,7 @@ TEST(PruneRecentClaudeLaunches, OnlyClaudeLaunchesOfListedSshProjectsWithoutThei
       {projects::catalog_target::Local{}, "id-a", "Alpha", "/work/alpha"},
   };
   desk.app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
   const auto launch = [](std::string project, std::string agent, std::string id) {
     return stores::RecentLaunch{
         .project_name = std::move(project), .agent = std::move(agent), .session_id = std::move(id)};
@@ -296,6 +298,7 @@ TEST(StartRemoteClaudeScan, OneScanAtATimeAndNoneWhenIsolatedOrNothingToAsk) {
       {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"}};
   desk.app.project_catalog.ssh_hosts = {
       {"host-1", "box", projects::connection::Direct{"box", "ann", std::nullopt}}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
   stores::save_recent_launches(
       desk.app.recent_launch_store,
       {stores::RecentLaunch{.project_name = "Remote", .agent = "claude", .session_id = "s"}});

@@ -203,6 +203,30 @@ TEST(ScheduledPanelCommands, CancelPauseRemoveRetryAndClear) {
   EXPECT_EQ(w.app.scheduled_inputs[2].state, State::Cancelled) << "the change stays in memory";
 }
 
+TEST(ScheduledPanelCommands, EveryCommandWhoseSaveFailsSaysSoAndKeepsTheChange) {
+  struct Case {
+    const char* name;
+    app::AppMessage message;
+    std::size_t records_left;
+  };
+  const std::vector<Case> cases = {
+      {"cancel", app::CancelScheduledInput{"live"}, 3},  {"pause", app::PauseSchedulePlan{"plan"}, 3},
+      {"retry", app::RetryScheduledInput{"stuck"}, 3},   {"remove", app::RemoveScheduledRecord{"stuck"}, 2},
+      {"clear", app::ClearFinishedScheduledInputs{}, 2},
+  };
+  for (const Case& c : cases) {
+    AgentWindow w;
+    w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
+    w.app.scheduled_inputs = {record_in(State::Scheduled, "live", false),
+                              record_in(State::Scheduled, "plan", true),
+                              record_in(State::NeedsAttention, "stuck", false)};
+    w.app.schedule_error = "old";
+    w.send(c.message);
+    EXPECT_EQ(w.app.schedule_error, kTasksNotSaved) << c.name;
+    EXPECT_EQ(w.app.scheduled_inputs.size(), c.records_left) << c.name << ": the change stays in memory";
+  }
+}
+
 TEST(ScheduledPanelCommands, ClearKeepsLivePlansAndPausedOnes) {
   AgentWindow w;
   w.app.scheduled_inputs = {

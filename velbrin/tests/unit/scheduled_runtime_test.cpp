@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "handlers/attention_detection.h"
@@ -104,6 +105,32 @@ TEST(ScheduledRuntime, NothingIsTypedWhenThePreSendSaveFails) {
   EXPECT_EQ(list[2].repeat_origin, "plan");
   EXPECT_EQ(list[2].state, State::NeedsAttention);
   EXPECT_EQ(w.app.schedule_error, kTasksNotSaved);
+}
+
+TEST(ScheduledRuntime, ATickSavesOnlyWhatChangedAndABindingAloneNeverPausesAPlan) {
+  AgentWindow w;
+  const dock::PaneId pane = w.start_recorder("out");
+  const std::int64_t now = unix_now_ms();
+  w.app.scheduled_inputs = {w.bound_plan(pane, "plan", "later", now + 60'000, 60'000)};
+  ASSERT_FALSE(w.app.scheduled_inputs[0].project);
+
+  // Nothing is due; the record only learns its project from the live pane, and that is saved.
+  run_scheduled_inputs_tick(w.app, now);
+  ASSERT_TRUE(w.app.scheduled_inputs[0].project);
+  EXPECT_EQ(stores::load_scheduled_inputs(w.app.scheduled_input_store), w.app.scheduled_inputs);
+
+  // A tick with nothing new writes nothing.
+  std::filesystem::remove(*w.app.scheduled_input_store);
+  run_scheduled_inputs_tick(w.app, now + 1000);
+  EXPECT_FALSE(std::filesystem::exists(*w.app.scheduled_input_store));
+
+  // A binding refreshed alone whose save fails waits for the next save; the plan runs on.
+  w.app.scheduled_input_store = w.folder.path() / "missing" / "scheduled_inputs.json";
+  w.app.scheduled_inputs[0].project.reset();
+  run_scheduled_inputs_tick(w.app, now + 2000);
+  EXPECT_TRUE(w.app.scheduled_inputs[0].project);
+  EXPECT_EQ(w.app.scheduled_inputs[0].state, State::Scheduled);
+  EXPECT_FALSE(w.app.schedule_error);
 }
 
 TEST(ScheduledRuntime, APlanDeliversItsRoundOrSkipsOneThatExpired) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unordered_set>
+
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
@@ -40,11 +43,24 @@ struct PaletteDesk {
     claude = app.panes.insert(agent_pane(SessionKind::ClaudeCode,
                                          pane_table::launch_target::Ssh{"me@box", "/srv/app", 2222}, "/tmp"));
   }
-  Task run(AppMessage message) { return app_update(app, std::move(message), {}); }
-  // Opens the palette for the pane and answers its load with the prompts.
+  UpdateContext context{.isolated = true};  // the load job reads no agent store
+  Task run(AppMessage message) { return app_update(app, std::move(message), context); }
+  // Opens the palette for the pane and runs its load job.
+  SessionPaletteLoaded load(PaneId pane, WindowId window = WindowId{1}) {
+    for (TaskItem& item : run(OpenSessionPalette{window, pane}).items) {
+      auto* job = std::get_if<BlockingJob>(&item);
+      if (!job) continue;
+      AppMessage message = job->run();
+      if (auto* loaded = message.get_if<SessionPaletteLoaded>()) return std::move(*loaded);
+    }
+    ADD_FAILURE() << "no load job";
+    return {};
+  }
+  // The same, answering with these prompts in place of the history the job read.
   void open_with(PaneId pane, std::vector<PromptHistoryEntry> prompts, WindowId window = WindowId{1}) {
-    run(OpenSessionPalette{window, pane});
-    run(SessionPaletteLoaded{std::move(prompts), window, app.session_palette->request});
+    SessionPaletteLoaded loaded = load(pane, window);
+    loaded.prompts = std::move(prompts);
+    run(std::move(loaded));
   }
   SessionPalette& palette() { return *app.session_palette; }
 };
@@ -70,7 +86,7 @@ TEST(SessionPalette, OpensLoadingWithItsScopeAndIgnoresStaleLoads) {
   ASSERT_TRUE(d.app.session_palette);
   EXPECT_FALSE(d.app.palette) << "the command palette closes";
   EXPECT_TRUE(d.palette().loading);
-  EXPECT_FALSE(d.palette().is_codex);
+  EXPECT_FALSE(d.palette().is_codex());
   EXPECT_EQ(d.palette().scope, (stores::HiddenCommonPromptScope{"claude", "ssh:me@box:2222", "/srv/app"}));
   EXPECT_EQ(d.palette().anchor, (Point{14, 72}));
   ASSERT_EQ(load.items.size(), 1u);
@@ -84,7 +100,7 @@ TEST(SessionPalette, OpensLoadingWithItsScopeAndIgnoresStaleLoads) {
   EXPECT_TRUE(d.palette().loading);
   d.run(SessionPaletteLoaded{prompts({"fresh"}), WindowId{1}, d.palette().request});
   EXPECT_FALSE(d.palette().loading);
-  EXPECT_TRUE(d.palette().is_codex);
+  EXPECT_TRUE(d.palette().is_codex());
   EXPECT_EQ(d.palette().shown_session, d.codex);
   ASSERT_EQ(d.palette().entries.size(), 1u);
   EXPECT_EQ(d.palette().entries[0].text, "fresh");
@@ -155,6 +171,23 @@ TEST(SessionPalette, HidingStoresThePromptForItsScopeAndDropsEveryCopy) {
   d.run(HidePalettePrompt{7});
   EXPECT_EQ(d.app.status_notice->text, "prompt not available");
   EXPECT_EQ(stores::load_hidden_common_prompts(d.app.hidden_prompt_store).size(), 2u);
+}
+
+TEST(SessionPalette, TheLoadJobReadsTheHiddenPromptsNotTheArrivalOfThePrompts) {
+  PaletteDesk d;
+  const stores::HiddenCommonPromptScope scope{"codex", "local", "/work/app"};
+  stores::hide_common_prompt(d.app.hidden_prompt_store, {scope, "old", 1});
+  stores::hide_common_prompt(d.app.hidden_prompt_store, {{"claude", "local", "/work/app"}, "other", 1});
+  SessionPaletteLoaded loaded = d.load(d.codex);
+  EXPECT_EQ(loaded.hidden_keys, (std::unordered_set<std::string>{"old"})) << "only the palette's scope";
+
+  // The store changes after the job read it: the palette keeps to what the job read.
+  std::filesystem::remove(*d.app.hidden_prompt_store);
+  stores::hide_common_prompt(d.app.hidden_prompt_store, {scope, "new", 2});
+  loaded.prompts = prompts({"old", "new"});
+  d.run(std::move(loaded));
+  ASSERT_EQ(d.palette().entries.size(), 1u);
+  EXPECT_EQ(d.palette().entries[0].text, "new");
 }
 
 TEST(SessionPalette, ClosesWithItsWindow) {

@@ -37,7 +37,7 @@ struct Views {
     open.anchor = {120, 90};
     open.entries = std::move(entries);
     open.loading = loading;
-    open.is_codex = codex;
+    if (codex) open.agent = pane_table::SessionKind::Codex;
     app.session_palette = std::move(open);
   }
   Probe<app::AppMessage> probe(std::optional<AppElement> root) {

@@ -1,0 +1,19 @@
+#pragma once
+
+// Sums of counters and times that stop at the type's limits instead of wrapping.
+
+#include <concepts>
+#include <limits>
+#include <type_traits>
+
+namespace velbrin {
+
+// a + b, or the nearest limit of T when the sum does not fit; T comes from `a` alone.
+template <std::integral T>
+constexpr T saturating_add(T a, std::type_identity_t<T> b) {
+  T sum{};
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
+}  // namespace velbrin
