@@ -53,13 +53,12 @@ BrowserRequest folder_request(BrowserQuery query, std::optional<fs::path> direct
   return request;
 }
 
-const load_result::Page& page_of(const BrowserLoadResult& result) {
-  static const load_result::Page kNone;
-  const auto* page = std::get_if<load_result::Page>(&result);
+load_result::Page page_of(BrowserLoadResult result) {
+  auto* page = std::get_if<load_result::Page>(&result);
   EXPECT_NE(page, nullptr) << (std::holds_alternative<load_result::Failed>(result)
                                    ? static_cast<int>(std::get<load_result::Failed>(result).status)
                                    : -1);
-  return page ? *page : kNone;
+  return page ? std::move(*page) : load_result::Page{};
 }
 
 BrowserStatus failed_status(const BrowserLoadResult& result) {
@@ -106,7 +105,7 @@ TEST(BrowserLoadJob, ReadsViewsFromEitherFolderAndPagesThroughTheGoals) {
   add_goals(placed, 20, 14);
 
   for (const fs::path& directory : {placed.registry_root, placed.workspace}) {
-    const load_result::Page& overview =
+    const load_result::Page overview =
         page_of(browser_load_job(view_request(directory, "manager-a1", v::Overview{})));
     EXPECT_EQ(overview.view_version, 1u);
     EXPECT_TRUE(overview.snapshot_only);
