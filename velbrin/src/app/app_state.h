@@ -44,6 +44,7 @@
 #include "fonts/font_settings.h"
 #include "launch_profiles/launch_profile.h"
 #include "live_share/attachment_source.h"
+#include "manager_browser/browser_state.h"
 #include "palette/command_palette.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
@@ -138,6 +139,12 @@ struct WindowState {
   // The grid each tab group was last laid out at; a tab shown later takes the same size.
   std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
   ProjectsPanelState projects_panel;
+  // The Orchestrators view: the records browser, and whether the panel owns the keyboard with the
+  // action that holds its focus (the stamp advances on every focus change, saturating).
+  manager_browser::ManagerBrowserState manager_browser;
+  bool orchestrator_keyboard_mode = false;
+  std::optional<manager_browser::BrowserAction> orchestrator_keyboard_focus;
+  std::uint64_t orchestrator_focus_stamp = 0;
 };
 
 // The self-update client's state; `App::update_version` names the release of the states from

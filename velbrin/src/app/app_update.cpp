@@ -55,6 +55,8 @@
 #include "handlers/project_sessions.h"
 #include "handlers/provider_editor_keys.h"
 #include "handlers/recent_shares.h"
+#include "handlers/records_browser.h"
+#include "handlers/records_browser_keys.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/remote_claude_scan.h"
 #include "handlers/remote_dock_stats.h"
@@ -220,6 +222,10 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handlers::handle_workbench_started(app, std::move(started.outcome), context.desktop);
       },
       [&](ShellOpenDone& done) { return handlers::handle_shell_open_done(app, done); },
+      [&](OrchestratorBrowserEvent& event) { return handlers::handle_orchestrator_browser_event(app, event); },
+      [&](OrchestratorDirectoryOpened& opened) {
+        return handlers::handle_orchestrator_directory_opened(app, opened);
+      },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowUnfocused& unfocused) {
         app.keyboard_modifiers = 0;
@@ -363,6 +369,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return picked.message ? chain(std::move(*picked.message)) : Task{};
         if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
           return settings.message ? chain(std::move(*settings.message)) : Task{};
+        if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))
+          return std::move(*browser);
         const input::KeyPress key = to_input_key(*press);
         const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
         if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {

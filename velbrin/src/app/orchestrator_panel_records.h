@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/expected.h"
+#include "manager_browser/browser_types.h"
 
 namespace velbrin::orchestrator_web {
 class WebHostHandle;
@@ -19,44 +20,22 @@ class WebHostHandle;
 
 namespace velbrin::app {
 
-// A Manager found in a registry folder.
-struct BrowserRegistryEntry {
-  std::string manager_id;
-  std::string name;
-  std::string folder;
-  friend bool operator==(const BrowserRegistryEntry&, const BrowserRegistryEntry&) = default;
-};
-
-// What an opened folder holds: one Manager, or a registry of Managers.
-struct BrowserFolderProbe {
-  std::string folder;
-  bool registry = false;
-  std::vector<BrowserRegistryEntry> entries;
-  friend bool operator==(const BrowserFolderProbe&, const BrowserFolderProbe&) = default;
-};
-
-// Failures of the browser and setup jobs come back as their display category.
+// Failures of the setup jobs come back as their display category.
 using OrchestratorCategory = std::uint8_t;
 
+// What the records browser's buttons, rows and background loads send back to its window.
 namespace browser_event {
-struct OpenFolder {
-  std::optional<std::string> folder;
-  friend bool operator==(const OpenFolder&, const OpenFolder&) = default;
+struct Action {
+  manager_browser::BrowserAction action;
+  friend bool operator==(const Action&, const Action&) = default;
 };
-struct FolderProbed {
-  expected<BrowserFolderProbe, OrchestratorCategory> result;
-  friend bool operator==(const FolderProbed&, const FolderProbed&) = default;
-};
-struct SelectManager {
-  std::string manager_id;
-  friend bool operator==(const SelectManager&, const SelectManager&) = default;
-};
-struct Refresh {
-  friend bool operator==(const Refresh&, const Refresh&) = default;
+struct LoadFinished {
+  manager_browser::BrowserRequest request;
+  manager_browser::BrowserLoadResult result;
+  friend bool operator==(const LoadFinished&, const LoadFinished&) = default;
 };
 }  // namespace browser_event
-using RecordsBrowserEvent = std::variant<browser_event::OpenFolder, browser_event::FolderProbed,
-                                         browser_event::SelectManager, browser_event::Refresh>;
+using RecordsBrowserEvent = std::variant<browser_event::Action, browser_event::LoadFinished>;
 
 // The project-context view of one Manager as the view query rendered it, or the failure category.
 using ProjectContextResult = expected<std::string, OrchestratorCategory>;

@@ -44,8 +44,10 @@ struct QueryWindowScale {
   friend bool operator==(const QueryWindowScale&, const QueryWindowScale&) = default;
 };
 
-// The system's folder picker over the window, with no title and no start folder.
+// The system's folder picker over the window, with no start folder; an empty title leaves the
+// system's own.
 struct PickFolder {
+  std::string title;
   friend bool operator==(const PickFolder&, const PickFolder&) = default;
 };
 

@@ -84,8 +84,9 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
   if (std::holds_alternative<app::QueryWindowScale>(work)) {
     return app::WindowScale{window != nullptr ? static_cast<float>(window->devicePixelRatioF()) : 1.0f};
   }
-  if (std::holds_alternative<app::PickFolder>(work)) {
-    const QString chosen = QFileDialog::getExistingDirectory(window, QString(), QString());
+  if (const auto* pick = std::get_if<app::PickFolder>(&work)) {
+    const QString chosen =
+        QFileDialog::getExistingDirectory(window, QString::fromStdString(pick->title), QString());
     if (chosen.isEmpty()) return app::PickedFolder{};
     return app::PickedFolder{chosen.toStdString()};
   }

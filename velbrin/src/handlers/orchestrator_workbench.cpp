@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "handlers/desktop_hand_over.h"
+#include "handlers/records_browser.h"
 #include "handlers/window_layout.h"
+#include "manager_storage/storage_paths.h"
 #include "orchestrator_web/web_host.h"
 
 namespace velbrin::handlers {
@@ -52,9 +54,13 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
     state.side_panel_collapsed = false;
   }
   relayout_window(app, *window);
-  if (isolated || state.side_panel_collapsed || state.side_panel_view != app::SidePanelView::Managers)
+  if (state.side_panel_collapsed || state.side_panel_view != app::SidePanelView::Managers) {
+    deactivate_records_browser(app, *window);
     return {};
-  return ensure_workbench(app);
+  }
+  app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
+  if (isolated) return browser;
+  return app::batch_two_tasks(ensure_workbench(app), std::move(browser));
 }
 
 app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,

@@ -29,6 +29,19 @@ app::AppMessage run_job(app::Task task) {
   return job ? job->run() : app::AppMessage(app::ShellOpenDone{});
 }
 
+// The messages of the task's blocking jobs that report a workbench start; showing the view also
+// lists the records browser's folder, which is left aside here.
+std::vector<app::AppMessage> workbench_starts(app::Task task) {
+  std::vector<app::AppMessage> starts;
+  for (app::TaskItem& item : task.items) {
+    auto* job = std::get_if<app::BlockingJob>(&item);
+    if (job == nullptr) continue;
+    app::AppMessage message = job->run();
+    if (message.get_if<app::OrchestratorWorkbenchStarted>()) starts.push_back(std::move(message));
+  }
+  return starts;
+}
+
 // Whether something accepts a connection on 127.0.0.1 at the port of the address.
 bool answers(const std::string& address) {
   const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
@@ -60,9 +73,12 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_TRUE(w.app.workbench_starting);
   // While the start runs, showing the view again starts nothing more.
   w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});
-  EXPECT_TRUE(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}).empty());
+  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
+                  .empty());
 
-  app::Task opened = w.send(run_job(std::move(start)));
+  std::vector<app::AppMessage> started = workbench_starts(std::move(start));
+  ASSERT_EQ(started.size(), 1u);
+  app::Task opened = w.send(std::move(started.front()));
   EXPECT_FALSE(w.app.workbench_starting);
   ASSERT_TRUE(w.app.workbench_server);
   EXPECT_TRUE(w.opener.opened.empty()) << "the address is opened on the blocking pool";
@@ -76,7 +92,8 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
 
   // A running server is kept.
   w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});
-  EXPECT_TRUE(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}).empty());
+  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
+                  .empty());
   EXPECT_FALSE(w.app.workbench_starting);
 
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
@@ -101,7 +118,8 @@ TEST(OrchestratorWorkbench, TheSameViewAgainHidesThePanel) {
 TEST(OrchestratorWorkbench, AnIsolatedSessionStartsNoServer) {
   Workbench w;
   w.context.isolated = true;
-  EXPECT_TRUE(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}).empty());
+  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
+                  .empty());
   EXPECT_EQ(w.window().side_panel_view, app::SidePanelView::Managers);
   EXPECT_FALSE(w.app.workbench_starting);
   EXPECT_TRUE(w.opener.opened.empty());

@@ -1,0 +1,71 @@
+#include "handlers/records_browser_keys.h"
+
+#include <algorithm>
+
+#include "handlers/records_browser.h"
+#include "manager_browser/nav_targets.h"
+
+namespace velbrin::handlers {
+namespace {
+
+namespace mb = manager_browser;
+
+bool is_named(const app::KeyPressed& press, app::NamedKey key) {
+  const auto* named = std::get_if<app::NamedKey>(&press.key);
+  return named != nullptr && *named == key;
+}
+
+bool is_activation(const app::KeyPressed& press) {
+  if (press.modifiers != 0) return false;
+  if (is_named(press, app::NamedKey::Enter) || is_named(press, app::NamedKey::Space)) return true;
+  const auto* text = std::get_if<std::string>(&press.key);
+  return text != nullptr && *text == " ";
+}
+
+// The next (or previous) action after the focused one, wrapping at both ends.
+void move_focus(app::WindowState& window, bool backward) {
+  const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(window.manager_browser);
+  if (targets.empty()) {
+    window.orchestrator_keyboard_focus.reset();
+    return;
+  }
+  const auto focused = window.orchestrator_keyboard_focus
+                           ? std::ranges::find(targets, *window.orchestrator_keyboard_focus)
+                           : targets.end();
+  const std::size_t count = targets.size();
+  std::size_t next = 0;
+  if (focused == targets.end()) {
+    next = backward ? count - 1 : 0;
+  } else {
+    const auto at = static_cast<std::size_t>(focused - targets.begin());
+    next = backward ? (at + count - 1) % count : (at + 1) % count;
+  }
+  window.orchestrator_keyboard_focus = targets[next];
+}
+
+}  // namespace
+
+std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::KeyPressed& press) {
+  const std::optional<app::WindowId> target = app::target_window_id(app);
+  if (!target) return std::nullopt;
+  app::WindowState& window = app.window_states.at(*target);
+  const bool shown = !window.side_panel_collapsed && window.side_panel_view == app::SidePanelView::Managers;
+  if (!shown || !window.manager_browser.active || !window.orchestrator_keyboard_mode) return std::nullopt;
+  if (is_named(press, app::NamedKey::Escape)) {
+    clear_orchestrator_keyboard_mode(window);
+    return app::Task{};
+  }
+  sync_browser_focus(window);
+  std::optional<mb::BrowserAction> dispatch;
+  const app::Modifiers chords = app::kCtrl | app::kAlt | app::kLogo;
+  if (is_named(press, app::NamedKey::Tab) && (press.modifiers & chords) == 0) {
+    move_focus(window, (press.modifiers & app::kShift) != 0);
+  } else if (is_activation(press)) {
+    dispatch = window.orchestrator_keyboard_focus;
+  }
+  window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
+  if (!dispatch) return app::Task{};
+  return handle_browser_action_message(app, *target, window.manager_browser.request_generation, *dispatch);
+}
+
+}  // namespace velbrin::handlers

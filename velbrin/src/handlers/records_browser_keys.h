@@ -1,0 +1,17 @@
+#pragma once
+
+// The keyboard of the Orchestrators panel while it owns the keyboard: Tab and Shift+Tab move the
+// focus through the panel's actions, Enter and Space perform the focused one, Escape gives the
+// keyboard back, and every other key stops at the panel.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// None when the key is not the panel's (it goes on to the rest of the window).
+std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::KeyPressed& press);
+
+}  // namespace velbrin::handlers
