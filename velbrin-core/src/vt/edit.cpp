@@ -347,7 +347,7 @@ struct NoQueuedChanges {
 class QueuedChanges {
  public:
   explicit QueuedChanges(std::span<const QueuedChange> queued) : queued_(queued) {}
-  void carry_out_through(std::size_t at, TerminalScreen& screen) {
+  [[gnu::always_inline]] void carry_out_through(std::size_t at, TerminalScreen& screen) {
     for (; next_ < queued_.size() && queued_[next_].at <= at; ++next_) {
       const QueuedChange& change = queued_[next_];
       if (change.control != 0) {
