@@ -3,7 +3,8 @@
 // Cell-changing operations of the screen: printing, erasing, inserting and deleting cells and
 // lines, scrolling a region (which feeds the history) and switching screens. All act on the
 // active grid and do nothing on a screen with 0 columns or 0 rows. They never record a change
-// themselves; the control handlers and the parser callbacks do.
+// themselves (but for the line breaks queued with printed text, which the control handler carries
+// out); the control handlers and the parser callbacks do.
 
 #include <cstddef>
 #include <cstdint>
