@@ -329,7 +329,7 @@ std::vector<bool> changed_rows(const TerminalScreen& screen, const DamageClocks&
 // printing that wraps, inserts, maps line drawing, breaks wide pairs and fills more than one
 // batch of text or of queued changes. Fed in chunks cut anywhere, they must leave the screen, its
 // pen, its change count, the rows each chunk damaged and the parser as one byte at a time does.
-TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
+TEST(QueuedChanges, TextWithRenditionChangesLeavesTheSameScreen) {
   const std::vector<std::string> renditions = {"\x1b[m",
                                                "\x1b[0m",
                                                "\x1b[;m",
@@ -387,6 +387,58 @@ TEST(QueuedRenditions, TextWithRenditionChangesLeavesTheSameScreen) {
     EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
     EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
     if (HasFailure()) return;
+  }
+}
+
+// Line breaks the parser queues with the text (CR and LF in the ground state) against the same
+// bytes executed one at a time: after text, after rendition changes, alone, many in a row (more
+// than one queue's worth), in a scroll region, on the alternate screen, around wrapping text and
+// wide characters. The input is cut in two at every byte: the screen, its history and wrap flags,
+// the pen, the rows each part damaged, the change count and the parser must come out the same.
+TEST(QueuedChanges, LineBreaksAmongTextLeaveTheSameScreenWhereverTheInputIsCut) {
+  const std::vector<std::string> pieces = {"ab",
+                                           "\r\n",
+                                           "\n",
+                                           "\r",
+                                           "\x1b[31m\r\n",
+                                           "\x1b[m",
+                                           "\x1b[1;44m",
+                                           "\xC3\xA9",
+                                           "\xE4\xB8\xAD",
+                                           "\x1b[2;4r",
+                                           "\x1b[r",
+                                           "\x1b[?1049h",
+                                           "\x1b[?1049l",
+                                           "\x1b[?7l",
+                                           "\x1b[?7h",
+                                           "\x1b[3G",
+                                           std::string(30, 'w')};
+  std::mt19937 random(31);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    std::string output;
+    for (int piece = 0; piece < 40; ++piece) output += pieces[random() % pieces.size()];
+    for (int n = 0; n < 70; ++n) output += random() % 2 == 0 ? "\r\n" : "\n";
+    output += "tail\x1b[32m\n\rend";
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+      FastSide fast(17, 5);
+      GeneralSide general(17, 5);
+      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 9); });
+      for (const std::string_view part :
+           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
+        const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+        const DamageClocks general_seen = damage_clocks(general.shared->screen);
+        feed_terminal_output(fast.terminal, as_bytes(part));
+        general.feed(part);
+        ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                  changed_rows(general.shared->screen, general_seen));
+      }
+      expect_same_screen(fast.shared->screen, general.shared->screen);
+      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+      EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+      if (HasFailure()) return;
+    }
   }
 }
 

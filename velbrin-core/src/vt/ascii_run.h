@@ -1,7 +1,8 @@
 #pragma once
 
-// Copying the run of printable ASCII (0x20-0x7E) at the start of a byte range into code points:
-// the parser's ground-state fast path, sixteen bytes at a time where the CPU allows.
+// Copying the run of printable ASCII (0x20-0x7E) at the start of a byte range into code points
+// (the parser's ground-state fast path), and ASCII code points back into bytes (the text a plain
+// row keeps for the history), sixteen at a time where the CPU allows.
 
 #include <bit>
 #include <cstddef>
@@ -46,6 +47,21 @@ inline std::size_t copy_printable_ascii(const std::uint8_t* in, std::size_t coun
     ++i;
   }
   return i;
+}
+
+// Writes `count` code points below 0x80 as one byte each.
+inline void narrow_ascii(const std::uint32_t* in, std::size_t count, char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= count; i += 16) {
+    const auto* from = reinterpret_cast<const __m128i*>(in + i);
+    // Saturating packs leave values below 0x80 as they are.
+    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(from), _mm_loadu_si128(from + 1));
+    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(from + 2), _mm_loadu_si128(from + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<char>(in[i]);
 }
 
 }  // namespace velbrin::vt

@@ -13,6 +13,7 @@
 
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
+#include "vt/control.h"
 #include "vt/plain_rows.h"
 #include "vt/sgr.h"
 
@@ -334,42 +335,56 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
 
 namespace {
 
-// Plain text: no pen changes among it.
-struct NoRenditionChanges {
-  void apply_through(std::size_t, Pen&) {}
+// Plain text: no changes among it.
+struct NoQueuedChanges {
+  void carry_out_through(std::size_t, TerminalScreen&) {}
+  void apply_renditions_through(std::size_t, Pen&) {}
   std::size_t next_at(std::size_t end) const { return end; }
 };
 
-// Queued rendition changes, each applied to the pen before the character at its position.
-class QueuedRenditionChanges {
+// Queued changes, each carried out before the character at its position: a rendition change
+// applied to the pen, a line break executed as the parser would have.
+class QueuedChanges {
  public:
-  explicit QueuedRenditionChanges(std::span<const QueuedRendition> queued) : queued_(queued) {}
-  void apply_through(std::size_t at, Pen& pen) {
-    for (; next_ < queued_.size() && queued_[next_].at <= at; ++next_)
+  explicit QueuedChanges(std::span<const QueuedChange> queued) : queued_(queued) {}
+  [[gnu::always_inline]] void carry_out_through(std::size_t at, TerminalScreen& screen) {
+    for (; next_ < queued_.size() && queued_[next_].at <= at; ++next_) {
+      const QueuedChange& change = queued_[next_];
+      if (change.control != 0) {
+        screen_execute(screen, change.control);
+      } else {
+        apply_sgr(screen.active_grid().pen, change.parameters(), 0);
+      }
+    }
+  }
+  // The rendition changes only, up to the first line break.
+  void apply_renditions_through(std::size_t at, Pen& pen) {
+    for (; next_ < queued_.size() && queued_[next_].at <= at && queued_[next_].control == 0; ++next_)
       apply_sgr(pen, queued_[next_].parameters(), 0);
   }
   // Where the next change applies, `end` when none is left.
   std::size_t next_at(std::size_t end) const { return next_ < queued_.size() ? queued_[next_].at : end; }
 
  private:
-  std::span<const QueuedRendition> queued_;
+  std::span<const QueuedChange> queued_;
   std::size_t next_ = 0;
 };
 
-// Prints `text` with the pen changes among it. Text that can be spanned is written a row at a
-// time: the segments between pen changes that fall in one row share one row setup (damage stamp,
-// written extent, pair edges, cursor), each written in its own pen.
+// Prints `text` with the changes among it. Text that can be spanned is written a row at a time:
+// the segments between rendition changes that fall in one row share one row setup (damage stamp,
+// written extent, pair edges, cursor), each written in its own pen; a line break ends the row's
+// span.
 template <class Changes>
 void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Changes& changes) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) {
-    changes.apply_through(SIZE_MAX, grid.pen);
+    changes.carry_out_through(SIZE_MAX, screen);
     return;
   }
   const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
   std::size_t i = 0;
   while (i < text.size()) {
-    changes.apply_through(i, grid.pen);
+    changes.carry_out_through(i, screen);
     const std::uint32_t first = text[i];
     // Characters from U+0080 on are never mapped; those of no width go the general way.
     const bool spannable = first - 0x20u < limit - 0x20u || (first >= 0x80 && char_width(first) != 0);
@@ -398,13 +413,15 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       col += span.columns;
       i += span.characters;
       if (i != segment_end || i == text.size() || col == grid.cols) break;
+      changes.apply_renditions_through(i, grid.pen);
+      segment_end = changes.next_at(text.size());
+      // A line break here ends the row's span.
+      if (segment_end == i) break;
       // The next segment moves the stamp as a print of its own would: a record it does not keep
       // is void.
       const std::uint16_t storage = grid.row_map[grid.row];
       before = RowBeforePrint{grid.damage.stamp(storage), std::max(before.written, col)};
       grid.damage.touch(storage);
-      changes.apply_through(i, grid.pen);
-      segment_end = changes.next_at(text.size());
     }
     if (i == row_start) {
       // A wide character at the last column: the general way wraps it.
@@ -412,25 +429,26 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       ++i;
       continue;
     }
+    note_plain_text(grid, grid.row, start, text.data() + row_start, i - row_start);
     grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
     fix_pair_edge(row, col);
     screen.last_printed = text[i - 1];
     advance_cursor(screen, grid, col - start);
   }
-  changes.apply_through(SIZE_MAX, grid.pen);
+  changes.carry_out_through(SIZE_MAX, screen);
 }
 
 }  // namespace
 
 void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text) {
-  NoRenditionChanges none;
+  NoQueuedChanges none;
   print_text(screen, text, none);
 }
 
 void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32_t> text,
-                             std::span<const QueuedRendition> renditions) {
-  QueuedRenditionChanges changes(renditions);
+                             std::span<const QueuedChange> queued) {
+  QueuedChanges changes(queued);
   print_text(screen, text, changes);
 }
 

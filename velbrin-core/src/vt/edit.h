@@ -3,13 +3,14 @@
 // Cell-changing operations of the screen: printing, erasing, inserting and deleting cells and
 // lines, scrolling a region (which feeds the history) and switching screens. All act on the
 // active grid and do nothing on a screen with 0 columns or 0 rows. They never record a change
-// themselves; the control handlers and the parser callbacks do.
+// themselves (but for the line breaks queued with printed text, which the control handler carries
+// out); the control handlers and the parser callbacks do.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "vt/queued_rendition.h"
+#include "vt/queued_change.h"
 #include "vt/screen.h"
 
 namespace velbrin::vt {
@@ -18,11 +19,13 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch);
 // Prints each character in order; the same result as screen_print per character, with plain
 // ASCII written a row segment at a time.
 void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> text);
-// screen_print_run with rendition changes among the text, each applied to the pen before the
-// character at its position (as CSI ... m would be): the same result as printing and applying
-// them in order, with the segments of one row between changes written as one span.
+// screen_print_run with queued changes among the text, each carried out before the character at
+// its position: a rendition change applied to the pen (as CSI ... m would be), a line break
+// executed (as the control byte would be, which records its change). The same result as printing
+// and carrying them out in order, with the segments of one row between rendition changes written
+// as one span.
 void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32_t> text,
-                             std::span<const QueuedRendition> renditions);
+                             std::span<const QueuedChange> queued);
 
 // Line feed: scrolls at the region's bottom, else moves down unless on the last row.
 void line_feed(TerminalScreen& screen);

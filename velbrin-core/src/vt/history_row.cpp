@@ -302,8 +302,7 @@ void store_one_rendition(std::span<const Cell> kept, ScrollbackRow& out) {
 
 // The end of an ASCII row known as `plain` once the cells before `end` equal to `fill` are trimmed
 // from it: within a run, text cells equal the fill when their characters do.
-std::size_t trim_plain_text(std::span<const Cell> row, const PlainRow& plain, std::size_t end,
-                            const Cell& fill) {
+std::size_t trim_plain_text(const PlainRow& plain, std::size_t end, const Cell& fill) {
   std::size_t run = plain.runs.size();
   while (end > 0) {
     while (run > 0 && plain.runs[run - 1].start >= end) --run;
@@ -311,10 +310,19 @@ std::size_t trim_plain_text(std::span<const Cell> row, const PlainRow& plain, st
     probe.ch = fill.ch;
     if (!(probe == fill)) return end;
     const std::size_t run_start = run == 0 ? 0 : plain.runs[run - 1].start;
-    while (end > run_start && row[end - 1].ch == fill.ch) --end;
+    while (end > run_start && static_cast<unsigned char>(plain.text[end - 1]) == fill.ch) --end;
     if (end > run_start) return end;
   }
   return end;
+}
+
+// Stores the first `end` characters of the ASCII row known as `plain` as text in its first run's
+// rendition, as store_text would from the row's cells. out.runs is empty.
+void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out) {
+  std::string& storage = out.text_storage();
+  keep_room_for(storage, end);
+  storage.assign(plain.text, 0, end);
+  out.style = plain.style;
 }
 
 // A row stored as text or code points gives its cell storage to the spares.
@@ -391,7 +399,7 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   if (!plain.ascii) {
     end = trim_trailing(row.data(), end, out.fill);
   } else {
-    end = trim_plain_text(row, plain, end, out.fill);
+    end = trim_plain_text(plain, end, out.fill);
     while (runs < plain.runs.size() && plain.runs[runs].start < end) ++runs;
     // Runs that do not pay leave the row to the general compaction, which keeps it whole.
     if (runs > most_compact_runs(end, kTextBytesPerCell)) {
@@ -405,7 +413,7 @@ void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, S
   }
   out.runs.clear();
   if (plain.ascii) {
-    store_text(row.first(end), 0, out);
+    store_plain_text(plain, end, out);
     if (runs != 0)
       out.runs.assign(plain.runs.begin(), plain.runs.begin() + static_cast<std::ptrdiff_t>(runs));
   } else {

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "vt/ascii_run.h"
-#include "vt/queued_rendition.h"
+#include "vt/queued_change.h"
 #include "vt/sub_params.h"
 
 namespace velbrin::vt {
@@ -87,13 +87,14 @@ concept VtRunCallbacks = requires(C c, std::span<const std::uint32_t> run) {
   c.print_run(run);
 };
 
-// Callback sets may also take printed text with the rendition changes among it; the parser then
-// queues such changes with the text instead of dispatching each (a coloured word costs no flush
-// of the text before it), with the same result as printing and dispatching them in order.
+// Callback sets may also take printed text with the rendition changes and line breaks among it;
+// the parser then queues those with the text instead of dispatching each (a coloured word or a
+// line end costs no flush of the text before it), with the same result as printing, dispatching
+// and executing them in order.
 template <class C>
 concept VtStyledRunCallbacks = VtRunCallbacks<C> &&
-    requires(C c, std::span<const std::uint32_t> run, std::span<const QueuedRendition> renditions) {
-  c.print_styled_run(run, renditions);
+    requires(C c, std::span<const std::uint32_t> run, std::span<const QueuedChange> changes) {
+  c.print_styled_run(run, changes);
 };
 
 // Callback sets may also tell whether the control sequence they took last would change nothing
@@ -130,6 +131,12 @@ class VtParser : public VtParserState {
       if (state == ParserState::Ground && utf8_pending == 0) {
         p = take_printable_ascii(p, end);
         if (p == end) break;
+        if constexpr (VtStyledRunCallbacks<Callbacks>) {
+          if (*p == '\r' || *p == '\n') {
+            queue_line_break(*p++);
+            continue;
+          }
+        }
         if (*p >= 0xC2) {
           if (const std::uint8_t* next = take_utf8_chars(p, end); next != p) {
             p = next;
@@ -162,11 +169,11 @@ class VtParser : public VtParserState {
 
  private:
   static constexpr std::size_t kBatch = 256;
-  static constexpr std::size_t kMaxQueuedRenditions = 32;
+  static constexpr std::size_t kMaxQueuedChanges = 64;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
-  std::array<QueuedRendition, kMaxQueuedRenditions> renditions_{};
-  std::size_t renditions_len_ = 0;
+  std::array<QueuedChange, kMaxQueuedChanges> changes_{};
+  std::size_t changes_len_ = 0;
 
   // Queues the run of printable ASCII starting at `p`; returns where it ends.
   const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
@@ -280,22 +287,32 @@ class VtParser : public VtParserState {
   // Queues the sequence just read (CSI ... m) after the text printed so far (the batch is never
   // full here).
   void queue_rendition() {
-    QueuedRendition& queued = renditions_[renditions_len_++];
+    QueuedChange& queued = changes_[changes_len_++];
     queued.at = static_cast<std::uint16_t>(batch_len_);
+    queued.control = 0;
     queued.count = param_count;
     // Entry by entry: the entries were just stored one by one, and a wider read would wait for
     // those stores to drain.
     for (std::size_t i = 0; i < param_count; ++i) queued.params[i] = params[i];
-    if (renditions_len_ == kMaxQueuedRenditions) flush_prints();
+    if (changes_len_ == kMaxQueuedChanges) flush_prints();
+  }
+
+  // Queues CR or LF, met in the ground state with no character pending, after the text printed so
+  // far: what step() would execute there.
+  void queue_line_break(std::uint8_t byte) {
+    QueuedChange& queued = changes_[changes_len_++];
+    queued.at = static_cast<std::uint16_t>(batch_len_);
+    queued.control = byte;
+    if (changes_len_ == kMaxQueuedChanges) flush_prints();
   }
 
   void flush_prints() {
     if constexpr (VtStyledRunCallbacks<Callbacks>) {
-      if (renditions_len_ != 0) {
+      if (changes_len_ != 0) {
         callbacks.print_styled_run(std::span<const std::uint32_t>(batch_.data(), batch_len_),
-                                   std::span<const QueuedRendition>(renditions_.data(), renditions_len_));
+                                   std::span<const QueuedChange>(changes_.data(), changes_len_));
         batch_len_ = 0;
-        renditions_len_ = 0;
+        changes_len_ = 0;
         return;
       }
     }

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "vt/ascii_run.h"
 #include "vt/screen.h"
 
 namespace velbrin::vt {
@@ -53,6 +55,12 @@ inline bool same_rendition(const Cell& a, const PenWords& b) { return PenWords::
 
 inline bool holds(const PlainRow& plain, std::uint64_t stamp) { return stamp != 0 && plain.stamp == stamp; }
 
+// The record's text, with room for a whole row.
+inline std::string& text_room(PlainRow& plain, std::size_t cols) {
+  if (plain.text.size() < cols) plain.text.resize(cols);
+  return plain.text;
+}
+
 }  // namespace plain_rows_detail
 
 // What a row was before a span is printed into it: its damage stamp and written extent.
@@ -68,7 +76,7 @@ inline RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) 
 // After `columns` columns of one-column characters and whole wide pairs (all ASCII when `ascii`)
 // were printed from column `start` of logical row `r` in the rendition of `pen`, with nothing else of the row
 // changed but pairs cut at the span's edges: keeps the row's record when the row is still plain text. Else
-// the record stays void (the print moved the row's stamp).
+// the record stays void (the print moved the row's stamp). Its text is left to note_plain_text.
 [[gnu::always_inline]] inline void note_plain_span(ScreenGrid& grid, std::uint16_t r,
                                                    const RowBeforePrint& before, std::size_t start,
                                                    std::size_t columns, const PenWords& pen, bool ascii) {
@@ -105,8 +113,22 @@ inline RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) 
     plain.ascii = ascii;
     pen.store(plain.style);
     plain.runs.clear();
+    // The blanks before text written after a gap.
+    if (ascii) std::fill_n(plain_rows_detail::text_room(plain, grid.cols).data(), start, ' ');
   }
   plain.stamp = grid.damage.stamp(storage);
+}
+
+// After the spans noted since the row's setup covered columns [start, start + count) of logical
+// row `r` with `chars`: keeps them as the text of the row's record when it holds and is ASCII (so
+// that every span was ASCII, a column per character).
+inline void note_plain_text(ScreenGrid& grid, std::uint16_t r, std::size_t start, const std::uint32_t* chars,
+                            std::size_t count) {
+  const std::uint16_t storage = grid.row_map[r];
+  if (storage >= grid.plain.size()) return;
+  PlainRow& plain = grid.plain[storage];
+  if (!plain_rows_detail::holds(plain, grid.damage.stamp(storage)) || !plain.ascii) return;
+  narrow_ascii(chars, count, plain_rows_detail::text_room(plain, grid.cols).data() + start);
 }
 
 // The record of logical row `r` when it holds, else nullptr.

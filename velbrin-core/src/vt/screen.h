@@ -123,14 +123,16 @@ struct StyleRun {
 // rest are default blanks. ASCII rows may change rendition: from each of `runs` on (in column
 // order, each differing byte for byte from the one before) the cells are in its style instead.
 // Rows with other characters than ASCII are known only in one rendition and without a link (the
-// blank a cut pair leaves has none). A line feed stores such a row in the history without
-// comparing its cells.
+// blank a cut pair leaves has none). The characters of an `ascii` row's cells before `end` are
+// also kept in `text`, a byte each. A line feed stores such a row in the history without reading
+// its cells.
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
   bool ascii = true;
   Cell style;
   std::vector<StyleRun> runs;
+  std::string text;  // at least `end` bytes when `ascii`; the bytes after them mean nothing
 };
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that

@@ -115,7 +115,7 @@ void apply_plain(Pen& pen, std::uint16_t p) {
 
 }  // namespace
 
-void apply_sgr(Pen& pen, std::span<const std::uint16_t> params, SubParamMask sub_params) {
+void apply_sgr_in_order(Pen& pen, std::span<const std::uint16_t> params, SubParamMask sub_params) {
   if (params.empty()) {
     reset_rendition(pen);
     return;

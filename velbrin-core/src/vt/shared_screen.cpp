@@ -102,9 +102,9 @@ void SharedScreen::print_run(std::span<const std::uint32_t> text) {
 }
 
 void SharedScreen::print_styled_run(std::span<const std::uint32_t> text,
-                                    std::span<const QueuedRendition> renditions) {
+                                    std::span<const QueuedChange> queued) {
   run([&](TerminalScreen& screen) {
-    screen_print_styled_run(screen, text, renditions);
+    screen_print_styled_run(screen, text, queued);
     if (!text.empty()) record_change(screen, text.size());
   });
 }

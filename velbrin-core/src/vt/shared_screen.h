@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vt/queued_rendition.h"
+#include "vt/queued_change.h"
 #include "vt/screen.h"
 #include "vt/sub_params.h"
 
@@ -62,8 +62,9 @@ class SharedScreen {
   // Each printed character records one change, whether or not it was stored.
   void print(std::uint32_t ch);
   void print_run(std::span<const std::uint32_t> text);
-  // The text with rendition changes among it, each applied as CSI ... m would be.
-  void print_styled_run(std::span<const std::uint32_t> text, std::span<const QueuedRendition> renditions);
+  // The text with rendition changes and line breaks among it, each carried out as CSI ... m or
+  // the control byte would be.
+  void print_styled_run(std::span<const std::uint32_t> text, std::span<const QueuedChange> queued);
   void execute(std::uint8_t byte);
   // Device replies are collected while the screen is locked and handed to the reply callback
   // after it is unlocked, in order.
