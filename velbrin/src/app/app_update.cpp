@@ -354,7 +354,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (press == nullptr) return Task{};
         // The provider editor lies above every other dialog, so its key goes first.
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
-          return chain(std::move(*editor.message));
+          return editor.message ? chain(std::move(*editor.message)) : Task{};
         if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
           return chain(std::move(*keyed));
         if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
