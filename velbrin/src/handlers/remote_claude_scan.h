@@ -30,8 +30,8 @@ RemoteClaudeScan remote_claude_scan(const app::App& app);
 app::Task start_remote_claude_scan(app::App& app, bool isolated);
 
 // Ends the scan: drops the Claude Code launches it checked whose listed folder lacks their
-// transcript; a folder the listing does not name keeps its launches. The store is read and
-// written, and a shown launcher refreshed, only when something is dropped.
+// transcript; a folder the listing does not name keeps its launches. The store is read only when
+// a transcript is missing, and written, and a shown launcher refreshed, only when something goes.
 void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptListing& listing,
                                   const RecentPanelContext& context);
 
