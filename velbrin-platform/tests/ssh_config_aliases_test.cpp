@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
+#include "ssh_config/alias_target.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::ssh_config {
@@ -53,6 +56,34 @@ TEST(SshConfigAliases, IncludesAreReadInPlaceAndLoopsEnd) {
 TEST(SshConfigAliases, AMissingFileHasNoAliases) {
   testing_support::TempFolder home;
   EXPECT_TRUE(read_ssh_config_aliases(home.path() / "absent").empty());
+}
+
+TEST(SshConfigReadOnce, ManyJobsShareOneRead) {
+  std::atomic<int> reads = 0;
+  SshConfigReadOnce once([&reads] {
+    ++reads;
+    return std::vector<SshConfigAlias>{{.name = "box"}};
+  });
+  std::vector<std::jthread> jobs;
+  for (int i = 0; i < 4; ++i)
+    jobs.emplace_back([&once] { EXPECT_EQ(once.aliases(), std::vector<SshConfigAlias>{{.name = "box"}}); });
+  jobs.clear();
+  EXPECT_EQ(once.aliases().size(), 1u);
+  EXPECT_EQ(reads, 1);
+}
+
+TEST(AliasBrowseTarget, TheConfigurationFillsWhatTheAliasLeavesOpen) {
+  struct Case {
+    SshConfigAlias alias;
+    std::optional<std::uint16_t> port;
+    sftp_browse::SshBrowseTarget target;
+  };
+  const Case cases[] = {
+      {{"box", "10.0.0.2", "dev", 2200}, std::nullopt, {"10.0.0.2", "dev", 2200}},
+      {{"box", "10.0.0.2", "dev", 2200}, 2300, {"10.0.0.2", "dev", 2300}},
+      {{"bare", {}, {}, {}}, std::nullopt, {"bare", "", sftp_browse::kDefaultSshPort}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(alias_browse_target(c.alias, c.port), c.target) << c.alias.name;
 }
 
 }  // namespace

@@ -40,7 +40,10 @@ TEST(DamagedStores, EveryChangeKeepsTheDamagedFile) {
        }},
       {"testloop_hints.json", [](const Path& p) { save_testloop_hint(p, "k", "v"); }},
       {"scheduled_inputs.json", [](const Path& p) { save_scheduled_inputs(p, {}); }},
-      {"launch_config.json", [](const Path& p) { set_launch_default(LaunchConfigStore{p}, "k", "v"); }},
+      {"launch_config.json",
+       [](const Path& p) {
+         update_launch_config(LaunchConfigStore{p}, [](LaunchConfigFile& file) { file.defaults["k"] = "v"; });
+       }},
   };
   for (const auto& [name, change] : stores) {
     testing_support::TempFolder temp;

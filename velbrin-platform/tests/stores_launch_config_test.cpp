@@ -111,17 +111,24 @@ TEST(LaunchConfig, StoreOperations) {
   EXPECT_EQ(load_launch_config(store), LaunchConfigFile{});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-  save_launch_preset(store, preset("a"));
-  save_launch_preset(store, preset("b"));
+  const auto put = [&](LaunchPreset p) {
+    return update_launch_config(store, [&](LaunchConfigFile& file) { put_launch_preset(file, p); });
+  };
+  const auto set_default = [](const LaunchConfigStore& where, std::string key, std::string value) {
+    return update_launch_config(where, [&](LaunchConfigFile& file) { file.defaults[key] = value; });
+  };
+  put(preset("a"));
+  put(preset("b"));
   LaunchPreset renamed = preset("a");
   renamed.name = "Renamed";
-  save_launch_preset(store, renamed);
+  const LaunchConfigFile given = put(renamed);
   auto file = load_launch_config(store);
+  EXPECT_EQ(given, file) << "the file as saved";
   ASSERT_EQ(file.presets.size(), 2u);
   EXPECT_EQ(file.presets[0].id, "b");
   EXPECT_EQ(file.presets[1], renamed);
-  set_launch_default(store, "loc|local|/w|codex", "b");
-  set_launch_default(store, "loc|local|/w|codex", "a");
+  set_default(store, "loc|local|/w|codex", "b");
+  set_default(store, "loc|local|/w|codex", "a");
   EXPECT_EQ(load_launch_config(store).defaults,
             (std::map<std::string, std::string>{{"loc|local|/w|codex", "a"}}));
 
@@ -129,14 +136,15 @@ TEST(LaunchConfig, StoreOperations) {
   write_file(*store.path, R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
   EXPECT_TRUE(load_launch_config(store).presets.empty());
   ::testing::internal::CaptureStderr();
-  set_launch_default(store, "k", "v");
+  set_default(store, "k", "v");
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(*store.path), "{\n  \"presets\": [],\n  \"defaults\": {\n    \"k\": \"v\"\n  }\n}");
   EXPECT_EQ(read_file(damaged_copy_path(*store.path)),
             R"({"presets":[{"id":"x","name":"n","tool":"aider"}]})");
 
+  // Nothing written: the file as it was loaded, not the change.
   LaunchConfigStore nowhere;
-  set_launch_default(nowhere, "k", "v");
+  EXPECT_EQ(set_default(nowhere, "k", "v"), LaunchConfigFile{});
   EXPECT_TRUE(load_launch_config(nowhere).defaults.empty());
 }
 

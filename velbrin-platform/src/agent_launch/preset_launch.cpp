@@ -8,6 +8,9 @@ using stores::AgentKind;
 constexpr std::string_view kClaudeModes[] = {"default", "acceptEdits", "plan", "auto", "bypassPermissions"};
 constexpr std::string_view kSandboxModes[] = {"read-only", "workspace-write", "danger-full-access"};
 constexpr std::string_view kEfforts[] = {"minimal", "low", "medium", "high"};
+static_assert(std::size(kClaudeModes) == stores::kClaudePermissionModes);
+static_assert(std::size(kSandboxModes) == stores::kCodexSandboxModes);
+static_assert(std::size(kEfforts) == stores::kLaunchEfforts);
 
 struct ProviderVariables {
   std::string_view key;

@@ -75,7 +75,7 @@ Opened sftp_open_session(const SshBrowseTarget& target, const std::optional<std:
   handles->ssh = ssh_new();
   if (!handles->ssh) return fail(rb::RemoteBrowseError(rb::Other{"cannot create an SSH session"}));
   ssh_session ssh = handles->ssh;
-  const unsigned int port = target.port == 0 ? 22 : target.port;
+  const unsigned int port = target.port == 0 ? kDefaultSshPort : target.port;
   const long timeout_seconds = 30;
   const int no = 0;
   const std::string user = user_name(target);

@@ -15,10 +15,13 @@
 
 namespace velbrin::sftp_browse {
 
+// The port an SSH server listens on when nothing says otherwise.
+inline constexpr std::uint16_t kDefaultSshPort = 22;
+
 struct SshBrowseTarget {
   std::string host;
   std::string user;        // blank: the local user name
-  std::uint16_t port = 0;  // 0: 22
+  std::uint16_t port = 0;  // 0: kDefaultSshPort
   friend bool operator==(const SshBrowseTarget&, const SshBrowseTarget&) = default;
 };
 

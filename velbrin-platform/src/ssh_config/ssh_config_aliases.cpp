@@ -138,4 +138,11 @@ std::vector<SshConfigAlias> read_ssh_config_aliases() {
   return read_ssh_config_aliases(*ssh_folder / "config");
 }
 
+SshConfigReadOnce::SshConfigReadOnce(Reader read) : read_(std::move(read)) {}
+
+const std::vector<SshConfigAlias>& SshConfigReadOnce::aliases() {
+  std::call_once(once_, [this] { aliases_ = read_(); });
+  return aliases_;
+}
+
 }  // namespace velbrin::ssh_config

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +27,19 @@ std::vector<SshConfigAlias> read_ssh_config_aliases(const std::filesystem::path&
 
 // The aliases of ~/.ssh/config; empty when the home folder is unknown.
 std::vector<SshConfigAlias> read_ssh_config_aliases();
+
+// The aliases read once, when first asked for, however many jobs ask: one browsing session
+// shares one, and a new session starts with a new one. Safe to share between threads.
+class SshConfigReadOnce {
+ public:
+  using Reader = std::function<std::vector<SshConfigAlias>()>;
+  explicit SshConfigReadOnce(Reader read = [] { return read_ssh_config_aliases(); });
+  const std::vector<SshConfigAlias>& aliases();
+
+ private:
+  Reader read_;
+  std::once_flag once_;
+  std::vector<SshConfigAlias> aliases_;
+};
 
 }  // namespace velbrin::ssh_config

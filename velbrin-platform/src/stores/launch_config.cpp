@@ -18,6 +18,9 @@ constexpr std::string_view kAgentWords[] = {"claude", "codex", "opencode"};
 constexpr std::string_view kClaudeModes[] = {"Default", "AcceptEdits", "Plan", "Auto", "BypassPermissions"};
 constexpr std::string_view kCodexModes[] = {"ReadOnly", "WorkspaceWrite", "DangerFullAccess"};
 constexpr std::string_view kEfforts[] = {"Minimal", "Low", "Medium", "High"};
+static_assert(std::size(kClaudeModes) == kClaudePermissionModes);
+static_assert(std::size(kCodexModes) == kCodexSandboxModes);
+static_assert(std::size(kEfforts) == kLaunchEfforts);
 
 JsonResult<AgentKind> read_agent(const JsonNode& node) {
   auto word = read_string(node);
@@ -29,7 +32,7 @@ JsonResult<AgentKind> read_agent(const JsonNode& node) {
 }
 
 JsonResult<LaunchEffort> read_effort(const JsonNode& node) {
-  auto index = read_variant_name(node, {kEfforts[0], kEfforts[1], kEfforts[2], kEfforts[3]});
+  auto index = read_variant_name(node, kEfforts);
   if (!index) return fail(index.error());
   return static_cast<LaunchEffort>(*index);
 }
@@ -39,13 +42,12 @@ JsonResult<LaunchPermission> read_permission(const JsonNode& node) {
   if (!members || members->size() != 1) return fail(invalid_type(node, "enum LaunchPermission"));
   const auto& [variant, value] = members->front();
   if (variant == "Claude") {
-    auto mode = read_variant_name(
-        value, {kClaudeModes[0], kClaudeModes[1], kClaudeModes[2], kClaudeModes[3], kClaudeModes[4]});
+    auto mode = read_variant_name(value, kClaudeModes);
     if (!mode) return fail(mode.error());
     return launch_permission::Claude{static_cast<ClaudePermissionMode>(*mode)};
   }
   if (variant == "CodexSandbox") {
-    auto mode = read_variant_name(value, {kCodexModes[0], kCodexModes[1], kCodexModes[2]});
+    auto mode = read_variant_name(value, kCodexModes);
     if (!mode) return fail(mode.error());
     return launch_permission::CodexSandbox{static_cast<CodexSandboxMode>(*mode)};
   }
@@ -173,24 +175,24 @@ LaunchConfigFile load_launch_config(const LaunchConfigStore& store) {
   return file ? std::move(*file) : LaunchConfigFile{};
 }
 
-void save_launch_config(const LaunchConfigStore& store, const LaunchConfigFile& file) {
-  if (!store.path) return;
+bool save_launch_config(const LaunchConfigStore& store, const LaunchConfigFile& file) {
+  if (!store.path) return false;
   auto text = render_launch_config(file);
-  if (!text) return;
-  save_store_text(*store.path, kWhat, *text, loads);
+  if (!text) return false;
+  return save_store_text(*store.path, kWhat, *text, loads);
 }
 
-void set_launch_default(const LaunchConfigStore& store, const std::string& key, const std::string& value) {
-  LaunchConfigFile file = load_launch_config(store);
-  file.defaults[key] = value;
-  save_launch_config(store, file);
+LaunchConfigFile update_launch_config(const LaunchConfigStore& store,
+                                      const std::function<void(LaunchConfigFile&)>& change) {
+  LaunchConfigFile loaded = load_launch_config(store);
+  LaunchConfigFile changed = loaded;
+  change(changed);
+  return save_launch_config(store, changed) ? changed : loaded;
 }
 
-void save_launch_preset(const LaunchConfigStore& store, const LaunchPreset& preset) {
-  LaunchConfigFile file = load_launch_config(store);
+void put_launch_preset(LaunchConfigFile& file, LaunchPreset preset) {
   std::erase_if(file.presets, [&](const LaunchPreset& p) { return p.id == preset.id; });
-  file.presets.push_back(preset);
-  save_launch_config(store, file);
+  file.presets.push_back(std::move(preset));
 }
 
 void migrate_launch_default_keys(const LaunchConfigStore& store,

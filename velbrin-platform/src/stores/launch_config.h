@@ -3,7 +3,9 @@
 // Launch presets and the preset last chosen per launch location, in launch_config.json of the
 // configuration folder.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +25,14 @@ std::string_view agent_word(AgentKind kind);
 
 enum class ClaudePermissionMode { Default, AcceptEdits, Plan, Auto, BypassPermissions };
 enum class CodexSandboxMode { ReadOnly, WorkspaceWrite, DangerFullAccess };
+enum class LaunchEffort { Minimal, Low, Medium, High };
+
+// How many values each of the three has; every table over one of them has this many entries.
+inline constexpr std::size_t kClaudePermissionModes =
+    static_cast<std::size_t>(ClaudePermissionMode::BypassPermissions) + 1;
+inline constexpr std::size_t kCodexSandboxModes =
+    static_cast<std::size_t>(CodexSandboxMode::DangerFullAccess) + 1;
+inline constexpr std::size_t kLaunchEfforts = static_cast<std::size_t>(LaunchEffort::High) + 1;
 
 namespace launch_permission {
 struct Claude {
@@ -35,8 +45,6 @@ struct CodexSandbox {
 };
 }  // namespace launch_permission
 using LaunchPermission = std::variant<launch_permission::Claude, launch_permission::CodexSandbox>;
-
-enum class LaunchEffort { Minimal, Low, Medium, High };
 
 struct LaunchPreset {
   std::string id;
@@ -66,10 +74,14 @@ std::optional<std::string> render_launch_config(const LaunchConfigFile& file);
 
 LaunchConfigStore launch_config_path();
 LaunchConfigFile load_launch_config(const LaunchConfigStore& store);
-void save_launch_config(const LaunchConfigStore& store, const LaunchConfigFile& file);
-void set_launch_default(const LaunchConfigStore& store, const std::string& key, const std::string& value);
+// Whether the file was written.
+bool save_launch_config(const LaunchConfigStore& store, const LaunchConfigFile& file);
+// Loads the file once, applies the change and saves it once. Gives the file as saved, or as it
+// was loaded when the save did not happen.
+LaunchConfigFile update_launch_config(const LaunchConfigStore& store,
+                                      const std::function<void(LaunchConfigFile&)>& change);
 // Replaces every preset with the same id and appends the given one at the end.
-void save_launch_preset(const LaunchConfigStore& store, const LaunchPreset& preset);
+void put_launch_preset(LaunchConfigFile& file, LaunchPreset preset);
 // Copies "proj|<name>|<agent>" defaults to "proj-id|<id>|<agent>" for uniquely named projects.
 void migrate_launch_default_keys(const LaunchConfigStore& store,
                                  const std::vector<projects::CatalogProjectEntry>& index);

@@ -526,8 +526,9 @@ struct App {
   // request at a time.
   std::uint64_t remote_status_seq = 0;
   bool remote_status_in_flight = false;
-  // The check of which recent Claude Code launches on SSH hosts still have their transcript.
-  bool remote_claude_scan_in_flight = false;
+  // The check of which recent Claude Code launches on SSH hosts still have their transcript:
+  // while it runs, the folder each checked launch ran in, by session id.
+  std::optional<std::map<std::string, std::string>> remote_claude_scan;
   std::unordered_map<PaneId, ScriptAttention> script_status;
   std::unordered_map<PaneId, ClaudeActivity> claude_activity;
   std::unordered_map<PaneId, std::string> pane_live_session_id;

@@ -32,6 +32,7 @@
 #include "handlers/interface_scale.h"
 #include "handlers/join_dialog.h"
 #include "handlers/launch_options.h"
+#include "handlers/launch_options_keys.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/link_open.h"
 #include "handlers/local_status_results.h"
@@ -360,7 +361,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (press == nullptr) return Task{};
         // The provider editor lies above every other dialog, so its key goes first.
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
-          return chain(std::move(*editor.message));
+          return editor.message ? chain(std::move(*editor.message)) : Task{};
+        if (handlers::PickerKey options = handlers::launch_options_key(app, *press); options.taken)
+          return chain(std::move(*options.message));
         if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
           return chain(std::move(*keyed));
         if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)

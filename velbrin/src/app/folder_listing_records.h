@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ssh_config/ssh_config_aliases.h"
+
 namespace velbrin::app {
 
 // An alias of the user's SSH configuration with what the configuration gives for it.
-struct SshAlias {
-  std::string name;
-  std::optional<std::string> host_name;
-  std::optional<std::string> user;
-  std::optional<std::uint16_t> port;
-  friend bool operator==(const SshAlias&, const SshAlias&) = default;
-};
+using SshAlias = ssh_config::SshConfigAlias;
 
 // The location picker's listing; `unmatched` is the typed last component that named no folder.
 struct PickerFolderListing {

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/editor_content.h"
@@ -21,10 +20,8 @@ struct LaunchOptionsDialog {
   LaunchSubject subject;
   AgentLocation location;  // the folder's location or the project's target
   WindowId window;
-  std::vector<stores::LaunchPreset> presets;                          // as last read, every agent's
-  std::vector<std::pair<std::string, std::string>> provider_choices;  // (id, name) in file order
-  std::vector<std::string> model_choices;                             // the chosen provider's models
-  EditorContent env_editor;                                           // the environment as NAME=VALUE lines
+  std::vector<stores::LaunchPreset> presets;  // the file's as last read or written, every agent's
+  EditorContent env_editor;                   // the environment as NAME=VALUE lines
   friend bool operator==(const LaunchOptionsDialog&, const LaunchOptionsDialog&) = default;
 };
 

@@ -15,6 +15,7 @@
 #include "projects/project_form.h"
 #include "projects/project_groups.h"
 #include "projects/ssh_host_form.h"
+#include "ssh_config/ssh_config_aliases.h"
 
 namespace velbrin::app {
 
@@ -55,6 +56,9 @@ struct ProjectDialogs {
   std::shared_ptr<projects::FormGenerations> host_test_generations =
       std::make_shared<projects::FormGenerations>();
   std::uint64_t folder_browse_requests = 0;  // the last project folder listing id taken
+  // The SSH configuration the project editor's folder listings use: read once per opening.
+  std::shared_ptr<ssh_config::SshConfigReadOnce> browse_ssh_config =
+      std::make_shared<ssh_config::SshConfigReadOnce>();
 };
 
 }  // namespace velbrin::app

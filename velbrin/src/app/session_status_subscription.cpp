@@ -8,7 +8,7 @@ namespace velbrin::app {
 std::optional<Subscription> session_status_row(const App& app, bool isolated) {
   if (isolated) return std::nullopt;
   remote_hosts::RemoteStatusWatch watch = handlers::session_status_watch(app);
-  if (watch.empty()) return std::nullopt;
+  if (watch.job.empty()) return std::nullopt;
   return remote_hosts::session_status_subscription(
       std::move(watch),
       [roads = remote_hosts::process_status_roads()](const remote_hosts::RemoteStatusJob& job) {

@@ -7,6 +7,7 @@
 #include "actions/agent_session_launch.h"
 #include "app_boot/last_agent.h"
 #include "handlers/launcher_overlay.h"
+#include "handlers/launcher_panel.h"
 #include "handlers/session_lists.h"
 #include "handlers/session_refresh.h"
 #include "pane_table/running_sessions.h"
@@ -29,8 +30,11 @@ std::optional<LaunchProject> catalog_project(
 }
 
 std::optional<LaunchProject> project_of_launch(const app::App& app, const stores::RecentLaunch& launch) {
-  if (launch.project_id) return catalog_project_by_id(app, *launch.project_id);
-  return catalog_project(app, [&](const auto& entry) { return entry.name == launch.project_name; });
+  const std::vector<projects::CatalogProjectEntry>& entries = app.project_entries;
+  const projects::CatalogProjectEntry* entry =
+      launch_catalog_entry(entries, launch.project_id, launch.project_name);
+  if (entry == nullptr) return std::nullopt;
+  return LaunchProject{entry->name, entry->path, entry->target};
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "agent_launch/env_lines.h"
-#include "agent_launch/preset_launch.h"
 #include "base/overloaded.h"
 #include "handlers/agent_launches.h"
 #include "handlers/launch_with_options.h"
@@ -18,9 +17,6 @@ using ui_rules::LaunchOptionsForm;
 
 constexpr std::uint8_t kClaudeScheme = 0;
 constexpr std::uint8_t kSandboxScheme = 1;
-constexpr std::size_t kClaudeModes = 5;
-constexpr std::size_t kSandboxModes = 3;
-constexpr std::size_t kEfforts = 4;
 
 stores::LaunchConfigStore config_store(const app::App& app) { return {app.launch_config_store}; }
 
@@ -39,11 +35,6 @@ const stores::LaunchPreset* remembered_preset(const stores::LaunchConfigFile& co
       id = config.defaults.find(stores::legacy_project_launch_key(project->name, agent));
   }
   return id == config.defaults.end() ? nullptr : find_preset(config.presets, id->second);
-}
-
-void recompute_models(const app::App& app, LaunchOptionsDialog& dialog) {
-  dialog.model_choices =
-      agent_launch::provider_model_choices(app.providers.providers, dialog.form.choices.provider_id);
 }
 
 void show_env(LaunchOptionsDialog& dialog) {
@@ -65,9 +56,6 @@ void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
   if (const stores::LaunchPreset* preset = remembered_preset(config, open.subject, dialog.form.choices.tool))
     ui_rules::apply_launch_preset(dialog.form, *preset);
   dialog.window = app::target_window_id(app).value_or(app::next_window_id());
-  for (const providers::ProviderEntry& provider : app.providers.providers)
-    dialog.provider_choices.emplace_back(provider.id, provider.name);
-  recompute_models(app, dialog);
   show_env(dialog);
   dialog.presets = std::move(config.presets);
   app.launch_options = std::move(dialog);
@@ -76,43 +64,41 @@ void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
 // Scheme 0 is Claude Code's permission mode, 1 the Codex sandbox; any other scheme, or a mode
 // past its list, is no choice.
 std::optional<stores::LaunchPermission> permission_of(app::PermissionChoice choice) {
-  if (choice.scheme == kClaudeScheme && choice.mode < kClaudeModes)
+  if (choice.scheme == kClaudeScheme && choice.mode < stores::kClaudePermissionModes)
     return stores::launch_permission::Claude{static_cast<stores::ClaudePermissionMode>(choice.mode)};
-  if (choice.scheme == kSandboxScheme && choice.mode < kSandboxModes)
+  if (choice.scheme == kSandboxScheme && choice.mode < stores::kCodexSandboxModes)
     return stores::launch_permission::CodexSandbox{static_cast<stores::CodexSandboxMode>(choice.mode)};
   return std::nullopt;
 }
 
 // 255 (or any index past the levels) is no effort.
 std::optional<stores::LaunchEffort> effort_of(std::uint8_t effort) {
-  if (effort < kEfforts) return static_cast<stores::LaunchEffort>(effort);
+  if (effort < stores::kLaunchEfforts) return static_cast<stores::LaunchEffort>(effort);
   return std::nullopt;
 }
 
-void choose_preset(const app::App& app, LaunchOptionsDialog& dialog, const std::optional<std::string>& id) {
+// From the presets the dialog holds: they are the file's as last read or written.
+void choose_preset(LaunchOptionsDialog& dialog, const std::optional<std::string>& id) {
   if (!id) {
     dialog.form.preset_id.reset();
-  } else {
-    const stores::LaunchConfigFile config = stores::load_launch_config(config_store(app));
-    if (const stores::LaunchPreset* preset = find_preset(config.presets, *id)) {
-      ui_rules::apply_launch_preset(dialog.form, *preset);
-      show_env(dialog);
-    }
+  } else if (const stores::LaunchPreset* preset = find_preset(dialog.presets, *id)) {
+    ui_rules::apply_launch_preset(dialog.form, *preset);
+    show_env(dialog);
   }
-  recompute_models(app, dialog);
 }
 
-// A new preset (`as_new`) or the applied one rewritten; then the list is read again.
+// A new preset (`as_new`) or the applied one rewritten; the list becomes the file as saved.
 void save_preset(app::App& app, LaunchOptionsDialog& dialog, bool as_new) {
   if (!as_new && !dialog.form.preset_id) return;
   std::string id = as_new ? ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter)
                           : *dialog.form.preset_id;
-  stores::save_launch_preset(
-      config_store(app),
-      ui_rules::preset_from_form(dialog.form, id, ui_rules::launch_preset_name(dialog.form)));
+  stores::LaunchPreset preset =
+      ui_rules::preset_from_form(dialog.form, id, ui_rules::launch_preset_name(dialog.form));
+  dialog.presets = stores::update_launch_config(config_store(app), [&](stores::LaunchConfigFile& file) {
+                     stores::put_launch_preset(file, std::move(preset));
+                   }).presets;
   dialog.form.preset_id = std::move(id);
   dialog.form.modified = false;
-  dialog.presets = stores::load_launch_config(config_store(app)).presets;
 }
 
 void edit_env(LaunchOptionsDialog& dialog, app::TextEditorAction action) {
@@ -140,9 +126,8 @@ void change_dialog(app::App& app, LaunchOptionsDialog& dialog, app::AppMessage& 
       [&](app::LaunchOptionsProviderChanged& changed) {
         form.choices.provider_id = std::move(changed.provider_id);
         form.modified = true;
-        recompute_models(app, dialog);
       },
-      [&](app::LaunchOptionsPresetChosen& chosen) { choose_preset(app, dialog, chosen.preset_id); },
+      [&](app::LaunchOptionsPresetChosen& chosen) { choose_preset(dialog, chosen.preset_id); },
       [&](app::LaunchOptionsRememberToggled& toggled) { form.remember_default = toggled.remember; },
       [&](app::LaunchOptionsPresetNameChanged& changed) { form.name = std::move(changed.text); },
       [&](app::SaveLaunchOptionsAsPreset&) { save_preset(app, dialog, true); },

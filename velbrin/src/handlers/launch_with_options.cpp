@@ -25,7 +25,6 @@ app::Task launch_with_options(app::App& app) {
                              : ui_rules::new_launch_preset_id(unix_time_ms(), app.launch_preset_counter);
   const stores::LaunchPreset preset =
       ui_rules::preset_from_form(form, id, ui_rules::launch_preset_name(form));
-  if (!form.preset_id && form.remember_default) stores::save_launch_preset(store, preset);
 
   // The options reach the agent as separate arguments and environment entries, never as shell text.
   agent_launch::LaunchSpec spec = agent_launch::provider_launch_spec(
@@ -44,8 +43,13 @@ app::Task launch_with_options(app::App& app) {
                  },
                  dialog.subject);
 
-  if (form.remember_default)
-    stores::set_launch_default(store, launch_row_key(dialog.subject, form.choices.tool), id);
+  // Temporary options are kept as a new preset, in the same write that makes it the default.
+  if (form.remember_default) {
+    stores::update_launch_config(store, [&](stores::LaunchConfigFile& file) {
+      if (!form.preset_id) stores::put_launch_preset(file, preset);
+      file.defaults[launch_row_key(dialog.subject, form.choices.tool)] = id;
+    });
+  }
   return task;
 }
 

@@ -165,15 +165,6 @@ SessionSummary summary_of(const stores::RecentLaunch& launch) {
   return summary;
 }
 
-const projects::CatalogProjectEntry* entry_of(const std::vector<projects::CatalogProjectEntry>& catalog,
-                                              const SessionSummary& summary) {
-  const auto matches = [&](const projects::CatalogProjectEntry& entry) {
-    return summary.project_id ? entry.id == *summary.project_id : entry.name == summary.project_name;
-  };
-  const auto found = std::ranges::find_if(catalog, matches);
-  return found == catalog.end() ? nullptr : &*found;
-}
-
 app::AgentKind remembered_agent(const app::LastAgentByProject& choice,
                                 const projects::CatalogProjectEntry& entry) {
   if (const auto by_id = choice.find(entry.id); by_id != choice.end()) return by_id->second;
@@ -199,6 +190,16 @@ RecentPanelContext current_recent_panel_context(app::App& app, bool isolated) {
           .codex_rollouts = app.codex_rollouts.get()};
 }
 
+const projects::CatalogProjectEntry* launch_catalog_entry(
+    const std::vector<projects::CatalogProjectEntry>& catalog, const std::optional<std::string>& project_id,
+    std::string_view project_name) {
+  const auto matches = [&](const projects::CatalogProjectEntry& entry) {
+    return project_id ? entry.id == *project_id : entry.name == project_name;
+  };
+  const auto found = std::ranges::find_if(catalog, matches);
+  return found == catalog.end() ? nullptr : &*found;
+}
+
 std::vector<app::RecentLocationRow> recent_location_rows(app::App& app) {
   app.recent_locations = stores::load_recent_locations(app.recent_location_store);
   std::vector<app::RecentLocationRow> rows;
@@ -219,7 +220,8 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
                                      const app::LastAgentByProject& agent_choice, std::int64_t now_ms) {
   app::LauncherPanel panel;
   for (const SessionSummary& summary : sessions) {
-    const projects::CatalogProjectEntry* entry = entry_of(catalog, summary);
+    const projects::CatalogProjectEntry* entry =
+        launch_catalog_entry(catalog, summary.project_id, summary.project_name);
     panel.sessions.push_back({
         .context_known = summary.context_known,
         .context_used = summary.context_used,

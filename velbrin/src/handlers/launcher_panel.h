@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
@@ -46,6 +48,12 @@ struct SessionSummary {
   std::int64_t ts_ms = 0;
   app::AgentKind agent = app::AgentKind::ClaudeCode;
 };
+
+// The catalog project a recent launch belongs to: the one of its project id, or for a launch
+// recorded without an id, the first of its project name. None when there is no such project.
+const projects::CatalogProjectEntry* launch_catalog_entry(
+    const std::vector<projects::CatalogProjectEntry>& catalog, const std::optional<std::string>& project_id,
+    std::string_view project_name);
 
 // Reloads recent_locations.json into the App and returns its rows (without labels yet).
 std::vector<app::RecentLocationRow> recent_location_rows(app::App& app);

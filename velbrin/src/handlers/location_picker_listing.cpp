@@ -7,6 +7,7 @@
 #include "base/unicode_text.h"
 #include "handlers/local_folder_listing.h"
 #include "remote_hosts/remote_folder_listing.h"
+#include "ssh_config/alias_target.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -46,13 +47,14 @@ std::string remote_entry_path(const std::string& path, const std::string& name) 
   return std::string(folder) + "/" + name;
 }
 
-// A typed port: decimal with an optional leading '+'; 22 when blank or not a 16-bit number.
+// A typed port: decimal with an optional leading '+'; the default when blank or not a 16-bit number.
 std::uint16_t typed_port_or_default(std::string_view text) {
   text = trim_unicode_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   std::uint16_t port = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return 22;
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+    return sftp_browse::kDefaultSshPort;
   return port;
 }
 
@@ -87,11 +89,11 @@ std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::Locatio
                                         typed_port_or_default(picker.ssh_port)};
   if (!picker.ssh_alias_selection || *picker.ssh_alias_selection >= picker.ssh_aliases.size())
     return std::nullopt;
-  const app::SshAlias& alias = picker.ssh_aliases[*picker.ssh_alias_selection];
+  sftp_browse::SshBrowseTarget target =
+      ssh_config::alias_browse_target(picker.ssh_aliases[*picker.ssh_alias_selection]);
   // A user name typed into the sign-in form stands in for the configured one.
-  std::string user = typed_user.empty() ? alias.user.value_or("") : std::string(typed_user);
-  return sftp_browse::SshBrowseTarget{alias.host_name.value_or(alias.name), std::move(user),
-                                      alias.port.value_or(22)};
+  if (!typed_user.empty()) target.user = typed_user;
+  return target;
 }
 
 app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::string path,

@@ -22,8 +22,8 @@ inline constexpr std::string_view kAuthFailed = "AuthFailed";
 // The next listing serial of this app; never 0.
 std::uint64_t take_listing_serial(app::App& app);
 
-// The SSH host the picker lists: the typed destination (port 22 when blank or not a 16-bit
-// number) or the chosen alias as configured; none without an alias in the list.
+// The SSH host the picker lists: the typed destination (the default port when blank or not a
+// 16-bit number) or the chosen alias as configured; none without an alias in the list.
 std::optional<sftp_browse::SshBrowseTarget> picker_ssh_target(const app::LocationPicker& picker);
 
 // The listing of the path for the picker's place, answering with the serial; empty while the

@@ -34,13 +34,8 @@ std::optional<std::filesystem::path> recent_local_folder(const app::App& app) {
 }
 
 app::Task ssh_alias_job() {
-  return app::perform_task([] {
-    std::vector<app::SshAlias> aliases;
-    for (ssh_config::SshConfigAlias& alias : ssh_config::read_ssh_config_aliases())
-      aliases.push_back(
-          {std::move(alias.name), std::move(alias.host_name), std::move(alias.user), alias.port});
-    return app::AppMessage(app::SshAliasesLoaded{std::move(aliases)});
-  });
+  return app::perform_task(
+      [] { return app::AppMessage(app::SshAliasesLoaded{ssh_config::read_ssh_config_aliases()}); });
 }
 
 app::Task wsl_distribution_job() {

@@ -31,6 +31,8 @@ void open_project_editor(app::App& app, const std::optional<std::string>& projec
                          const ConfigFolder& config_dir) {
   app.project_dialogs.add_project_chooser.reset();
   app.project_dialogs.ssh_host_editor.reset();
+  // A new browsing session: the SSH configuration is read again on its first listing.
+  app.project_dialogs.browse_ssh_config = std::make_shared<ssh_config::SshConfigReadOnce>();
   app::Outcome<projects::LoadedCatalog> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(app, std::move(snapshot.error()));
@@ -73,8 +75,9 @@ app::Task browse_project_folder(app::App& app) {
   }
   const std::uint64_t request = next_generation(app.project_dialogs.folder_browse_requests);
   projects::begin_project_folder_browse(*editor, request);
-  return app::perform_task([target = std::move(*target), directory = editor->directory, request] {
-    return app::AppMessage(project_folder_listing_job(target, directory, request));
+  return app::perform_task([target = std::move(*target), directory = editor->directory, request,
+                            ssh_aliases = app.project_dialogs.browse_ssh_config] {
+    return app::AppMessage(project_folder_listing_job(target, directory, request, *ssh_aliases));
   });
 }
 

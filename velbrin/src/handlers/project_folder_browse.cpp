@@ -4,11 +4,10 @@
 
 #include "base/overloaded.h"
 #include "remote_hosts/remote_folder_listing.h"
+#include "ssh_config/alias_target.h"
 
 namespace velbrin::handlers {
 namespace {
-
-constexpr std::uint16_t kDefaultSshPort = 22;
 
 app::Outcome<app::ProjectFolderListing> listing_outcome(remote_hosts::RemoteFolderResult result) {
   if (!result) return fail(remote_browse::remote_browse_error_text(result.error()));
@@ -32,35 +31,33 @@ app::Outcome<FolderBrowseTarget> resolve_folder_browse_target(const std::vector<
 sftp_browse::SshBrowseTarget ssh_browse_target(const projects::CatalogHost& host,
                                                const std::vector<ssh_config::SshConfigAlias>& aliases) {
   return std::visit(
-      Overloaded{
-          [](const projects::connection::Direct& direct) {
-            return sftp_browse::SshBrowseTarget{direct.hostname, direct.user,
-                                                direct.port.value_or(kDefaultSshPort)};
-          },
-          [&](const projects::connection::Alias& alias) {
-            const auto entry = std::ranges::find(aliases, alias.ssh_alias, &ssh_config::SshConfigAlias::name);
-            if (entry == aliases.end())
-              return sftp_browse::SshBrowseTarget{alias.ssh_alias, "", alias.port.value_or(kDefaultSshPort)};
-            return sftp_browse::SshBrowseTarget{entry->host_name.value_or(alias.ssh_alias),
-                                                entry->user.value_or(""),
-                                                alias.port.value_or(entry->port.value_or(kDefaultSshPort))};
-          }},
+      Overloaded{[](const projects::connection::Direct& direct) {
+                   return sftp_browse::SshBrowseTarget{direct.hostname, direct.user,
+                                                       direct.port.value_or(sftp_browse::kDefaultSshPort)};
+                 },
+                 [&](const projects::connection::Alias& alias) {
+                   const auto entry =
+                       std::ranges::find(aliases, alias.ssh_alias, &ssh_config::SshConfigAlias::name);
+                   return ssh_config::alias_browse_target(
+                       entry == aliases.end() ? ssh_config::SshConfigAlias{.name = alias.ssh_alias} : *entry,
+                       alias.port);
+                 }},
       host.connection);
 }
 
 app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& target,
-                                                    const std::string& directory, std::uint64_t request) {
-  remote_hosts::RemoteFolderResult result =
-      std::visit(Overloaded{[&](const browse_target::Wsl& wsl) {
-                              return remote_hosts::list_wsl_distribution_folder(wsl.distribution, directory);
-                            },
-                            [&](const browse_target::Ssh& ssh) {
-                              // No password: the editor browses with the user's keys only.
-                              return remote_hosts::list_ssh_host_folder(
-                                  ssh_browse_target(ssh.host, ssh_config::read_ssh_config_aliases()),
-                                  relay::SecretText{}, directory);
-                            }},
-                 target);
+                                                    const std::string& directory, std::uint64_t request,
+                                                    ssh_config::SshConfigReadOnce& ssh_aliases) {
+  remote_hosts::RemoteFolderResult result = std::visit(
+      Overloaded{[&](const browse_target::Wsl& wsl) {
+                   return remote_hosts::list_wsl_distribution_folder(wsl.distribution, directory);
+                 },
+                 [&](const browse_target::Ssh& ssh) {
+                   // No password: the editor browses with the user's keys only.
+                   return remote_hosts::list_ssh_host_folder(
+                       ssh_browse_target(ssh.host, ssh_aliases.aliases()), relay::SecretText{}, directory);
+                 }},
+      target);
   return app::ProjectFolderListed{listing_outcome(std::move(result)), request};
 }
 

@@ -32,13 +32,15 @@ using FolderBrowseTarget = std::variant<browse_target::Wsl, browse_target::Ssh>;
 app::Outcome<FolderBrowseTarget> resolve_folder_browse_target(const std::vector<projects::CatalogHost>& hosts,
                                                               const projects::CatalogTarget& target);
 
-// An alias host is reached at the configuration's HostName (the alias itself without one) as its
-// User; the host's own port wins over the configuration's, then 22.
+// An alias host is reached as the configuration says (`alias_browse_target`), the host's own port
+// winning over the configuration's.
 sftp_browse::SshBrowseTarget ssh_browse_target(const projects::CatalogHost& host,
                                                const std::vector<ssh_config::SshConfigAlias>& aliases);
 
-// Lists the folder's subfolders, answering with the request id it was started with.
+// Lists the folder's subfolders, answering with the request id it was started with. An SSH
+// host's aliases come from `ssh_aliases`, the configuration as this browsing session read it.
 app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& target,
-                                                    const std::string& directory, std::uint64_t request);
+                                                    const std::string& directory, std::uint64_t request,
+                                                    ssh_config::SshConfigReadOnce& ssh_aliases);
 
 }  // namespace velbrin::handlers

@@ -3,8 +3,10 @@
 namespace velbrin::handlers {
 
 PickerKey provider_editor_key(const app::App& app, const app::KeyPressed& press) {
-  if (!app.provider_editor || press.key != app::LogicalKey(app::NamedKey::Escape)) return {};
-  return {true, app::AppMessage(app::CloseProviderForm{})};
+  if (!app.provider_editor) return {};
+  if (press.key == app::LogicalKey(app::NamedKey::Escape))
+    return {true, app::AppMessage(app::CloseProviderForm{})};
+  return {true, std::nullopt};
 }
 
 }  // namespace velbrin::handlers

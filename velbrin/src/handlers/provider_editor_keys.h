@@ -1,7 +1,8 @@
 #pragma once
 
-// The key the open provider editor takes before the dialogs beneath it: Escape closes the editor
-// (as a press on its backdrop does) and never reaches the settings dialog under it.
+// The keys the open provider editor takes before the dialogs beneath it. It takes them all:
+// Escape closes the editor (as a press on its backdrop does) and every other key does nothing,
+// so none reaches the settings dialog under it (Ctrl+, does not close that) or a pane.
 
 #include "app/app_message.h"
 #include "app/app_state.h"

@@ -111,9 +111,9 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
       // The script reports no rollout size: a rollout it picked is bound through the remote
       // helper's answers, which do; one it looked up by the pane's own id binds at once.
       const auto target =
-          std::ranges::find(polled.watch.codex_targets, status.key, &remote::CodexRemoteTarget::key);
+          std::ranges::find(polled.job.codex_targets, status.key, &remote::CodexRemoteTarget::key);
       const bool looked_up =
-          target != polled.watch.codex_targets.end() && target->session_id == *status.session_id;
+          target != polled.job.codex_targets.end() && target->session_id == *status.session_id;
       fresh.session_ref = app::SessionRef{*status.session_id, 0, std::nullopt, looked_up};
       const auto binding = app.codex_watch_table.find(pane);
       if (looked_up && binding != app.codex_watch_table.end())
@@ -139,7 +139,7 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
 // The remote helper's answers for Codex panes that still have no token figures.
 bool merge_helper_answers(app::App& app, const remote_hosts::RemoteStatusPolled& polled) {
   std::set<dock::PaneId> wanting;
-  for (const remote_hosts::HelperStatusTarget& target : polled.watch.helper_targets) {
+  for (const remote_hosts::HelperStatusTarget& target : polled.job.helper_targets) {
     if (lacks_figures(app, dock::PaneId{target.key})) wanting.insert(dock::PaneId{target.key});
   }
   std::vector<app::PaneLiveStatus> answers;
@@ -150,9 +150,8 @@ bool merge_helper_answers(app::App& app, const remote_hosts::RemoteStatusPolled&
 
 }  // namespace
 
-remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app) {
-  remote_hosts::RemoteStatusWatch watch;
-  watch.period_secs = std::max<std::uint64_t>(app.remote_status_secs, 1);
+remote_hosts::RemoteStatusJob session_status_job(const app::App& app) {
+  remote_hosts::RemoteStatusJob job;
   const bool everyone = agent_dock_shown(app) || any_pane_shared(app);
   const std::set<dock::PaneId> awaited = panes_awaited_by_scheduled_inputs(app);
   std::set<dock::PaneId> watched;
@@ -164,32 +163,36 @@ remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app) {
     switch (*session.agent) {
       case app::AgentKind::ClaudeCode:
         if (auto target = claude_target(app, pane, session, *ssh))
-          watch.claude_targets.push_back(std::move(*target));
+          job.claude_targets.push_back(std::move(*target));
         break;
       case app::AgentKind::Codex:
-        watch.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(app, pane, session),
-                                       .host = ssh->destination,
-                                       .session_id = codex_rollout_id(app, pane, session),
-                                       .cwd = ssh->folder,
-                                       .key = pane.value,
-                                       .port = ssh->port});
+        job.codex_targets.push_back({.not_before_ms = codex_launched_at_ms(app, pane, session),
+                                     .host = ssh->destination,
+                                     .session_id = codex_rollout_id(app, pane, session),
+                                     .cwd = ssh->folder,
+                                     .key = pane.value,
+                                     .port = ssh->port});
         break;
       case app::AgentKind::OpenCode:
-        watch.opencode_targets.push_back({.host = ssh->destination,
-                                          .session_id = polled_or_launch_id(app, pane, session),
-                                          .project_path = ssh->folder,
-                                          .terminal_title = screen_title(session),
-                                          .key = pane.value,
-                                          .not_before_ms = unix_ms(session.created_at),
-                                          .port = ssh->port});
+        job.opencode_targets.push_back({.host = ssh->destination,
+                                        .session_id = polled_or_launch_id(app, pane, session),
+                                        .project_path = ssh->folder,
+                                        .terminal_title = screen_title(session),
+                                        .key = pane.value,
+                                        .not_before_ms = unix_ms(session.created_at),
+                                        .port = ssh->port});
         break;
     }
   }
   for (const app_streams::RemoteStatusTarget& target : codex_dock_stats_targets(app)) {
     if (watched.contains(dock::PaneId{target.session_index}))
-      watch.helper_targets.push_back(helper_target(target));
+      job.helper_targets.push_back(helper_target(target));
   }
-  return watch;
+  return job;
+}
+
+remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app) {
+  return {session_status_job(app), std::max<std::uint64_t>(app.remote_status_secs, 1)};
 }
 
 app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
@@ -213,23 +216,23 @@ app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status) {
 app::Task poll_remote_session_status_once(app::App& app, bool isolated) {
   ensure_app_paths();
   if (isolated || app.remote_status_in_flight) return {};
-  remote_hosts::RemoteStatusWatch watch = session_status_watch(app);
-  if (watch.empty()) return {};
+  remote_hosts::RemoteStatusJob job = session_status_job(app);
+  if (job.empty()) return {};
   app.remote_status_in_flight = true;
   const std::uint64_t sequence = app_streams::next_remote_status_sequence();
-  return app::perform_task([watch = std::move(watch), sequence] {
-    remote_hosts::RemoteStatusBatch batch = remote_hosts::poll_remote_session_status(
-        {watch.claude_targets, watch.codex_targets, watch.opencode_targets, watch.helper_targets},
-        remote_hosts::process_status_roads());
-    return app::AppMessage(app::RemoteSessionStatusLoaded{{watch, std::move(batch), sequence, true}});
+  return app::perform_task([job = std::move(job), sequence] {
+    remote_hosts::RemoteStatusBatch batch =
+        remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
+    return app::AppMessage(app::RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
   });
 }
 
 app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionStatusLoaded& loaded) {
   const remote_hosts::RemoteStatusPolled& polled = loaded.polled;
   if (polled.on_demand) app.remote_status_in_flight = false;
-  // Made for another watch (a pane came or went, an id was learnt) or overtaken: dropped whole.
-  if (polled.watch != session_status_watch(app) || polled.sequence <= app.remote_status_seq) return {};
+  // Overtaken, or made for another job (a pane came or went, an id was learnt): dropped whole.
+  // The sequence is checked first, as it costs nothing.
+  if (polled.sequence <= app.remote_status_seq || polled.job != session_status_job(app)) return {};
   app.remote_status_seq = polled.sequence;
   const Spread spread = spread_statuses(app, polled);
   // A new session's figures come with the remote helper's restarted poll.

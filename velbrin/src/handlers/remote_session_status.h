@@ -10,20 +10,24 @@
 
 namespace velbrin::handlers {
 
-// While the Agent Dock shows or a pane is shared, every agent pane on an SSH host; otherwise
-// those a scheduled input waits on. Claude Code panes that name neither a session nor a remote
-// process are left out; Codex panes without token figures also ask the remote helper.
+// What a poll asks now. While the Agent Dock shows or a pane is shared, every agent pane on an
+// SSH host; otherwise those a scheduled input waits on. Claude Code panes that name neither a
+// session nor a remote process are left out; Codex panes without token figures also ask the
+// remote helper.
+remote_hosts::RemoteStatusJob session_status_job(const app::App& app);
+
+// The loop: that job every remote status period.
 remote_hosts::RemoteStatusWatch session_status_watch(const app::App& app);
 
 // What a status script reading says, in the form the dock keeps.
 app::AgentLiveStatus live_status_of(const remote::RemoteSessionStatus& status);
 
-// One poll of the current watch; nothing in an isolated session, while one runs, or with
+// One poll of the current job; nothing in an isolated session, while one runs, or with
 // nothing to watch.
 app::Task poll_remote_session_status_once(app::App& app, bool isolated);
 
-// Takes a batch only when it answers the watch as it is now and is later than the last one
-// taken. A pane seen running another session than before restarts the remote helper's poll.
+// Takes a batch only when it is later than the last one taken and answers the job as it is
+// now. A pane seen running another session than before restarts the remote helper's poll.
 app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionStatusLoaded& loaded);
 
 }  // namespace velbrin::handlers

@@ -1,21 +1,10 @@
 #include "provider_ctrl/provider_balance_ctrl.h"
 
-#include <algorithm>
-
 #include "app/task_future.h"
 #include "base/log.h"
 #include "provider_ctrl/provider_secrets.h"
 
 namespace velbrin::provider_ctrl {
-namespace {
-
-app::ProviderRow* row_with_id(app::App& app, std::string_view id) {
-  const auto found = std::ranges::find(
-      app.provider_rows, id, [](const app::ProviderRow& row) -> std::string_view { return row.entry.id; });
-  return found == app.provider_rows.end() ? nullptr : &*found;
-}
-
-}  // namespace
 
 app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key) {
   using Balance = app::Outcome<providers::ProviderBalance>;
@@ -30,14 +19,14 @@ app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, 
 
 app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated) {
   if (isolated) return {};
-  app::ProviderRow* row = row_with_id(app, id);
+  app::ProviderRow* row = provider_row(app, id);
   if (!row) return {};
   row->balance_loading = true;
   return provider_balance_task(std::string(id), row->entry, stored_provider_secret(app, id));
 }
 
 void apply_provider_balance(app::App& app, app::ProviderBalanceLoaded& loaded) {
-  app::ProviderRow* row = row_with_id(app, loaded.provider_id);
+  app::ProviderRow* row = provider_row(app, loaded.provider_id);
   if (!row) return;
   row->balance_loading = false;
   if (!loaded.result) {

@@ -2,7 +2,8 @@
 
 // A provider's secret (its API key, or a GitHub Copilot provider's OAuth token) in the
 // application's secret store, under "provider:" and the provider's id. Without a store every
-// read and write fails.
+// read and write fails. A write that succeeds also sets the `has_key` of the provider's row, so
+// that whether a key is stored can be known without asking the store.
 
 #include <optional>
 #include <string>
@@ -19,9 +20,16 @@ secrets::SecretResult<std::optional<std::string>> read_provider_secret(const app
 // The stored secret, or the empty text when none is stored or the store fails.
 std::string stored_provider_secret(const app::App& app, std::string_view id);
 
-secrets::SecretResult<void> store_provider_secret(const app::App& app, std::string_view id,
+secrets::SecretResult<void> store_provider_secret(app::App& app, std::string_view id,
                                                   std::string_view secret);
 
-secrets::SecretResult<void> forget_provider_secret(const app::App& app, std::string_view id);
+secrets::SecretResult<void> forget_provider_secret(app::App& app, std::string_view id);
+
+// The provider's settings row; none for an id without one.
+const app::ProviderRow* provider_row(const app::App& app, std::string_view id);
+app::ProviderRow* provider_row(app::App& app, std::string_view id);
+
+// Whether a secret is stored for the provider, as its row says: cheap enough for every redraw.
+bool provider_has_key(const app::App& app, std::string_view id);
 
 }  // namespace velbrin::provider_ctrl

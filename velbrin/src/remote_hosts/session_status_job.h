@@ -21,14 +21,6 @@
 
 namespace velbrin::remote_hosts {
 
-struct RemoteStatusJob {
-  std::vector<remote::ClaudeRemoteTarget> claude_targets;
-  std::vector<remote::CodexRemoteTarget> codex_targets;
-  std::vector<OpenCodeRemoteTarget> opencode_targets;
-  std::vector<HelperStatusTarget> helper_targets;
-  friend bool operator==(const RemoteStatusJob&, const RemoteStatusJob&) = default;
-};
-
 // How the job reaches hosts; the process roads run ssh and the process's helper deployer.
 struct StatusRoads {
   std::function<IoResult<os::CommandOutput>(const std::string& host, std::optional<std::uint16_t> port,

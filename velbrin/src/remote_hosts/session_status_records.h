@@ -1,7 +1,7 @@
 #pragma once
 
-// What the remote session status poll is asked and what it answers: the targets per agent, the
-// Codex panes that also want the remote helper's statistics, and one batch of statuses.
+// What the remote session status poll is asked and what it answers: the job of one poll, the
+// loop that repeats it, and one batch of statuses.
 
 #include <cstdint>
 #include <map>
@@ -46,23 +46,30 @@ struct RemoteStatusBatch {
   friend bool operator==(const RemoteStatusBatch&, const RemoteStatusBatch&) = default;
 };
 
-// The loop's targets and period (seconds, never zero); every field is part of its identity.
-struct RemoteStatusWatch {
+// What one poll asks: the targets per agent, and the Codex panes that also want the remote
+// helper's statistics.
+struct RemoteStatusJob {
   std::vector<remote::ClaudeRemoteTarget> claude_targets;
   std::vector<remote::CodexRemoteTarget> codex_targets;
   std::vector<OpenCodeRemoteTarget> opencode_targets;
   std::vector<HelperStatusTarget> helper_targets;
-  std::uint64_t period_secs = 5;
   bool empty() const {
     return claude_targets.empty() && codex_targets.empty() && opencode_targets.empty() &&
            helper_targets.empty();
   }
+  friend bool operator==(const RemoteStatusJob&, const RemoteStatusJob&) = default;
+};
+
+// The loop: the job it repeats and its period (seconds, never zero); both are its identity.
+struct RemoteStatusWatch {
+  RemoteStatusJob job;
+  std::uint64_t period_secs = 5;
   friend bool operator==(const RemoteStatusWatch&, const RemoteStatusWatch&) = default;
 };
 
-// One poll's batch with the watch it was made for; `on_demand` when a one-shot request made it.
+// One poll's batch with the job it was made for; `on_demand` when a one-shot request made it.
 struct RemoteStatusPolled {
-  RemoteStatusWatch watch;
+  RemoteStatusJob job;
   RemoteStatusBatch batch;
   std::uint64_t sequence = 0;  // taken when the poll started
   bool on_demand = false;

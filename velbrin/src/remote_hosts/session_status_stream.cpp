@@ -20,8 +20,8 @@ void write_map(StreamKey& key, const std::map<std::string, std::string>& map) {
 
 std::string session_status_stream_key(const RemoteStatusWatch& watch) {
   StreamKey key("remote-session-status");
-  key.list(watch.claude_targets.size());
-  for (const auto& target : watch.claude_targets) {
+  key.list(watch.job.claude_targets.size());
+  for (const auto& target : watch.job.claude_targets) {
     key.text(target.host).text(target.alt_session_id).text(target.session_id).text(target.cwd);
     key.list(target.excluded_session_ids.size());
     for (const auto& id : target.excluded_session_ids) key.text(id);
@@ -29,20 +29,20 @@ std::string session_status_stream_key(const RemoteStatusWatch& watch) {
     key.number(target.key);
     write_port(key, target.port);
   }
-  key.list(watch.codex_targets.size());
-  for (const auto& target : watch.codex_targets) {
+  key.list(watch.job.codex_targets.size());
+  for (const auto& target : watch.job.codex_targets) {
     key.optional(target.not_before_ms, [](StreamKey& k, std::uint64_t ms) { k.number(ms); });
     key.text(target.host).text(target.session_id).text(target.cwd).number(target.key);
     write_port(key, target.port);
   }
-  key.list(watch.opencode_targets.size());
-  for (const auto& target : watch.opencode_targets) {
+  key.list(watch.job.opencode_targets.size());
+  for (const auto& target : watch.job.opencode_targets) {
     key.text(target.host).text(target.session_id).text(target.project_path).text(target.terminal_title);
     key.number(target.key).number(target.not_before_ms);
     write_port(key, target.port);
   }
-  key.list(watch.helper_targets.size());
-  for (const auto& target : watch.helper_targets) {
+  key.list(watch.job.helper_targets.size());
+  for (const auto& target : watch.job.helper_targets) {
     key.text(target.host)
         .text(target.project_path)
         .text(target.session_id)

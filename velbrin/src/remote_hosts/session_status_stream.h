@@ -32,14 +32,11 @@ class SessionStatusPolicy {
       : watch_(std::move(watch)), job_(std::move(job)), wrap_(std::move(wrap)) {}
 
   Tick prepare() { return app_streams::next_remote_status_sequence(); }
-  Result run(const Tick&) {
-    return job_(
-        {watch_.claude_targets, watch_.codex_targets, watch_.opencode_targets, watch_.helper_targets});
-  }
+  Result run(const Tick&) { return job_(watch_.job); }
   // A job that failed changes nothing; the next tick polls again.
   std::optional<Result> failed() { return std::nullopt; }
   Item complete(Result fresh, Tick&& sequence, const std::optional<RemoteStatusBatch>& previous) {
-    return {watch_, merge_remote_status_batch(std::move(fresh), previous), sequence, false};
+    return {watch_.job, merge_remote_status_batch(std::move(fresh), previous), sequence, false};
   }
   const RemoteStatusBatch& compared(const Item& item) { return item.batch; }
   app::AppMessage message(Item item) { return wrap_(std::move(item)); }

@@ -20,6 +20,7 @@ using element::ButtonStatus;
 using element::ButtonStyle;
 using element::Radius;
 using Palette = theme::ThemeTokens;
+using Providers = std::vector<providers::ProviderEntry>;
 using ui_rules::LaunchOptionsForm;
 
 constexpr float kCardWidth = 460;
@@ -29,6 +30,9 @@ constexpr std::string_view kClaudeModeLabels[] = {"Default", "Auto-accept edits"
                                                   "Bypass (skip all)"};
 constexpr std::string_view kSandboxLabels[] = {"ReadOnly", "WorkspaceWrite", "DangerFullAccess"};
 constexpr std::string_view kEffortLabels[] = {"Minimal", "Low", "Medium", "High"};
+static_assert(std::size(kClaudeModeLabels) == stores::kClaudePermissionModes);
+static_assert(std::size(kSandboxLabels) == stores::kCodexSandboxModes);
+static_assert(std::size(kEffortLabels) == stores::kLaunchEfforts);
 
 template <std::size_t N>
 std::vector<std::string> translated(const std::string_view (&labels)[N]) {
@@ -70,23 +74,26 @@ AppElement preset_row(const app::LaunchOptionsDialog& dialog, const Palette& p) 
       choice_list("launch-options-preset", std::move(labels), selected, {}, launch_preset_message(ids)), p);
 }
 
-AppElement model_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
+// The chosen provider's models, else the agent's own menu.
+AppElement model_row(const LaunchOptionsForm& form, const Providers& providers, const Palette& p) {
   std::vector<std::string> labels;
   std::vector<std::optional<std::string>> models;
-  if (!dialog.model_choices.empty()) {
+  const std::vector<std::string> provider_models =
+      agent_launch::provider_model_choices(providers, form.choices.provider_id);
+  if (!provider_models.empty()) {
     labels.push_back(ui_text::fixed_text("Default"));
     models.emplace_back(std::nullopt);
-    for (const std::string& model : dialog.model_choices) {
+    for (const std::string& model : provider_models) {
       labels.push_back(model);
       models.emplace_back(model);
     }
   } else {
-    for (agent_launch::ModelChoice& choice : agent_launch::agent_model_choices(dialog.form.choices.tool)) {
+    for (agent_launch::ModelChoice& choice : agent_launch::agent_model_choices(form.choices.tool)) {
       labels.push_back(choice.model ? std::move(choice.label) : ui_text::fixed_text(choice.label));
       models.push_back(std::move(choice.model));
     }
   }
-  const std::optional<std::size_t> selected = index_of(models, dialog.form.choices.model);
+  const std::optional<std::size_t> selected = index_of(models, form.choices.model);
   return labelled_row(kLabelWidth, "Model",
                       choice_list("launch-options-model", std::move(labels), selected, "(tool default)",
                                   launch_model_message(models)),
@@ -126,7 +133,9 @@ AppElement effort_row(const LaunchOptionsForm& form, const Palette& p) {
       p);
 }
 
-AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
+// Every provider of providers.toml, in file order.
+AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Providers& providers,
+                        const Palette& p) {
   if (std::holds_alternative<projects::target::Ssh>(dialog.location)) {
     return labelled_row(kLabelWidth, "Provider",
                         fixed_label("Remote authentication is provided by SSH and cannot be changed here.",
@@ -135,9 +144,9 @@ AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Palette& p
   }
   std::vector<std::string> names;
   std::vector<std::string> ids;
-  for (const auto& [id, name] : dialog.provider_choices) {
-    ids.push_back(id);
-    names.push_back(name);
+  for (const providers::ProviderEntry& provider : providers) {
+    ids.push_back(provider.id);
+    names.push_back(provider.name);
   }
   std::optional<std::size_t> selected;
   if (dialog.form.choices.provider_id) selected = index_of(ids, *dialog.form.choices.provider_id);
@@ -226,8 +235,8 @@ std::string launch_place_label(const app::LaunchSubject& subject) {
   return std::string(project_view::path_last_component(std::get<app::launch_subject::Folder>(subject).path));
 }
 
-AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const std::string& place_label,
-                               const Palette& p) {
+AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const Providers& providers,
+                               const std::string& place_label, const Palette& p) {
   const LaunchOptionsForm& form = dialog.form;
   const std::string place =
       place_label.empty() ? ui_rules::launch_location_label(dialog.location) : place_label;
@@ -236,13 +245,13 @@ AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const std
                                                std::string(ui_rules::launch_agent_name(form.choices.tool))),
                        13, p.color(ThemeSlot::text_primary)));
   rows.push_back(preset_row(dialog, p));
-  rows.push_back(model_row(dialog, p));
+  rows.push_back(model_row(form, providers, p));
   if (form.choices.tool == stores::AgentKind::Claude) rows.push_back(permission_row(form, p));
   if (form.choices.tool == stores::AgentKind::Codex) {
     rows.push_back(sandbox_row(form, p));
     rows.push_back(effort_row(form, p));
   }
-  rows.push_back(provider_row(dialog, p));
+  rows.push_back(provider_row(dialog, providers, p));
   rows.push_back(env_row(dialog, p));
   rows.push_back(name_row(form, p));
   rows.push_back(remember_box(form));
@@ -258,7 +267,8 @@ AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const std
 
 std::optional<AppElement> launch_options_layer(const app::App& app, app::WindowId window) {
   if (!app.launch_options || app.launch_options->window != window) return std::nullopt;
-  return launch_options_view(*app.launch_options, launch_place_label(app.launch_options->subject), app.theme);
+  return launch_options_view(*app.launch_options, app.providers.providers,
+                             launch_place_label(app.launch_options->subject), app.theme);
 }
 
 }  // namespace velbrin::view

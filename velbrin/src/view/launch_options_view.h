@@ -6,8 +6,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/launch_options_dialog.h"
+#include "providers/provider_file.h"
 #include "view/view_support.h"
 
 namespace velbrin::view {
@@ -15,8 +17,10 @@ namespace velbrin::view {
 // The project's name as the launcher showed it, or the folder's last path component.
 std::string launch_place_label(const app::LaunchSubject& subject);
 
-AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const std::string& place_label,
-                               const theme::ThemeTokens& palette);
+// The provider and model choices come from `providers` (those of providers.toml).
+AppElement launch_options_view(const app::LaunchOptionsDialog& dialog,
+                               const std::vector<providers::ProviderEntry>& providers,
+                               const std::string& place_label, const theme::ThemeTokens& palette);
 
 // The dialog when it belongs to this window.
 std::optional<AppElement> launch_options_layer(const app::App& app, app::WindowId window);

@@ -184,7 +184,7 @@ ProviderEditorFacts provider_editor_facts(const app::App& app, const app::Provid
   // The stored secret of a provider being turned into Copilot is its own key, not a GitHub token.
   facts.signed_in =
       just_signed_in || (editor.editing_id && !provider_ctrl::turns_provider_into_copilot(editor, entries) &&
-                         !provider_ctrl::stored_provider_secret(app, *editor.editing_id).empty());
+                         provider_ctrl::provider_has_key(app, *editor.editing_id));
   if (!editor.editing_id && std::ranges::any_of(entries, [](const providers::ProviderEntry& entry) {
         return entry.kind == ProviderKind::GitHubCopilot;
       }))

@@ -26,9 +26,10 @@ struct ProviderEditorFacts {
 AppElement provider_editor_view(const app::ProviderEditor& editor, const ProviderEditorFacts& facts,
                                 const theme::ThemeTokens& palette);
 
-// The facts from the application: the secret store says whether the edited provider is signed
-// in (a sign-in just completed counts too), a second GitHub Copilot provider is not offered, and
-// the ID line shows the id a save would store under ("(auto)" while the name is blank).
+// The facts from the application: the provider's row says whether the edited provider is signed
+// in (a sign-in just completed counts too; the secret store is never asked on a redraw), a second GitHub
+// Copilot provider is not offered, and the ID line shows the id a save would store under ("(auto)" while the
+// name is blank).
 ProviderEditorFacts provider_editor_facts(const app::App& app, const app::ProviderEditor& editor,
                                           std::chrono::steady_clock::time_point now);
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "provider_ctrl/provider_store.h"
 #include "provider_fixture.h"
 
 namespace velbrin::provider_test {
@@ -304,19 +305,34 @@ TEST(CopilotSignIn, SignOutForgetsTheEditedProvidersTokenAndASaveDoesNotBringItB
   EXPECT_EQ(p.secret("github-copilot"), "gho-other");
 }
 
-TEST(CopilotSignIn, ASaveAfterSigningInAgainKeepsTheNewToken) {
+// The row's key mark follows the store through each step, so the editor needs not ask the store.
+TEST(CopilotSignIn, SigningOutAndInAgainThenSavingKeepsTheNewTokenAndTheRowsKeyMark) {
   FakeGitHub github({});
   SignInApp p(github);
   p.app.providers.providers = {providers::ProviderEntry{
       .id = "github-copilot", .name = "Copilot", .kind = ProviderKind::GitHubCopilot}};
   ASSERT_TRUE(p.secrets->set("provider:github-copilot", "gho-old"));
+  provider_ctrl::rebuild_provider_rows(p.app);
+  const auto has_key = [&] { return p.app.provider_rows.at(0).has_key; };
+  ASSERT_TRUE(has_key());
   p.send(app::EditProvider{"github-copilot"});
+  p.send(app::SignOutGitHub{});
+  EXPECT_EQ(p.secret("github-copilot"), std::nullopt);
+  EXPECT_FALSE(has_key()) << "signed out";
   p.send(app::CopilotTokenReceived{app::CopilotSignIn{"gho-new", "octo", {"cop"}, {"gpt-4.1"}}, kCopilotId});
   EXPECT_EQ(p.secret("github-copilot"), "gho-new");
+  EXPECT_TRUE(has_key()) << "signed in again";
   p.send(app::SaveProvider{});
   EXPECT_FALSE(p.app.provider_editor);
   EXPECT_EQ(p.secret("github-copilot"), "gho-new")
       << "the token read when the editor opened is not stored back";
+  EXPECT_TRUE(has_key()) << "saved";
+
+  // A store that refuses the write leaves the mark as the store still has it.
+  p.send(app::EditProvider{"github-copilot"});
+  p.app.secret_store = std::make_shared<BrokenSecretStore>();
+  p.send(app::SignOutGitHub{});
+  EXPECT_TRUE(has_key()) << "the sign-out could not forget the token";
 }
 
 TEST(CopilotSignIn, AnExistingProviderTurnedIntoCopilotNeverHandsItsKeyToTheSignIn) {

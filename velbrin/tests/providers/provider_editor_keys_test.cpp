@@ -1,4 +1,4 @@
-// Escape while the provider editor lies above the settings dialog.
+// Keys while the provider editor lies above the settings dialog.
 
 #include "handlers/provider_editor_keys.h"
 
@@ -12,6 +12,7 @@ namespace {
 
 constexpr app::WindowId kWindow{1};
 const app::KeyPressed kEscape{.key = app::LogicalKey(app::NamedKey::Escape)};
+const app::KeyPressed kSettingsChord{.key = std::string(","), .modifiers = app::kCtrl};
 
 struct SettingsApp : ProviderApp {
   SettingsApp() {
@@ -42,7 +43,18 @@ TEST(ProviderEditorKeys, EscapeClosesOnlyTheProviderEditorThenTheSettingsBeneath
   EXPECT_FALSE(p.app.settings_editor);
 }
 
-TEST(ProviderEditorKeys, OnlyEscapeIsTakenAndOnlyWhileTheEditorIsOpen) {
+TEST(ProviderEditorKeys, TheSettingsChordNeitherClosesTheSettingsBeneathNorTheEditor) {
+  SettingsApp p;
+  p.send(app::NewProvider{});
+  p.press(kSettingsChord);
+  EXPECT_TRUE(p.app.provider_editor);
+  EXPECT_TRUE(p.app.settings_editor) << "the chord reaches the settings dialog only once it is on top";
+  p.press(kEscape);
+  p.press(kSettingsChord);
+  EXPECT_FALSE(p.app.settings_editor);
+}
+
+TEST(ProviderEditorKeys, EveryKeyIsTakenWhileTheEditorIsOpenButOnlyEscapeSendsAMessage) {
   struct Case {
     bool editor_open;
     app::KeyPressed key;
@@ -51,18 +63,21 @@ TEST(ProviderEditorKeys, OnlyEscapeIsTakenAndOnlyWhileTheEditorIsOpen) {
   const Case cases[] = {
       {true, kEscape, true},
       {false, kEscape, false},
-      {true, app::KeyPressed{.key = app::LogicalKey(app::NamedKey::Enter)}, false},
-      {true, app::KeyPressed{.key = std::string("a"), .text = "a"}, false},
-      {true, app::KeyPressed{.key = std::string(","), .modifiers = app::kCtrl}, false},
+      {true, app::KeyPressed{.key = app::LogicalKey(app::NamedKey::Enter)}, true},
+      {true, app::KeyPressed{.key = std::string("a"), .text = "a"}, true},
+      {true, kSettingsChord, true},
+      {false, kSettingsChord, false},
   };
   for (const Case& c : cases) {
     app::App app;
     if (c.editor_open) app.provider_editor = app::ProviderEditor{};
     const handlers::PickerKey routed = handlers::provider_editor_key(app, c.key);
-    EXPECT_EQ(routed.taken, c.taken) << testing::PrintToString(app::AppMessage(app::WindowEvent{c.key}));
-    if (c.taken) {
-      EXPECT_EQ(routed.message, app::AppMessage(app::CloseProviderForm{}));
-    }
+    const std::string shown = testing::PrintToString(app::AppMessage(app::WindowEvent{c.key}));
+    EXPECT_EQ(routed.taken, c.taken) << shown;
+    const bool escape = c.key.key == app::LogicalKey(app::NamedKey::Escape);
+    EXPECT_EQ(routed.message,
+              c.taken && escape ? std::optional(app::AppMessage(app::CloseProviderForm{})) : std::nullopt)
+        << shown;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "../support/button_messages.h"
 #include "element/probe.h"
+#include "provider_ctrl/provider_store.h"
 #include "provider_fixture.h"
 #include "theme/builtin_themes.h"
 #include "view/copilot_sign_in_panel.h"
@@ -197,6 +198,7 @@ TEST(CopilotSignInPanel, BlocksFollowTheSignIn) {
     if (c.stored_token) {
       ASSERT_TRUE(d.p.secrets->set("provider:github-copilot", "gho"));
     }
+    provider_ctrl::rebuild_provider_rows(d.p.app);
     d.p.app.provider_editor = ProviderEditor{.models = {"gpt-4.1"},
                                              .editing_id = "github-copilot",
                                              .sign_in = c.sign_in,
@@ -214,6 +216,7 @@ TEST(CopilotSignInPanel, AProviderTurnedIntoCopilotIsNotSignedInWithItsOwnKey) {
   Dialog d;
   d.p.app.providers.providers = {providers::ProviderEntry{.id = "foo", .kind = ProviderKind::Anthropic}};
   ASSERT_TRUE(d.p.secrets->set("provider:foo", "sk-foo"));
+  provider_ctrl::rebuild_provider_rows(d.p.app);
   d.p.send(app::EditProvider{"foo"});
   EXPECT_TRUE(provider_editor_facts(d.p.app, d.editor(), kNow).signed_in);
   d.p.send(app::ProviderKindChosen{ProviderKind::GitHubCopilot});
@@ -223,6 +226,27 @@ TEST(CopilotSignInPanel, AProviderTurnedIntoCopilotIsNotSignedInWithItsOwnKey) {
       copilot_sign_in_panel(d.editor(), facts.signed_in, kNow, theme::default_theme_colors());
   EXPECT_EQ(test_support::button_messages(Probe<app::AppMessage>(panel, {480, 400})),
             Messages{app::StartGitHubSignIn{}});
+}
+
+TEST(CopilotSignInPanel, RedrawsAndSignInTicksNeverAskTheSecretStore) {
+  Dialog d;
+  d.p.app.providers.providers = {
+      providers::ProviderEntry{.id = "github-copilot", .kind = ProviderKind::GitHubCopilot}};
+  ASSERT_TRUE(d.p.secrets->set("provider:github-copilot", "gho"));
+  provider_ctrl::rebuild_provider_rows(d.p.app);
+  d.p.send(app::EditProvider{"github-copilot"});
+  auto counting = std::make_shared<provider_test::CountingSecretStore>(d.p.secrets);
+  d.p.app.secret_store = counting;
+  // Far deadlines: the ticks find nothing to do but redraw the waiting panel.
+  d.editor().sign_in = state::AwaitingUser{
+      "d", "ABCD-1234", "https://x.test", 5s, Clock::time_point::max(), Clock::time_point::max()};
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    d.p.send(app::DeviceSignInTick{});
+    ASSERT_TRUE(provider_editor_dialog_view(d.p.app));
+  }
+  d.editor().sign_in.reset();
+  EXPECT_TRUE(shows(d.show(), "Signed in as @(unknown)"));
+  EXPECT_EQ(counting->calls, 0);
 }
 
 TEST(CopilotSignInPanel, ChineseReplacesFixedTextsButNotTheCode) {

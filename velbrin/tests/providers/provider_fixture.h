@@ -35,6 +35,28 @@ class BrokenSecretStore final : public secrets::SecretStore {
   static secrets::SecretStoreError broken() { return {"keyring locked"}; }
 };
 
+// Hands every operation to the store it wraps and counts them, to show who asks the store.
+class CountingSecretStore final : public secrets::SecretStore {
+ public:
+  explicit CountingSecretStore(secrets::SharedSecretStore inner) : inner_(std::move(inner)) {}
+  secrets::SecretResult<std::optional<std::string>> get(std::string_view user) override {
+    ++calls;
+    return inner_->get(user);
+  }
+  secrets::SecretResult<void> set(std::string_view user, std::string_view secret) override {
+    ++calls;
+    return inner_->set(user, secret);
+  }
+  secrets::SecretResult<void> delete_secret(std::string_view user) override {
+    ++calls;
+    return inner_->delete_secret(user);
+  }
+  int calls = 0;
+
+ private:
+  secrets::SharedSecretStore inner_;
+};
+
 struct ProviderApp {
   testing_support::TempFolder config;
   std::shared_ptr<secrets::MemorySecretStore> secrets = std::make_shared<secrets::MemorySecretStore>();

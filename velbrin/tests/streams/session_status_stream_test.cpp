@@ -20,7 +20,7 @@ RemoteStatusWatch one_claude_session() {
   remote::ClaudeRemoteTarget target;
   target.host = "box";
   target.key = 1;
-  watch.claude_targets.push_back(target);
+  watch.job.claude_targets.push_back(target);
   return watch;
 }
 
@@ -64,7 +64,7 @@ TEST(SessionStatusStream, PostsOnlyBatchesThatBringSomethingNew) {
   EXPECT_EQ(items[1].batch.statuses, std::vector{kept});
   EXPECT_LT(items[0].sequence, items[1].sequence);
   EXPECT_FALSE(items[1].on_demand);
-  EXPECT_EQ(items[1].watch.claude_targets, one_claude_session().claude_targets);
+  EXPECT_EQ(items[1].job, one_claude_session().job);
 }
 
 TEST(SessionStatusStream, FirstBatchIsPostedEvenWhenEmpty) {
@@ -78,20 +78,20 @@ TEST(SessionStatusStream, EveryFieldOfTheWatchChangesItsIdentity) {
   const RemoteStatusWatch base = one_claude_session();
   std::vector<std::function<void(RemoteStatusWatch&)>> changes = {
       [](auto& w) { w.period_secs = 6; },
-      [](auto& w) { w.claude_targets[0].host = "other"; },
-      [](auto& w) { w.claude_targets[0].excluded_session_ids.push_back("x"); },
-      [](auto& w) { w.claude_targets[0].remote_pid = 0; },
-      [](auto& w) { w.claude_targets[0].port = 22; },
-      [](auto& w) { w.codex_targets.push_back({}); },
-      [](auto& w) { w.opencode_targets.push_back({.terminal_title = "t"}); },
+      [](auto& w) { w.job.claude_targets[0].host = "other"; },
+      [](auto& w) { w.job.claude_targets[0].excluded_session_ids.push_back("x"); },
+      [](auto& w) { w.job.claude_targets[0].remote_pid = 0; },
+      [](auto& w) { w.job.claude_targets[0].port = 22; },
+      [](auto& w) { w.job.codex_targets.push_back({}); },
+      [](auto& w) { w.job.opencode_targets.push_back({.terminal_title = "t"}); },
       [](auto& w) {
-        w.helper_targets.push_back({.params = {{"tool", "codex"}}});
+        w.job.helper_targets.push_back({.params = {{"tool", "codex"}}});
       },
       [](auto& w) {
-        w.claude_targets[0].cwd = "a";
-        w.claude_targets[0].session_id = "b";
+        w.job.claude_targets[0].cwd = "a";
+        w.job.claude_targets[0].session_id = "b";
       },
-      [](auto& w) { w.claude_targets[0].cwd = "ab"; },
+      [](auto& w) { w.job.claude_targets[0].cwd = "ab"; },
   };
   std::set<std::string> keys{session_status_stream_key(base)};
   for (const auto& change : changes) {

@@ -12,6 +12,7 @@
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "app_boot/boot_catalog.h"
+#include "handlers/launch_options_keys.h"
 #include "secrets/memory_secret_store.h"
 #include "stores/launch_config.h"
 #include "stores/launch_keys.h"
@@ -141,11 +142,9 @@ TEST(LaunchOptionsOpen, StartsOnTheRowsRememberedPreset) {
     EXPECT_EQ(dialog.location, c.location) << c.name;
     EXPECT_EQ(dialog.window, app::WindowId{1}) << c.name;
     EXPECT_EQ(dialog.presets.size(), 1u) << c.name;
-    EXPECT_EQ(dialog.provider_choices,
-              (std::vector<std::pair<std::string, std::string>>{{"team", "Team"}, {"solo", "Solo"}}));
     if (c.applied) {
       EXPECT_EQ(dialog.form.choices.model, "sonnet") << c.name;
-      EXPECT_EQ(dialog.model_choices, (std::vector<std::string>{"m1", "m2"})) << c.name;
+      EXPECT_EQ(dialog.form.choices.provider_id, "team") << c.name;
       EXPECT_EQ(dialog.env_editor.text, "A=1\nB=two words") << c.name;
     } else {
       EXPECT_EQ(dialog.form, ui_rules::LaunchOptionsForm{}) << c.name;
@@ -200,9 +199,7 @@ TEST(LaunchOptionsChoices, ChoicesMarkTheOptionsChangedAndTheRestDoNot) {
   EXPECT_EQ(desk.dialog().form.choices.permission, std::nullopt) << "scheme 2 is no permission";
 
   desk.send(app::LaunchOptionsProviderChanged{"team"});
-  EXPECT_EQ(desk.dialog().model_choices, (std::vector<std::string>{"m1", "m2"}));
-  desk.send(app::LaunchOptionsProviderChanged{"unknown"});
-  EXPECT_TRUE(desk.dialog().model_choices.empty());
+  EXPECT_EQ(desk.dialog().form.choices.provider_id, "team");
 }
 
 TEST(LaunchOptionsChoices, MessagesAfterTheDialogClosedChangeNothing) {
@@ -220,20 +217,25 @@ TEST(LaunchOptionsChoices, MessagesAfterTheDialogClosedChangeNothing) {
 
 TEST(LaunchOptionsPresets, ChoosingAPresetAndTheTemporaryEntry) {
   Desk desk;
+  stores::save_launch_config(desk.store(), {{preset("p1", stores::AgentKind::Claude)}, {}});
   desk.open_folder(app::AgentKind::ClaudeCode);
-  stores::save_launch_preset(desk.store(), preset("p1", stores::AgentKind::Claude));
+  // Changed on disk after the dialog read it: the dialog chooses among the presets it shows.
+  LaunchPreset changed = preset("p1", stores::AgentKind::Claude);
+  changed.model = "opus";
+  stores::save_launch_config(desk.store(), {{changed, preset("p2", stores::AgentKind::Claude)}, {}});
   desk.send(app::LaunchOptionsModelChanged{"haiku"});
 
-  desk.send(app::LaunchOptionsPresetChosen{"missing"});
-  EXPECT_EQ(desk.dialog().form.choices.model, "haiku") << "an unknown id changes nothing";
-  EXPECT_TRUE(desk.dialog().presets.empty()) << "the list is the one read when the dialog opened";
+  for (const char* id : {"missing", "p2"}) {
+    desk.send(app::LaunchOptionsPresetChosen{id});
+    EXPECT_EQ(desk.dialog().form.choices.model, "haiku") << "an id the dialog does not hold changes nothing";
+  }
 
   desk.send(app::LaunchOptionsPresetChosen{"p1"});
   EXPECT_EQ(desk.dialog().form.preset_id, "p1");
   EXPECT_EQ(desk.dialog().form.choices.model, "sonnet");
   EXPECT_FALSE(desk.dialog().form.modified);
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\nB=two words");
-  EXPECT_EQ(desk.dialog().model_choices, (std::vector<std::string>{"m1", "m2"}));
+  EXPECT_EQ(desk.dialog().form.choices.provider_id, "team");
 
   desk.send(app::LaunchOptionsEffortChanged{1});
   desk.send(app::LaunchOptionsPresetChosen{std::nullopt});
@@ -290,6 +292,18 @@ TEST(LaunchOptionsEnv, EditorTextBecomesThePairs) {
   EXPECT_EQ(desk.dialog().env_editor.text, "A=1\nNAME=quoted value");
 }
 
+TEST(LaunchOptionsKeys, EscapeClosesTheDialogAsCancelDoes) {
+  Desk desk;
+  const app::KeyPressed escape{.key = app::LogicalKey(app::NamedKey::Escape)};
+  EXPECT_FALSE(launch_options_key(desk.app, escape).taken) << "no dialog";
+  desk.open_folder(app::AgentKind::ClaudeCode);
+  const app::KeyPressed letter{.key = std::string("a"), .text = "a"};
+  EXPECT_FALSE(launch_options_key(desk.app, letter).taken) << "the dialog's fields take typed text";
+  desk.send(app::WindowEvent{escape});
+  EXPECT_FALSE(desk.app.launch_options);
+  EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing saved";
+}
+
 TEST(LaunchWithOptions, TheAgentGetsTheOptionsAsArgumentsAndEnvironment) {
   Desk desk;
   desk.open_folder(app::AgentKind::ClaudeCode);
@@ -339,7 +353,7 @@ TEST(LaunchWithOptions, AProjectLaunchRecordsTheRowsName) {
 
 TEST(LaunchWithOptions, ARememberedChangedPresetKeepsTheStoredPresetAndAFailedLaunchStillRemembers) {
   Desk desk;
-  stores::save_launch_preset(desk.store(), preset("p1", stores::AgentKind::Claude));
+  stores::save_launch_config(desk.store(), {{preset("p1", stores::AgentKind::Claude)}, {}});
   desk.open_folder(app::AgentKind::ClaudeCode);
   desk.send(app::LaunchOptionsPresetChosen{"p1"});
   desk.send(app::LaunchOptionsModelChanged{"haiku"});

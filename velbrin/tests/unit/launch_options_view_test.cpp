@@ -22,8 +22,12 @@ namespace target = projects::target;
 
 struct Card {
   std::deque<AppElement> roots;
+  // Two providers share a name; only the second lists models.
+  std::vector<providers::ProviderEntry> providers{{.id = "team", .name = "Team"},
+                                                  {.id = "twin", .name = "Team", .models = {"m1", "m2"}},
+                                                  {.id = "solo", .name = "Solo"}};
   Probe<app::AppMessage> show(const app::LaunchOptionsDialog& dialog, const std::string& place = "alpha") {
-    roots.push_back(launch_options_view(dialog, place, theme::default_theme_colors()));
+    roots.push_back(launch_options_view(dialog, providers, place, theme::default_theme_colors()));
     return Probe<app::AppMessage>(roots.back(), {1000, 900});
   }
 };
@@ -34,7 +38,6 @@ app::LaunchOptionsDialog dialog_for(stores::AgentKind agent) {
   dialog.subject = app::launch_subject::Folder{"/w/alpha", target::Local{}};
   dialog.location = target::Local{};
   dialog.window = app::WindowId{1};
-  dialog.provider_choices = {{"team", "Team"}, {"twin", "Team"}, {"solo", "Solo"}};
   return dialog;
 }
 
@@ -112,7 +115,6 @@ TEST(LaunchOptionsView, PickListsShowTheChoicesAndSendThem) {
 TEST(LaunchOptionsView, ProviderModelsReplaceTheAgentMenuAndUnknownValuesShowPlaceholders) {
   Card card;
   app::LaunchOptionsDialog dialog = dialog_for(stores::AgentKind::Codex);
-  dialog.model_choices = {"m1", "m2"};
   dialog.form.choices.provider_id = "twin";
   dialog.form.choices.model = "not-listed";
   dialog.form.preset_id = "gone";
@@ -171,9 +173,14 @@ TEST(LaunchOptionsView, TheDialogLiesOverItsOwnWindowOnly) {
   app.launch_options->subject = app::launch_subject::Folder{"/srv/demo/", target::Local{}};
   EXPECT_EQ(open_dialog_layers(app, app::WindowId{1}), std::vector<DialogLayer>{});
   EXPECT_EQ(open_dialog_layers(app, app::WindowId{2}), std::vector<DialogLayer>{DialogLayer::LaunchOptions});
+  app.providers.providers = {{.id = "mine", .name = "Mine", .models = {"x"}}};
+  app.launch_options->form.choices.provider_id = "mine";
   const AppElement layer = dialog_layer_view(app, app::WindowId{2}, DialogLayer::LaunchOptions);
   Probe<app::AppMessage> probe(layer);
   EXPECT_FALSE(probe.find_text("Launch demo \u00b7 Codex").empty());
+  EXPECT_EQ(list(probe, "launch-options-provider").labels, std::vector<std::string>{"Mine"})
+      << "the providers are the app's";
+  EXPECT_EQ(list(probe, "launch-options-model").labels, (std::vector<std::string>{"Default", "x"}));
   EXPECT_EQ(launch_place_label(app::launch_subject::Project{"id", "Shown"}), "Shown");
 }
 

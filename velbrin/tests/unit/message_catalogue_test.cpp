@@ -62,7 +62,7 @@ TEST(MessageCatalogue, PayloadsCopyCompareAndMove) {
   status.session_id = "s-1";
   status.subagents = std::vector<project_view::AgentThreadStatus>(1);
   remote_hosts::RemoteStatusPolled polled;
-  polled.watch.claude_targets = {remote::ClaudeRemoteTarget{.host = "box", .session_id = "s-1", .key = 4}};
+  polled.job.claude_targets = {remote::ClaudeRemoteTarget{.host = "box", .session_id = "s-1", .key = 4}};
   polled.batch = {{status}, {{4, remote::RemoteLiveStatus{}}}};
   polled.sequence = 9;
   polled.on_demand = true;

@@ -178,6 +178,36 @@ TEST_F(ProjectEditorTest, AHostThatWasDeletedCannotBeBrowsed) {
   EXPECT_EQ(editor()->browse, projects::FolderBrowseState{browse::Idle{}});
 }
 
+// An alias host on loopback whose port nothing listens on: every listing fails at once.
+constexpr char kLoopbackAliasCatalog[] =
+    "version = 2\n[[ssh_host]]\nid = \"h9\"\nname = \"Loop\"\nssh_alias = \"loop\"\nport = 1\n";
+
+class ProjectBrowseTest : public test_support::CatalogAppTest {
+ protected:
+  ProjectBrowseTest() : CatalogAppTest(kLoopbackAliasCatalog) {}
+};
+
+TEST_F(ProjectBrowseTest, OneOpeningOfTheEditorReadsTheSshConfigurationOnceForAllItsListings) {
+  int reads = 0;
+  send(app::AddProjectForTarget{true, "h9"});
+  const auto session = std::make_shared<ssh_config::SshConfigReadOnce>([&reads] {
+    ++reads;
+    return std::vector<ssh_config::SshConfigAlias>{{.name = "loop", .host_name = "127.0.0.1"}};
+  });
+  app_.project_dialogs.browse_ssh_config = session;
+  for (app::AppMessage step :
+       {app::AppMessage(app::BrowseProjectFolder{}), app::AppMessage(app::OpenProjectSubfolder{"me"}),
+        app::AppMessage(app::ProjectFolderUp{})}) {
+    send_and_settle(std::move(step));
+    ASSERT_TRUE(std::holds_alternative<browse::Failed>(app_.project_dialogs.project_editor->browse))
+        << "the listing went to the configured loopback address and found no server";
+  }
+  EXPECT_EQ(reads, 1);
+
+  send(app::AddProjectForTarget{true, "h9"});
+  EXPECT_NE(app_.project_dialogs.browse_ssh_config, session) << "a new opening reads the file again";
+}
+
 TEST(SshBrowseTarget, AnAliasIsResolvedThroughTheConfiguration) {
   using projects::connection::Alias;
   using projects::connection::Direct;

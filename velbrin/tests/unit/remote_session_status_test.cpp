@@ -56,7 +56,7 @@ struct Desk {
   }
   app::RemoteSessionStatusLoaded loaded(std::vector<remote::RemoteSessionStatus> statuses,
                                         std::uint64_t sequence, bool on_demand = false) const {
-    return {{session_status_watch(app), {std::move(statuses), {}}, sequence, on_demand}};
+    return {{session_status_job(app), {std::move(statuses), {}}, sequence, on_demand}};
   }
 };
 
@@ -84,29 +84,29 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   (void)quiet_claude;
 
   const remote_hosts::RemoteStatusWatch watch = session_status_watch(desk.app);
-  ASSERT_EQ(watch.claude_targets.size(), 1u);
+  ASSERT_EQ(watch.job.claude_targets.size(), 1u);
   EXPECT_EQ(
-      watch.claude_targets[0],
+      watch.job.claude_targets[0],
       (remote::ClaudeRemoteTarget{
           .host = "ann@box", .session_id = "c-1", .cwd = "/srv/app", .key = claude.value, .port = 2222}));
-  ASSERT_EQ(watch.codex_targets.size(), 1u);
-  EXPECT_EQ(watch.codex_targets[0],
+  ASSERT_EQ(watch.job.codex_targets.size(), 1u);
+  EXPECT_EQ(watch.job.codex_targets[0],
             (remote::CodexRemoteTarget{
                 .not_before_ms = 9, .host = "ann@box", .cwd = "/srv/app", .key = codex.value, .port = 2222}));
-  ASSERT_EQ(watch.opencode_targets.size(), 1u);
-  EXPECT_EQ(watch.opencode_targets[0].key, opencode.value);
-  ASSERT_EQ(watch.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
-  EXPECT_EQ(watch.helper_targets[0].key, codex.value);
-  EXPECT_EQ(watch.helper_targets[0].params.at("skip_subscription"), "1");
+  ASSERT_EQ(watch.job.opencode_targets.size(), 1u);
+  EXPECT_EQ(watch.job.opencode_targets[0].key, opencode.value);
+  ASSERT_EQ(watch.job.helper_targets.size(), 1u) << "the Codex pane has no figures yet";
+  EXPECT_EQ(watch.job.helper_targets[0].key, codex.value);
+  EXPECT_EQ(watch.job.helper_targets[0].params.at("skip_subscription"), "1");
   EXPECT_TRUE(app::session_status_row(desk.app, false).has_value());
   EXPECT_FALSE(app::session_status_row(desk.app, true).has_value());
 
   desk.app.codex_watch_table[codex].bound_id = "x-1";
-  EXPECT_EQ(session_status_watch(desk.app).codex_targets[0].session_id, "x-1")
+  EXPECT_EQ(session_status_job(desk.app).codex_targets[0].session_id, "x-1")
       << "the bound session is looked up";
 
   desk.show_dock(false);
-  EXPECT_TRUE(session_status_watch(desk.app).empty());
+  EXPECT_TRUE(session_status_job(desk.app).empty());
   EXPECT_FALSE(app::session_status_row(desk.app, false).has_value());
   stores::ScheduledInput waiting;
   waiting.session_idx = codex.value;
@@ -117,9 +117,9 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   waiting.state = stores::ScheduledInputState::WaitingForAgent;
   desk.app.scheduled_inputs.push_back(waiting);
   const remote_hosts::RemoteStatusWatch awaited = session_status_watch(desk.app);
-  EXPECT_TRUE(awaited.claude_targets.empty());
-  ASSERT_EQ(awaited.codex_targets.size(), 1u);
-  EXPECT_EQ(awaited.codex_targets[0].key, codex.value);
+  EXPECT_TRUE(awaited.job.claude_targets.empty());
+  ASSERT_EQ(awaited.job.codex_targets.size(), 1u);
+  EXPECT_EQ(awaited.job.codex_targets[0].key, codex.value);
 }
 
 TEST(RemoteSessionStatusLoaded, OnlyABatchForTheCurrentWatchAndNewerThanTheLastIsTaken) {
@@ -190,7 +190,7 @@ TEST(RemoteSessionStatusLoaded, ANewSessionDropsTheOldOnesFiguresAndTheHelperAns
   EXPECT_FALSE(desk.app.pane_status.contains(codex)) << "answers wait for the helper's restarted poll";
 
   changed.polled.sequence = 4;
-  changed.polled.watch = session_status_watch(desk.app);
+  changed.polled.job = session_status_job(desk.app);
   EXPECT_TRUE(apply_remote_session_status(desk.app, changed).items.empty());
   EXPECT_EQ(desk.app.pane_status.at(codex).tokens, (app::TokenFigures{true, 9, 100}));
 }
@@ -250,61 +250,105 @@ TEST(RemoteClaudeSessionFiles, OneListingPerPlaceAndFailuresLeaveThePlaceOut) {
             R"(ls -1 "$HOME/.claude/projects/-srv-my \"app\"" 2>/dev/null)");
 }
 
-TEST(PruneRecentClaudeLaunches, OnlyClaudeLaunchesOfListedSshProjectsWithoutTheirTranscriptGo) {
+// Recent launches in a temporary store; the scan is started (its task is not run) and the
+// answer is handed in by hand.
+struct ScanDesk : Desk {
   testing_support::TempFolder store;
-  Desk desk;
-  desk.app.recent_launch_store = store.path() / "recent_sessions.json";
+  ScanDesk() { app.recent_launch_store = store.path() / "recent_sessions.json"; }
+  void answer(const app::RemoteTranscriptListing& listing) {
+    ASSERT_EQ(start_remote_claude_scan(app, false).items.size(), 1u);
+    prune_recent_claude_launches(app, listing, {});
+    EXPECT_FALSE(app.remote_claude_scan);
+  }
+  std::vector<stores::RecentLaunch> launches() const {
+    return stores::load_recent_launches(app.recent_launch_store);
+  }
+};
+
+stores::RecentLaunch launch(std::string project, std::string agent, std::string id,
+                            std::optional<std::string> project_id = std::nullopt) {
+  return stores::RecentLaunch{.project_id = std::move(project_id),
+                              .project_name = std::move(project),
+                              .agent = std::move(agent),
+                              .session_id = std::move(id)};
+}
+
+TEST(PruneRecentClaudeLaunches, OnlyClaudeLaunchesOfListedSshProjectsWithoutTheirTranscriptGo) {
+  ScanDesk desk;
   desk.app.project_catalog.projects = {
       {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"},
       {projects::catalog_target::Local{}, "id-a", "Alpha", "/work/alpha"},
   };
   desk.app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
   desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
-  const auto launch = [](std::string project, std::string agent, std::string id) {
-    return stores::RecentLaunch{
-        .project_name = std::move(project), .agent = std::move(agent), .session_id = std::move(id)};
-  };
   const std::vector<stores::RecentLaunch> before = {
       launch("Remote", "claude", "kept"), launch("Remote", "claude", "gone"),
       launch("Remote", "codex", "gone"), launch("Alpha", "claude", "gone"),
       launch("Unknown", "claude", "gone")};
   stores::save_recent_launches(desk.app.recent_launch_store, before);
-  EXPECT_EQ(remote_claude_places(desk.app),
+  EXPECT_EQ(remote_claude_scan(desk.app).places,
             (std::vector<remote_hosts::RemotePlace>{{"ann@box", 2222, "/srv/remote"}}));
 
-  desk.app.remote_claude_scan_in_flight = true;
-  prune_recent_claude_launches(desk.app, {{"/srv/elsewhere", {}}}, {});
-  EXPECT_FALSE(desk.app.remote_claude_scan_in_flight);
-  EXPECT_EQ(stores::load_recent_launches(desk.app.recent_launch_store), before)
-      << "the project is not listed";
+  desk.answer({{"/srv/elsewhere", {}}});
+  EXPECT_EQ(desk.launches(), before) << "the project is not listed";
 
-  prune_recent_claude_launches(desk.app, {{"/srv/remote", {"kept.jsonl"}}}, {});
+  desk.answer({{"/srv/remote", {"kept.jsonl"}}});
   std::vector<stores::RecentLaunch> expected = before;
   expected.erase(expected.begin() + 1);
-  EXPECT_EQ(stores::load_recent_launches(desk.app.recent_launch_store), expected);
+  EXPECT_EQ(desk.launches(), expected);
 
-  prune_recent_claude_launches(desk.app, {{"/srv/remote", {}}}, {});
+  desk.answer({{"/srv/remote", {}}});
   expected.erase(expected.begin());
-  EXPECT_EQ(stores::load_recent_launches(desk.app.recent_launch_store), expected)
-      << "an empty folder keeps none";
+  EXPECT_EQ(desk.launches(), expected) << "an empty folder keeps none";
+}
+
+TEST(PruneRecentClaudeLaunches, ALaunchIsCheckedAtTheFolderOfItsOwnProjectNotOfOneWithItsName) {
+  ScanDesk desk;
+  // Two projects named alike on different hosts and folders, and one renamed since its launch.
+  desk.app.project_catalog.projects = {
+      {projects::catalog_target::Ssh{"host-1"}, "id-1", "Twin", "/srv/one"},
+      {projects::catalog_target::Ssh{"host-2"}, "id-2", "Twin", "/srv/two"},
+      {projects::catalog_target::Ssh{"host-2"}, "id-n", "New name", "/srv/renamed"},
+  };
+  desk.app.project_catalog.ssh_hosts = {
+      {"host-1", "one", projects::connection::Direct{"one.test", "ann", std::nullopt}},
+      {"host-2", "two", projects::connection::Direct{"two.test", "bob", 2200}}};
+  const std::vector<stores::RecentLaunch> before = {launch("Twin", "claude", "s2", "id-2"),
+                                                    launch("Old name", "claude", "s-renamed", "id-n")};
+  stores::save_recent_launches(desk.app.recent_launch_store, before);
+  EXPECT_EQ(remote_claude_scan(desk.app).places,
+            (std::vector<remote_hosts::RemotePlace>{{"bob@two.test", 2200, "/srv/two"},
+                                                    {"bob@two.test", 2200, "/srv/renamed"}}));
+
+  desk.answer({{"/srv/one", {}}});
+  EXPECT_EQ(desk.launches(), before) << "the other Twin's empty folder says nothing of s2";
+  desk.answer({{"/srv/two", {}}, {"/srv/renamed", {"s-renamed.jsonl"}}});
+  EXPECT_EQ(desk.launches(), std::vector<stores::RecentLaunch>{before[1]});
+}
+
+TEST(PruneRecentClaudeLaunches, AnAnswerWithoutARunningScanChangesNothing) {
+  ScanDesk desk;
+  desk.app.project_catalog.projects = {
+      {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"}};
+  desk.app.project_catalog.ssh_hosts = {{"host-1", "box", projects::connection::Direct{"box", "ann", 2222}}};
+  const std::vector<stores::RecentLaunch> before = {launch("Remote", "claude", "gone")};
+  stores::save_recent_launches(desk.app.recent_launch_store, before);
+  prune_recent_claude_launches(desk.app, {{"/srv/remote", {}}}, {});
+  EXPECT_EQ(desk.launches(), before);
 }
 
 TEST(StartRemoteClaudeScan, OneScanAtATimeAndNoneWhenIsolatedOrNothingToAsk) {
-  testing_support::TempFolder store;
-  Desk desk;
-  desk.app.recent_launch_store = store.path() / "recent_sessions.json";
+  ScanDesk desk;
   EXPECT_TRUE(start_remote_claude_scan(desk.app, false).items.empty()) << "no recent launch";
   desk.app.project_catalog.projects = {
       {projects::catalog_target::Ssh{"host-1"}, "id-r", "Remote", "/srv/remote"}};
   desk.app.project_catalog.ssh_hosts = {
       {"host-1", "box", projects::connection::Direct{"box", "ann", std::nullopt}}};
   desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
-  stores::save_recent_launches(
-      desk.app.recent_launch_store,
-      {stores::RecentLaunch{.project_name = "Remote", .agent = "claude", .session_id = "s"}});
+  stores::save_recent_launches(desk.app.recent_launch_store, {launch("Remote", "claude", "s")});
   EXPECT_TRUE(start_remote_claude_scan(desk.app, true).items.empty());
   EXPECT_EQ(start_remote_claude_scan(desk.app, false).items.size(), 1u);
-  EXPECT_TRUE(desk.app.remote_claude_scan_in_flight);
+  EXPECT_EQ(desk.app.remote_claude_scan, (std::map<std::string, std::string>{{"s", "/srv/remote"}}));
   EXPECT_TRUE(start_remote_claude_scan(desk.app, false).items.empty());
 }
 
