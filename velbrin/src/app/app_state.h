@@ -38,6 +38,7 @@
 #include "app/session_palette.h"
 #include "app/session_row.h"
 #include "app/settings_editor.h"
+#include "app/test_agent_records.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -367,13 +368,6 @@ struct FocusInputClaim {
   std::uint64_t input_epoch = 0;
 };
 
-// A test-agent request waiting for its report file.
-struct PendingTestAgent {
-  std::uint64_t target_session = 0;
-  std::filesystem::path report_path;
-  std::chrono::steady_clock::time_point deadline;
-};
-
 // What a moving tab drag would do if released now: nothing (not started, or over no place that
 // changes anything), tear the tab off into a new window at a screen point, or drop it on a group.
 struct DropNowhere {
@@ -584,6 +578,12 @@ struct App {
   std::optional<OverlayInputClaim> overlay_input_claim;
   std::optional<FocusInputClaim> focus_input_claim;
   std::vector<PendingTestAgent> pending_test_agents;
+  // The "Send to test agent" dialog and its request editor, present together while it is open;
+  // the test agent of the last request sent, preselected next time; the count that names requests apart.
+  std::optional<TestAgentDialog> test_agent_dialog;
+  std::optional<EditorContent> test_request_editor;
+  std::optional<std::uint64_t> last_test_agent;
+  std::uint64_t test_request_counter = 0;
   std::optional<PaneDrag> pane_drag;
   std::unordered_map<PaneId, std::vector<UploadJob>> upload_jobs;
   std::uint64_t attachment_upload_counter = 0;  // request ids of `upload_jobs`

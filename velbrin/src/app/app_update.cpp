@@ -76,6 +76,7 @@
 #include "handlers/shutdown.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_zoom.h"
+#include "handlers/test_loop_update.h"
 #include "handlers/window_frame.h"
 #include "handlers/window_layout.h"
 #include "handlers/workbench_io.h"
@@ -165,6 +166,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
   }
 
   if (handlers::is_launch_options_message(number)) return handlers::update_launch_options(app, message);
+  if (handlers::is_test_loop_message(number))
+    return handlers::update_test_loop(app, message, context.isolated);
 
   return message.visit(Overloaded{
       [&](WindowOpened& opened) {

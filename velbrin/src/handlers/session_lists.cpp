@@ -93,6 +93,8 @@ std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& pane
     if (session.launch_target &&
         !std::holds_alternative<pane_table::launch_target::Local>(*session.launch_target))
       continue;
+    // A joined session runs on its host's machine; an ended one takes no input.
+    if (session.joined || session.exited->load()) continue;
     const std::string cwd = session.cwd.value_or("");
     std::string name(project_view::path_last_component(cwd));
     // A root folder has no last component: it is named whole.

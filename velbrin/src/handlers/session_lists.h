@@ -40,7 +40,8 @@ std::optional<std::string> pane_agent_session_id(
 std::vector<SessionPickerRow> session_picker_rows(
     const app::App& app, const std::optional<std::filesystem::path>& claude_config_dir);
 
-// Every live session on this machine but the excluded one, as "{kind} · {folder}".
+// Every session running on this machine but the excluded one, as "{kind} · {folder}": sessions
+// on other hosts (SSH, WSL, a joined Live Share room) and sessions that ended are left out.
 std::vector<PaneLabel> other_local_pane_labels(const pane_table::PaneTable& panes, dock::PaneId excluded);
 
 // Selects the pane's tab and makes its window the last focused; none when no tab group holds it,

@@ -1,6 +1,7 @@
 #include "pane_table/session_close_record.h"
 
 #include "handlers/session_refresh.h"
+#include "handlers/test_agent_dialog.h"
 #include "pane_table/closing_launch.h"
 #include "pane_table/profile_session_save.h"
 #include "stores/scheduled_inputs_store.h"
@@ -28,6 +29,7 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   // A Host Agent's generated MCP configuration is needed only while its agent runs.
   app.agent_bridge.agent_configs.erase(pane);
   app.codex_watch_table.erase(pane);
+  handlers::forget_test_loop_pane(app, pane);
   // The slot is reused by later sessions, which must not pass for the run's.
   std::erase_if(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });
   if (handlers::agent_dock_shown(app)) handlers::refresh_session_views(app);

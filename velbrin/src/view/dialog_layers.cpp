@@ -18,6 +18,7 @@
 #include "view/settings_dialog_view.h"
 #include "view/share_dialog_view.h"
 #include "view/ssh_host_editor_view.h"
+#include "view/test_agent_dialog_view.h"
 
 namespace velbrin::view {
 
@@ -28,6 +29,7 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
     if (open) layers.push_back(layer);
   };
   add(!closing && app.session_history_palette.has_value(), DialogLayer::SessionHistory);
+  add(!closing && app.test_agent_dialog && app.test_request_editor, DialogLayer::TestAgent);
   add(!closing && app.pending_open_file && app.pending_open_file->window == window,
       DialogLayer::OpenFileConfirmation);
   add(!closing && app.share_dialog && app.share_dialog->window == window, DialogLayer::ShareDialog);
@@ -58,6 +60,8 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
 AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer) {
   if (layer == DialogLayer::SessionHistory)
     if (std::optional<AppElement> history = session_history_dialog_view(app)) return std::move(*history);
+  if (layer == DialogLayer::TestAgent)
+    if (std::optional<AppElement> dialog = test_agent_dialog_view(app)) return std::move(*dialog);
   if (layer == DialogLayer::SessionMenu)
     if (std::optional<AppElement> menu = session_menu_view(app, window)) return std::move(*menu);
   if (layer == DialogLayer::MemoryTransfer)

@@ -14,6 +14,7 @@ namespace velbrin::view {
 
 enum class DialogLayer : std::uint8_t {
   SessionHistory,        // every window
+  TestAgent,             // every window
   OpenFileConfirmation,  // its window only
   ShareDialog,           // its window only
   JoinDialog,            // its window only

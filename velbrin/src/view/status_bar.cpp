@@ -117,6 +117,7 @@ std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string&
 ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window) {
   ui_text::StatusBarCounts counts;
   counts.tabs = actions::dock_pane_ids(window.dock).size();
+  counts.testing = app.pending_test_agents.size();
   if (app.status_notice) counts.note = app.status_notice->text;
   return counts;
 }

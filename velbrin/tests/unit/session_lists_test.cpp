@@ -60,7 +60,7 @@ TEST(SessionLists, PickerRowsOfSshSessionsNameTheRemoteFolderAndTheHost) {
             }));
 }
 
-TEST(SessionLists, OtherLocalPanesLeaveOutTheExcludedOneAndRemoteOnes) {
+TEST(SessionLists, OtherLocalPanesLeaveOutTheExcludedOneRemoteOnesAndEndedOnes) {
   pane_table::PaneTable panes;
   panes.insert(session_of(SessionKind::OpenCode, "/work/api"));
   const dock::PaneId excluded = panes.insert(session_of(SessionKind::Shell, "/work/web"));
@@ -74,6 +74,9 @@ TEST(SessionLists, OtherLocalPanesLeaveOutTheExcludedOneAndRemoteOnes) {
   pane_table::PaneSession here = session_of(SessionKind::ClaudeCode, "/work/here");
   here.launch_target = pane_table::launch_target::Local{};
   panes.insert(std::move(here));
+  pane_table::PaneSession ended = session_of(SessionKind::Codex, "/work/ended");
+  ended.exited->store(true);
+  panes.insert(std::move(ended));
   EXPECT_EQ(other_local_pane_labels(panes, excluded),
             (std::vector<PaneLabel>{{"OpenCode · api", dock::PaneId{0}},
                                     {"Shell · /", dock::PaneId{2}},

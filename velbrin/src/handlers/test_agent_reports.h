@@ -1,0 +1,25 @@
+#pragma once
+
+// The test loop's waiting side: each poll looks at the report files of the sent requests, reads a
+// report once two polls in a row found it at the same non-zero length, and gives up on requests
+// that have had no report for two hours. A read report is pasted into the session under test.
+
+#include <chrono>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// How long a test agent has to write its report.
+inline constexpr std::chrono::seconds kTestReportTimeout{7201};
+
+// The read tasks of the complete reports; nothing in the isolated GUI.
+app::Task poll_test_agent_reports(app::App& app, std::chrono::steady_clock::time_point now, bool isolated);
+
+// Pastes the report with its header into the session under test and shows its verdict, or says
+// why it could not.
+void take_test_report(app::App& app, const app::TestReportRead& read);
+
+}  // namespace velbrin::handlers
