@@ -8,7 +8,6 @@
 
 #include "app_boot/last_agent.h"
 #include "handlers/launcher_labels.h"
-#include "handlers/session_input.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_store.h"
@@ -97,7 +96,7 @@ void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& regist
 }
 
 // A running session takes its name from the live pane; its other values come from its
-// transcript when it has one, else from its Codex rollout, else its task is the session's task
+// transcript when it has one, else from its Codex rollout, else its task is the session's prompt
 // title and the rest what the status polls last said.
 FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> running,
                          const stores::RecentLaunch& launch, const RecentPanelContext& context) {
@@ -118,7 +117,9 @@ FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> runnin
     return fresh;
   }
   if (!running) return fresh;
-  fresh.task = session_task_title(app, *running);
+  // The name is a value of its own: the task is the settled prompt title.
+  if (const auto title = app.prompt_titles.find(*running); title != app.prompt_titles.end())
+    fresh.task = title->second.shown;
   const auto status = app.pane_status.find(*running);
   if (status == app.pane_status.end()) return fresh;
   if (status->second.activity && !fresh.task) fresh.task = status->second.activity->task;
