@@ -8,7 +8,7 @@
 namespace velbrin::actions {
 
 void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
-                          const std::string& session_id) {
+                          const std::string& session_id, std::optional<std::string> task) {
   if (session_id.empty()) return;
   const std::optional<std::string> project_id = pane_table::catalog_project_id(app.project_entries, project);
   if (!project_id) return;
@@ -20,7 +20,8 @@ void record_recent_launch(app::App& app, const pane_table::PaneProject& project,
                            .agent = std::string(agent_key(agent)),
                            .session_id = session_id,
                            .title = project.name,
-                           .ts_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count()});
+                           .ts_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
+                           .task = std::move(task)});
   app.last_agent_by_project.insert_or_assign(*project_id, agent);
 }
 

@@ -2,6 +2,7 @@
 
 // A started or closing agent session of a catalog project, kept for resume.
 
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -12,8 +13,8 @@ namespace velbrin::actions {
 // When the project is still in the catalog as given (same name, folder and target) and the id is
 // not empty: the session becomes the project's newest recent launch, under the catalog project's
 // identifier, and the agent becomes the project's last one, keyed by that identifier as the
-// launcher keys it.
+// launcher keys it. `task`: the session's task title, when it has one.
 void record_recent_launch(app::App& app, const pane_table::PaneProject& project, app::AgentKind agent,
-                          const std::string& session_id);
+                          const std::string& session_id, std::optional<std::string> task = std::nullopt);
 
 }  // namespace velbrin::actions

@@ -39,6 +39,7 @@
 #include "app/session_row.h"
 #include "app/settings_editor.h"
 #include "app/test_agent_records.h"
+#include "app/typed_input_records.h"
 #include "dock/drop_target.h"
 #include "dock/geometry.h"
 #include "dock/tree.h"
@@ -532,7 +533,11 @@ struct App {
   // session file said when its session id was first seen.
   std::unordered_map<PaneId, std::string> claude_session_names;
   std::unordered_map<PaneId, NameBaseline>
-      claude_name_baselines;                     // the session each OpenCode pane is bound to
+      claude_name_baselines;  // the session each OpenCode pane is bound to
+  // Per agent session: what its input has typed since the last Enter, and the task title the
+  // lines sent with Enter and the polled prompts settle.
+  std::unordered_map<PaneId, TypedInputState> typed_inputs;
+  std::unordered_map<PaneId, PromptTitleState> prompt_titles;
   std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;

@@ -324,8 +324,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return handlers::handle_pane_focus(app, pane.pane);
         // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
         if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
-          if (const pane_table::PaneSession* session = app.panes.find(pane.pane))
-            handlers::paste_text_into_pane(*session, text->text);
+          handlers::paste_text_into_pane(app, pane.pane, text->text);
           return Task{};
         }
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))

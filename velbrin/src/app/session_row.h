@@ -67,6 +67,7 @@ struct SessionRow {
   std::optional<ShareViewers> viewers;
   std::optional<RowProvider> provider;
   std::optional<std::string> claude_session_name;  // a name given after the session started
+  std::optional<std::string> task_title;           // the name recorded for it, else its prompt title
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include "handlers/agent_watch_targets.h"
 #include "handlers/attention_detection.h"
 #include "handlers/poll_acceptance.h"
+#include "handlers/polled_prompt.h"
 #include "handlers/session_refresh.h"
 #include "handlers/session_rows.h"
 #include "handlers/status_merge.h"
@@ -43,12 +44,14 @@ NameUpdate session_name_update(const std::optional<app::NameBaseline>& previous,
 }
 
 app::Task apply_opencode_statuses(
-    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses) {
+    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
+    std::uint64_t sequence) {
   bool changed = false;
   for (const auto& [index, status] : statuses) {
     const dock::PaneId pane{index};
     // An empty session id: the poll found nothing for the pane.
     if (status.session_id.empty() || !live_opencode_pane(app, pane)) continue;
+    changed = settle_polled_prompt(app, pane, status.activity, sequence) || changed;
     changed = merge_opencode_status(app.opencode_session_ids, app.pane_status, pane, status) || changed;
   }
   if (changed) refresh_attention_and_rows(app);
@@ -59,7 +62,7 @@ app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatus
   if (!accept_opencode_poll(app.opencode_poll_generation, loaded.generation, loaded.targets,
                             opencode_discovery_records(app)))
     return {};
-  return apply_opencode_statuses(app, loaded.statuses);
+  return apply_opencode_statuses(app, loaded.statuses, loaded.generation);
 }
 
 app::Task apply_claude_session_signals(app::App& app, const std::vector<app::ClaudeSessionSignal>& signals) {

@@ -15,8 +15,10 @@
 namespace velbrin::handlers {
 
 // Statuses of live OpenCode panes that found a session are merged; others are dropped.
+// `sequence`: the poll's place among all polls.
 app::Task apply_opencode_statuses(
-    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses);
+    app::App& app, const std::vector<std::pair<std::uint64_t, app::OpenCodeSessionStatus>>& statuses,
+    std::uint64_t sequence);
 
 // A poll's statuses, unless the OpenCode sessions looked for have changed since it ran or a later
 // poll's result was taken already.

@@ -71,7 +71,7 @@ void finish_attachment_upload(app::App& app, app::AttachmentUploadDone done) {
     return;
   }
   const std::string mention = clipboard::attachment_mention_text(*done.outcome);
-  if (!mention.empty() && session->writer) paste_text_into_pane(*session, mention);
+  if (!mention.empty() && session->writer) paste_text_into_pane(app, dock::PaneId{done.pane_slot}, mention);
   if (!done.outcome->empty())
     show_status_notice(app, fmt::format("attached {} file(s)", done.outcome->size()));
 }

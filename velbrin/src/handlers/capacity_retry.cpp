@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "handlers/session_input.h"
 #include "vt/screen_text.h"
 
 namespace velbrin::handlers {
@@ -18,7 +19,7 @@ std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app) {
   return blocked;
 }
 
-void send_input_to_pane(const app::App& app, dock::PaneId pane, std::string_view bytes) {
+void send_input_to_pane(app::App& app, dock::PaneId pane, std::string_view bytes) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session || session->exited->load()) return;
   {
@@ -26,10 +27,10 @@ void send_input_to_pane(const app::App& app, dock::PaneId pane, std::string_view
     pane_state::clear_selection(*session->view);
     session->view->find.reset();
   }
-  session->writer->write(bytes);
+  (void)write_to_session(app, pane, bytes);
 }
 
-app::Task handle_capacity_retry_tick(const app::App& app) {
+app::Task handle_capacity_retry_tick(app::App& app) {
   if (!app.auto_retry_capacity) return {};
   for (const dock::PaneId pane : capacity_blocked_sessions(app)) send_input_to_pane(app, pane, "continue\r");
   return {};

@@ -96,8 +96,8 @@ void read_rollout(FreshValues& fresh, project_view::CodexRolloutRegistry& regist
 }
 
 // A running session takes its name from the live pane; its other values come from its
-// transcript when it has one, else from its Codex rollout, else from what the status polls last
-// said.
+// transcript when it has one, else from its Codex rollout, else its task is the session's prompt
+// title and the rest what the status polls last said.
 FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> running,
                          const stores::RecentLaunch& launch, const RecentPanelContext& context) {
   FreshValues fresh;
@@ -117,9 +117,12 @@ FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> runnin
     return fresh;
   }
   if (!running) return fresh;
+  // The name is a value of its own: the task is the settled prompt title.
+  if (const auto title = app.prompt_titles.find(*running); title != app.prompt_titles.end())
+    fresh.task = title->second.shown;
   const auto status = app.pane_status.find(*running);
   if (status == app.pane_status.end()) return fresh;
-  if (status->second.activity) fresh.task = status->second.activity->task;
+  if (status->second.activity && !fresh.task) fresh.task = status->second.activity->task;
   if (status->second.tokens.present)
     fresh.context = {status->second.tokens.used, status->second.tokens.limit};
   return fresh;

@@ -6,6 +6,7 @@
 #include "handlers/agent_watch_targets.h"
 #include "handlers/codex_binding.h"
 #include "handlers/poll_acceptance.h"
+#include "handlers/polled_prompt.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
@@ -83,6 +84,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
   }
   for (const auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
+    changed = settle_polled_prompt(app, pane, reading.activity, loaded.generation) || changed;
     const std::optional<app::AgentKind> kind = pane_agent(app, pane);
     std::optional<app::UsageWindows> account_usage;
     if (kind) {

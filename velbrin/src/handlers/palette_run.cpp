@@ -17,10 +17,9 @@ app::Task reveal(app::App& app, dock::PaneId pane) { return reveal_pane(app, pan
 
 app::Task insert_prompt(app::App& app, std::optional<dock::PaneId> origin, const std::string& text) {
   if (!origin) return {};
-  const pane_table::PaneSession* session = app.panes.find(*origin);
-  if (!session) return {};
+  if (!app.panes.find(*origin)) return {};
   app::Task shown = reveal(app, *origin);
-  paste_text_into_pane(*session, text);
+  paste_text_into_pane(app, *origin, text);
   return shown;
 }
 

@@ -6,6 +6,7 @@
 
 #include "actions/dock_actions.h"
 #include "handlers/pane_queries.h"
+#include "handlers/session_input.h"
 #include "pane_state/selection_text.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
@@ -33,26 +34,28 @@ bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clip
   return selected && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
-void paste_text_into_pane(const pane_table::PaneSession& pane, std::string_view text) {
+void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return;
   bool bracketed = false;
   bool win32_input = false;
   {
-    const auto& screen = pane.terminal->screen();
+    const auto& screen = session->terminal->screen();
     std::lock_guard lock(screen->mutex);
     bracketed = screen->screen.bracketed_paste;
     win32_input = screen->screen.win32_input_mode;
   }
-  pane.writer->write(vt::encode_paste_for_terminal(text, bracketed, win32_input, false));
+  (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, false));
 }
 
-bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard) {
+bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return false;
   const pane_table::PaneSession* pane = app.panes.find(*focused);
   if (!pane || pane->exited->load()) return false;
   const auto text = clipboard.text();
   if (!text || !*text || (*text)->empty()) return false;
-  paste_text_into_pane(*pane, **text);
+  paste_text_into_pane(app, *focused, **text);
   return true;
 }
 
@@ -74,7 +77,7 @@ void select_all_pane_text(const app::App& app, dock::PaneId pane) {
   view.selection_text_cache = pane_state::selection_to_text(shown, *view.selection, false);
 }
 
-bool insert_pane_selection(const app::App& app, dock::PaneId pane) {
+bool insert_pane_selection(app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session || session->exited->load()) return false;
   std::optional<std::string> selected;
@@ -83,7 +86,7 @@ bool insert_pane_selection(const app::App& app, dock::PaneId pane) {
     selected = session->view->selection_text_cache;
   }
   if (!selected || selected->empty()) return false;
-  paste_text_into_pane(*session, *selected);
+  paste_text_into_pane(app, pane, *selected);
   return true;
 }
 

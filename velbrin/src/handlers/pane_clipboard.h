@@ -17,15 +17,15 @@ bool is_copy_chord(const input::KeyPress& key);
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
 // As the pane's program asked for pastes: between the markers with bracketed paste on.
-void paste_text_into_pane(const pane_table::PaneSession& pane, std::string_view text);
+void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text);
 
 // False when no live pane is focused or the clipboard holds no text.
-bool paste_into_focused_pane(const app::App& app, clipboard::Clipboard& clipboard);
+bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard);
 
 // Selects the pane's whole history and screen and keeps its text as the pane's selection text.
 void select_all_pane_text(const app::App& app, dock::PaneId pane);
 
 // Sends the pane's selected text into its own session as one paste; false without a selection.
-bool insert_pane_selection(const app::App& app, dock::PaneId pane);
+bool insert_pane_selection(app::App& app, dock::PaneId pane);
 
 }  // namespace velbrin::handlers

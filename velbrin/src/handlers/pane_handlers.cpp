@@ -11,6 +11,7 @@
 #include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
+#include "handlers/session_input.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 #include "session/terminal.h"
@@ -78,13 +79,13 @@ app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
   return {};
 }
 
-app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text) {
+app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (session && !text.empty() && !session->exited->load()) session->writer->write(text);
+  if (session && !text.empty() && !session->exited->load()) (void)write_to_session(app, pane, text);
   return {};
 }
 
-bool write_key_to_focused_pane(const app::App& app, const input::KeyPress& key,
+bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
                                const std::optional<std::string>& text) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return false;
@@ -99,7 +100,7 @@ bool write_key_to_focused_pane(const app::App& app, const input::KeyPress& key,
   const std::optional<std::string> bytes =
       vt::encode_key_for_terminal(key.key, key.modifiers, text, application_cursor, key.location);
   if (!bytes || bytes->empty()) return false;
-  pane->writer->write(*bytes);
+  (void)write_to_session(app, *focused, *bytes);
   return true;
 }
 

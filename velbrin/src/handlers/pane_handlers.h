@@ -21,7 +21,7 @@ app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized);
 // A press in a pane: its tab is selected and its group and window take the focus.
 app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
 // Text a pane's input method committed goes to its session as typed.
-app::Task handle_pane_commit(const app::App& app, dock::PaneId pane, const std::string& text);
+app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text);
 
 // A key pressed in a window: a dock chord runs its action, the copy and paste chords use the
 // clipboard (when there is one); any other key is encoded for the focused pane's terminal and written to
@@ -31,7 +31,7 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
 
 // The encoded key written to the focused pane's session; false when no live pane is focused
 // or the key has no encoding.
-bool write_key_to_focused_pane(const app::App& app, const input::KeyPress& key,
+bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
                                const std::optional<std::string>& text);
 
 }  // namespace velbrin::handlers

@@ -1,5 +1,7 @@
 #include "handlers/prompt_title.h"
 
+#include <utility>
+
 namespace velbrin::handlers {
 namespace {
 
@@ -58,6 +60,13 @@ std::optional<std::string> session_display_title(
   if (explicit_title) return explicit_title;
   if (const auto found = recorded.find(pane); found != recorded.end()) return found->second;
   return shown;
+}
+
+std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
+  const auto units =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+          when.time_since_epoch());
+  return units.count() + kUnixEpoch;
 }
 
 }  // namespace velbrin::handlers

@@ -3,26 +3,18 @@
 // An agent session's task title: the prompt the user last gave it, settled from the line typed
 // with Enter and the prompt the agent's own files report through the status polls.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "app/ids.h"
+#include "app/typed_input_records.h"
 
 namespace velbrin::handlers {
 
-struct PromptTitleState {
-  std::optional<std::string> candidate;  // reported once, not yet confirmed
-  std::uint64_t candidate_sequence = 0;
-  std::optional<std::string> shown;    // the settled title
-  std::optional<std::string> pending;  // typed with Enter, waiting for the agent to confirm it
-  std::int64_t pending_stamp = 0;      // 100 ns units since 1601
-  bool pending_set = false;
-  std::vector<std::string> history;
-  friend bool operator==(const PromptTitleState&, const PromptTitleState&) = default;
-};
+using app::PromptTitleState;
 
 // The prompt part of a polled status.
 struct PolledPrompt {
@@ -44,5 +36,8 @@ std::optional<std::string> session_display_title(
     const std::optional<std::string>& explicit_title,
     const std::unordered_map<dock::PaneId, std::string>& recorded, const std::optional<std::string>& shown,
     dock::PaneId pane);
+
+// A time as 100 ns units since 1601, to the clock's precision.
+std::int64_t file_time_of(std::chrono::system_clock::time_point when);
 
 }  // namespace velbrin::handlers

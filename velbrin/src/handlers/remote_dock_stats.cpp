@@ -5,6 +5,7 @@
 #include "app_paths/app_paths.h"
 #include "handlers/agent_watch_targets.h"
 #include "handlers/codex_binding.h"
+#include "handlers/polled_prompt.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
@@ -184,15 +185,18 @@ app::AppMessage remote_dock_stats_message(
 }
 
 bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
-                               const std::set<dock::PaneId>& polled) {
+                               const std::set<dock::PaneId>& polled, std::uint64_t sequence) {
   std::vector<app::PaneLiveStatus> taken;
   std::ranges::copy_if(answers, std::back_inserter(taken), [&](const app::PaneLiveStatus& answer) {
     const dock::PaneId pane{answer.first};
     return polled.contains(pane) && app.panes.find(pane) != nullptr;
   });
   bool changed = apply_codex_bindings(app, taken);
-  for (auto& [index, status] : taken)
-    changed = merge_into(app, dock::PaneId{index}, std::move(status)) || changed;
+  for (auto& [index, status] : taken) {
+    const dock::PaneId pane{index};
+    changed = settle_polled_prompt(app, pane, status.activity, sequence) || changed;
+    changed = merge_into(app, pane, std::move(status)) || changed;
+  }
   return changed;
 }
 
@@ -213,7 +217,7 @@ app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStats
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  if (merge_remote_dock_answers(app, loaded.statuses, polled)) refresh_views(app);
+  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.sequence)) refresh_views(app);
   return {};
 }
 
@@ -254,7 +258,7 @@ app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded&
   for (const app::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
-  if (merge_remote_dock_answers(app, loaded.statuses, polled)) refresh_views(app);
+  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.request)) refresh_views(app);
   return {};
 }
 

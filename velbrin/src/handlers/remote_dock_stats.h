@@ -29,9 +29,10 @@ app::GitFacts git_facts(const helper_wire::GitInfoWire& git);
 app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
 
 // Answers for the polled panes that still exist: their Codex rollouts advance the bindings and
-// each merges into the pane's status, keeping what it lacks. Whether anything stored changed.
+// each merges into the pane's status, keeping what it lacks. `sequence`: the poll's place among all
+// polls. Whether anything stored changed.
 bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
-                               const std::set<dock::PaneId>& polled);
+                               const std::set<dock::PaneId>& polled, std::uint64_t sequence);
 
 // The message a poll of the watch becomes.
 app::AppMessage remote_dock_stats_message(

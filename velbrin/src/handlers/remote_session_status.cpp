@@ -8,6 +8,7 @@
 #include "app_streams/agent_status_stream.h"
 #include "handlers/agent_watch_targets.h"
 #include "handlers/codex_binding.h"
+#include "handlers/polled_prompt.h"
 #include "handlers/remote_dock_stats.h"
 #include "handlers/session_refresh.h"
 #include "handlers/share_metadata.h"
@@ -107,6 +108,7 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
     const bool other_session =
         status.session_id && (known == app.pane_live_session_id.end() || known->second != *status.session_id);
     app::AgentLiveStatus fresh = live_status_of(status);
+    spread.changed = settle_polled_prompt(app, pane, fresh.activity, polled.sequence) || spread.changed;
     if (session->agent == app::AgentKind::Codex && status.session_id) {
       // The script reports no rollout size: a rollout it picked is bound through the remote
       // helper's answers, which do; one it looked up by the pane's own id binds at once.
@@ -145,7 +147,7 @@ bool merge_helper_answers(app::App& app, const remote_hosts::RemoteStatusPolled&
   std::vector<app::PaneLiveStatus> answers;
   for (const auto& [key, answer] : polled.batch.helper_stats)
     answers.emplace_back(key, app_live_status(answer));
-  return merge_remote_dock_answers(app, answers, wanting);
+  return merge_remote_dock_answers(app, answers, wanting, polled.sequence);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "handlers/session_input.h"
 #include "live_share/state.h"
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
@@ -137,6 +138,7 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
   row.screen_status = screen_status(session);
   if (const auto name = app.claude_session_names.find(pane); name != app.claude_session_names.end())
     row.claude_session_name = name->second;
+  row.task_title = session_task_title(app, pane);
   row.agent_session_id = session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
   return row;
 }

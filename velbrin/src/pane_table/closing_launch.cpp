@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "actions/recent_launch_record.h"
+#include "handlers/session_input.h"
 #include "handlers/session_lists.h"
 #include "project_view/claude_code/claude_store.h"
 
@@ -43,7 +44,8 @@ void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& 
   if (!session.agent || !session.project) return;
   const std::vector<std::string> ids = pane_session_ids(app, pane, session, folders.claude_config_dir);
   if (ids.empty() || !resumable(app, pane, session, ids.front(), folders)) return;
-  actions::record_recent_launch(app, *session.project, *session.agent, ids.front());
+  actions::record_recent_launch(app, *session.project, *session.agent, ids.front(),
+                                handlers::session_task_title(app, pane));
 }
 
 }  // namespace velbrin::pane_table

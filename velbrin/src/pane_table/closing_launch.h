@@ -20,7 +20,7 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
 // in the catalog as the pane was started in it and the closing session can be resumed: a local
 // Claude Code session only once it has a transcript (one closed before its first exchange has
 // none), one over SSH only when its id is the polled or the resumed one. The session is the
-// first of the ids the pane is known by.
+// first of the ids the pane is known by; its task is the session's task title.
 void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
                            const ClaudeFolders& folders);
 

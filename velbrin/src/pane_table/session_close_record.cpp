@@ -23,6 +23,8 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   app.opencode_session_ids.erase(pane);
   app.claude_session_names.erase(pane);
   app.claude_name_baselines.erase(pane);
+  app.typed_inputs.erase(pane);
+  app.prompt_titles.erase(pane);
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
   app.expanded_session_rows.erase(pane);

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/saturating.h"
 #include "handlers/attention_detection.h"
+#include "handlers/session_input.h"
 #include "handlers/status_notice.h"
 #include "pane_state/pane_view_state.h"
 #include "scheduled_input/local_time.h"
@@ -71,7 +72,7 @@ void apply_schedule_round(std::vector<ScheduledInput>& list, std::size_t index,
   stores::pause_scheduled_input(plan, std::move(closed.error()));
 }
 
-IoResult<void> write_to_pane(const app::App& app, dock::PaneId pane, std::string_view text, bool submit) {
+IoResult<void> write_to_pane(app::App& app, dock::PaneId pane, std::string_view text, bool submit) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session || !session->writer)
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
@@ -83,7 +84,7 @@ IoResult<void> write_to_pane(const app::App& app, dock::PaneId pane, std::string
   }
   if (!pane_can_receive_input(app, pane))
     return fail(IoError{IoErrorKind::not_found, std::string(kSessionUnavailable)});
-  auto written = session->writer->write_reporting(bytes);
+  auto written = handlers::write_to_session(app, pane, bytes);
   if (written) session->bell->store(false);
   return written;
 }

@@ -291,14 +291,16 @@ std::vector<AppElement> agent_card_status_lines(const app::SessionRow& row, cons
 std::vector<AppElement> agent_card_activity(const app::SessionRow& row, const AgentCardContext& context) {
   const Painter paint{context};
   std::vector<AppElement> lines;
-  if (const auto& activity = row.live_status.activity) {
-    if (activity->summary)
-      lines.push_back(paint.text(ui_text::truncate_trimmed(*activity->summary, 42), 10,
-                                 paint.colour(ThemeSlot::text_secondary)));
-    if (activity->task)
-      lines.push_back(paint.text(ui_text::truncate_trimmed(*activity->task, 42), 10,
-                                 paint.colour(ThemeSlot::text_muted)));
-  }
+  const auto& activity = row.live_status.activity;
+  if (activity && activity->summary)
+    lines.push_back(paint.text(ui_text::truncate_trimmed(*activity->summary, 42), 10,
+                               paint.colour(ThemeSlot::text_secondary)));
+  // The session's task title, until it has one the task the agent's files name.
+  std::optional<std::string> task = row.task_title;
+  if (!task && activity) task = activity->task;
+  if (task)
+    lines.push_back(
+        paint.text(ui_text::truncate_trimmed(*task, 42), 10, paint.colour(ThemeSlot::text_muted)));
   const std::uint16_t state = row.attention.code;
   const bool active = state == app::attention_code::kWorking ||
                       state == app::attention_code::kNeedsAttention || state == app::attention_code::kReady;

@@ -107,11 +107,11 @@ TEST(StatusResults, OnlyLiveOpenCodePanesTakeOpenCodeStatusesAndAttentionFollows
       pane_table::PaneSession{.kind = pane_table::SessionKind::OpenCode,
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
   apply_opencode_statuses(
-      app, {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}});
+      app, {{shell.value, opencode("s", 1)}, {agent.value, opencode("", 1)}, {9, opencode("s", 1)}}, 1);
   EXPECT_TRUE(app.pane_status.empty()) << "a shell, an empty status and a free slot";
 
   app::OpenCodeSessionStatus found = opencode("s", 1);
-  apply_opencode_statuses(app, {{agent.value, found}});
+  apply_opencode_statuses(app, {{agent.value, found}}, 2);
   EXPECT_EQ(app.opencode_session_ids.at(agent), "s");
   EXPECT_TRUE(app.attention_states.contains(agent)) << "the attention pass ran";
 }

@@ -1,0 +1,28 @@
+#include "handlers/session_input.h"
+
+#include <chrono>
+
+#include "handlers/prompt_title.h"
+#include "handlers/typed_input.h"
+#include "session/session_writer.h"
+
+namespace velbrin::handlers {
+
+IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
+  IoResult<void> written = session->writer->write_reporting(bytes);
+  if (written && session->kind != pane_table::SessionKind::Shell) {
+    track_typed_input(app.typed_inputs[pane], app.prompt_titles[pane], bytes,
+                      file_time_of(std::chrono::system_clock::now()));
+  }
+  return written;
+}
+
+std::optional<std::string> session_task_title(const app::App& app, dock::PaneId pane) {
+  const auto title = app.prompt_titles.find(pane);
+  return session_display_title(std::nullopt, app.claude_session_names,
+                               title == app.prompt_titles.end() ? std::nullopt : title->second.shown, pane);
+}
+
+}  // namespace velbrin::handlers

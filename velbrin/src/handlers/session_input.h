@@ -1,0 +1,19 @@
+#pragma once
+
+// The one way input reaches a pane's session: keys, pastes, chosen prompts and scheduled input.
+// An agent session's input is followed for the line being typed and its task title.
+
+#include <string_view>
+
+#include "app/app_state.h"
+#include "base/io_error.h"
+
+namespace velbrin::handlers {
+
+// Writes the bytes to the session; a failure is handed back for callers that record it.
+IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes);
+
+// The session's task title: the name recorded for it, else its settled prompt title.
+std::optional<std::string> session_task_title(const app::App& app, dock::PaneId pane);
+
+}  // namespace velbrin::handlers
