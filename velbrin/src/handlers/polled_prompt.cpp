@@ -5,6 +5,7 @@
 
 #include "base/unicode_text.h"
 #include "handlers/prompt_title.h"
+#include "handlers/session_rows.h"
 
 namespace velbrin::handlers {
 

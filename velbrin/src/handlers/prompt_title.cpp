@@ -62,11 +62,4 @@ std::optional<std::string> session_display_title(
   return shown;
 }
 
-std::int64_t file_time_of(std::chrono::system_clock::time_point when) {
-  const auto units =
-      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-          when.time_since_epoch());
-  return units.count() + kUnixEpoch;
-}
-
 }  // namespace velbrin::handlers

@@ -37,7 +37,4 @@ std::optional<std::string> session_display_title(
     const std::unordered_map<dock::PaneId, std::string>& recorded, const std::optional<std::string>& shown,
     dock::PaneId pane);
 
-// A time as 100 ns units since 1601, to the clock's precision.
-std::int64_t file_time_of(std::chrono::system_clock::time_point when);
-
 }  // namespace velbrin::handlers

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "handlers/prompt_title.h"
+#include "handlers/session_rows.h"
 #include "handlers/typed_input.h"
 #include "session/session_writer.h"
 
