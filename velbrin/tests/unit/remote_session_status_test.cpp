@@ -313,6 +313,7 @@ TEST(PruneRecentClaudeLaunches, ALaunchIsCheckedAtTheFolderOfItsOwnProjectNotOfO
   desk.app.project_catalog.ssh_hosts = {
       {"host-1", "one", projects::connection::Direct{"one.test", "ann", std::nullopt}},
       {"host-2", "two", projects::connection::Direct{"two.test", "bob", 2200}}};
+  desk.app.project_entries = app_boot::project_entries(desk.app.project_catalog);
   const std::vector<stores::RecentLaunch> before = {launch("Twin", "claude", "s2", "id-2"),
                                                     launch("Old name", "claude", "s-renamed", "id-n")};
   stores::save_recent_launches(desk.app.recent_launch_store, before);

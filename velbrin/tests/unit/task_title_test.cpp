@@ -10,6 +10,7 @@
 #include "../support/recording_programs.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "app_boot/boot_catalog.h"
 #include "app_streams/agent_status_stream.h"
 #include "element/probe.h"
 #include "stores/recent_sessions.h"
@@ -49,6 +50,7 @@ struct Desk {
     std::filesystem::create_directories(work.path() / "alpha");
     app.project_catalog.projects = {
         {projects::catalog_target::Local{}, "id-a", "Alpha", (work.path() / "alpha").string()}};
+    app.project_entries = app_boot::project_entries(app.project_catalog);
     stores::add_recent_launch(app.recent_launch_store,
                               {.project_name = "Alpha", .agent = "codex", .session_id = "s-1", .ts_ms = 1});
     send(app::ResumeRecentLaunch{"s-1"});
