@@ -1,5 +1,7 @@
 #include "actions/window_focus.h"
 
+#include "handlers/orchestrator_panel.h"
+
 namespace velbrin::actions {
 
 void reset_window_focus_state(app::App& app, app::WindowId window) {
@@ -9,6 +11,7 @@ void reset_window_focus_state(app::App& app, app::WindowId window) {
   state.drag.reset();
   state.drop_preview.reset();
   state.divider_drag = false;
+  handlers::clear_orchestrator_keyboard_mode(state);
 }
 
 }  // namespace velbrin::actions

@@ -1,7 +1,8 @@
 #pragma once
 
 // A press on a tab group, a tab selection, a split, a focus move or a new tab moves the focus
-// within a window: a divider drag and a tab drop preview left over in it end there.
+// within a window: a divider drag and a tab drop preview left over in it end there, and the
+// Orchestrators panel gives the keyboard back.
 
 #include "app/app_state.h"
 

@@ -3,7 +3,10 @@
 #include <chrono>
 
 #include "handlers/desktop_hand_over.h"
+#include "handlers/orchestrator_panel.h"
+#include "handlers/orchestrator_setup_form.h"
 #include "handlers/window_layout.h"
+#include "manager_storage/storage_paths.h"
 #include "orchestrator_web/web_host.h"
 
 namespace velbrin::handlers {
@@ -37,6 +40,28 @@ app::Task ensure_workbench(app::App& app) {
   return start_workbench_task(std::move(*options));
 }
 
+// The panel stops taking actions and keys, drops its pending answers and closes the setup form.
+void leave_orchestrators_view(app::WindowState& window) {
+  window.manager_browser.active = false;
+  begin_browser_epoch(window.manager_browser);
+  clear_orchestrator_keyboard_mode(window);
+  window.setup_form.open = false;
+  begin_setup_epoch(window.setup_form);
+}
+
+// The first showing opens the default Orchestrator directory, unless one is open already.
+void show_orchestrators_view(app::ManagerBrowserState& browser) {
+  if (browser.active) return;
+  browser.active = true;
+  begin_browser_epoch(browser);
+  if (browser.directory) return;
+  browser.directory_origin = app::DirectoryOrigin::DefaultRegistry;
+  if (auto root = manager::default_manager_registry_root()) {
+    browser.directory_label = root->string();
+    browser.directory = std::move(*root);
+  }
+}
+
 }  // namespace
 
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
@@ -52,8 +77,13 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
     state.side_panel_collapsed = false;
   }
   relayout_window(app, *window);
-  if (isolated || state.side_panel_collapsed || state.side_panel_view != app::SidePanelView::Managers)
+  if (!shows_orchestrators(state)) {
+    leave_orchestrators_view(state);
     return {};
+  }
+  show_orchestrators_view(state.manager_browser);
+  enter_orchestrator_keyboard_mode(state);
+  if (isolated) return {};
   return ensure_workbench(app);
 }
 
