@@ -89,8 +89,8 @@ TEST(OrchestratorSetupJob, ALoadWithoutOrWithABrokenCatalogSaysWhy) {
   EXPECT_EQ(missing.catalog_code, 0);  // an unreadable catalog: save projects first
   std::string many = "version = 2\n";
   for (int i = 0; i < 129; ++i)
-    many += "\n[[project]]\nid = \"q" + std::to_string(i) +
-            "\"\nname = \"n\"\npath = \"/s\"\ntarget = \"local\"\n";
+    many += "\n[[project]]\nid = \"q" + std::to_string(i) + "\"\nname = \"n\"\npath = \"/s/" +
+            std::to_string(i) + "\"\ntarget = \"local\"\n";
   f.write_catalog(many);
   const app::SetupLoaded oversized = f.loaded();
   EXPECT_FALSE(oversized.catalog);

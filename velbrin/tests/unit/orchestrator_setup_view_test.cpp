@@ -140,7 +140,8 @@ TEST(OrchestratorSetupView, AddProjectsModeShowsTheOrchestratorAndOffersOnlyProj
   EXPECT_TRUE(shows(probe, "Add linked projects"));
   EXPECT_TRUE(shows(probe, "Existing project links are preserved."));
   EXPECT_FALSE(probe.find_id("manager-setup-name"));
-  EXPECT_FALSE(probe.find_pressable("Add selected projects"));  // nothing selected yet
+  EXPECT_TRUE(shows(probe, "Add selected projects"));
+  EXPECT_EQ(std::ranges::count(test_support::button_messages(probe), setup(el::Save{})), 0);  // none selected
   p.form().projects[0].selected = true;
   Probe<app::AppMessage> selected = p.show();
   EXPECT_TRUE(shows(selected, "\u2611 App"));
