@@ -19,9 +19,6 @@ namespace {
 namespace el = app::setup_element;
 namespace out = app::setup_outcome;
 
-constexpr char kNameFieldId[] = "manager-setup-name";
-constexpr char kDirectoryFieldId[] = "manager-setup-workspace";
-
 // The catalog the form may link from: the application's catalog when it is the default
 // projects.toml of the configuration folder.
 std::optional<std::filesystem::path> default_catalog(const app::App& app) {
@@ -194,7 +191,8 @@ app::Task handle_setup_focus_reply(app::App& app, const app::OrchestratorSetupKe
   const std::string container = setup_container_id(reply.window);
   if (std::holds_alternative<el::NameField>(*next) || std::holds_alternative<el::DirectoryField>(*next)) {
     set_setup_highlight(form, std::nullopt);
-    const char* field = std::holds_alternative<el::NameField>(*next) ? kNameFieldId : kDirectoryFieldId;
+    const char* field =
+        std::holds_alternative<el::NameField>(*next) ? kSetupNameFieldId : kSetupDirectoryFieldId;
     return app::action_task(app::FocusTextInput{field, container});
   }
   set_setup_highlight(form, std::move(next));
@@ -202,8 +200,8 @@ app::Task handle_setup_focus_reply(app::App& app, const app::OrchestratorSetupKe
 }
 
 std::optional<app::SetupElement> setup_field_for_widget(const std::optional<std::string>& widget_id) {
-  if (widget_id == kNameFieldId) return el::NameField{};
-  if (widget_id == kDirectoryFieldId) return el::DirectoryField{};
+  if (widget_id == kSetupNameFieldId) return el::NameField{};
+  if (widget_id == kSetupDirectoryFieldId) return el::DirectoryField{};
   return std::nullopt;
 }
 

@@ -13,6 +13,10 @@
 
 namespace velbrin::handlers {
 
+// The widget ids of the form's two text fields.
+inline constexpr char kSetupNameFieldId[] = "manager-setup-name";
+inline constexpr char kSetupDirectoryFieldId[] = "manager-setup-workspace";
+
 // Opens the form on the panel's Orchestrator directory: a new Orchestrator, or, with
 // `add_projects`, more linked projects for the selected one.
 app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects);

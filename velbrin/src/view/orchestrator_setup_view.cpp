@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/overloaded.h"
+#include "handlers/orchestrator_setup.h"
 #include "handlers/orchestrator_setup_form.h"
 #include "view/sidebar_panel.h"
 #include "view/sidebar_widgets.h"
@@ -98,10 +99,10 @@ AppElement top_block(const FormContext& c) {
     return ui::column(std::move(column)).spacing(4 * kScale).width(Length::fill());
   }
   column.push_back(section_label(c, "Orchestrator name"));
-  column.push_back(
-      field(c, "Orchestrator name", c.form.name_text, kSetupNameInputId, OrchestratorSetupText::Name));
+  column.push_back(field(c, "Orchestrator name", c.form.name_text, handlers::kSetupNameFieldId,
+                         OrchestratorSetupText::Name));
   column.push_back(section_label(c, "Orchestrator directory"));
-  column.push_back(field(c, "Orchestrator directory", c.form.directory_text, kSetupDirectoryInputId,
+  column.push_back(field(c, "Orchestrator directory", c.form.directory_text, handlers::kSetupDirectoryFieldId,
                          OrchestratorSetupText::Directory));
   column.push_back(setup_button(c, "Browse…", el::ChooseDirectory{}));
   column.push_back(section_label(c, "Preferred Agent"));

@@ -9,9 +9,6 @@
 
 namespace velbrin::view {
 
-inline constexpr char kSetupNameInputId[] = "manager-setup-name";
-inline constexpr char kSetupDirectoryInputId[] = "manager-setup-workspace";
-
 AppElement orchestrator_setup_panel(const app::App& app, app::WindowId id, const app::SetupFormState& form);
 
 }  // namespace velbrin::view
