@@ -165,11 +165,11 @@ TEST(OrchestratorSetupHandlers, ACreationIsSavedAndTheNewOrchestratorBecomesTheS
   EXPECT_EQ(p.browser().directory, p.folder.path() / "managers");
   ASSERT_EQ(p.browser().orchestrators.size(), 1u);
   EXPECT_EQ(p.browser().orchestrators.front().id, *p.browser().selected_orchestrator);
-  ASSERT_EQ(jobs(after), 1u);
-  app::AppMessage loaded = run_only_job(after);
-  const auto* load = loaded.get_if<app::OrchestratorBrowserEvent>();
-  ASSERT_NE(load, nullptr);
-  EXPECT_TRUE(std::holds_alternative<app::browser_event::LoadFinished>(load->event));
+  // The view's first load is still running, so this one waits for it.
+  EXPECT_TRUE(p.browser().loading);
+  ASSERT_TRUE(p.browser().queued_request);
+  EXPECT_EQ(p.browser().queued_request, p.browser().current_request);
+  EXPECT_TRUE(after.empty());
 }
 
 TEST(OrchestratorSetupHandlers, AnswersForAClosedFormAreDroppedAndAReopenedFormKeepsItsSave) {
