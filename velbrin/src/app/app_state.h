@@ -31,6 +31,7 @@
 #include "app/launch_options_dialog.h"
 #include "app/launcher_overlay.h"
 #include "app/message_records.h"
+#include "app/orchestrator_setup_records.h"
 #include "app/project_dialog_records.h"
 #include "app/provider_editor.h"
 #include "app/runtime_event.h"
@@ -141,12 +142,15 @@ struct WindowState {
   // The grid each tab group was last laid out at; a tab shown later takes the same size.
   std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
   ProjectsPanelState projects_panel;
-  // The Orchestrators view: the records browser, and whether the panel owns the keyboard with the
-  // action that holds its focus (the stamp advances on every focus change, saturating).
+  // The Orchestrators view: the records browser, whether the panel owns the keyboard with the
+  // action that holds its focus (the stamp advances on every focus change, saturating), what keeps
+  // the panel out of use while nonzero, and the setup form.
   manager_browser::ManagerBrowserState manager_browser;
   bool orchestrator_keyboard_mode = false;
   std::optional<manager_browser::BrowserAction> orchestrator_keyboard_focus;
   std::uint64_t orchestrator_focus_stamp = 0;
+  std::uint8_t side_panel_blocked = 0;
+  SetupFormState setup_form;
 };
 
 // The self-update client's state; `App::update_version` names the release of the states from

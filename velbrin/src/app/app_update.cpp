@@ -44,6 +44,7 @@
 #include "handlers/location_picker_ssh.h"
 #include "handlers/memory_transfer.h"
 #include "handlers/open_confirmation.h"
+#include "handlers/orchestrator_setup.h"
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/palette_keys.h"
 #include "handlers/palette_run.h"
@@ -226,10 +227,22 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return handlers::handle_workbench_started(app, std::move(started.outcome), context.desktop);
       },
       [&](ShellOpenDone& done) { return handlers::handle_shell_open_done(app, done); },
-      [&](OrchestratorBrowserEvent& event) { return handlers::handle_orchestrator_browser_event(app, event); },
+      [&](OrchestratorBrowserEvent& event) {
+        return handlers::handle_orchestrator_browser_event(app, event);
+      },
       [&](OrchestratorDirectoryOpened& opened) {
         return handlers::handle_orchestrator_directory_opened(app, opened);
       },
+      [&](OrchestratorSetupEvent& setup) {
+        return handlers::activate_setup_element(app, setup.window, setup.generation, setup.element);
+      },
+      [&](OrchestratorRegistrationDone& done) {
+        return handlers::handle_setup_job_finished(app, done.window, done.answer);
+      },
+      [&](OrchestratorDirectoryPicked& picked) {
+        return handlers::handle_setup_directory_chosen(app, picked.window, picked.request, picked.result);
+      },
+      [&](OrchestratorSetupKey& reply) { return handlers::handle_setup_focus_reply(app, reply); },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowUnfocused& unfocused) {
         app.keyboard_modifiers = 0;
@@ -374,6 +387,8 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return picked.message ? chain(std::move(*picked.message)) : Task{};
         if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
           return settings.message ? chain(std::move(*settings.message)) : Task{};
+        if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
+          return std::move(*setup);
         if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))
           return std::move(*browser);
         const input::KeyPress key = to_input_key(*press);

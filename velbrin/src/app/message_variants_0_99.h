@@ -328,33 +328,39 @@ struct OrchestratorDirectoryOpened {
   WindowId window;
   friend bool operator==(const OrchestratorDirectoryOpened&, const OrchestratorDirectoryOpened&) = default;
 };
+// An element of the setup form, stamped with the form generation it was drawn with.
 struct OrchestratorSetupEvent {
   static constexpr std::uint16_t kNumber = 62;
-  OrchestratorSetupFormEvent event;
+  SetupElement element;
   WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const OrchestratorSetupEvent&, const OrchestratorSetupEvent&) = default;
 };
+// The setup job's answer (a load of the form's data or a save).
 struct OrchestratorRegistrationDone {
   static constexpr std::uint16_t kNumber = 63;
-  RegistrationResult result;
+  SetupJobAnswer answer;
   WindowId window;
   friend bool operator==(const OrchestratorRegistrationDone&, const OrchestratorRegistrationDone&) = default;
 };
+// The setup form's folder dialog: the chosen folder's path bytes, none when cancelled.
 struct OrchestratorDirectoryPicked {
   static constexpr std::uint16_t kNumber = 64;
   FolderPickerResult result;
-  FolderPickerContext context;
+  SetupRequest request;
   WindowId window;
   friend bool operator==(const OrchestratorDirectoryPicked&, const OrchestratorDirectoryPicked&) = default;
 };
+// Where the keyboard focus was inside the setup form when Tab, Shift+Tab, Enter or Space came:
+// the focused widget's id (none when no widget had it), for the form generation and focus stamp
+// the key was read with.
 struct OrchestratorSetupKey {
   static constexpr std::uint16_t kNumber = 65;
-  std::optional<std::string> text;
+  std::optional<std::string> focused_widget;
   WindowId window;
-  std::uint64_t form_id = 0;
-  std::uint64_t form_instance = 0;
-  std::uint8_t key = 0;
+  std::uint64_t generation = 0;
+  std::uint64_t focus_stamp = 0;
+  SetupFocusMove move = SetupFocusMove::Forward;
   friend bool operator==(const OrchestratorSetupKey&, const OrchestratorSetupKey&) = default;
 };
 struct ToggleShortcutOverlay {

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the Orchestrator side panel exchanges with its jobs: records-browser and setup-form
-// events, folder picker results, the Manager registration and project-context results and the
-// handle of the running workbench (the loopback web interface).
+// What the Orchestrator side panel exchanges with its jobs: records-browser events, folder picker
+// results, the project-context result and the handle of the running workbench (the loopback web
+// interface). The setup form's records are in orchestrator_setup_records.h.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/orchestrator_setup_records.h"
 #include "base/expected.h"
 #include "manager_browser/browser_types.h"
 
@@ -49,41 +50,6 @@ struct FolderPickerContext {
   std::uint64_t generation = 0;
   friend bool operator==(const FolderPickerContext&, const FolderPickerContext&) = default;
 };
-
-namespace setup_event {
-struct SetName {
-  std::string text;
-  friend bool operator==(const SetName&, const SetName&) = default;
-};
-struct SetDirectory {
-  std::string text;
-  friend bool operator==(const SetDirectory&, const SetDirectory&) = default;
-};
-struct SetExisting {
-  bool existing = false;
-  friend bool operator==(const SetExisting&, const SetExisting&) = default;
-};
-struct ToggleProject {
-  std::uint64_t index = 0;
-  friend bool operator==(const ToggleProject&, const ToggleProject&) = default;
-};
-struct BrowseDirectory {
-  friend bool operator==(const BrowseDirectory&, const BrowseDirectory&) = default;
-};
-struct Reload {
-  friend bool operator==(const Reload&, const Reload&) = default;
-};
-struct Submit {
-  friend bool operator==(const Submit&, const Submit&) = default;
-};
-}  // namespace setup_event
-using OrchestratorSetupFormEvent =
-    std::variant<setup_event::SetName, setup_event::SetDirectory, setup_event::SetExisting,
-                 setup_event::ToggleProject, setup_event::BrowseDirectory, setup_event::Reload,
-                 setup_event::Submit>;
-
-// Creating or linking a Manager: the Manager's id, or the setup job's failure kind.
-using RegistrationResult = expected<std::string, std::uint8_t>;
 
 // The running workbench: its address (the access key in the fragment) and its loopback web
 // server, which stops when the last reference goes.

@@ -58,6 +58,11 @@ struct FocusTextInput {
   std::string scope_id;  // a container holding it; empty: the first field with the id anywhere
   friend bool operator==(const FocusTextInput&, const FocusTextInput&) = default;
 };
+// Takes the keyboard focus away from the text fields to the container with the id.
+struct FocusContainer {
+  std::string widget_id;
+  friend bool operator==(const FocusContainer&, const FocusContainer&) = default;
+};
 struct ScrollTo {
   std::string widget_id;
   Point offset;  // absolute offset in logical pixels
@@ -119,7 +124,7 @@ struct FocusWindow {
 
 using ToolkitAction = std::variant<FocusTextInput, ScrollTo, SnapTo, OpenWindow, CloseWindow, MoveWindow,
                                    ResizeWindow, StartWindowMove, StartWindowResize, ChangeWindowMode,
-                                   SetClipboardText, ExitApplication, FocusWindow>;
+                                   SetClipboardText, ExitApplication, FocusWindow, FocusContainer>;
 
 // Executes actions on the GUI thread.
 class ToolkitDriver {

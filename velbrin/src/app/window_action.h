@@ -56,8 +56,14 @@ struct QueryWindowSize {
   friend bool operator==(const QueryWindowSize&, const QueryWindowSize&) = default;
 };
 
+// Which widget inside the container with the id has the keyboard focus; moves nothing.
+struct QueryFocusWithin {
+  std::string scope_id;
+  friend bool operator==(const QueryFocusWithin&, const QueryFocusWithin&) = default;
+};
+
 using WindowWork = std::variant<ResolveRootWindow, ShowShareSheet, StartWindowFrame, CreateNativeSurface,
-                                QueryWindowScale, PickFolder, QueryWindowSize>;
+                                QueryWindowScale, PickFolder, QueryWindowSize, QueryFocusWithin>;
 
 struct RootWindow {
   bool live = false;  // the handle named a window of the kind the native surfaces need
@@ -80,11 +86,19 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
+// The id of the focused widget inside a container: none when no widget there has the focus;
+// kUnknownObservedFocus when the focused widget has no id or more than one claims the focus.
+inline constexpr char kUnknownObservedFocus[] = "manager-setup-unknown-observed-focus";
+struct FocusWithin {
+  std::optional<std::string> widget_id;
+  friend bool operator==(const FocusWithin&, const FocusWithin&) = default;
+};
+
 // One reply per work kind, in the same order: the root window; success or the error text (share
 // sheet, frame action); the new surface's handle or the error text; the window's scale; the
-// chosen folder; its size.
-using WindowReply =
-    std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder, WindowSize>;
+// chosen folder; its size; the focused widget in a container.
+using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder,
+                                 WindowSize, FocusWithin>;
 
 struct WindowAction {
   WindowId window;

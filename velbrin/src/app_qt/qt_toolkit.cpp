@@ -208,6 +208,10 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
           for (auto& [id, window] : windows_) {
             if (window && window->host().focus_widget(act.widget_id, act.scope_id)) break;
           }
+        } else if constexpr (std::is_same_v<Action, app::FocusContainer>) {
+          for (auto& [id, window] : windows_) {
+            if (window && window->host().focus_container(act.widget_id)) break;
+          }
         } else if constexpr (std::is_same_v<Action, app::ScrollTo>) {
           for (auto& [id, window] : windows_) {
             if (window) window->host().scroll_to(act.widget_id, {act.offset.x, act.offset.y});

@@ -1,5 +1,6 @@
 #include "app_qt/window_actions.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QWidget>
@@ -88,7 +89,13 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
     const QString chosen =
         QFileDialog::getExistingDirectory(window, QString::fromStdString(pick->title), QString());
     if (chosen.isEmpty()) return app::PickedFolder{};
-    return app::PickedFolder{chosen.toStdString()};
+    // The file system's own bytes, so that a name that is not UTF-8 can be told apart.
+    return app::PickedFolder{QFile::encodeName(chosen).toStdString()};
+  }
+  if (const auto* query = std::get_if<app::QueryFocusWithin>(&work)) {
+    auto* host = window != nullptr ? window->findChild<WindowHost*>() : nullptr;
+    if (host == nullptr) return app::FocusWithin{};
+    return app::FocusWithin{host->focused_widget_within(query->scope_id)};
   }
   if (std::holds_alternative<app::QueryWindowSize>(work)) {
     // Device-independent pixels; the toolkit turns them into logical units.

@@ -48,6 +48,10 @@ class WindowHost final : public QWidget {
   // Focuses the field with this widget id, looked up inside the container `scope_id` when given
   // (ids repeated in every window are told apart by their window's root container).
   bool focus_widget(std::string_view id, std::string_view scope_id = {});
+  // Takes the focus from the child fields when the tree holds a node with the id.
+  bool focus_container(std::string_view id);
+  // The id of the focused field inside the node with `scope_id` (see app::FocusWithin).
+  std::optional<std::string> focused_widget_within(std::string_view scope_id) const;
   bool scroll_to(std::string_view id, element::Point offset);
   // `relative` runs from 0 (start) to 1 (end) of the content on each axis.
   bool snap_to(std::string_view id, element::Point relative);

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "app/window_action.h"
 #include "app_qt/choice_field.h"
 #include "app_qt/pane_scrollbar.h"
 #include "app_qt/pane_surface.h"
@@ -306,6 +307,27 @@ bool WindowHost::focus_widget(std::string_view id, std::string_view scope_id) {
   if (found == children_.end() || !found->second.widget) return false;
   found->second.widget->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+bool WindowHost::focus_container(std::string_view id) {
+  if (!tree_ || find_widget(tree_->flat(), id) == kNoNode) return false;
+  drop_text_focus();
+  return true;
+}
+
+std::optional<std::string> WindowHost::focused_widget_within(std::string_view scope_id) const {
+  if (!tree_) return std::nullopt;
+  const FlatTree& flat = tree_->flat();
+  const std::uint32_t scope = find_widget(flat, scope_id);
+  if (scope == kNoNode) return std::nullopt;
+  std::optional<std::string> seen;
+  for (std::uint32_t node = scope + 1; node < flat.nodes[scope].subtree_end; ++node) {
+    const auto found = children_.find(keys_[node]);
+    if (found == children_.end() || !found->second.widget || !found->second.widget->hasFocus()) continue;
+    const std::string& id = flat.node(node).id;
+    seen = !seen && !id.empty() ? id : std::string(app::kUnknownObservedFocus);
+  }
+  return seen;
 }
 
 }  // namespace velbrin::app_qt

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "handlers/desktop_hand_over.h"
+#include "handlers/orchestrator_panel.h"
 #include "handlers/records_browser.h"
 #include "handlers/window_layout.h"
 #include "manager_storage/storage_paths.h"
@@ -54,7 +55,7 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
     state.side_panel_collapsed = false;
   }
   relayout_window(app, *window);
-  if (state.side_panel_collapsed || state.side_panel_view != app::SidePanelView::Managers) {
+  if (!shows_orchestrators(state)) {
     deactivate_records_browser(app, *window);
     return {};
   }

@@ -13,8 +13,9 @@
 namespace velbrin::handlers {
 
 // Shows `view` in the window's side panel, or hides the panel when it already shows that view.
-// Showing the Orchestrators starts the workbench unless one runs or is starting, or the session is
-// isolated (no server, no browser).
+// Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
+// the first time and starts the workbench unless one runs or is starting, or the session is
+// isolated (no server, no browser). Leaving them closes the setup form and voids its answers.
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
                                          app::SidePanelView view, bool isolated);
 

@@ -1,9 +1,11 @@
 #include "handlers/records_browser.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "base/overloaded.h"
+#include "handlers/orchestrator_panel.h"
+#include "handlers/orchestrator_setup.h"
+#include "handlers/orchestrator_setup_form.h"
 #include "manager_browser/browser_load_job.h"
 #include "manager_browser/nav_targets.h"
 #include "ui_text/interface_language.h"
@@ -12,20 +14,6 @@ namespace velbrin::handlers {
 namespace {
 
 namespace mb = manager_browser;
-
-app::WindowState* find_window(app::App& app, app::WindowId window) {
-  const auto found = app.window_states.find(window);
-  return found == app.window_states.end() ? nullptr : &found->second;
-}
-
-bool shows_orchestrators(const app::WindowState& window) {
-  return !window.side_panel_collapsed && window.side_panel_view == app::SidePanelView::Managers;
-}
-
-void advance_focus_stamp(app::WindowState& window) {
-  if (window.orchestrator_focus_stamp != std::numeric_limits<std::uint64_t>::max())
-    ++window.orchestrator_focus_stamp;
-}
 
 void refresh_focus_highlight(app::WindowState& window) {
   sync_browser_focus(window);
@@ -64,7 +52,7 @@ app::Task choose_directory_task(app::WindowId window, const mb::BrowserRequest& 
 // Applies one browser rule to a shown window's browser and starts what it asks for.
 template <class Rule>
 app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
-  app::WindowState* state = find_window(app, window);
+  app::WindowState* state = orchestrator_window(app, window);
   if (state == nullptr) return {};
   mb::BrowserOutcome outcome = rule(state->manager_browser);
   refresh_focus_highlight(*state);
@@ -75,7 +63,7 @@ app::Task apply_browser_rule(app::App& app, app::WindowId window, Rule rule) {
 
 app::Task activate_records_browser(app::App& app, app::WindowId window,
                                    const std::optional<std::filesystem::path>& default_registry) {
-  app::WindowState* state = find_window(app, window);
+  app::WindowState* state = orchestrator_window(app, window);
   if (state == nullptr) return {};
   mb::ManagerBrowserState& browser = state->manager_browser;
   app::Task task;
@@ -90,11 +78,13 @@ app::Task activate_records_browser(app::App& app, app::WindowId window,
 }
 
 void deactivate_records_browser(app::App& app, app::WindowId window) {
-  app::WindowState* state = find_window(app, window);
+  app::WindowState* state = orchestrator_window(app, window);
   if (state == nullptr) return;
   state->manager_browser.active = false;
   mb::begin_browser_epoch(state->manager_browser);
   clear_orchestrator_keyboard_mode(*state);
+  state->setup_form.open = false;
+  begin_setup_epoch(state->setup_form);
 }
 
 app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event) {
@@ -123,14 +113,15 @@ app::Task handle_orchestrator_directory_opened(app::App& app,
 
 app::Task handle_browser_action_message(app::App& app, app::WindowId window, std::uint64_t generation,
                                         const mb::BrowserAction& action) {
-  app::WindowState* state = find_window(app, window);
-  if (state == nullptr || !shows_orchestrators(*state)) return {};
+  app::WindowState* state = orchestrator_window(app, window);
+  if (state == nullptr || !shows_orchestrators(*state) || state->setup_form.open) return {};
   const mb::ManagerBrowserState& browser = state->manager_browser;
   if (!browser.active || browser.generation_exhausted || browser.request_generation != generation) return {};
   // Creating an Orchestrator and linking projects belong to the setup form.
-  if (std::holds_alternative<mb::browser_action::CreateOrchestrator>(action) ||
-      std::holds_alternative<mb::browser_action::AddLinkedProjects>(action))
-    return {};
+  if (std::holds_alternative<mb::browser_action::CreateOrchestrator>(action))
+    return open_setup_form(app, window, false);
+  if (std::holds_alternative<mb::browser_action::AddLinkedProjects>(action))
+    return open_setup_form(app, window, true);
   app.last_focused_window = window;
   enter_orchestrator_keyboard_mode(*state);
   return apply_browser_rule(app, window, [&](mb::ManagerBrowserState& browser_state) {

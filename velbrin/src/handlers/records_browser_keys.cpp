@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "handlers/orchestrator_panel.h"
 #include "handlers/records_browser.h"
 #include "manager_browser/nav_targets.h"
 
@@ -48,9 +49,8 @@ void move_focus(app::WindowState& window, bool backward) {
 std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::KeyPressed& press) {
   const std::optional<app::WindowId> target = app::target_window_id(app);
   if (!target) return std::nullopt;
+  if (!orchestrator_keyboard_active(app, *target)) return std::nullopt;
   app::WindowState& window = app.window_states.at(*target);
-  const bool shown = !window.side_panel_collapsed && window.side_panel_view == app::SidePanelView::Managers;
-  if (!shown || !window.manager_browser.active || !window.orchestrator_keyboard_mode) return std::nullopt;
   if (is_named(press, app::NamedKey::Escape)) {
     clear_orchestrator_keyboard_mode(window);
     return app::Task{};

@@ -5,6 +5,7 @@
 #include "actions/dock_actions.h"
 #include "app_paths/app_paths.h"
 #include "handlers/codex_watch.h"
+#include "handlers/records_browser.h"
 #include "handlers/session_rows.h"
 #include "handlers/window_layout.h"
 #include "native_session/interactive_launch.h"
@@ -93,6 +94,7 @@ expected<dock::PaneId, std::string> open_interactive_manager_session(
   if (watch) app.codex_watch_table.insert_or_assign(*pane_id, app::CodexBinding{std::move(*watch)});
   // The window and its focused group were checked above and nothing ran in between.
   actions::dock_as_new_tab(app, *pane_id);
+  clear_orchestrator_keyboard_mode(app.window_states.at(*window));  // the new terminal takes the keyboard
   relayout_window(app, *window);
   return *pane_id;
 }

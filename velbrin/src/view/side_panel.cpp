@@ -6,7 +6,7 @@
 
 #include "shared_widgets/view_widgets.h"
 #include "view/agent_dock_panel.h"
-#include "view/orchestrators_panel.h"
+#include "view/orchestrators_side_panel.h"
 #include "view/projects_panel.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -104,7 +104,6 @@ float side_panel_width(const app::WindowState& window) {
 }
 
 AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  // The panel bodies are built by their own views; the frame holds the header alone until then.
   std::vector<AppElement> parts;
   parts.push_back(header(app, id, window));
   if (window.side_panel_view == app::SidePanelView::AgentDock) {
@@ -114,7 +113,7 @@ AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const ap
   } else if (window.side_panel_view == app::SidePanelView::Projects) {
     parts.push_back(projects_panel(app, window));
   } else if (window.side_panel_view == app::SidePanelView::Managers) {
-    parts.push_back(orchestrators_panel(app, id, window));
+    parts.push_back(orchestrators_side_panel(app, id, window));
   }
   AppElement panel = ui::column(std::move(parts)).width(side_panel_width(window)).height(Length::fill());
   panel = ui::container(std::move(panel)).height(Length::fill()).style(panel_style(app));

@@ -31,11 +31,10 @@ TextMapper location_field_message(std::uint8_t field) {
 TextMapper orchestrator_setup_field_message(OrchestratorSetupText field, app::WindowId window,
                                             std::uint64_t generation) {
   return [field, window, generation](std::string text) -> app::AppMessage {
-    app::OrchestratorSetupFormEvent event =
-        field == OrchestratorSetupText::Name
-            ? app::OrchestratorSetupFormEvent(app::setup_event::SetName{std::move(text)})
-            : app::setup_event::SetDirectory{std::move(text)};
-    return app::OrchestratorSetupEvent{std::move(event), window, generation};
+    app::SetupElement element = field == OrchestratorSetupText::Name
+                                    ? app::SetupElement(app::setup_element::Name{std::move(text)})
+                                    : app::setup_element::Directory{std::move(text)};
+    return app::OrchestratorSetupEvent{std::move(element), window, generation};
   };
 }
 

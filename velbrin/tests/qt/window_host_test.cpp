@@ -310,6 +310,22 @@ TEST_F(Host, FocusByIdIsScopedToAContainer) {
   EXPECT_FALSE(host.focus_widget("search", "win-3"));
 }
 
+TEST_F(Host, TheFocusedFieldOfAContainerIsReportedAndTheContainerTakesTheFocusBack) {
+  const auto field = [](const char* id) {
+    return ui::text_input("", "").id(id).on_input([](std::string t) { return t; });
+  };
+  show(ui::column(ui::container(ui::column(field("name"), field("folder"))).id("form"), field("outside")));
+  EXPECT_EQ(host.focused_widget_within("form"), std::nullopt);
+  ASSERT_TRUE(host.focus_widget("folder"));
+  EXPECT_EQ(host.focused_widget_within("form"), "folder");
+  EXPECT_EQ(host.focused_widget_within("elsewhere"), std::nullopt);
+  EXPECT_TRUE(host.focus_container("form"));
+  EXPECT_EQ(host.focused_widget_within("form"), std::nullopt);
+  ASSERT_TRUE(host.focus_widget("outside"));
+  EXPECT_EQ(host.focused_widget_within("form"), std::nullopt);  // focus outside the container
+  EXPECT_FALSE(host.focus_container("missing"));
+}
+
 TEST_F(Host, EveryPressIsReportedOnceWithWhetherAWidgetTookIt) {
   show(ui::column(form(false), ui::space(Length::fixed(100), Length::fixed(100)).id("blank")));
   QTest::mouseClick(host.child_widget("host"), Qt::LeftButton);

@@ -1,0 +1,42 @@
+#include "handlers/orchestrator_panel.h"
+
+#include <limits>
+
+namespace velbrin::handlers {
+
+std::string setup_container_id(app::WindowId window) {
+  return "manager-setup-window-" + std::to_string(window.value);
+}
+
+app::WindowState* orchestrator_window(app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  return found == app.window_states.end() ? nullptr : &found->second;
+}
+
+bool shows_orchestrators(const app::WindowState& window) {
+  return window.side_panel_blocked == 0 && !window.side_panel_collapsed &&
+         window.side_panel_view == app::SidePanelView::Managers;
+}
+
+bool orchestrator_keyboard_active(const app::App& app, app::WindowId window) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end()) return false;
+  const app::WindowState& state = found->second;
+  return shows_orchestrators(state) && state.manager_browser.active && state.orchestrator_keyboard_mode;
+}
+
+void advance_focus_stamp(app::WindowState& window) {
+  if (window.orchestrator_focus_stamp != std::numeric_limits<std::uint64_t>::max())
+    ++window.orchestrator_focus_stamp;
+}
+
+app::Task focus_setup_container(app::WindowId window) {
+  return app::action_task(app::FocusContainer{setup_container_id(window)});
+}
+
+bool keyboard_dialog_open(const app::App& app) {
+  return app.provider_editor || app.location_picker || app.settings_editor || app.launch_options ||
+         app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
+}
+
+}  // namespace velbrin::handlers

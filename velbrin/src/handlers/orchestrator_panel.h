@@ -1,0 +1,35 @@
+#pragma once
+
+// The Orchestrators view of a window's side panel as the application sees it: whether the panel
+// owns the keyboard, the epochs that void the panel's drawn actions, and the container that takes
+// the widget focus away from the setup form's text fields.
+
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// The id of the window's Orchestrators panel container.
+std::string setup_container_id(app::WindowId window);
+
+// The window, none when it is gone.
+app::WindowState* orchestrator_window(app::App& app, app::WindowId window);
+
+// The side panel shows the Orchestrators and nothing keeps the panel out of use.
+bool shows_orchestrators(const app::WindowState& window);
+// ... and the panel is active and owns the keyboard.
+bool orchestrator_keyboard_active(const app::App& app, app::WindowId window);
+
+// Raises the focus stamp by one, stopping at its largest value.
+void advance_focus_stamp(app::WindowState& window);
+
+// Moves the widget focus to the window's panel container.
+app::Task focus_setup_container(app::WindowId window);
+
+// A dialog or overlay that takes the keyboard is open.
+bool keyboard_dialog_open(const app::App& app);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,55 @@
+#pragma once
+
+// The setup form of the Orchestrators panel as the application runs it: opening it, the elements
+// a user activates (by pointer or keyboard), the setup job and the folder dialog with their
+// answers, and what follows a save or a close.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// The widget ids of the form's two text fields.
+inline constexpr char kSetupNameFieldId[] = "manager-setup-name";
+inline constexpr char kSetupDirectoryFieldId[] = "manager-setup-workspace";
+
+// Opens the form on the panel's Orchestrator directory: a new Orchestrator, or, with
+// `add_projects`, more linked projects for the selected one.
+app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects);
+
+app::Task activate_setup_element(app::App& app, app::WindowId window, std::uint64_t generation,
+                                 const app::SetupElement& element);
+
+// A key for the target window while its setup form is open and the panel owns the keyboard:
+// Escape goes "Back", Tab and Shift+Tab move and Enter and Space activate through a focus query,
+// every other key is swallowed (all of them while the form saves). None: the form does not take
+// the key.
+std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPressed& press);
+
+// Where the keyboard focus was when Tab, Shift+Tab, Enter or Space reached the form.
+app::Task handle_setup_focus_reply(app::App& app, const app::OrchestratorSetupKey& reply);
+
+app::Task handle_setup_job_finished(app::App& app, app::WindowId window, const app::SetupJobAnswer& answer);
+
+app::Task handle_setup_directory_chosen(app::App& app, app::WindowId window, const app::SetupRequest& request,
+                                        const std::optional<std::string>& chosen);
+
+app::Task apply_setup_outcome(app::App& app, app::WindowId window, app::SetupOutcome outcome,
+                              bool open_in_browser);
+
+// The text field a widget id names as a keyboard target.
+std::optional<app::SetupElement> setup_field_for_widget(const std::optional<std::string>& widget_id);
+
+// The target after (or before) `current` in the form's keyboard order, wrapping around.
+std::optional<app::SetupElement> next_setup_focus(const app::SetupFormState& form,
+                                                  const std::optional<app::SetupElement>& current,
+                                                  bool backward);
+
+app::Task setup_job_task(app::WindowId window, app::SetupRequest request);
+app::Task choose_setup_directory_task(app::WindowId window, app::SetupRequest request);
+
+}  // namespace velbrin::handlers
