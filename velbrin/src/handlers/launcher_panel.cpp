@@ -30,19 +30,19 @@ bool plain_file_name(std::string_view id) {
          id.find('\0') == std::string_view::npos;
 }
 
-// The first project of that name when it lies on this machine.
-const projects::CatalogProjectEntry* local_project(const app::App& app, const std::string& name) {
-  const auto project = std::ranges::find(app.project_entries, name, &projects::CatalogProjectEntry::name);
-  if (project == app.project_entries.end()) return nullptr;
-  if (!std::holds_alternative<projects::target::Local>(project->target)) return nullptr;
-  return &*project;
+// The launch's catalog project when it lies on this machine.
+const projects::CatalogProjectEntry* local_project(const app::App& app, const stores::RecentLaunch& launch) {
+  const projects::CatalogProjectEntry* project =
+      launch_catalog_entry(app.project_entries, launch.project_id, launch.project_name);
+  if (project == nullptr || !std::holds_alternative<projects::target::Local>(project->target)) return nullptr;
+  return project;
 }
 
 // The Claude Code transcript of a launch in a local catalog project, when it can have one.
 std::optional<fs::path> launch_transcript_path(const app::App& app, const stores::RecentLaunch& launch,
                                                const std::optional<fs::path>& home) {
   if (launch.agent != "claude" || !home || !plain_file_name(launch.session_id)) return std::nullopt;
-  const projects::CatalogProjectEntry* project = local_project(app, launch.project_name);
+  const projects::CatalogProjectEntry* project = local_project(app, launch);
   if (project == nullptr) return std::nullopt;
   return project_view::claude_transcript_file(*home, project->path, launch.session_id);
 }
@@ -52,7 +52,7 @@ std::optional<fs::path> launch_rollout_path(const app::App& app, const stores::R
                                             const RecentPanelContext& context) {
   if (launch.agent != "codex" || !context.codex_home || context.codex_rollouts == nullptr)
     return std::nullopt;
-  if (local_project(app, launch.project_name) == nullptr) return std::nullopt;
+  if (local_project(app, launch) == nullptr) return std::nullopt;
   return project_view::codex_rollout_path_for_id(*context.codex_rollouts, *context.codex_home,
                                                  launch.session_id);
 }

@@ -245,6 +245,32 @@ TEST(RecentSessions, DeletedTranscriptsDropTheirLaunchesOthersStay) {
   EXPECT_EQ(f.app.launcher.rows->sessions[0].age, "1h");
 }
 
+TEST(RecentSessions, ALaunchReadsTheTranscriptOfItsOwnProjectById) {
+  RecentFixture f;
+  // A second local project named like the first, whose own launch has its transcript; the first
+  // project was renamed since its launch.
+  const std::string twin = (f.folder.path() / "twin").string();
+  f.app.project_catalog.projects.push_back({projects::catalog_target::Local{}, "t", "Work", twin});
+  f.app.project_entries = app_boot::project_entries(f.app.project_catalog);
+  const fs::path twin_transcripts =
+      f.folder.path() / ".claude" / "projects" / project_view::claude_project_dir_name(twin);
+  fs::create_directories(twin_transcripts);
+  std::ofstream(twin_transcripts / "s-twin.jsonl") << R"({"type":"ai-title","aiTitle":"Twin"})"
+                                                   << "\n";
+  f.transcript("s-renamed", R"({"type":"ai-title","aiTitle":"Renamed"})"
+                            "\n");
+  stores::RecentLaunch of_twin = launch("Work", "claude", "s-twin");
+  of_twin.project_id = "t";
+  stores::RecentLaunch of_renamed = launch("Old name", "claude", "s-renamed");
+  of_renamed.project_id = "w";
+  stores::save_recent_launches(f.app.recent_launch_store, {of_twin, of_renamed});
+  refresh_recent_sessions(f.app, f.context);
+  const std::vector<stores::RecentLaunch> saved = stores::load_recent_launches(f.app.recent_launch_store);
+  ASSERT_EQ(saved.size(), 2u) << "the first Work's folder, which lacks the twin's transcript, is not checked";
+  EXPECT_EQ(saved[0].ai_title, "Twin");
+  EXPECT_EQ(saved[1].ai_title, "Renamed");
+}
+
 TEST(RecentSessions, AMissingProjectFolderKeepsTheLaunch) {
   RecentFixture f;
   fs::remove_all(f.transcripts);
@@ -340,11 +366,18 @@ TEST(RecentSessions, AStoppedCodexSessionReadsItsRollout) {
       << "\n"
       << R"({"type":"event_msg","payload":{"type":"token_count","info":{"last_token_usage":{"total_tokens":9},"model_context_window":100}}})"
       << "\n";
+  // Work renamed since its launch, and Far once named Work.
+  stores::RecentLaunch of_renamed = launch("Old name", "codex", id);
+  of_renamed.project_id = "w";
+  stores::RecentLaunch of_far = launch("Work", "codex", id);
+  of_far.project_id = "f";
   stores::save_recent_launches(f.app.recent_launch_store,
-                               {launch("Work", "codex", id), launch("Far", "codex", id)});
+                               {launch("Work", "codex", id), launch("Far", "codex", id), of_renamed, of_far});
   refresh_recent_sessions(f.app, f.context);
   const std::vector<app::RecentSessionRow>& rows = f.app.launcher.rows->sessions;
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2].task, "tidy the logs") << "the project is found by its id";
+  EXPECT_EQ(rows[3].task, std::nullopt) << "the id names the project on another machine";
   EXPECT_EQ(rows[0].task, "tidy the logs");
   EXPECT_TRUE(rows[0].context_known);
   EXPECT_EQ(rows[0].context_used, 9u);
