@@ -39,4 +39,12 @@ bool keyboard_dialog_open(const app::App& app) {
          app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
 }
 
+bool is_activation_key(const app::KeyPressed& press) {
+  if (press.modifiers != 0) return false;
+  if (const auto* named = std::get_if<app::NamedKey>(&press.key))
+    return *named == app::NamedKey::Enter || *named == app::NamedKey::Space;
+  const auto* text = std::get_if<std::string>(&press.key);
+  return text != nullptr && *text == " ";
+}
+
 }  // namespace velbrin::handlers

@@ -2,7 +2,7 @@
 
 // The Orchestrators view of a window's side panel as the application sees it: whether the panel
 // owns the keyboard, the epochs that void the panel's drawn actions, and the container that takes
-// the widget focus away from the setup form's text fields.
+// the widget focus away from the setup form's text fields, and the key that activates.
 
 #include <cstdint>
 #include <string>
@@ -31,5 +31,9 @@ app::Task focus_setup_container(app::WindowId window);
 
 // A dialog or overlay that takes the keyboard is open.
 bool keyboard_dialog_open(const app::App& app);
+
+// Enter or Space without modifiers, the key that performs the focused action of the panel; Space
+// may arrive as typed text rather than as a named key.
+bool is_activation_key(const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

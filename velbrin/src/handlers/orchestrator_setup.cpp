@@ -83,10 +83,7 @@ std::optional<app::SetupFocusMove> focus_move_of(const app::KeyPressed& press) {
   if (named && *named == app::NamedKey::Tab && (press.modifiers & (app::kCtrl | app::kAlt | app::kLogo)) == 0)
     return (press.modifiers & app::kShift) != 0 ? app::SetupFocusMove::Backward
                                                 : app::SetupFocusMove::Forward;
-  if (press.modifiers != 0) return std::nullopt;
-  const auto* text = std::get_if<std::string>(&press.key);
-  if ((named && (*named == app::NamedKey::Enter || *named == app::NamedKey::Space)) || (text && *text == " "))
-    return app::SetupFocusMove::Activate;
+  if (is_activation_key(press)) return app::SetupFocusMove::Activate;
   return std::nullopt;
 }
 

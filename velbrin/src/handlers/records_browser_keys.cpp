@@ -16,13 +16,6 @@ bool is_named(const app::KeyPressed& press, app::NamedKey key) {
   return named != nullptr && *named == key;
 }
 
-bool is_activation(const app::KeyPressed& press) {
-  if (press.modifiers != 0) return false;
-  if (is_named(press, app::NamedKey::Enter) || is_named(press, app::NamedKey::Space)) return true;
-  const auto* text = std::get_if<std::string>(&press.key);
-  return text != nullptr && *text == " ";
-}
-
 // The next (or previous) action after the focused one, wrapping at both ends.
 void move_focus(app::WindowState& window, bool backward) {
   const std::vector<mb::BrowserAction> targets = mb::build_browser_nav_targets(window.manager_browser);
@@ -60,7 +53,7 @@ std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::Ke
   const app::Modifiers chords = app::kCtrl | app::kAlt | app::kLogo;
   if (is_named(press, app::NamedKey::Tab) && (press.modifiers & chords) == 0) {
     move_focus(window, (press.modifiers & app::kShift) != 0);
-  } else if (is_activation(press)) {
+  } else if (is_activation_key(press)) {
     dispatch = window.orchestrator_keyboard_focus;
   }
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;

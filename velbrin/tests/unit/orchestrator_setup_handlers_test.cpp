@@ -10,6 +10,7 @@
 #include "../support/blocking_jobs.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/orchestrator_panel.h"
 #include "manager_storage/storage_paths.h"
 #include "testing/temp_folder.h"
 
@@ -253,6 +254,23 @@ TEST(OrchestratorSetupHandlers, FocusRepliesMoveThroughTheFieldsAndActivateTheHi
 app::KeyPressed key(app::LogicalKey logical, app::Modifiers modifiers = 0) {
   return app::KeyPressed{
       std::move(logical), app::PhysicalKey::Other, app::KeyLocation::Standard, modifiers, {}};
+}
+
+// The form and the records browser both activate with this one test of the key.
+TEST(OrchestratorSetupHandlers, EnterAndSpaceWithoutModifiersActivate) {
+  const std::pair<app::KeyPressed, bool> cases[] = {
+      {key(app::NamedKey::Enter), true},
+      {key(app::NamedKey::Space), true},
+      {key(std::string(" ")), true},
+      {key(app::NamedKey::Enter, app::kShift), false},
+      {key(app::NamedKey::Space, app::kCtrl), false},
+      {key(std::string(" "), app::kAlt), false},
+      {key(app::NamedKey::Tab), false},
+      {key(std::string("  ")), false},
+      {key(std::string("a")), false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(is_activation_key(cases[i].first), cases[i].second) << "case " << i;
 }
 
 TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoesBack) {
