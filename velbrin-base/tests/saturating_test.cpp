@@ -33,5 +33,14 @@ TEST(SaturatingAdd, SignedStopsAtTheLimitOnTheSideItOverflows) {
     EXPECT_EQ(saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
+TEST(SaturatingAdd, WideUnsignedStopsAtTheTop) {
+  using Wide = unsigned __int128;
+  constexpr Wide kMaxWide = std::numeric_limits<Wide>::max();
+  EXPECT_TRUE(saturating_add(Wide{kMaxU}, kMaxU) == Wide{kMaxU} * 2) << "past 64 bits the sum is exact";
+  EXPECT_TRUE(saturating_add(kMaxWide - 1, 1) == kMaxWide);
+  EXPECT_TRUE(saturating_add(kMaxWide - 1, 2) == kMaxWide);
+  EXPECT_TRUE(saturating_add(kMaxWide, kMaxWide) == kMaxWide);
+}
+
 }  // namespace
 }  // namespace velbrin

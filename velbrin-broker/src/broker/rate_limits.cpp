@@ -4,14 +4,12 @@
 
 #include <algorithm>
 
+#include "base/saturating.h"
+
 namespace velbrin::broker {
 namespace {
 
-constexpr TokenUnits kMaxUnits = ~TokenUnits{0};
-
 TokenUnits ceiling(const TokenBucket& bucket) { return TokenUnits{bucket.burst} * kUnitsPerToken; }
-
-TokenUnits saturating_add(TokenUnits a, TokenUnits b) { return a > kMaxUnits - b ? kMaxUnits : a + b; }
 
 TokenBucket full_bucket(const SourceRateLimit& limit, Instant now) {
   return TokenBucket{now, TokenUnits{limit.burst} * kUnitsPerToken, limit.per_minute, limit.burst};

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/saturating.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "project_view/claude_code/claude_context.h"
@@ -19,7 +20,6 @@ constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return b > kMax - a ? kMax : a + b; }
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   return a != 0 && b > kMax / a ? kMax : a * b;
 }

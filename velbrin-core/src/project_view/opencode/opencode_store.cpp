@@ -3,10 +3,10 @@
 #include <utf8proc.h>
 
 #include <cstdlib>
-#include <limits>
 #include <system_error>
 #include <vector>
 
+#include "base/saturating.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "project_view/display_text.h"
@@ -43,7 +43,6 @@ constexpr std::uintmax_t kModelsFileLimit = 64u << 20;
 constexpr std::string_view kTitlePrefix = "OC | ";
 constexpr std::string_view kToolInputKeys[] = {"description", "filePath", "file_path", "path",  "command",
                                                "query",       "pattern",  "url",       "prompt"};
-constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 struct SessionRow {
   std::string id;
@@ -128,8 +127,6 @@ std::uint64_t unsigned_member(const Json& object, std::string_view key) {
   const Json* value = json_member(object, key);
   return value && value->is_number_unsigned() ? value->get<std::uint64_t>() : 0;
 }
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return b > kMax - a ? kMax : a + b; }
 
 std::optional<TokenMessage> token_message(SqliteReader& db, const std::string& session) {
   auto statement = db.query(kMessagesSql, session);
