@@ -79,6 +79,13 @@ std::string_view agent_key(app::AgentKind kind) {
   return project_view::agent_program(agent_program_kind(kind));
 }
 
+std::optional<app::AgentKind> agent_of_key(std::string_view key) {
+  for (const app::AgentKind kind :
+       {app::AgentKind::ClaudeCode, app::AgentKind::Codex, app::AgentKind::OpenCode})
+    if (agent_key(kind) == key) return kind;
+  return std::nullopt;
+}
+
 LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project) {
   if (!project) return pane_table::launch_target::Local{};
   if (const auto* wsl = std::get_if<target::Wsl>(&project->target))

@@ -39,6 +39,8 @@ struct LaunchOptions {
 project_view::AgentKind agent_program_kind(app::AgentKind kind);
 // "claude", "codex", "opencode": what stored launch records name the agent by.
 std::string_view agent_key(app::AgentKind kind);
+// The agent a stored word names; none for any other word.
+std::optional<app::AgentKind> agent_of_key(std::string_view key);
 
 // No project: this machine.
 pane_table::LaunchTarget launch_target_for_project(const std::optional<LaunchProject>& project);

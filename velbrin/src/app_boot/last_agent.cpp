@@ -1,5 +1,7 @@
 #include "app_boot/last_agent.h"
 
+#include "actions/agent_session_launch.h"
+
 namespace velbrin::app_boot {
 
 std::string recent_launch_project_key(const stores::RecentLaunch& launch) {
@@ -7,9 +9,7 @@ std::string recent_launch_project_key(const stores::RecentLaunch& launch) {
 }
 
 app::AgentKind launched_agent_kind(std::string_view agent) {
-  if (agent == "opencode") return app::AgentKind::OpenCode;
-  if (agent == "codex") return app::AgentKind::Codex;
-  return app::AgentKind::ClaudeCode;
+  return actions::agent_of_key(agent).value_or(app::AgentKind::ClaudeCode);
 }
 
 app::LastAgentByProject last_agent_by_project(const std::vector<stores::RecentLaunch>& newest_first) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "actions/dock_actions.h"
+#include "app_boot/last_agent.h"
 #include "pane_state/selection_text.h"
 
 namespace velbrin::handlers {
@@ -51,9 +52,7 @@ std::uint8_t recent_agent_kind(const std::vector<stores::RecentLocation>& locati
   } else if (!launches.empty()) {
     agent = launches.front().agent;
   }
-  if (agent == "opencode") return 2;
-  if (agent == "codex") return 1;
-  return 0;
+  return static_cast<std::uint8_t>(app_boot::launched_agent_kind(agent));
 }
 
 }  // namespace velbrin::handlers

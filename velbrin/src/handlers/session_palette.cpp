@@ -24,20 +24,6 @@ constexpr float kCardWidth = 280;
 constexpr float kCaptionAllowance = 44;
 constexpr app::Point kDefaultAnchor{14, 72};
 
-std::string_view agent_label(pane_table::SessionKind kind) {
-  switch (kind) {
-    case pane_table::SessionKind::ClaudeCode:
-      return "claude";
-    case pane_table::SessionKind::Codex:
-      return "codex";
-    case pane_table::SessionKind::OpenCode:
-      return "opencode";
-    case pane_table::SessionKind::Shell:
-      break;
-  }
-  return "shell";
-}
-
 std::string target_label(const std::optional<pane_table::LaunchTarget>& target) {
   if (!target) return "local";
   return std::visit(
@@ -63,7 +49,7 @@ std::unordered_set<std::string> hidden_prompt_keys(const std::optional<std::file
 }  // namespace
 
 stores::HiddenCommonPromptScope hidden_prompt_scope(const pane_table::PaneSession& session) {
-  return {std::string(agent_label(session.kind)), target_label(session.launch_target),
+  return {std::string(pane_table::session_kind_word(session.kind)), target_label(session.launch_target),
           pane_session_folder(session)};
 }
 

@@ -4,7 +4,23 @@
 
 #include <algorithm>
 
+#include "project_view/agent_kind.h"
+
 namespace velbrin::pane_table {
+
+std::string_view session_kind_word(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::ClaudeCode:
+      return project_view::agent_program(project_view::AgentKind::ClaudeCode);
+    case SessionKind::Codex:
+      return project_view::agent_program(project_view::AgentKind::Codex);
+    case SessionKind::OpenCode:
+      return project_view::agent_program(project_view::AgentKind::OpenCode);
+    case SessionKind::Shell:
+      break;
+  }
+  return "shell";
+}
 
 dock::PaneId PaneTable::insert(PaneSession session) {
   auto free = std::find_if(slots_.begin(), slots_.end(), [](const auto& slot) { return !slot.has_value(); });

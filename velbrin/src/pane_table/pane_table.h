@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,10 @@ namespace velbrin::pane_table {
 
 // What runs in a pane: an agent's command line, or a plain shell.
 enum class SessionKind : std::uint8_t { ClaudeCode = 0, Codex = 1, OpenCode = 2, Shell = 3 };
+
+// The word stored records name a pane's kind by: the agent's program ("claude", "codex",
+// "opencode"), or "shell".
+std::string_view session_kind_word(SessionKind kind);
 
 struct PaneSession {
   // The launch profile the pane was started from; empty for the default shell.

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <unordered_set>
 
+#include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
 #include "handlers/session_lists.h"
+#include "palette/palette_entries.h"
 #include "pane_table/session_token.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
@@ -72,24 +74,9 @@ std::optional<stores::ProjectLocation> launch_location(const PaneSession& sessio
 
 }  // namespace
 
-std::string_view agent_tool_name(SessionKind kind) {
-  switch (kind) {
-    case SessionKind::ClaudeCode:
-      return "claude";
-    case SessionKind::Codex:
-      return "codex";
-    case SessionKind::OpenCode:
-      return "opencode";
-    case SessionKind::Shell:
-      break;
-  }
-  return "shell";
-}
-
 std::string agent_display_name(std::string_view tool) {
-  if (tool == "claude") return "Claude Code";
-  if (tool == "codex") return "Codex";
-  if (tool == "opencode") return "OpenCode";
+  if (const std::optional<app::AgentKind> agent = actions::agent_of_key(tool))
+    return std::string(palette::agent_display_name(*agent));
   return std::string(tool);
 }
 
@@ -135,7 +122,7 @@ TargetIndex::TargetIndex(const app::App& app, std::span<const stores::ScheduledI
     if (!session) continue;
     panes_.emplace(pane, LivePane{.created_ms = created_ms(*session),
                                   .bindable = session->writer && !joined_through_relay(*session),
-                                  .tool = agent_tool_name(session->kind),
+                                  .tool = pane_table::session_kind_word(session->kind),
                                   .token = pane_table::session_token(*session),
                                   .deliverable = pane_can_receive_input(app, pane) && tabbed.contains(pane)});
   }

@@ -22,8 +22,6 @@ struct TargetMatch {
   dock::PaneId pane;  // the record's slot, found or not
 };
 
-// "claude", "codex", "opencode" or "shell".
-std::string_view agent_tool_name(pane_table::SessionKind kind);
 // "Claude Code", "Codex", "OpenCode" for those tools; any other tool as stored.
 std::string agent_display_name(std::string_view tool);
 // The folder's last part with its place: "app · Local", "app · WSL Ubuntu", "api · host".

@@ -35,7 +35,7 @@ void bind_to_pane(const app::App& app, ScheduledInput& record, dock::PaneId pane
   const pane_table::PaneSession& session = *app.panes.find(pane);
   record.session_idx = pane.value;
   record.session_token = std::move(token);
-  record.tool = std::string(agent_tool_name(session.kind));
+  record.tool = std::string(pane_table::session_kind_word(session.kind));
   record.target_label = session_project_label(session);
   record.project = scheduled_project_for_session(app, pane);
   record.session_id = session_project_id(app, pane);

@@ -29,7 +29,8 @@ std::optional<dock::PaneId> find_project_pane(const app::App& app, std::string_v
                                               const std::optional<std::string>& session_id) {
   const stores::ProjectLocation location = stores::scheduled_project_location(project);
   for (const dock::PaneId pane : app.panes.live_panes()) {
-    if (!usable_pane(app, pane) || agent_tool_name(app.panes.find(pane)->kind) != tool) continue;
+    if (!usable_pane(app, pane) || pane_table::session_kind_word(app.panes.find(pane)->kind) != tool)
+      continue;
     if (session_id && session_project_id(app, pane) != session_id) continue;
     const auto own = scheduled_project_for_session(app, pane);
     if (own && stores::scheduled_project_matches(*own, location)) return pane;
@@ -72,19 +73,12 @@ actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
 
 }  // namespace
 
-std::optional<app::AgentKind> agent_kind_of_tool(std::string_view tool) {
-  if (tool == "claude") return app::AgentKind::ClaudeCode;
-  if (tool == "codex") return app::AgentKind::Codex;
-  if (tool == "opencode") return app::AgentKind::OpenCode;
-  return std::nullopt;
-}
-
 TaskSession resolve_task_session(const app::App& app, const ScheduledInput& record) {
   const TargetMatch target = scheduled_target_ready(app, record);
   if (target.found && (!record.session_id || session_project_id(app, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
   if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
-  const auto agent = agent_kind_of_tool(record.tool);
+  const auto agent = actions::agent_of_key(record.tool);
   if (!record.project || trim_unicode_white_space(record.project->path).empty() || !agent)
     return task_session::NoContext{};
   if (const auto pane = find_project_pane(app, record.tool, *record.project, record.session_id))
@@ -154,9 +148,10 @@ std::vector<app::SessionChoice> scheduled_session_choices(const app::App& app) {
   for (const dock::PaneId pane : app.panes.live_panes()) {
     if (!usable_pane(app, pane)) continue;
     const pane_table::PaneSession& session = *app.panes.find(pane);
-    choices.push_back(
-        {pane_table::session_token(session),
-         agent_display_name(agent_tool_name(session.kind)) + " · " + session_project_label(session), pane});
+    choices.push_back({pane_table::session_token(session),
+                       agent_display_name(pane_table::session_kind_word(session.kind)) + " · " +
+                           session_project_label(session),
+                       pane});
   }
   return choices;
 }

@@ -36,8 +36,6 @@ using TaskSession = std::variant<task_session::LivePane, task_session::Resume, t
 inline constexpr std::string_view kNoTaskContext = "This task did not record its session/project context.";
 
 TaskSession resolve_task_session(const app::App& app, const stores::ScheduledInput& record);
-// The agent kind a stored tool names.
-std::optional<app::AgentKind> agent_kind_of_tool(std::string_view tool);
 
 app::Task resume_task_session(app::App& app, std::string_view id);
 app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind agent);

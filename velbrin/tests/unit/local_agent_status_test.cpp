@@ -107,7 +107,7 @@ stores::ScheduledInput awaiting(const app::App& app, dock::PaneId pane, stores::
   stores::ScheduledInput record;
   record.session_idx = pane.value;
   record.session_token = pane_table::session_token(*app.panes.find(pane));
-  record.tool = std::string(scheduled_input::agent_tool_name(app.panes.find(pane)->kind));
+  record.tool = std::string(pane_table::session_kind_word(app.panes.find(pane)->kind));
   record.created_at_ms = scheduled_input::unix_now_ms();
   record.state = state;
   record.wait_for_ready = wait;

@@ -111,7 +111,7 @@ TEST(SessionStatusWatch, AgentPanesOnSshHostsByAgentWhileTheDockShowsElseAwaited
   stores::ScheduledInput waiting;
   waiting.session_idx = codex.value;
   waiting.session_token = pane_table::session_token(*desk.app.panes.find(codex));
-  waiting.tool = std::string(scheduled_input::agent_tool_name(desk.app.panes.find(codex)->kind));
+  waiting.tool = std::string(pane_table::session_kind_word(desk.app.panes.find(codex)->kind));
   waiting.wait_for_ready = true;
   waiting.created_at_ms = scheduled_input::unix_now_ms();
   waiting.state = stores::ScheduledInputState::WaitingForAgent;

@@ -72,7 +72,7 @@ struct AgentWindow {
     record.id = std::move(id);
     record.session_idx = pane.value;
     record.session_token = pane_table::session_token(session);
-    record.tool = std::string(agent_tool_name(session.kind));
+    record.tool = std::string(pane_table::session_kind_word(session.kind));
     record.target_label = session_project_label(session);
     record.text = std::move(text);
     record.submit = true;
