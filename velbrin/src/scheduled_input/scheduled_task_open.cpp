@@ -73,8 +73,9 @@ actions::LaunchProject launch_project(const stores::ProjectLocation& location) {
 
 }  // namespace
 
-TaskSession resolve_task_session(const app::App& app, const ScheduledInput& record) {
-  const TargetMatch target = scheduled_target_ready(app, record);
+TaskSession resolve_task_session(const app::App& app, const TargetIndex& targets,
+                                 const ScheduledInput& record) {
+  const TargetMatch target = targets.ready(record);
   if (target.found && (!record.session_id || session_project_id(app, target.pane) == record.session_id))
     return task_session::LivePane{target.pane};
   if (!record.session_id || !valid_agent_session_id(*record.session_id)) return task_session::NoContext{};
@@ -91,7 +92,7 @@ app::Task resume_task_session(app::App& app, std::string_view id) {
   if (!app.scheduled_panel_window) return {};
   const ScheduledInput* record = find_record(app, id);
   if (!record) return {};
-  const TaskSession found = resolve_task_session(app, *record);
+  const TaskSession found = resolve_task_session(app, TargetIndex(app, {record, 1}), *record);
   if (const auto* live = std::get_if<task_session::LivePane>(&found))
     return reveal_and_close(app, live->pane);
   const auto* resume = std::get_if<task_session::Resume>(&found);

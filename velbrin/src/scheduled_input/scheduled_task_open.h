@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_project.h"
 
 namespace velbrin::scheduled_input {
@@ -35,7 +36,9 @@ using TaskSession = std::variant<task_session::LivePane, task_session::Resume, t
 
 inline constexpr std::string_view kNoTaskContext = "This task did not record its session/project context.";
 
-TaskSession resolve_task_session(const app::App& app, const stores::ScheduledInput& record);
+// `targets` holds the record's pane.
+TaskSession resolve_task_session(const app::App& app, const TargetIndex& targets,
+                                 const stores::ScheduledInput& record);
 
 app::Task resume_task_session(app::App& app, std::string_view id);
 app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind agent);

@@ -267,6 +267,8 @@ AppElement body(const app::App& app, const std::vector<app::SessionChoice>& choi
         .padding(Padding::symmetric(64, 16))
         .center();
   }
+  // Each record's pane is looked up once for all the cards.
+  const scheduled_input::TargetIndex targets(app, app.scheduled_inputs);
   std::vector<AppElement> groups;
   for (int group = 0; group < 4; ++group) {
     const std::vector<const ScheduledInput*> members =
@@ -277,7 +279,7 @@ AppElement body(const app::App& app, const std::vector<app::SessionChoice>& choi
         fmt::format("{} · {}", tr(scheduled_view::kScheduledInputGroupTitles[group]), members.size()), 10,
         p.color(group == 0 ? ThemeSlot::warning : ThemeSlot::text_secondary)));
     for (const ScheduledInput* record : members)
-      items.push_back(card(scheduled_panel_row(app, *record), choices, p));
+      items.push_back(card(scheduled_panel_row(app, targets, *record), choices, p));
     groups.push_back(ui::column(std::move(items)).spacing(8));
   }
   return ui::column(std::move(groups)).spacing(16).padding(16);
@@ -305,14 +307,15 @@ std::string preview_text(std::string_view text, std::size_t n) {
   return joined.substr(0, utf8_offset_of_char(joined, n)) + "\u2026";
 }
 
-ScheduledPanelRow scheduled_panel_row(const app::App& app, const ScheduledInput& record) {
+ScheduledPanelRow scheduled_panel_row(const app::App& app, const scheduled_input::TargetIndex& targets,
+                                      const ScheduledInput& record) {
   ScheduledPanelRow row{record, time_text(record)};
-  const scheduled_input::TargetMatch target = scheduled_input::scheduled_target_ready(app, record);
+  const scheduled_input::TargetMatch target = targets.ready(record);
   row.project_context = record.project;
   if (!row.project_context && target.found)
     row.project_context = scheduled_input::scheduled_project_for_session(app, target.pane);
   if (record.sent_at_ms) row.last_sent_text = scheduled_input::scheduled_time_text(*record.sent_at_ms);
-  const scheduled_input::TaskSession session = scheduled_input::resolve_task_session(app, record);
+  const scheduled_input::TaskSession session = scheduled_input::resolve_task_session(app, targets, record);
   row.session_open = std::holds_alternative<scheduled_input::task_session::LivePane>(session);
   row.session_openable = !std::holds_alternative<scheduled_input::task_session::NoContext>(session);
   row.one_off_target_ready = !record.repeat && !record.repeat_origin && target.found;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "scheduled_input/scheduled_binding.h"
 #include "stores/scheduled_input.h"
 #include "view/view_support.h"
 
@@ -23,7 +24,9 @@ struct ScheduledPanelRow {
   bool one_off_target_ready = false;
 };
 
-ScheduledPanelRow scheduled_panel_row(const app::App& app, const stores::ScheduledInput& record);
+// `targets` holds the record's pane.
+ScheduledPanelRow scheduled_panel_row(const app::App& app, const scheduled_input::TargetIndex& targets,
+                                      const stores::ScheduledInput& record);
 
 // Whitespace runs collapsed to single spaces, at most `n` characters, "…" when cut.
 std::string preview_text(std::string_view text, std::size_t n);

@@ -292,8 +292,9 @@ TEST(ScheduledPanelCommands, OpeningTheTaskRevealsItsLivePane) {
   w.send(app::OpenSchedulePanel{w.window});
   EXPECT_EQ(w.app.scheduled_panel_window, w.window);
   ASSERT_TRUE(w.app.scheduled_inputs[0].project) << "opening the panel records the project context";
-  EXPECT_EQ(resolve_task_session(w.app, w.app.scheduled_inputs[0]),
-            TaskSession(task_session::LivePane{agent}));
+  EXPECT_EQ(
+      resolve_task_session(w.app, TargetIndex(w.app, w.app.scheduled_inputs), w.app.scheduled_inputs[0]),
+      TaskSession(task_session::LivePane{agent}));
   w.send(app::ResumeTaskSession{"one"});
   EXPECT_FALSE(w.app.scheduled_panel_window);
 

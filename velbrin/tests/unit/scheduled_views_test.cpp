@@ -129,6 +129,29 @@ TEST(ScheduledPanelView, LiveSessionsAreOfferedToAPausedPlan) {
   EXPECT_EQ(probe.select(*open_with, 1), (Messages{app::OpenTaskInProject{"lost", app::AgentKind::Codex}}));
 }
 
+TEST(ScheduledPanelView, EachCardFindsItsOwnSession) {
+  AgentWindow w;
+  const dock::PaneId claude = w.start_recorder("claude");
+  const dock::PaneId codex = w.start_recorder("codex", app::AgentKind::Codex);
+  w.app.scheduled_panel_window = w.window;
+  const auto failed = [&](dock::PaneId pane, std::string id) {
+    stores::ScheduledInput record = w.bound(pane, std::move(id), "x", 0);
+    record.state = State::NeedsAttention;
+    return record;
+  };
+  stores::ScheduledInput replaced = failed(claude, "replaced");
+  replaced.session_token = "an earlier session";
+  stores::ScheduledInput other_tool = failed(codex, "other-tool");
+  other_tool.tool = "claude";
+  w.app.scheduled_inputs = {failed(claude, "on-claude"), replaced, failed(codex, "on-codex"), other_tool};
+  Shown shown;
+  Probe<AppMessage> probe = shown.show(*scheduled_panel_view(w.app, w.window));
+  EXPECT_EQ(pressed(probe, "scheduled-retry-on-claude"), Messages{app::RetryScheduledInput{"on-claude"}});
+  EXPECT_EQ(pressed(probe, "scheduled-retry-on-codex"), Messages{app::RetryScheduledInput{"on-codex"}});
+  EXPECT_TRUE(pressed(probe, "scheduled-retry-replaced").empty()) << "its pane runs another session";
+  EXPECT_TRUE(pressed(probe, "scheduled-retry-other-tool").empty()) << "its pane runs another agent";
+}
+
 TEST(ScheduledPanelView, PreviewTextCollapsesAndCuts) {
   const std::string exact(120, 'a');
   struct Case {
