@@ -168,7 +168,7 @@ class VtParser : public VtParserState {
   }
 
  private:
-  static constexpr std::size_t kBatch = 256;
+  static constexpr std::size_t kBatch = 1024;
   static constexpr std::size_t kMaxQueuedChanges = 64;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
