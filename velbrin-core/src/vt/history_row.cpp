@@ -321,7 +321,7 @@ std::size_t trim_plain_text(const PlainRow& plain, std::size_t end, const Cell& 
 void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out) {
   std::string& storage = out.text_storage();
   keep_room_for(storage, end);
-  storage.assign(plain.text, 0, end);
+  storage.assign(plain.text.data(), end);
   out.style = plain.style;
 }
 
@@ -329,6 +329,31 @@ void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out
 void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   keep_spare_row_storage(spare, std::move(out.cells));
   out.cells = {};
+}
+
+// Whether `style` is the rendition of the default blank, byte for byte.
+bool is_default_rendition(const Cell& style) {
+  static constexpr Cell kDefaultBlank = blank_cell();
+  return same_rendition(style, rendition_bytes(kDefaultBlank));
+}
+
+// compress_plain_row_into for most rows of a `cols`-column grid: ASCII text in the default
+// rendition ending before the last column, so that the fill is the default blank and only
+// trailing spaces are trimmed. Returns false, storing nothing, for any other row (or one of
+// spaces only).
+bool store_default_text(std::size_t cols, const PlainRow& plain, ScrollbackRow& out,
+                        std::vector<std::vector<Cell>>& spare) {
+  if (!plain.ascii || !plain.runs.empty() || plain.end >= cols || !is_default_rendition(plain.style))
+    return false;
+  std::size_t end = plain.end;
+  while (end > 0 && plain.text[end - 1] == ' ') --end;
+  if (end == 0) return false;
+  out.width = cols;
+  out.fill = blank_cell();
+  out.runs.clear();
+  store_plain_text(plain, end, out);
+  if (out.cells.capacity() != 0) drop_cells(out, spare);
+  return true;
 }
 
 }  // namespace
@@ -390,6 +415,7 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
 
 void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
                              std::vector<std::vector<Cell>>& spare) {
+  if (store_default_text(row.size(), plain, out, spare)) return;
   out.width = row.size();
   out.fill = row.empty() ? Cell{} : row.back();
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past
