@@ -59,6 +59,16 @@ void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
   grid.wrapped[r] = 0;
 }
 
+// Whether blank_cell(pen) is the default blank, byte for byte.
+bool blanks_by_default(const Pen& pen) {
+  static_assert(sizeof(Color) == 4);
+  std::uint32_t fg = 0;
+  std::uint32_t bg = 0;
+  std::memcpy(&fg, &pen.fg, sizeof(fg));
+  std::memcpy(&bg, &pen.bg, sizeof(bg));
+  return (fg | bg | (pen.attrs & attrs::RENDITION)) == 0;
+}
+
 // Writes default blanks over the old cells of the row whose blanking was deferred.
 void settle_deferred_blank(ScreenGrid& grid) {
   if (grid.deferred_row == ScreenGrid::kNoRow) return;
@@ -311,6 +321,7 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
 
 void move_prompt_marks_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
   auto& marks = screen.prompt_marks;
+  if (marks.empty()) return;
   std::erase_if(marks, [&](const PromptMark& m) { return m.row >= top && m.row < top + n; });
   for (auto& mark : marks) {
     if (mark.row >= top + n && mark.row <= bottom) mark.row = static_cast<std::uint16_t>(mark.row - n);
@@ -596,7 +607,7 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   rotate_rows(grid.row_map, top, bottom, n);
   rotate_rows(grid.wrapped, top, bottom, n);
   const Cell blank = blank_cell(grid.pen);
-  if (n == 1 && grid.defer_blanking && is_default_blank(blank)) {
+  if (n == 1 && grid.defer_blanking && blanks_by_default(grid.pen)) {
     defer_blank_row(grid, bottom);
   } else {
     for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
