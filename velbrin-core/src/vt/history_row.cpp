@@ -231,11 +231,18 @@ void gather_bytes(std::span<const Cell> cells, char* text) {
 }
 
 // Room is kept for the next row written over this one (a history at its limit reuses its rows);
-// only room left over from a much longer row is given back.
+// only room left over from a much longer row is given back. Storage that held a row on the heap
+// is being reused so: when it must grow, it takes the kept room at once, so that a reused row
+// does not grow again and again with the lines written over it.
 template <class String>
 void keep_room_for(String& storage, std::size_t count) {
-  if (storage.capacity() > std::max(2 * count + 32, kKeptTextRoom / sizeof(typename String::value_type)))
+  const std::size_t kept = kKeptTextRoom / sizeof(typename String::value_type);
+  if (storage.capacity() > std::max(2 * count + 32, kept)) {
     String().swap(storage);
+  } else if (count > storage.capacity() && storage.capacity() > String().capacity()) {
+    storage.clear();
+    storage.reserve(std::max(count, kept));
+  }
 }
 
 // Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
