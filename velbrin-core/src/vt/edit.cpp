@@ -606,10 +606,10 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
   rotate_rows(grid.row_map, top, bottom, n);
   rotate_rows(grid.wrapped, top, bottom, n);
-  const Cell blank = blank_cell(grid.pen);
   if (n == 1 && grid.defer_blanking && blanks_by_default(grid.pen)) {
     defer_blank_row(grid, bottom);
   } else {
+    const Cell blank = blank_cell(grid.pen);
     for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
       blank_row(grid, static_cast<std::uint16_t>(r), blank);
   }
