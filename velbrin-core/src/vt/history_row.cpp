@@ -338,6 +338,23 @@ void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   out.cells = {};
 }
 
+// store_row_cells of no cells, without looking for a compact form: all storage is given back.
+void store_no_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  std::visit(
+      [](auto& stored) {
+        using Stored = std::remove_reference_t<decltype(stored)>;
+        if (stored.capacity() > Stored().capacity()) {
+          Stored().swap(stored);
+        } else {
+          stored.clear();
+        }
+      },
+      out.chars);
+  if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
+  out.style = Cell{};
+  if (out.cells.capacity() != 0) drop_cells(out, spare);
+}
+
 // Whether `style` is the rendition of the default blank, byte for byte.
 bool is_default_rendition(const Cell& style) {
   static constexpr Cell kDefaultBlank = blank_cell();
@@ -413,6 +430,11 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
                        std::size_t written) {
   out.width = row.size();
   out.fill = row.empty() ? Cell{} : row.back();
+  if (written == 0) {
+    // A blank row (blank lines are common): nothing is kept.
+    store_no_cells(out, spare);
+    return;
+  }
   // The final cell always matches; cells before the trailing run are kept. Past the written
   // extent every cell is a default blank (the fill), so the scan starts there.
   const std::size_t scan_end = row.empty() ? 0 : std::min(written, row.size() - 1);
