@@ -442,6 +442,100 @@ TEST(QueuedChanges, LineBreaksAmongTextLeaveTheSameScreenWhereverTheInputIsCut) 
   }
 }
 
+// A line feed inside printed text leaves the blanking of the row it scrolls in to the text
+// written next, which blanks only the old cells it does not cover. Rows of every length (full
+// ones, wide pairs at their ends) scrolled back in under shorter text, text after a gap, line
+// feeds without a carriage return, rows of another pen, characters the general way prints, in a
+// region and on screens of one row: cut in two at every byte, the screen, its history, the rows
+// each part damaged and the parser must come out as one byte at a time.
+TEST(QueuedChanges, RowsScrolledInUnderShorterTextLeaveTheSameScreenWhereverTheInputIsCut) {
+  const std::vector<std::string> pieces = {std::string(17, 'x'),
+                                           std::string(9, 'y'),
+                                           "ab",
+                                           " ",
+                                           "\r\n",
+                                           "\r\n",
+                                           "\r\n",
+                                           "\n",
+                                           "\nab",
+                                           "\r",
+                                           "\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD",
+                                           "a\xE4\xB8\xAD",
+                                           "\xC3\xA9",
+                                           "\x1b(0qq\x1b(B",
+                                           "\x1b[44m",
+                                           "\x1b[m",
+                                           "\x1b[4h",
+                                           "\x1b[4l",
+                                           "\x1b[2;4r",
+                                           "\x1b[r",
+                                           "\x1b[?7l",
+                                           "\x1b[?7h",
+                                           "\x1b[5G",
+                                           "\x1b[K"};
+  struct Size {
+    std::uint16_t cols;
+    std::uint16_t rows;
+  };
+  std::mt19937 random(37);
+  for (const Size size : {Size{17, 5}, Size{3, 1}, Size{1, 2}}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows << " round " << round);
+      // Rows full of old text first, so that every row scrolled in has some.
+      std::string output;
+      for (int line = 0; line <= size.rows; ++line) output += std::string(size.cols, 'o') + "\r\n";
+      for (int piece = 0; piece < 90; ++piece) output += pieces[random() % pieces.size()];
+      for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+        SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+        FastSide fast(size.cols, size.rows);
+        GeneralSide general(size.cols, size.rows);
+        set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 100); });
+        for (const std::string_view part :
+             {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
+          const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+          const DamageClocks general_seen = damage_clocks(general.shared->screen);
+          feed_terminal_output(fast.terminal, as_bytes(part));
+          general.feed(part);
+          ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                    changed_rows(general.shared->screen, general_seen));
+          expect_same_screen(fast.shared->screen, general.shared->screen);
+        }
+        EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+        EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Long runs of text among line breaks and colour changes, more than one batch of text or one
+// queue of changes between the parser's flushes, fed in chunks of every size up to a few
+// batches: after each chunk the screen and its history come out as one byte at a time.
+TEST(QueuedChanges, TextOverManyBatchesLeavesTheSameScreen) {
+  std::mt19937 random(41);
+  for (const std::uint16_t cols : {17, 80}) {
+    SCOPED_TRACE(::testing::Message() << cols << " columns");
+    FastSide fast(cols, 6);
+    GeneralSide general(cols, 6);
+    set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 500); });
+    std::string output;
+    while (output.size() < 40000) {
+      for (std::uint32_t n = random() % 200; n > 0; --n) output += static_cast<char>('a' + random() % 26);
+      const std::uint32_t next = random() % 8;
+      output += next == 0 ? "\x1b[1;32m" : next == 1 ? "\x1b[m" : next == 2 ? "\n" : "\r\n";
+    }
+    for (std::size_t at = 0; at < output.size();) {
+      const std::size_t length = 1 + random() % 6000;
+      const std::string_view chunk = std::string_view(output).substr(at, length);
+      feed_terminal_output(fast.terminal, as_bytes(chunk));
+      general.feed(chunk);
+      expect_same_screen(fast.shared->screen, general.shared->screen);
+      if (HasFailure()) return;
+      at += length;
+    }
+  }
+}
+
 // Every callback the parser makes, in order, as text.
 struct CallbackLog {
   std::vector<std::string>* log;

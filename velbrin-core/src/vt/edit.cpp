@@ -59,6 +59,50 @@ void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
   grid.wrapped[r] = 0;
 }
 
+// Whether blank_cell(pen) is the default blank, byte for byte.
+bool blanks_by_default(const Pen& pen) {
+  static_assert(sizeof(Color) == 4);
+  std::uint32_t fg = 0;
+  std::uint32_t bg = 0;
+  std::memcpy(&fg, &pen.fg, sizeof(fg));
+  std::memcpy(&bg, &pen.bg, sizeof(bg));
+  return (fg | bg | (pen.attrs & attrs::RENDITION)) == 0;
+}
+
+// Writes default blanks over the old cells of the row whose blanking was deferred.
+void settle_deferred_blank(ScreenGrid& grid) {
+  if (grid.deferred_row == ScreenGrid::kNoRow) return;
+  fill_cells(grid.cells.data() + std::size_t{grid.deferred_row} * grid.cols, grid.deferred_end, blank_cell());
+  grid.deferred_row = ScreenGrid::kNoRow;
+}
+
+// blank_row in default blanks, deferred: the row counts as blank (extent, wrap flag, damage) while
+// its old cells wait for the text written next.
+void defer_blank_row(ScreenGrid& grid, std::uint16_t r) {
+  const std::uint16_t storage = grid.row_map[r];
+  grid.deferred_end = grid.written_end(r);
+  grid.deferred_row = storage;
+  grid.damage.touch(storage);
+  grid.set_written(r, 0);
+  grid.wrapped[r] = 0;
+}
+
+// Defers the blanking of rows scrolled in for the length of one print; nothing stays deferred
+// after it.
+class DeferredBlanking {
+ public:
+  explicit DeferredBlanking(ScreenGrid& grid) : grid_(grid) { grid_.defer_blanking = true; }
+  DeferredBlanking(const DeferredBlanking&) = delete;
+  DeferredBlanking& operator=(const DeferredBlanking&) = delete;
+  ~DeferredBlanking() {
+    grid_.defer_blanking = false;
+    settle_deferred_blank(grid_);
+  }
+
+ private:
+  ScreenGrid& grid_;
+};
+
 bool is_empty(const ScreenGrid& grid) { return grid.cols == 0 || grid.rows == 0; }
 
 // Moves the cells from the cursor to the end of its row right by `count` (the last ones are lost)
@@ -277,6 +321,7 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
 
 void move_prompt_marks_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
   auto& marks = screen.prompt_marks;
+  if (marks.empty()) return;
   std::erase_if(marks, [&](const PromptMark& m) { return m.row >= top && m.row < top + n; });
   for (auto& mark : marks) {
     if (mark.row >= top + n && mark.row <= bottom) mark.row = static_cast<std::uint16_t>(mark.row - n);
@@ -298,6 +343,9 @@ void line_feed(TerminalScreen& screen) {
 void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
+  // Cells are written one at a time here: a row scrolled in is blanked at once, as is one whose
+  // blanking a print deferred.
+  settle_deferred_blank(grid);
   ch = map_charset(grid.charsets.active(), ch);
   std::size_t width = static_cast<std::size_t>(char_width(ch));
   if (width == 0) return;
@@ -305,6 +353,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   if (grid.pending_wrap) {
     grid.pending_wrap = false;
     wrap_to_next_line(screen, grid);
+    settle_deferred_blank(grid);
   }
   if (width == 2 && grid.col + 1u >= grid.cols) {
     if (!screen.autowrap) {
@@ -317,6 +366,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     }
     blank_span(grid, grid.row, grid.col, grid.col + 1u, blank_cell(pen));
     wrap_to_next_line(screen, grid);
+    settle_deferred_blank(grid);
     // A one-column screen can never hold the pair.
     if (grid.cols < 2) width = 1;
   }
@@ -381,6 +431,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     changes.carry_out_through(SIZE_MAX, screen);
     return;
   }
+  const DeferredBlanking deferring(grid);
   const std::uint32_t limit = unmapped_ascii_end(grid.charsets.active());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -399,6 +450,12 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     }
     if (grid.col == 0) grid.wrapped[grid.row] = 0;
     const std::size_t start = grid.col;
+    // Text from the first column covers the start of a row whose blanking was deferred.
+    bool over_deferred = grid.deferred_row == grid.row_map[grid.row];
+    if (over_deferred && start != 0) {
+      settle_deferred_blank(grid);
+      over_deferred = false;
+    }
     RowBeforePrint before = row_before_print(grid, grid.row);
     auto row = grid.row_cells(grid.row);
     const std::size_t row_start = i;
@@ -428,6 +485,11 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       screen_print(screen, first);
       ++i;
       continue;
+    }
+    if (over_deferred) {
+      // Before the pair edges are mended: the old cells after the text are not the row's.
+      if (col < grid.deferred_end) fill_cells(row.data() + col, grid.deferred_end - col, blank_cell());
+      grid.deferred_row = ScreenGrid::kNoRow;
     }
     note_plain_text(grid, grid.row, start, text.data() + row_start, i - row_start);
     grid.mark_written(grid.row, col);
@@ -538,14 +600,19 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
+  settle_deferred_blank(grid);
   if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
     push_history(screen, grid, n);
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
   rotate_rows(grid.row_map, top, bottom, n);
   rotate_rows(grid.wrapped, top, bottom, n);
-  const Cell blank = blank_cell(grid.pen);
-  for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
-    blank_row(grid, static_cast<std::uint16_t>(r), blank);
+  if (n == 1 && grid.defer_blanking && blanks_by_default(grid.pen)) {
+    defer_blank_row(grid, bottom);
+  } else {
+    const Cell blank = blank_cell(grid.pen);
+    for (std::uint32_t r = bottom + 1u - n; r <= bottom; ++r)
+      blank_row(grid, static_cast<std::uint16_t>(r), blank);
+  }
   record_scroll_event(screen, -static_cast<std::int32_t>(n), top, bottom);
 }
 

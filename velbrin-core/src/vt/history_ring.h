@@ -130,9 +130,13 @@ class HistoryRing {
 
   // The oldest row becomes the newest, as it was: the caller writes the new row over it.
   T& recycle_front() {
-    if (count_ != slots_.size()) std::swap(slots_[head_], slots_[slot(count_)]);
+    std::size_t at = head_;
+    if (count_ != slots_.size()) {
+      at = slot(count_);
+      std::swap(slots_[head_], slots_[at]);
+    }
     head_ = slot(1);
-    return back();
+    return slots_[at];
   }
 
  private:

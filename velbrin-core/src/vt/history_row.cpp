@@ -231,11 +231,18 @@ void gather_bytes(std::span<const Cell> cells, char* text) {
 }
 
 // Room is kept for the next row written over this one (a history at its limit reuses its rows);
-// only room left over from a much longer row is given back.
+// only room left over from a much longer row is given back. Storage that held a row on the heap
+// is being reused so: when it must grow, it takes the kept room at once, so that a reused row
+// does not grow again and again with the lines written over it.
 template <class String>
 void keep_room_for(String& storage, std::size_t count) {
-  if (storage.capacity() > std::max(2 * count + 32, kKeptTextRoom / sizeof(typename String::value_type)))
+  const std::size_t kept = kKeptTextRoom / sizeof(typename String::value_type);
+  if (storage.capacity() > std::max(2 * count + 32, kept)) {
     String().swap(storage);
+  } else if (count > storage.capacity() && storage.capacity() > String().capacity()) {
+    storage.clear();
+    storage.reserve(std::max(count, kept));
+  }
 }
 
 // Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
@@ -321,7 +328,7 @@ std::size_t trim_plain_text(const PlainRow& plain, std::size_t end, const Cell& 
 void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out) {
   std::string& storage = out.text_storage();
   keep_room_for(storage, end);
-  storage.assign(plain.text, 0, end);
+  storage.assign(plain.text.data(), end);
   out.style = plain.style;
 }
 
@@ -329,6 +336,48 @@ void store_plain_text(const PlainRow& plain, std::size_t end, ScrollbackRow& out
 void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   keep_spare_row_storage(spare, std::move(out.cells));
   out.cells = {};
+}
+
+// store_row_cells of no cells, without looking for a compact form: all storage is given back.
+void store_no_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  std::visit(
+      [](auto& stored) {
+        using Stored = std::remove_reference_t<decltype(stored)>;
+        if (stored.capacity() > Stored().capacity()) {
+          Stored().swap(stored);
+        } else {
+          stored.clear();
+        }
+      },
+      out.chars);
+  if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
+  out.style = Cell{};
+  if (out.cells.capacity() != 0) drop_cells(out, spare);
+}
+
+// Whether `style` is the rendition of the default blank, byte for byte.
+bool is_default_rendition(const Cell& style) {
+  static constexpr Cell kDefaultBlank = blank_cell();
+  return same_rendition(style, rendition_bytes(kDefaultBlank));
+}
+
+// compress_plain_row_into for most rows of a `cols`-column grid: ASCII text in the default
+// rendition ending before the last column, so that the fill is the default blank and only
+// trailing spaces are trimmed. Returns false, storing nothing, for any other row (or one of
+// spaces only).
+bool store_default_text(std::size_t cols, const PlainRow& plain, ScrollbackRow& out,
+                        std::vector<std::vector<Cell>>& spare) {
+  if (!plain.ascii || !plain.runs.empty() || plain.end >= cols || !is_default_rendition(plain.style))
+    return false;
+  std::size_t end = plain.end;
+  while (end > 0 && plain.text[end - 1] == ' ') --end;
+  if (end == 0) return false;
+  out.width = cols;
+  out.fill = blank_cell();
+  out.runs.clear();
+  store_plain_text(plain, end, out);
+  if (out.cells.capacity() != 0) drop_cells(out, spare);
+  return true;
 }
 
 }  // namespace
@@ -381,6 +430,11 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
                        std::size_t written) {
   out.width = row.size();
   out.fill = row.empty() ? Cell{} : row.back();
+  if (written == 0) {
+    // A blank row (blank lines are common): nothing is kept.
+    store_no_cells(out, spare);
+    return;
+  }
   // The final cell always matches; cells before the trailing run are kept. Past the written
   // extent every cell is a default blank (the fill), so the scan starts there.
   const std::size_t scan_end = row.empty() ? 0 : std::min(written, row.size() - 1);
@@ -390,6 +444,7 @@ void compress_row_into(std::span<const Cell> row, ScrollbackRow& out, std::vecto
 
 void compress_plain_row_into(std::span<const Cell> row, const PlainRow& plain, ScrollbackRow& out,
                              std::vector<std::vector<Cell>>& spare) {
+  if (store_default_text(row.size(), plain, out, spare)) return;
   out.width = row.size();
   out.fill = row.empty() ? Cell{} : row.back();
   // The trailing run of cells equal to the fill goes, as compress_row_into trims it (cells past

@@ -133,6 +133,8 @@ class VtParser : public VtParserState {
         if (p == end) break;
         if constexpr (VtStyledRunCallbacks<Callbacks>) {
           if (*p == '\r' || *p == '\n') {
+            // A line end as a tty sends it, CR LF, is queued whole.
+            if (*p == '\r' && end - p > 1 && p[1] == '\n') queue_line_break(*p++);
             queue_line_break(*p++);
             continue;
           }
@@ -168,7 +170,7 @@ class VtParser : public VtParserState {
   }
 
  private:
-  static constexpr std::size_t kBatch = 256;
+  static constexpr std::size_t kBatch = 1024;
   static constexpr std::size_t kMaxQueuedChanges = 64;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;

@@ -149,6 +149,14 @@ struct ScreenGrid {
   std::vector<std::uint16_t> written;
   RowDamage damage;             // per storage row
   std::vector<PlainRow> plain;  // per storage row
+  // Inside one print of text with its line breaks (edit.cpp), the row a line feed scrolls in is
+  // blanked once the text written over it next is known, and then only where that text does not
+  // reach: `deferred_row` is that storage row (kNoRow when none), its cells before
+  // `deferred_end` still the old ones though it counts as blank. None outside such a print.
+  static constexpr std::uint16_t kNoRow = UINT16_MAX;
+  std::uint16_t deferred_row = kNoRow;
+  std::uint16_t deferred_end = 0;
+  bool defer_blanking = false;
   SavedCursor saved;
   Pen pen;
   std::uint16_t row = 0;
