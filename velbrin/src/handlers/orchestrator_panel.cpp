@@ -39,12 +39,17 @@ bool keyboard_dialog_open(const app::App& app) {
          app.share_dialog || app.join_dialog || app.palette || app.agent_bridge_dialog;
 }
 
-bool is_activation_key(const app::KeyPressed& press) {
-  if (press.modifiers != 0) return false;
-  if (const auto* named = std::get_if<app::NamedKey>(&press.key))
-    return *named == app::NamedKey::Enter || *named == app::NamedKey::Space;
+std::optional<app::SetupFocusMove> panel_focus_move(const app::KeyPressed& press) {
+  const auto* named = std::get_if<app::NamedKey>(&press.key);
+  if (named && *named == app::NamedKey::Tab && (press.modifiers & (app::kCtrl | app::kAlt | app::kLogo)) == 0)
+    return (press.modifiers & app::kShift) != 0 ? app::SetupFocusMove::Backward
+                                                : app::SetupFocusMove::Forward;
+  if (press.modifiers != 0) return std::nullopt;
   const auto* text = std::get_if<std::string>(&press.key);
-  return text != nullptr && *text == " ";
+  const bool activates = named ? *named == app::NamedKey::Enter || *named == app::NamedKey::Space
+                               : text != nullptr && *text == " ";
+  if (activates) return app::SetupFocusMove::Activate;
+  return std::nullopt;
 }
 
 }  // namespace velbrin::handlers

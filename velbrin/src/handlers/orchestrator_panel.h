@@ -5,6 +5,7 @@
 // the widget focus away from the setup form's text fields, and the key that activates.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -32,8 +33,9 @@ app::Task focus_setup_container(app::WindowId window);
 // A dialog or overlay that takes the keyboard is open.
 bool keyboard_dialog_open(const app::App& app);
 
-// Enter or Space without modifiers, the key that performs the focused action of the panel; Space
-// may arrive as typed text rather than as a named key.
-bool is_activation_key(const app::KeyPressed& press);
+// How a key moves the keyboard focus of the Orchestrators panel and its setup form: Tab without
+// Ctrl, Alt or Logo moves it (backward with Shift); Enter or Space without modifiers performs the
+// focused action (Space may arrive as typed text rather than as a named key); other keys do not.
+std::optional<app::SetupFocusMove> panel_focus_move(const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

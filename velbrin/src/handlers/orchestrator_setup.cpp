@@ -78,15 +78,6 @@ app::Task focus_query(app::WindowId window, std::uint64_t generation, std::uint6
       });
 }
 
-std::optional<app::SetupFocusMove> focus_move_of(const app::KeyPressed& press) {
-  const auto* named = std::get_if<app::NamedKey>(&press.key);
-  if (named && *named == app::NamedKey::Tab && (press.modifiers & (app::kCtrl | app::kAlt | app::kLogo)) == 0)
-    return (press.modifiers & app::kShift) != 0 ? app::SetupFocusMove::Backward
-                                                : app::SetupFocusMove::Forward;
-  if (is_activation_key(press)) return app::SetupFocusMove::Activate;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPressed& press) {
@@ -98,7 +89,7 @@ std::optional<app::Task> handle_setup_form_key(app::App& app, const app::KeyPres
   if (form.setup_status == app::SetupStatus::Saving) return app::Task{};
   if (press.key == app::LogicalKey(app::NamedKey::Escape))
     return activate_setup_element(app, *window, form.setup_generation, el::Close{});
-  const std::optional<app::SetupFocusMove> move = focus_move_of(press);
+  const std::optional<app::SetupFocusMove> move = panel_focus_move(press);
   if (!move) return app::Task{};
   advance_focus_stamp(state);
   if (state.orchestrator_focus_stamp == std::numeric_limits<std::uint64_t>::max()) return app::Task{};

@@ -50,11 +50,12 @@ std::optional<app::Task> handle_manager_browser_key(app::App& app, const app::Ke
   }
   sync_browser_focus(window);
   std::optional<mb::BrowserAction> dispatch;
-  const app::Modifiers chords = app::kCtrl | app::kAlt | app::kLogo;
-  if (is_named(press, app::NamedKey::Tab) && (press.modifiers & chords) == 0) {
-    move_focus(window, (press.modifiers & app::kShift) != 0);
-  } else if (is_activation_key(press)) {
-    dispatch = window.orchestrator_keyboard_focus;
+  if (const std::optional<app::SetupFocusMove> move = panel_focus_move(press)) {
+    if (*move == app::SetupFocusMove::Activate) {
+      dispatch = window.orchestrator_keyboard_focus;
+    } else {
+      move_focus(window, *move == app::SetupFocusMove::Backward);
+    }
   }
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
   if (!dispatch) return app::Task{};

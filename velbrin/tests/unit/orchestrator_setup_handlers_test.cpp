@@ -256,21 +256,25 @@ app::KeyPressed key(app::LogicalKey logical, app::Modifiers modifiers = 0) {
       std::move(logical), app::PhysicalKey::Other, app::KeyLocation::Standard, modifiers, {}};
 }
 
-// The form and the records browser both activate with this one test of the key.
-TEST(OrchestratorSetupHandlers, EnterAndSpaceWithoutModifiersActivate) {
-  const std::pair<app::KeyPressed, bool> cases[] = {
-      {key(app::NamedKey::Enter), true},
-      {key(app::NamedKey::Space), true},
-      {key(std::string(" ")), true},
-      {key(app::NamedKey::Enter, app::kShift), false},
-      {key(app::NamedKey::Space, app::kCtrl), false},
-      {key(std::string(" "), app::kAlt), false},
-      {key(app::NamedKey::Tab), false},
-      {key(std::string("  ")), false},
-      {key(std::string("a")), false},
+// The form and the records browser both move their focus with this one reading of the key.
+TEST(OrchestratorSetupHandlers, TabMovesAndEnterOrSpaceWithoutModifiersActivate) {
+  using Move = app::SetupFocusMove;
+  const std::pair<app::KeyPressed, std::optional<Move>> cases[] = {
+      {key(app::NamedKey::Enter), Move::Activate},
+      {key(app::NamedKey::Space), Move::Activate},
+      {key(std::string(" ")), Move::Activate},
+      {key(app::NamedKey::Enter, app::kShift), std::nullopt},
+      {key(app::NamedKey::Space, app::kCtrl), std::nullopt},
+      {key(std::string(" "), app::kAlt), std::nullopt},
+      {key(app::NamedKey::Tab), Move::Forward},
+      {key(app::NamedKey::Tab, app::kShift), Move::Backward},
+      {key(app::NamedKey::Tab, app::kCtrl), std::nullopt},
+      {key(app::NamedKey::Tab, app::kShift | app::kAlt), std::nullopt},
+      {key(std::string("  ")), std::nullopt},
+      {key(std::string("a")), std::nullopt},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(is_activation_key(cases[i].first), cases[i].second) << "case " << i;
+    EXPECT_EQ(panel_focus_move(cases[i].first), cases[i].second) << "case " << i;
 }
 
 TEST(OrchestratorSetupHandlers, KeysOfTheOpenFormAskWhereTheFocusIsAndEscapeGoesBack) {
