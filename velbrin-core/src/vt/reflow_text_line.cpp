@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "vt/ascii_run.h"
 #include "vt/cell_fill.h"
 
 namespace velbrin::vt {
@@ -35,8 +36,8 @@ std::optional<char32_t> point_for(const Cell& value, const Cell& style) {
   return point;
 }
 
-// Bytes widened to code points and code points (all ASCII) narrowed back to bytes, sixteen at a
-// time: the compiler neither vectorises these loops nor lowers generic vector conversions well.
+// Bytes widened to code points sixteen at a time: the compiler neither vectorises this loop nor
+// lowers generic vector conversions well (narrow_ascii goes the other way).
 constexpr std::size_t kLanes = 16;
 
 void widen(const char* from, std::size_t count, char32_t* to) {
@@ -55,20 +56,6 @@ void widen(const char* from, std::size_t count, char32_t* to) {
   }
 #endif
   for (; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
-}
-
-void narrow(const char32_t* from, std::size_t count, char* to) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + kLanes <= count; i += kLanes) {
-    const auto* in = reinterpret_cast<const __m128i*>(from + i);
-    // Saturating packs keep every value below 0x100 as it is.
-    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1));
-    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; i < count; ++i) to[i] = static_cast<char>(from[i]);
 }
 
 // The bits set in any of the code points, four at a time.
@@ -213,7 +200,7 @@ void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row)
   add_runs(start, keep, text.size(), row);
   const std::size_t base = text.size();
   text.resize(base + keep);
-  narrow(text_.data() + start, keep, text.data() + base);
+  narrow_ascii(text_.data() + start, keep, text.data() + base);
 }
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
