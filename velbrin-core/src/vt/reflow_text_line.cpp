@@ -135,11 +135,12 @@ std::size_t TextLine::row_end(std::size_t start, std::uint16_t width, std::size_
   return row_end_by_width(start, width, length, [this](std::size_t i) { return cell_width(i) == 2; });
 }
 
-ScrollbackRow TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool) {
+void TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool,
+                   ScrollbackRow& out) {
   const std::size_t in_cells = cells_.size();
-  if (end <= in_cells) return padded_row(cells_.items().subspan(start, end - start), width, pool);
-  if (start >= in_cells) return text_row(start - in_cells, end - in_cells, width, pool);
-  return mixed_row(start, end, width, pool);
+  if (end <= in_cells) return padded_row(cells_.items().subspan(start, end - start), width, pool, out);
+  if (start >= in_cells) return text_row(start - in_cells, end - in_cells, width, pool, out);
+  mixed_row(start, end, width, pool, out);
 }
 
 void TextLine::use_style(const Cell& style) {
@@ -209,8 +210,8 @@ bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
 }
 
 // padded_row for text [start, end), made from the text.
-ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
-  ScrollbackRow row;
+void TextLine::text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool,
+                        ScrollbackRow& row) {
   row.width = width;
   std::size_t keep = 0;
   if (end - start >= width) {
@@ -220,7 +221,7 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     row.fill = kDefaultBlank;
     keep = trim_text(start, end, kDefaultBlank) - start;
   }
-  if (keep == 0) return row;
+  if (keep == 0) return;
   const bool ascii = is_ascii(start, start + keep);
   // Beyond the runs that pay, store_compact_text keeps whole cells.
   if (run_at(start + keep - 1) - run_at(start) >
@@ -228,59 +229,55 @@ ScrollbackRow TextLine::text_row(std::size_t start, std::size_t end, std::size_t
     row.cells = pool.take(keep);
     row.cells.resize(keep);
     expand_text(start, start + keep, row.cells.data());
-    return row;
+    return;
   }
   if (run_at(start + keep - 1) != run_at(start)) row.runs = pool.take_runs();
   if (!ascii) {
     add_runs(start, keep, 0, row);
-    row.chars = pool.take_points(keep);
     row.wide_storage().assign(text_.data() + start, keep);
-    return row;
+    return;
   }
-  row.chars = pool.take_text(keep);
-  std::string& text = row.text_storage();
-  text.clear();
-  text.reserve(keep);
+  row.text_storage().reserve(keep);
   add_text(start, keep, row);
-  return row;
 }
 
 // padded_row for cells [start, end) that begin in the cells and end in the text: the cells are
 // compacted, the text joins them as it is.
-ScrollbackRow TextLine::mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
+void TextLine::mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool,
+                         ScrollbackRow& row) {
   const std::size_t in_cells = cells_.size();
   const std::size_t text_end = end - in_cells;
-  ScrollbackRow row;
-  row.width = width;
+  Cell fill = kDefaultBlank;
   std::size_t text_kept = 0;
   if (end - start >= width) {
-    row.fill = cell(end - 1);
-    text_kept = trim_text(0, text_end - 1, row.fill);
+    fill = cell(end - 1);
+    text_kept = trim_text(0, text_end - 1, fill);
   } else {
-    row.fill = kDefaultBlank;
     text_kept = trim_text(0, text_end, kDefaultBlank);
   }
   // Trimming that reaches the cells goes the way of all cells.
-  if (text_kept == 0) return expanded_row(start, end, width, pool);
+  if (text_kept == 0) return expanded_row(start, end, width, pool, row);
   const auto cells = cells_.items().subspan(start, in_cells - start);
   const std::size_t keep = cells.size() + text_kept;
   // Cells that text cannot hold make the row code points or cells: the general way decides.
   if (!store_compact_text(cells, scratch_row_) || scratch_row_.text().empty() || !is_ascii(0, text_kept))
-    return expanded_row(start, end, width, pool);
-  row.chars = pool.take_text(keep);
+    return expanded_row(start, end, width, pool, row);
+  row.width = width;
+  row.fill = fill;
   std::string& text = row.text_storage();
   text.reserve(keep);
   text.assign(scratch_row_.text());
   row.style = scratch_row_.style;
   row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
   add_text(0, text_kept, row);
-  if (row.runs.size() <= most_compact_runs(keep, kTextBytesPerCell)) return row;
-  pool.give_text(std::move(text));
-  return expanded_row(start, end, width, pool);
+  if (row.runs.size() <= most_compact_runs(keep, kTextBytesPerCell)) return;
+  row = ScrollbackRow();
+  expanded_row(start, end, width, pool, row);
 }
 
 // padded_row for cells [start, end) written out as cells.
-ScrollbackRow TextLine::expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool) {
+void TextLine::expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool,
+                            ScrollbackRow& row) {
   const std::size_t in_cells = cells_.size();
   scratch_.clear();
   scratch_.append(cells_.items().subspan(start, std::min(end, in_cells) - start));
@@ -288,7 +285,7 @@ ScrollbackRow TextLine::expanded_row(std::size_t start, std::size_t end, std::si
     const std::size_t text_start = std::max(start, in_cells) - in_cells;
     expand_text(text_start, end - in_cells, scratch_.grow(end - in_cells - text_start));
   }
-  return padded_row(scratch_.items(), width, pool);
+  padded_row(scratch_.items(), width, pool, row);
 }
 
 }  // namespace velbrin::vt

@@ -40,8 +40,8 @@ class TextLine {
     return point == kRightHalf ? 0 : (point & kWideLeft) != 0 ? 2 : 1;
   }
   std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const;
-  // Cells [start, end) as a history row of `width` columns.
-  ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool);
+  // Writes cells [start, end) as a history row of `width` columns into `out` (a blank row).
+  void row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool, ScrollbackRow& out);
 
  private:
   struct Run {
@@ -61,9 +61,9 @@ class TextLine {
   // Text [start, start + keep), all ASCII, added to a row stored as text.
   void add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const;
   bool is_ascii(std::size_t start, std::size_t end) const;
-  ScrollbackRow text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
-  ScrollbackRow mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
-  ScrollbackRow expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
+  void text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool, ScrollbackRow& row);
+  void mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool, ScrollbackRow& row);
+  void expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool, ScrollbackRow& row);
 
   CellBuffer cells_;
   PlainBuffer<char32_t> text_;  // code points as ScrollbackRow::wide holds them
