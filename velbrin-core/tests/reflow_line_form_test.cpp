@@ -196,6 +196,30 @@ TEST(LineForms, DenseRenditionsGiveTheGeneralPathsRows) {
   }
 }
 
+// Renditions that differ in bytes a colour does not use are kept as runs of their own, yet their
+// cells are equal: trimming a row's end by its fill goes on across such runs, as it does through
+// cells.
+TEST(LineForms, TrimmingByTheFillCrossesRunsOfEqualCells) {
+  Cell plain = blank_cell();
+  Cell same = plain;
+  same.fg.value = {9, 0, 0};  // a default colour: the bytes take no part
+  ASSERT_TRUE(same == plain);
+  std::vector<Cell> cells(40, blank_cell());
+  for (std::size_t i = 0; i < 22; ++i) {
+    cells[i] = i < 12 ? plain : same;
+    cells[i].ch = i < 2 ? U'a' + i : U'x';
+  }
+  for (const std::uint16_t width : {20, 15, 13, 3}) {
+    SCOPED_TRACE(::testing::Message() << "to " << width);
+    Harness h(40, 4);
+    TerminalScreen& screen = h.screen();
+    screen.primary_scrollback.push_back(compress_row(cells));
+    screen.primary_scrollback_wrapped.push_back(0);
+    ASSERT_FALSE(screen.primary_scrollback.back().runs.empty()) << "the renditions make one run";
+    expect_same_reflow(screen, width, 4);
+  }
+}
+
 // Narrowing a history that is full at the old width makes many rows that fall off at once; the
 // text form counts the oldest lines instead of putting them together. Wide characters land on
 // every column, so some reach the new edge and move to the next row.

@@ -183,6 +183,17 @@ std::size_t TextLine::trim_text(std::size_t from, std::size_t end, const Cell& v
   }
 }
 
+std::size_t TextLine::trim_before(std::size_t from, std::size_t last) const {
+  const std::size_t run = run_at(last);
+  const std::size_t run_start = std::max(runs_[run].start, from);
+  // Within its run, the cells equal to the one at `last` are its code point.
+  const char32_t point = text_[last];
+  std::size_t end = last;
+  while (end > run_start && text_[end - 1] == point) --end;
+  if (end > run_start || end == from) return end;
+  return trim_text(from, end, code_point_cell(point, runs_[run].style));
+}
+
 void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, ScrollbackRow& row) const {
   const std::size_t last = run_at(start + keep - 1);
   for (std::size_t run = run_at(start); run <= last; ++run) {
@@ -198,10 +209,12 @@ void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, S
 
 void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
   std::string& text = row.text_storage();
-  add_runs(start, keep, text.size(), row);
   const std::size_t base = text.size();
-  text.resize(base + keep);
-  narrow_ascii(text_.data() + start, keep, text.data() + base);
+  add_runs(start, keep, base, row);
+  text.resize_and_overwrite(base + keep, [&](char* bytes, std::size_t size) {
+    narrow_ascii(text_.data() + start, keep, bytes + base);
+    return size;
+  });
 }
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
@@ -216,22 +229,22 @@ void TextLine::text_row(std::size_t start, std::size_t end, std::size_t width, R
   std::size_t keep = 0;
   if (end - start >= width) {
     row.fill = cell(cells_.size() + start + width - 1);
-    keep = trim_text(start, start + width - 1, row.fill) - start;
+    keep = trim_before(start, start + width - 1) - start;
   } else {
     row.fill = kDefaultBlank;
     keep = trim_text(start, end, kDefaultBlank) - start;
   }
   if (keep == 0) return;
   const bool ascii = is_ascii(start, start + keep);
+  const std::size_t runs = run_at(start + keep - 1) - run_at(start);
   // Beyond the runs that pay, store_compact_text keeps whole cells.
-  if (run_at(start + keep - 1) - run_at(start) >
-      most_compact_runs(keep, ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
+  if (runs > most_compact_runs(keep, ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
     row.cells = pool.take(keep);
     row.cells.resize(keep);
     expand_text(start, start + keep, row.cells.data());
     return;
   }
-  if (run_at(start + keep - 1) != run_at(start)) row.runs = pool.take_runs();
+  if (runs != 0) row.runs = pool.take_runs();
   if (!ascii) {
     add_runs(start, keep, 0, row);
     row.wide_storage().assign(text_.data() + start, keep);
@@ -251,7 +264,7 @@ void TextLine::mixed_row(std::size_t start, std::size_t end, std::size_t width, 
   std::size_t text_kept = 0;
   if (end - start >= width) {
     fill = cell(end - 1);
-    text_kept = trim_text(0, text_end - 1, fill);
+    text_kept = trim_before(0, text_end - 1);
   } else {
     text_kept = trim_text(0, text_end, kDefaultBlank);
   }

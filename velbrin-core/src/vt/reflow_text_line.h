@@ -56,6 +56,8 @@ class TextLine {
   void expand_text(std::size_t from, std::size_t end, Cell* out) const;
   // The end left when the text cells of [from, end) equal to `value` are trimmed from its end.
   std::size_t trim_text(std::size_t from, std::size_t end, const Cell& value) const;
+  // trim_text of [from, last) by the cell at text offset `last`.
+  std::size_t trim_before(std::size_t from, std::size_t last) const;
   // The runs of text [start, start + keep) added to a row's runs, from the row's offset `base`.
   void add_runs(std::size_t start, std::size_t keep, std::size_t base, ScrollbackRow& row) const;
   // Text [start, start + keep), all ASCII, added to a row stored as text.
