@@ -173,7 +173,8 @@ void drain_history(TerminalScreen& screen, std::uint16_t width, std::uint64_t ke
     if (i >= lost.history_rows) on_row(history[i], static_cast<bool>(screen.primary_scrollback_wrapped[i]));
     out.pool.give(std::move(history[i]));
   }
-  // The rows' text and cells went to the pool; the ring of new rows takes the history's place.
+  // The rows' cells went to the pool and their texts are freed with this ring, whose place the
+  // ring of new rows takes.
   history.forget_all();
   screen.primary_scrollback_wrapped.clear();
 }

@@ -20,9 +20,8 @@ void RowPool::give(ScrollbackRow&& row) {
   // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
   // copy, where filling an empty vector constructs cell by cell.
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
-  // Texts go back to the allocator at once: its caches per size hand them, still warm, to the next
-  // rows of their size, where a pool would hold them cold to the end.
-  row.chars = std::string();
+  // Texts stay with their rows and go with the drained history once the re-wrap is done: freed
+  // among the new rows' allocations, chunks of other sizes would be split and sorted for each.
   // Only small lists: most rows have a run or two, and a spare's room stays with the row it goes to.
   if (row.runs.capacity() != 0 && row.runs.capacity() <= kSpareRuns) {
     row.runs.clear();

@@ -20,7 +20,8 @@
 namespace velbrin::vt {
 
 // Storage of drained history rows (cell vectors and rendition run lists), reused for the new rows
-// so that a reflow does not go through the allocator once per row for them.
+// so that a reflow does not go through the allocator once per row for them. Texts are not kept:
+// the new rows' texts rarely fit the old ones' room under the history's room rule.
 class RowPool {
  public:
   void give(ScrollbackRow&& row);
