@@ -44,15 +44,21 @@ void widen(const char* from, std::size_t count, char32_t* to) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (; i + kLanes <= count; i += kLanes) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+  const auto widen_lanes = [&](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     const __m128i low = _mm_unpacklo_epi8(bytes, zero);
     const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-    auto* out = reinterpret_cast<__m128i*>(to + i);
+    auto* out = reinterpret_cast<__m128i*>(to + at);
     _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
     _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
     _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
     _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+  };
+  for (; i + kLanes <= count; i += kLanes) widen_lanes(i);
+  // The last lanes overlap the ones before, written again with the same values.
+  if (i != count && count >= kLanes) {
+    widen_lanes(count - kLanes);
+    return;
   }
 #endif
   for (; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
@@ -96,24 +102,26 @@ void TextLine::append_history_row(const ScrollbackRow& row, bool ends_line) {
     cells_.append_fill(fill, row.fill);
     return;
   }
+  const std::size_t base = text_.size();
   std::size_t at = 0;
   for (std::size_t run = 0; at < stored; ++run) {
     const std::size_t end =
         run < row.runs.size() ? std::min<std::size_t>(row.runs[run].start, stored) : stored;
     if (end <= at) continue;
-    use_style(run == 0 ? row.style : row.runs[run - 1].style);
-    if (const std::string_view text = row.text(); !text.empty()) {
-      widen(text.data() + at, end - at, text_.grow(end - at));
-    } else {
-      text_.append(std::span<const char32_t>(row.wide()).subspan(at, end - at));
-      ascii_from_ = text_.size();
-    }
+    use_style(base + at, run == 0 ? row.style : row.runs[run - 1].style);
     at = end;
+  }
+  // The characters of all runs in one go.
+  if (const std::string_view text = row.text(); !text.empty()) {
+    widen(text.data(), stored, text_.grow(stored));
+  } else if (stored != 0) {
+    text_.append(std::span<const char32_t>(row.wide()).first(stored));
+    ascii_from_ = text_.size();
   }
   if (fill == 0) return;
   Cell style = row.fill;
   style.ch = 0;
-  use_style(style);
+  use_style(text_.size(), style);
   text_.append_fill(fill, static_cast<char32_t>(row.fill.ch));
 }
 
@@ -143,8 +151,8 @@ void TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowP
   mixed_row(start, end, width, pool, out);
 }
 
-void TextLine::use_style(const Cell& style) {
-  if (runs_.empty() || !same_bytes(runs_.back().style, style)) runs_.push_back(Run{text_.size(), style});
+void TextLine::use_style(std::size_t at, const Cell& style) {
+  if (runs_.empty() || !same_bytes(runs_.back().style, style)) runs_.push_back(Run{at, style});
 }
 
 void TextLine::move_text_to_cells() {

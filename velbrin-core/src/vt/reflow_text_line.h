@@ -49,7 +49,8 @@ class TextLine {
     Cell style;             // character 0
   };
 
-  void use_style(const Cell& style);
+  // The text from offset `at` (the text's end, or where text about to be added goes) is in `style`.
+  void use_style(std::size_t at, const Cell& style);
   void move_text_to_cells();
   // The run that holds text offset `at`.
   std::size_t run_at(std::size_t at) const;
