@@ -191,8 +191,7 @@ std::size_t TextLine::trim_text(std::size_t from, std::size_t end, const Cell& v
   }
 }
 
-std::size_t TextLine::trim_before(std::size_t from, std::size_t last) const {
-  const std::size_t run = run_at(last);
+std::size_t TextLine::trim_before(std::size_t from, std::size_t last, std::size_t run) const {
   const std::size_t run_start = std::max(runs_[run].start, from);
   // Within its run, the cells equal to the one at `last` are its code point.
   const char32_t point = text_[last];
@@ -202,9 +201,12 @@ std::size_t TextLine::trim_before(std::size_t from, std::size_t last) const {
   return trim_text(from, end, code_point_cell(point, runs_[run].style));
 }
 
-void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, ScrollbackRow& row) const {
-  const std::size_t last = run_at(start + keep - 1);
-  for (std::size_t run = run_at(start); run <= last; ++run) {
+TextLine::RunRange TextLine::runs_of(std::size_t start, std::size_t keep) const {
+  return {run_at(start), run_at(start + keep - 1)};
+}
+
+void TextLine::add_runs(std::size_t start, std::size_t base, RunRange runs, ScrollbackRow& row) const {
+  for (std::size_t run = runs.first; run <= runs.last; ++run) {
     const Cell& style = runs_[run].style;
     const std::size_t at = base + std::max(runs_[run].start, start) - start;
     if (at == 0) {
@@ -215,10 +217,10 @@ void TextLine::add_runs(std::size_t start, std::size_t keep, std::size_t base, S
   }
 }
 
-void TextLine::add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const {
+void TextLine::add_text(std::size_t start, std::size_t keep, RunRange runs, ScrollbackRow& row) const {
   std::string& text = row.text_storage();
   const std::size_t base = text.size();
-  add_runs(start, keep, base, row);
+  add_runs(start, base, runs, row);
   text.resize_and_overwrite(base + keep, [&](char* bytes, std::size_t size) {
     narrow_ascii(text_.data() + start, keep, bytes + base);
     return size;
@@ -236,30 +238,32 @@ void TextLine::text_row(std::size_t start, std::size_t end, std::size_t width, R
   row.width = width;
   std::size_t keep = 0;
   if (end - start >= width) {
-    row.fill = cell(cells_.size() + start + width - 1);
-    keep = trim_before(start, start + width - 1) - start;
+    const std::size_t last = start + width - 1;
+    const std::size_t last_run = run_at(last);
+    row.fill = code_point_cell(text_[last], runs_[last_run].style);
+    keep = trim_before(start, last, last_run) - start;
   } else {
     row.fill = kDefaultBlank;
     keep = trim_text(start, end, kDefaultBlank) - start;
   }
   if (keep == 0) return;
   const bool ascii = is_ascii(start, start + keep);
-  const std::size_t runs = run_at(start + keep - 1) - run_at(start);
+  const RunRange runs = runs_of(start, keep);
   // Beyond the runs that pay, store_compact_text keeps whole cells.
-  if (runs > most_compact_runs(keep, ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
+  if (runs.last - runs.first > most_compact_runs(keep, ascii ? kTextBytesPerCell : kCodePointBytesPerCell)) {
     row.cells = pool.take(keep);
     row.cells.resize(keep);
     expand_text(start, start + keep, row.cells.data());
     return;
   }
-  if (runs != 0) row.runs = pool.take_runs();
+  if (runs.last != runs.first) row.runs = pool.take_runs();
   if (!ascii) {
-    add_runs(start, keep, 0, row);
+    add_runs(start, 0, runs, row);
     row.wide_storage().assign(text_.data() + start, keep);
     return;
   }
   row.text_storage().reserve(keep);
-  add_text(start, keep, row);
+  add_text(start, keep, runs, row);
 }
 
 // padded_row for cells [start, end) that begin in the cells and end in the text: the cells are
@@ -272,7 +276,7 @@ void TextLine::mixed_row(std::size_t start, std::size_t end, std::size_t width, 
   std::size_t text_kept = 0;
   if (end - start >= width) {
     fill = cell(end - 1);
-    text_kept = trim_before(0, text_end - 1);
+    text_kept = trim_before(0, text_end - 1, run_at(text_end - 1));
   } else {
     text_kept = trim_text(0, text_end, kDefaultBlank);
   }
@@ -290,7 +294,7 @@ void TextLine::mixed_row(std::size_t start, std::size_t end, std::size_t width, 
   text.assign(scratch_row_.text());
   row.style = scratch_row_.style;
   row.runs.assign(scratch_row_.runs.begin(), scratch_row_.runs.end());
-  add_text(0, text_kept, row);
+  add_text(0, text_kept, runs_of(0, text_kept), row);
   if (row.runs.size() <= most_compact_runs(keep, kTextBytesPerCell)) return;
   row = ScrollbackRow();
   expanded_row(start, end, width, pool, row);
