@@ -53,7 +53,8 @@ struct WrappedRows {
   // while the re-wrap runs.
   void reserve_for(std::size_t source_rows, std::size_t old_width, std::size_t width, std::size_t keep) {
     const std::size_t per_row = width == 0 ? 1 : std::max<std::size_t>(1, (old_width + width - 1) / width);
-    const std::size_t room = std::min(source_rows * per_row, keep + kLineRoom) + 1;
+    const std::size_t room =
+        std::min<std::size_t>(source_rows * per_row, saturating_add(keep, kLineRoom)) + 1;
     rows.reserve(room);
     wrapped.reserve(room);
   }
