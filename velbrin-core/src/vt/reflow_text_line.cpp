@@ -64,19 +64,28 @@ void widen(const char* from, std::size_t count, char32_t* to) {
   for (; i < count; ++i) to[i] = static_cast<unsigned char>(from[i]);
 }
 
-// The bits set in any of the code points, four at a time.
-char32_t any_bits(const char32_t* from, std::size_t count) {
+// Whether every one of the code points is below 0x80, sixteen at a time: a block with another one
+// ends the search, and the last block overlaps the ones before.
+bool all_ascii(const char32_t* from, std::size_t count) {
   using Quad = std::uint32_t __attribute__((vector_size(16)));
-  Quad any{};
-  std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    Quad quad;
-    std::memcpy(&quad, from + i, sizeof(quad));
-    any |= quad;
+  constexpr std::size_t kBlock = 16;
+  const auto block_is_ascii = [from](std::size_t at) {
+    Quad quads[kBlock / 4];
+    std::memcpy(quads, from + at, sizeof(quads));
+    const Quad high = (quads[0] | quads[1] | quads[2] | quads[3]) & ~Quad{} << 7;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &high, sizeof(halves));
+    return (halves[0] | halves[1]) == 0;
+  };
+  if (count < kBlock) {
+    char32_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i) bits |= from[i];
+    return bits < 0x80;
   }
-  char32_t bits = any[0] | any[1] | any[2] | any[3];
-  for (; i < count; ++i) bits |= from[i];
-  return bits;
+  for (std::size_t i = 0; i + kBlock <= count; i += kBlock) {
+    if (!block_is_ascii(i)) return false;
+  }
+  return count % kBlock == 0 || block_is_ascii(count - kBlock);
 }
 
 }  // namespace
@@ -229,7 +238,7 @@ void TextLine::add_text(std::size_t start, std::size_t keep, RunRange runs, Scro
 
 bool TextLine::is_ascii(std::size_t start, std::size_t end) const {
   end = std::min(end, ascii_from_);
-  return end <= start || any_bits(text_.data() + start, end - start) < 0x80;
+  return end <= start || all_ascii(text_.data() + start, end - start);
 }
 
 // padded_row for text [start, end), made from the text.
