@@ -124,5 +124,24 @@ TEST(PrintableRun, StopsAtTheFirstOtherByteAtEveryPosition) {
   }
 }
 
+// Narrowing gives each code point's byte for every length around the sixteen-lane blocks, for
+// both code point types, and writes nothing past the count.
+template <class CodePoint>
+class NarrowAscii : public ::testing::Test {};
+using CodePointTypes = ::testing::Types<std::uint32_t, char32_t>;
+TYPED_TEST_SUITE(NarrowAscii, CodePointTypes);
+
+TYPED_TEST(NarrowAscii, WritesEachCodePointsByteAndNothingAfter) {
+  for (std::size_t count = 0; count <= 50; ++count) {
+    std::vector<TypeParam> points(count);
+    for (std::size_t i = 0; i < count; ++i) points[i] = static_cast<TypeParam>((i * 37 + count) % 0x80);
+    std::string out(count + 20, '#');
+    narrow_ascii(points.data(), count, out.data());
+    for (std::size_t i = 0; i < count; ++i)
+      ASSERT_EQ(out[i], static_cast<char>(points[i])) << count << " at " << i;
+    ASSERT_EQ(out.substr(count), std::string(20, '#')) << count;
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::vt

@@ -48,8 +48,8 @@ void expect_same_rows(const HistoryRows& ring, const std::deque<ScrollbackRow>& 
 }
 
 // Every operation the history uses, at random, against a plain deque: the ring wraps around many
-// times, grows while wrapped, recycles rows in place (written over with rows of another form),
-// drops its oldest rows, empties and is copied.
+// times, grows while wrapped (pushing rows or extending into blank slots), recycles rows in place (written
+// over with rows of another form), drops its oldest or its newest rows, empties and is copied.
 TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
   std::mt19937 random(11);
   HistoryRows ring;
@@ -57,18 +57,28 @@ TEST(HistoryRing, BehavesAsADequeThroughWrapAroundAndReuse) {
   std::vector<std::vector<Cell>> spare;
   for (int step = 0; step < 6000; ++step) {
     const unsigned op = random() % 100;
-    if (op < 40 || model.empty()) {
+    if (op < 30 || model.empty()) {
       const auto row = random_row(random);
       ring.push_back(compress_row(row));
+      model.push_back(compress_row(row));
+    } else if (op < 40) {
+      // Slots past the back hold default rows, which extend_back hands out as they are.
+      const auto row = random_row(random);
+      ScrollbackRow& slot = ring.extend_back();
+      ASSERT_EQ(slot, ScrollbackRow()) << "step " << step;
+      compress_row_into(row, slot, spare);
       model.push_back(compress_row(row));
     } else if (op < 75) {
       const auto row = random_row(random);
       compress_row_into(row, ring.recycle_front(), spare);
       model.pop_front();
       model.push_back(compress_row(row));
-    } else if (op < 94) {
+    } else if (op < 88) {
       ring.pop_front();
       model.pop_front();
+    } else if (op < 94) {
+      ring.pop_back();
+      model.pop_back();
     } else if (op < 97) {
       ring.reserve(ring.capacity() + random() % 8);
     } else if (op < 98) {

@@ -156,6 +156,70 @@ TEST(LineForms, TheComparisonSeesOneChangedRendition) {
   EXPECT_EQ(first_difference(h.screen(), changed), "history row 0");
 }
 
+// Rows whose renditions change at about the rate that decides between text and whole cells: an
+// output row that starts in a row kept as cells and ends in text may take more runs than text
+// pays for once joined, and must then come out as the general path's cells.
+std::string dense_rendition_output(std::mt19937& random, int lines) {
+  static const char* const kPens[] = {"\x1b[31m", "\x1b[32m", "\x1b[1;34m"};
+  std::string out;
+  for (int line = 0; line < lines; ++line) {
+    std::size_t pen = 0;
+    const int segments = 1 + static_cast<int>(random() % 6);
+    for (int segment = 0; segment < segments; ++segment) {
+      // A new rendition at every letter, or now and then.
+      const unsigned every_in_ten = 5 + random() % 6;
+      const std::size_t letters = 1 + random() % 120;
+      for (std::size_t i = 0; i < letters; ++i) {
+        if (random() % 10 < every_in_ten) {
+          pen = (pen + 1 + random() % 2) % std::size(kPens);
+          out += kPens[pen];
+        }
+        out += static_cast<char>('a' + random() % 26);
+      }
+    }
+    out += random() % 4 == 0 ? "\x1b[0m" : "\x1b[0m\r\n";
+  }
+  return out;
+}
+
+TEST(LineForms, DenseRenditionsGiveTheGeneralPathsRows) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    Harness h(static_cast<std::uint16_t>(20 + random() % 100), 6);
+    h.screen().keep_screen_on_resize = round % 2 == 1;
+    h.feed(dense_rendition_output(random, 30));
+    for (int step = 0; step < 4; ++step) {
+      expect_same_reflow(h.screen(), static_cast<std::uint16_t>(3 + random() % 150), 6);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Renditions that differ in bytes a colour does not use are kept as runs of their own, yet their
+// cells are equal: trimming a row's end by its fill goes on across such runs, as it does through
+// cells.
+TEST(LineForms, TrimmingByTheFillCrossesRunsOfEqualCells) {
+  Cell plain = blank_cell();
+  Cell same = plain;
+  same.fg.value = {9, 0, 0};  // a default colour: the bytes take no part
+  ASSERT_TRUE(same == plain);
+  std::vector<Cell> cells(40, blank_cell());
+  for (std::size_t i = 0; i < 22; ++i) {
+    cells[i] = i < 12 ? plain : same;
+    cells[i].ch = i < 2 ? U'a' + i : U'x';
+  }
+  for (const std::uint16_t width : {20, 15, 13, 3}) {
+    SCOPED_TRACE(::testing::Message() << "to " << width);
+    Harness h(40, 4);
+    TerminalScreen& screen = h.screen();
+    screen.primary_scrollback.push_back(compress_row(cells));
+    screen.primary_scrollback_wrapped.push_back(0);
+    ASSERT_FALSE(screen.primary_scrollback.back().runs.empty()) << "the renditions make one run";
+    expect_same_reflow(screen, width, 4);
+  }
+}
+
 // Narrowing a history that is full at the old width makes many rows that fall off at once; the
 // text form counts the oldest lines instead of putting them together. Wide characters land on
 // every column, so some reach the new edge and move to the next row.

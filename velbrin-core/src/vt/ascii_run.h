@@ -49,8 +49,11 @@ inline std::size_t copy_printable_ascii(const std::uint8_t* in, std::size_t coun
   return i;
 }
 
-// Writes `count` code points below 0x80 as one byte each.
-inline void narrow_ascii(const std::uint32_t* in, std::size_t count, char* out) {
+// Writes `count` code points below 0x80 as one byte each, for both code point types the terminal
+// keeps (the parser's uint32_t and the history's char32_t).
+template <class CodePoint>
+requires(sizeof(CodePoint) == sizeof(std::uint32_t)) inline void narrow_ascii(const CodePoint* in,
+                                                                              std::size_t count, char* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= count; i += 16) {

@@ -107,6 +107,14 @@ class HistoryRing {
     ++count_;
     return slot_row;
   }
+  // Adds the slot after the back as the newest row, as the slot holds it: a default row in a ring
+  // that never forgot its rows (see forget_all), for a caller that writes it without assigning a
+  // new row over it first.
+  T& extend_back() {
+    if (count_ == slots_.size()) reserve(slots_.empty() ? 16 : 2 * slots_.size());
+    ++count_;
+    return back();
+  }
   void push_back(const T& row) { emplace_back(row); }
   void push_back(T&& row) { emplace_back(std::move(row)); }
 
@@ -114,6 +122,10 @@ class HistoryRing {
   void pop_front() {
     slots_[head_] = T();
     head_ = slot(1);
+    --count_;
+  }
+  void pop_back() {
+    back() = T();
     --count_;
   }
   void clear() {

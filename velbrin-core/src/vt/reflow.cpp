@@ -17,6 +17,8 @@ namespace velbrin::vt {
 namespace {
 
 constexpr Cell kDefaultBlank = blank_cell();
+// Rows a re-wrap's ring holds beyond those kept: the line being cut when the overflow is released.
+constexpr std::size_t kLineRoom = 256;
 
 [[noreturn]] void out_of_bounds() {
   std::fputs("Out of bounds access\n", stderr);
@@ -27,32 +29,42 @@ void require_flags_for_every_row(const TerminalScreen& screen) {
   if (screen.primary_scrollback_wrapped.size() < screen.primary_scrollback.size()) out_of_bounds();
 }
 
-// Output rows of a re-wrap, compressed, with their flags. The first `base` rows were never made:
-// they fall off the history whatever follows them.
+// Output rows of a re-wrap, compressed, with their flags, made in place in a ring that becomes the
+// history. Rows before `released` are gone: they fell off the far end of the history as soon as
+// that was certain (their storage went back to the pool), or were never made at all.
 struct WrappedRows {
-  std::vector<ScrollbackRow> rows;
-  std::vector<bool> wrapped;
+  HistoryRows rows;  // rows [released, total())
+  WrapFlags wrapped;
   RowPool pool;
-  std::size_t base = 0;
-  // Rows before this index are known to fall off the history: their storage went back to the
-  // pool as soon as that was certain.
   std::size_t released = 0;
 
-  // Rows emitted, the ones never made included.
-  std::size_t total() const { return base + rows.size(); }
-  ScrollbackRow& row(std::size_t index) { return rows[index - base]; }
-  bool flag(std::size_t index) const { return wrapped[index - base]; }
+  // Rows emitted, the ones dropped or never made included.
+  std::size_t total() const { return released + rows.size(); }
+  ScrollbackRow& row(std::size_t index) { return rows[index - released]; }
+  bool flag(std::size_t index) const { return wrapped[index - released] != 0; }
+  // A new blank row at the end, for the caller to write (the ring never forgets its rows).
+  ScrollbackRow& add(bool flag) {
+    wrapped.push_back(flag ? 1 : 0);
+    return rows.extend_back();
+  }
 
-  // Room for the rows of `source_rows` rows of `old_width` cells at `width`, so that the list
-  // is not regrown (and its pages faulted in again) while the re-wrap runs.
-  void reserve_for(std::size_t source_rows, std::size_t old_width, std::size_t width) {
+  // Room for the rows of `source_rows` rows of `old_width` cells at `width`, of which the ring
+  // holds about `keep` at a time, so that it is not regrown (and its pages faulted in again)
+  // while the re-wrap runs.
+  void reserve_for(std::size_t source_rows, std::size_t old_width, std::size_t width, std::size_t keep) {
     const std::size_t per_row = width == 0 ? 1 : std::max<std::size_t>(1, (old_width + width - 1) / width);
-    rows.reserve(source_rows * per_row + 1);
-    wrapped.reserve(source_rows * per_row + 1);
+    const std::size_t room =
+        std::min<std::size_t>(source_rows * per_row, saturating_add(keep, kLineRoom)) + 1;
+    rows.reserve(room);
+    wrapped.reserve(room);
   }
 
   void release_before(std::size_t index) {
-    for (; released < index && released < total(); ++released) pool.give(std::move(row(released)));
+    for (; released < index && !rows.empty(); ++released) {
+      pool.give(std::move(rows.front()));
+      rows.pop_front();
+      wrapped.pop_front();
+    }
   }
 };
 
@@ -68,8 +80,7 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
                                       std::optional<std::size_t> cursor) {
   std::optional<CursorPlace> place;
   if (length == 0) {
-    out.rows.push_back(padded_row({}, width, out.pool));
-    out.wrapped.push_back(false);
+    padded_row({}, width, out.pool, out.add(false));
     if (cursor) place = CursorPlace{out.total() - 1, 0};
     return place;
   }
@@ -82,12 +93,11 @@ std::optional<CursorPlace> split_line(Line& line, std::size_t length, std::uint1
       narrow.width = 1;
       ++i;
       while (i < length && line.cell_width(i) == 0) ++i;
-      out.rows.push_back(padded_row(std::span<const Cell>(&narrow, 1), width, out.pool));
+      padded_row(std::span<const Cell>(&narrow, 1), width, out.pool, out.add(i < length));
     } else {
       i = line.row_end(start, width, length);
-      out.rows.push_back(line.row(start, i, width, out.pool));
+      line.row(start, i, width, out.pool, out.add(i < length));
     }
-    out.wrapped.push_back(i < length);
     if (cursor && !place && start <= *cursor && (*cursor < i || (i == length && *cursor == length))) {
       place = CursorPlace{out.total() - 1,
                           static_cast<std::uint16_t>(std::min<std::size_t>(*cursor - start, width - 1))};
@@ -111,8 +121,7 @@ bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16
   if (Line::kMovesShortLoneRows && row.stored() <= row.width && row.stored() < width) {
     row.width = width;
     row.fill = kDefaultBlank;
-    out.rows.push_back(std::move(row));
-    out.wrapped.push_back(false);
+    out.add(false) = std::move(row);
     return true;
   }
   if (row.compact()) return false;
@@ -122,21 +131,18 @@ bool split_lone_row(ScrollbackRow& row, bool flag, const Line& line, std::uint16
   return true;
 }
 
-// Stores rows [0, end) as the primary history (which the re-wrap emptied), keeping the newest
-// `scrollback_limit` and counting the others as discarded.
+// Makes rows [0, end) the primary history (which the re-wrap emptied), keeping the newest
+// `scrollback_limit` and counting the others as discarded. The rows after them go.
 void store_history(TerminalScreen& screen, WrappedRows& out, std::size_t end) {
-  const std::size_t first =
-      std::max(out.released, end > screen.scrollback_limit ? end - screen.scrollback_limit : 0);
-  for (std::size_t i = first; i < end; ++i) {
-    screen.primary_scrollback.push_back(std::move(out.row(i)));
-    screen.primary_scrollback_wrapped.push_back(out.flag(i));
+  const std::size_t first = end > screen.scrollback_limit ? end - screen.scrollback_limit : 0;
+  const std::uint64_t dropped = std::max(first, out.released);
+  while (!out.rows.empty() && out.total() > end) {
+    out.rows.pop_back();
+    out.wrapped.pop_back();
   }
-  std::uint64_t dropped = first;
-  while (screen.primary_scrollback.size() > screen.scrollback_limit) {
-    screen.primary_scrollback.pop_front();
-    screen.primary_scrollback_wrapped.pop_front();
-    ++dropped;
-  }
+  out.release_before(first);
+  std::swap(screen.primary_scrollback, out.rows);
+  std::swap(screen.primary_scrollback_wrapped, out.wrapped);
   screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
 }
 
@@ -163,13 +169,13 @@ void drain_history(TerminalScreen& screen, std::uint16_t width, std::uint64_t ke
   if (Line::kSkipsLostLines && at_least > saturating_add(keep, keep / 4)) {
     lost = lost_history_lines(history, screen.primary_scrollback_wrapped, width, keep);
   }
-  out.base = out.released = lost.new_rows;
+  out.released = lost.new_rows;
   for (std::size_t i = 0; i < history.size(); ++i) {
     if (i >= lost.history_rows) on_row(history[i], static_cast<bool>(screen.primary_scrollback_wrapped[i]));
     out.pool.give(std::move(history[i]));
   }
-  // The rows' text and cells went to the pool; their slots take the new history's rows (their
-  // rendition runs are freed as they are written over).
+  // The rows' cells went to the pool and their texts are freed with this ring, whose place the
+  // ring of new rows takes.
   history.forget_all();
   screen.primary_scrollback_wrapped.clear();
 }
@@ -178,7 +184,7 @@ void drain_history(TerminalScreen& screen, std::uint16_t width, std::uint64_t ke
 template <class Line>
 void rewrap_history(TerminalScreen& screen, std::uint16_t width) {
   WrappedRows out;
-  out.reserve_for(screen.primary_scrollback.size(), screen.cols, width);
+  out.reserve_for(screen.primary_scrollback.size(), screen.cols, width, screen.scrollback_limit);
   Line line;
   bool newest_flag = false;
   drain_history<Line>(screen, width, screen.scrollback_limit, out, [&](ScrollbackRow& row, bool flag) {
@@ -202,7 +208,6 @@ template <class Line>
 void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t height) {
   ScreenGrid& grid = screen.primary;
   WrappedRows out;
-  out.reserve_for(screen.primary_scrollback.size() + grid.rows, screen.cols, width);
   Line line;
   std::optional<std::size_t> cursor_offset;  // set once the cursor's row joins the current line
   std::optional<CursorPlace> cursor;
@@ -225,6 +230,11 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
     if (!continues) ++grid_lines;
   }
   const std::size_t slack = height > grid_lines ? height - grid_lines : 0;
+  // The grid's rows are cut after the last release.
+  const std::size_t grid_rows =
+      static_cast<std::size_t>(grid.rows) * std::max<std::size_t>(1, (screen.cols + width - 1) / width);
+  out.reserve_for(screen.primary_scrollback.size() + grid.rows, screen.cols, width,
+                  saturating_add(screen.scrollback_limit, slack + grid_rows));
 
   drain_history<Line>(screen, width, saturating_add(screen.scrollback_limit, slack), out,
                       [&](ScrollbackRow& row, bool flag) {
@@ -247,7 +257,6 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
   const std::size_t total = out.total();
   const std::size_t cursor_row = cursor ? cursor->row : (total == 0 ? 0 : total - 1);
   const std::size_t to_history = total > height ? std::min(cursor_row, total - height) : 0;
-  store_history(screen, out, to_history);
 
   ScreenGrid rebuilt = new_screen_grid(width, height);
   rebuilt.saved = grid.saved;
@@ -259,6 +268,7 @@ void rewrap_primary(TerminalScreen& screen, std::uint16_t width, std::uint16_t h
         row, rebuilt.row_cells(static_cast<std::uint16_t>(r)).first(std::min<std::size_t>(row.width, width)));
     rebuilt.wrapped[r] = out.flag(to_history + r) ? 1 : 0;
   }
+  store_history(screen, out, to_history);
   measure_written(rebuilt);
   if (height > 0) {
     rebuilt.row = static_cast<std::uint16_t>(std::min<std::size_t>(height - 1, cursor_row - to_history));

@@ -17,14 +17,23 @@ class LineCounter {
  public:
   // Adds a history row as the re-wrap appends it; false for a row whose fill is wide.
   bool append(const ScrollbackRow& row, bool ends_line) {
-    const std::size_t stored = std::min<std::size_t>(row.stored(), row.width);
-    const std::size_t fill = ends_line && row.fill == kDefaultBlank ? 0 : row.width - stored;
+    const std::size_t all_stored = row.stored();
+    const std::size_t stored = std::min<std::size_t>(all_stored, row.width);
+    const bool blank_fill = row.fill == kDefaultBlank;
+    const std::size_t fill = ends_line && blank_fill ? 0 : row.width - stored;
     if (fill != 0 && row.fill.width == 2) return false;
     pieces_.push_back({length_, stored, &row});
-    std::size_t end = stored;
-    while (end > 0 && row.stored_cell(end - 1) == kDefaultBlank) --end;
-    if (end > 0) kept_ = length_ + end;
-    if (fill != 0 && !(row.fill == kDefaultBlank)) kept_ = length_ + stored + fill;
+    if (fill != 0 && !blank_fill) {
+      kept_ = length_ + stored + fill;
+    } else if (blank_fill && stored == all_stored) {
+      // Stored cells end with one that differs from the fill (see ScrollbackRow), so none of
+      // them is trimmed: the row's cells are not read, which keeps this pass off their storage.
+      if (stored > 0) kept_ = length_ + stored;
+    } else {
+      std::size_t end = stored;
+      while (end > 0 && row.stored_cell(end - 1) == kDefaultBlank) --end;
+      if (end > 0) kept_ = length_ + end;
+    }
     length_ += stored + fill;
     return true;
   }

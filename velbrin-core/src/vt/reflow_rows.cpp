@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <variant>
 
 #include "vt/cell_fill.h"
 
@@ -15,39 +14,14 @@ constexpr std::size_t kLook = 8;
 // Room of the rendition run lists kept for reuse, at most.
 constexpr std::size_t kSpareRuns = 4;
 
-// Text room for `count` bytes that store_compact_text keeps (it gives back much more).
-bool text_room_fits(std::size_t capacity, std::size_t count) {
-  return capacity >= count && capacity <= 2 * count + 32;
-}
-
-// Among the newest spare texts, one with room for `count` characters and not much more, else an
-// empty one.
-template <class String>
-String take_room(std::vector<String>& spares, std::size_t count) {
-  const std::size_t look = std::min(spares.size(), kLook);
-  for (std::size_t k = 1; k <= look; ++k) {
-    String& candidate = spares[spares.size() - k];
-    if (!text_room_fits(candidate.capacity(), count)) continue;
-    String text = std::move(candidate);
-    candidate = std::move(spares.back());
-    spares.pop_back();
-    return text;
-  }
-  return {};
-}
-
-template <class String>
-void give_room(std::vector<String>& spares, String&& text) {
-  if (text.capacity() > String().capacity()) spares.push_back(std::move(text));
-}
-
 }  // namespace
 
 void RowPool::give(ScrollbackRow&& row) {
   // Spares keep their old cells: assigning over at least as many existing cells is a plain byte
   // copy, where filling an empty vector constructs cell by cell.
   if (!row.cells.empty()) spare_.push_back(std::move(row.cells));
-  give_chars(std::move(row.chars));
+  // Texts stay with their rows and go with the drained history once the re-wrap is done: freed
+  // among the new rows' allocations, chunks of other sizes would be split and sorted for each.
   // Only small lists: most rows have a run or two, and a spare's room stays with the row it goes to.
   if (row.runs.capacity() != 0 && row.runs.capacity() <= kSpareRuns) {
     row.runs.clear();
@@ -61,17 +35,6 @@ std::vector<StyleRun> RowPool::take_runs() {
   runs_.pop_back();
   return runs;
 }
-
-void RowPool::give_chars(ScrollbackRow::Chars&& chars) {
-  if (auto* text = std::get_if<std::string>(&chars)) return give_text(std::move(*text));
-  give_room(points_, std::move(std::get<std::u32string>(chars)));
-}
-
-std::string RowPool::take_text(std::size_t count) { return take_room(texts_, count); }
-
-void RowPool::give_text(std::string&& text) { give_room(texts_, std::move(text)); }
-
-std::u32string RowPool::take_points(std::size_t count) { return take_room(points_, count); }
 
 std::vector<Cell> RowPool::take(std::size_t count) {
   if (count == 0) return {};
@@ -94,8 +57,7 @@ std::vector<Cell> RowPool::take(std::size_t count) {
   return cells;
 }
 
-ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool) {
-  ScrollbackRow row;
+void padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool, ScrollbackRow& row) {
   row.width = width;
   std::size_t keep = 0;
   if (cells.size() >= width) {
@@ -107,14 +69,9 @@ ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool
     keep = trim_trailing(cells.data(), cells.size(), kDefaultBlank);
   }
   const auto kept = cells.first(keep);
-  row.chars = pool.take_text(keep);
-  if (store_compact_text(kept, row)) return row;
-  pool.give_chars(std::move(row.chars));
-  row.chars = std::string();
-  row.runs = std::vector<StyleRun>();
+  if (store_compact_text(kept, row)) return;
   row.cells = pool.take(keep);
   row.cells.assign(kept.begin(), kept.end());
-  return row;
 }
 
 void CellLine::append_history_row(const ScrollbackRow& row, bool ends_line) {

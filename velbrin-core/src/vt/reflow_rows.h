@@ -19,18 +19,12 @@
 
 namespace velbrin::vt {
 
-// Storage of drained history rows (cell vectors and compact texts), reused for the new rows so
-// that a reflow does not go through the allocator once per row.
+// Storage of drained history rows (cell vectors and rendition run lists), reused for the new rows
+// so that a reflow does not go through the allocator once per row for them. Texts are not kept:
+// the new rows' texts rarely fit the old ones' room under the history's room rule.
 class RowPool {
  public:
   void give(ScrollbackRow&& row);
-  // A spare text with room for `count` bytes and not much more, else an empty one.
-  std::string take_text(std::size_t count);
-  void give_text(std::string&& text);
-  // A row's text or code points, whichever it holds.
-  void give_chars(ScrollbackRow::Chars&& chars);
-  // The same for code points.
-  std::u32string take_points(std::size_t count);
   // An empty list of rendition runs with room for a few, else one without room.
   std::vector<StyleRun> take_runs();
   // A vector for a row of `count` cells: among the newest spares, one that already holds that
@@ -39,13 +33,12 @@ class RowPool {
 
  private:
   std::vector<std::vector<Cell>> spare_;
-  std::vector<std::string> texts_;
-  std::vector<std::u32string> points_;
   std::vector<std::vector<StyleRun>> runs_;
 };
 
-// The history row of `cells` padded with default blanks to `width`, in compress_row's form.
-ScrollbackRow padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool);
+// Writes the history row of `cells` padded with default blanks to `width`, in compress_row's form,
+// into `row` (a blank row).
+void padded_row(std::span<const Cell> cells, std::size_t width, RowPool& pool, ScrollbackRow& row);
 
 // The end of the output row that starts at `start` within a line's first `length` cells: as many
 // cells as fit `width` columns, a wide character that would cross the edge left for the next
@@ -121,8 +114,8 @@ class CellSpanLine {
   std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const {
     return row_end_by_width(start, width, length, [this](std::size_t i) { return cells_[i].width == 2; });
   }
-  ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool) const {
-    return padded_row(cells_.subspan(start, end - start), width, pool);
+  void row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool, ScrollbackRow& out) const {
+    padded_row(cells_.subspan(start, end - start), width, pool, out);
   }
 
  private:
@@ -148,8 +141,8 @@ class CellLine {
   std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const {
     return CellSpanLine(cells_.items()).row_end(start, width, length);
   }
-  ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool) const {
-    return CellSpanLine(cells_.items()).row(start, end, width, pool);
+  void row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool, ScrollbackRow& out) const {
+    CellSpanLine(cells_.items()).row(start, end, width, pool, out);
   }
 
  private:

@@ -40,30 +40,40 @@ class TextLine {
     return point == kRightHalf ? 0 : (point & kWideLeft) != 0 ? 2 : 1;
   }
   std::size_t row_end(std::size_t start, std::uint16_t width, std::size_t length) const;
-  // Cells [start, end) as a history row of `width` columns.
-  ScrollbackRow row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool);
+  // Writes cells [start, end) as a history row of `width` columns into `out` (a blank row).
+  void row(std::size_t start, std::size_t end, std::uint16_t width, RowPool& pool, ScrollbackRow& out);
 
  private:
   struct Run {
     std::size_t start = 0;  // offset into the text
     Cell style;             // character 0
   };
+  // The runs that hold a stretch of text, first and last.
+  struct RunRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
 
-  void use_style(const Cell& style);
+  // The text from offset `at` (the text's end, or where text about to be added goes) is in `style`.
+  void use_style(std::size_t at, const Cell& style);
   void move_text_to_cells();
   // The run that holds text offset `at`.
   std::size_t run_at(std::size_t at) const;
   void expand_text(std::size_t from, std::size_t end, Cell* out) const;
   // The end left when the text cells of [from, end) equal to `value` are trimmed from its end.
   std::size_t trim_text(std::size_t from, std::size_t end, const Cell& value) const;
-  // The runs of text [start, start + keep) added to a row's runs, from the row's offset `base`.
-  void add_runs(std::size_t start, std::size_t keep, std::size_t base, ScrollbackRow& row) const;
-  // Text [start, start + keep), all ASCII, added to a row stored as text.
-  void add_text(std::size_t start, std::size_t keep, ScrollbackRow& row) const;
+  // trim_text of [from, last) by the cell at text offset `last`, which is in run `run`.
+  std::size_t trim_before(std::size_t from, std::size_t last, std::size_t run) const;
+  // The runs of text [start, start + keep).
+  RunRange runs_of(std::size_t start, std::size_t keep) const;
+  // The runs `runs` of text from `start` on added to a row's runs, from the row's offset `base`.
+  void add_runs(std::size_t start, std::size_t base, RunRange runs, ScrollbackRow& row) const;
+  // Text [start, start + keep), all ASCII, in runs `runs`, added to a row stored as text.
+  void add_text(std::size_t start, std::size_t keep, RunRange runs, ScrollbackRow& row) const;
   bool is_ascii(std::size_t start, std::size_t end) const;
-  ScrollbackRow text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
-  ScrollbackRow mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
-  ScrollbackRow expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool);
+  void text_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool, ScrollbackRow& row);
+  void mixed_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool, ScrollbackRow& row);
+  void expanded_row(std::size_t start, std::size_t end, std::size_t width, RowPool& pool, ScrollbackRow& row);
 
   CellBuffer cells_;
   PlainBuffer<char32_t> text_;  // code points as ScrollbackRow::wide holds them
