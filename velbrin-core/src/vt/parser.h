@@ -231,8 +231,10 @@ class VtParser : public VtParserState {
   // through it; returns where it ends (past the settled copies that follow it). Any other
   // sequence, or one cut by the end of the input, is left to step(): returns nullptr. The
   // parameters go straight into `params` as they are read: stepping through the same bytes
-  // writes the same entries again, so a sequence left to step() ends the same.
-  const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
+  // writes the same entries again, so a sequence left to step() ends the same. Inlined into the
+  // ground loop: coloured output meets one every few characters, and a call of its own saves and
+  // restores registers for each.
+  [[gnu::always_inline]] const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* q = p + 2;
     std::uint8_t marker = 0;
     if (*q >= '<' && *q <= '?') marker = *q++;
