@@ -62,7 +62,24 @@ struct VtParserState {
   std::uint8_t utf8_pending = 0;  // continuation bytes still expected
   std::uint32_t utf8_value = 0;
 
-  friend bool operator==(const VtParserState&, const VtParserState&) = default;
+  // Equal as states: the parts of the buffers past what they hold never take part, nor do the
+  // bytes of an overflowed string (never dispatched), and in the ground state neither does the
+  // sequence read last (entering a sequence clears it).
+  friend bool operator==(const VtParserState& a, const VtParserState& b) {
+    const auto same_prefix = [](const auto& x, const auto& y, std::size_t n) {
+      return std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(n, x.size())), y.begin());
+    };
+    const bool same_string = a.osc_len == b.osc_len && a.osc_overflow == b.osc_overflow &&
+                             same_prefix(a.osc_buffer, b.osc_buffer, a.osc_overflow ? 0 : a.osc_len);
+    const bool same_char = a.utf8_pending == b.utf8_pending && a.utf8_value == b.utf8_value;
+    if (a.state != b.state || !same_string || !same_char) return false;
+    if (a.state == ParserState::Ground) return true;
+    return a.param_count == b.param_count && same_prefix(a.params, b.params, a.param_count) &&
+           a.param_value == b.param_value && a.param_has_digits == b.param_has_digits &&
+           a.sub_params == b.sub_params && a.param_is_sub == b.param_is_sub &&
+           a.intermediate_count == b.intermediate_count &&
+           same_prefix(a.intermediates, b.intermediates, a.intermediate_count);
+  }
 };
 
 // Converts bytes to UTF-8 text, each invalid sequence replaced by U+FFFD.
@@ -227,17 +244,20 @@ class VtParser : public VtParserState {
   }
 
   // Reads a whole CSI sequence at `p` (ESC [) made of an optional private marker, digits and
-  // semicolons and a final byte, with the same effect on the state and the callbacks as stepping
-  // through it; returns where it ends (past the settled copies that follow it). Any other
-  // sequence, or one cut by the end of the input, is left to step(): returns nullptr. The
-  // parameters go straight into `params` as they are read: stepping through the same bytes
-  // writes the same entries again, so a sequence left to step() ends the same. Inlined into the
-  // ground loop: coloured output meets one every few characters, and a call of its own saves and
-  // restores registers for each.
+  // semicolons and a final byte, with the same effect on the callbacks as stepping through it and
+  // the same state but for the sequence fields, which mean nothing in the ground state it leaves
+  // in (see operator==); returns where it ends (past the settled copies that follow it). Any
+  // other sequence, or one cut by the end of the input, is left to step(): returns nullptr. The
+  // parameters go straight into the next queue slot, which a rendition change (CSI ... m) takes
+  // as it stands and any other sequence is dispatched from. Inlined into the ground loop:
+  // coloured output meets one every few characters, and a call of its own saves and restores
+  // registers for each.
   [[gnu::always_inline]] const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* q = p + 2;
     std::uint8_t marker = 0;
     if (*q >= '<' && *q <= '?') marker = *q++;
+    // Never the last slot: a full queue is flushed at once.
+    QueuedChange& slot = changes_[changes_len_];
     std::size_t count = 0;
     while (q < end) {
       const std::uint8_t* const digits = q;
@@ -248,23 +268,23 @@ class VtParser : public VtParserState {
       const std::uint8_t byte = *q++;
       const bool has_digits = q - 1 != digits;
       if (byte == ';') {
-        if (count < kMaxParams) params[count++] = static_cast<std::uint16_t>(value);
+        if (count < kMaxParams) slot.params[count++] = static_cast<std::uint16_t>(value);
         continue;
       }
       if (byte < 0x40 || byte > 0x7E) return nullptr;
       if ((count > 0 || has_digits) && count < kMaxParams)
-        params[count++] = static_cast<std::uint16_t>(value);
-      clear_sequence();
-      if (marker != 0) collect(marker);
-      param_count = static_cast<std::uint8_t>(count);
-      state = ParserState::Ground;
+        slot.params[count++] = static_cast<std::uint16_t>(value);
       if constexpr (VtStyledRunCallbacks<Callbacks>) {
         if (byte == 'm' && marker == 0) {
-          queue_rendition();
+          queue_rendition(slot, count);
           return q;
         }
       }
-      csi_dispatch(byte);
+      // The slot is not queued, so flushing the queue leaves its parameters as they are.
+      flush_prints();
+      const std::array<std::uint8_t, 1> markers{marker};
+      callbacks.csi_dispatch(byte, std::span<const std::uint16_t>(slot.params.data(), count), 0,
+                             std::span<const std::uint8_t>(markers.data(), marker != 0 ? 1 : 0));
       return skip_settled_repeats(p, q, end);
     }
     return nullptr;
@@ -288,17 +308,13 @@ class VtParser : public VtParserState {
     if (batch_len_ == kBatch) flush_prints();
   }
 
-  // Queues the sequence just read (CSI ... m) after the text printed so far (the batch is never
-  // full here).
-  void queue_rendition() {
-    QueuedChange& queued = changes_[changes_len_++];
-    queued.at = static_cast<std::uint16_t>(batch_len_);
-    queued.control = 0;
-    queued.count = param_count;
-    // Entry by entry: the entries were just stored one by one, and a wider read would wait for
-    // those stores to drain.
-    for (std::size_t i = 0; i < param_count; ++i) queued.params[i] = params[i];
-    if (changes_len_ == kMaxQueuedChanges) flush_prints();
+  // Queues the rendition change read into `slot` (the next one), `count` parameters, after the
+  // text printed so far (the batch is never full here).
+  void queue_rendition(QueuedChange& slot, std::size_t count) {
+    slot.at = static_cast<std::uint16_t>(batch_len_);
+    slot.control = 0;
+    slot.count = static_cast<std::uint8_t>(count);
+    if (++changes_len_ == kMaxQueuedChanges) flush_prints();
   }
 
   // Queues CR or LF, met in the ground state with no character pending, after the text printed so
