@@ -145,30 +145,8 @@ class VtParser : public VtParserState {
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
     while (p < end) {
-      if (state == ParserState::Ground && utf8_pending == 0) {
-        p = take_printable_ascii(p, end);
-        if (p == end) break;
-        if constexpr (VtStyledRunCallbacks<Callbacks>) {
-          if (*p == '\r' || *p == '\n') {
-            // A line end as a tty sends it, CR LF, is queued whole.
-            if (*p == '\r' && end - p > 1 && p[1] == '\n') queue_line_break(*p++);
-            queue_line_break(*p++);
-            continue;
-          }
-        }
-        if (*p >= 0xC2) {
-          if (const std::uint8_t* next = take_utf8_chars(p, end); next != p) {
-            p = next;
-            continue;
-          }
-        }
-        if (*p == 0x1B && end - p > 2 && p[1] == '[') {
-          if (const std::uint8_t* next = take_plain_csi(p, end)) {
-            p = next;
-            continue;
-          }
-        }
-      }
+      if (state == ParserState::Ground && utf8_pending == 0) p = take_ground(p, end);
+      if (p == end) break;
       step(*p++);
     }
     flush_prints();
@@ -193,6 +171,37 @@ class VtParser : public VtParserState {
   std::size_t batch_len_ = 0;
   std::array<QueuedChange, kMaxQueuedChanges> changes_{};
   std::size_t changes_len_ = 0;
+
+  // From the ground state with no character pending: takes what the quick paths read (text,
+  // line breaks, well-formed UTF-8, plain control sequences) for as long as they read it, and
+  // returns where the first byte left to step() is. None of them leaves the ground state, so
+  // they follow one another without looking at the state again; the control sequence comes
+  // first, as coloured text meets one after every word.
+  [[gnu::always_inline]] const std::uint8_t* take_ground(const std::uint8_t* p, const std::uint8_t* end) {
+    for (;;) {
+      p = take_printable_ascii(p, end);
+      if (p == end) return p;
+      const std::uint8_t byte = *p;
+      if (byte == 0x1B) {
+        const std::uint8_t* next = end - p > 2 && p[1] == '[' ? take_plain_csi(p, end) : nullptr;
+        if (next == nullptr) return p;
+        p = next;
+        continue;
+      }
+      if constexpr (VtStyledRunCallbacks<Callbacks>) {
+        if (byte == '\r' || byte == '\n') {
+          // A line end as a tty sends it, CR LF, is queued whole.
+          if (byte == '\r' && end - p > 1 && p[1] == '\n') queue_line_break(*p++);
+          queue_line_break(*p++);
+          continue;
+        }
+      }
+      if (byte < 0xC2) return p;
+      const std::uint8_t* next = take_utf8_chars(p, end);
+      if (next == p) return p;
+      p = next;
+    }
+  }
 
   // Queues the run of printable ASCII starting at `p`; returns where it ends.
   const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
