@@ -220,35 +220,43 @@ class VtParser : public VtParserState {
   // 0xC2-0xF4 with the continuation ranges continues_sequence() allows), with the same effect as
   // stepping through them from a clean state; returns where it ends: at the first byte that does
   // not start such a character, or at a character cut by the end of the input, both left to
-  // step().
+  // step(). The ranges are checked on the decoded value (no overlong form, surrogate or value
+  // past U+10FFFF), which is what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     const auto continuation = [](std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; };
+    std::size_t len = batch_len_;
     while (p < end) {
       const std::uint8_t lead = *p;
       const auto left = end - p;
       std::uint32_t value = 0;
-      if (lead >= 0xC2 && lead <= 0xDF) {
+      if ((lead & 0xF0u) == 0xE0u) {
+        // Three bytes first: most text beyond Latin scripts.
+        if (left < 3 || !continuation(p[1]) || !continuation(p[2])) break;
+        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        if (value < 0x800 || value - 0xD800u < 0x800u) break;
+        p += 3;
+      } else if (lead >= 0xC2 && lead <= 0xDF) {
         if (left < 2 || !continuation(p[1])) break;
         value = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
         p += 2;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        const std::uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
-        const std::uint8_t high = lead == 0xED ? 0x9F : 0xBF;
-        if (left < 3 || p[1] < low || p[1] > high || !continuation(p[2])) break;
-        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        p += 3;
+        // C1 controls are left out, as push_decoded does.
+        if (value < 0xA0) continue;
       } else if (lead >= 0xF0 && lead <= 0xF4) {
-        const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
-        const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
-        if (left < 4 || p[1] < low || p[1] > high || !continuation(p[2]) || !continuation(p[3])) break;
+        if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) break;
         value = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        if (value < 0x10000 || value > 0x10FFFF) break;
         p += 4;
       } else {
         break;
       }
-      // Well-formed, so a scalar value: only C1 controls are left out, as push_decoded does.
-      if (value - 0x80u >= 0x20u) push_print(value);
+      batch_[len++] = value;
+      if (len == kBatch) {
+        batch_len_ = len;
+        flush_prints();
+        len = 0;
+      }
     }
+    batch_len_ = len;
     return p;
   }
 
