@@ -16,6 +16,7 @@
 #include "screen_check.h"
 #include "testing/generated_vt_output.h"
 #include "vt/output_feed.h"
+#include "vt/parser_snapshot.h"
 #include "vt/reflow.h"
 
 // The same output fed through the fast paths (printable runs written a span at a time, chunks
@@ -532,6 +533,72 @@ TEST(QueuedChanges, TextOverManyBatchesLeavesTheSameScreen) {
       expect_same_screen(fast.shared->screen, general.shared->screen);
       if (HasFailure()) return;
       at += length;
+    }
+  }
+}
+
+// A rendition change with a random parameter list: short and long (past what a sequence keeps),
+// empty parameters, extended colours whole and cut short, values past a byte and past the
+// largest parameter.
+std::string random_rendition(std::mt19937& random) {
+  static const std::vector<std::string> kValues = {"",    "0",  "1",  "4",   "22",  "24",    "31",   "38",
+                                                   "48",  "58", "5",  "2",   "39",  "49",    "97",   "107",
+                                                   "108", "7",  "27", "300", "256", "65535", "99999"};
+  std::string out = "\x1b[";
+  const unsigned count = random() % (random() % 5 == 0 ? 21 : 6);
+  for (unsigned i = 0; i < count; ++i) {
+    if (i > 0) out += ';';
+    out += random() % 3 == 0 ? std::to_string(random() % 110) : kValues[random() % kValues.size()];
+  }
+  return out + "m";
+}
+
+// Coloured words among other control sequences read whole (motions, erases, modes, a device
+// report), renditions the parser dispatches instead of queueing (colon forms, private markers,
+// intermediates), line breaks and wide characters.
+std::string colour_heavy_output(std::mt19937& random, int pieces) {
+  static const std::vector<std::string> kOthers = {"\x1b[3C",    "\x1b[K",   "\x1b[2;5H",   "\x1b[?25l",
+                                                   "\x1b[4h",    "\x1b[4l",  "\x1b[6n",     "\x1b[38:5:9m",
+                                                   "\x1b[>4;2m", "\x1b[1$m", "\x1b[1;2:3m", "\x1b[;H"};
+  static const std::vector<std::string> kText = {"word", " ", "error:", "\r\n", "\n", "\xE4\xB8\xAD", "x"};
+  std::string out;
+  for (int piece = 0; piece < pieces; ++piece) {
+    const unsigned kind = random() % 5;
+    if (kind < 2) {
+      out += random_rendition(random);
+    } else if (kind == 2) {
+      out += kOthers[random() % kOthers.size()];
+    } else {
+      out += kText[random() % kText.size()];
+    }
+  }
+  return out;
+}
+
+// Colour-heavy output read with its parameters straight into the queue, cut in two at every byte,
+// against the same bytes stepped through one at a time and dispatched: the screen, its history,
+// the pen, the change count, the parser state and its snapshot must come out the same.
+TEST(QueuedChanges, RandomRenditionListsLeaveTheSameScreenWhereverTheInputIsCut) {
+  std::mt19937 random(43);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const std::string output = colour_heavy_output(random, 70);
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+      FastSide fast(19, 4);
+      GeneralSide general(19, 4);
+      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 6); });
+      for (const std::string_view part :
+           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
+        feed_terminal_output(fast.terminal, as_bytes(part));
+        general.feed(part);
+        EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+        EXPECT_EQ(parser_snapshot(fast.terminal.parser.parser_state()),
+                  parser_snapshot(general.parser.parser_state()));
+      }
+      expect_same_screen(fast.shared->screen, general.shared->screen);
+      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+      if (HasFailure()) return;
     }
   }
 }

@@ -388,7 +388,7 @@ namespace {
 // Plain text: no changes among it.
 struct NoQueuedChanges {
   void carry_out_through(std::size_t, TerminalScreen&) {}
-  void apply_renditions_through(std::size_t, Pen&) {}
+  std::size_t apply_renditions_at(std::size_t, Pen&, std::size_t end) { return end; }
   std::size_t next_at(std::size_t end) const { return end; }
 };
 
@@ -396,28 +396,32 @@ struct NoQueuedChanges {
 // applied to the pen, a line break executed as the parser would have.
 class QueuedChanges {
  public:
-  explicit QueuedChanges(std::span<const QueuedChange> queued) : queued_(queued) {}
+  explicit QueuedChanges(std::span<const QueuedChange> queued)
+      : next_(queued.data()), end_(queued.data() + queued.size()) {}
   [[gnu::always_inline]] void carry_out_through(std::size_t at, TerminalScreen& screen) {
-    for (; next_ < queued_.size() && queued_[next_].at <= at; ++next_) {
-      const QueuedChange& change = queued_[next_];
-      if (change.control != 0) {
-        screen_execute(screen, change.control);
+    for (; next_ != end_ && next_->at <= at; ++next_) {
+      if (next_->control != 0) {
+        screen_execute(screen, next_->control);
       } else {
-        apply_sgr(screen.active_grid().pen, change.parameters(), 0);
+        apply_sgr(screen.active_grid().pen, next_->parameters(), 0);
       }
     }
   }
-  // The rendition changes only, up to the first line break.
-  void apply_renditions_through(std::size_t at, Pen& pen) {
-    for (; next_ < queued_.size() && queued_[next_].at <= at && queued_[next_].control == 0; ++next_)
-      apply_sgr(pen, queued_[next_].parameters(), 0);
+  // Applies the rendition changes at `at` to `pen`, up to a line break there, and returns where
+  // the next change applies (`at` for that line break), `end` when none is left.
+  [[gnu::always_inline]] std::size_t apply_renditions_at(std::size_t at, Pen& pen, std::size_t end) {
+    for (; next_ != end_ && next_->at <= at; ++next_) {
+      if (next_->control != 0) return at;
+      apply_sgr(pen, next_->parameters(), 0);
+    }
+    return next_ != end_ ? next_->at : end;
   }
   // Where the next change applies, `end` when none is left.
-  std::size_t next_at(std::size_t end) const { return next_ < queued_.size() ? queued_[next_].at : end; }
+  std::size_t next_at(std::size_t end) const { return next_ != end_ ? next_->at : end; }
 
  private:
-  std::span<const QueuedChange> queued_;
-  std::size_t next_ = 0;
+  const QueuedChange* next_;
+  const QueuedChange* end_;
 };
 
 // Prints `text` with the changes among it. Text that can be spanned is written a row at a time:
@@ -470,8 +474,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       col += span.columns;
       i += span.characters;
       if (i != segment_end || i == text.size() || col == grid.cols) break;
-      changes.apply_renditions_through(i, grid.pen);
-      segment_end = changes.next_at(text.size());
+      segment_end = changes.apply_renditions_at(i, grid.pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
       // The next segment moves the stamp as a print of its own would: a record it does not keep

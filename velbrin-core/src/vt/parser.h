@@ -62,7 +62,24 @@ struct VtParserState {
   std::uint8_t utf8_pending = 0;  // continuation bytes still expected
   std::uint32_t utf8_value = 0;
 
-  friend bool operator==(const VtParserState&, const VtParserState&) = default;
+  // Equal as states: the parts of the buffers past what they hold never take part, nor do the
+  // bytes of an overflowed string (never dispatched), and in the ground state neither does the
+  // sequence read last (entering a sequence clears it).
+  friend bool operator==(const VtParserState& a, const VtParserState& b) {
+    const auto same_prefix = [](const auto& x, const auto& y, std::size_t n) {
+      return std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(n, x.size())), y.begin());
+    };
+    const bool same_string = a.osc_len == b.osc_len && a.osc_overflow == b.osc_overflow &&
+                             same_prefix(a.osc_buffer, b.osc_buffer, a.osc_overflow ? 0 : a.osc_len);
+    const bool same_char = a.utf8_pending == b.utf8_pending && a.utf8_value == b.utf8_value;
+    if (a.state != b.state || !same_string || !same_char) return false;
+    if (a.state == ParserState::Ground) return true;
+    return a.param_count == b.param_count && same_prefix(a.params, b.params, a.param_count) &&
+           a.param_value == b.param_value && a.param_has_digits == b.param_has_digits &&
+           a.sub_params == b.sub_params && a.param_is_sub == b.param_is_sub &&
+           a.intermediate_count == b.intermediate_count &&
+           same_prefix(a.intermediates, b.intermediates, a.intermediate_count);
+  }
 };
 
 // Converts bytes to UTF-8 text, each invalid sequence replaced by U+FFFD.
@@ -128,30 +145,8 @@ class VtParser : public VtParserState {
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
     while (p < end) {
-      if (state == ParserState::Ground && utf8_pending == 0) {
-        p = take_printable_ascii(p, end);
-        if (p == end) break;
-        if constexpr (VtStyledRunCallbacks<Callbacks>) {
-          if (*p == '\r' || *p == '\n') {
-            // A line end as a tty sends it, CR LF, is queued whole.
-            if (*p == '\r' && end - p > 1 && p[1] == '\n') queue_line_break(*p++);
-            queue_line_break(*p++);
-            continue;
-          }
-        }
-        if (*p >= 0xC2) {
-          if (const std::uint8_t* next = take_utf8_chars(p, end); next != p) {
-            p = next;
-            continue;
-          }
-        }
-        if (*p == 0x1B && end - p > 2 && p[1] == '[') {
-          if (const std::uint8_t* next = take_plain_csi(p, end)) {
-            p = next;
-            continue;
-          }
-        }
-      }
+      if (state == ParserState::Ground && utf8_pending == 0) p = take_ground(p, end);
+      if (p == end) break;
       step(*p++);
     }
     flush_prints();
@@ -177,6 +172,37 @@ class VtParser : public VtParserState {
   std::array<QueuedChange, kMaxQueuedChanges> changes_{};
   std::size_t changes_len_ = 0;
 
+  // From the ground state with no character pending: takes what the quick paths read (text,
+  // line breaks, well-formed UTF-8, plain control sequences) for as long as they read it, and
+  // returns where the first byte left to step() is. None of them leaves the ground state, so
+  // they follow one another without looking at the state again; the control sequence comes
+  // first, as coloured text meets one after every word.
+  [[gnu::always_inline]] const std::uint8_t* take_ground(const std::uint8_t* p, const std::uint8_t* end) {
+    for (;;) {
+      p = take_printable_ascii(p, end);
+      if (p == end) return p;
+      const std::uint8_t byte = *p;
+      if (byte == 0x1B) {
+        const std::uint8_t* next = end - p > 2 && p[1] == '[' ? take_plain_csi(p, end) : nullptr;
+        if (next == nullptr) return p;
+        p = next;
+        continue;
+      }
+      if constexpr (VtStyledRunCallbacks<Callbacks>) {
+        if (byte == '\r' || byte == '\n') {
+          // A line end as a tty sends it, CR LF, is queued whole.
+          if (byte == '\r' && end - p > 1 && p[1] == '\n') queue_line_break(*p++);
+          queue_line_break(*p++);
+          continue;
+        }
+      }
+      if (byte < 0xC2) return p;
+      const std::uint8_t* next = take_utf8_chars(p, end);
+      if (next == p) return p;
+      p = next;
+    }
+  }
+
   // Queues the run of printable ASCII starting at `p`; returns where it ends.
   const std::uint8_t* take_printable_ascii(const std::uint8_t* p, const std::uint8_t* end) {
     while (p < end) {
@@ -194,48 +220,61 @@ class VtParser : public VtParserState {
   // 0xC2-0xF4 with the continuation ranges continues_sequence() allows), with the same effect as
   // stepping through them from a clean state; returns where it ends: at the first byte that does
   // not start such a character, or at a character cut by the end of the input, both left to
-  // step().
+  // step(). The ranges are checked on the decoded value (no overlong form, surrogate or value
+  // past U+10FFFF), which is what the narrower second bytes after E0, ED, F0 and F4 rule out.
   const std::uint8_t* take_utf8_chars(const std::uint8_t* p, const std::uint8_t* end) {
     const auto continuation = [](std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; };
+    std::size_t len = batch_len_;
     while (p < end) {
       const std::uint8_t lead = *p;
       const auto left = end - p;
       std::uint32_t value = 0;
-      if (lead >= 0xC2 && lead <= 0xDF) {
+      if ((lead & 0xF0u) == 0xE0u) {
+        // Three bytes first: most text beyond Latin scripts.
+        if (left < 3 || !continuation(p[1]) || !continuation(p[2])) break;
+        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        if (value < 0x800 || value - 0xD800u < 0x800u) break;
+        p += 3;
+      } else if (lead >= 0xC2 && lead <= 0xDF) {
         if (left < 2 || !continuation(p[1])) break;
         value = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
         p += 2;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        const std::uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
-        const std::uint8_t high = lead == 0xED ? 0x9F : 0xBF;
-        if (left < 3 || p[1] < low || p[1] > high || !continuation(p[2])) break;
-        value = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        p += 3;
+        // C1 controls are left out, as push_decoded does.
+        if (value < 0xA0) continue;
       } else if (lead >= 0xF0 && lead <= 0xF4) {
-        const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
-        const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
-        if (left < 4 || p[1] < low || p[1] > high || !continuation(p[2]) || !continuation(p[3])) break;
+        if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) break;
         value = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        if (value < 0x10000 || value > 0x10FFFF) break;
         p += 4;
       } else {
         break;
       }
-      // Well-formed, so a scalar value: only C1 controls are left out, as push_decoded does.
-      if (value - 0x80u >= 0x20u) push_print(value);
+      batch_[len++] = value;
+      if (len == kBatch) {
+        batch_len_ = len;
+        flush_prints();
+        len = 0;
+      }
     }
+    batch_len_ = len;
     return p;
   }
 
   // Reads a whole CSI sequence at `p` (ESC [) made of an optional private marker, digits and
-  // semicolons and a final byte, with the same effect on the state and the callbacks as stepping
-  // through it; returns where it ends (past the settled copies that follow it). Any other
-  // sequence, or one cut by the end of the input, is left to step(): returns nullptr. The
-  // parameters go straight into `params` as they are read: stepping through the same bytes
-  // writes the same entries again, so a sequence left to step() ends the same.
-  const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
+  // semicolons and a final byte, with the same effect on the callbacks as stepping through it and
+  // the same state but for the sequence fields, which mean nothing in the ground state it leaves
+  // in (see operator==); returns where it ends (past the settled copies that follow it). Any
+  // other sequence, or one cut by the end of the input, is left to step(): returns nullptr. The
+  // parameters go straight into the next queue slot, which a rendition change (CSI ... m) takes
+  // as it stands and any other sequence is dispatched from. Inlined into the ground loop:
+  // coloured output meets one every few characters, and a call of its own saves and restores
+  // registers for each.
+  [[gnu::always_inline]] const std::uint8_t* take_plain_csi(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* q = p + 2;
     std::uint8_t marker = 0;
     if (*q >= '<' && *q <= '?') marker = *q++;
+    // Never the last slot: a full queue is flushed at once.
+    QueuedChange& slot = changes_[changes_len_];
     std::size_t count = 0;
     while (q < end) {
       const std::uint8_t* const digits = q;
@@ -246,23 +285,23 @@ class VtParser : public VtParserState {
       const std::uint8_t byte = *q++;
       const bool has_digits = q - 1 != digits;
       if (byte == ';') {
-        if (count < kMaxParams) params[count++] = static_cast<std::uint16_t>(value);
+        if (count < kMaxParams) slot.params[count++] = static_cast<std::uint16_t>(value);
         continue;
       }
       if (byte < 0x40 || byte > 0x7E) return nullptr;
       if ((count > 0 || has_digits) && count < kMaxParams)
-        params[count++] = static_cast<std::uint16_t>(value);
-      clear_sequence();
-      if (marker != 0) collect(marker);
-      param_count = static_cast<std::uint8_t>(count);
-      state = ParserState::Ground;
+        slot.params[count++] = static_cast<std::uint16_t>(value);
       if constexpr (VtStyledRunCallbacks<Callbacks>) {
         if (byte == 'm' && marker == 0) {
-          queue_rendition();
+          queue_rendition(slot, count);
           return q;
         }
       }
-      csi_dispatch(byte);
+      // The slot is not queued, so flushing the queue leaves its parameters as they are.
+      flush_prints();
+      const std::array<std::uint8_t, 1> markers{marker};
+      callbacks.csi_dispatch(byte, std::span<const std::uint16_t>(slot.params.data(), count), 0,
+                             std::span<const std::uint8_t>(markers.data(), marker != 0 ? 1 : 0));
       return skip_settled_repeats(p, q, end);
     }
     return nullptr;
@@ -286,17 +325,13 @@ class VtParser : public VtParserState {
     if (batch_len_ == kBatch) flush_prints();
   }
 
-  // Queues the sequence just read (CSI ... m) after the text printed so far (the batch is never
-  // full here).
-  void queue_rendition() {
-    QueuedChange& queued = changes_[changes_len_++];
-    queued.at = static_cast<std::uint16_t>(batch_len_);
-    queued.control = 0;
-    queued.count = param_count;
-    // Entry by entry: the entries were just stored one by one, and a wider read would wait for
-    // those stores to drain.
-    for (std::size_t i = 0; i < param_count; ++i) queued.params[i] = params[i];
-    if (changes_len_ == kMaxQueuedChanges) flush_prints();
+  // Queues the rendition change read into `slot` (the next one), `count` parameters, after the
+  // text printed so far (the batch is never full here).
+  void queue_rendition(QueuedChange& slot, std::size_t count) {
+    slot.at = static_cast<std::uint16_t>(batch_len_);
+    slot.control = 0;
+    slot.count = static_cast<std::uint8_t>(count);
+    if (++changes_len_ == kMaxQueuedChanges) flush_prints();
   }
 
   // Queues CR or LF, met in the ground state with no character pending, after the text printed so

@@ -23,13 +23,16 @@ std::uint8_t copy_into_slots(const List& list, Slots& slots) {
 relay::ParserSnapshot parser_snapshot(const VtParserState& state) {
   relay::ParserSnapshot out;
   out.state = static_cast<relay::ParserState>(state.state);
-  const std::size_t params = std::min<std::size_t>(state.param_count, kMaxParams);
-  out.params.assign(state.params.begin(), state.params.begin() + static_cast<std::ptrdiff_t>(params));
-  out.param_started = state.param_has_digits;
-  out.current_param = state.param_value;
-  const std::size_t intermediates = std::min<std::size_t>(state.intermediate_count, kMaxIntermediates);
-  out.intermediates.assign(state.intermediates.begin(),
-                           state.intermediates.begin() + static_cast<std::ptrdiff_t>(intermediates));
+  // In the ground state the sequence read last means nothing (see VtParserState's operator==).
+  if (state.state != ParserState::Ground) {
+    const std::size_t params = std::min<std::size_t>(state.param_count, kMaxParams);
+    out.params.assign(state.params.begin(), state.params.begin() + static_cast<std::ptrdiff_t>(params));
+    out.param_started = state.param_has_digits;
+    out.current_param = state.param_value;
+    const std::size_t intermediates = std::min<std::size_t>(state.intermediate_count, kMaxIntermediates);
+    out.intermediates.assign(state.intermediates.begin(),
+                             state.intermediates.begin() + static_cast<std::ptrdiff_t>(intermediates));
+  }
   const std::size_t osc = std::min<std::size_t>(state.osc_len, kMaxOscBytes);
   if (state.osc_overflow) {
     // An overflowed string is never dispatched, so its bytes (or an earlier string's, for a
