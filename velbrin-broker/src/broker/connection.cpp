@@ -144,10 +144,10 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
         queues_->control.pop_front();
       } else if (queues_->senders_gone) {
         queue_ended = true;
-      } else if (open && !queues_->frames.empty()) {
-        take_batch(queues_->frames, batch);
-      } else if (open && !queues_->transfers.empty()) {
-        take_batch(queues_->transfers, batch);
+      } else if (open && released(queues_->frames, queues_->withheld_frames) > 0) {
+        take_batch(queues_->frames, released(queues_->frames, queues_->withheld_frames), batch);
+      } else if (open && released(queues_->transfers, queues_->withheld_transfers) > 0) {
+        take_batch(queues_->transfers, released(queues_->transfers, queues_->withheld_transfers), batch);
       }
     }
     if (close) return handle_close_signal(std::move(*close));
@@ -166,17 +166,23 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     if (!reading_) read();
   }
 
-  // The front of the lane and the frames behind it, up to the batch limits; a bootstrap marker
-  // goes alone, since it acts only once every frame before it has been written.
-  static void take_batch(std::deque<DataItem>& lane, std::vector<DataItem>& batch) {
+  // The items at the front of a lane that no unreleased wake batch holds back.
+  static std::size_t released(const std::deque<DataItem>& lane, std::uint32_t withheld) {
+    return lane.size() - std::min<std::size_t>(lane.size(), withheld);
+  }
+
+  // The front of the lane and the released frames behind it, up to the batch limits; a bootstrap
+  // marker goes alone, since it acts only once every frame before it has been written.
+  static void take_batch(std::deque<DataItem>& lane, std::size_t available, std::vector<DataItem>& batch) {
     if (!lane.front().frame) {
       batch.push_back(std::move(lane.front()));
       lane.pop_front();
       return;
     }
-    batch.reserve(std::min(lane.size(), GatheringSocket::kBatchMessages));
+    const std::size_t limit = std::min(available, GatheringSocket::kBatchMessages);
+    batch.reserve(limit);
     std::size_t bytes = 0;
-    while (!lane.empty() && lane.front().frame && batch.size() < GatheringSocket::kBatchMessages) {
+    while (!lane.empty() && lane.front().frame && batch.size() < limit) {
       const std::size_t length = lane.front().frame->bytes.size();
       if (!batch.empty() && bytes + length > kBatchBytes) break;
       bytes += length;
