@@ -145,8 +145,6 @@ class GatheringSocket {
     return 10;
   }
 
-  bool writing() const noexcept { return !writes_.empty(); }
-
  private:
   // Takes what has already arrived, without waiting. The kernel is asked how much that is first:
   // most takes after a small read find nothing, and those then touch no memory at all. A failed
