@@ -266,5 +266,118 @@ TEST(BrokerRelay, ExhaustedRelayBudgetClosesTheHostRoom) {
   EXPECT_EQ(room.host->expect<control::Closed>().reason, relay::CloseReason::RelayBackpressure);
 }
 
+namespace batching {
+
+// A room whose joiners are all active; frames the host sends from now on reach every joiner.
+struct LiveRoom {
+  OpenedRoom room;
+  std::vector<JoinedClient> joiners;
+  std::uint64_t host_seq = 0;
+  std::uint64_t terminal_seq = 0;
+};
+
+LiveRoom live_room(std::uint16_t port, const std::vector<int>& receive_buffers) {
+  LiveRoom live;
+  live.room = open_room(port);
+  for (const int receive_buffer : receive_buffers) {
+    auto joined = join_room(port, live.room, false, WsClient::Options{{}, receive_buffer});
+    if (!joined) throw std::runtime_error("join refused");
+    std::uint64_t joiner_seq = 0;
+    bootstrap(live.room, *joined, 0, live.host_seq, joiner_seq);
+    live.joiners.push_back(std::move(*joined));
+  }
+  for (;;) {
+    const auto presence = live.room.host->expect<control::PresenceChanged>();
+    std::size_t active = 0;
+    for (const auto& client : presence.clients) active += client.phase == relay::ClientPhase::Active ? 1 : 0;
+    if (active == receive_buffers.size()) return live;
+  }
+}
+
+// Terminal output frames of varied sizes: 16 to `bytes` bytes of ciphertext.
+std::vector<std::vector<std::uint8_t>> output_frames(LiveRoom& live, std::size_t count, std::size_t bytes) {
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t ciphertext = 16 + (i * 7919) % (bytes - 16);
+    frames.push_back(sealed_frame(live.room.sid, HostRole{}, ++live.host_seq,
+                                  route::TerminalOutput{++live.terminal_seq, 1}, ciphertext));
+  }
+  return frames;
+}
+
+// The frames, byte for byte and in order; anything else fails with the first difference.
+void expect_frames(WsClient& joiner, const std::vector<std::vector<std::uint8_t>>& frames) {
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    auto message = joiner.read_frame();
+    ASSERT_EQ(message.kind, WsMessage::Kind::Binary) << "frame " << i;
+    ASSERT_TRUE(message.bytes == frames[i]) << "frame " << i << " differs";
+  }
+}
+
+std::uint64_t joiners_cut_off(const RunningBroker& broker) {
+  return metric_value(broker.metrics_port(),
+                      "broker_backpressure_action_total{action=\"disconnect\",conn_role=\"joiner\"}");
+}
+
+}  // namespace batching
+
+// Every frame one host read brings reaches every joiner whole and in order.
+TEST(BrokerRelay, FramesOfOneHostReadReachEveryJoinerInOrder) {
+  RunningBroker broker;
+  auto live = batching::live_room(broker.port(), {0, 0, 0});
+  const auto frames = batching::output_frames(live, 150, 9000);
+  ASSERT_TRUE(live.room.host->send_binary_together(frames));
+  for (auto& joiner : live.joiners) batching::expect_frames(*joiner.ws, frames);
+  EXPECT_TRUE(wait_for_metric(broker.metrics_port(),
+                              "broker_frames_relayed_total{direction=\"host_to_joiner\"}",
+                              3 * (frames.size() + 3)));
+  EXPECT_EQ(batching::joiners_cut_off(broker), 0u);
+}
+
+// A joiner that stops reading has a batch stuck on its socket and more queued behind it; the
+// others are served meanwhile, and once it reads it gets everything, in order.
+TEST(BrokerRelay, AStalledJoinerCatchesUpInOrder) {
+  RunningBroker broker;
+  auto live = batching::live_room(broker.port(), {0, 4096});
+  // About 3.7 MB: more than the socket buffers to the stalled joiner hold (some 2.8 MB here), less
+  // than its queue may.
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int burst = 0; burst < 14; ++burst) {
+    auto more = batching::output_frames(live, 32, 16384);
+    ASSERT_TRUE(live.room.host->send_binary_together(more));
+    batching::expect_frames(*live.joiners[0].ws, more);
+    frames.insert(frames.end(), more.begin(), more.end());
+  }
+  EXPECT_TRUE(wait_for_metric(broker.metrics_port(),
+                              "broker_frames_relayed_total{direction=\"host_to_joiner\"}",
+                              2 * (frames.size() + 3)));
+  batching::expect_frames(*live.joiners[1].ws, frames);
+  EXPECT_EQ(batching::joiners_cut_off(broker), 0u);
+}
+
+// A joiner that goes away while a batch to it is stuck on its socket leaves: its host hears of it,
+// the other joiner keeps receiving, and every byte the batch held is given back to the budget.
+TEST(BrokerRelay, AJoinerGoneMidBatchLeavesTheRestWhole) {
+  RunningBroker broker;
+  auto live = batching::live_room(broker.port(), {0, 4096});
+  for (int burst = 0; burst < 14; ++burst) {
+    auto frames = batching::output_frames(live, 32, 16384);
+    ASSERT_TRUE(live.room.host->send_binary_together(frames));
+    batching::expect_frames(*live.joiners[0].ws, frames);
+  }
+  live.joiners[1].ws->close();
+  EXPECT_EQ(live.room.host->expect<control::ViewerLeft>().client_id, live.joiners[1].client_id);
+  auto after = batching::output_frames(live, 8, 4096);
+  ASSERT_TRUE(live.room.host->send_binary_together(after));
+  batching::expect_frames(*live.joiners[0].ws, after);
+  const auto until = std::chrono::steady_clock::now() + 15s;
+  while (metric_value(broker.metrics_port(), "broker_buffered_relay_bytes") != 0 &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(metric_value(broker.metrics_port(), "broker_buffered_relay_bytes"), 0u);
+  EXPECT_EQ(batching::joiners_cut_off(broker), 0u);
+}
+
 }  // namespace
 }  // namespace velbrin::broker::testing

@@ -2,9 +2,12 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 
 #include <future>
+#include <optional>
+#include <span>
 #include <thread>
 
 #include "broker/net_internal.h"
@@ -18,7 +21,13 @@ using namespace std::chrono_literals;
 // side runs on its own thread; the test drives the client synchronously.
 class GatheredPair {
  public:
-  GatheredPair() : acceptor_(ioc_, {asio::ip::make_address("127.0.0.1"), 0}), server_(tcp::socket(ioc_)) {
+  // A client receive buffer of `client_receive_buffer` bytes (0: the default) stalls large writes.
+  explicit GatheredPair(int client_receive_buffer = 0)
+      : acceptor_(ioc_, {asio::ip::make_address("127.0.0.1"), 0}), server_(tcp::socket(ioc_)) {
+    client_.next_layer().open(tcp::v4());
+    if (client_receive_buffer > 0) {
+      client_.next_layer().set_option(asio::socket_base::receive_buffer_size(client_receive_buffer));
+    }
     client_.next_layer().connect(acceptor_.local_endpoint());
     acceptor_.accept(server_.next_layer().next_layer());
     server_.binary(true);
@@ -30,6 +39,9 @@ class GatheredPair {
     });
     server_.next_layer().on_read_wait([](void* waits) { ++*static_cast<int*>(waits); }, &read_waits_);
     runner_ = std::thread([this] { ioc_.run(); });
+    client_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind == websocket::frame_type::pong) ++pongs_;
+    });
     client_.handshake("127.0.0.1", "/");
     accepted.get_future().wait();  // no write may start before the handshake finished
   }
@@ -40,29 +52,51 @@ class GatheredPair {
     runner_.join();
   }
 
-  // Writes the messages one after another with the socket held as given, then flushes if asked.
-  // Completes once the last write completed; the client may have to read for that.
-  std::future<void> server_writes(std::vector<std::string> messages, bool held, bool flush = false) {
+  // Writes the messages as one batch and, when given, `after` through the WebSocket layer while
+  // the batch is still in flight. Completes once both writes completed; the client may have to
+  // read for that.
+  std::future<void> server_writes(std::vector<std::string> messages, std::optional<std::string> after = {}) {
     done_ = std::promise<void>();
     auto future = done_.get_future();
-    asio::post(ioc_, [this, messages = std::move(messages), held, flush]() mutable {
+    asio::post(ioc_, [this, messages = std::move(messages), after = std::move(after)]() mutable {
       sent_ = std::move(messages);
-      server_.next_layer().hold(held);
-      write_next(0, flush);
+      after_ = std::move(after);
+      pending_writes_ = after_ ? 2 : 1;
+      write_batch();
+      if (after_) {
+        server_.async_write(asio::buffer(*after_), [this](beast::error_code ec, std::size_t written) {
+          EXPECT_FALSE(ec) << ec.message();
+          EXPECT_EQ(written, after_->size());
+          write_done();
+        });
+      }
     });
     return future;
   }
 
-  // Writes one message held, then closes as the connection does: the socket no longer held.
-  std::future<void> server_closes_after_held(std::string last) {
+  // Writes the message as a batch, then starts the closing handshake while the batch is in flight.
+  std::future<void> server_closes_after(std::string last) {
     done_ = std::promise<void>();
     auto future = done_.get_future();
     asio::post(ioc_, [this, last = std::move(last)]() mutable {
       sent_ = {std::move(last)};
-      server_.next_layer().hold(true);
-      server_.async_write(asio::buffer(sent_[0]), [this](beast::error_code, std::size_t) {
-        server_.next_layer().hold(false);
-        server_.async_close(websocket::close_code::normal, [this](beast::error_code) { done_.set_value(); });
+      pending_writes_ = 2;
+      write_batch();
+      server_.async_close(websocket::close_code::normal, [this](beast::error_code) { write_done(); });
+    });
+    return future;
+  }
+
+  // Writes the message through the WebSocket layer alone.
+  std::future<void> server_writes_through_websocket(std::string message) {
+    done_ = std::promise<void>();
+    auto future = done_.get_future();
+    asio::post(ioc_, [this, message = std::move(message)]() mutable {
+      after_ = std::move(message);
+      pending_writes_ = 1;
+      server_.async_write(asio::buffer(*after_), [this](beast::error_code ec, std::size_t) {
+        EXPECT_FALSE(ec) << ec.message();
+        write_done();
       });
     });
     return future;
@@ -82,6 +116,16 @@ class GatheredPair {
       read_next(count, done);
     });
     return future;
+  }
+
+  void client_pings() { client_.ping({}); }
+  int client_pongs() const { return pongs_; }
+
+  // Exactly `count` bytes off the client's socket, below its WebSocket layer.
+  std::string client_reads_raw(std::size_t count) {
+    std::string bytes(count, '\0');
+    asio::read(client_.next_layer(), asio::buffer(bytes));
+    return bytes;
   }
 
   void client_writes(const std::vector<std::string>& messages) {
@@ -123,20 +167,19 @@ class GatheredPair {
     });
   }
 
-  void write_next(std::size_t index, bool flush) {
-    if (index == sent_.size()) {
-      if (!flush) return done_.set_value();
-      return server_.next_layer().async_flush([this](beast::error_code ec, std::size_t) {
-        EXPECT_FALSE(ec) << ec.message();
-        done_.set_value();
-      });
+  void write_batch() {
+    payloads_.clear();
+    for (const auto& message : sent_) {
+      payloads_.emplace_back(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
     }
-    server_.async_write(asio::buffer(sent_[index]),
-                        [this, index, flush](beast::error_code ec, std::size_t written) {
-                          EXPECT_FALSE(ec) << ec.message();
-                          EXPECT_EQ(written, sent_[index].size());
-                          write_next(index + 1, flush);
-                        });
+    server_.next_layer().async_write_binary_messages(payloads_, [this](beast::error_code ec, std::size_t) {
+      EXPECT_FALSE(ec) << ec.message();
+      write_done();
+    });
+  }
+
+  void write_done() {
+    if (--pending_writes_ == 0) done_.set_value();
   }
 
   asio::io_context ioc_;
@@ -146,6 +189,10 @@ class GatheredPair {
   asio::io_context client_ioc_;
   websocket::stream<tcp::socket> client_{client_ioc_};
   std::vector<std::string> sent_;
+  std::vector<std::span<const std::uint8_t>> payloads_;
+  std::optional<std::string> after_;
+  int pending_writes_ = 0;
+  int pongs_ = 0;
   std::promise<void> done_;
   beast::flat_buffer read_buffer_;
   std::vector<std::string> received_;
@@ -153,11 +200,9 @@ class GatheredPair {
   std::thread runner_;
 };
 
-TEST(GatheringSocket, HeldMessagesLeaveWithTheNextUnheldWriteInOrder) {
+TEST(GatheringSocket, ABatchLeavesWholeInOrderBeforeALaterWrite) {
   GatheredPair pair;
-  pair.server_writes({"one", std::string(5000, 'b'), "three"}, true).wait();
-  EXPECT_EQ(pair.client_available(), 0u);
-  auto sent = pair.server_writes({"four"}, false);
+  auto sent = pair.server_writes({"one", std::string(5000, 'b'), "three"}, "four");
   EXPECT_EQ(pair.client_reads(), "one");
   EXPECT_EQ(pair.client_reads(), std::string(5000, 'b'));
   EXPECT_EQ(pair.client_reads(), "three");
@@ -165,33 +210,68 @@ TEST(GatheringSocket, HeldMessagesLeaveWithTheNextUnheldWriteInOrder) {
   sent.wait();
 }
 
-TEST(GatheringSocket, FlushSendsWhatWasHeld) {
+// Every length form of the frame header (7-bit, 16-bit, 64-bit) and the edges between them, in one
+// batch behind and ahead of empty and tiny messages.
+TEST(GatheringSocket, BatchedMessagesOfEveryLengthFormArriveWhole) {
   GatheredPair pair;
-  auto sent = pair.server_writes({"one", "two"}, true, true);
-  EXPECT_EQ(pair.client_reads(), "one");
-  EXPECT_EQ(pair.client_reads(), "two");
-  sent.wait();
-}
-
-// A message larger than the gather limit goes out in pieces behind the held bytes; the counts
-// reported to the WebSocket layer must cover its own bytes only, or the message arrives broken.
-TEST(GatheringSocket, LargeMessagesBehindHeldOnesArriveWhole) {
-  GatheredPair pair;
-  std::string large(3 * GatheringSocket::kGatherLimit + 7, 'x');
-  for (std::size_t i = 0; i < large.size(); i += 997) large[i] = static_cast<char>('a' + i % 26);
-  auto sent = pair.server_writes({"small", large, "tail"}, true, true);
-  EXPECT_EQ(pair.client_reads(), "small");
-  EXPECT_EQ(pair.client_reads(), large);
+  std::vector<std::string> messages;
+  for (const std::size_t size : {0u, 1u, 125u, 126u, 127u, 65535u, 65536u, 3u * 65536u + 7u}) {
+    std::string message(size, 'x');
+    for (std::size_t i = 0; i < size; i += 997) message[i] = static_cast<char>('a' + i % 26);
+    messages.push_back(std::move(message));
+  }
+  auto sent = pair.server_writes(messages, "tail");
+  for (const auto& message : messages) EXPECT_EQ(pair.client_reads(), message);
   EXPECT_EQ(pair.client_reads(), "tail");
   sent.wait();
 }
 
-TEST(GatheringSocket, ClosingSendsHeldMessagesFirst) {
+// The frames a batch writes are byte for byte what the WebSocket layer itself writes.
+TEST(GatheringSocket, BatchFramingMatchesTheWebSocketLayer) {
   GatheredPair pair;
-  auto closed = pair.server_closes_after_held("last words");
+  for (const std::size_t size : {0u, 125u, 126u, 65535u, 65536u, 70000u}) {
+    std::string message(size, 'm');
+    if (size > 0) message[size - 1] = 'z';
+    const std::size_t header = size < 126 ? 2 : size <= 65535 ? 4 : 10;
+    auto beast_sent = pair.server_writes_through_websocket(message);
+    const std::string by_websocket = pair.client_reads_raw(header + size);
+    beast_sent.wait();
+    auto batch_sent = pair.server_writes({message});
+    const std::string by_batch = pair.client_reads_raw(header + size);
+    batch_sent.wait();
+    EXPECT_EQ(by_batch, by_websocket) << "payload of " << size << " bytes";
+  }
+}
+
+TEST(GatheringSocket, ClosingWaitsForTheBatchInFlight) {
+  GatheredPair pair;
+  auto closed = pair.server_closes_after("last words");
   EXPECT_EQ(pair.client_reads(), "last words");
   EXPECT_EQ(pair.client_read_error(), websocket::error::closed);
   closed.wait();
+}
+
+// A pong the WebSocket layer answers while a batch is stuck on a full socket goes out after the
+// batch, never inside it.
+TEST(GatheringSocket, APongDuringAStalledBatchWaitsBehindIt) {
+  GatheredPair pair(4096);
+  std::vector<std::string> messages;
+  for (std::size_t i = 0; i < GatheringSocket::kBatchMessages; ++i) {
+    messages.push_back(std::string(256 * 1024, static_cast<char>('a' + i % 26)));
+  }
+  auto reading = pair.server_reads(1);  // the server's read answers the ping
+  auto sent = pair.server_writes(messages);
+  std::this_thread::sleep_for(50ms);  // the batch is under way and stalls on the small receive buffer
+  pair.client_pings();
+  std::this_thread::sleep_for(50ms);  // the pong is queued by now
+  for (const auto& message : messages) ASSERT_TRUE(pair.client_reads() == message);
+  sent.wait();
+  auto tail = pair.server_writes_through_websocket("tail");
+  EXPECT_EQ(pair.client_reads(), "tail");  // the pong comes before it
+  EXPECT_EQ(pair.client_pongs(), 1);
+  tail.wait();
+  pair.client_writes({"done"});
+  EXPECT_EQ(reading.get().messages, std::vector<std::string>{"done"});
 }
 
 std::vector<std::string> numbered_messages(std::size_t count, std::size_t size) {

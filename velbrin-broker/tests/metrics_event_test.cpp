@@ -77,6 +77,42 @@ TEST(BrokerQueues, BatchedOffersWakeEachReceiverOnceOnRelease) {
   }
 }
 
+// The writer leaves the newest offers of an unreleased batch for later, each lane counted apart;
+// a release hands them all over, and offers of the next batch are held back again.
+TEST(BrokerQueues, OffersOfAnUnreleasedBatchAreHeldBackFromTheWriter) {
+  auto budget = std::make_shared<RelayBudget>();
+  budget->limit = 10000;
+  auto frame = reserve_relay_bytes(std::vector<std::uint8_t>(10, 1), budget);
+  auto queues = std::make_shared<ConnQueues>(4, 16, 1000);
+  ConnHandle handle(queues);
+  const auto withheld = [&] {
+    std::lock_guard lock(queues->mutex);
+    return std::pair<std::uint32_t, std::uint32_t>{queues->withheld_frames, queues->withheld_transfers};
+  };
+  WakeBatch wakes;
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame, wakes));
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame, wakes));
+  EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer, wakes));
+  EXPECT_TRUE(handle.enqueue_bootstrap_done({}, {}, wakes));
+  EXPECT_EQ(withheld(), (std::pair<std::uint32_t, std::uint32_t>{3, 1}));
+  wakes.release();
+  EXPECT_EQ(withheld(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+  {
+    WakeBatch next;
+    EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Frame, next));
+    EXPECT_EQ(withheld(), (std::pair<std::uint32_t, std::uint32_t>{1, 0}));
+  }  // a batch that goes away releases what it held
+  EXPECT_EQ(withheld(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+  frame.reset();
+  std::deque<DataItem> frames;
+  std::deque<DataItem> transfers;
+  {
+    std::lock_guard lock(queues->mutex);
+    frames.swap(queues->frames);
+    transfers.swap(queues->transfers);
+  }
+}
+
 TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   auto queues = std::make_shared<ConnQueues>(2, 2, 1000);
   ConnHandle handle(queues);

@@ -52,7 +52,7 @@ struct RelayFixture {
   RelayDecision send(std::uint64_t conn, const relay::SenderRole& sender, std::uint64_t seq,
                      const relay::RouteMetadata& metadata, std::size_t ciphertext = 32) {
     auto bytes = testing::sealed_frame(sid, sender, seq, metadata, ciphertext);
-    auto envelope = relay::decode_sealed_frame(bytes);
+    auto envelope = relay::decode_sealed_route(bytes);
     EXPECT_TRUE(envelope);
     auto frame = reserve_relay_bytes(std::move(bytes), budget);
     return check_relay_route(state, conn, *envelope, frame, now);

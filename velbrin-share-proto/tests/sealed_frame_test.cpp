@@ -77,6 +77,49 @@ TEST(SealedFrame, EveryFlippedByteIsRefusedAndLeavesTheMapAlone) {
   EXPECT_TRUE(open_sealed_envelope(kKey, kRoom, JoinerRole{kJoinerA}, map, *decode_sealed_frame(frame)));
 }
 
+// The route-only decode a relay uses agrees with the full decode on every frame: the same route
+// and ciphertext length where that accepts, the same refusal where it refuses. The frames are a
+// few valid ones of several kinds and sizes, each cut short at every length and with every byte
+// flipped in turn.
+TEST(SealedFrame, RouteDecodeAgreesWithTheFullDecode) {
+  std::vector<std::vector<std::uint8_t>> valid;
+  for (const std::size_t bytes : {1u, 200u, 4096u})
+    valid.push_back(*encode_sealed_frame(seal_output(3, 7, bytes)));
+  auto resize =
+      seal_payload(kKey, kRoom, HostRole{}, 4, route::TerminalResize{9}, payload::TerminalResize{9, 80, 24});
+  ASSERT_TRUE(resize) << resize.error().text();
+  valid.push_back(*encode_sealed_frame(*resize));
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (const auto& frame : valid) {
+    for (std::size_t length = 0; length <= frame.size(); ++length)
+      frames.emplace_back(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(length));
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      for (const std::uint8_t flip : {0x01, 0x80}) {
+        auto tampered = frame;
+        tampered[i] ^= flip;
+        frames.push_back(std::move(tampered));
+      }
+    }
+    auto longer = frame;
+    longer.push_back(0);
+    frames.push_back(std::move(longer));
+  }
+  std::size_t accepted = 0;
+  for (std::size_t n = 0; n < frames.size(); ++n) {
+    const auto full = decode_sealed_frame(frames[n]);
+    const auto route = decode_sealed_route(frames[n]);
+    ASSERT_EQ(full.has_value(), route.has_value()) << "frame " << n;
+    if (full) {
+      ++accepted;
+      EXPECT_EQ(route->route, full->route) << "frame " << n;
+      EXPECT_EQ(route->ciphertext_size, full->ciphertext.size()) << "frame " << n;
+    } else {
+      EXPECT_EQ(route.error(), full.error()) << "frame " << n;
+    }
+  }
+  EXPECT_GE(accepted, valid.size());  // the table holds accepted frames, not only refusals
+}
+
 TEST(SealedFrame, TamperedRouteOrCiphertextFailsAuthentication) {
   auto envelope = seal_output(5, 42, 8);
   std::vector<SealedEnvelope> tampered(3, envelope);

@@ -8,6 +8,9 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
+#include <array>
+#include <span>
+
 #include "broker/dispatch.h"
 #include "broker/event_log.h"
 #include "broker/net_internal.h"
@@ -21,6 +24,8 @@ using Code = ControlErrorCode;
 // A read buffer keeps at most this much between messages; one that grew for a larger message is
 // counted against the relay budget while it holds it and is given back once it was dispatched.
 constexpr std::size_t kKeptReadCapacity = 16384;
+// A batch stops growing past this many bytes, so one write's deadline covers a bounded amount.
+constexpr std::size_t kBatchBytes = 256 * 1024;
 
 // What follows a write once it has finished.
 enum class After : std::uint8_t { NextTurn, NextTurnIfWritten, CloseThenEnd, End };
@@ -119,16 +124,16 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     });
   }
 
-  // One turn: the first ready source in priority order. While more is queued behind the item
-  // taken, its bytes are gathered and go out with the next write; when nothing is left the
-  // gathered bytes are flushed.
+  // One turn: the first ready source in priority order. Data goes out in batches of what one
+  // lane has queued, so a joiner that fell behind catches up with one write per batch.
   void pump() {
     if (ended_ || writing_ || refused_) return;
     std::optional<CloseSignal> close;
     std::optional<ControlItem> control;
-    std::optional<DataItem> data;
+    std::vector<DataItem> batch;
     bool queue_ended = false;
-    bool more_queued = false;
+    // Once the WebSocket layer has begun its closing handshake no data may follow its Close.
+    const bool open = ws_.is_open();
     {
       std::lock_guard lock(queues_->mutex);
       if (queues_->close_changed) {
@@ -139,17 +144,12 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
         queues_->control.pop_front();
       } else if (queues_->senders_gone) {
         queue_ended = true;
-      } else if (!queues_->frames.empty()) {
-        data.emplace(std::move(queues_->frames.front()));
-        queues_->frames.pop_front();
-      } else if (!queues_->transfers.empty()) {
-        data.emplace(std::move(queues_->transfers.front()));
-        queues_->transfers.pop_front();
+      } else if (open && released(queues_->frames, queues_->withheld_frames) > 0) {
+        take_batch(queues_->frames, released(queues_->frames, queues_->withheld_frames), batch);
+      } else if (open && released(queues_->transfers, queues_->withheld_transfers) > 0) {
+        take_batch(queues_->transfers, released(queues_->transfers, queues_->withheld_transfers), batch);
       }
-      more_queued = queues_->close_changed || !queues_->control.empty() || !queues_->frames.empty() ||
-                    !queues_->transfers.empty();
     }
-    ws_.next_layer().hold(more_queued);
     if (close) return handle_close_signal(std::move(*close));
     if (control) {
       const After after =
@@ -157,14 +157,38 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
       return write_control(control->message, after);
     }
     if (queue_ended) return finish();
-    if (data) return write_data(std::move(*data));
-    if (ws_.next_layer().has_pending()) return flush();
+    if (!batch.empty()) return write_data(std::move(batch));
     if (inbound_ready_) return dispatch_inbound();
     if (auth_expired_ && !authenticated_) {
       shared_->counters.add_protocol_error(Code::AuthenticationFailed);
       return write_error_and_close(Code::AuthenticationFailed);
     }
     if (!reading_) read();
+  }
+
+  // The items at the front of a lane that no unreleased wake batch holds back.
+  static std::size_t released(const std::deque<DataItem>& lane, std::uint32_t withheld) {
+    return lane.size() - std::min<std::size_t>(lane.size(), withheld);
+  }
+
+  // The front of the lane and the released frames behind it, up to the batch limits; a bootstrap
+  // marker goes alone, since it acts only once every frame before it has been written.
+  static void take_batch(std::deque<DataItem>& lane, std::size_t available, std::vector<DataItem>& batch) {
+    if (!lane.front().frame) {
+      batch.push_back(std::move(lane.front()));
+      lane.pop_front();
+      return;
+    }
+    const std::size_t limit = std::min(available, GatheringSocket::kBatchMessages);
+    batch.reserve(limit);
+    std::size_t bytes = 0;
+    while (!lane.empty() && lane.front().frame && batch.size() < limit) {
+      const std::size_t length = lane.front().frame->bytes.size();
+      if (!batch.empty() && bytes + length > kBatchBytes) break;
+      bytes += length;
+      batch.push_back(std::move(lane.front()));
+      lane.pop_front();
+    }
   }
 
   void handle_close_signal(CloseSignal signal) {
@@ -231,8 +255,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     auto text = relay::write_control_message(message);
     if (!text) return after == After::CloseThenEnd ? write_close() : finish();
     write_text_ = std::move(*text);
-    // Replies may carry tokens: they are sent from `write_text_`, which is wiped, never gathered.
-    ws_.next_layer().hold(false);
+    // Replies may carry tokens: they are sent from `write_text_`, which is wiped afterwards.
     ws_.text(true);
     begin_write();
     ws_.async_write(asio::buffer(write_text_),
@@ -247,44 +270,37 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
                     });
   }
 
-  void write_data(DataItem item) {
-    if (!item.frame) {
+  void write_data(std::vector<DataItem> items) {
+    if (!items.front().frame) {
       // The bootstrap marker: every released frame of the joiner has been written before it.
+      const BootstrapDone marker = items.front().marker;
       std::optional<PresenceBroadcast> broadcast;
       {
         std::lock_guard lock(shared_->state_mutex);
-        broadcast =
-            activate_joiner(shared_->state, conn_id_, item.marker.sid, item.marker.client_id, Clock::now());
+        broadcast = activate_joiner(shared_->state, conn_id_, marker.sid, marker.client_id, Clock::now());
       }
       if (!broadcast) return finish();
       shared_->counters.add_bootstrap(BootstrapResult::Success);
-      write_broker_event(event::BootstrapCompleted{item.marker.sid, item.marker.client_id});
+      write_broker_event(event::BootstrapCompleted{marker.sid, marker.client_id});
       send_control_batch(*shared_, presence_deliveries(*broadcast));
       return pump();
     }
-    current_ = std::move(item);
-    ws_.binary(true);
+    batch_ = std::move(items);
+    std::array<std::span<const std::uint8_t>, GatheringSocket::kBatchMessages> payloads;
+    for (std::size_t i = 0; i < batch_.size(); ++i) payloads[i] = batch_[i].frame->bytes;
     begin_write();
-    ws_.async_write(asio::buffer(current_->frame->bytes),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->end_write();
-                      self->current_.reset();  // gives the permits and the reservation share back
-                      if (ec) return self->finish();
-                      self->pump();
-                    });
-  }
-
-  void flush() {
-    begin_write();
-    ws_.next_layer().async_flush([self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->end_write();
-      if (ec) return self->finish();
-      self->pump();
-    });
+    ws_.next_layer().async_write_binary_messages(
+        std::span(payloads.data(), batch_.size()),
+        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+          self->end_write();
+          // Gives the permits and the reservation shares back; an idle connection keeps no batch.
+          std::vector<DataItem>().swap(self->batch_);
+          if (ec) return self->finish();
+          self->pump();
+        });
   }
 
   void write_close() {
-    ws_.next_layer().hold(false);
     // After our Close the peer's answer is awaited only briefly: the connection is ending anyway.
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = std::min<Duration>(write_timeout_, std::chrono::seconds(1));
@@ -373,7 +389,7 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
   beast::flat_buffer read_buffer_;
   std::optional<RelayReservation> read_charge_;
   std::string write_text_;
-  std::optional<DataItem> current_;
+  std::vector<DataItem> batch_;  // the frames of the write in flight
   WakeBatch relayed_wakes_;
   Instant write_deadline_;
   std::atomic<bool> wake_posted_{false};

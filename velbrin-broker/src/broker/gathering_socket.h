@@ -1,28 +1,32 @@
 #pragma once
 
-// The TCP socket under a broker WebSocket. While its owner holds it, writes are copied into a
-// pending buffer and complete at once; the next write that is not held sends the pending bytes
-// and its own in one gathered system call, and a flush sends what is pending. So a connection that
-// finds several messages queued writes them with one system call instead of one each.
+// The TCP socket under a broker WebSocket. Writes go out one at a time in the order they were
+// started: the WebSocket layer's own (control replies, pongs, closes) and batches of whole binary
+// messages, which are framed here and leave in one gathered system call straight from the
+// callers' buffers, so a joiner's queued frames cost one write and no copy. A write started while
+// another is in flight waits behind it; that is what keeps a pong the WebSocket layer answers
+// during a read from landing inside a batch.
 // Reading, a read that filled its buffer is followed by one that takes whatever else has arrived
 // (up to 64 KiB, without waiting); later reads are served from those bytes, and the owner is told
 // before a read has to wait on the socket again, i.e. when everything one read brought is consumed.
 
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/associator.hpp>
-#include <boost/asio/compose.hpp>
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/buffers_cat.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,8 +38,8 @@ class GatheringSocket {
   using socket_type = boost::asio::ip::tcp::socket;
   using executor_type = socket_type::executor_type;
 
-  // Held bytes beyond this are sent at once: a burst of large messages is not copied.
-  static constexpr std::size_t kGatherLimit = 64 * 1024;
+  // A batch is at most this many messages: two buffers each fill one gathered system call.
+  static constexpr std::size_t kBatchMessages = 32;
   // At most this much is taken ahead of what the reader asked for.
   static constexpr std::size_t kReadAheadLimit = 64 * 1024;
 
@@ -44,10 +48,6 @@ class GatheringSocket {
   executor_type get_executor() noexcept { return socket_.get_executor(); }
   socket_type& next_layer() noexcept { return socket_; }
   const socket_type& next_layer() const noexcept { return socket_; }
-
-  // While held, writes that fit are gathered instead of sent.
-  void hold(bool held) noexcept { held_ = held; }
-  bool has_pending() const noexcept { return !pending_.empty(); }
 
   // Called with `context` whenever a read is about to wait on the socket. A plain function and a
   // pointer, not a std::function: every connection carries it.
@@ -89,22 +89,60 @@ class GatheringSocket {
     }
   };
 
+  // The WebSocket layer's writes: each is written whole, after the writes started before it.
   template <class ConstBuffers, class Handler>
   auto async_write_some(const ConstBuffers& buffers, Handler&& handler) {
-    return boost::asio::async_compose<Handler, void(boost::beast::error_code, std::size_t)>(
-        WriteOp<ConstBuffers>{*this, buffers}, handler, socket_);
+    return boost::asio::async_initiate<Handler, void(boost::beast::error_code, std::size_t)>(
+        [this](auto completion, const ConstBuffers& pieces) {
+          auto write = std::make_unique<Write>(std::move(completion));
+          for (auto it = boost::asio::buffer_sequence_begin(pieces);
+               it != boost::asio::buffer_sequence_end(pieces); ++it) {
+            write->buffers.emplace_back(*it);
+          }
+          start_or_queue(std::move(write));
+        },
+        handler, buffers);
   }
 
-  // Sends every pending byte; completes without a system call when nothing is pending.
+  // Writes each payload as one final, unmasked binary message, at most kBatchMessages of them, in
+  // one gathered system call when the kernel takes them all. The payloads must stay valid until
+  // the handler runs; it is given the bytes written, headers included.
   template <class Handler>
-  auto async_flush(Handler&& handler) {
-    return async_write_some(boost::asio::const_buffer(), std::forward<Handler>(handler));
+  auto async_write_binary_messages(std::span<const std::span<const std::uint8_t>> payloads,
+                                   Handler&& handler) {
+    return boost::asio::async_initiate<Handler, void(boost::beast::error_code, std::size_t)>(
+        [this](auto completion, std::span<const std::span<const std::uint8_t>> messages) {
+          auto write = std::make_unique<Write>(std::move(completion));
+          write->headers.resize(messages.size());
+          write->buffers.reserve(2 * messages.size());
+          for (std::size_t i = 0; i < messages.size(); ++i) {
+            const std::size_t length = encode_binary_header(messages[i].size(), write->headers[i]);
+            write->buffers.emplace_back(write->headers[i].data(), length);
+            write->buffers.emplace_back(messages[i].data(), messages[i].size());
+          }
+          start_or_queue(std::move(write));
+        },
+        handler, payloads);
   }
 
-  // Synchronous send of the pending bytes, for the closing handshake's blocking form.
-  void flush(boost::beast::error_code& ec) {
-    boost::asio::write(socket_, boost::asio::buffer(pending_), ec);
-    release();
+  // A final binary frame's header as a server sends it: no mask, the shortest length form.
+  using FrameHeader = std::array<std::uint8_t, 10>;
+  static std::size_t encode_binary_header(std::size_t length, FrameHeader& header) {
+    header[0] = 0x82;  // FIN, binary
+    if (length < 126) {
+      header[1] = static_cast<std::uint8_t>(length);
+      return 2;
+    }
+    if (length <= 0xFFFF) {
+      header[1] = 126;
+      header[2] = static_cast<std::uint8_t>(length >> 8);
+      header[3] = static_cast<std::uint8_t>(length);
+      return 4;
+    }
+    header[1] = 127;
+    for (int i = 0; i < 8; ++i)
+      header[2 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(length) >> (56 - 8 * i));
+    return 10;
   }
 
  private:
@@ -136,60 +174,39 @@ class GatheringSocket {
     return served;
   }
 
-  template <class ConstBuffers>
-  struct WriteOp {
-    enum class Phase : std::uint8_t { Start, Gathered, Sent };
-    GatheringSocket& socket;
-    ConstBuffers buffers;
-    std::size_t held = 0;
-    Phase phase = Phase::Start;
-
-    template <class Self>
-    void operator()(Self& self, boost::beast::error_code ec = {}, std::size_t written = 0) {
-      switch (phase) {
-        case Phase::Start:
-          break;
-        case Phase::Gathered:
-          return self.complete(ec, written);
-        case Phase::Sent:
-          socket.release();
-          // The caller is told about its own bytes only, not the held ones sent before them.
-          return self.complete(ec, written > held ? written - held : 0);
-      }
-      const std::size_t size = boost::asio::buffer_size(buffers);
-      const bool gather = socket.held_ && size > 0 && socket.pending_.size() + size <= kGatherLimit;
-      if (gather || (size == 0 && socket.pending_.empty())) {
-        if (gather) socket.append(buffers);
-        phase = Phase::Gathered;
-        // Completes through the executor, never inside the initiating call.
-        return boost::asio::post(socket.socket_.get_executor(),
-                                 boost::beast::bind_front_handler(std::move(self), ec, size));
-      }
-      phase = Phase::Sent;
-      held = socket.pending_.size();
-      boost::asio::async_write(
-          socket.socket_,
-          boost::beast::buffers_cat(boost::asio::const_buffer(socket.pending_.data(), held), buffers),
-          std::move(self));
-    }
+  using WriteHandler = boost::asio::any_completion_handler<void(boost::beast::error_code, std::size_t)>;
+  // Held by pointer: this Asio's handler wrapper cannot be move-assigned.
+  struct Write {
+    explicit Write(WriteHandler h) : handler(std::move(h)) {}
+    std::vector<FrameHeader> headers;
+    std::vector<boost::asio::const_buffer> buffers;
+    WriteHandler handler;
   };
 
-  template <class ConstBuffers>
-  void append(const ConstBuffers& buffers) {
-    for (auto it = boost::asio::buffer_sequence_begin(buffers);
-         it != boost::asio::buffer_sequence_end(buffers); ++it) {
-      const boost::asio::const_buffer piece(*it);
-      const auto* bytes = static_cast<const std::uint8_t*>(piece.data());
-      pending_.insert(pending_.end(), bytes, bytes + piece.size());
-    }
+  void start_or_queue(std::unique_ptr<Write> write) {
+    writes_.push_back(std::move(write));
+    if (writes_.size() == 1) start_front();
   }
 
-  // An idle connection keeps no gather buffer.
-  void release() { std::vector<std::uint8_t>().swap(pending_); }
+  // Writes the oldest queued write; its handler moves into the operation, so a dropped operation
+  // drops it too.
+  void start_front() {
+    auto& front = *writes_.front();
+    boost::asio::async_write(
+        socket_, std::span<const boost::asio::const_buffer>(front.buffers.data(), front.buffers.size()),
+        [this, handler = std::move(front.handler)](boost::beast::error_code ec, std::size_t written) mutable {
+          writes_.erase(writes_.begin());
+          if (writes_.empty()) {
+            std::vector<std::unique_ptr<Write>>().swap(writes_);  // an idle connection keeps no write queue
+          } else {
+            start_front();
+          }
+          std::move(handler)(ec, written);
+        });
+  }
 
   socket_type socket_;
-  std::vector<std::uint8_t> pending_;
-  bool held_ = false;
+  std::vector<std::unique_ptr<Write>> writes_;  // the first is in flight
   std::unique_ptr<std::uint8_t[]> ahead_;
   std::uint32_t ahead_used_ = 0;  // the read-ahead is at most 64 KiB
   std::uint32_t ahead_size_ = 0;
@@ -197,18 +214,15 @@ class GatheringSocket {
   void* read_wait_context_ = nullptr;
 };
 
-// Closing: the pending bytes go out before the socket is shut down.
+// Closing: the WebSocket layer tears down after its Close frame was written, so nothing of ours is
+// left to send by then.
 inline void teardown(boost::beast::role_type role, GatheringSocket& socket, boost::beast::error_code& ec) {
-  socket.flush(ec);
-  if (!ec) boost::beast::websocket::teardown(role, socket.next_layer(), ec);
+  boost::beast::websocket::teardown(role, socket.next_layer(), ec);
 }
 
 template <class Handler>
 void async_teardown(boost::beast::role_type role, GatheringSocket& socket, Handler&& handler) {
-  socket.async_flush([role, &socket, handler = std::forward<Handler>(handler)](boost::beast::error_code,
-                                                                               std::size_t) mutable {
-    boost::beast::websocket::async_teardown(role, socket.next_layer(), std::move(handler));
-  });
+  boost::beast::websocket::async_teardown(role, socket.next_layer(), std::forward<Handler>(handler));
 }
 
 }  // namespace velbrin::broker

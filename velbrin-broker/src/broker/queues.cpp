@@ -29,7 +29,14 @@ void WakeBatch::add(const std::shared_ptr<ConnQueues>& queues) {
 void WakeBatch::release() {
   auto waiting = std::move(waiting_);
   waiting_.clear();
-  for (const auto& queues : waiting) queues->notify();
+  for (const auto& queues : waiting) {
+    {
+      std::lock_guard lock(queues->mutex);
+      queues->withheld_frames = 0;
+      queues->withheld_transfers = 0;
+    }
+    queues->notify();
+  }
 }
 
 DataItem::DataItem(DataItem&& other) noexcept
@@ -107,6 +114,7 @@ bool ConnHandle::enqueue_frame(const FramePtr& frame, Lane lane, WakeBatch& wake
     item.holds_permits = true;
     item.owner = queues_;
     queue.push_back(std::move(item));
+    ++(lane == Lane::Frame ? queues_->withheld_frames : queues_->withheld_transfers);
   }
   wakes.add(queues_);
   return true;
@@ -120,6 +128,7 @@ bool ConnHandle::enqueue_bootstrap_done(const ShareId& sid, const ShareId& clien
     DataItem item;
     item.marker = BootstrapDone{sid, client_id};
     queues_->frames.push_back(std::move(item));
+    ++queues_->withheld_frames;
   }
   wakes.add(queues_);
   return true;

@@ -72,6 +72,10 @@ struct ConnQueues {
   const std::uint64_t transfer_lane_capacity;
   std::uint64_t free_frame_permits;
   std::uint64_t free_byte_permits;
+  // The newest items of each lane, offered under a wake batch not yet released: the writer
+  // leaves them for its next batch, so that what one host read brought goes out in one write.
+  std::uint32_t withheld_frames = 0;
+  std::uint32_t withheld_transfers = 0;
   // Wakes the connection task after an offer. Set once before the handle is registered and never
   // changed afterwards, so producers call it without the mutex.
   std::function<void()> wake;

@@ -176,7 +176,7 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan, WakeBatch& wakes) {
 HandlerOutcome relay_sealed_frame(BrokerShared& shared, std::uint64_t conn_id,
                                   std::vector<std::uint8_t> payload, WakeBatch& wakes) {
   std::lock_guard gate(shared.relay_gate);
-  auto envelope = relay::decode_sealed_frame(payload);
+  auto envelope = relay::decode_sealed_route(payload);
   if (!envelope) {
     const Code code = relay_error_code(envelope.error());
     if (code == Code::AttachmentTooLarge) {

@@ -86,7 +86,7 @@ Delivery copy_to_host(const RelayContext& ctx, OnFull on_full);
 ControlErrorCode relay_error_code(const relay::SealedFrameError& error);
 
 RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
-                                const relay::SealedEnvelope& envelope, const FramePtr& frame, Instant now);
+                                const relay::SealedFrameRoute& envelope, const FramePtr& frame, Instant now);
 
 // Kind handlers of the joiner bootstrap.
 RelayDecision relay_terminal_frame(const RelayContext& ctx);

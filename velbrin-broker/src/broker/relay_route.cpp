@@ -153,7 +153,7 @@ RelayDecision relay_by_kind(const RelayContext& ctx, const std::optional<ShareId
 }  // namespace
 
 RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
-                                const relay::SealedEnvelope& envelope, const FramePtr& frame, Instant now) {
+                                const relay::SealedFrameRoute& envelope, const FramePtr& frame, Instant now) {
   const ConnEntry* entry = find_connection(state, conn_id);
   if (entry == nullptr) return reject(Code::InvalidRole);
   ShareId sid;
@@ -174,7 +174,7 @@ RelayDecision check_relay_route(BrokerState& state, std::uint64_t conn_id,
   Room& room = room_it->second;
   const relay::SealedRoute& route = envelope.route;
   if (auto ok =
-          relay::verify_sealed_route(room.route_sequences, sid, sender, route, envelope.ciphertext.size());
+          relay::verify_sealed_route(room.route_sequences, sid, sender, route, envelope.ciphertext_size);
       !ok) {
     return reject(relay_error_code(ok.error()));
   }

@@ -5,10 +5,12 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -128,6 +130,29 @@ bool WsClient::send_binary(const std::vector<std::uint8_t>& bytes) {
   beast::error_code ec;
   impl_->ws.binary(true);
   impl_->ws.write(asio::buffer(bytes), ec);
+  return !ec;
+}
+
+bool WsClient::send_binary_together(const std::vector<std::vector<std::uint8_t>>& messages) {
+  constexpr std::array<std::uint8_t, 4> kMask{0x3a, 0x91, 0x5c, 0xe7};
+  std::vector<std::uint8_t> wire;
+  for (const auto& message : messages) {
+    const std::uint64_t length = message.size();
+    wire.push_back(0x82);  // final, binary
+    if (length < 126) {
+      wire.push_back(static_cast<std::uint8_t>(0x80 | length));
+    } else if (length <= 0xFFFF) {
+      wire.insert(wire.end(),
+                  {0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    } else {
+      wire.push_back(0xFF);
+      for (int shift = 56; shift >= 0; shift -= 8) wire.push_back(static_cast<std::uint8_t>(length >> shift));
+    }
+    wire.insert(wire.end(), kMask.begin(), kMask.end());
+    for (std::size_t i = 0; i < message.size(); ++i) wire.push_back(message[i] ^ kMask[i % 4]);
+  }
+  beast::error_code ec;
+  asio::write(beast::get_lowest_layer(impl_->ws), asio::buffer(wire), ec);
   return !ec;
 }
 

@@ -61,6 +61,9 @@ class WsClient {
   bool send_text(const std::string& text);
   bool send_control(const relay::ControlWireV1& message);
   bool send_binary(const std::vector<std::uint8_t>& bytes);
+  // Frames the messages itself and sends them with one socket write, so that the broker finds
+  // them all in one read.
+  bool send_binary_together(const std::vector<std::vector<std::uint8_t>>& messages);
   bool send_ping(const std::string& payload);
   // Waits up to the time-out for the next message.
   WsMessage read(std::chrono::milliseconds timeout = 15s);

@@ -119,7 +119,8 @@ expected<std::vector<std::uint8_t>, SealCryptoError> xchacha20_poly1305_encrypt(
 expected<Bytes, SealCryptoError> xchacha20_poly1305_decrypt(
     const RoomKey& key, const std::array<std::uint8_t, kSealNonceBytes>& nonce,
     std::span<const std::uint8_t> aad, std::span<const std::uint8_t> ciphertext) {
-  if (!crypto_ready() || ciphertext.size() < kSealTagBytes) return fail(SealCryptoError::AuthenticationFailed);
+  if (!crypto_ready() || ciphertext.size() < kSealTagBytes)
+    return fail(SealCryptoError::AuthenticationFailed);
   Bytes plaintext(ciphertext.size() - kSealTagBytes);
   unsigned long long written = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), &written, nullptr, ciphertext.data(),
@@ -149,7 +150,16 @@ expected<std::vector<std::uint8_t>, SealedFrameError> encode_sealed_frame(const 
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const std::uint8_t> frame) {
+namespace {
+
+// The parts of a frame, checked as far as the frame alone tells; the ciphertext stays in `frame`.
+struct SealedFrameParts {
+  SealedRoute route;
+  std::array<std::uint8_t, kSealNonceBytes> nonce{};
+  std::span<const std::uint8_t> ciphertext;
+};
+
+expected<SealedFrameParts, SealedFrameError> split_sealed_frame(std::span<const std::uint8_t> frame) {
   using Kind = SealedFrameError::Kind;
   if (frame.size() > kMaxSealedBytes) return fail(SealedFrameError::of(Kind::FrameTooLarge));
   if (frame.size() < kSealedFrameHeaderBytes ||
@@ -164,17 +174,33 @@ expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const s
     return fail(error);
   }
   CompactReader reader(frame.subspan(kSealedFrameHeaderBytes));
-  SealedEnvelope envelope;
+  SealedFrameParts parts;
   ReadArchive archive(reader);
-  archive(envelope.route);
-  envelope.nonce = reader.fixed<kSealNonceBytes>();
-  const std::span<const std::uint8_t> ciphertext = reader.byte_span();
+  archive(parts.route);
+  parts.nonce = reader.fixed<kSealNonceBytes>();
+  parts.ciphertext = reader.byte_span();
   if (!reader.ok()) return fail(SealedFrameError::of(*reader.error()));
   if (!reader.at_end()) return fail(SealedFrameError::of(Kind::TrailingData));
-  envelope.ciphertext.assign(ciphertext.begin(), ciphertext.end());
-  if (auto ok = check_sealed_envelope(envelope.route, envelope.ciphertext.size()); !ok)
-    return fail(ok.error());
+  if (auto ok = check_sealed_envelope(parts.route, parts.ciphertext.size()); !ok) return fail(ok.error());
+  return parts;
+}
+
+}  // namespace
+
+expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const std::uint8_t> frame) {
+  auto parts = split_sealed_frame(frame);
+  if (!parts) return fail(parts.error());
+  SealedEnvelope envelope;
+  envelope.route = std::move(parts->route);
+  envelope.nonce = parts->nonce;
+  envelope.ciphertext.assign(parts->ciphertext.begin(), parts->ciphertext.end());
   return envelope;
+}
+
+expected<SealedFrameRoute, SealedFrameError> decode_sealed_route(std::span<const std::uint8_t> frame) {
+  auto parts = split_sealed_frame(frame);
+  if (!parts) return fail(parts.error());
+  return SealedFrameRoute{std::move(parts->route), parts->ciphertext.size()};
 }
 
 expected<std::vector<std::uint8_t>, SealedFrameError> build_sealed_aad(const SealedEnvelope& envelope) {

@@ -30,6 +30,14 @@ struct SealedEnvelope {
 
 expected<std::vector<std::uint8_t>, SealedFrameError> encode_sealed_frame(const SealedEnvelope& envelope);
 expected<SealedEnvelope, SealedFrameError> decode_sealed_frame(std::span<const std::uint8_t> frame);
+
+// What a relay reads of a frame: the route and the ciphertext's length, refused exactly as
+// decode_sealed_frame refuses, but without copying the ciphertext out.
+struct SealedFrameRoute {
+  SealedRoute route;
+  std::size_t ciphertext_size = 0;
+};
+expected<SealedFrameRoute, SealedFrameError> decode_sealed_route(std::span<const std::uint8_t> frame);
 expected<std::vector<std::uint8_t>, SealedFrameError> build_sealed_aad(const SealedEnvelope& envelope);
 
 expected<SealedEnvelope, SealedFrameError> seal_payload(const RoomKey& key, const ShareId& room_id,
