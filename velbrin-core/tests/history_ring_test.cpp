@@ -97,7 +97,12 @@ void expect_bounded_log_like_a_deque(Make make) {
     for (int step = 0; step < 3000; ++step) {
       const unsigned op = random() % 100;
       const T item = make(random);
-      if (op < 85) {
+      if (op < 40) {
+        // The history's own push: the slot comes back as it was and is written over.
+        ring.push_within(bound) = item;
+        model.push_back(item);
+        while (model.size() > bound) model.pop_front();
+      } else if (op < 85) {
         if (ring.size() >= bound) {
           ring.recycle_front() = item;
         } else {
