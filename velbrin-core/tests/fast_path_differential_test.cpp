@@ -550,9 +550,6 @@ TEST(WholeScreenScroll, SlidingTheRowWindowLeavesWhatARegionRotationLeaves) {
       FastSide region(kCols, kRows + 1);
       for (FastSide* side : {&whole, &region}) set_scrollback_limit(side->shared->screen, 30);
       region.feed("\x1b[1;" + std::to_string(kRows) + "r");
-      region.shared->screen.scroll_log.clear();
-      region.shared->screen.scroll_resync_seq = whole.shared->screen.scroll_resync_seq;
-      region.shared->screen.scroll_seq = whole.shared->screen.scroll_seq;
       for (const std::string_view part :
            {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
         const std::uint64_t whole_seen = whole.shared->screen.primary.damage.clock();

@@ -66,7 +66,8 @@ class ScrolledRows {
  private:
   // The whole window moves `n` slots on; the entries that leave its top follow its bottom.
   void slide(std::size_t n) {
-    if (base_ + size_ + n > storage_.size()) {
+    // The storage holds two windows: past the second, the window goes back to the first.
+    if (base_ + n > size_) {
       std::memmove(storage_.data(), begin(), size_ * sizeof(T));
       base_ = 0;
     }
