@@ -139,6 +139,22 @@ TEST(HistoryRing, BoundedLogsTurnOverLikeADequeDroppingItsOldest) {
   });
 }
 
+// A ring moved from holds nothing and no room, and takes items again from there.
+TEST(HistoryRing, ARingMovedFromIsEmptyAndTakesItemsAgain) {
+  HistoryRing<std::uint8_t> ring;
+  for (std::uint8_t i = 0; i < 5; ++i) ring.push_back(i);
+  HistoryRing<std::uint8_t> moved;
+  moved = std::move(ring);
+  EXPECT_EQ(ring_items(moved), (std::vector<std::uint8_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(ring.empty());
+  EXPECT_EQ(ring.capacity(), 0u);
+  for (std::uint8_t i = 7; i < 11; ++i) ring.push_within(3) = i;
+  EXPECT_EQ(ring_items(ring), (std::vector<std::uint8_t>{8, 9, 10}));
+  const HistoryRing<std::uint8_t> built(std::move(moved));
+  EXPECT_EQ(built.size(), 5u);
+  EXPECT_EQ(moved.capacity(), 0u);
+}
+
 // A full ring turns over without moving its rows: the row written is the object that held the
 // oldest one.
 TEST(HistoryRing, RecyclingAFullRingReusesTheOldestRowInPlace) {

@@ -69,6 +69,17 @@ class HistoryRing {
   using iterator = Iter<HistoryRing, T>;
   using const_iterator = Iter<const HistoryRing, const T>;
 
+  HistoryRing() = default;
+  HistoryRing(const HistoryRing&) = default;
+  HistoryRing& operator=(const HistoryRing&) = default;
+  // A ring moved from is left empty and without room, its count in step with its slots.
+  HistoryRing(HistoryRing&& other) noexcept { take(other); }
+  HistoryRing& operator=(HistoryRing&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
+  ~HistoryRing() = default;
+
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   std::size_t capacity() const { return capacity_; }
@@ -152,6 +163,13 @@ class HistoryRing {
   }
 
  private:
+  void take(HistoryRing& other) {
+    slots_ = std::exchange(other.slots_, {});
+    capacity_ = std::exchange(other.capacity_, 0);
+    head_ = std::exchange(other.head_, 0);
+    count_ = std::exchange(other.count_, 0);
+  }
+
   // Slot of row `i`, for i <= size() (no division: i < capacity; the capacity is kept apart from
   // the vector's size, which takes a division by the slot's size to find).
   std::size_t slot(std::size_t i) const {

@@ -137,9 +137,9 @@ struct PlainRow {
 };
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
-// scrolling a region rotates row indexes instead of moving cells (the whole screen, by sliding
-// them); always reach cells through
-// `row_cells` / `at`: their writable forms stamp the row as changed in `damage`.
+// scrolling a region rotates row indexes instead of moving cells (the whole screen slides them);
+// always reach cells through `row_cells` / `at`: their writable forms stamp the row as changed in
+// `damage`.
 struct ScreenGrid {
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
