@@ -42,9 +42,13 @@ TEST(ScrolledRows, RotatesLikeAVectorThroughManySlidesOfTheWindow) {
         rows[r] = next;
         model[r] = next++;
       } else {
-        const ScrolledRows<std::uint16_t> copy = rows;
+        // Copies and moves keep their windows in their own storage.
+        ScrolledRows<std::uint16_t> copy = rows;
         EXPECT_TRUE(copy == rows);
-        rows = copy;
+        const ScrolledRows<std::uint16_t> moved = std::move(copy);
+        EXPECT_TRUE(copy.empty());
+        rows.assign(size, 0);
+        rows = moved;
       }
       ASSERT_EQ(items(rows), model) << "step " << step;
       ASSERT_EQ(rows.size(), size);

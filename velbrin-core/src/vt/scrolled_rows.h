@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace velbrin::vt {
@@ -21,22 +22,40 @@ class ScrolledRows {
 
  public:
   ScrolledRows() = default;
+  // The window is kept as a pointer (a row's entry is then one load away, as in a vector), so
+  // a copy points it into its own storage and a move leaves an empty range behind.
+  ScrolledRows(const ScrolledRows& other)
+      : storage_(other.storage_), size_(other.size_), window_(storage_.data() + other.offset()) {}
+  ScrolledRows& operator=(const ScrolledRows& other) {
+    if (this != &other) {
+      storage_ = other.storage_;
+      size_ = other.size_;
+      window_ = storage_.data() + other.offset();
+    }
+    return *this;
+  }
+  ScrolledRows(ScrolledRows&& other) noexcept { take(other); }
+  ScrolledRows& operator=(ScrolledRows&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
+  ~ScrolledRows() = default;
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T& operator[](std::size_t r) { return storage_[base_ + r]; }
-  const T& operator[](std::size_t r) const { return storage_[base_ + r]; }
-  T* begin() { return storage_.data() + base_; }
-  T* end() { return begin() + size_; }
-  const T* begin() const { return storage_.data() + base_; }
-  const T* end() const { return begin() + size_; }
-  std::span<T> rows() { return {begin(), size_}; }
-  std::span<const T> rows() const { return {begin(), size_}; }
+  T& operator[](std::size_t r) { return window_[r]; }
+  const T& operator[](std::size_t r) const { return window_[r]; }
+  T* begin() { return window_; }
+  T* end() { return window_ + size_; }
+  const T* begin() const { return window_; }
+  const T* end() const { return window_ + size_; }
+  std::span<T> rows() { return {window_, size_}; }
+  std::span<const T> rows() const { return {window_, size_}; }
 
   void assign(std::size_t n, const T& value) {
     storage_.assign(2 * n, value);
     size_ = n;
-    base_ = 0;
+    window_ = storage_.data();
   }
 
   // Entries [top + n, bottom] move up to `top` and the first `n` go to the end of the range.
@@ -67,23 +86,32 @@ class ScrolledRows {
   // The whole window moves `n` slots on; the entries that leave its top follow its bottom.
   void slide(std::size_t n) {
     // The storage holds two windows: past the second, the window goes back to the first.
-    if (base_ + n > size_) {
-      std::memmove(storage_.data(), begin(), size_ * sizeof(T));
-      base_ = 0;
+    if (offset() + n > size_) {
+      std::memmove(storage_.data(), window_, size_ * sizeof(T));
+      window_ = storage_.data();
     }
-    T* const window = begin();
     // One row (every line feed at the bottom) is one store, not a copy call.
     if (n == 1) {
-      window[size_] = window[0];
+      window_[size_] = window_[0];
     } else {
-      std::memcpy(window + size_, window, n * sizeof(T));
+      std::memcpy(window_ + size_, window_, n * sizeof(T));
     }
-    base_ += n;
+    window_ += n;
+  }
+
+  std::size_t offset() const { return static_cast<std::size_t>(window_ - storage_.data()); }
+
+  void take(ScrolledRows& other) {
+    const std::size_t at = other.offset();
+    storage_ = std::exchange(other.storage_, {});
+    size_ = std::exchange(other.size_, 0);
+    window_ = storage_.data() + at;
+    other.window_ = other.storage_.data();
   }
 
   std::vector<T> storage_;
   std::size_t size_ = 0;
-  std::size_t base_ = 0;
+  T* window_ = storage_.data();
 };
 
 }  // namespace velbrin::vt
