@@ -509,6 +509,75 @@ TEST(QueuedChanges, RowsScrolledInUnderShorterTextLeaveTheSameScreenWhereverTheI
   }
 }
 
+// The first `rows` logical rows of a grid, their wrap flags, and which of them changed since
+// the clock value `seen`.
+struct TopRows {
+  std::vector<Cell> cells;
+  std::vector<std::uint8_t> wrapped;
+  std::vector<bool> changed;
+};
+TopRows top_rows(const ScreenGrid& grid, std::uint16_t rows, std::uint64_t seen) {
+  TopRows top;
+  for (std::uint16_t r = 0; r < rows; ++r) {
+    const auto row = grid.row_cells(r);
+    top.cells.insert(top.cells.end(), row.begin(), row.end());
+    top.wrapped.push_back(grid.wrapped[r]);
+    top.changed.push_back(grid.damage.changed_since(grid.row_map[r], seen));
+  }
+  return top;
+}
+
+// A scroll of the whole screen slides its row window; the same scroll of a region that stops one
+// row short of the screen's bottom rotates the rows instead. Output that keeps the cursor inside
+// the region (text, wrapping, line breaks, colours, scrolls and deleted lines by several rows,
+// reverse index at the top, wide pairs), long enough to slide the window past the end of its
+// storage many times, cut in two at every byte: the rows, their wrap flags and damage, the
+// history, the scroll log and the cursor must come out the same on both screens.
+TEST(WholeScreenScroll, SlidingTheRowWindowLeavesWhatARegionRotationLeaves) {
+  const std::vector<std::string> pieces = {"ab",          "\r\n",    "\r\n",         "\n",
+                                           "\x1b[31m",    "\x1b[m",  "\x1b[2S",      "\x1b[H\x1b[2M",
+                                           "\x1b[H\x1bM", "\x1b[9B", "\xE4\xB8\xAD", std::string(13, 'w'),
+                                           "\x1b[3T"};
+  constexpr std::uint16_t kCols = 7;
+  constexpr std::uint16_t kRows = 4;
+  std::mt19937 random(43);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    std::string output;
+    for (int piece = 0; piece < 80; ++piece) output += pieces[random() % pieces.size()];
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+      FastSide whole(kCols, kRows);
+      FastSide region(kCols, kRows + 1);
+      for (FastSide* side : {&whole, &region}) set_scrollback_limit(side->shared->screen, 30);
+      region.feed("\x1b[1;" + std::to_string(kRows) + "r");
+      for (const std::string_view part :
+           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
+        const std::uint64_t whole_seen = whole.shared->screen.primary.damage.clock();
+        const std::uint64_t region_seen = region.shared->screen.primary.damage.clock();
+        whole.feed(part);
+        region.feed(part);
+        const TopRows a = top_rows(whole.shared->screen.primary, kRows, whole_seen);
+        const TopRows b = top_rows(region.shared->screen.primary, kRows, region_seen);
+        ASSERT_TRUE(same_bytes(a.cells, b.cells));
+        ASSERT_EQ(a.wrapped, b.wrapped);
+        ASSERT_EQ(a.changed, b.changed);
+      }
+      const TerminalScreen& a = whole.shared->screen;
+      const TerminalScreen& b = region.shared->screen;
+      expect_same_history(a.primary_scrollback, b.primary_scrollback, "history");
+      EXPECT_EQ(ring_items(a.primary_scrollback_wrapped), ring_items(b.primary_scrollback_wrapped));
+      EXPECT_EQ(ring_items(a.scroll_log), ring_items(b.scroll_log));
+      EXPECT_EQ(a.primary.row, b.primary.row);
+      EXPECT_EQ(a.primary.col, b.primary.col);
+      EXPECT_EQ(a.primary.pending_wrap, b.primary.pending_wrap);
+      const auto violations = screen_invariant_violations(a);
+      EXPECT_TRUE(violations.empty()) << (violations.empty() ? "" : violations.front());
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Long runs of text among line breaks and colour changes, more than one batch of text or one
 // queue of changes between the parser's flushes, fed in chunks of every size up to a few
 // batches: after each chunk the screen and its history come out as one byte at a time.

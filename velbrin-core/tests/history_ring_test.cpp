@@ -107,7 +107,12 @@ void expect_bounded_log_like_a_deque(Make make) {
     for (int step = 0; step < 3000; ++step) {
       const unsigned op = random() % 100;
       const T item = make(random);
-      if (op < 85) {
+      if (op < 40) {
+        // The history's own push: the slot comes back as it was and is written over.
+        ring.push_within(bound) = item;
+        model.push_back(item);
+        while (model.size() > bound) model.pop_front();
+      } else if (op < 85) {
         if (ring.size() >= bound) {
           ring.recycle_front() = item;
         } else {
@@ -142,6 +147,22 @@ TEST(HistoryRing, BoundedLogsTurnOverLikeADequeDroppingItsOldest) {
                        static_cast<std::uint16_t>(random() % 9), static_cast<std::uint16_t>(random() % 90),
                        random() % 2 == 0};
   });
+}
+
+// A ring moved from holds nothing and no room, and takes items again from there.
+TEST(HistoryRing, ARingMovedFromIsEmptyAndTakesItemsAgain) {
+  HistoryRing<std::uint8_t> ring;
+  for (std::uint8_t i = 0; i < 5; ++i) ring.push_back(i);
+  HistoryRing<std::uint8_t> moved;
+  moved = std::move(ring);
+  EXPECT_EQ(ring_items(moved), (std::vector<std::uint8_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(ring.empty());
+  EXPECT_EQ(ring.capacity(), 0u);
+  for (std::uint8_t i = 7; i < 11; ++i) ring.push_within(3) = i;
+  EXPECT_EQ(ring_items(ring), (std::vector<std::uint8_t>{8, 9, 10}));
+  const HistoryRing<std::uint8_t> built(std::move(moved));
+  EXPECT_EQ(built.size(), 5u);
+  EXPECT_EQ(moved.capacity(), 0u);
 }
 
 // A full ring turns over without moving its rows: the row written is the object that held the

@@ -13,7 +13,7 @@ void check_grid(const TerminalScreen& screen, const ScreenGrid& grid, std::strin
   if (grid.cols != screen.cols || grid.rows != screen.rows) fail("size differs from the screen");
   if (grid.cells.size() != static_cast<std::size_t>(grid.cols) * grid.rows) fail("cell count");
   if (grid.wrapped.size() != grid.rows) fail("wrapped count");
-  std::vector<std::uint16_t> order(grid.row_map);
+  std::vector<std::uint16_t> order(grid.row_map.begin(), grid.row_map.end());
   std::sort(order.begin(), order.end());
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (order[i] != i) {

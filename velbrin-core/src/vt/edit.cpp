@@ -151,20 +151,6 @@ void carry_cursor(const ScreenGrid& from, ScreenGrid& to) {
   to.pending_wrap = from.pending_wrap;
 }
 
-// Moves entries [top + n, bottom] up to `top` and the first `n` to the end of the range. One row
-// (every line feed at the bottom) is a move of the rest rather than a general rotation.
-template <class T>
-void rotate_rows(std::vector<T>& entries, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
-  T* const first = entries.data() + top;
-  if (n == 1) {
-    const T moved = *first;
-    std::memmove(first, first + 1, static_cast<std::size_t>(bottom - top) * sizeof(T));
-    entries[bottom] = moved;
-    return;
-  }
-  std::rotate(first, first + n, entries.data() + bottom + 1);
-}
-
 struct SpanWritten {
   std::size_t characters = 0;
   std::size_t columns = 0;
@@ -281,41 +267,33 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   auto& flags =
       screen.alternate_active ? screen.alternate_scrollback_wrapped : screen.primary_scrollback_wrapped;
   auto& spare = screen.spare_history_storage;
+  const std::uint64_t limit = screen.scrollback_limit;
   screen.scrollback_pushed_total = saturating_add(screen.scrollback_pushed_total, count);
-  std::uint64_t dropped = 0;
+  if (limit == 0) {
+    // Nothing is kept: the rows leave as they come.
+    screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, count);
+    return;
+  }
+  const std::size_t kept_before = history.size();
   for (std::uint16_t i = 0; i < count; ++i) {
     // At the limit the oldest row is written over in place, so that its storage serves the new one.
-    const bool recycle = screen.scrollback_limit != 0 && history.size() >= screen.scrollback_limit;
-    if (!recycle && history.size() == history.capacity()) {
-      // Below the limit the ring grows towards it, never past it.
-      history.reserve(
-          std::min<std::uint64_t>(screen.scrollback_limit, std::max<std::size_t>(64, 2 * history.size())));
-    }
-    ScrollbackRow& row = recycle ? history.recycle_front() : history.emplace_back();
+    const bool recycle = history.size() >= limit;
+    ScrollbackRow& row = history.push_within(limit);
     const auto cells = std::as_const(grid).row_cells(i);
     if (const PlainRow* plain = plain_row(grid, i)) {
       compress_plain_row_into(cells, *plain, row, spare);
     } else {
       compress_row_into(cells, row, spare, grid.written_end(i));
     }
-    if (recycle) {
-      ++dropped;
-      // The row written over next is the coldest memory of the history: start fetching its text
-      // now, a line ahead of the write.
-      __builtin_prefetch(history.front().text().data(), 1);
-    }
-    const std::uint8_t wrapped = grid.wrapped[i] != 0;
-    if (screen.scrollback_limit != 0 && flags.size() >= screen.scrollback_limit) {
-      flags.recycle_front() = wrapped;
-    } else {
-      flags.push_back(wrapped);
-    }
+    // The row written over next is the coldest memory of the history: start fetching its text
+    // now, a line ahead of the write.
+    if (recycle) __builtin_prefetch(history.front().text().data(), 1);
+    flags.push_within(limit) = grid.wrapped[i] != 0;
   }
-  while (history.size() > screen.scrollback_limit) {
-    history.pop_front();
-    ++dropped;
-  }
-  while (flags.size() > screen.scrollback_limit) flags.pop_front();
+  // A limit lowered without trimming (a field set directly) takes effect here.
+  while (history.size() > limit) history.pop_front();
+  while (flags.size() > limit) flags.pop_front();
+  const std::uint64_t dropped = kept_before + count - history.size();
   screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
 }
 
@@ -607,8 +585,8 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
     push_history(screen, grid, n);
   if (!screen.alternate_active) move_prompt_marks_up(screen, top, bottom, n);
-  rotate_rows(grid.row_map, top, bottom, n);
-  rotate_rows(grid.wrapped, top, bottom, n);
+  grid.row_map.rotate_up(top, bottom, n);
+  grid.wrapped.rotate_up(top, bottom, n);
   if (n == 1 && grid.defer_blanking && blanks_by_default(grid.pen)) {
     defer_blank_row(grid, bottom);
   } else {
@@ -626,10 +604,8 @@ void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t
   const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
-  std::rotate(grid.row_map.begin() + top, grid.row_map.begin() + bottom + 1 - n,
-              grid.row_map.begin() + bottom + 1);
-  std::rotate(grid.wrapped.begin() + top, grid.wrapped.begin() + bottom + 1 - n,
-              grid.wrapped.begin() + bottom + 1);
+  grid.row_map.rotate_down(top, bottom, n);
+  grid.wrapped.rotate_down(top, bottom, n);
   const Cell blank = blank_cell(grid.pen);
   for (std::uint32_t r = top; r < top + n; ++r) blank_row(grid, static_cast<std::uint16_t>(r), blank);
   record_scroll_event(screen, static_cast<std::int32_t>(n), top, bottom);

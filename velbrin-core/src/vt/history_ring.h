@@ -5,6 +5,7 @@
 // row into the newest in place, so that a full history reuses the row object (and everything it
 // holds) instead of destroying one and building another for every line.
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <iterator>
@@ -68,9 +69,20 @@ class HistoryRing {
   using iterator = Iter<HistoryRing, T>;
   using const_iterator = Iter<const HistoryRing, const T>;
 
+  HistoryRing() = default;
+  HistoryRing(const HistoryRing&) = default;
+  HistoryRing& operator=(const HistoryRing&) = default;
+  // A ring moved from is left empty and without room, its count in step with its slots.
+  HistoryRing(HistoryRing&& other) noexcept { take(other); }
+  HistoryRing& operator=(HistoryRing&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
+  ~HistoryRing() = default;
+
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  std::size_t capacity() const { return slots_.size(); }
+  std::size_t capacity() const { return capacity_; }
 
   T& operator[](std::size_t i) { return slots_[slot(i)]; }
   const T& operator[](std::size_t i) const { return slots_[slot(i)]; }
@@ -86,18 +98,19 @@ class HistoryRing {
 
   // Room for `n` rows without moving any (the rows kept, in order).
   void reserve(std::size_t n) {
-    if (n <= slots_.size()) return;
+    if (n <= capacity_) return;
     std::vector<T> grown;
     grown.reserve(n);
     for (std::size_t i = 0; i < count_; ++i) grown.push_back(std::move((*this)[i]));
     grown.resize(n);
     slots_ = std::move(grown);
+    capacity_ = n;
     head_ = 0;
   }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (count_ == slots_.size()) reserve(slots_.empty() ? 16 : 2 * slots_.size());
+    if (count_ == capacity_) reserve(capacity_ == 0 ? 16 : 2 * capacity_);
     T& slot_row = slots_[slot(count_)];
     if constexpr (sizeof...(Args) == 1 && (std::is_same_v<std::remove_cvref_t<Args>, T> && ...)) {
       slot_row = (std::forward<Args>(args), ...);
@@ -140,10 +153,20 @@ class HistoryRing {
     head_ = 0;
   }
 
+  // The slot of a new newest row in a ring kept to at most `limit` rows (at least 1): the oldest
+  // row's when the ring holds that many (see recycle_front), else a slot after the newest, the
+  // ring growing towards `limit` and never past it. Either way the slot holds some row, as it
+  // was: the caller writes the new row over it.
+  T& push_within(std::size_t limit) {
+    if (count_ >= limit) return recycle_front();
+    if (count_ == capacity_) reserve(std::min(limit, std::max<std::size_t>(64, 2 * count_)));
+    return slots_[slot(count_++)];
+  }
+
   // The oldest row becomes the newest, as it was: the caller writes the new row over it.
   T& recycle_front() {
     std::size_t at = head_;
-    if (count_ != slots_.size()) {
+    if (count_ != capacity_) {
       at = slot(count_);
       std::swap(slots_[head_], slots_[at]);
     }
@@ -152,13 +175,22 @@ class HistoryRing {
   }
 
  private:
-  // Slot of row `i`, for i <= size() (no division: i < capacity).
+  void take(HistoryRing& other) {
+    slots_ = std::exchange(other.slots_, {});
+    capacity_ = std::exchange(other.capacity_, 0);
+    head_ = std::exchange(other.head_, 0);
+    count_ = std::exchange(other.count_, 0);
+  }
+
+  // Slot of row `i`, for i <= size() (no division: i < capacity; the capacity is kept apart from
+  // the vector's size, which takes a division by the slot's size to find).
   std::size_t slot(std::size_t i) const {
     const std::size_t at = head_ + i;
-    return at >= slots_.size() ? at - slots_.size() : at;
+    return at >= capacity_ ? at - capacity_ : at;
   }
 
   std::vector<T> slots_;
+  std::size_t capacity_ = 0;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
 };

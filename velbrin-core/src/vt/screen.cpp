@@ -73,7 +73,7 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   grid.cols = cols;
   grid.rows = rows;
   grid.cells.assign(static_cast<std::size_t>(cols) * rows, blank_cell());
-  grid.row_map.resize(rows);
+  grid.row_map.assign(rows, 0);
   std::iota(grid.row_map.begin(), grid.row_map.end(), std::uint16_t{0});
   grid.wrapped.assign(rows, 0);
   grid.written.assign(rows, 0);

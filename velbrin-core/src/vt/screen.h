@@ -22,6 +22,7 @@
 #include "vt/history_ring.h"
 #include "vt/hyperlink_index.h"
 #include "vt/row_damage.h"
+#include "vt/scrolled_rows.h"
 
 namespace velbrin::vt {
 
@@ -136,14 +137,15 @@ struct PlainRow {
 };
 
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
-// scrolling a region rotates row indexes instead of moving cells; always reach cells through
-// `row_cells` / `at`: their writable forms stamp the row as changed in `damage`.
+// scrolling a region rotates row indexes instead of moving cells (the whole screen slides them);
+// always reach cells through `row_cells` / `at`: their writable forms stamp the row as changed in
+// `damage`.
 struct ScreenGrid {
   std::uint16_t cols = 0;
   std::uint16_t rows = 0;
-  std::vector<Cell> cells;             // storage, rows × cols
-  std::vector<std::uint16_t> row_map;  // logical row -> storage row
-  std::vector<std::uint8_t> wrapped;   // per logical row: text continues on the next row
+  std::vector<Cell> cells;              // storage, rows × cols
+  ScrolledRows<std::uint16_t> row_map;  // logical row -> storage row
+  ScrolledRows<std::uint8_t> wrapped;   // per logical row: text continues on the next row
   // Per storage row, how far it was written: its cells from that column on are default blanks,
   // byte for byte (an upper bound). Blanking a row and trimming it for the history stop there.
   std::vector<std::uint16_t> written;
