@@ -124,7 +124,7 @@ class HistoryRing {
   // that never forgot its rows (see forget_all), for a caller that writes it without assigning a
   // new row over it first.
   T& extend_back() {
-    if (count_ == slots_.size()) reserve(slots_.empty() ? 16 : 2 * slots_.size());
+    if (count_ == capacity_) reserve(capacity_ == 0 ? 16 : 2 * capacity_);
     ++count_;
     return back();
   }
