@@ -460,7 +460,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       settle_deferred_blank(grid);
       over_deferred = false;
     }
-    RowBeforePrint before = row_before_print(grid, grid.row);
+    PlainRowNotes notes(grid, grid.row);
     auto row = grid.row_cells(grid.row);
     const std::size_t row_start = i;
     std::size_t col = start;
@@ -468,20 +468,15 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       const PenWords pen = PenWords::of(grid.pen, screen.current_link);
       const SpanWritten span = write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen);
       if (span.characters == 0) break;
-      // The record follows each segment as if it were printed alone: edges between segments
-      // are whole pairs on both sides, so nothing but the segment changed there.
-      note_plain_span(grid, grid.row, before, col, span.columns, pen, span.ascii);
+      // Edges between segments are whole pairs on both sides, so nothing but the segment
+      // changed there.
+      notes.note_span(col, span.columns, pen, span.ascii);
       col += span.columns;
       i += span.characters;
       if (i != segment_end || i == text.size() || col == grid.cols) break;
       segment_end = changes.apply_renditions_at(i, grid.pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
-      // The next segment moves the stamp as a print of its own would: a record it does not keep
-      // is void.
-      const std::uint16_t storage = grid.row_map[grid.row];
-      before = RowBeforePrint{grid.damage.stamp(storage), std::max(before.written, col)};
-      grid.damage.touch(storage);
     }
     if (i == row_start) {
       // A wide character at the last column: the general way wraps it.
@@ -494,7 +489,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       if (col < grid.deferred_end) fill_cells(row.data() + col, grid.deferred_end - col, blank_cell());
       grid.deferred_row = ScreenGrid::kNoRow;
     }
-    note_plain_text(grid, grid.row, start, text.data() + row_start, i - row_start);
+    notes.finish(grid, start, text.data() + row_start, i - row_start);
     grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
     fix_pair_edge(row, col);

@@ -55,81 +55,93 @@ inline bool same_rendition(const Cell& a, const PenWords& b) { return PenWords::
 
 inline bool holds(const PlainRow& plain, std::uint64_t stamp) { return stamp != 0 && plain.stamp == stamp; }
 
-// The record's text, with room for a whole row.
-inline std::string& text_room(PlainRow& plain, std::size_t cols) {
-  if (plain.text.size() < cols) plain.text.resize(cols);
-  return plain.text;
-}
-
 }  // namespace plain_rows_detail
 
-// What a row was before a span is printed into it: its damage stamp and written extent.
-struct RowBeforePrint {
-  std::uint64_t stamp = 0;
-  std::size_t written = 0;
-};
-
-inline RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) {
-  return {grid.damage.stamp(grid.row_map[r]), grid.written_end(r)};
-}
-
-// After `columns` columns of one-column characters and whole wide pairs (all ASCII when `ascii`)
-// were printed from column `start` of logical row `r` in the rendition of `pen`, with nothing else of the row
-// changed but pairs cut at the span's edges: keeps the row's record when the row is still plain text. Else
-// the record stays void (the print moved the row's stamp). Its text is left to note_plain_text.
-[[gnu::always_inline]] inline void note_plain_span(ScreenGrid& grid, std::uint16_t r,
-                                                   const RowBeforePrint& before, std::size_t start,
-                                                   std::size_t columns, const PenWords& pen, bool ascii) {
-  using plain_rows_detail::holds;
-  using plain_rows_detail::same_rendition;
-  const std::uint16_t storage = grid.row_map[r];
-  if (storage >= grid.plain.size() || columns == 0 || (!ascii && pen.link() != 0)) return;
-  PlainRow& plain = grid.plain[storage];
-  const bool held = holds(plain, before.stamp);
-  const std::size_t end = start + columns;
-  const bool one_run = plain.runs.empty();
-  const Cell& last_style = one_run ? plain.style : plain.runs.back().style;
-  const std::size_t last_start = one_run ? 0 : plain.runs.back().start;
-  if (held && start <= plain.end && start >= last_start && same_rendition(last_style, pen) &&
-      (ascii || one_run)) {
-    // Written inside the last run or right after it, in its rendition.
-    plain.end = static_cast<std::uint16_t>(std::max<std::size_t>(plain.end, end));
-    plain.ascii = ascii && plain.ascii;
-  } else if (held && start == plain.end && start != 0 && ascii && plain.ascii) {
-    // ASCII right after ASCII text, in another rendition: a run of its own.
-    StyleRun& run = plain.runs.emplace_back();
-    run.start = static_cast<std::uint32_t>(start);
-    pen.store(run.style);
-    plain.end = static_cast<std::uint16_t>(end);
-  } else {
-    if (start == 0) {
-      // All of the text written over, or everything the row held.
-      if (!(held && end >= plain.end) && before.written > end) return;
-    } else if (before.written != 0 || !(PenWords::of(blank_cell()) == pen)) {
-      // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
-      return;
-    }
-    plain.end = static_cast<std::uint16_t>(end);
-    plain.ascii = ascii;
-    pen.store(plain.style);
-    plain.runs.clear();
-    // The blanks before text written after a gap.
-    if (ascii) std::fill_n(plain_rows_detail::text_room(plain, grid.cols).data(), start, ' ');
+// Keeps the record of logical row `r` over the spans of one row setup: the segments between
+// rendition changes, each written right after the one before, which count as one print of the row
+// (one damage stamp). Made before the row's cells are taken for writing; after at least one span,
+// finish() stamps the record kept. Inline: it runs for every span printed.
+class PlainRowNotes {
+ public:
+  [[gnu::always_inline]] PlainRowNotes(ScreenGrid& grid, std::uint16_t r)
+      : storage_(grid.row_map[r]), cols_(grid.cols), written_(grid.written_end(r)) {
+    if (storage_ >= grid.plain.size()) return;
+    plain_ = &grid.plain[storage_];
+    held_ = plain_rows_detail::holds(*plain_, grid.damage.stamp(storage_));
   }
-  plain.stamp = grid.damage.stamp(storage);
-}
 
-// After the spans noted since the row's setup covered columns [start, start + count) of logical
-// row `r` with `chars`: keeps them as the text of the row's record when it holds and is ASCII (so
-// that every span was ASCII, a column per character).
-inline void note_plain_text(ScreenGrid& grid, std::uint16_t r, std::size_t start, const std::uint32_t* chars,
-                            std::size_t count) {
-  const std::uint16_t storage = grid.row_map[r];
-  if (storage >= grid.plain.size()) return;
-  PlainRow& plain = grid.plain[storage];
-  if (!plain_rows_detail::holds(plain, grid.damage.stamp(storage)) || !plain.ascii) return;
-  narrow_ascii(chars, count, plain_rows_detail::text_room(plain, grid.cols).data() + start);
-}
+  // After `columns` columns of one-column characters and whole wide pairs (all ASCII when
+  // `ascii`) were printed from column `start` in the rendition of `pen`, with nothing else of the
+  // row changed but pairs cut at the span's edges: keeps the record when the row is still plain
+  // text. Else the record is void for the rest of the row setup.
+  [[gnu::always_inline]] void note_span(std::size_t start, std::size_t columns, const PenWords& pen, bool ascii) {
+    using plain_rows_detail::same_rendition;
+    if (plain_ == nullptr) return;
+    PlainRow& plain = *plain_;
+    const std::size_t end = start + columns;
+    const bool one_run = plain.runs.empty();
+    const Cell& last_style = one_run ? plain.style : plain.runs.back().style;
+    const std::size_t last_start = one_run ? 0 : plain.runs.back().start;
+    if (!ascii && pen.link() != 0) {
+      plain_ = nullptr;
+    } else if (held_ && start <= plain.end && start >= last_start && same_rendition(last_style, pen) &&
+               (ascii || one_run)) {
+      // Written inside the last run or right after it, in its rendition.
+      plain.end = static_cast<std::uint16_t>(std::max<std::size_t>(plain.end, end));
+      plain.ascii = ascii && plain.ascii;
+    } else if (held_ && start == plain.end && start != 0 && ascii && plain.ascii) {
+      // ASCII right after ASCII text, in another rendition: a run of its own, while there is room.
+      if (plain.runs.full()) {
+        plain_ = nullptr;
+        return;
+      }
+      StyleRun& run = plain.runs.append();
+      run.start = static_cast<std::uint32_t>(start);
+      pen.store(run.style);
+      plain.end = static_cast<std::uint16_t>(end);
+    } else if (covers_record(start, end) || (start != 0 && blank_before(pen))) {
+      plain.end = static_cast<std::uint16_t>(end);
+      plain.ascii = ascii;
+      pen.store(plain.style);
+      plain.runs.clear();
+      // The blanks before text written after a gap.
+      if (ascii) std::fill_n(text_room(plain).data(), start, ' ');
+    } else {
+      plain_ = nullptr;
+    }
+    held_ = true;
+    written_ = std::max(written_, end);
+  }
+
+  // After the row setup's spans covered columns [start, start + count) with `chars`: stamps the
+  // record kept, with its text when it is ASCII (so that every span was ASCII, a column per
+  // character).
+  void finish(const ScreenGrid& grid, std::size_t start, const std::uint32_t* chars, std::size_t count) {
+    if (plain_ == nullptr) return;
+    plain_->stamp = grid.damage.stamp(storage_);
+    if (plain_->ascii) narrow_ascii(chars, count, text_room(*plain_).data() + start);
+  }
+
+ private:
+  // Text from the first column written over all of the record's text, or over everything the row
+  // held.
+  bool covers_record(std::size_t start, std::size_t end) const {
+    return start == 0 && ((held_ && end >= plain_->end) || written_ <= end);
+  }
+  // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
+  bool blank_before(const PenWords& pen) const { return written_ == 0 && PenWords::of(blank_cell()) == pen; }
+  // The record's text, with room for a whole row.
+  std::string& text_room(PlainRow& plain) const {
+    if (plain.text.size() < cols_) plain.text.resize(cols_);
+    return plain.text;
+  }
+
+  PlainRow* plain_ = nullptr;  // nullptr while the record is void
+  std::uint16_t storage_;
+  std::uint16_t cols_;
+  std::size_t written_;  // the row's written extent before the span noted next
+  bool held_ = false;    // the record holds for the row before the span noted next
+};
 
 // The record of logical row `r` when it holds, else nullptr.
 inline const PlainRow* plain_row(const ScreenGrid& grid, std::uint16_t r) {
