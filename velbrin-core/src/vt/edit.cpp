@@ -229,8 +229,10 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
   static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
   const std::uint64_t pen_low = pen_words.link_fg;
   const std::uint64_t pen_high = pen_words.bg_rest;
-  const Lanes pen{static_cast<std::uint32_t>(pen_low), static_cast<std::uint32_t>(pen_low >> 32),
-                  static_cast<std::uint32_t>(pen_high), static_cast<std::uint32_t>(pen_high >> 32)};
+  // The two words are the pen's 16 bytes in order: one load each, not four lanes put together.
+  static_assert(sizeof(PenWords) == sizeof(Lanes));
+  Lanes pen;
+  std::memcpy(&pen, &pen_words, sizeof(pen));
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.

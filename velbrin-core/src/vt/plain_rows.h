@@ -51,8 +51,6 @@ struct PenWords {
 
 namespace plain_rows_detail {
 
-inline bool same_rendition(const Cell& a, const PenWords& b) { return PenWords::of(a) == b; }
-
 inline bool holds(const PlainRow& plain, std::uint64_t stamp) { return stamp != 0 && plain.stamp == stamp; }
 
 }  // namespace plain_rows_detail
@@ -60,7 +58,8 @@ inline bool holds(const PlainRow& plain, std::uint64_t stamp) { return stamp != 
 // Keeps the record of logical row `r` over the spans of one row setup: the segments between
 // rendition changes, each written right after the one before, which count as one print of the row
 // (one damage stamp). Made before the row's cells are taken for writing; after at least one span,
-// finish() stamps the record kept. Inline: it runs for every span printed.
+// finish() writes back and stamps the record kept. Inline, and the record's fields followed in
+// locals: it runs for every span printed, after stores of cells that may alias anything.
 class PlainRowNotes {
  public:
   [[gnu::always_inline]] PlainRowNotes(ScreenGrid& grid, std::uint16_t r)
@@ -68,44 +67,53 @@ class PlainRowNotes {
     if (storage_ >= grid.plain.size()) return;
     plain_ = &grid.plain[storage_];
     held_ = plain_rows_detail::holds(*plain_, grid.damage.stamp(storage_));
+    if (!held_) return;
+    end_ = plain_->end;
+    ascii_ = plain_->ascii;
+    runs_ = plain_->runs.size();
+    if (runs_ == 0) {
+      last_ = PenWords::of(plain_->style);
+    } else {
+      last_ = PenWords::of(plain_->runs.back().style);
+      last_start_ = plain_->runs.back().start;
+    }
   }
 
   // After `columns` columns of one-column characters and whole wide pairs (all ASCII when
   // `ascii`) were printed from column `start` in the rendition of `pen`, with nothing else of the
   // row changed but pairs cut at the span's edges: keeps the record when the row is still plain
   // text. Else the record is void for the rest of the row setup.
-  [[gnu::always_inline]] void note_span(std::size_t start, std::size_t columns, const PenWords& pen, bool ascii) {
-    using plain_rows_detail::same_rendition;
+  [[gnu::always_inline]] void note_span(std::size_t start, std::size_t columns, const PenWords& pen,
+                                        bool ascii) {
     if (plain_ == nullptr) return;
-    PlainRow& plain = *plain_;
     const std::size_t end = start + columns;
-    const bool one_run = plain.runs.empty();
-    const Cell& last_style = one_run ? plain.style : plain.runs.back().style;
-    const std::size_t last_start = one_run ? 0 : plain.runs.back().start;
     if (!ascii && pen.link() != 0) {
       plain_ = nullptr;
-    } else if (held_ && start <= plain.end && start >= last_start && same_rendition(last_style, pen) &&
-               (ascii || one_run)) {
+    } else if (held_ && start <= end_ && start >= last_start_ && last_ == pen && (ascii || runs_ == 0)) {
       // Written inside the last run or right after it, in its rendition.
-      plain.end = static_cast<std::uint16_t>(std::max<std::size_t>(plain.end, end));
-      plain.ascii = ascii && plain.ascii;
-    } else if (held_ && start == plain.end && start != 0 && ascii && plain.ascii) {
+      end_ = std::max(end_, end);
+      ascii_ = ascii && ascii_;
+    } else if (held_ && start == end_ && start != 0 && ascii && ascii_) {
       // ASCII right after ASCII text, in another rendition: a run of its own, while there is room.
-      if (plain.runs.full()) {
+      if (runs_ == PlainRuns::kCapacity) {
         plain_ = nullptr;
         return;
       }
-      StyleRun& run = plain.runs.append();
+      StyleRun& run = plain_->runs.slot(runs_++);
       run.start = static_cast<std::uint32_t>(start);
       pen.store(run.style);
-      plain.end = static_cast<std::uint16_t>(end);
+      last_ = pen;
+      last_start_ = start;
+      end_ = end;
     } else if (covers_record(start, end) || (start != 0 && blank_before(pen))) {
-      plain.end = static_cast<std::uint16_t>(end);
-      plain.ascii = ascii;
-      pen.store(plain.style);
-      plain.runs.clear();
+      end_ = end;
+      ascii_ = ascii;
+      pen.store(plain_->style);
+      runs_ = 0;
+      last_ = pen;
+      last_start_ = 0;
       // The blanks before text written after a gap.
-      if (ascii) std::fill_n(text_room(plain).data(), start, ' ');
+      if (ascii) std::fill_n(text_room().data(), start, ' ');
     } else {
       plain_ = nullptr;
     }
@@ -113,27 +121,30 @@ class PlainRowNotes {
     written_ = std::max(written_, end);
   }
 
-  // After the row setup's spans covered columns [start, start + count) with `chars`: stamps the
-  // record kept, with its text when it is ASCII (so that every span was ASCII, a column per
-  // character).
+  // After the row setup's spans covered columns [start, start + count) with `chars`: writes back
+  // and stamps the record kept, with its text when it is ASCII (so that every span was ASCII, a
+  // column per character).
   void finish(const ScreenGrid& grid, std::size_t start, const std::uint32_t* chars, std::size_t count) {
     if (plain_ == nullptr) return;
+    plain_->end = static_cast<std::uint16_t>(end_);
+    plain_->ascii = ascii_;
+    plain_->runs.resize(runs_);
     plain_->stamp = grid.damage.stamp(storage_);
-    if (plain_->ascii) narrow_ascii(chars, count, text_room(*plain_).data() + start);
+    if (ascii_) narrow_ascii(chars, count, text_room().data() + start);
   }
 
  private:
   // Text from the first column written over all of the record's text, or over everything the row
   // held.
   bool covers_record(std::size_t start, std::size_t end) const {
-    return start == 0 && ((held_ && end >= plain_->end) || written_ <= end);
+    return start == 0 && ((held_ && end >= end_) || written_ <= end);
   }
   // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
   bool blank_before(const PenWords& pen) const { return written_ == 0 && PenWords::of(blank_cell()) == pen; }
   // The record's text, with room for a whole row.
-  std::string& text_room(PlainRow& plain) const {
-    if (plain.text.size() < cols_) plain.text.resize(cols_);
-    return plain.text;
+  std::string& text_room() const {
+    if (plain_->text.size() < cols_) plain_->text.resize(cols_);
+    return plain_->text;
   }
 
   PlainRow* plain_ = nullptr;  // nullptr while the record is void
@@ -141,6 +152,13 @@ class PlainRowNotes {
   std::uint16_t cols_;
   std::size_t written_;  // the row's written extent before the span noted next
   bool held_ = false;    // the record holds for the row before the span noted next
+  // The record as noted so far (while held_): its end, whether it is ASCII, how many runs it has
+  // after the first, and the rendition and start of its last run.
+  std::size_t end_ = 0;
+  bool ascii_ = true;
+  std::size_t runs_ = 0;
+  PenWords last_;
+  std::size_t last_start_ = 0;
 };
 
 // The record of logical row `r` when it holds, else nullptr.

@@ -124,14 +124,14 @@ class PlainRuns {
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  bool full() const { return count_ == kCapacity; }
   const StyleRun& operator[](std::size_t i) const { return runs_[i]; }
   const StyleRun& back() const { return runs_[count_ - 1]; }
   const StyleRun* begin() const { return runs_.data(); }
   const StyleRun* end() const { return runs_.data() + count_; }
-  // A run after the last; the caller checks full() first.
-  StyleRun& append() { return runs_[count_++]; }
-  void clear() { count_ = 0; }
+  // Run `i` (< kCapacity) for writing, whether or not it is among the first size(); resize()
+  // then says how many are.
+  StyleRun& slot(std::size_t i) { return runs_[i]; }
+  void resize(std::size_t count) { count_ = static_cast<std::uint32_t>(count); }
 
  private:
   std::array<StyleRun, kCapacity> runs_{};
@@ -143,11 +143,10 @@ class PlainRuns {
 // whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
 // the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
 // rest are default blanks. ASCII rows may change rendition: from each of `runs` on (in column
-// order, each differing byte for byte from the one before, at most PlainRuns::kCapacity) the cells are in its style instead.
-// Rows with other characters than ASCII are known only in one rendition and without a link (the
-// blank a cut pair leaves has none). The characters of an `ascii` row's cells before `end` are
-// also kept in `text`, a byte each. A line feed stores such a row in the history without reading
-// its cells.
+// order, each differing byte for byte from the one before, at most PlainRuns::kCapacity) the cells are in its
+// style instead. Rows with other characters than ASCII are known only in one rendition and without a link
+// (the blank a cut pair leaves has none). The characters of an `ascii` row's cells before `end` are also kept
+// in `text`, a byte each. A line feed stores such a row in the history without reading its cells.
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
