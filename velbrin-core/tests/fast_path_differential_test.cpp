@@ -603,6 +603,64 @@ TEST(QueuedChanges, RandomRenditionListsLeaveTheSameScreenWhereverTheInputIsCut)
   }
 }
 
+// Lines of short coloured words, each in another pen than the one before, with about as many
+// renditions as a row's print record keeps (some fewer, some more), ended by line breaks or by a
+// carriage return that writes the next line over the same row, and now and then a word written
+// again in the pen it stands in or over the middle of the row.
+std::string lines_of_many_runs(std::mt19937& random, int lines) {
+  // Each pen starts from the default one, so that no two of them are the same rendition.
+  static const std::vector<std::string> kPens = {"\x1b[0;31m", "\x1b[0;1;32m", "\x1b[0;38;5;9m", "\x1b[m",
+                                                 "\x1b[0;48;2;1;2;3m"};
+  static const std::vector<std::string> kEnds = {"\r\n", "\r", "\n", "\r\n\x1b[m"};
+  std::string out;
+  for (int line = 0; line < lines; ++line) {
+    const std::size_t runs = PlainRuns::kCapacity - 3 + random() % 7;
+    std::size_t pen = random() % kPens.size();
+    for (std::size_t run = 0; run <= runs; ++run) {
+      pen = (pen + 1 + random() % (kPens.size() - 1)) % kPens.size();
+      out += kPens[pen];
+      out += std::string(1 + random() % 2, random() % 4 == 0 ? ' ' : 'a' + random() % 3);
+      if (random() % 16 == 0) out += kPens[pen] + "b";
+      if (random() % 100 == 0) out += "\x1b[9G";
+    }
+    out += kEnds[random() % kEnds.size()];
+  }
+  return out;
+}
+
+// Rows printed with about as many runs as their print record keeps, against the same bytes one at a
+// time, cut in two at every byte: rows at the bound and past it are stored in the history as the
+// general compaction stores them, and the screen, the pen, the rows each part damaged, the change count and
+// the parser come out the same.
+TEST(QueuedChanges, RowsWithAboutAsManyRunsAsTheRecordKeepsLeaveTheSameScreenWhereverTheInputIsCut) {
+  std::mt19937 random(47);
+  const auto cols = static_cast<std::uint16_t>(2 * PlainRuns::kCapacity + 20);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    // Line feeds at the end move every row into the history.
+    const std::string output = lines_of_many_runs(random, 8) + "\n\n\n";
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+      FastSide fast(cols, 3);
+      GeneralSide general(cols, 3);
+      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 8); });
+      for (const std::string_view part :
+           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
+        const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+        const DamageClocks general_seen = damage_clocks(general.shared->screen);
+        feed_terminal_output(fast.terminal, as_bytes(part));
+        general.feed(part);
+        ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                  changed_rows(general.shared->screen, general_seen));
+      }
+      expect_same_screen(fast.shared->screen, general.shared->screen);
+      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+      EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Every callback the parser makes, in order, as text.
 struct CallbackLog {
   std::vector<std::string>* log;
