@@ -77,6 +77,7 @@ class PlainRowNotes {
       last_ = PenWords::of(plain_->runs.back().style);
       last_start_ = plain_->runs.back().start;
     }
+    if (ascii_ && end_ != 0) append_at_ = end_;
   }
 
   // After `columns` columns of one-column characters and whole wide pairs (all ASCII when
@@ -87,38 +88,27 @@ class PlainRowNotes {
                                         bool ascii) {
     if (plain_ == nullptr) return;
     const std::size_t end = start + columns;
-    if (!ascii && pen.link() != 0) {
-      plain_ = nullptr;
-    } else if (held_ && start <= end_ && start >= last_start_ && last_ == pen && (ascii || runs_ == 0)) {
-      // Written inside the last run or right after it, in its rendition.
-      end_ = std::max(end_, end);
-      ascii_ = ascii && ascii_;
-    } else if (held_ && start == end_ && start != 0 && ascii && ascii_) {
-      // ASCII right after ASCII text, in another rendition: a run of its own, while there is room.
-      if (runs_ == PlainRuns::kCapacity) {
+    // Coloured text goes this way: ASCII right after the record's ASCII text.
+    if (start == append_at_ && ascii) {
+      if (last_ == pen) {
+        end_ = end;
+      } else if (runs_ == PlainRuns::kCapacity) {
         plain_ = nullptr;
         return;
+      } else {
+        // In another rendition: a run of its own.
+        StyleRun& run = plain_->runs.slot(runs_++);
+        run.start = static_cast<std::uint32_t>(start);
+        pen.store(run.style);
+        last_ = pen;
+        last_start_ = start;
+        end_ = end;
       }
-      StyleRun& run = plain_->runs.slot(runs_++);
-      run.start = static_cast<std::uint32_t>(start);
-      pen.store(run.style);
-      last_ = pen;
-      last_start_ = start;
-      end_ = end;
-    } else if (covers_record(start, end) || (start != 0 && blank_before(pen))) {
-      end_ = end;
-      ascii_ = ascii;
-      pen.store(plain_->style);
-      runs_ = 0;
-      last_ = pen;
-      last_start_ = 0;
-      // The blanks before text written after a gap.
-      if (ascii) std::fill_n(text_room().data(), start, ' ');
-    } else {
-      plain_ = nullptr;
+      append_at_ = end;
+      written_ = std::max(written_, end);
+      return;
     }
-    held_ = true;
-    written_ = std::max(written_, end);
+    note_other_span(start, end, pen, ascii);
   }
 
   // After the row setup's spans covered columns [start, start + count) with `chars`: writes back
@@ -134,6 +124,33 @@ class PlainRowNotes {
   }
 
  private:
+  // note_span for a span that is not ASCII right after the record's ASCII text.
+  void note_other_span(std::size_t start, std::size_t end, const PenWords& pen, bool ascii) {
+    if (!ascii && pen.link() != 0) {
+      plain_ = nullptr;
+      return;
+    }
+    if (held_ && start <= end_ && start >= last_start_ && last_ == pen && (ascii || runs_ == 0)) {
+      // Written inside the last run or right after it, in its rendition.
+      end_ = std::max(end_, end);
+      ascii_ = ascii && ascii_;
+    } else if (covers_record(start, end) || (start != 0 && blank_before(pen))) {
+      end_ = end;
+      ascii_ = ascii;
+      pen.store(plain_->style);
+      runs_ = 0;
+      last_ = pen;
+      last_start_ = 0;
+      // The blanks before text written after a gap.
+      if (ascii) std::fill_n(text_room().data(), start, ' ');
+    } else {
+      plain_ = nullptr;
+      return;
+    }
+    held_ = true;
+    written_ = std::max(written_, end);
+    append_at_ = ascii_ && end_ != 0 ? end_ : kNowhere;
+  }
   // Text from the first column written over all of the record's text, or over everything the row
   // held.
   bool covers_record(std::size_t start, std::size_t end) const {
@@ -159,6 +176,10 @@ class PlainRowNotes {
   std::size_t runs_ = 0;
   PenWords last_;
   std::size_t last_start_ = 0;
+  // Where ASCII would continue the record's ASCII text (its end while held_), kNowhere when it
+  // cannot.
+  static constexpr std::size_t kNowhere = SIZE_MAX;
+  std::size_t append_at_ = kNowhere;
 };
 
 // The record of logical row `r` when it holds, else nullptr.
