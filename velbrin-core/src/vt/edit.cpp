@@ -466,8 +466,11 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     auto row = grid.row_cells(grid.row);
     const std::size_t row_start = i;
     std::size_t col = start;
+    // The pen in a local over the row's segments: cell stores may alias the grid's.
+    Pen row_pen = grid.pen;
+    const std::uint32_t link = screen.current_link;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const PenWords pen = PenWords::of(grid.pen, screen.current_link);
+      const PenWords pen = PenWords::of(row_pen, link);
       const SpanWritten span = write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen);
       if (span.characters == 0) break;
       // Edges between segments are whole pairs on both sides, so nothing but the segment
@@ -476,10 +479,11 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       col += span.columns;
       i += span.characters;
       if (i != segment_end || i == text.size() || col == grid.cols) break;
-      segment_end = changes.apply_renditions_at(i, grid.pen, text.size());
+      segment_end = changes.apply_renditions_at(i, row_pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
     }
+    grid.pen = row_pen;
     if (i == row_start) {
       // A wide character at the last column: the general way wraps it.
       screen_print(screen, first);
