@@ -310,6 +310,46 @@ TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
   }
 }
 
+// Long runs of one motion that cannot move the cursor (hundreds of copies, more than one block
+// the parser compares at once), ended by a copy that differs in one byte, by another motion, by
+// text or by the end of the input, fed in chunks cut anywhere (inside a copy too): the screen,
+// its change count and the parser come out as dispatching every copy one byte at a time.
+TEST(RepeatedMotions, LongRunsOfCopiesLeaveTheSameScreenWhereverTheInputIsCut) {
+  struct Run {
+    std::string motion;
+    std::string near_copy;  // the motion with one byte changed
+  };
+  const std::vector<Run> runs = {{"\x1b[65535I", "\x1b[65534I"},
+                                 {"\x1b[D", "\x1b[C"},
+                                 {"\x1b[99;99H", "\x1b[99;98H"},
+                                 {"\x1b[1;2;3;4;5;6;7H", "\x1b[1;2;3;4;5;6;8H"}};
+  const std::vector<std::string> ends = {"", "text", "\x1b[2G", "\r\n"};
+  std::mt19937 random(53);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(30, 6);
+    GeneralSide general(30, 6);
+    set_up_both(fast, general, [](TerminalScreen&) {});
+    std::string output;
+    for (int piece = 0; piece < 6; ++piece) {
+      const Run& run = runs[random() % runs.size()];
+      for (unsigned copies = 1 + random() % 300; copies > 0; --copies) output += run.motion;
+      output += random() % 2 == 0 ? run.near_copy : ends[random() % ends.size()];
+    }
+    for (std::size_t at = 0; at < output.size();) {
+      const std::size_t length = 1 + random() % 700;
+      const std::string_view chunk = std::string_view(output).substr(at, length);
+      feed_terminal_output(fast.terminal, as_bytes(chunk));
+      general.feed(chunk);
+      at += length;
+    }
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    if (HasFailure()) return;
+  }
+}
+
 // The damage clocks of both grids, and which logical rows of each changed since them.
 using DamageClocks = std::array<std::uint64_t, 2>;
 DamageClocks damage_clocks(const TerminalScreen& screen) {
