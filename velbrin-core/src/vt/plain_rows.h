@@ -114,7 +114,8 @@ class PlainRowNotes {
   // After the row setup's spans covered columns [start, start + count) with `chars`: writes back
   // and stamps the record kept, with its text when it is ASCII (so that every span was ASCII, a
   // column per character).
-  void finish(const ScreenGrid& grid, std::size_t start, const std::uint32_t* chars, std::size_t count) {
+  [[gnu::always_inline]] void finish(const ScreenGrid& grid, std::size_t start, const std::uint32_t* chars,
+                                     std::size_t count) {
     if (plain_ == nullptr) return;
     plain_->end = static_cast<std::uint16_t>(end_);
     plain_->ascii = ascii_;
@@ -125,7 +126,8 @@ class PlainRowNotes {
 
  private:
   // note_span for a span that is not ASCII right after the record's ASCII text.
-  void note_other_span(std::size_t start, std::size_t end, const PenWords& pen, bool ascii) {
+  [[gnu::always_inline]] void note_other_span(std::size_t start, std::size_t end, const PenWords& pen,
+                                              bool ascii) {
     if (!ascii && pen.link() != 0) {
       plain_ = nullptr;
       return;
@@ -142,7 +144,7 @@ class PlainRowNotes {
       last_ = pen;
       last_start_ = 0;
       // The blanks before text written after a gap.
-      if (ascii) std::fill_n(text_room().data(), start, ' ');
+      if (ascii && start != 0) std::fill_n(text_room().data(), start, ' ');
     } else {
       plain_ = nullptr;
       return;
