@@ -310,6 +310,46 @@ TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
   }
 }
 
+// Long runs of one motion that cannot move the cursor (hundreds of copies, more than one block
+// the parser compares at once), ended by a copy that differs in one byte, by another motion, by
+// text or by the end of the input, fed in chunks cut anywhere (inside a copy too): the screen,
+// its change count and the parser come out as dispatching every copy one byte at a time.
+TEST(RepeatedMotions, LongRunsOfCopiesLeaveTheSameScreenWhereverTheInputIsCut) {
+  struct Run {
+    std::string motion;
+    std::string near_copy;  // the motion with one byte changed
+  };
+  const std::vector<Run> runs = {{"\x1b[65535I", "\x1b[65534I"},
+                                 {"\x1b[D", "\x1b[C"},
+                                 {"\x1b[99;99H", "\x1b[99;98H"},
+                                 {"\x1b[1;2;3;4;5;6;7H", "\x1b[1;2;3;4;5;6;8H"}};
+  const std::vector<std::string> ends = {"", "text", "\x1b[2G", "\r\n"};
+  std::mt19937 random(53);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FastSide fast(30, 6);
+    GeneralSide general(30, 6);
+    set_up_both(fast, general, [](TerminalScreen&) {});
+    std::string output;
+    for (int piece = 0; piece < 6; ++piece) {
+      const Run& run = runs[random() % runs.size()];
+      for (unsigned copies = 1 + random() % 300; copies > 0; --copies) output += run.motion;
+      output += random() % 2 == 0 ? run.near_copy : ends[random() % ends.size()];
+    }
+    for (std::size_t at = 0; at < output.size();) {
+      const std::size_t length = 1 + random() % 700;
+      const std::string_view chunk = std::string_view(output).substr(at, length);
+      feed_terminal_output(fast.terminal, as_bytes(chunk));
+      general.feed(chunk);
+      at += length;
+    }
+    expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    if (HasFailure()) return;
+  }
+}
+
 // The damage clocks of both grids, and which logical rows of each changed since them.
 using DamageClocks = std::array<std::uint64_t, 2>;
 DamageClocks damage_clocks(const TerminalScreen& screen) {
@@ -667,6 +707,64 @@ TEST(QueuedChanges, RandomRenditionListsLeaveTheSameScreenWhereverTheInputIsCut)
       }
       expect_same_screen(fast.shared->screen, general.shared->screen);
       EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Lines of short coloured words, each in another pen than the one before, with about as many
+// renditions as a row's print record keeps (some fewer, some more), ended by line breaks or by a
+// carriage return that writes the next line over the same row, and now and then a word written
+// again in the pen it stands in or over the middle of the row.
+std::string lines_of_many_runs(std::mt19937& random, int lines) {
+  // Each pen starts from the default one, so that no two of them are the same rendition.
+  static const std::vector<std::string> kPens = {"\x1b[0;31m", "\x1b[0;1;32m", "\x1b[0;38;5;9m", "\x1b[m",
+                                                 "\x1b[0;48;2;1;2;3m"};
+  static const std::vector<std::string> kEnds = {"\r\n", "\r", "\n", "\r\n\x1b[m"};
+  std::string out;
+  for (int line = 0; line < lines; ++line) {
+    const std::size_t runs = PlainRuns::kCapacity - 3 + random() % 7;
+    std::size_t pen = random() % kPens.size();
+    for (std::size_t run = 0; run <= runs; ++run) {
+      pen = (pen + 1 + random() % (kPens.size() - 1)) % kPens.size();
+      out += kPens[pen];
+      out += std::string(1 + random() % 2, random() % 4 == 0 ? ' ' : 'a' + random() % 3);
+      if (random() % 16 == 0) out += kPens[pen] + "b";
+      if (random() % 100 == 0) out += "\x1b[9G";
+    }
+    out += kEnds[random() % kEnds.size()];
+  }
+  return out;
+}
+
+// Rows printed with about as many runs as their print record keeps, against the same bytes one at a
+// time, cut in two at every byte: rows at the bound and past it are stored in the history as the
+// general compaction stores them, and the screen, the pen, the rows each part damaged, the change count and
+// the parser come out the same.
+TEST(QueuedChanges, RowsWithAboutAsManyRunsAsTheRecordKeepsLeaveTheSameScreenWhereverTheInputIsCut) {
+  std::mt19937 random(47);
+  const auto cols = static_cast<std::uint16_t>(2 * PlainRuns::kCapacity + 20);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    // Line feeds at the end move every row into the history.
+    const std::string output = lines_of_many_runs(random, 8) + "\n\n\n";
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+      FastSide fast(cols, 3);
+      GeneralSide general(cols, 3);
+      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 8); });
+      for (const std::string_view part :
+           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
+        const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+        const DamageClocks general_seen = damage_clocks(general.shared->screen);
+        feed_terminal_output(fast.terminal, as_bytes(part));
+        general.feed(part);
+        ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                  changed_rows(general.shared->screen, general_seen));
+      }
+      expect_same_screen(fast.shared->screen, general.shared->screen);
+      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+      EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
       if (HasFailure()) return;
     }
   }

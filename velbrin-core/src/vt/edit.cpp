@@ -215,8 +215,10 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
   static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
   const std::uint64_t pen_low = pen_words.link_fg;
   const std::uint64_t pen_high = pen_words.bg_rest;
-  const Lanes pen{static_cast<std::uint32_t>(pen_low), static_cast<std::uint32_t>(pen_low >> 32),
-                  static_cast<std::uint32_t>(pen_high), static_cast<std::uint32_t>(pen_high >> 32)};
+  // The two words are the pen's 16 bytes in order: one load each, not four lanes put together.
+  static_assert(sizeof(PenWords) == sizeof(Lanes));
+  Lanes pen;
+  std::memcpy(&pen, &pen_words, sizeof(pen));
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
@@ -438,29 +440,28 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       settle_deferred_blank(grid);
       over_deferred = false;
     }
-    RowBeforePrint before = row_before_print(grid, grid.row);
+    PlainRowNotes notes(grid, grid.row);
     auto row = grid.row_cells(grid.row);
     const std::size_t row_start = i;
     std::size_t col = start;
+    // The pen in a local over the row's segments: cell stores may alias the grid's.
+    Pen row_pen = grid.pen;
+    const std::uint32_t link = screen.current_link;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
-      const PenWords pen = PenWords::of(grid.pen, screen.current_link);
+      const PenWords pen = PenWords::of(row_pen, link);
       const SpanWritten span = write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen);
       if (span.characters == 0) break;
-      // The record follows each segment as if it were printed alone: edges between segments
-      // are whole pairs on both sides, so nothing but the segment changed there.
-      note_plain_span(grid, grid.row, before, col, span.columns, pen, span.ascii);
+      // Edges between segments are whole pairs on both sides, so nothing but the segment
+      // changed there.
+      notes.note_span(col, span.columns, pen, span.ascii);
       col += span.columns;
       i += span.characters;
       if (i != segment_end || i == text.size() || col == grid.cols) break;
-      segment_end = changes.apply_renditions_at(i, grid.pen, text.size());
+      segment_end = changes.apply_renditions_at(i, row_pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
-      // The next segment moves the stamp as a print of its own would: a record it does not keep
-      // is void.
-      const std::uint16_t storage = grid.row_map[grid.row];
-      before = RowBeforePrint{grid.damage.stamp(storage), std::max(before.written, col)};
-      grid.damage.touch(storage);
     }
+    grid.pen = row_pen;
     if (i == row_start) {
       // A wide character at the last column: the general way wraps it.
       screen_print(screen, first);
@@ -472,7 +473,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
       if (col < grid.deferred_end) fill_cells(row.data() + col, grid.deferred_end - col, blank_cell());
       grid.deferred_row = ScreenGrid::kNoRow;
     }
-    note_plain_text(grid, grid.row, start, text.data() + row_start, i - row_start);
+    notes.finish(grid, start, text.data() + row_start, i - row_start);
     grid.mark_written(grid.row, col);
     fix_pair_edge(row, start);
     fix_pair_edge(row, col);

@@ -167,6 +167,7 @@ class VtParser : public VtParserState {
  private:
   static constexpr std::size_t kBatch = 1024;
   static constexpr std::size_t kMaxQueuedChanges = 64;
+  static constexpr std::ptrdiff_t kRepeatBlock = 64;
   std::array<std::uint32_t, kBatch> batch_{};
   std::size_t batch_len_ = 0;
   std::array<QueuedChange, kMaxQueuedChanges> changes_{};
@@ -314,6 +315,13 @@ class VtParser : public VtParserState {
     if constexpr (VtSettledCallbacks<Callbacks>) {
       if (!callbacks.last_sequence_settled()) return last;
       const auto length = static_cast<std::size_t>(last - first);
+      // A long run of copies is compared a block at a time with the bytes one copy before (found
+      // equal already), then taken in whole copies; the copy a difference or the end of the input
+      // falls in is left to the comparison copy by copy.
+      const std::uint8_t* same = last;
+      while (end - same >= kRepeatBlock && std::memcmp(same, same - length, kRepeatBlock) == 0)
+        same += kRepeatBlock;
+      last += static_cast<std::size_t>(same - last) / length * length;
       while (static_cast<std::size_t>(end - last) >= length && std::memcmp(last, first, length) == 0)
         last += length;
     }

@@ -51,85 +51,138 @@ struct PenWords {
 
 namespace plain_rows_detail {
 
-inline bool same_rendition(const Cell& a, const PenWords& b) { return PenWords::of(a) == b; }
-
 inline bool holds(const PlainRow& plain, std::uint64_t stamp) { return stamp != 0 && plain.stamp == stamp; }
-
-// The record's text, with room for a whole row.
-inline std::string& text_room(PlainRow& plain, std::size_t cols) {
-  if (plain.text.size() < cols) plain.text.resize(cols);
-  return plain.text;
-}
 
 }  // namespace plain_rows_detail
 
-// What a row was before a span is printed into it: its damage stamp and written extent.
-struct RowBeforePrint {
-  std::uint64_t stamp = 0;
-  std::size_t written = 0;
-};
+// Keeps the record of logical row `r` over the spans of one row setup: the segments between
+// rendition changes, each written right after the one before, which count as one print of the row
+// (one damage stamp). Made before the row's cells are taken for writing; after at least one span,
+// finish() writes back and stamps the record kept. Inline, and the record's fields followed in
+// locals: it runs for every span printed, after stores of cells that may alias anything.
+class PlainRowNotes {
+ public:
+  [[gnu::always_inline]] PlainRowNotes(ScreenGrid& grid, std::uint16_t r)
+      : storage_(grid.row_map[r]), cols_(grid.cols), written_(grid.written_end(r)) {
+    if (storage_ >= grid.plain.size()) return;
+    plain_ = &grid.plain[storage_];
+    held_ = plain_rows_detail::holds(*plain_, grid.damage.stamp(storage_));
+    if (!held_) return;
+    end_ = plain_->end;
+    ascii_ = plain_->ascii;
+    runs_ = plain_->runs.size();
+    if (runs_ == 0) {
+      last_ = PenWords::of(plain_->style);
+    } else {
+      last_ = PenWords::of(plain_->runs.back().style);
+      last_start_ = plain_->runs.back().start;
+    }
+    if (ascii_ && end_ != 0) append_at_ = end_;
+  }
 
-inline RowBeforePrint row_before_print(const ScreenGrid& grid, std::uint16_t r) {
-  return {grid.damage.stamp(grid.row_map[r]), grid.written_end(r)};
-}
-
-// After `columns` columns of one-column characters and whole wide pairs (all ASCII when `ascii`)
-// were printed from column `start` of logical row `r` in the rendition of `pen`, with nothing else of the row
-// changed but pairs cut at the span's edges: keeps the row's record when the row is still plain text. Else
-// the record stays void (the print moved the row's stamp). Its text is left to note_plain_text.
-[[gnu::always_inline]] inline void note_plain_span(ScreenGrid& grid, std::uint16_t r,
-                                                   const RowBeforePrint& before, std::size_t start,
-                                                   std::size_t columns, const PenWords& pen, bool ascii) {
-  using plain_rows_detail::holds;
-  using plain_rows_detail::same_rendition;
-  const std::uint16_t storage = grid.row_map[r];
-  if (storage >= grid.plain.size() || columns == 0 || (!ascii && pen.link() != 0)) return;
-  PlainRow& plain = grid.plain[storage];
-  const bool held = holds(plain, before.stamp);
-  const std::size_t end = start + columns;
-  const bool one_run = plain.runs.empty();
-  const Cell& last_style = one_run ? plain.style : plain.runs.back().style;
-  const std::size_t last_start = one_run ? 0 : plain.runs.back().start;
-  if (held && start <= plain.end && start >= last_start && same_rendition(last_style, pen) &&
-      (ascii || one_run)) {
-    // Written inside the last run or right after it, in its rendition.
-    plain.end = static_cast<std::uint16_t>(std::max<std::size_t>(plain.end, end));
-    plain.ascii = ascii && plain.ascii;
-  } else if (held && start == plain.end && start != 0 && ascii && plain.ascii) {
-    // ASCII right after ASCII text, in another rendition: a run of its own.
-    StyleRun& run = plain.runs.emplace_back();
-    run.start = static_cast<std::uint32_t>(start);
-    pen.store(run.style);
-    plain.end = static_cast<std::uint16_t>(end);
-  } else {
-    if (start == 0) {
-      // All of the text written over, or everything the row held.
-      if (!(held && end >= plain.end) && before.written > end) return;
-    } else if (before.written != 0 || !(PenWords::of(blank_cell()) == pen)) {
-      // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
+  // After `columns` columns of one-column characters and whole wide pairs (all ASCII when
+  // `ascii`) were printed from column `start` in the rendition of `pen`, with nothing else of the
+  // row changed but pairs cut at the span's edges: keeps the record when the row is still plain
+  // text. Else the record is void for the rest of the row setup.
+  [[gnu::always_inline]] void note_span(std::size_t start, std::size_t columns, const PenWords& pen,
+                                        bool ascii) {
+    if (plain_ == nullptr) return;
+    const std::size_t end = start + columns;
+    // Coloured text goes this way: ASCII right after the record's ASCII text.
+    if (start == append_at_ && ascii) {
+      if (last_ == pen) {
+        end_ = end;
+      } else if (runs_ == PlainRuns::kCapacity) {
+        plain_ = nullptr;
+        return;
+      } else {
+        // In another rendition: a run of its own.
+        StyleRun& run = plain_->runs.slot(runs_++);
+        run.start = static_cast<std::uint32_t>(start);
+        pen.store(run.style);
+        last_ = pen;
+        last_start_ = start;
+        end_ = end;
+      }
+      append_at_ = end;
+      written_ = std::max(written_, end);
       return;
     }
-    plain.end = static_cast<std::uint16_t>(end);
-    plain.ascii = ascii;
-    pen.store(plain.style);
-    plain.runs.clear();
-    // The blanks before text written after a gap.
-    if (ascii) std::fill_n(plain_rows_detail::text_room(plain, grid.cols).data(), start, ' ');
+    note_other_span(start, end, pen, ascii);
   }
-  plain.stamp = grid.damage.stamp(storage);
-}
 
-// After the spans noted since the row's setup covered columns [start, start + count) of logical
-// row `r` with `chars`: keeps them as the text of the row's record when it holds and is ASCII (so
-// that every span was ASCII, a column per character).
-inline void note_plain_text(ScreenGrid& grid, std::uint16_t r, std::size_t start, const std::uint32_t* chars,
-                            std::size_t count) {
-  const std::uint16_t storage = grid.row_map[r];
-  if (storage >= grid.plain.size()) return;
-  PlainRow& plain = grid.plain[storage];
-  if (!plain_rows_detail::holds(plain, grid.damage.stamp(storage)) || !plain.ascii) return;
-  narrow_ascii(chars, count, plain_rows_detail::text_room(plain, grid.cols).data() + start);
-}
+  // After the row setup's spans covered columns [start, start + count) with `chars`: writes back
+  // and stamps the record kept, with its text when it is ASCII (so that every span was ASCII, a
+  // column per character).
+  [[gnu::always_inline]] void finish(const ScreenGrid& grid, std::size_t start, const std::uint32_t* chars,
+                                     std::size_t count) {
+    if (plain_ == nullptr) return;
+    plain_->end = static_cast<std::uint16_t>(end_);
+    plain_->ascii = ascii_;
+    plain_->runs.resize(runs_);
+    plain_->stamp = grid.damage.stamp(storage_);
+    if (ascii_) narrow_ascii(chars, count, text_room().data() + start);
+  }
+
+ private:
+  // note_span for a span that is not ASCII right after the record's ASCII text.
+  [[gnu::always_inline]] void note_other_span(std::size_t start, std::size_t end, const PenWords& pen,
+                                              bool ascii) {
+    if (!ascii && pen.link() != 0) {
+      plain_ = nullptr;
+      return;
+    }
+    if (held_ && start <= end_ && start >= last_start_ && last_ == pen && (ascii || runs_ == 0)) {
+      // Written inside the last run or right after it, in its rendition.
+      end_ = std::max(end_, end);
+      ascii_ = ascii && ascii_;
+    } else if (covers_record(start, end) || (start != 0 && blank_before(pen))) {
+      end_ = end;
+      ascii_ = ascii;
+      pen.store(plain_->style);
+      runs_ = 0;
+      last_ = pen;
+      last_start_ = 0;
+      // The blanks before text written after a gap.
+      if (ascii && start != 0) std::fill_n(text_room().data(), start, ' ');
+    } else {
+      plain_ = nullptr;
+      return;
+    }
+    held_ = true;
+    written_ = std::max(written_, end);
+    append_at_ = ascii_ && end_ != 0 ? end_ : kNowhere;
+  }
+  // Text from the first column written over all of the record's text, or over everything the row
+  // held.
+  bool covers_record(std::size_t start, std::size_t end) const {
+    return start == 0 && ((held_ && end >= end_) || written_ <= end);
+  }
+  // Only a blank row in the default rendition (its blanks are text) takes text after a gap.
+  bool blank_before(const PenWords& pen) const { return written_ == 0 && PenWords::of(blank_cell()) == pen; }
+  // The record's text, with room for a whole row.
+  std::string& text_room() const {
+    if (plain_->text.size() < cols_) plain_->text.resize(cols_);
+    return plain_->text;
+  }
+
+  PlainRow* plain_ = nullptr;  // nullptr while the record is void
+  std::uint16_t storage_;
+  std::uint16_t cols_;
+  std::size_t written_;  // the row's written extent before the span noted next
+  bool held_ = false;    // the record holds for the row before the span noted next
+  // The record as noted so far (while held_): its end, whether it is ASCII, how many runs it has
+  // after the first, and the rendition and start of its last run.
+  std::size_t end_ = 0;
+  bool ascii_ = true;
+  std::size_t runs_ = 0;
+  PenWords last_;
+  std::size_t last_start_ = 0;
+  // Where ASCII would continue the record's ASCII text (its end while held_), kNowhere when it
+  // cannot.
+  static constexpr std::size_t kNowhere = SIZE_MAX;
+  std::size_t append_at_ = kNowhere;
+};
 
 // The record of logical row `r` when it holds, else nullptr.
 inline const PlainRow* plain_row(const ScreenGrid& grid, std::uint16_t r) {

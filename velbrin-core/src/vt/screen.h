@@ -117,22 +117,43 @@ struct StyleRun {
   friend constexpr bool operator==(const StyleRun&, const StyleRun&) = default;
 };
 
+// The runs of a PlainRow, kept in place up to a bound: noting one is a few stores, never a call.
+// A row that needs more is no longer known to printing (its cells are compacted instead).
+class PlainRuns {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const StyleRun& operator[](std::size_t i) const { return runs_[i]; }
+  const StyleRun& back() const { return runs_[count_ - 1]; }
+  const StyleRun* begin() const { return runs_.data(); }
+  const StyleRun* end() const { return runs_.data() + count_; }
+  // Run `i` (< kCapacity) for writing, whether or not it is among the first size(); resize()
+  // then says how many are.
+  StyleRun& slot(std::size_t i) { return runs_[i]; }
+  void resize(std::size_t count) { count_ = static_cast<std::uint32_t>(count); }
+
+ private:
+  std::array<StyleRun, kCapacity> runs_{};
+  std::uint32_t count_ = 0;
+};
+
 // What printing knows of a storage row, true while the row's damage stamp is still `stamp` (any
 // other change to the row moves the stamp): its cells before `end` are one-column characters and
 // whole wide pairs in the rendition of `style` (byte for byte, but for a left half's width and
 // the right half's own form; the style's character is 0), all one-column ASCII when `ascii`; the
 // rest are default blanks. ASCII rows may change rendition: from each of `runs` on (in column
-// order, each differing byte for byte from the one before) the cells are in its style instead.
-// Rows with other characters than ASCII are known only in one rendition and without a link (the
-// blank a cut pair leaves has none). The characters of an `ascii` row's cells before `end` are
-// also kept in `text`, a byte each. A line feed stores such a row in the history without reading
-// its cells.
+// order, each differing byte for byte from the one before, at most PlainRuns::kCapacity) the cells are in its
+// style instead. Rows with other characters than ASCII are known only in one rendition and without a link
+// (the blank a cut pair leaves has none). The characters of an `ascii` row's cells before `end` are also kept
+// in `text`, a byte each. A line feed stores such a row in the history without reading its cells.
 struct PlainRow {
   std::uint64_t stamp = 0;
   std::uint16_t end = 0;
   bool ascii = true;
   Cell style;
-  std::vector<StyleRun> runs;
+  PlainRuns runs;
   std::string text;  // at least `end` bytes when `ascii`; the bytes after them mean nothing
 };
 
