@@ -365,6 +365,34 @@ std::vector<bool> changed_rows(const TerminalScreen& screen, const DamageClocks&
   return changed;
 }
 
+// `output` cut in two at every byte, fed to a fast and a general side of `cols` x `rows` with a
+// history of `history_limit` rows: the rows each part damages, the parser after each part, the
+// screen (after each part, or at the end), the change count and the parser state come out the same.
+void expect_same_wherever_cut(std::string_view output, std::uint16_t cols, std::uint16_t rows,
+                              std::size_t history_limit, bool screen_after_each_part = false) {
+  for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+    SCOPED_TRACE(::testing::Message() << "cut at " << cut);
+    FastSide fast(cols, rows);
+    GeneralSide general(cols, rows);
+    set_up_both(fast, general, [&](TerminalScreen& s) { set_scrollback_limit(s, history_limit); });
+    for (const std::string_view part : {output.substr(0, cut), output.substr(cut)}) {
+      const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
+      const DamageClocks general_seen = damage_clocks(general.shared->screen);
+      feed_terminal_output(fast.terminal, as_bytes(part));
+      general.feed(part);
+      ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
+                changed_rows(general.shared->screen, general_seen));
+      EXPECT_EQ(parser_snapshot(fast.terminal.parser.parser_state()),
+                parser_snapshot(general.parser.parser_state()));
+      if (screen_after_each_part) expect_same_screen(fast.shared->screen, general.shared->screen);
+    }
+    if (!screen_after_each_part) expect_same_screen(fast.shared->screen, general.shared->screen);
+    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 // Coloured words: rendition changes the parser queues with the text (digits and semicolons),
 // others it dispatches (colon forms, private markers, intermediates, cut sequences), with
 // printing that wraps, inserts, maps line drawing, breaks wide pairs and fills more than one
@@ -461,25 +489,8 @@ TEST(QueuedChanges, LineBreaksAmongTextLeaveTheSameScreenWhereverTheInputIsCut) 
     for (int piece = 0; piece < 40; ++piece) output += pieces[random() % pieces.size()];
     for (int n = 0; n < 70; ++n) output += random() % 2 == 0 ? "\r\n" : "\n";
     output += "tail\x1b[32m\n\rend";
-    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
-      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
-      FastSide fast(17, 5);
-      GeneralSide general(17, 5);
-      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 9); });
-      for (const std::string_view part :
-           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
-        const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
-        const DamageClocks general_seen = damage_clocks(general.shared->screen);
-        feed_terminal_output(fast.terminal, as_bytes(part));
-        general.feed(part);
-        ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
-                  changed_rows(general.shared->screen, general_seen));
-      }
-      expect_same_screen(fast.shared->screen, general.shared->screen);
-      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-      EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
-      if (HasFailure()) return;
-    }
+    expect_same_wherever_cut(output, 17, 5, 9);
+    if (HasFailure()) return;
   }
 }
 
@@ -526,25 +537,8 @@ TEST(QueuedChanges, RowsScrolledInUnderShorterTextLeaveTheSameScreenWhereverTheI
       std::string output;
       for (int line = 0; line <= size.rows; ++line) output += std::string(size.cols, 'o') + "\r\n";
       for (int piece = 0; piece < 90; ++piece) output += pieces[random() % pieces.size()];
-      for (std::size_t cut = 0; cut <= output.size(); ++cut) {
-        SCOPED_TRACE(::testing::Message() << "cut at " << cut);
-        FastSide fast(size.cols, size.rows);
-        GeneralSide general(size.cols, size.rows);
-        set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 100); });
-        for (const std::string_view part :
-             {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
-          const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
-          const DamageClocks general_seen = damage_clocks(general.shared->screen);
-          feed_terminal_output(fast.terminal, as_bytes(part));
-          general.feed(part);
-          ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
-                    changed_rows(general.shared->screen, general_seen));
-          expect_same_screen(fast.shared->screen, general.shared->screen);
-        }
-        EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-        EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
-        if (HasFailure()) return;
-      }
+      expect_same_wherever_cut(output, size.cols, size.rows, 100, /*screen_after_each_part=*/true);
+      if (HasFailure()) return;
     }
   }
 }
@@ -692,23 +686,8 @@ TEST(QueuedChanges, RandomRenditionListsLeaveTheSameScreenWhereverTheInputIsCut)
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
     const std::string output = colour_heavy_output(random, 70);
-    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
-      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
-      FastSide fast(19, 4);
-      GeneralSide general(19, 4);
-      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 6); });
-      for (const std::string_view part :
-           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
-        feed_terminal_output(fast.terminal, as_bytes(part));
-        general.feed(part);
-        EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
-        EXPECT_EQ(parser_snapshot(fast.terminal.parser.parser_state()),
-                  parser_snapshot(general.parser.parser_state()));
-      }
-      expect_same_screen(fast.shared->screen, general.shared->screen);
-      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-      if (HasFailure()) return;
-    }
+    expect_same_wherever_cut(output, 19, 4, 6);
+    if (HasFailure()) return;
   }
 }
 
@@ -748,25 +727,8 @@ TEST(QueuedChanges, RowsWithAboutAsManyRunsAsTheRecordKeepsLeaveTheSameScreenWhe
     SCOPED_TRACE(::testing::Message() << "round " << round);
     // Line feeds at the end move every row into the history.
     const std::string output = lines_of_many_runs(random, 8) + "\n\n\n";
-    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
-      SCOPED_TRACE(::testing::Message() << "cut at " << cut);
-      FastSide fast(cols, 3);
-      GeneralSide general(cols, 3);
-      set_up_both(fast, general, [](TerminalScreen& s) { set_scrollback_limit(s, 8); });
-      for (const std::string_view part :
-           {std::string_view(output).substr(0, cut), std::string_view(output).substr(cut)}) {
-        const DamageClocks fast_seen = damage_clocks(fast.shared->screen);
-        const DamageClocks general_seen = damage_clocks(general.shared->screen);
-        feed_terminal_output(fast.terminal, as_bytes(part));
-        general.feed(part);
-        ASSERT_EQ(changed_rows(fast.shared->screen, fast_seen),
-                  changed_rows(general.shared->screen, general_seen));
-      }
-      expect_same_screen(fast.shared->screen, general.shared->screen);
-      EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-      EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
-      if (HasFailure()) return;
-    }
+    expect_same_wherever_cut(output, cols, 3, 8);
+    if (HasFailure()) return;
   }
 }
 
