@@ -10,6 +10,16 @@
 namespace velbrin::broker {
 namespace {
 
+// Empties both data lanes; items give their permits back under the queue's lock, so they are
+// destroyed outside it.
+void drain_outside_lock(ConnQueues& queues) {
+  std::deque<DataItem> frames;
+  std::deque<DataItem> transfers;
+  std::lock_guard lock(queues.mutex);
+  frames.swap(queues.frames);
+  transfers.swap(queues.transfers);
+}
+
 TEST(BrokerMetrics, FreshBrokerHasEveryLine) {
   BrokerCounters counters;
   const auto text = render_metrics(counters, BrokerGauges{});
@@ -104,13 +114,7 @@ TEST(BrokerQueues, OffersOfAnUnreleasedBatchAreHeldBackFromTheWriter) {
   }  // a batch that goes away releases what it held
   EXPECT_EQ(withheld(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
   frame.reset();
-  std::deque<DataItem> frames;
-  std::deque<DataItem> transfers;
-  {
-    std::lock_guard lock(queues->mutex);
-    frames.swap(queues->frames);
-    transfers.swap(queues->transfers);
-  }
+  drain_outside_lock(*queues);
 }
 
 TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
@@ -141,14 +145,7 @@ TEST(BrokerQueues, PermitsAreSharedAndMarkersFit) {
   EXPECT_TRUE(handle.enqueue_frame(frame, Lane::Transfer, wakes));
   frame.reset();
   big.reset();
-  // Items give their permits back under the queue's lock, so they are destroyed outside it.
-  std::deque<DataItem> frames;
-  std::deque<DataItem> transfers;
-  {
-    std::lock_guard lock(queues->mutex);
-    frames.swap(queues->frames);
-    transfers.swap(queues->transfers);
-  }
+  drain_outside_lock(*queues);
 }
 
 TEST(BrokerRelayBudget, ReservationsStopAtTheLimitAndReturn) {
