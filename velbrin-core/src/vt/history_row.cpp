@@ -252,7 +252,8 @@ void keep_room_for(String& storage, std::size_t count) {
     if (capacity > kept && capacity > 2 * count + 32) String().swap(storage);
     return;
   }
-  storage.clear();
+  // Given back first: growing in place would double the capacity instead.
+  String().swap(storage);
   storage.reserve(allocation_class<String>(count));
 }
 
