@@ -240,21 +240,25 @@ std::size_t allocation_class(std::size_t count) {
   return bytes / kUnit - 1;
 }
 
+// Gives back the room of `storage` (holding more than `count` characters need), or when `count`
+// does not fit, allocates it afresh at its class: growing in place would double the capacity.
+template <class String>
+[[gnu::noinline]] void refit_room(String& storage, std::size_t count) {
+  String().swap(storage);
+  if (count > storage.capacity()) storage.reserve(allocation_class<String>(count));
+}
+
 // Room is kept for the next row written over this one (a history at its limit reuses its rows),
 // blank or not; only room left over from a much longer row is given back. Growing storage takes
 // its allocation class: a reused row's room follows the longest line written over it, allocating
-// only when a line is longer than any before, without holding more than that line needs.
+// only when a line is longer than any before, without holding more than that line needs. The
+// common case, room kept as it is, stays inline on the line-feed path.
 template <class String>
 void keep_room_for(String& storage, std::size_t count) {
   constexpr std::size_t kept = kKeptTextRoom / sizeof(typename String::value_type);
   const std::size_t capacity = storage.capacity();
-  if (count <= capacity) {
-    if (capacity > kept && capacity > 2 * count + 32) String().swap(storage);
-    return;
-  }
-  // Given back first: growing in place would double the capacity instead.
-  String().swap(storage);
-  storage.reserve(allocation_class<String>(count));
+  if (count <= capacity && (capacity <= kept || capacity <= 2 * count + 32)) return;
+  refit_room(storage, count);
 }
 
 // Empties `storage`, keeping the room keep_room_for would keep for the row written over it next.
