@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "screen_check.h"
 #include "vt/edit.h"
 #include "vt_harness.h"
@@ -127,8 +129,31 @@ TEST(ScreenEditing, RegionScrollsDoNotFeedTheHistory) {
   Harness h(80, 24);
   h.feed("\x1b[6;11r\x1b[11;1H\n\n\n");
   EXPECT_TRUE(h.screen().primary_scrollback.empty());
-  EXPECT_EQ(h.screen().scroll_log.size(), 3u);
-  EXPECT_EQ(h.screen().scroll_log.back(), (ScrollEvent{3, -1, 5, 11, false}));
+  ASSERT_EQ(h.screen().scroll_log.size(), 1u);
+  EXPECT_EQ(h.screen().scroll_log.back(), (ScrollEvent{3, -1, 5, 11, false, 3}));
+}
+
+// Consecutive scrolls of one region by the same rows share an event; any other scroll starts a new
+// one.
+TEST(ScreenEditing, ConsecutiveScrollsShareAnEvent) {
+  struct Case {
+    const char* bytes;
+    std::vector<ScrollEvent> events;
+  };
+  const Case cases[] = {
+      {"\x1b[6;1H\n\n\n\n", {{4, -1, 0, 6, false, 4}}},
+      {"\x1b[2S\x1b[2S\x1b[S", {{2, -2, 0, 6, false, 2}, {3, -1, 0, 6, false, 1}}},
+      {"\x1b[S\x1b[T\x1b[T", {{1, -1, 0, 6, false, 1}, {3, 1, 0, 6, false, 2}}},
+      {"\x1b[S\x1b[2;5r\x1b[S\x1b[S", {{1, -1, 0, 6, false, 1}, {3, -1, 1, 5, false, 2}}},
+      // Switching screens resets the log (a step of its own).
+      {"\x1b[S\x1b[?1049h\x1b[S\x1b[S", {{4, -1, 0, 6, true, 2}}},
+  };
+  for (const Case& c : cases) {
+    Harness h(10, 6);
+    h.feed(c.bytes);
+    EXPECT_EQ(ring_items(h.screen().scroll_log), c.events) << c.bytes;
+    EXPECT_EQ(h.screen().scroll_seq, c.events.back().seq) << c.bytes;
+  }
 }
 
 TEST(ScreenEditing, DeleteLinesOnRowZeroFeedsTheHistory) {
@@ -194,8 +219,9 @@ TEST(ScreenEditing, PromptMarksMoveAndScrollOut) {
 
 TEST(ScreenEditing, ScrollLogKeepsTheNewestEvents) {
   Harness h(4, 2);
-  for (int i = 0; i < 65; ++i) h.feed("\n");
-  // The first line feed only moves the cursor; 64 scroll.
+  h.feed("\n");  // only moves the cursor
+  // Scrolls up and down in turn, so that each is an event of its own.
+  for (int i = 0; i < 64; ++i) h.feed(i % 2 == 0 ? "\n" : "\x1b[T");
   EXPECT_EQ(h.screen().scroll_log.size(), 64u);
   EXPECT_EQ(h.screen().scroll_resync_seq, 0u);
   h.feed("\n");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -14,13 +17,14 @@ namespace {
 
 using testing::Harness;
 
-// Lines of every length up to past the width (so some wrap), in changing colours, some ending
-// in a coloured erase so that the stored fill is not the default blank, plus multi-row scrolls.
-std::string varied_output(unsigned seed, int lines) {
+// Lines of every length below `longest` (past the width, so some wrap), in changing colours, some
+// ending in a coloured erase so that the stored fill is not the default blank, plus multi-row
+// scrolls.
+std::string varied_output(unsigned seed, int lines, unsigned longest) {
   std::mt19937 random(seed);
   std::string out;
   for (int i = 0; i < lines; ++i) {
-    const unsigned length = random() % 30;
+    const unsigned length = random() % longest;
     out += "\x1b[3" + std::to_string(random() % 8) + "m";
     for (unsigned c = 0; c < length; ++c) out += static_cast<char>('a' + (i + c) % 26);
     switch (random() % 6) {
@@ -41,6 +45,7 @@ std::string varied_output(unsigned seed, int lines) {
 struct LimitCase {
   std::uint64_t limit;
   unsigned seed;
+  std::uint16_t columns = 12;
 };
 
 class HistoryAtTheLimit : public ::testing::TestWithParam<LimitCase> {};
@@ -49,10 +54,10 @@ class HistoryAtTheLimit : public ::testing::TestWithParam<LimitCase> {};
 // their wrap flags must be exactly the newest rows of an unbounded history of the same output.
 TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
   const LimitCase param = GetParam();
-  Harness bounded(12, 4);
-  Harness unbounded(12, 4);
+  Harness bounded(param.columns, 4);
+  Harness unbounded(param.columns, 4);
   set_scrollback_limit(bounded.screen(), param.limit);
-  const std::string output = varied_output(param.seed, 400);
+  const std::string output = varied_output(param.seed, 400, param.columns + param.columns / 2);
   bounded.feed(output);
   unbounded.feed(output);
 
@@ -67,10 +72,11 @@ TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
   for (std::size_t i = 0; i < kept.size(); ++i) {
     EXPECT_EQ(kept[i], all[skipped + i]) << "row " << i;
     EXPECT_EQ(kept_flags[i], all_flags[skipped + i]) << "row " << i;
-    // Reused storage never holds much more than the row needs.
+    // Reused storage never holds much more than the row needs, or than the widest line needs.
     EXPECT_LE(kept[i].cells.capacity(), kept[i].cells.size() + kept[i].cells.size() / 2 + 8) << "row " << i;
     if (const auto* text = std::get_if<std::string>(&kept[i].chars)) {
-      EXPECT_LE(text->capacity(), 2 * text->size() + 32) << "row " << i;
+      EXPECT_LE(text->capacity(), std::max<std::size_t>(2 * text->size() + 32, param.columns + 16))
+          << "row " << i;
     }
   }
   EXPECT_EQ(bounded.screen().scrollback_pushed_total, unbounded.screen().scrollback_pushed_total);
@@ -80,7 +86,51 @@ TEST_P(HistoryAtTheLimit, KeepsTheNewestRowsOfAnUnboundedHistory) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, HistoryAtTheLimit,
                          ::testing::Values(LimitCase{0, 1}, LimitCase{1, 2}, LimitCase{7, 3},
-                                           LimitCase{50, 4}));
+                                           LimitCase{50, 4}, LimitCase{7, 5, 120}, LimitCase{50, 6, 120}));
+
+// Lines of the given lengths (0 for a blank line) in the default rendition, one line feed each.
+std::string lines_of_lengths(std::span<const std::size_t> lengths) {
+  std::string out;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    for (std::size_t c = 0; c < lengths[i]; ++c) out += static_cast<char>('a' + (i + c) % 26);
+    out += "\r\n";
+  }
+  return out;
+}
+
+// The text storage of each history row, oldest first.
+std::vector<std::pair<const char*, std::size_t>> text_storage(const TerminalScreen& screen) {
+  std::vector<std::pair<const char*, std::size_t>> storage;
+  for (const ScrollbackRow& row : screen.primary_scrollback) {
+    const auto* text = std::get_if<std::string>(&row.chars);
+    storage.emplace_back(text != nullptr ? text->data() : nullptr, text != nullptr ? text->capacity() : 0);
+  }
+  return storage;
+}
+
+// A history at its limit that sees the same lines cycle after cycle (blank lines among them, and
+// lengths either side of the inline buffer) writes each slot's text where it wrote it the cycle
+// before: once every slot has seen its longest line, line feeds allocate no text and memory does
+// not grow.
+TEST(HistoryAtTheLimit, ReusedSlotsKeepTheirTextStorageOverCycles) {
+  const std::size_t lengths[] = {0, 100, 17, 0, 119, 3, 60, 0, 15, 16, 90, 0, 1, 31, 118};
+  constexpr std::uint64_t kLimit = 5;  // a cycle of 15 lines lands on the same slots again
+  const std::string cycle = lines_of_lengths(lengths);
+  Harness bounded(120, 4);
+  set_scrollback_limit(bounded.screen(), kLimit);
+  for (int i = 0; i < 3; ++i) bounded.feed(cycle);
+  const auto settled = text_storage(bounded.screen());
+  ASSERT_EQ(settled.size(), kLimit);
+  for (int i = 0; i < 20; ++i) {
+    bounded.feed(cycle);
+    ASSERT_EQ(text_storage(bounded.screen()), settled) << "cycle " << i;
+  }
+  Harness fresh(120, 4);
+  fresh.feed(cycle);
+  const auto& all = fresh.screen().primary_scrollback;
+  const auto& kept = bounded.screen().primary_scrollback;
+  for (std::size_t i = 0; i < kLimit; ++i) EXPECT_EQ(kept[i], all[all.size() - kLimit + i]) << "row " << i;
+}
 
 // The trailing-run scan against a cell-by-cell reference, with runs of every length, cells that
 // differ only in unused colour bytes, and values other than the default blank.

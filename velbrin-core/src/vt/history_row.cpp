@@ -230,19 +230,42 @@ void gather_bytes(std::span<const Cell> cells, char* text) {
   for (; i < cells.size(); ++i) text[i] = static_cast<char>(cells[i].ch);
 }
 
-// Room is kept for the next row written over this one (a history at its limit reuses its rows);
-// only room left over from a much longer row is given back. Storage that held a row on the heap
-// is being reused so: when it must grow, it takes the kept room at once, so that a reused row
-// does not grow again and again with the lines written over it.
+// The capacity for `count` characters once the allocation is rounded up to the allocator's 16-byte
+// steps (8 bytes of each go to its header): the room past `count` costs no memory, and spares a
+// reused row an allocation when a slightly longer line comes.
+template <class String>
+std::size_t allocation_class(std::size_t count) {
+  constexpr std::size_t kUnit = sizeof(typename String::value_type);
+  const std::size_t bytes = ((count + 1) * kUnit + 8 + 15) / 16 * 16 - 8;
+  return bytes / kUnit - 1;
+}
+
+// Gives back the room of `storage` (holding more than `count` characters need), or when `count`
+// does not fit, allocates it afresh at its class: growing in place would double the capacity.
+template <class String>
+[[gnu::noinline]] void refit_room(String& storage, std::size_t count) {
+  String().swap(storage);
+  if (count > storage.capacity()) storage.reserve(allocation_class<String>(count));
+}
+
+// Room is kept for the next row written over this one (a history at its limit reuses its rows),
+// blank or not; only room left over from a much longer row is given back. Growing storage takes
+// its allocation class: a reused row's room follows the longest line written over it, allocating
+// only when a line is longer than any before, without holding more than that line needs. The
+// common case, room kept as it is, stays inline on the line-feed path.
 template <class String>
 void keep_room_for(String& storage, std::size_t count) {
-  const std::size_t kept = kKeptTextRoom / sizeof(typename String::value_type);
-  if (storage.capacity() > std::max(2 * count + 32, kept)) {
-    String().swap(storage);
-  } else if (count > storage.capacity() && storage.capacity() > String().capacity()) {
-    storage.clear();
-    storage.reserve(std::max(count, kept));
-  }
+  constexpr std::size_t kept = kKeptTextRoom / sizeof(typename String::value_type);
+  const std::size_t capacity = storage.capacity();
+  if (count <= capacity && (capacity <= kept || capacity <= 2 * count + 32)) return;
+  refit_room(storage, count);
+}
+
+// Empties `storage`, keeping the room keep_room_for would keep for the row written over it next.
+template <class String>
+void keep_room_empty(String& storage) {
+  keep_room_for(storage, 0);
+  storage.clear();
 }
 
 // Stores `kept` (which compact_runs found text, with `runs` runs after the first) as text. out.runs
@@ -338,18 +361,10 @@ void drop_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
   out.cells = {};
 }
 
-// store_row_cells of no cells, without looking for a compact form: all storage is given back.
+// store_row_cells of no cells, without looking for a compact form: cell and run storage is given
+// back, text storage kept for the row written over this one next.
 void store_no_cells(ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
-  std::visit(
-      [](auto& stored) {
-        using Stored = std::remove_reference_t<decltype(stored)>;
-        if (stored.capacity() > Stored().capacity()) {
-          Stored().swap(stored);
-        } else {
-          stored.clear();
-        }
-      },
-      out.chars);
+  std::visit([](auto& stored) { keep_room_empty(stored); }, out.chars);
   if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
   out.style = Cell{};
   if (out.cells.capacity() != 0) drop_cells(out, spare);
@@ -400,6 +415,10 @@ bool store_compact_text(std::span<const Cell> kept, ScrollbackRow& out) {
 }
 
 void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector<std::vector<Cell>>& spare) {
+  if (kept.empty()) {
+    store_no_cells(out, spare);
+    return;
+  }
   if (store_compact_text(kept, out)) {
     drop_cells(out, spare);
     return;
@@ -412,7 +431,7 @@ void store_row_cells(std::span<const Cell> kept, ScrollbackRow& out, std::vector
       out.chars);
   out.style = Cell{};
   if (out.runs.capacity() != 0) std::vector<StyleRun>().swap(out.runs);
-  if (!storage_fits(out.cells.capacity(), kept.size()) || kept.empty()) {
+  if (!storage_fits(out.cells.capacity(), kept.size())) {
     keep_spare_row_storage(spare, std::move(out.cells));
     out.cells = take_spare_storage(spare, kept.size());
   }

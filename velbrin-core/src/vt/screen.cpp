@@ -149,11 +149,10 @@ ScrollLogSnapshot scroll_log_snapshot(const TerminalScreen& screen) {
   return {{screen.scroll_log.begin(), screen.scroll_log.end()}, screen.scroll_seq, screen.scroll_resync_seq};
 }
 
-void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16_t top,
-                         std::uint16_t bottom) {
-  screen.scroll_seq = saturating_add(screen.scroll_seq, 1);
-  const auto bottom_exclusive = static_cast<std::uint16_t>(bottom == UINT16_MAX ? UINT16_MAX : bottom + 1);
-  const ScrollEvent event{screen.scroll_seq, delta, top, bottom_exclusive, screen.alternate_active};
+namespace {
+
+// Adds `event` to the log as its newest event.
+[[gnu::noinline]] void add_scroll_event(TerminalScreen& screen, const ScrollEvent& event) {
   auto& log = screen.scroll_log;
   if (log.size() < kMaxScrollLog) {
     log.push_back(event);
@@ -162,6 +161,26 @@ void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16
   // Full: the oldest event's slot takes the new one, and what it said is lost to consumers.
   screen.scroll_resync_seq = std::max(screen.scroll_resync_seq, log.front().seq);
   log.recycle_front() = event;
+}
+
+}  // namespace
+
+void record_scroll_event(TerminalScreen& screen, std::int32_t delta, std::uint16_t top,
+                         std::uint16_t bottom) {
+  screen.scroll_seq = saturating_add(screen.scroll_seq, 1);
+  const auto bottom_exclusive = static_cast<std::uint16_t>(bottom == UINT16_MAX ? UINT16_MAX : bottom + 1);
+  if (!screen.scroll_log.empty()) {
+    ScrollEvent& last = screen.scroll_log.back();
+    // Only a step numbered right after the last one joins it: a saturated count stops advancing.
+    if (last.seq + 1 == screen.scroll_seq && last.delta == delta && last.top == top &&
+        last.bottom_exclusive == bottom_exclusive && last.alternate == screen.alternate_active &&
+        last.steps != UINT32_MAX) {
+      last.seq = screen.scroll_seq;
+      ++last.steps;
+      return;
+    }
+  }
+  add_scroll_event(screen, {screen.scroll_seq, delta, top, bottom_exclusive, screen.alternate_active});
 }
 
 void reset_scroll_log(TerminalScreen& screen) {

@@ -349,12 +349,15 @@ using HistoryRows = HistoryRing<ScrollbackRow>;
 // Per history row, in step with the rows: 1 when its text continues on the next row.
 using WrapFlags = HistoryRing<std::uint8_t>;
 
+// `steps` scrolls of one region by the same `delta`, numbered up to `seq`: consecutive scrolls
+// share one event, so that a run of line feeds logs one.
 struct ScrollEvent {
   std::uint64_t seq = 0;
-  std::int32_t delta = 0;  // -n: n rows scrolled up, +n: scrolled down
+  std::int32_t delta = 0;  // each step: -n: n rows scrolled up, +n: scrolled down
   std::uint16_t top = 0;
   std::uint16_t bottom_exclusive = 0;
   bool alternate = false;
+  std::uint32_t steps = 1;
   friend constexpr bool operator==(const ScrollEvent&, const ScrollEvent&) = default;
 };
 

@@ -71,11 +71,12 @@ std::optional<int32_t> scroll_delta(PaneGpuEntry& entry, const FrameRequest& r) 
       if (rec.sequence <= cursor) continue;
       const bool same_sign = summed == 0 || (sum > 0) == (rec.delta > 0);
       if (rec.sequence > r.last_scroll_sequence || rec.first_row != 0 || rec.rows != r.row_count ||
-          rec.delta == 0 || rec.screen != r.screen || !same_sign) {
+          rec.delta == 0 || rec.steps == 0 || rec.screen != r.screen || !same_sign) {
         failed = true;
         break;
       }
-      sum += rec.delta;
+      // A record that grew since the last frame counts only its steps after the cursor.
+      sum += int64_t{rec.delta} * static_cast<int64_t>(std::min<uint64_t>(rec.steps, rec.sequence - cursor));
       if (sum > std::numeric_limits<int32_t>::max() || sum < std::numeric_limits<int32_t>::min()) {
         failed = true;
         break;

@@ -17,8 +17,9 @@ struct ScrollRecord {
   uint64_t sequence = 0;
   uint32_t first_row = 0;
   uint32_t rows = 0;
-  int32_t delta = 0;  // positive when the content moved down
+  int32_t delta = 0;  // each step; positive when the content moved down
   uint8_t screen = 0;
+  uint32_t steps = 1;  // scrolls by `delta` the record covers, numbered up to `sequence`
 };
 
 struct FrameRequest {

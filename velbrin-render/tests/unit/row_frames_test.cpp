@@ -239,7 +239,15 @@ TEST(RowFrames, ScrolledFramesKeepTheRingPictureEqualToTheFrame) {
       }
       if (random() % 2) next[kRows] = random_row(random, kRows, version++);
       rows = std::move(next);
-      records.push_back(ScrollRecord{++sequence, 0, kRows, delta, 0});
+      // Half the time a step like the last one joins its record, as the terminal logs it, so that
+      // a record can grow past the cursor of the frame that read it.
+      ++sequence;
+      if (!records.empty() && records.back().delta == delta && random() % 2 == 0) {
+        records.back().sequence = sequence;
+        ++records.back().steps;
+      } else {
+        records.push_back(ScrollRecord{sequence, 0, kRows, delta, 0});
+      }
       if (records.size() > 3) records.erase(records.begin());
       if (pick == 8) continue;
     } else if (pick < 8) {
@@ -249,7 +257,7 @@ TEST(RowFrames, ScrolledFramesKeepTheRingPictureEqualToTheFrame) {
     FrameRequest r = request(kRows * kRowHeight, 0.1f);
     r.rows = &rows;
     r.scrolls = records;
-    r.first_scroll_sequence = records.empty() ? sequence : records.front().sequence - 1;
+    r.first_scroll_sequence = records.empty() ? sequence : records.front().sequence - records.front().steps;
     r.last_scroll_sequence = sequence;
     r.scroll_valid = 1;
     const RetainedOutcome outcome =

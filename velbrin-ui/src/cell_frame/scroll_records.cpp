@@ -20,7 +20,8 @@ FrameScrolls frame_scrolls(const vt::TerminalScreen& screen, std::uint64_t scrol
                           .first_row = event.top,
                           .rows = bottom > event.top ? std::uint32_t{bottom} - event.top : 0,
                           .delta = event.delta,
-                          .screen = static_cast<std::uint8_t>(event.alternate ? 1 : 0)});
+                          .screen = static_cast<std::uint8_t>(event.alternate ? 1 : 0),
+                          .steps = event.steps});
   }
   return scrolls;
 }

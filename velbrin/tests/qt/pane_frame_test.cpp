@@ -151,15 +151,16 @@ TEST(PaneFrame, ScrolledOutputGivesTheScreensScrollsAndTheRowsItMoved) {
   session::process_terminal_output(*pane.terminal, std::string_view("\r\n5\r\n6"));
   const auto scrolled = build_pane_frame(source, &memory);
   ASSERT_TRUE(scrolled);
-  ASSERT_EQ(scrolled->scrolls.size(), 2u);
+  // Both line feeds scrolled the whole screen up by one row: one record of two steps.
+  ASSERT_EQ(scrolled->scrolls.size(), 1u);
   EXPECT_EQ(scrolled->last_scroll_sequence, before->last_scroll_sequence + 2);
-  EXPECT_EQ(scrolled->scrolls.back().sequence, scrolled->last_scroll_sequence);
-  for (const gpu::ScrollRecord& record : scrolled->scrolls) {
-    EXPECT_EQ(record.first_row, 0u);
-    EXPECT_EQ(record.rows, 4u) << "the whole screen";
-    EXPECT_EQ(record.delta, -1) << "up by one row";
-    EXPECT_EQ(record.screen, 0);
-  }
+  const gpu::ScrollRecord& record = scrolled->scrolls.back();
+  EXPECT_EQ(record.sequence, scrolled->last_scroll_sequence);
+  EXPECT_EQ(record.steps, 2u);
+  EXPECT_EQ(record.first_row, 0u);
+  EXPECT_EQ(record.rows, 4u) << "the whole screen";
+  EXPECT_EQ(record.delta, -1) << "up by one row";
+  EXPECT_EQ(record.screen, 0);
   EXPECT_EQ(scrolled->scroll_valid, 1);
   EXPECT_EQ(scrolled->screen, 0);
   // "3" and "4" moved up two rows, taken from the last frame as they were drawn.
