@@ -289,5 +289,67 @@ TEST(RowFrames, ScrolledFramesKeepTheRingPictureEqualToTheFrame) {
   EXPECT_GT(moved_frames, 50) << "scrolls moved the ring";
 }
 
+// The terminal logs a run of scrolls of one region as one record of several steps: the ring moves
+// by every step of it, and by only the steps added since when the record grew after a frame read
+// it. A renderer that took a record for one step would find no rows to keep.
+TEST(RowFrames, ARecordOfSeveralStepsMovesTheRingByEachStep) {
+  uint64_t version = 1;
+  // A row of one background in a shade of its own, drawn within its band.
+  const auto new_row = [&](uint32_t row) {
+    auto built = std::make_shared<cell::RowQuads>();
+    built->version = version++;
+    Quad q;
+    q.position = {0, static_cast<int32_t>(row * kRowHeight)};
+    q.size = {400, kRowHeight};
+    q.color = {static_cast<float>(built->version % 7) / 7.0f, 0.5f, 0.5f, 1};
+    built->layers[0].push_back(q);
+    return std::shared_ptr<const cell::RowQuads>(std::move(built));
+  };
+  cell::FrameRows rows;
+  for (uint32_t i = 0; i < kRows; ++i) rows.push_back(new_row(i));
+  // The screen's content moves up by `steps` rows; new rows come in at the bottom.
+  const auto scroll_up = [&](uint32_t steps) {
+    cell::FrameRows next = rows;
+    for (uint32_t i = 0; i < kRows; ++i)
+      next[i] = i + steps < kRows ? moved_row(*rows[i + steps], -static_cast<int32_t>(steps), version++)
+                                  : new_row(i);
+    rows = std::move(next);
+  };
+  Pane pane;
+  std::vector<ScrollRecord> records{ScrollRecord{1, 0, kRows, -1, 0}};
+  const auto prepare = [&] {
+    FrameRequest r = request(kRows * kRowHeight, 0.1f);
+    r.rows = &rows;
+    r.scrolls = records;
+    r.first_scroll_sequence = 0;
+    r.last_scroll_sequence = records.back().sequence;
+    r.scroll_valid = 1;
+    const RetainedOutcome outcome =
+        prepare_retained_surface(pane.entry, pane.gpu, r, RetainedSettings{8192, ScrollRetainedMode::Always});
+    if (pane.entry.pending_update && pane.entry.retained_surface)
+      pane.entry.retained_surface->content_valid = true;
+    return outcome;
+  };
+  // A surface kept between frames, read up to the record's first step.
+  prepare();
+  rows[4] = new_row(4);
+  ASSERT_EQ(prepare().kind, RetainedFrameKind::Partial);
+
+  // The record grew by two steps.
+  scroll_up(2);
+  records.back().sequence += 2;
+  records.back().steps += 2;
+  RetainedOutcome outcome = prepare();
+  EXPECT_EQ(outcome.kind, RetainedFrameKind::UpdateScroll);
+  EXPECT_EQ(outcome.reused_rows, kRows - 2);
+
+  // A new record of three steps behind it.
+  scroll_up(3);
+  records.push_back(ScrollRecord{records.back().sequence + 3, 0, kRows, -1, 0, 3});
+  outcome = prepare();
+  EXPECT_EQ(outcome.kind, RetainedFrameKind::UpdateScroll);
+  EXPECT_EQ(outcome.reused_rows, kRows - 3);
+}
+
 }  // namespace
 }  // namespace velbrin::gpu
