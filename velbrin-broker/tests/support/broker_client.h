@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +64,7 @@ class WsClient {
   bool send_binary(const std::vector<std::uint8_t>& bytes);
   // Frames the messages itself and sends them with one socket write, so that the broker finds
   // them all in one read.
-  bool send_binary_together(const std::vector<std::vector<std::uint8_t>>& messages);
+  bool send_binary_together(std::span<const std::vector<std::uint8_t>> messages);
   bool send_ping(const std::string& payload);
   // Waits up to the time-out for the next message.
   WsMessage read(std::chrono::milliseconds timeout = 15s);
