@@ -29,39 +29,6 @@ using tcp = asio::ip::tcp;
 
 tcp::endpoint loopback(std::uint16_t port) { return {asio::ip::make_address("127.0.0.1"), port}; }
 
-// A final binary frame as a client sends it, masked eight bytes at a time: the benchmarks send
-// through this, and a byte loop would cost the client more than the broker spends on the frame.
-void append_masked_binary_frame(std::span<const std::uint8_t> message, std::vector<std::uint8_t>& wire) {
-  constexpr std::array<std::uint8_t, 4> kMask{0x3a, 0x91, 0x5c, 0xe7};
-  const std::uint64_t length = message.size();
-  wire.push_back(0x82);  // final, binary
-  if (length < 126) {
-    wire.push_back(static_cast<std::uint8_t>(0x80 | length));
-  } else if (length <= 0xFFFF) {
-    wire.insert(wire.end(),
-                {0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
-  } else {
-    wire.push_back(0xFF);
-    for (int shift = 56; shift >= 0; shift -= 8) wire.push_back(static_cast<std::uint8_t>(length >> shift));
-  }
-  wire.insert(wire.end(), kMask.begin(), kMask.end());
-  const std::size_t start = wire.size();
-  wire.resize(start + message.size());
-  std::uint8_t* out = wire.data() + start;
-  std::array<std::uint8_t, 8> wide_key;
-  for (std::size_t i = 0; i < wide_key.size(); ++i) wide_key[i] = kMask[i % 4];
-  std::uint64_t key = 0;
-  std::memcpy(&key, wide_key.data(), sizeof key);
-  std::size_t i = 0;
-  for (; i + 8 <= message.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, message.data() + i, sizeof word);
-    word ^= key;
-    std::memcpy(out + i, &word, sizeof word);
-  }
-  for (; i < message.size(); ++i) out[i] = message[i] ^ kMask[i % 4];
-}
-
 }  // namespace
 
 RunningBroker::RunningBroker(const std::function<void(BrokerConfig&)>& tweak) {
@@ -172,7 +139,7 @@ bool WsClient::send_binary(const std::vector<std::uint8_t>& bytes) {
 bool WsClient::send_binary_together(std::span<const std::vector<std::uint8_t>> messages) {
   auto& wire = impl_->wire;
   wire.clear();
-  for (const auto& message : messages) append_masked_binary_frame(message, wire);
+  for (const auto& message : messages) append_masked_frame(0x2, message, wire);
   beast::error_code ec;
   asio::write(beast::get_lowest_layer(impl_->ws), asio::buffer(wire), ec);
   return !ec;
@@ -272,6 +239,38 @@ std::string WsClient::last_pong() const { return impl_->pong; }
 void WsClient::close() {
   beast::error_code ec;
   beast::get_lowest_layer(impl_->ws).close(ec);
+}
+
+void append_masked_frame(std::uint8_t opcode, std::span<const std::uint8_t> message,
+                         std::vector<std::uint8_t>& wire) {
+  constexpr std::array<std::uint8_t, 4> kMask{0x3a, 0x91, 0x5c, 0xe7};
+  const std::uint64_t length = message.size();
+  wire.push_back(static_cast<std::uint8_t>(0x80 | opcode));  // final
+  if (length < 126) {
+    wire.push_back(static_cast<std::uint8_t>(0x80 | length));
+  } else if (length <= 0xFFFF) {
+    wire.insert(wire.end(),
+                {0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+  } else {
+    wire.push_back(0xFF);
+    for (int shift = 56; shift >= 0; shift -= 8) wire.push_back(static_cast<std::uint8_t>(length >> shift));
+  }
+  wire.insert(wire.end(), kMask.begin(), kMask.end());
+  const std::size_t start = wire.size();
+  wire.resize(start + message.size());
+  std::uint8_t* out = wire.data() + start;
+  std::array<std::uint8_t, 8> wide_key;
+  for (std::size_t i = 0; i < wide_key.size(); ++i) wide_key[i] = kMask[i % 4];
+  std::uint64_t key = 0;
+  std::memcpy(&key, wide_key.data(), sizeof key);
+  std::size_t i = 0;
+  for (; i + 8 <= message.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, message.data() + i, sizeof word);
+    word ^= key;
+    std::memcpy(out + i, &word, sizeof word);
+  }
+  for (; i < message.size(); ++i) out[i] = message[i] ^ kMask[i % 4];
 }
 
 std::string HttpReply::header(std::string_view name) const {

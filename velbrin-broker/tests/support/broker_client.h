@@ -117,6 +117,12 @@ class StderrCapture {
   std::string path_;
 };
 
+// Appends one final client frame of the opcode (0x2 binary, 0x9 ping, ...), masked eight bytes at
+// a time: the benchmarks send through this, and a byte loop would cost the client more than the
+// broker spends on the frame.
+void append_masked_frame(std::uint8_t opcode, std::span<const std::uint8_t> payload,
+                         std::vector<std::uint8_t>& wire);
+
 // Sealed frames with a route and an opaque ciphertext of the given length.
 std::vector<std::uint8_t> sealed_frame(const relay::ShareId& sid, const relay::SenderRole& sender,
                                        std::uint64_t sequence, const relay::RouteMetadata& metadata,
