@@ -3,7 +3,9 @@
 // connections. Prints one line per case.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +23,31 @@ namespace route = relay::route;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kJoiners = 8;
+
+// The host's wait for the slowest reader, asleep rather than spinning on a processor the broker
+// needs. A reader signals only while the host waits; the time-out covers a signal sent just before.
+class Progress {
+ public:
+  void arrived() {
+    if (!waiting_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(mutex_);
+    changed_.notify_one();
+  }
+  template <class Ready>
+  void wait_until(Ready ready) {
+    while (!ready()) {
+      waiting_.store(true, std::memory_order_release);
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::milliseconds(1), ready);
+      waiting_.store(false, std::memory_order_release);
+    }
+  }
+
+ private:
+  std::atomic<bool> waiting_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
 
 void bootstrap_joiners(OpenedRoom& room, std::vector<JoinedClient>& joiners, std::uint64_t& host_seq) {
   relay::ShareId snapshot_id;
@@ -67,6 +94,7 @@ void fan_out(std::size_t frame_bytes, std::size_t frames, std::size_t window) {
   const std::size_t ciphertext = frame_bytes - overhead;
   std::vector<std::atomic<std::uint64_t>> received(kJoiners);
   std::atomic<bool> failed{false};
+  Progress progress;
   std::vector<std::thread> readers;
   for (int j = 0; j < kJoiners; ++j) {
     readers.emplace_back([&, j] {
@@ -78,9 +106,11 @@ void fan_out(std::size_t frame_bytes, std::size_t frames, std::size_t window) {
         }
         if (message.kind != WsMessage::Kind::Binary) {
           failed = true;
+          progress.arrived();
           return;
         }
         received[j].fetch_add(1, std::memory_order_release);
+        progress.arrived();
       }
     });
   }
@@ -94,11 +124,12 @@ void fan_out(std::size_t frame_bytes, std::size_t frames, std::size_t window) {
   const auto started = Clock::now();
   for (std::size_t n = 0; n < frames && !failed; ++n) {
     // Stay within the joiners' queues: never more than `window` frames ahead of the slowest.
-    while (n >= window && slowest() + window <= n && !failed) std::this_thread::yield();
+    if (n >= window) progress.wait_until([&] { return slowest() + window > n || failed; });
     const auto frame = sealed_frame(room.sid, relay::HostRole{}, 1'000'000 + n,
                                     route::TerminalOutput{++terminal, 1}, ciphertext);
     bytes_sent += frame.size();
-    if (!room.host->send_binary(frame)) failed = true;
+    // One socket write per frame, framed and masked by the client itself.
+    if (!room.host->send_binary_together(std::span(&frame, 1))) failed = true;
   }
   for (auto& reader : readers) reader.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "broker/net_internal.h"
+#include "tests/support/broker_client.h"
 
 namespace velbrin::broker {
 namespace {
@@ -29,6 +30,7 @@ class GatheredPair {
       client_.next_layer().set_option(asio::socket_base::receive_buffer_size(client_receive_buffer));
     }
     client_.next_layer().connect(acceptor_.local_endpoint());
+    client_.next_layer().set_option(tcp::no_delay(true));  // a small write goes out at once
     acceptor_.accept(server_.next_layer().next_layer());
     server_.binary(true);
     server_.auto_fragment(false);  // as the broker sets it: one message, one write
@@ -126,6 +128,10 @@ class GatheredPair {
     std::string bytes(count, '\0');
     asio::read(client_.next_layer(), asio::buffer(bytes));
     return bytes;
+  }
+
+  void client_writes_raw(std::span<const std::uint8_t> bytes) {
+    asio::write(client_.next_layer(), asio::buffer(bytes.data(), bytes.size()));
   }
 
   void client_writes(const std::vector<std::string>& messages) {
@@ -308,6 +314,58 @@ TEST(GatheringSocket, ReadsLargerThanTheReadAheadArriveWholeInOrder) {
   const auto read = reading.get();
   EXPECT_EQ(read.messages, messages);
   EXPECT_GE(read.waits, 1);
+}
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The client frames of the messages, with a ping after the one at `ping_after`.
+std::vector<std::uint8_t> client_frames(const std::vector<std::string>& messages, std::size_t ping_after) {
+  std::vector<std::uint8_t> wire;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    testing::append_masked_frame(0x2, bytes_of(messages[i]), wire);
+    if (i == ping_after) testing::append_masked_frame(0x9, {}, wire);
+  }
+  return wire;
+}
+
+// Many frames and a ping that arrived in one piece are read from the bytes taken ahead, more of
+// them than complete nested in one stack: all in order, with one wait, and the ping answered.
+TEST(GatheringSocket, FramesAndAPingInOneReadAreAllReadInOrder) {
+  GatheredPair pair;
+  const auto messages = numbered_messages(40, 1500);
+  const auto wire = client_frames(messages, 17);
+  pair.client_writes_raw(wire);
+  EXPECT_GE(pair.server_available(), wire.size());
+  auto reading = pair.server_reads(messages.size());
+  ASSERT_EQ(reading.wait_for(10s), std::future_status::ready);
+  const auto read = reading.get();
+  EXPECT_EQ(read.messages, messages);
+  EXPECT_EQ(read.waits, 1);
+  ASSERT_EQ(pair.server_writes({"after"}).wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(pair.client_reads(), "after");
+  EXPECT_EQ(pair.client_pongs(), 1);
+}
+
+// Frames of each length form, a ping among them, cut between two socket writes at every byte:
+// each cut still yields every message whole and in order.
+TEST(GatheringSocket, FramesCutAtEveryByteArriveWhole) {
+  GatheredPair pair;
+  const std::vector<std::string> messages{"", std::string(125, 'a'), std::string(126, 'b'), "c",
+                                          std::string(300, 'd')};
+  const auto wire = client_frames(messages, 1);
+  for (std::size_t cut = 1; cut < wire.size(); ++cut) {
+    auto reading = pair.server_reads(messages.size());
+    pair.client_writes_raw(std::span(wire).first(cut));
+    std::this_thread::sleep_for(1ms);  // the server reads the first part alone
+    pair.client_writes_raw(std::span(wire).subspan(cut));
+    ASSERT_EQ(reading.wait_for(10s), std::future_status::ready) << "cut at " << cut;
+    EXPECT_EQ(reading.get().messages, messages) << "cut at " << cut;
+  }
+  ASSERT_EQ(pair.server_writes({"after"}).wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(pair.client_reads(), "after");
+  EXPECT_EQ(pair.client_pongs(), static_cast<int>(wire.size() - 1));
 }
 
 }  // namespace

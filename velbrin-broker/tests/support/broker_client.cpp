@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,6 +84,7 @@ struct WsClient::Impl {
   websocket::stream<tcp::socket> ws{ioc};
   beast::flat_buffer buffer;
   std::string pong;
+  std::vector<std::uint8_t> wire;  // kept between sends
   bool broken = false;
 };
 
@@ -133,24 +136,10 @@ bool WsClient::send_binary(const std::vector<std::uint8_t>& bytes) {
   return !ec;
 }
 
-bool WsClient::send_binary_together(const std::vector<std::vector<std::uint8_t>>& messages) {
-  constexpr std::array<std::uint8_t, 4> kMask{0x3a, 0x91, 0x5c, 0xe7};
-  std::vector<std::uint8_t> wire;
-  for (const auto& message : messages) {
-    const std::uint64_t length = message.size();
-    wire.push_back(0x82);  // final, binary
-    if (length < 126) {
-      wire.push_back(static_cast<std::uint8_t>(0x80 | length));
-    } else if (length <= 0xFFFF) {
-      wire.insert(wire.end(),
-                  {0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
-    } else {
-      wire.push_back(0xFF);
-      for (int shift = 56; shift >= 0; shift -= 8) wire.push_back(static_cast<std::uint8_t>(length >> shift));
-    }
-    wire.insert(wire.end(), kMask.begin(), kMask.end());
-    for (std::size_t i = 0; i < message.size(); ++i) wire.push_back(message[i] ^ kMask[i % 4]);
-  }
+bool WsClient::send_binary_together(std::span<const std::vector<std::uint8_t>> messages) {
+  auto& wire = impl_->wire;
+  wire.clear();
+  for (const auto& message : messages) append_masked_frame(0x2, message, wire);
   beast::error_code ec;
   asio::write(beast::get_lowest_layer(impl_->ws), asio::buffer(wire), ec);
   return !ec;
@@ -250,6 +239,38 @@ std::string WsClient::last_pong() const { return impl_->pong; }
 void WsClient::close() {
   beast::error_code ec;
   beast::get_lowest_layer(impl_->ws).close(ec);
+}
+
+void append_masked_frame(std::uint8_t opcode, std::span<const std::uint8_t> message,
+                         std::vector<std::uint8_t>& wire) {
+  constexpr std::array<std::uint8_t, 4> kMask{0x3a, 0x91, 0x5c, 0xe7};
+  const std::uint64_t length = message.size();
+  wire.push_back(static_cast<std::uint8_t>(0x80 | opcode));  // final
+  if (length < 126) {
+    wire.push_back(static_cast<std::uint8_t>(0x80 | length));
+  } else if (length <= 0xFFFF) {
+    wire.insert(wire.end(),
+                {0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+  } else {
+    wire.push_back(0xFF);
+    for (int shift = 56; shift >= 0; shift -= 8) wire.push_back(static_cast<std::uint8_t>(length >> shift));
+  }
+  wire.insert(wire.end(), kMask.begin(), kMask.end());
+  const std::size_t start = wire.size();
+  wire.resize(start + message.size());
+  std::uint8_t* out = wire.data() + start;
+  std::array<std::uint8_t, 8> wide_key;
+  for (std::size_t i = 0; i < wide_key.size(); ++i) wide_key[i] = kMask[i % 4];
+  std::uint64_t key = 0;
+  std::memcpy(&key, wide_key.data(), sizeof key);
+  std::size_t i = 0;
+  for (; i + 8 <= message.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, message.data() + i, sizeof word);
+    word ^= key;
+    std::memcpy(out + i, &word, sizeof word);
+  }
+  for (; i < message.size(); ++i) out[i] = message[i] ^ kMask[i % 4];
 }
 
 std::string HttpReply::header(std::string_view name) const {

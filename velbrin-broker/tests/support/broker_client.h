@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +64,7 @@ class WsClient {
   bool send_binary(const std::vector<std::uint8_t>& bytes);
   // Frames the messages itself and sends them with one socket write, so that the broker finds
   // them all in one read.
-  bool send_binary_together(const std::vector<std::vector<std::uint8_t>>& messages);
+  bool send_binary_together(std::span<const std::vector<std::uint8_t>> messages);
   bool send_ping(const std::string& payload);
   // Waits up to the time-out for the next message.
   WsMessage read(std::chrono::milliseconds timeout = 15s);
@@ -115,6 +116,12 @@ class StderrCapture {
   int saved_ = -1;
   std::string path_;
 };
+
+// Appends one final client frame of the opcode (0x2 binary, 0x9 ping, ...), masked eight bytes at
+// a time: the benchmarks send through this, and a byte loop would cost the client more than the
+// broker spends on the frame.
+void append_masked_frame(std::uint8_t opcode, std::span<const std::uint8_t> payload,
+                         std::vector<std::uint8_t>& wire);
 
 // Sealed frames with a route and an opaque ciphertext of the given length.
 std::vector<std::uint8_t> sealed_frame(const relay::ShareId& sid, const relay::SenderRole& sender,
