@@ -330,8 +330,8 @@ std::vector<std::uint8_t> client_frames(const std::vector<std::string>& messages
   return wire;
 }
 
-// Many frames and a ping that arrived in one piece are read from the bytes taken ahead, more of
-// them than complete nested in one stack: all in order, with one wait, and the ping answered.
+// Many frames and a ping that arrived in one piece are read from the bytes taken ahead: all in
+// order, with one wait, and the ping answered.
 TEST(GatheringSocket, FramesAndAPingInOneReadAreAllReadInOrder) {
   GatheredPair pair;
   const auto messages = numbered_messages(40, 1500);

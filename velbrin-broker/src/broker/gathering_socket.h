@@ -42,8 +42,6 @@ class GatheringSocket {
   static constexpr std::size_t kBatchMessages = 32;
   // At most this much is taken ahead of what the reader asked for.
   static constexpr std::size_t kReadAheadLimit = 64 * 1024;
-  // Reads served from the read-ahead that may complete nested in one another.
-  static constexpr int kInlineServes = 16;
 
   explicit GatheringSocket(socket_type socket) : socket_(std::move(socket)) {}
 
@@ -60,22 +58,14 @@ class GatheringSocket {
   }
   bool has_buffered_input() const noexcept { return ahead_used_ < ahead_size_; }
 
-  // Reads from the bytes taken ahead when there are any, else from the socket. A read served from
-  // the bytes taken ahead completes at once, in the caller's stack: a posted completion would make
-  // the strand hand the connection to another worker, twice per frame. Past kInlineServes nested
-  // completions one goes through the executor, which bounds the stack when many tiny frames came
-  // in one read. The handler is wrapped only by a small completion, never a composed operation:
-  // an idle connection's pending read stays as small as a plain socket read.
+  // Reads from the bytes taken ahead when there are any (completing through the executor: a
+  // handler never runs inside the call that started its read), else from the socket. The handler
+  // is wrapped only by a small completion, never a composed operation: an idle connection's
+  // pending read stays as small as a plain socket read.
   template <class MutableBuffers, class Handler>
   void async_read_some(const MutableBuffers& buffers, Handler&& handler) {
     if (has_buffered_input()) {
       const std::size_t served = serve(buffers);
-      if (inline_serves_ < kInlineServes) {
-        ++inline_serves_;
-        std::forward<Handler>(handler)(boost::beast::error_code{}, served);
-        --inline_serves_;
-        return;
-      }
       boost::asio::post(socket_.get_executor(),
                         boost::beast::bind_front_handler(std::forward<Handler>(handler),
                                                          boost::beast::error_code{}, served));
@@ -221,7 +211,6 @@ class GatheringSocket {
   std::unique_ptr<std::uint8_t[]> ahead_;
   std::uint32_t ahead_used_ = 0;  // the read-ahead is at most 64 KiB
   std::uint32_t ahead_size_ = 0;
-  int inline_serves_ = 0;  // served reads completing in the current stack
   ReadWaitHook read_wait_ = nullptr;
   void* read_wait_context_ = nullptr;
 };
