@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "broker/frame_header.h"
+
 namespace velbrin::broker {
 
 class GatheringSocket {
@@ -117,33 +119,13 @@ class GatheringSocket {
           write->headers.resize(messages.size());
           write->buffers.reserve(2 * messages.size());
           for (std::size_t i = 0; i < messages.size(); ++i) {
-            const std::size_t length = encode_binary_header(messages[i].size(), write->headers[i]);
+            const std::size_t length = encode_frame_header(0x2, messages[i].size(), false, write->headers[i]);
             write->buffers.emplace_back(write->headers[i].data(), length);
             write->buffers.emplace_back(messages[i].data(), messages[i].size());
           }
           start_or_queue(std::move(write));
         },
         handler, payloads);
-  }
-
-  // A final binary frame's header as a server sends it: no mask, the shortest length form.
-  using FrameHeader = std::array<std::uint8_t, 10>;
-  static std::size_t encode_binary_header(std::size_t length, FrameHeader& header) {
-    header[0] = 0x82;  // FIN, binary
-    if (length < 126) {
-      header[1] = static_cast<std::uint8_t>(length);
-      return 2;
-    }
-    if (length <= 0xFFFF) {
-      header[1] = 126;
-      header[2] = static_cast<std::uint8_t>(length >> 8);
-      header[3] = static_cast<std::uint8_t>(length);
-      return 4;
-    }
-    header[1] = 127;
-    for (int i = 0; i < 8; ++i)
-      header[2 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(length) >> (56 - 8 * i));
-    return 10;
   }
 
  private:

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "broker/frame_header.h"
+
 namespace velbrin::broker::testing {
 namespace {
 
@@ -244,17 +246,9 @@ void WsClient::close() {
 void append_masked_frame(std::uint8_t opcode, std::span<const std::uint8_t> message,
                          std::vector<std::uint8_t>& wire) {
   constexpr std::array<std::uint8_t, 4> kMask{0x3a, 0x91, 0x5c, 0xe7};
-  const std::uint64_t length = message.size();
-  wire.push_back(static_cast<std::uint8_t>(0x80 | opcode));  // final
-  if (length < 126) {
-    wire.push_back(static_cast<std::uint8_t>(0x80 | length));
-  } else if (length <= 0xFFFF) {
-    wire.insert(wire.end(),
-                {0xFE, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
-  } else {
-    wire.push_back(0xFF);
-    for (int shift = 56; shift >= 0; shift -= 8) wire.push_back(static_cast<std::uint8_t>(length >> shift));
-  }
+  broker::FrameHeader header;
+  const std::size_t header_size = broker::encode_frame_header(opcode, message.size(), true, header);
+  wire.insert(wire.end(), header.begin(), header.begin() + static_cast<std::ptrdiff_t>(header_size));
   wire.insert(wire.end(), kMask.begin(), kMask.end());
   const std::size_t start = wire.size();
   wire.resize(start + message.size());

@@ -110,7 +110,7 @@ class HistoryRing {
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (count_ == capacity_) reserve(capacity_ == 0 ? 16 : 2 * capacity_);
+    grow_if_full();
     T& slot_row = slots_[slot(count_)];
     if constexpr (sizeof...(Args) == 1 && (std::is_same_v<std::remove_cvref_t<Args>, T> && ...)) {
       slot_row = (std::forward<Args>(args), ...);
@@ -124,7 +124,7 @@ class HistoryRing {
   // that never forgot its rows (see forget_all), for a caller that writes it without assigning a
   // new row over it first.
   T& extend_back() {
-    if (count_ == capacity_) reserve(capacity_ == 0 ? 16 : 2 * capacity_);
+    grow_if_full();
     ++count_;
     return back();
   }
@@ -175,6 +175,11 @@ class HistoryRing {
   }
 
  private:
+  // Doubles the room of a full ring.
+  void grow_if_full() {
+    if (count_ == capacity_) reserve(capacity_ == 0 ? 16 : 2 * capacity_);
+  }
+
   void take(HistoryRing& other) {
     slots_ = std::exchange(other.slots_, {});
     capacity_ = std::exchange(other.capacity_, 0);
