@@ -21,9 +21,10 @@ relay::SealedRoute route_of(const WsMessage& message) {
   return envelope->route;
 }
 
-// Brings a joiner from Buffering to Active with a snapshot at the room's current sequence.
-void bootstrap(OpenedRoom& room, JoinedClient& joiner, std::uint64_t snapshot_seq, std::uint64_t& host_seq,
-               std::uint64_t& joiner_seq) {
+// The host sends the joiner a snapshot at the room's current sequence; the joiner's
+// acknowledgement of it, not yet sent.
+std::vector<std::uint8_t> snapshot_ack(OpenedRoom& room, JoinedClient& joiner, std::uint64_t snapshot_seq,
+                                       std::uint64_t& host_seq, std::uint64_t& joiner_seq) {
   relay::ShareId snapshot_id;
   snapshot_id.bytes.fill(0x51);
   room.host->send_binary(
@@ -34,8 +35,14 @@ void bootstrap(OpenedRoom& room, JoinedClient& joiner, std::uint64_t snapshot_se
   room.host->send_binary(sealed_frame(room.sid, HostRole{}, ++host_seq,
                                       route::SnapshotComplete{snapshot_id, joiner.client_id, 1}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(joiner.ws->read_frame().kind, WsMessage::Kind::Binary);
-  joiner.ws->send_binary(sealed_frame(room.sid, JoinerRole{joiner.client_id}, ++joiner_seq,
-                                      route::SnapshotAck{snapshot_id, snapshot_seq}));
+  return sealed_frame(room.sid, JoinerRole{joiner.client_id}, ++joiner_seq,
+                      route::SnapshotAck{snapshot_id, snapshot_seq});
+}
+
+// Brings a joiner from Buffering to Active.
+void bootstrap(OpenedRoom& room, JoinedClient& joiner, std::uint64_t snapshot_seq, std::uint64_t& host_seq,
+               std::uint64_t& joiner_seq) {
+  joiner.ws->send_binary(snapshot_ack(room, joiner, snapshot_seq, host_seq, joiner_seq));
 }
 
 // The host's control messages overtake its frames, so the acknowledgement and the presence that
@@ -102,6 +109,31 @@ TEST(BrokerRelay, BootstrapHoldsAndReleasesTheTerminalStream) {
   joiner->ws->send_binary(
       sealed_frame(room.sid, JoinerRole{joiner->client_id}, joiner_seq, route::TerminalInput{3}));
   EXPECT_EQ(joiner->ws->expect<control::Error>().code, ControlErrorCode::InvalidSequence);
+}
+
+// A joiner may send as soon as it has acknowledged its snapshot: a message that arrives in the same
+// read as the acknowledgement finds it active.
+TEST(BrokerRelay, AMessageRightBehindTheSnapshotAckFindsTheJoinerActive) {
+  RunningBroker broker;
+  auto room = open_room(broker.port(), true);
+  auto joiner = join_room(broker.port(), room);
+  ASSERT_TRUE(joiner);
+  std::uint64_t host_seq = 0;
+  std::uint64_t joiner_seq = 0;
+  std::vector<std::vector<std::uint8_t>> together;
+  together.push_back(snapshot_ack(room, *joiner, 0, host_seq, joiner_seq));
+  together.push_back(
+      sealed_frame(room.sid, JoinerRole{joiner->client_id}, ++joiner_seq, route::TerminalInput{3}));
+  ASSERT_TRUE(joiner->ws->send_binary_together(together));
+  ASSERT_TRUE(joiner->ws->send_control(control::Ping{}));
+  // Answered (after the presence that marks it active), not refused.
+  for (auto reply = joiner->ws->read_control(); !std::holds_alternative<control::Pong>(reply);
+       reply = joiner->ws->read_control()) {
+    ASSERT_FALSE(std::holds_alternative<control::Error>(reply))
+        << static_cast<int>(std::get<control::Error>(reply).code);
+  }
+  EXPECT_EQ(route_of(room.host->read_frame()).kind, relay::SealedPayloadKind::SnapshotAck);
+  EXPECT_EQ(route_of(room.host->read_frame()).kind, relay::SealedPayloadKind::TerminalInput);
 }
 
 TEST(BrokerRelay, InputDisabledAndBadSnapshots) {

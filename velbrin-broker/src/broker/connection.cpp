@@ -238,6 +238,10 @@ class BrokerConnection : public std::enable_shared_from_this<BrokerConnection> {
     } else {
       result = dispatch_binary(*shared_, conn_id_, std::vector<std::uint8_t>(bytes, bytes + data.size()),
                                relayed_wakes_);
+      // What a read queued back to this connection (a joiner's bootstrap hand-over, which ends in
+      // its activation) goes out before the next message is read: a joiner may send right after
+      // its acknowledgement, and that message must find it active.
+      if (relayed_wakes_.includes(queues_)) relayed_wakes_.release();
     }
     release_read_buffer();
     if (result.violation) return write_error_and_close(*result.violation);

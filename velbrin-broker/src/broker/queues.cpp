@@ -23,7 +23,11 @@ void ConnQueues::notify() {
 
 void WakeBatch::add(const std::shared_ptr<ConnQueues>& queues) {
   // A room has few receivers, so a scan beats a set.
-  if (std::find(waiting_.begin(), waiting_.end(), queues) == waiting_.end()) waiting_.push_back(queues);
+  if (!includes(queues)) waiting_.push_back(queues);
+}
+
+bool WakeBatch::includes(const std::shared_ptr<ConnQueues>& queues) const {
+  return std::find(waiting_.begin(), waiting_.end(), queues) != waiting_.end();
 }
 
 void WakeBatch::release() {

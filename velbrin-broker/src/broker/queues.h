@@ -94,6 +94,7 @@ class WakeBatch {
   ~WakeBatch() { release(); }
 
   void add(const std::shared_ptr<ConnQueues>& queues);
+  bool includes(const std::shared_ptr<ConnQueues>& queues) const;
   // Wakes every connection added since the last release.
   void release();
 
