@@ -50,7 +50,7 @@ expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKi
     log::write_line(log::kApp, "agent launch refused: " + command.error());
     return fail(command.error());
   }
-  const std::string name(project_view::agent_display_name(agent_program_kind(agent)));
+  const std::string name(app::agent_display_name(agent));
   auto pane =
       pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
   if (!pane) return fail(std::move(pane.error()));
@@ -63,20 +63,8 @@ expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKi
 
 }  // namespace
 
-project_view::AgentKind agent_program_kind(app::AgentKind kind) {
-  switch (kind) {
-    case app::AgentKind::Codex:
-      return project_view::AgentKind::Codex;
-    case app::AgentKind::OpenCode:
-      return project_view::AgentKind::OpenCode;
-    case app::AgentKind::ClaudeCode:
-      break;
-  }
-  return project_view::AgentKind::ClaudeCode;
-}
-
 std::string_view agent_key(app::AgentKind kind) {
-  return project_view::agent_program(agent_program_kind(kind));
+  return project_view::agent_program(app::agent_program_kind(kind));
 }
 
 std::optional<app::AgentKind> agent_of_key(std::string_view key) {
@@ -107,7 +95,7 @@ expected<dock::PaneId, std::string> start_resumed_agent_pane(app::App& app, cons
     log::write_line(log::kApp, "agent resume refused: not a session id");
     return fail(std::string("not a session id"));
   }
-  const auto command = agent_launch::agent_resume_args(listed.id, agent_program_kind(listed.agent),
+  const auto command = agent_launch::agent_resume_args(listed.id, app::agent_program_kind(listed.agent),
                                                        location_of(project), command_options(app), host);
   auto pane = start_agent_pane(app, listed.agent, command, project);
   if (pane) app.panes.find(*pane)->launch_session_id = listed.id;
@@ -121,7 +109,7 @@ expected<dock::PaneId, std::string> start_fresh_agent_pane(app::App& app, app::A
   std::vector<std::string> args = options ? options->extra_args : std::vector<std::string>{};
   std::optional<agent_launch::EnvPairs> env;
   if (options) env = options->env;
-  const auto command = agent_launch::build_agent_command(agent_program_kind(agent), location_of(project),
+  const auto command = agent_launch::build_agent_command(app::agent_program_kind(agent), location_of(project),
                                                          std::move(args), command_options(app), env, host);
   auto pane = start_agent_pane(app, agent, command, project);
   if (pane && options) {

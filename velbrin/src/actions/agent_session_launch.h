@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agent_launch/host_lookup.h"
+#include "app/agent_names.h"
 #include "app/app_state.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"
@@ -36,7 +37,6 @@ struct LaunchOptions {
   friend bool operator==(const LaunchOptions&, const LaunchOptions&) = default;
 };
 
-project_view::AgentKind agent_program_kind(app::AgentKind kind);
 // "claude", "codex", "opencode": what stored launch records name the agent by.
 std::string_view agent_key(app::AgentKind kind);
 // The agent a stored word names; none for any other word.

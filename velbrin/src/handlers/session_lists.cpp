@@ -3,6 +3,7 @@
 #include "actions/agent_pane_relaunch.h"
 #include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
+#include "app/agent_names.h"
 #include "handlers/agent_launches.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/claude_process_session.h"
@@ -37,17 +38,8 @@ std::string_view host_of(std::string_view destination) {
 }  // namespace
 
 std::string_view session_kind_name(SessionKind kind) {
-  switch (kind) {
-    case SessionKind::ClaudeCode:
-      return "Claude Code";
-    case SessionKind::Codex:
-      return "Codex";
-    case SessionKind::OpenCode:
-      return "OpenCode";
-    case SessionKind::Shell:
-      break;
-  }
-  return "Shell";
+  // An agent pane's kind has its agent's number.
+  return kind == SessionKind::Shell ? "Shell" : app::agent_display_name(static_cast<app::AgentKind>(kind));
 }
 
 std::optional<std::string> pane_agent_session_id(

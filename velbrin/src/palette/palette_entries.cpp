@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/agent_names.h"
 #include "base/unicode_text.h"
 #include "ledger/text_preview.h"
 
@@ -60,7 +61,7 @@ std::optional<PaletteEntry> recent_entry(const app::RecentSessionRow& row, Sessi
   } else {
     title = detail ? *detail : row.project_name;
   }
-  std::string subtitle = joined(row.project_name, agent_display_name(row.agent));
+  std::string subtitle = joined(row.project_name, app::agent_display_name(row.agent));
   if (row.target_label) subtitle = joined(subtitle, *row.target_label);
   subtitle = joined(subtitle, row.age);
   if (detail && *detail != title) subtitle = joined(subtitle, condense_palette_text(*detail));
@@ -72,7 +73,7 @@ std::optional<PaletteEntry> recent_entry(const app::RecentSessionRow& row, Sessi
 std::optional<PaletteEntry> history_entry(const PaletteHistorySession& session, SessionListing& listing,
                                           std::int64_t now) {
   if (session.session_id.empty() || !listing.first_listing(session.session_id)) return std::nullopt;
-  std::string subtitle(agent_display_name(session.agent));
+  std::string subtitle(app::agent_display_name(session.agent));
   if (session.modified >= kUnixEpochFileTime)
     subtitle = joined(subtitle, relative_age_text((session.modified - kUnixEpochFileTime) / 10'000, now));
   return PaletteEntry{
@@ -96,18 +97,6 @@ void append_fixed_commands(std::vector<PaletteEntry>& entries) {
 }
 
 }  // namespace
-
-std::string_view agent_display_name(app::AgentKind agent) {
-  switch (agent) {
-    case app::AgentKind::Codex:
-      return "Codex";
-    case app::AgentKind::OpenCode:
-      return "OpenCode";
-    case app::AgentKind::ClaudeCode:
-      break;
-  }
-  return "Claude Code";
-}
 
 std::string condense_palette_text(std::string_view text) { return manager::palette_text_preview(text); }
 

@@ -43,9 +43,6 @@ struct PalettePrompt {
   friend bool operator==(const PalettePrompt&, const PalettePrompt&) = default;
 };
 
-// "Claude Code", "Codex", "OpenCode".
-std::string_view agent_display_name(app::AgentKind agent);
-
 // The text on one line, white space runs made one space, cut to at most 120 bytes plus "…".
 std::string condense_palette_text(std::string_view text);
 

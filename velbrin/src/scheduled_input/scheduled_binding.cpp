@@ -6,9 +6,9 @@
 
 #include "actions/agent_session_launch.h"
 #include "actions/dock_actions.h"
+#include "app/agent_names.h"
 #include "base/overloaded.h"
 #include "handlers/session_lists.h"
-#include "palette/palette_entries.h"
 #include "pane_table/session_token.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
@@ -76,7 +76,7 @@ std::optional<stores::ProjectLocation> launch_location(const PaneSession& sessio
 
 std::string agent_display_name(std::string_view tool) {
   if (const std::optional<app::AgentKind> agent = actions::agent_of_key(tool))
-    return std::string(palette::agent_display_name(*agent));
+    return std::string(app::agent_display_name(*agent));
   return std::string(tool);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/agent_names.h"
 #include "icons/icon_set.h"
-#include "palette/palette_entries.h"
 #include "ui_text/formatters.h"
 #include "view/context_menu.h"
 #include "view/side_panel.h"
@@ -92,9 +92,8 @@ AppElement menu_section_label(std::string_view english, const MenuColours& c) {
 AppElement choice_line(app::AgentKind agent, app::AppMessage launch, app::AppMessage options,
                        const MenuColours& c) {
   AppElement content =
-      ui::container(
-          centred_row(ui::list(agent_mark(agent, c.primary, 10),
-                               label(std::string(palette::agent_display_name(agent)), 10, c.primary))))
+      ui::container(centred_row(ui::list(agent_mark(agent, c.primary, 10),
+                                         label(std::string(app::agent_display_name(agent)), 10, c.primary))))
           .padding(kChoicePadding);
   return centred_row(
       ui::list(row_button(std::move(content), std::move(launch), c), gear_button(std::move(options), c)));

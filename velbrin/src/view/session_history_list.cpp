@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/agent_names.h"
 #include "icons/icon_set.h"
 #include "palette/palette_entries.h"
 #include "palette/palette_rank.h"
@@ -31,7 +32,7 @@ struct ListColours {
         pressed(p.color(ThemeSlot::pressed)) {}
 };
 
-std::string_view agent_name(app::AgentKind agent) { return palette::agent_display_name(agent); }
+std::string_view agent_name(app::AgentKind agent) { return app::agent_display_name(agent); }
 
 icons::AgentIconKind icon_of(app::AgentKind agent) { return static_cast<icons::AgentIconKind>(agent); }
 
