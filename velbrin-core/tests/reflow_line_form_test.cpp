@@ -254,5 +254,23 @@ TEST(LineForms, LinesThatFallOffAtOnceCountAsTheGeneralPathCutsThem) {
   }
 }
 
+// Text rows are narrowed from code points in blocks of sixteen, the last block overlapping the
+// ones before; a full row keeps one column less than its width. Rows of every length around the
+// block size, after a row of code points or not, must come out byte for byte as the general
+// path's.
+TEST(LineForms, RowsOfEveryLengthAroundTheBlockSizeGiveTheGeneralPathsRows) {
+  static constexpr std::uint16_t kWidths[] = {15, 16, 17, 18, 32, 33, 49, 81};
+  for (const std::uint16_t width : kWidths) {
+    SCOPED_TRACE(::testing::Message() << "to " << width);
+    Harness h(97, 4);
+    for (std::size_t length = 1; length <= 130; ++length) {
+      std::string line = length % 3 == 0 ? "\xE4\xB8\xAD" : "";
+      for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + (i * 7 + length) % 26);
+      h.feed(line + "\r\n");
+    }
+    expect_same_reflow(h.screen(), width, 4);
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::vt

@@ -88,6 +88,16 @@ bool all_ascii(const char32_t* from, std::size_t count) {
   return count % kBlock == 0 || block_is_ascii(count - kBlock);
 }
 
+// narrow_ascii, the bytes after the last whole block written as one more block that overlaps the
+// one before: a full row keeps all but its last column, which would leave up to fifteen bytes to
+// go one at a time.
+void narrow_blocks(const char32_t* from, std::size_t count, char* to) {
+  if (count < kLanes) return narrow_ascii(from, count, to);
+  const std::size_t whole = count - count % kLanes;
+  narrow_ascii(from, whole, to);
+  if (whole != count) narrow_ascii(from + count - kLanes, kLanes, to + count - kLanes);
+}
+
 }  // namespace
 
 void TextLine::clear() {
@@ -160,7 +170,8 @@ void TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowP
   mixed_row(start, end, width, pool, out);
 }
 
-void TextLine::use_style(std::size_t at, const Cell& style) {
+// Inline: it runs for every run of every history row appended, and mostly finds the style held.
+[[gnu::always_inline]] inline void TextLine::use_style(std::size_t at, const Cell& style) {
   if (runs_.empty() || !same_bytes(runs_.back().style, style)) runs_.push_back(Run{at, style});
 }
 
@@ -231,7 +242,7 @@ void TextLine::add_text(std::size_t start, std::size_t keep, RunRange runs, Scro
   const std::size_t base = text.size();
   add_runs(start, base, runs, row);
   text.resize_and_overwrite(base + keep, [&](char* bytes, std::size_t size) {
-    narrow_ascii(text_.data() + start, keep, bytes + base);
+    narrow_blocks(text_.data() + start, keep, bytes + base);
     return size;
   });
 }
