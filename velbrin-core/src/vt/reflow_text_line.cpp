@@ -170,8 +170,7 @@ void TextLine::row(std::size_t start, std::size_t end, std::uint16_t width, RowP
   mixed_row(start, end, width, pool, out);
 }
 
-// Inline: it runs for every run of every history row appended, and mostly finds the style held.
-[[gnu::always_inline]] inline void TextLine::use_style(std::size_t at, const Cell& style) {
+void TextLine::use_style(std::size_t at, const Cell& style) {
   if (runs_.empty() || !same_bytes(runs_.back().style, style)) runs_.push_back(Run{at, style});
 }
 
