@@ -254,5 +254,86 @@ TEST(LineForms, LinesThatFallOffAtOnceCountAsTheGeneralPathCutsThem) {
   }
 }
 
+// Text rows are narrowed from code points in blocks of sixteen, the last block overlapping the
+// ones before; a full row keeps one column less than its width. Rows of every length around the
+// block size, after a row of code points or not, must come out byte for byte as the general
+// path's.
+TEST(LineForms, RowsOfEveryLengthAroundTheBlockSizeGiveTheGeneralPathsRows) {
+  static constexpr std::uint16_t kWidths[] = {15, 16, 17, 18, 32, 33, 49, 81};
+  for (const std::uint16_t width : kWidths) {
+    SCOPED_TRACE(::testing::Message() << "to " << width);
+    Harness h(97, 4);
+    for (std::size_t length = 1; length <= 130; ++length) {
+      std::string line = length % 3 == 0 ? "\xE4\xB8\xAD" : "";
+      for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + (i * 7 + length) % 26);
+      h.feed(line + "\r\n");
+    }
+    expect_same_reflow(h.screen(), width, 4);
+  }
+}
+
+// A line's rows are counted without cutting it once they would fall off: rows of one-byte text
+// hold no wide characters, so past the last row that may hold one a line's rows are full ones.
+// Each kind of line is narrowed from a history at its limit, 2 × width + 1 columns wide, so that
+// cuts land on wide characters, on the last cell of a row that ends in one, and in text after it.
+TEST(LineForms, CountedLinesOfEveryKindGiveTheGeneralPathsRows) {
+  struct LineKind {
+    const char* name;
+    std::string (*line)(std::mt19937&, std::uint16_t cols);
+  };
+  static const LineKind kKinds[] = {
+      {"text", [](std::mt19937& random, std::uint16_t) { return std::string(1 + random() % 100, 'x'); }},
+      {"wide_then_text",
+       [](std::mt19937& random, std::uint16_t) {
+         const char* const kWide[] = {"\xE4\xB8\xAD", "\xF0\x9F\x99\x82\xE4\xB8\xAD"};
+         std::string line = std::string(random() % 30, 'p') + kWide[random() % 2];
+         return line + std::string(random() % 80, 'q');
+       }},
+      // Rows that end in a wide character, then text: a cut at twice the width ends on one.
+      {"wide_ending_rows",
+       [](std::mt19937& random, std::uint16_t cols) {
+         std::string line;
+         for (int i = 0; i < 1 + static_cast<int>(random() % 3); ++i)
+           line += std::string(cols - 2, 'v') + "\xE4\xB8\xAD";
+         return line + std::string(random() % 60, 'u');
+       }},
+      // A rendition per character (rows kept as cells), wide ones among them.
+      {"renditions",
+       [](std::mt19937& random, std::uint16_t) {
+         std::string line;
+         for (int i = 0; i < 30; ++i) {
+           line += i % 2 == 0 ? "\x1b[31m" : "\x1b[1;34m";
+           line += random() % 4 == 0 ? "\xE4\xB8\xAD" : "r";
+         }
+         return line + "\x1b[0m" + std::string(random() % 70, 's');
+       }},
+      {"blank_short_and_long",
+       [](std::mt19937& random, std::uint16_t) {
+         const std::size_t kind = random() % 3;
+         return kind == 0   ? std::string()
+                : kind == 1 ? std::string("abc")
+                            : std::string(40 + random() % 9, 'z');
+       }},
+  };
+  static constexpr std::uint16_t kWidths[] = {2, 3, 4, 5, 7, 8, 11};
+  std::mt19937 random(5);
+  for (const LineKind& kind : kKinds) {
+    for (const std::uint16_t width : kWidths) {
+      SCOPED_TRACE(::testing::Message() << kind.name << " to " << width);
+      const auto cols = static_cast<std::uint16_t>(2 * width + 1);
+      Harness h(cols, 5);
+      set_scrollback_limit(h.screen(), 80);
+      for (int line = 0; line < 200; ++line) h.feed(kind.line(random, cols) + "\r\n");
+      const TerminalScreen& screen = h.screen();
+      ASSERT_EQ(screen.primary_scrollback.size(), 80u) << "the history is at its limit";
+      ASSERT_GT(lost_history_lines(screen.primary_scrollback, screen.primary_scrollback_wrapped, width, 80)
+                    .history_rows,
+                0u)
+          << "no line would be counted instead of cut";
+      expect_same_reflow(h.screen(), width, 5);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::vt

@@ -22,7 +22,7 @@ class LineCounter {
     const bool blank_fill = row.fill == kDefaultBlank;
     const std::size_t fill = ends_line && blank_fill ? 0 : row.width - stored;
     if (fill != 0 && row.fill.width == 2) return false;
-    pieces_.push_back({length_, stored, &row});
+    if (may_hold_wide(row)) pieces_.push_back({length_, stored, &row});
     if (fill != 0 && !blank_fill) {
       kept_ = length_ + stored + fill;
     } else if (blank_fill && stored == all_stored) {
@@ -42,9 +42,12 @@ class LineCounter {
   // character that would cross the edge left for the next row.
   std::size_t rows(std::uint16_t width) const {
     if (kept_ == 0) return 1;
+    // Only a row that may hold wide characters can move a cut: past the last one, rows are full.
+    const std::size_t wide_end = pieces_.empty() ? 0 : pieces_.back().start + pieces_.back().stored;
     std::size_t rows = 0;
     std::size_t piece = 0;
-    for (std::size_t start = 0; start < kept_; ++rows) {
+    std::size_t start = 0;
+    for (; start < kept_ && start + width <= wide_end; ++rows) {
       std::size_t end = std::min(kept_, start + width);
       if (end == start + width) {
         while (pieces_[piece].start + pieces_[piece].stored < end && piece + 1 < pieces_.size()) ++piece;
@@ -52,7 +55,7 @@ class LineCounter {
       }
       start = end;
     }
-    return rows;
+    return start < kept_ ? rows + (kept_ - start + width - 1) / width : rows;
   }
 
   void clear() {
@@ -62,11 +65,15 @@ class LineCounter {
   }
 
  private:
+  // A row that may hold wide characters: its stored cells in the line.
   struct Piece {
     std::size_t start = 0;   // the row's first cell in the line
     std::size_t stored = 0;  // its stored cells; the fill after them is never wide
     const ScrollbackRow* row = nullptr;
   };
+
+  // Rows stored as one-byte text hold one-column characters only.
+  static bool may_hold_wide(const ScrollbackRow& row) { return row.text().empty(); }
 
   static bool starts_wide(const Piece& piece, std::size_t at) {
     if (at < piece.start || at - piece.start >= piece.stored) return false;

@@ -55,7 +55,8 @@ class TextLine {
   };
 
   // The text from offset `at` (the text's end, or where text about to be added goes) is in `style`.
-  void use_style(std::size_t at, const Cell& style);
+  // Inline (defined where it is used): it runs for every run of every history row appended.
+  [[gnu::always_inline]] inline void use_style(std::size_t at, const Cell& style);
   void move_text_to_cells();
   // The run that holds text offset `at`.
   std::size_t run_at(std::size_t at) const;
