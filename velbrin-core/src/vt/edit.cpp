@@ -171,10 +171,10 @@ bool all_lanes(Lanes test) {
 }
 
 // Writes cells for the printable ASCII below `limit` at the start of the first `most` characters
-// of `in`, four at a time, and returns how many it wrote (a multiple of four; the rest is left to
-// the caller). Four cells are five 16-byte words: with the pen's bytes as lanes P0-P3 (its 16
-// bytes after the character), they are [c0 P0 P1 P2] [P3 c1 P0 P1] [P2 P3 c2 P0] [P1 P2 P3 c3]
-// [P0 P1 P2 P3], so character k goes into lane k of word k.
+// of `in`, four at a time (eight while they come), and returns how many it wrote (a multiple of
+// four; the rest is left to the caller). Four cells are five 16-byte words: with the pen's bytes
+// as lanes P0-P3 (its 16 bytes after the character), they are [c0 P0 P1 P2] [P3 c1 P0 P1]
+// [P2 P3 c2 P0] [P1 P2 P3 c3] [P0 P1 P2 P3], so character k goes into lane k of word k.
 std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::size_t most,
                               std::uint32_t limit, Lanes pen) {
   if (most < 4) return 0;
@@ -189,20 +189,33 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
                             __builtin_shuffle(pen, Lanes{3, 0, 0, 1}) & zero_lane[1],
                             __builtin_shuffle(pen, Lanes{2, 3, 0, 0}) & zero_lane[2],
                             __builtin_shuffle(pen, Lanes{1, 2, 3, 0}) & zero_lane[3]};
-  std::size_t done = 0;
-  for (;;) {
+  const auto store_quad = [&](const Lanes& quad) {
 #pragma GCC unroll 4
     for (std::size_t k = 0; k < 4; ++k) {
-      const Lanes word = pattern[k] | (chars & ~zero_lane[k]);
+      const Lanes word = pattern[k] | (quad & ~zero_lane[k]);
       std::memcpy(to + 16 * k, &word, sizeof(word));
     }
     std::memcpy(to + 64, &pen, sizeof(pen));
     to += 4 * sizeof(Cell);
-    done += 4;
-    if (done + 4 > most) return done;
-    std::memcpy(&chars, in + done, sizeof(chars));
-    if (!all_lanes(chars - first < span)) return done;
+  };
+  store_quad(chars);
+  std::size_t done = 4;
+  // Eight at a time while they come (most lines): one test and one loop step for two quads.
+  for (; done + 8 <= most; done += 8) {
+    Lanes low;
+    Lanes high;
+    std::memcpy(&low, in + done, sizeof(low));
+    std::memcpy(&high, in + done + 4, sizeof(high));
+    if (!all_lanes((low - first < span) & (high - first < span))) break;
+    store_quad(low);
+    store_quad(high);
   }
+  for (; done + 4 <= most; done += 4) {
+    std::memcpy(&chars, in + done, sizeof(chars));
+    if (!all_lanes(chars - first < span)) break;
+    store_quad(chars);
+  }
+  return done;
 }
 
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
