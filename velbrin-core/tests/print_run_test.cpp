@@ -115,5 +115,34 @@ TEST(PrintRuns, AsciiRunsOfEveryLengthFromEveryColumnMatchOneCharacterAtATime) {
   }
 }
 
+// A CR and an LF queued at one place are carried out as one line end; any other arrangement of
+// them (apart, reversed, a rendition change between, after a full row's pending wrap, in a
+// region, on the alternate screen, with no history kept) takes each alone. Cut at every byte,
+// both must leave the screen, its history, scroll log and change count as one byte at a time.
+TEST(PrintRuns, LineEndsQueuedWithTextMatchOneCharacterAtATime) {
+  struct Case {
+    std::string input;
+    std::uint64_t history_limit;
+  };
+  const std::vector<Case> cases = {
+      {"ab\r\ncd\r\nef\r\ngh\r\n", 10},
+      {"ab\r\r\ncd\n\ref\rg\nh\n\n\r\n", 10},
+      {"ab\r\x1b[31m\ncd\x1b[m\r\n\x1b[44m\r\nef", 10},
+      {"abcdefg\r\nhijklmn\r\nopq\r\n\r\nrstuvwx\r\n", 10},
+      {"\x1b[2;3r\x1b[3Hab\r\ncd\r\nef\r\n\x1b[r\r\ngh", 10},
+      {"\x1b[?1049hab\r\ncd\r\nef\r\n\x1b[?1049l\r\n", 10},
+      {"\x1b[?7labcdefghij\r\nkl\r\n\x1b[?7h", 10},
+      {"ab\r\ncd\r\nef\r\ngh\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+      SCOPED_TRACE(::testing::Message()
+                   << "input " << ::testing::PrintToString(c.input) << " cut at " << cut);
+      expect_same_when_cut(c.input, cut, 7, 3, c.history_limit);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::vt

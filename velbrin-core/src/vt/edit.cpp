@@ -385,6 +385,15 @@ struct NoQueuedChanges {
   std::size_t next_at(std::size_t end) const { return end; }
 };
 
+// CR LF, the line end a tty sends, in one step: what executing CR and then LF leaves.
+void carry_out_line_end(TerminalScreen& screen) {
+  ScreenGrid& grid = screen.active_grid();
+  grid.pending_wrap = false;
+  grid.col = 0;
+  line_feed(screen);
+  record_change(screen, 2);
+}
+
 // Queued changes, each carried out before the character at its position: a rendition change
 // applied to the pen, a line break executed as the parser would have.
 class QueuedChanges {
@@ -393,7 +402,11 @@ class QueuedChanges {
       : next_(queued.data()), end_(queued.data() + queued.size()) {}
   [[gnu::always_inline]] void carry_out_through(std::size_t at, TerminalScreen& screen) {
     for (; next_ != end_ && next_->at <= at; ++next_) {
-      if (next_->control != 0) {
+      if (next_->control == '\r' && end_ - next_ > 1 && next_[1].control == '\n' &&
+          next_[1].at == next_->at) {
+        carry_out_line_end(screen);
+        ++next_;
+      } else if (next_->control != 0) {
         screen_execute(screen, next_->control);
       } else {
         apply_sgr(screen.active_grid().pen, next_->parameters(), 0);
