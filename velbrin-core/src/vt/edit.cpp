@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "vt/ascii_cells.h"
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
 #include "vt/control.h"
@@ -157,67 +153,6 @@ struct SpanWritten {
   bool ascii = true;  // every character written is ASCII
 };
 
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-
-// Whether every lane of a comparison's result is true (all ones).
-bool all_lanes(Lanes test) {
-#if defined(__SSE2__)
-  return _mm_movemask_ps(_mm_castsi128_ps(std::bit_cast<__m128i>(test))) == 0xF;
-#else
-  std::uint64_t halves[2];
-  std::memcpy(halves, &test, sizeof(halves));
-  return (halves[0] & halves[1]) == ~std::uint64_t{0};
-#endif
-}
-
-// Writes cells for the printable ASCII below `limit` at the start of the first `most` characters
-// of `in`, four at a time (eight while they come), and returns how many it wrote (a multiple of
-// four; the rest is left to the caller). Four cells are five 16-byte words: with the pen's bytes
-// as lanes P0-P3 (its 16 bytes after the character), they are [c0 P0 P1 P2] [P3 c1 P0 P1]
-// [P2 P3 c2 P0] [P1 P2 P3 c3] [P0 P1 P2 P3], so character k goes into lane k of word k.
-std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::size_t most,
-                              std::uint32_t limit, Lanes pen) {
-  if (most < 4) return 0;
-  const Lanes first = Lanes{} + 0x20u;
-  const Lanes span = Lanes{} + (limit - 0x20u);
-  Lanes chars;
-  std::memcpy(&chars, in, sizeof(chars));
-  // Short stretches (a space between wide characters) cost only this test.
-  if (!all_lanes(chars - first < span)) return 0;
-  const Lanes zero_lane[4] = {{0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {~0u, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, 0}};
-  const Lanes pattern[4] = {__builtin_shuffle(pen, Lanes{0, 0, 1, 2}) & zero_lane[0],
-                            __builtin_shuffle(pen, Lanes{3, 0, 0, 1}) & zero_lane[1],
-                            __builtin_shuffle(pen, Lanes{2, 3, 0, 0}) & zero_lane[2],
-                            __builtin_shuffle(pen, Lanes{1, 2, 3, 0}) & zero_lane[3]};
-  const auto store_quad = [&](const Lanes& quad) {
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-      const Lanes word = pattern[k] | (quad & ~zero_lane[k]);
-      std::memcpy(to + 16 * k, &word, sizeof(word));
-    }
-    std::memcpy(to + 64, &pen, sizeof(pen));
-    to += 4 * sizeof(Cell);
-  };
-  store_quad(chars);
-  std::size_t done = 4;
-  // Eight at a time while they come (most lines): one test and one loop step for two quads.
-  for (; done + 8 <= most; done += 8) {
-    Lanes low;
-    Lanes high;
-    std::memcpy(&low, in + done, sizeof(low));
-    std::memcpy(&high, in + done + 4, sizeof(high));
-    if (!all_lanes((low - first < span) & (high - first < span))) break;
-    store_quad(low);
-    store_quad(high);
-  }
-  for (; done + 4 <= most; done += 4) {
-    std::memcpy(&chars, in + done, sizeof(chars));
-    if (!all_lanes(chars - first < span)) break;
-    store_quad(chars);
-  }
-  return done;
-}
-
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. Stops before anything else (controls, mapped ASCII, characters
@@ -229,8 +164,8 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
   const std::uint64_t pen_low = pen_words.link_fg;
   const std::uint64_t pen_high = pen_words.bg_rest;
   // The two words are the pen's 16 bytes in order: one load each, not four lanes put together.
-  static_assert(sizeof(PenWords) == sizeof(Lanes));
-  Lanes pen;
+  static_assert(sizeof(PenWords) == sizeof(CellLanes));
+  CellLanes pen;
   std::memcpy(&pen, &pen_words, sizeof(pen));
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
