@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -163,10 +164,10 @@ struct SpanWritten {
   static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
   const std::uint64_t pen_low = pen_words.link_fg;
   const std::uint64_t pen_high = pen_words.bg_rest;
-  // The two words are the pen's 16 bytes in order: one load each, not four lanes put together.
-  static_assert(sizeof(PenWords) == sizeof(CellLanes));
-  CellLanes pen;
-  std::memcpy(&pen, &pen_words, sizeof(pen));
+  // The two words are the pen's 16 bytes in order, put together in registers: loaded from memory
+  // as one, they would wait for the two narrower stores that built them.
+  using WordLanes = std::uint64_t __attribute__((vector_size(16)));
+  const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
