@@ -56,12 +56,32 @@ requires(sizeof(CodePoint) == sizeof(std::uint32_t)) inline void narrow_ascii(co
                                                                               std::size_t count, char* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= count; i += 16) {
-    const auto* from = reinterpret_cast<const __m128i*>(in + i);
-    // Saturating packs leave values below 0x80 as they are.
+  // Saturating packs leave values below 0x80 as they are.
+  const auto narrow16 = [&](std::size_t at) {
+    const auto* from = reinterpret_cast<const __m128i*>(in + at);
     const __m128i low = _mm_packs_epi32(_mm_loadu_si128(from), _mm_loadu_si128(from + 1));
     const __m128i high = _mm_packs_epi32(_mm_loadu_si128(from + 2), _mm_loadu_si128(from + 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(low, high));
+  };
+  const auto narrow8 = [&](std::size_t at) {
+    const auto* from = reinterpret_cast<const __m128i*>(in + at);
+    const __m128i words = _mm_packs_epi32(_mm_loadu_si128(from), _mm_loadu_si128(from + 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(words, words));
+  };
+  for (; i + 16 <= count; i += 16) narrow16(i);
+  // A tail is narrowed again as the last block that ends at `count`: the overlap writes the
+  // same bytes, where a byte at a time costs a loop step each.
+  if (i != count && count >= 16) {
+    narrow16(count - 16);
+    return;
+  }
+  if (i + 8 <= count) {
+    narrow8(i);
+    i += 8;
+  }
+  if (i != count && count >= 8) {
+    narrow8(count - 8);
+    return;
   }
 #endif
   for (; i < count; ++i) out[i] = static_cast<char>(in[i]);

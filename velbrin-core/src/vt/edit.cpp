@@ -7,10 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "vt/ascii_cells.h"
 #include "vt/cell_fill.h"
 #include "vt/char_width.h"
 #include "vt/control.h"
@@ -157,54 +154,6 @@ struct SpanWritten {
   bool ascii = true;  // every character written is ASCII
 };
 
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-
-// Whether every lane of a comparison's result is true (all ones).
-bool all_lanes(Lanes test) {
-#if defined(__SSE2__)
-  return _mm_movemask_ps(_mm_castsi128_ps(std::bit_cast<__m128i>(test))) == 0xF;
-#else
-  std::uint64_t halves[2];
-  std::memcpy(halves, &test, sizeof(halves));
-  return (halves[0] & halves[1]) == ~std::uint64_t{0};
-#endif
-}
-
-// Writes cells for the printable ASCII below `limit` at the start of the first `most` characters
-// of `in`, four at a time, and returns how many it wrote (a multiple of four; the rest is left to
-// the caller). Four cells are five 16-byte words: with the pen's bytes as lanes P0-P3 (its 16
-// bytes after the character), they are [c0 P0 P1 P2] [P3 c1 P0 P1] [P2 P3 c2 P0] [P1 P2 P3 c3]
-// [P0 P1 P2 P3], so character k goes into lane k of word k.
-std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::size_t most,
-                              std::uint32_t limit, Lanes pen) {
-  if (most < 4) return 0;
-  const Lanes first = Lanes{} + 0x20u;
-  const Lanes span = Lanes{} + (limit - 0x20u);
-  Lanes chars;
-  std::memcpy(&chars, in, sizeof(chars));
-  // Short stretches (a space between wide characters) cost only this test.
-  if (!all_lanes(chars - first < span)) return 0;
-  const Lanes zero_lane[4] = {{0, ~0u, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {~0u, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, 0}};
-  const Lanes pattern[4] = {__builtin_shuffle(pen, Lanes{0, 0, 1, 2}) & zero_lane[0],
-                            __builtin_shuffle(pen, Lanes{3, 0, 0, 1}) & zero_lane[1],
-                            __builtin_shuffle(pen, Lanes{2, 3, 0, 0}) & zero_lane[2],
-                            __builtin_shuffle(pen, Lanes{1, 2, 3, 0}) & zero_lane[3]};
-  std::size_t done = 0;
-  for (;;) {
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-      const Lanes word = pattern[k] | (chars & ~zero_lane[k]);
-      std::memcpy(to + 16 * k, &word, sizeof(word));
-    }
-    std::memcpy(to + 64, &pen, sizeof(pen));
-    to += 4 * sizeof(Cell);
-    done += 4;
-    if (done + 4 > most) return done;
-    std::memcpy(&chars, in + done, sizeof(chars));
-    if (!all_lanes(chars - first < span)) return done;
-  }
-}
-
 // Writes characters of `text` into `out` from its first cell in `pen`, as long as they fit:
 // printable ASCII below `limit` (shown as itself) one cell each, characters from U+0080 on one
 // cell or a pair by their width. Stops before anything else (controls, mapped ASCII, characters
@@ -215,10 +164,10 @@ std::size_t write_ascii_quads(unsigned char* to, const std::uint32_t* in, std::s
   static_assert(offsetof(Cell, ch) == 0 && sizeof(Cell::ch) == 4 && sizeof(Cell) == 20);
   const std::uint64_t pen_low = pen_words.link_fg;
   const std::uint64_t pen_high = pen_words.bg_rest;
-  // The two words are the pen's 16 bytes in order: one load each, not four lanes put together.
-  static_assert(sizeof(PenWords) == sizeof(Lanes));
-  Lanes pen;
-  std::memcpy(&pen, &pen_words, sizeof(pen));
+  // The two words are the pen's 16 bytes in order, put together in registers: loaded from memory
+  // as one, they would wait for the two narrower stores that built them.
+  using WordLanes = std::uint64_t __attribute__((vector_size(16)));
+  const CellLanes pen = std::bit_cast<CellLanes>(WordLanes{pen_low, pen_high});
   SpanWritten done;
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   // ASCII and then other characters in turn, until a character neither part takes.
@@ -372,6 +321,15 @@ struct NoQueuedChanges {
   std::size_t next_at(std::size_t end) const { return end; }
 };
 
+// CR LF, the line end a tty sends, in one step: what executing CR and then LF leaves.
+void carry_out_line_end(TerminalScreen& screen) {
+  ScreenGrid& grid = screen.active_grid();
+  grid.pending_wrap = false;
+  grid.col = 0;
+  line_feed(screen);
+  record_change(screen, 2);
+}
+
 // Queued changes, each carried out before the character at its position: a rendition change
 // applied to the pen, a line break executed as the parser would have.
 class QueuedChanges {
@@ -380,7 +338,11 @@ class QueuedChanges {
       : next_(queued.data()), end_(queued.data() + queued.size()) {}
   [[gnu::always_inline]] void carry_out_through(std::size_t at, TerminalScreen& screen) {
     for (; next_ != end_ && next_->at <= at; ++next_) {
-      if (next_->control != 0) {
+      if (next_->control == '\r' && end_ - next_ > 1 && next_[1].control == '\n' &&
+          next_[1].at == next_->at) {
+        carry_out_line_end(screen);
+        ++next_;
+      } else if (next_->control != 0) {
         screen_execute(screen, next_->control);
       } else {
         apply_sgr(screen.active_grid().pen, next_->parameters(), 0);
