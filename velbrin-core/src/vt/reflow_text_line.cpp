@@ -88,16 +88,6 @@ bool all_ascii(const char32_t* from, std::size_t count) {
   return count % kBlock == 0 || block_is_ascii(count - kBlock);
 }
 
-// narrow_ascii, the bytes after the last whole block written as one more block that overlaps the
-// one before: a full row keeps all but its last column, which would leave up to fifteen bytes to
-// go one at a time.
-void narrow_blocks(const char32_t* from, std::size_t count, char* to) {
-  if (count < kLanes) return narrow_ascii(from, count, to);
-  const std::size_t whole = count - count % kLanes;
-  narrow_ascii(from, whole, to);
-  if (whole != count) narrow_ascii(from + count - kLanes, kLanes, to + count - kLanes);
-}
-
 }  // namespace
 
 void TextLine::clear() {
@@ -241,7 +231,7 @@ void TextLine::add_text(std::size_t start, std::size_t keep, RunRange runs, Scro
   const std::size_t base = text.size();
   add_runs(start, base, runs, row);
   text.resize_and_overwrite(base + keep, [&](char* bytes, std::size_t size) {
-    narrow_blocks(text_.data() + start, keep, bytes + base);
+    narrow_ascii(text_.data() + start, keep, bytes + base);
     return size;
   });
 }
