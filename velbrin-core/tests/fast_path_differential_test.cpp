@@ -136,6 +136,13 @@ struct GeneratedCase {
 
 class GeneratedOutput : public ::testing::TestWithParam<GeneratedCase> {};
 
+// The screen, its change count and the parser state come out the same on both sides.
+void expect_same_outcome(const FastSide& fast, const GeneralSide& general) {
+  expect_same_screen(fast.shared->screen, general.shared->screen);
+  EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
+  EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+}
+
 TEST_P(GeneratedOutput, FastAndGeneralPathsLeaveTheSameScreen) {
   const GeneratedCase param = GetParam();
   std::mt19937 random(param.cols * 131 + param.rows);
@@ -303,9 +310,7 @@ TEST(RepeatedMotions, PassingOverSettledCopiesLeavesTheSameScreen) {
     }
     fast.feed(output);
     general.feed(output);
-    expect_same_screen(fast.shared->screen, general.shared->screen);
-    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    expect_same_outcome(fast, general);
     if (HasFailure()) return;
   }
 }
@@ -343,9 +348,7 @@ TEST(RepeatedMotions, LongRunsOfCopiesLeaveTheSameScreenWhereverTheInputIsCut) {
       general.feed(chunk);
       at += length;
     }
-    expect_same_screen(fast.shared->screen, general.shared->screen);
-    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    expect_same_outcome(fast, general);
     if (HasFailure()) return;
   }
 }
@@ -452,9 +455,7 @@ TEST(QueuedChanges, TextWithRenditionChangesLeavesTheSameScreen) {
           << "after byte " << at + length;
       at += length;
     }
-    expect_same_screen(fast.shared->screen, general.shared->screen);
-    EXPECT_EQ(fast.shared->screen.change_counter, general.shared->screen.change_counter);
-    EXPECT_EQ(fast.terminal.parser.parser_state(), general.parser.parser_state());
+    expect_same_outcome(fast, general);
     if (HasFailure()) return;
   }
 }

@@ -5,6 +5,7 @@
 #include "actions/dock_actions.h"
 #include "actions/recent_launch_record.h"
 #include "agent_launch/agent_command.h"
+#include "app/agent_names.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
 #include "handlers/codex_watch.h"

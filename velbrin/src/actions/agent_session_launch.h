@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "agent_launch/host_lookup.h"
-#include "app/agent_names.h"
 #include "app/app_state.h"
 #include "base/expected.h"
 #include "pane_table/launch_target.h"

@@ -32,8 +32,6 @@ struct ListColours {
         pressed(p.color(ThemeSlot::pressed)) {}
 };
 
-std::string_view agent_name(app::AgentKind agent) { return app::agent_display_name(agent); }
-
 icons::AgentIconKind icon_of(app::AgentKind agent) { return static_cast<icons::AgentIconKind>(agent); }
 
 std::string age_label(const app::AgentSession& session) {
@@ -72,7 +70,7 @@ AppElement group_header(const app::SessionGroup& group, const ListColours& c) {
   AppElement row =
       ui::container(ui::row(label(group.expanded ? "\u25bc" : "\u25b6", 9, c.primary),
                             icons::agent_icon<app::AppMessage>(icon_of(group.agent), c.primary, 11),
-                            label(std::string(agent_name(group.agent)), 11, c.primary))
+                            label(std::string(app::agent_display_name(group.agent)), 11, c.primary))
                         .spacing(5)
                         .align_y(element::Align::center))
           .padding(kLinePadding);
