@@ -118,12 +118,17 @@ TEST(LiveShareTransfers, AnAttachmentForAWslSessionIsStagedAndItsDistributionPat
   ASSERT_TRUE(queue_relay_attachments(joiner.handle, std::move(batch)));
   ASSERT_TRUE(eventually([&] { return done(relay_state_snapshot(joiner.handle.relay).attachment); }, 20s));
 
+  // The joiner hears the transfer is done before the shell has echoed the pasted path.
   std::optional<std::filesystem::path> staged;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(attachments::UploadContext::default_staging_folder())) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("shot-") && shows(*shell.terminal, name)) staged = entry.path();
-  }
+  (void)eventually([&] {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(attachments::UploadContext::default_staging_folder(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("shot-") && shows(*shell.terminal, name)) staged = entry.path();
+    }
+    return staged.has_value();
+  });
   ASSERT_TRUE(staged.has_value()) << screen_text(*shell.terminal);
   EXPECT_EQ(relay::sha256(read_file(*staged)), relay::sha256(bytes));
   EXPECT_TRUE(shows(*shell.terminal, staged->string())) << screen_text(*shell.terminal);
