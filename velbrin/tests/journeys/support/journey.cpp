@@ -1,0 +1,206 @@
+#include "journey.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "../../support/process_children.h"
+#include "testing/eventually.h"
+
+namespace velbrin::journeys {
+
+using namespace std::chrono_literals;
+using testing_support::eventually;
+
+Journey::Journey(JourneyOptions options) : xvfb_(options.screen) {
+  if (xvfb_.name().empty()) return;
+  std::filesystem::create_directories(config_folder());
+  for (const auto& [name, text] : options.config_files) std::ofstream(config_folder() / name) << text;
+  std::map<std::string, std::string> environment = {
+      {"DISPLAY", xvfb_.name()},
+      {"HOME", home().string()},
+      {"XDG_CONFIG_HOME", (home() / "config").string()},
+      {"XDG_CACHE_HOME", (home() / "cache").string()},
+      {"XDG_DATA_HOME", (home() / "data").string()},
+      {"XDG_STATE_HOME", (home() / "state").string()},
+      {"XDG_RUNTIME_DIR", ""},
+      {"WAYLAND_DISPLAY", ""},
+      {"DBUS_SESSION_BUS_ADDRESS", ""},
+      {"VELBRIN_DEBUG", "1"},
+      {"SHELL", options.shell},
+      {"QT_QPA_PLATFORM", "xcb"}};
+  for (const auto& [name, value] : options.environment) environment[name] = value;
+  std::vector<std::string> argv = {VELBRIN_EXECUTABLE};
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  program_.emplace(std::move(argv), environment);
+  display_ = XOpenDisplay(xvfb_.name().c_str());
+  test_support::tolerate_vanished_windows();
+}
+
+Journey::~Journey() {
+  if (program_) program_->terminate();
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+::testing::AssertionResult Journey::shown() {
+  if (display_ == nullptr || !program_) return ::testing::AssertionFailure() << "Xvfb did not start";
+  if (!test_support::XKeyboard::available(display_))
+    return ::testing::AssertionFailure() << "the server has no XTEST extension";
+  if (!eventually([&] { return window().has_value() || !running(); }, 20s) || !window())
+    return ::testing::AssertionFailure() << "no window; the program's log:\n" << log();
+  // The first view is laid out and painted before anyone types.
+  std::this_thread::sleep_for(300ms);
+  return ::testing::AssertionSuccess();
+}
+
+std::optional<Window> Journey::window(const std::string& title) {
+  if (display_ == nullptr) return std::nullopt;
+  return test_support::find_window(display_, title);
+}
+
+std::optional<Rect> Journey::geometry(const std::string& title) {
+  const std::optional<Window> found = window(title);
+  XWindowAttributes attributes;
+  if (!found || !XGetWindowAttributes(display_, *found, &attributes)) return std::nullopt;
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display_, *found, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return Rect{x, y, attributes.width, attributes.height};
+}
+
+void Journey::aim_keys() {
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  if (!pointer_placed_) {
+    const std::optional<Rect> main = geometry();
+    if (main) XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + main->width / 2, main->y + 12, 0);
+    pointer_placed_ = true;
+  }
+  XSync(display_, False);
+}
+
+void Journey::chord(std::initializer_list<KeySym> keys) {
+  aim_keys();
+  test_support::press_chord(display_, keys);
+}
+
+void Journey::tap(KeySym key) {
+  aim_keys();
+  test_support::XKeyboard(display_).tap(key);
+}
+
+void Journey::type(std::string_view ascii) {
+  aim_keys();
+  test_support::XKeyboard(display_).type(ascii);
+}
+
+void Journey::move_pointer(int x, int y) {
+  const std::optional<Rect> main = geometry();
+  if (!main) return;
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + x, main->y + y, 0);
+  XSync(display_, False);
+  pointer_placed_ = true;
+}
+
+void Journey::button(unsigned number, bool down) {
+  XTestFakeButtonEvent(display_, number, down ? True : False, 0);
+  XSync(display_, False);
+}
+
+void Journey::click(int x, int y, unsigned number) {
+  move_pointer(x, y);
+  std::this_thread::sleep_for(30ms);
+  button(number, true);
+  button(number, false);
+}
+
+::testing::AssertionResult Journey::open_tab(const std::function<bool()>& ready) {
+  chord({XK_Control_L, XK_Shift_L, XK_t});
+  if (!eventually(ready, 20s)) return ::testing::AssertionFailure() << "the tab's shell did not start:\n" << log();
+  // The new pane has its size and its first frame before the test types.
+  std::this_thread::sleep_for(300ms);
+  return ::testing::AssertionSuccess();
+}
+
+int Journey::children_named(std::string_view name) const {
+  if (!program_) return 0;
+  return static_cast<int>(test_support::live_children_named(program_->pid(), name).size());
+}
+
+Shot Journey::shot(std::string_view name) {
+  const std::optional<Window> main = window();
+  return main ? shot_of(*main, name) : Shot{};
+}
+
+Shot Journey::shot_of(Window target, std::string_view name) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, target, &attributes)) return {};
+  if (name.empty()) return test_support::grab(display_, target, 0, 0, attributes.width, attributes.height);
+  return test_support::screenshot(display_, target, attributes.width, attributes.height,
+                                  std::filesystem::current_path() / (std::string(name) + ".ppm"));
+}
+
+std::string Journey::log() { return program_ ? program_->standard_error() : std::string(); }
+
+bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
+
+std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
+  const std::filesystem::path script = folder / "recording-shell";
+  // `cat` writes each read as it comes, so the file grows key by key.
+  std::ofstream(script) << "#!/bin/sh\nstty raw -echo\nexec cat >> '" << record.string() << "'\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string escaped(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      text.push_back(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+int count_near(const Shot& shot, const Rect& area, unsigned char r, unsigned char g, unsigned char b,
+               int tolerance) {
+  const int wanted[3] = {r, g, b};
+  int count = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, shot.height); ++y) {
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, shot.width); ++x) {
+      const unsigned char* pixel = shot.at(x, y);
+      bool near = true;
+      for (int channel = 0; channel < 3; ++channel) near = near && std::abs(pixel[channel] - wanted[channel]) <= tolerance;
+      count += near ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+int count_changed(const Shot& before, const Shot& after, const Rect& area) {
+  if (before.width != after.width || before.height != after.height) return -1;
+  int count = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, after.height); ++y) {
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, after.width); ++x) {
+      const unsigned char* a = before.at(x, y);
+      const unsigned char* b = after.at(x, y);
+      count += (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+}  // namespace velbrin::journeys

@@ -1,0 +1,116 @@
+#pragma once
+
+// One user's session with the real executable: its own X server, home folder and shell, keys and
+// clicks through XTEST, and what the user sees read back from the server's pixels.
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../../support/child_process.h"
+#include "../../support/private_x_server.h"
+#include "../../support/x_client.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin::journeys {
+
+using test_support::Shot;
+
+struct JourneyOptions {
+  std::string screen = "1600x1000x24";
+  // The login shell of new terminal tabs (an absolute path).
+  std::string shell = "/bin/sh";
+  // Files written into the program's configuration folder before it starts, by name.
+  std::map<std::string, std::string> config_files;
+  // Variables added to (or, when empty, removed from) the program's environment.
+  std::map<std::string, std::string> environment;
+  std::vector<std::string> arguments;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Journey {
+ public:
+  explicit Journey(JourneyOptions options = {});
+  ~Journey();
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // The main window is shown; otherwise a failure carrying the program's log.
+  ::testing::AssertionResult shown();
+
+  // The top-level window with this title, looked up anew (Qt replaces native windows).
+  std::optional<Window> window(const std::string& title = "Velbrin");
+  // Its place on the screen.
+  std::optional<Rect> geometry(const std::string& title = "Velbrin");
+
+  // Keys go to whatever window is under the pointer, as with focus-follows-mouse; the pointer is
+  // first put on the main window's title bar unless a test moved it elsewhere.
+  void chord(std::initializer_list<KeySym> keys);
+  void tap(KeySym key);
+  void type(std::string_view ascii);
+  // A button press and release at a point of the main window.
+  void click(int x, int y, unsigned button = 1);
+  // The pointer to a point of the main window, without a press.
+  void move_pointer(int x, int y);
+  void button(unsigned button, bool down);
+
+  // Ctrl+Shift+T, then waits until `ready` holds (the new tab's shell has started).
+  ::testing::AssertionResult open_tab(const std::function<bool()>& ready);
+  // Live children of the program whose process name is `name` ("bash", "cat").
+  int children_named(std::string_view name) const;
+
+  // The window's pixels; with a name, also written to `<name>.ppm` in the working folder so a
+  // person can look at what the test saw.
+  Shot shot(std::string_view name = {});
+  Shot shot_of(Window window, std::string_view name = {});
+
+  std::string log();
+  bool running();
+  test_support::ChildProcess& program() { return *program_; }
+  Display* display() { return display_; }
+  const std::filesystem::path& home() const { return home_.path(); }
+  std::filesystem::path config_folder() const { return home_.path() / "config" / "velbrin"; }
+
+ private:
+  void aim_keys();
+
+  testing_support::TempFolder home_;
+  test_support::PrivateXServer xvfb_;
+  std::optional<test_support::ChildProcess> program_;
+  Display* display_ = nullptr;
+  bool pointer_placed_ = false;
+};
+
+// A shell that puts its terminal in raw mode without echo and appends every byte it reads to
+// `record`: what a program in the pane received, key by key. Written under `folder`; returns its
+// path for `JourneyOptions::shell`.
+std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record);
+
+// The whole file, or empty when it does not exist yet.
+std::string file_bytes(const std::filesystem::path& path);
+
+// Bytes as a C-style escaped text, for readable failures ("\x1bOP").
+std::string escaped(std::string_view bytes);
+
+// Pixels of the shot inside `area` within `tolerance` of the colour in every channel.
+int count_near(const Shot& shot, const Rect& area, unsigned char r, unsigned char g, unsigned char b,
+               int tolerance = 8);
+// Pixels of `area` that differ between two shots of one size.
+int count_changed(const Shot& before, const Shot& after, const Rect& area);
+
+}  // namespace velbrin::journeys

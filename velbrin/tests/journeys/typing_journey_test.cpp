@@ -1,0 +1,29 @@
+// A new user opens a tab and types: the program in the pane receives exactly the keys pressed.
+
+#include <gtest/gtest.h>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::testing_support::eventually;
+
+TEST(TypingJourney, PrintableKeysEnterAndBackspaceReachTheProgramAsTyped) {
+  velbrin::testing_support::TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+
+  journey.type("ls -A\n");
+  journey.tap(XK_BackSpace);
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "ls -A\r\x7f"; }))
+      << escaped(file_bytes(record)) << "\n" << journey.log();
+}
+
+}  // namespace
