@@ -31,6 +31,10 @@ std::optional<app::Task> run_dock_action(app::App& app, PaneLifecycle& panes, Ke
   switch (action) {
     case KeyAction::new_tab:
       return app::task_done(app::OpenNewTab{});
+    case KeyAction::toggle_side_panel:
+      // The same road as the side panel's own button: Projects shown, or the panel hidden when
+      // it already shows Projects.
+      return app::task_done(app::ToggleSidePanelView{app::SidePanelView::Projects});
     case KeyAction::split_horizontal:
       split_with_new_terminal(app, panes, dock::SplitDirection::Right);
       return app::Task{};

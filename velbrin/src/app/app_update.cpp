@@ -343,7 +343,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
           return handlers::handle_pane_commit(app, pane.pane, commit->text);
         if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
-          return handlers::handle_pane_commit(app, pane.pane, input->text);
+          return handlers::handle_pane_input(app, pane.pane, input->text);
         if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
           if (copy->text.empty()) {
             handlers::copy_pane_selection(app, pane.pane, *context.clipboard);

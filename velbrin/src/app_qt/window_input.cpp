@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTouchEvent>
 #include <algorithm>
+#include <utility>
 
 namespace velbrin::app_qt {
 namespace {
@@ -41,38 +42,47 @@ app::Modifiers modifiers_of(Qt::KeyboardModifiers modifiers) {
   return result;
 }
 
-app::LogicalKey logical_key_of(const QKeyEvent& key) {
-  switch (key.key()) {
-    case Qt::Key_Escape:
-      return app::NamedKey::Escape;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return app::NamedKey::Enter;
-    case Qt::Key_Tab:
-      return app::NamedKey::Tab;
-    case Qt::Key_Backspace:
-      return app::NamedKey::Backspace;
-    case Qt::Key_Delete:
-      return app::NamedKey::Delete;
-    case Qt::Key_Home:
-      return app::NamedKey::Home;
-    case Qt::Key_End:
-      return app::NamedKey::End;
-    case Qt::Key_PageUp:
-      return app::NamedKey::PageUp;
-    case Qt::Key_PageDown:
-      return app::NamedKey::PageDown;
-    case Qt::Key_Up:
-      return app::NamedKey::ArrowUp;
-    case Qt::Key_Down:
-      return app::NamedKey::ArrowDown;
-    case Qt::Key_Left:
-      return app::NamedKey::ArrowLeft;
-    case Qt::Key_Right:
-      return app::NamedKey::ArrowRight;
-    default:
-      break;
+std::optional<app::NamedKey> named_key_of(int key) {
+  using app::NamedKey;
+  static constexpr std::pair<int, NamedKey> kNamed[] = {
+      {Qt::Key_Escape, NamedKey::Escape},
+      {Qt::Key_Return, NamedKey::Enter},
+      {Qt::Key_Enter, NamedKey::Enter},
+      {Qt::Key_Tab, NamedKey::Tab},
+      {Qt::Key_Backtab, NamedKey::Tab},  // Qt's name for Shift+Tab; Shift stays among the modifiers
+      {Qt::Key_Backspace, NamedKey::Backspace},
+      {Qt::Key_Delete, NamedKey::Delete},
+      {Qt::Key_Insert, NamedKey::Insert},
+      {Qt::Key_Home, NamedKey::Home},
+      {Qt::Key_End, NamedKey::End},
+      {Qt::Key_PageUp, NamedKey::PageUp},
+      {Qt::Key_PageDown, NamedKey::PageDown},
+      {Qt::Key_Up, NamedKey::ArrowUp},
+      {Qt::Key_Down, NamedKey::ArrowDown},
+      {Qt::Key_Left, NamedKey::ArrowLeft},
+      {Qt::Key_Right, NamedKey::ArrowRight},
+      {Qt::Key_Space, NamedKey::Space},
+      {Qt::Key_F1, NamedKey::F1},
+      {Qt::Key_F2, NamedKey::F2},
+      {Qt::Key_F3, NamedKey::F3},
+      {Qt::Key_F4, NamedKey::F4},
+      {Qt::Key_F5, NamedKey::F5},
+      {Qt::Key_F6, NamedKey::F6},
+      {Qt::Key_F7, NamedKey::F7},
+      {Qt::Key_F8, NamedKey::F8},
+      {Qt::Key_F9, NamedKey::F9},
+      {Qt::Key_F10, NamedKey::F10},
+      {Qt::Key_F11, NamedKey::F11},
+      {Qt::Key_F12, NamedKey::F12},
+  };
+  for (const auto& [qt_key, named] : kNamed) {
+    if (qt_key == key) return named;
   }
+  return std::nullopt;
+}
+
+app::LogicalKey logical_key_of(const QKeyEvent& key) {
+  if (const std::optional<app::NamedKey> named = named_key_of(key.key())) return *named;
   // With Ctrl held the text is a control character; the key is still the one on its cap, which
   // is what shortcuts name.
   const QString text = key.text();
@@ -83,6 +93,10 @@ app::LogicalKey logical_key_of(const QKeyEvent& key) {
   }
   if (!text.isEmpty()) return text.toStdString();
   return app::UnidentifiedKey{};
+}
+
+app::KeyLocation location_of(const QKeyEvent& key) {
+  return key.modifiers().testFlag(Qt::KeypadModifier) ? app::KeyLocation::Numpad : app::KeyLocation::Standard;
 }
 
 std::uint16_t button_code(Qt::MouseButton button) {
@@ -109,11 +123,11 @@ app::KeyPressed key_pressed_event(const QKeyEvent& key) {
   if (!key.text().isEmpty()) text = key.text().toStdString();
   return app::KeyPressed{logical_key_of(key),
                          key.key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
-                         app::KeyLocation::Standard, modifiers_of(key.modifiers()), text};
+                         location_of(key), modifiers_of(key.modifiers()), text};
 }
 
 app::KeyReleased key_released_event(const QKeyEvent& key) {
-  return app::KeyReleased{logical_key_of(key), app::PhysicalKey::Other, app::KeyLocation::Standard,
+  return app::KeyReleased{logical_key_of(key), app::PhysicalKey::Other, location_of(key),
                           modifiers_of(key.modifiers())};
 }
 

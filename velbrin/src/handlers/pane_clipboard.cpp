@@ -28,6 +28,7 @@ bool is_ctrl_shift_letter(const input::KeyPress& key, char lower) {
 
 bool is_paste_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'v'); }
 bool is_copy_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'c'); }
+bool is_select_all_chord(const input::KeyPress& key) { return is_ctrl_shift_letter(key, 'a'); }
 
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
   const std::optional<std::string> selected = pane_selection_text(app, pane);
@@ -45,7 +46,9 @@ void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view tex
     bracketed = screen->screen.bracketed_paste;
     win32_input = screen->screen.win32_input_mode;
   }
-  (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, false));
+  // Agents take a tab as a key of their own (completion, focus), so their pastes carry spaces.
+  const bool agent = session->kind != pane_table::SessionKind::Shell;
+  (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, agent));
 }
 
 bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard) {

@@ -2,7 +2,8 @@
 
 // Copy and paste between terminal panes and the system clipboard. Ctrl+Shift+C copies the focused
 // pane's selection; Ctrl+Shift+V sends the clipboard's text to the focused pane's session, between
-// the paste markers when the program turned bracketed paste on.
+// the paste markers when the program turned bracketed paste on; Ctrl+Shift+A selects the pane's
+// whole text.
 
 #include "app/app_state.h"
 #include "clipboard/clipboard.h"
@@ -12,11 +13,13 @@ namespace velbrin::handlers {
 
 bool is_paste_chord(const input::KeyPress& key);
 bool is_copy_chord(const input::KeyPress& key);
+bool is_select_all_chord(const input::KeyPress& key);
 
 // False when the pane has no selection.
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
-// As the pane's program asked for pastes: between the markers with bracketed paste on.
+// As the pane's program asked for pastes: between the markers with bracketed paste on; carriage
+// returns dropped, and tabs as four spaces for agents.
 void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text);
 
 // False when no live pane is focused or the clipboard holds no text.

@@ -7,12 +7,15 @@
 #include "app/input_claims.h"
 #include "app/key_conversion.h"
 #include "handlers/attachments.h"
+#include "handlers/capacity_retry.h"
+#include "handlers/codex_prompt_erase.h"
 #include "handlers/exited_pane_keys.h"
 #include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/session_input.h"
 #include "handlers/tab_drag.h"
+#include "handlers/terminal_key_bytes.h"
 #include "handlers/window_layout.h"
 #include "session/terminal.h"
 #include "vt/input_encoders.h"
@@ -79,9 +82,36 @@ app::Task handle_pane_focus(app::App& app, dock::PaneId pane) {
   return {};
 }
 
+namespace {
+
+// What the user types ends the selection and brings a scrolled-back view to the live screen,
+// where the typing shows.
+void send_typed_input(app::App& app, dock::PaneId pane, std::string_view bytes) {
+  if (const pane_table::PaneSession* session = app.panes.find(pane)) {
+    std::lock_guard lock(session->view->lock);
+    session->view->scroll_offset = 0;
+  }
+  send_input_to_pane(app, pane, bytes);
+}
+
+TerminalInputModes input_modes_of(const pane_table::PaneSession& pane) {
+  const auto& screen = pane.terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  return {screen->screen.app_cursor_keys, screen->screen.win32_input_mode};
+}
+
+}  // namespace
+
 app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (session && !text.empty() && !session->exited->load()) (void)write_to_session(app, pane, text);
+  if (!session || text.empty() || session->exited->load()) return {};
+  send_typed_input(app, pane, vt::encode_text_as_win32_input(text, input_modes_of(*session).win32_input));
+  return {};
+}
+
+app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session && !bytes.empty() && !session->exited->load()) (void)write_to_session(app, pane, bytes);
   return {};
 }
 
@@ -91,16 +121,9 @@ bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
   if (!focused) return false;
   const pane_table::PaneSession* pane = app.panes.find(*focused);
   if (!pane || pane->exited->load()) return false;
-  bool application_cursor = false;
-  {
-    const auto& screen = pane->terminal->screen();
-    std::lock_guard lock(screen->mutex);
-    application_cursor = screen->screen.app_cursor_keys;
-  }
-  const std::optional<std::string> bytes =
-      vt::encode_key_for_terminal(key.key, key.modifiers, text, application_cursor, key.location);
+  const std::optional<std::string> bytes = terminal_key_bytes(key, text, pane->kind, input_modes_of(*pane));
   if (!bytes || bytes->empty()) return false;
-  (void)write_to_session(app, *focused, *bytes);
+  send_typed_input(app, *focused, *bytes);
   return true;
 }
 
@@ -111,6 +134,9 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
           actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
     return std::move(*task);
   }
+  // A chord bound to an action is the action's, also where the dock does not run it.
+  if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location)) return {};
+  const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
     if (std::optional<app::Task> attach = attach_clipboard_paste(app, *clipboard)) return std::move(*attach);
@@ -118,13 +144,19 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
     return {};
   }
   if (is_copy_chord(key)) {
-    const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
     if (clipboard && focused) copy_pane_selection(app, *focused, *clipboard);
     return {};
   }
+  if (is_select_all_chord(key)) {
+    if (focused) select_all_pane_text(app, *focused);
+    return {};
+  }
   if (const std::optional<app::TerminalEvent> find = find_key_event(app, key))
-    return handle_pane_find(app, *actions::focused_pane_id(app), *find).value_or(app::Task{});
+    return handle_pane_find(app, *focused, *find).value_or(app::Task{});
   if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
+  if (const std::optional<bool> cut = codex_erase_chord(key);
+      cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))
+    return {};
   write_key_to_focused_pane(app, key, press.text);
   return {};
 }

@@ -20,17 +20,22 @@ app::Task handle_tab_pressed(app::App& app, const app::TabPressed& pressed);
 app::Task handle_pane_resized(app::App& app, const app::PaneResized& resized);
 // A press in a pane: its tab is selected and its group and window take the focus.
 app::Task handle_pane_focus(app::App& app, dock::PaneId pane);
-// Text a pane's input method committed goes to its session as typed.
+// Text a pane's input method committed goes to its session as typed (as key records in
+// win32-input-mode).
 app::Task handle_pane_commit(app::App& app, dock::PaneId pane, const std::string& text);
+// Bytes the pane made itself (mouse reports) go to its session unchanged.
+app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string& bytes);
 
-// A key pressed in a window: a dock chord runs its action, the copy and paste chords use the
-// clipboard (when there is one); any other key is encoded for the focused pane's terminal and written to
-// its session.
+// A key pressed in a window: a dock chord runs its action and any other bound chord is taken
+// (its action ran on the way here); the copy and paste chords use the clipboard (when there is
+// one), select-all selects the focused pane's text, Backspace, Delete and Ctrl+X may erase a
+// Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
+// to its session, which brings a scrolled-back view to the live screen.
 app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
                             clipboard::Clipboard* clipboard);
 
-// The encoded key written to the focused pane's session; false when no live pane is focused
-// or the key has no encoding.
+// The encoded key written to the focused pane's session (its selection ends and its view goes
+// to the live screen); false when no live pane is focused or the key has no encoding.
 bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
                                const std::optional<std::string>& text);
 

@@ -129,6 +129,42 @@ TEST_F(WindowInput, ControlChordsNameTheKeyOnTheCapAndKeepTheControlText) {
   }
 }
 
+TEST_F(WindowInput, NamedKeysAndTheKeypadKeepTheirNameAndPlace) {
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    app::LogicalKey logical;
+    app::KeyLocation location;
+  } cases[] = {
+      {Qt::Key_F1, Qt::NoModifier, "", app::NamedKey::F1, app::KeyLocation::Standard},
+      {Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier, "", app::NamedKey::F10,
+       app::KeyLocation::Standard},
+      {Qt::Key_F12, Qt::AltModifier, "", app::NamedKey::F12, app::KeyLocation::Standard},
+      {Qt::Key_Insert, Qt::NoModifier, "", app::NamedKey::Insert, app::KeyLocation::Standard},
+      {Qt::Key_Space, Qt::AltModifier, " ", app::NamedKey::Space, app::KeyLocation::Standard},
+      // Qt names Shift+Tab apart; it is Tab with Shift held.
+      {Qt::Key_Backtab, Qt::ShiftModifier, "", app::NamedKey::Tab, app::KeyLocation::Standard},
+      {Qt::Key_Up, Qt::KeypadModifier, "", app::NamedKey::ArrowUp, app::KeyLocation::Numpad},
+      {Qt::Key_Insert, Qt::KeypadModifier, "", app::NamedKey::Insert, app::KeyLocation::Numpad},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", app::NamedKey::Enter, app::KeyLocation::Numpad},
+      {Qt::Key_7, Qt::KeypadModifier, "7", std::string("7"), app::KeyLocation::Numpad},
+      {Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier, "+", std::string("+"),
+       app::KeyLocation::Numpad},
+  };
+  for (const auto& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
+    const app::KeyPressed pressed = key_pressed_event(event);
+    EXPECT_EQ(pressed.key, c.logical) << c.key;
+    EXPECT_EQ(pressed.location, c.location) << c.key;
+    const app::Modifiers held = pressed.modifiers;
+    EXPECT_EQ(held & app::kCtrl, c.modifiers.testFlag(Qt::ControlModifier) ? app::kCtrl : 0u) << c.key;
+    EXPECT_EQ(held & app::kShift, c.modifiers.testFlag(Qt::ShiftModifier) ? app::kShift : 0u) << c.key;
+    const QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, 0, 0, 0, c.text, false, 1, keyboard());
+    EXPECT_EQ(key_released_event(release).location, c.location) << c.key;
+  }
+}
+
 TEST_F(WindowInput, Utf8Offsets) {
   const QString text = QString::fromUtf8("a字😀b");
   EXPECT_EQ(utf8_offset(text, 0), 0u);

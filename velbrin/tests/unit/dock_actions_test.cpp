@@ -52,7 +52,10 @@ struct Workspace {
     if (!task) return "terminal";
     if (task->empty()) return "done";
     const auto* ready = std::get_if<app::ReadyMessage>(&task->items.at(0));
-    return ready && ready->message.get_if<app::OpenNewTab>() ? "OpenNewTab" : "other task";
+    if (ready && ready->message.get_if<app::OpenNewTab>()) return "OpenNewTab";
+    const app::ToggleSidePanelView* toggle =
+        ready ? ready->message.get_if<app::ToggleSidePanelView>() : nullptr;
+    return toggle && toggle->view == app::SidePanelView::Projects ? "Projects" : "other task";
   }
 };
 
@@ -100,6 +103,9 @@ TEST(DockActions, TheRoadOfAKeyPressThroughTheDock) {
   EXPECT_EQ(w.press(CharacterKey{"t"}, kCtrlShift), "OpenNewTab");
   open_new_tab(w.app, w.panes);
   EXPECT_EQ(shape(w.tree()), "[1*] [2*] [3 4*]! ");
+
+  // Ctrl+Shift+B takes the side panel button's road to the Projects view.
+  EXPECT_EQ(w.press(CharacterKey{"B"}, kCtrlShift), "Projects");
 
   // Ctrl+Shift+W closes the active tab and its session; closing the group's last tab removes
   // the group, collapses its split and focuses the first group.

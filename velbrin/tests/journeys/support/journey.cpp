@@ -81,9 +81,15 @@ void Journey::aim_keys() {
   XSync(display_, False);
 }
 
-void Journey::chord(std::initializer_list<KeySym> keys) {
+void Journey::chord(std::initializer_list<KeySym> keys) { chord(std::vector<KeySym>(keys)); }
+
+void Journey::chord(const std::vector<KeySym>& keys) {
   aim_keys();
-  test_support::press_chord(display_, keys);
+  for (const KeySym key : keys)
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *key), False, CurrentTime);
+  XFlush(display_);
 }
 
 void Journey::tap(KeySym key) {

@@ -61,6 +61,7 @@ class Journey {
   // Keys go to whatever window is under the pointer, as with focus-follows-mouse; the pointer is
   // first put on the main window's title bar unless a test moved it elsewhere.
   void chord(std::initializer_list<KeySym> keys);
+  void chord(const std::vector<KeySym>& keys);
   void tap(KeySym key);
   void type(std::string_view ascii);
   // A button press and release at a point of the main window.

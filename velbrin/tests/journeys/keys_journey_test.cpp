@@ -1,0 +1,211 @@
+// A user of full-screen programs presses function keys, the keypad and editing keys and uses the
+// window's own chords: the program in the pane gets the bytes a terminal sends, and a chord runs
+// its action and sends nothing.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+struct Press {
+  std::vector<KeySym> held;
+  KeySym key;
+  std::string bytes;
+};
+
+// Presses each key in turn and checks that the program has received exactly the bytes so far.
+void expect_each_arrives(Journey& journey, const std::filesystem::path& record,
+                         const std::vector<Press>& presses) {
+  std::string expected = file_bytes(record);
+  for (const Press& press : presses) {
+    std::vector<KeySym> keys = press.held;
+    keys.push_back(press.key);
+    journey.chord(keys);
+    expected += press.bytes;
+    EXPECT_TRUE(eventually([&] { return file_bytes(record) == expected; }, 20s))
+        << XKeysymToString(press.key) << " with " << press.held.size() << " modifiers: got "
+        << escaped(file_bytes(record)) << "\nwanted " << escaped(expected);
+    expected = file_bytes(record);  // one wrong key does not spoil the rest
+  }
+}
+
+constexpr KeySym kShift = XK_Shift_L;
+constexpr KeySym kCtrl = XK_Control_L;
+constexpr KeySym kAlt = XK_Alt_L;
+constexpr KeySym kSuper = XK_Super_L;
+
+TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
+  TempFolder scratch;
+  const auto first = scratch.path() / "received";
+  const auto second = scratch.path() / "received-application";
+  // The first tab's program leaves the cursor keys alone; the second one asks for application
+  // cursor keys, as full-screen programs do when they start.
+  const auto shell = scratch.path() / "recording-shell";
+  std::ofstream(shell) << "#!/bin/sh\n"
+                       << "if [ -e '" << first.string() << "' ]; then printf '\\033[?1h'; out='"
+                       << second.string() << "'; else out='" << first.string() << "'; fi\n"
+                       << "stty raw -echo\nexec cat >> \"$out\"\n";
+  ::chmod(shell.c_str(), 0755);
+  Journey journey(JourneyOptions{.shell = shell.string()});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(first); }));
+
+  const std::vector<Press> presses = {
+      {{}, XK_F1, "\x1bOP"},
+      {{}, XK_F2, "\x1bOQ"},
+      {{}, XK_F3, "\x1bOR"},
+      {{}, XK_F4, "\x1bOS"},
+      {{}, XK_F5, "\x1b[15~"},
+      {{}, XK_F6, "\x1b[17~"},
+      {{}, XK_F7, "\x1b[18~"},
+      {{}, XK_F8, "\x1b[19~"},
+      {{}, XK_F9, "\x1b[20~"},
+      {{}, XK_F10, "\x1b[21~"},
+      {{}, XK_F11, "\x1b[23~"},
+      {{}, XK_F12, "\x1b[24~"},
+      {{kShift}, XK_F1, "\x1b[1;2P"},
+      {{kShift}, XK_F5, "\x1b[15;2~"},
+      {{kAlt}, XK_F3, "\x1b[1;3R"},
+      {{kAlt}, XK_F9, "\x1b[20;3~"},
+      {{kAlt, kShift}, XK_F2, "\x1b[1;4Q"},
+      {{kCtrl}, XK_F4, "\x1b[1;5S"},
+      {{kCtrl}, XK_F10, "\x1b[21;5~"},
+      {{kCtrl, kShift}, XK_F12, "\x1b[24;6~"},
+      {{kCtrl, kAlt}, XK_Page_Down, "\x1b[6;7~"},
+      {{kSuper}, XK_F5, "\x1b[15;9~"},
+      {{kCtrl, kAlt, kShift, kSuper}, XK_F11, "\x1b[23;16~"},
+      {{}, XK_Insert, "\x1b[2~"},
+      {{kShift}, XK_Insert, "\x1b[2;2~"},
+      {{}, XK_Delete, "\x1b[3~"},
+      {{kCtrl}, XK_Delete, "\x1b[3;5~"},
+      {{}, XK_Home, "\x1b[H"},
+      {{}, XK_End, "\x1b[F"},
+      {{kShift}, XK_End, "\x1b[1;2F"},
+      {{}, XK_Page_Up, "\x1b[5~"},
+      {{}, XK_Page_Down, "\x1b[6~"},
+      {{kCtrl}, XK_Page_Up, "\x1b[5;5~"},
+      {{}, XK_Up, "\x1b[A"},
+      {{kCtrl}, XK_Left, "\x1b[1;5D"},
+      {{kCtrl, kShift}, XK_Up, "\x1b[1;6A"},
+      {{kShift}, XK_Tab, "\x1b[Z"},
+      {{kAlt}, XK_BackSpace, "\x1b\x7f"},
+      {{}, XK_Escape, "\x1b"},
+      {{kAlt}, XK_Return, "\r"},
+      {{kAlt}, XK_x, "\x1bx"},
+      {{kCtrl}, XK_z, "\x1a"},
+      // The keypad without Num Lock: its arrows and editing keys, and its own characters.
+      {{}, XK_KP_Up, "\x1b[A"},
+      {{}, XK_KP_Home, "\x1b[H"},
+      {{}, XK_KP_Insert, "\x1b[2~"},
+      {{}, XK_KP_Delete, "\x1b[3~"},
+      {{}, XK_KP_Page_Down, "\x1b[6~"},
+      {{}, XK_KP_Add, "+"},
+      {{}, XK_KP_Multiply, "*"},
+      {{}, XK_KP_Enter, "\r"},
+  };
+  expect_each_arrives(journey, first, presses);
+
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(second); }));
+  expect_each_arrives(journey, second,
+                      {{{}, XK_Up, "\x1bOA"},
+                       {{}, XK_Down, "\x1bOB"},
+                       {{}, XK_Right, "\x1bOC"},
+                       {{}, XK_Left, "\x1bOD"},
+                       {{}, XK_Home, "\x1bOH"},
+                       {{}, XK_End, "\x1bOF"},
+                       {{}, XK_KP_Left, "\x1bOD"},
+                       {{kShift}, XK_Up, "\x1b[1;2A"},
+                       {{}, XK_F1, "\x1bOP"},
+                       {{}, XK_Page_Up, "\x1b[5~"}});
+}
+
+// The window once it has painted and holds still: two shots a moment apart agree.
+velbrin::journeys::Shot settled_shot(Journey& journey) {
+  velbrin::journeys::Shot shot;
+  eventually(
+      [&] {
+        shot = journey.shot();
+        std::this_thread::sleep_for(200ms);
+        const velbrin::journeys::Shot again = journey.shot();
+        const Rect whole{0, 0, shot.width, shot.height};
+        return shot.width > 0 && count_changed(shot, again, whole) == 0 &&
+               velbrin::journeys::count_near(shot, whole, 0, 0, 0, 2) < shot.width * shot.height / 2;
+      },
+      20s);
+  return shot;
+}
+
+// The side panel at its usual width.
+Rect side_panel_area(const velbrin::journeys::Shot& shot) { return Rect{0, 60, 300, shot.height - 120}; }
+
+TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  const auto before = settled_shot(journey);
+
+  journey.chord({kCtrl, kShift, XK_b});
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), side_panel_area(before)) > 2000; }, 20s))
+      << "Ctrl+Shift+B changes the side panel";
+  const auto toggled = journey.shot("chord-side-panel-toggled");
+  journey.chord({kCtrl, kShift, XK_b});
+  EXPECT_TRUE(
+      eventually([&] { return count_changed(before, journey.shot(), side_panel_area(before)) < 200; }, 20s))
+      << "pressed again it is back as it was";
+
+  // The other chords that leave the keyboard with the pane; none of them is typed.
+  journey.chord({kCtrl, XK_equal});
+  journey.chord({kCtrl, XK_minus});
+  journey.chord({kCtrl, XK_0});
+  for (const KeySym arrow : {XK_Left, XK_Right, XK_Up, XK_Down}) journey.chord({kAlt, arrow});
+  journey.chord({kCtrl, kShift, XK_a});
+  journey.chord({kCtrl, kShift, XK_c});
+  journey.type("ok");
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "ok"; }, 20s))
+      << escaped(file_bytes(record)) << "\n"
+      << journey.log();
+  EXPECT_GT(count_changed(before, toggled, side_panel_area(before)), 2000);
+}
+
+TEST(KeysJourney, CtrlZInAClaudeCodePaneIsTheUnitSeparator) {
+  TempFolder scratch;
+  const auto bin = scratch.path() / "bin";
+  std::filesystem::create_directories(bin);
+  const auto record = scratch.path() / "received";
+  // The agent on PATH is a stand-in that keeps what it reads.
+  std::filesystem::rename(velbrin::journeys::recording_shell(scratch.path(), record), bin / "claude");
+  const char* path = std::getenv("PATH");
+  Journey journey(JourneyOptions{
+      .config_files =
+          {{"profiles.toml",
+            "[[profile]]\nid = \"claude\"\nname = \"Claude\"\n[profile.agent]\nkind = \"claude-code\"\n"}},
+      .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+  ASSERT_TRUE(journey.shown());
+  // New tab starts the first launch profile: the agent.
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  expect_each_arrives(journey, record,
+                      {{{kCtrl}, XK_z, "\x1f"}, {{kCtrl}, XK_x, "\x18"}, {{}, XK_F10, "\x1b[21~"}});
+}
+
+}  // namespace

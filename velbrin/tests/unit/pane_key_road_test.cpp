@@ -1,0 +1,167 @@
+// Keys that reach a pane's session through the update function: a real shell on a
+// pseudo-terminal hands what it reads to `cat`, which keeps it in a file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "../support/recording_clipboard.h"
+#include "../support/shell_pane.h"
+#include "pane_state/selection_text.h"
+#include "testing/temp_folder.h"
+
+namespace velbrin {
+namespace {
+
+using pane_table::SessionKind;
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A shell pane of the given kind whose screen shows `shown` on a line of its own, with the
+// cursor right after it, and that keeps every byte it reads from then on.
+struct RecordingPane {
+  testing_support::TempFolder folder;
+  std::filesystem::path record = folder.path() / "received";
+  test_support::RecordingClipboard clipboard;
+  test_support::ShellPane desk;
+
+  // `shown` is written by printf (octal escapes for other characters); `plain` is its ASCII tail.
+  RecordingPane(SessionKind kind, const std::string& shown = "", const std::string& plain = "") {
+    desk.context.clipboard = &clipboard;
+    desk.app.panes.find(desk.pane)->kind = kind;
+    desk.run("printf '\\n" + shown + "'; stty raw -echo; exec cat > '" + record.string() + "'");
+    EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(record); }));
+    if (!plain.empty())
+      EXPECT_TRUE(testing_support::eventually([&] { return desk.find(plain).has_value(); }));
+  }
+
+  pane_state::PaneViewState& view() { return *desk.app.panes.find(desk.pane)->view; }
+
+  // Selects columns [from, to) of the cursor's line, as a finished drag would.
+  void select_on_cursor_line(std::uint16_t from, std::uint16_t to) {
+    const auto& screen = desk.session().terminal->screen();
+    std::lock_guard view_lock(view().lock);
+    std::lock_guard screen_lock(screen->mutex);
+    const auto line = static_cast<std::uint32_t>(pane_state::active_scrollback_length(screen->screen) +
+                                                 screen->screen.active_grid().row);
+    view().selection = pane_state::PaneSelection{.anchor = {line, from}, .head = {line, to}};
+    view().selection_screen = 0;
+  }
+  bool has_selection() {
+    std::lock_guard lock(view().lock);
+    return view().selection.has_value();
+  }
+
+  void press(app::KeyPressed key) { desk.send(app::WindowEvent{std::move(key)}); }
+  // What the program received once it holds `expected` (or what it holds after waiting).
+  std::string received(const std::string& expected) {
+    testing_support::eventually([&] { return file_text(record) == expected; });
+    return file_text(record);
+  }
+};
+
+// A Codex prompt: the marker "› " (printf's octal escapes), then its input.
+const std::string kPrompt = "\\342\\200\\272 abc def";
+
+app::KeyPressed named(app::NamedKey key, app::Modifiers modifiers = 0) {
+  return {.key = key, .modifiers = modifiers};
+}
+app::KeyPressed ctrl_letter(char letter, app::Modifiers more = 0) {
+  return {.key = std::string(1, letter),
+          .modifiers = app::kCtrl | more,
+          .text = std::string(1, static_cast<char>((letter & 0x1F)))};
+}
+
+TEST(PaneKeyRoad, KeysOverACodexPromptSelectionEraseItWithKeyStrokes) {
+  // "› " is the prompt marker; "abc" at columns 2 to 4, the cursor 4 characters after it.
+  RecordingPane pane(SessionKind::Codex, kPrompt, "abc def");
+  pane.select_on_cursor_line(2, 5);
+  pane.press(ctrl_letter('x'));
+  EXPECT_EQ(pane.clipboard.copied, "abc");
+  const std::string erased = "\x1b[D\x1b[D\x1b[D\x1b[D\x7f\x7f\x7f";
+  EXPECT_EQ(pane.received(erased), erased);
+  EXPECT_FALSE(pane.has_selection());
+
+  // Without a selection the key is the terminal's again.
+  pane.press(named(app::NamedKey::Backspace));
+  EXPECT_EQ(pane.received(erased + "\x7f"), erased + "\x7f");
+
+  // Delete over a selection erases without touching the clipboard.
+  pane.clipboard.copied = "kept";
+  pane.select_on_cursor_line(6, 9);
+  pane.press(named(app::NamedKey::Delete));
+  EXPECT_EQ(pane.received(erased + "\x7f\x7f\x7f\x7f"), erased + "\x7f\x7f\x7f\x7f");
+  EXPECT_EQ(pane.clipboard.copied, "kept");
+}
+
+TEST(PaneKeyRoad, OtherPanesAndOtherSelectionsLeaveTheKeysToTheTerminal) {
+  RecordingPane shell(SessionKind::Shell, kPrompt, "abc def");
+  shell.select_on_cursor_line(2, 5);
+  shell.press(named(app::NamedKey::Backspace));
+  EXPECT_EQ(shell.received("\x7f"), "\x7f");
+
+  // A selection before the prompt's input is not the prompt's.
+  RecordingPane codex(SessionKind::Codex, kPrompt, "abc def");
+  codex.select_on_cursor_line(0, 3);
+  codex.press(ctrl_letter('x'));
+  EXPECT_EQ(codex.received("\x18"), "\x18");
+  EXPECT_EQ(codex.clipboard.copied, "");
+}
+
+TEST(PaneKeyRoad, CtrlZIsTheUnitSeparatorOnlyForClaudeCode) {
+  for (const auto& [kind, expected] :
+       {std::pair{SessionKind::ClaudeCode, "\x1f"}, std::pair{SessionKind::Codex, "\x1a"},
+        std::pair{SessionKind::Shell, "\x1a"}}) {
+    RecordingPane pane(kind);
+    pane.press(ctrl_letter('z'));
+    EXPECT_EQ(pane.received(expected), expected) << static_cast<int>(kind);
+  }
+}
+
+TEST(PaneKeyRoad, PastedTabsBecomeFourSpacesForAgentsOnly) {
+  for (const auto& [kind, expected] :
+       {std::pair{SessionKind::ClaudeCode, "a    b\nc"}, std::pair{SessionKind::Codex, "a    b\nc"},
+        std::pair{SessionKind::OpenCode, "a    b\nc"}, std::pair{SessionKind::Shell, "a\tb\nc"}}) {
+    RecordingPane pane(kind);
+    pane.desk.send(app::PaneTerminalEvent{app::terminal_event::Text{"a\tb\r\nc"}, pane.desk.pane});
+    EXPECT_EQ(pane.received(expected), expected) << static_cast<int>(kind);
+  }
+}
+
+TEST(PaneKeyRoad, TypingBringsTheViewToTheLiveScreenAndEndsTheSelection) {
+  RecordingPane pane(SessionKind::Shell);
+  pane.select_on_cursor_line(0, 1);
+  {
+    std::lock_guard lock(pane.view().lock);
+    pane.view().scroll_offset = 7;
+  }
+  pane.press({.key = std::string("q"), .text = "q"});
+  EXPECT_EQ(pane.received("q"), "q");
+  std::lock_guard lock(pane.view().lock);
+  EXPECT_EQ(pane.view().scroll_offset, 0u);
+  EXPECT_FALSE(pane.view().selection);
+}
+
+TEST(PaneKeyRoad, ABoundChordOrASelectAllNeverReachesTheProgram) {
+  RecordingPane pane(SessionKind::Shell);
+  // Ctrl+Shift+B shows the side panel's Projects view; Ctrl+Shift+A selects the whole text.
+  pane.press(ctrl_letter('B', app::kShift));
+  pane.press(ctrl_letter('A', app::kShift));
+  {
+    std::lock_guard lock(pane.view().lock);
+    EXPECT_TRUE(pane.view().selection);
+    EXPECT_NE(pane.view().selection_text_cache.value_or("").find("stty raw"), std::string::npos);
+  }
+  pane.press({.key = std::string("."), .text = "."});
+  EXPECT_EQ(pane.received("."), ".") << "only the unbound key arrives";
+}
+
+}  // namespace
+}  // namespace velbrin
