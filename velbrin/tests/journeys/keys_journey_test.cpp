@@ -1,6 +1,7 @@
-// A user of full-screen programs presses function keys, the keypad and editing keys and uses the
-// window's own chords: the program in the pane gets the bytes a terminal sends, and a chord runs
-// its action and sends nothing.
+// A user of full-screen programs presses function keys, the keypad and editing keys, uses the
+// window's own chords and types while reading the scrollback: the program in the pane gets the
+// bytes a terminal sends, a chord runs its action and sends nothing, and typing brings the view
+// back to the live screen.
 
 #include <sys/stat.h>
 
@@ -153,7 +154,10 @@ velbrin::journeys::Shot settled_shot(Journey& journey) {
   return shot;
 }
 
-// The side panel at its usual width.
+// The pane's rows right of the side panel, without its scroll bar and its last two rows.
+Rect pane_area(const velbrin::journeys::Shot& shot) {
+  return Rect{300, 80, shot.width - 330, shot.height - 210};
+}
 Rect side_panel_area(const velbrin::journeys::Shot& shot) { return Rect{0, 60, 300, shot.height - 120}; }
 
 TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
@@ -186,6 +190,35 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
       << escaped(file_bytes(record)) << "\n"
       << journey.log();
   EXPECT_GT(count_changed(before, toggled, side_panel_area(before)), 2000);
+}
+
+TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
+  TempFolder scratch;
+  const auto done = scratch.path() / "filled";
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
+  journey.type("seq 1 300; touch " + done.string() + "\n");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  const velbrin::journeys::Shot live = settled_shot(journey);
+  journey.shot("scroll-live");
+
+  const Rect area = pane_area(live);
+  journey.move_pointer(area.x + area.width / 2, area.y + area.height / 2);
+  ASSERT_TRUE(eventually(
+      [&] {
+        journey.button(4, true);
+        journey.button(4, false);
+        return count_changed(live, journey.shot(), area) > 2000;
+      },
+      20s))
+      << "the wheel scrolls the view back";
+  journey.shot("scroll-back");
+
+  journey.type("x");
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
+      << "the rows above the prompt are the live screen's again";
+  journey.shot("scroll-typed");
 }
 
 TEST(KeysJourney, CtrlZInAClaudeCodePaneIsTheUnitSeparator) {
