@@ -46,6 +46,7 @@
 #include "handlers/open_confirmation.h"
 #include "handlers/orchestrator_setup.h"
 #include "handlers/orchestrator_workbench.h"
+#include "handlers/overlay_keys.h"
 #include "handlers/palette_keys.h"
 #include "handlers/palette_run.h"
 #include "handlers/pane_clipboard.h"
@@ -374,19 +375,23 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           return task;
         }
         if (press == nullptr) return Task{};
+        if (handlers::PickerKey question = handlers::close_confirmation_key(app, *press); question.taken)
+          return question.message ? chain(std::move(*question.message)) : Task{};
         // The provider editor lies above every other dialog, so its key goes first.
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
           return editor.message ? chain(std::move(*editor.message)) : Task{};
         if (handlers::PickerKey options = handlers::launch_options_key(app, *press); options.taken)
           return chain(std::move(*options.message));
-        if (std::optional<AppMessage> keyed = handlers::palette_key(app, *press))
-          return chain(std::move(*keyed));
+        if (handlers::PickerKey keyed = handlers::palette_key(app, *press); keyed.taken)
+          return keyed.message ? chain(std::move(*keyed.message)) : Task{};
         if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
           return held.message ? chain(std::move(*held.message)) : Task{};
         if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
           return picked.message ? chain(std::move(*picked.message)) : Task{};
         if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
           return settings.message ? chain(std::move(*settings.message)) : Task{};
+        if (handlers::PickerKey overlay = handlers::overlay_key(app, *press); overlay.taken)
+          return overlay.message ? chain(std::move(*overlay.message)) : Task{};
         if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
           return std::move(*setup);
         if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))

@@ -12,6 +12,7 @@
 #include "app_streams/window_occlusion_stream.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/held_presses.h"
+#include "handlers/overlay_keys.h"
 #include "handlers/pane_find.h"
 #include "handlers/session_reaping.h"
 #include "redraw/redraw_signal.h"
@@ -125,6 +126,11 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
                                                 return claim_release_filter(claim, event);
                                               }));
   }
+  // Escape taken by a field of an overlay closes the overlay, as it does outside its fields.
+  if (app.palette) batch.push_back(dialog_escape("palette", ClosePalette{}));
+  if (app.settings_editor) batch.push_back(dialog_escape("settings", SettingsEscape{}));
+  if (std::optional<AppMessage> close = handlers::project_dialog_close(app))
+    batch.push_back(dialog_escape(fmt::format("project-dialog/{}", close->number()), std::move(*close)));
   if (app.share_dialog) batch.push_back(dialog_escape("share", CancelShareDialog{}));
   if (app.join_dialog) batch.push_back(dialog_escape("join", CloseJoinDialog{}));
   if (app.agent_bridge_dialog && app.agent_bridge_visible) {

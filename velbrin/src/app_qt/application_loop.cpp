@@ -112,6 +112,7 @@ void ApplicationLoop::after_batch() {
                                    view::app_view(app_, window),
                                    [this](app::AppMessage message) { dispatch(std::move(message)); }));
   }
+  toolkit_.views_shown();
 }
 
 }  // namespace velbrin::app_qt

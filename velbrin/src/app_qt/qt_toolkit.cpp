@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QWindow>
+#include <utility>
 
 #include "app_qt/app_window.h"
 #include "app_qt/frame_release.h"
@@ -120,6 +121,18 @@ void QtToolkit::set_pane_sources(PaneSourceLookup sources) {
   }
 }
 
+bool QtToolkit::focus_text_input(const app::FocusTextInput& focus) {
+  for (auto& [id, window] : windows_) {
+    if (window && window->host().focus_widget(focus.widget_id, focus.scope_id)) return true;
+  }
+  return false;
+}
+
+void QtToolkit::views_shown() {
+  if (const std::optional<app::FocusTextInput> focus = std::exchange(pending_focus_, std::nullopt))
+    focus_text_input(*focus);
+}
+
 void QtToolkit::set_titles(const std::string& title) {
   if (title == title_) return;
   title_ = title;
@@ -205,10 +218,10 @@ void QtToolkit::execute(const app::ToolkitAction& action) {
         } else if constexpr (std::is_same_v<Action, app::ChangeWindowMode>) {
           if (QWidget* w = window(act.window)) change_window_mode(*w, act.change);
         } else if constexpr (std::is_same_v<Action, app::FocusTextInput>) {
-          for (auto& [id, window] : windows_) {
-            if (window && window->host().focus_widget(act.widget_id, act.scope_id)) break;
-          }
+          pending_focus_.reset();
+          if (!focus_text_input(act)) pending_focus_ = act;
         } else if constexpr (std::is_same_v<Action, app::FocusContainer>) {
+          pending_focus_.reset();
           for (auto& [id, window] : windows_) {
             if (window && window->host().focus_container(act.widget_id)) break;
           }

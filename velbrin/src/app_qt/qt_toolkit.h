@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -42,17 +43,24 @@ class QtToolkit final : public app::ToolkitDriver {
   void show_view(app::WindowId id, std::unique_ptr<HostTree> tree);
   // Handed to every window's host, those open and those opened later.
   void set_pane_sources(PaneSourceLookup sources);
+  // Every window shows the trees of the last batch: a focus request that came before its field
+  // existed is tried once more, then dropped.
+  void views_shown();
 
  private:
   void open(const app::OpenWindow& open);
   void close(app::WindowId id);
   AppWindow* app_window(app::WindowId id) const;
+  bool focus_text_input(const app::FocusTextInput& focus);
 
   SharedEventSink events_;
   std::function<float(app::WindowId)> scale_factor_;
   std::unordered_map<app::WindowId, QPointer<AppWindow>> windows_;
   std::string title_;
   PaneSourceLookup pane_sources_;
+  // A task's focus request runs before the view of the same batch is shown, which may be the
+  // one that makes the field.
+  std::optional<app::FocusTextInput> pending_focus_;
 };
 
 }  // namespace velbrin::app_qt

@@ -103,11 +103,15 @@ class WindowHost final : public QWidget {
   void push(Child& child, std::uint32_t node);
   void push_input(StandardTextInput& input, std::uint32_t node);
   void sync_value(Child& child, std::uint32_t node);
-  void place(Child& child, std::uint32_t node);
+  // Gives the child its rectangle; true when part of it lies inside its clip.
+  bool place(Child& child, std::uint32_t node);
+  bool under_tint(const Child& child, std::uint32_t node) const;
   // Repaints the pane's surface and scroll bar after one of them changed its view.
   void repaint_pane(std::uint64_t pane);
-  // A pane surface covers what the host paints: cut out what stacks draw over it.
-  void mask_stacked_layers(Child& child, std::uint32_t node);
+  // A child covers what the host paints: cut out what stacks draw over it (a pane surface also
+  // draws their tints over its picture). True when nothing of the child may show: it lies under a
+  // tint it cannot draw, or under layers that leave none of it.
+  bool mask_stacked_layers(Child& child, std::uint32_t node);
   std::uint32_t node_of(std::uint64_t key) const;
   element::Point logical(QPointF point) const;
   void press_at(element::Point point);

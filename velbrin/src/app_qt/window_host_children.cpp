@@ -70,8 +70,9 @@ void WindowHost::reconcile_children() {
     child.node = i;
     if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
     sync_value(child, i);
-    place(child, i);
-    mask_stacked_layers(child, i);
+    const bool in_clip = place(child, i);
+    const bool shown = in_clip && !mask_stacked_layers(child, i);
+    if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
   }
   // A scroll bar stays above its pane, also when the pane's surface was made after it.
   if (widgets_created_ != created_before) {
@@ -247,7 +248,20 @@ void WindowHost::repaint_pane(std::uint64_t pane) {
   }
 }
 
-void WindowHost::place(Child& child, std::uint32_t node) {
+bool WindowHost::under_tint(const Child& child, std::uint32_t node) const {
+  const Rect visible = layout_[node].bounds.intersect(layout_[node].clip);
+  const Rect& window = layout_[0].bounds;
+  for (const Wash& wash : washes_above(tree_->flat(), layout_, node)) {
+    // A modal backdrop: nothing of the window's content shows through it, panes neither.
+    if (wash.rect.intersect(window) == window) return true;
+    // A pane surface draws lesser tints (a drop highlight) over its picture itself.
+    const Rect over = wash.rect.intersect(visible);
+    if (child.role != Role::terminal_pane && over.width > 0 && over.height > 0) return true;
+  }
+  return false;
+}
+
+bool WindowHost::place(Child& child, std::uint32_t node) {
   const NodeBase& n = tree_->flat().node(node);
   const NodeLayout& l = layout_[node];
   // Inputs and editors draw their text inside the node's padding; the host paints the box.
@@ -259,16 +273,15 @@ void WindowHost::place(Child& child, std::uint32_t node) {
              (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
           .toAlignedRect();
   const Rect visible = l.bounds.intersect(l.clip);
-  const bool shown = visible.width > 0 && visible.height > 0;
   if (geometry != child.geometry) {
     child.widget->setGeometry(geometry);
     child.geometry = geometry;
   }
-  if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
+  return visible.width > 0 && visible.height > 0;
 }
 
-void WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
-  if (tree_->flat().node(node).role != Role::terminal_pane) return;
+bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
+  if (under_tint(child, node)) return true;
   const auto local = [&](const Rect& rect) {
     return QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
         .toAlignedRect()
@@ -283,11 +296,14 @@ void WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
   const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (above.empty()) {
     if (!child.widget->mask().isEmpty()) child.widget->clearMask();
-    return;
+    return false;
   }
   QRegion shown(0, 0, child.geometry.width(), child.geometry.height());
   for (const Rect& rect : above) shown -= local(rect);
+  // An empty mask would show the whole child.
+  if (shown.isEmpty()) return true;
   if (child.widget->mask() != shown) child.widget->setMask(shown);
+  return false;
 }
 
 QWidget* WindowHost::child_widget(std::string_view id) const {

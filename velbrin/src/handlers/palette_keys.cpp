@@ -5,25 +5,29 @@
 
 namespace velbrin::handlers {
 
-std::optional<app::AppMessage> palette_key(const app::App& app, const app::KeyPressed& press) {
+PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
   const input::KeyPress key = app::to_input_key(press);
   if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location) ==
       shortcuts::KeyAction::command_palette)
-    return app::AppMessage(app::TogglePalette{});
+    return {true, app::AppMessage(app::TogglePalette{})};
+  // A palette shown in another window leaves this one's keys alone.
+  if (!app.palette || app.palette->window != app::target_window_id(app)) return {};
   const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
-  if (!app.palette || !named) return std::nullopt;
+  if (!named && press.physical == app::PhysicalKey::Escape)
+    return {true, app::AppMessage(app::ClosePalette{})};
+  if (!named) return {true, std::nullopt};
   switch (*named) {
     case app::NamedKey::Escape:
-      return app::AppMessage(app::ClosePalette{});
+      return {true, app::AppMessage(app::ClosePalette{})};
     case app::NamedKey::ArrowDown:
-      return app::AppMessage(app::MovePaletteSelection{true});
+      return {true, app::AppMessage(app::MovePaletteSelection{true})};
     case app::NamedKey::ArrowUp:
-      return app::AppMessage(app::MovePaletteSelection{false});
+      return {true, app::AppMessage(app::MovePaletteSelection{false})};
     case app::NamedKey::Enter:
-      if (press.modifiers & app::kAlt) return app::AppMessage(app::RunPaletteSelectionAlternate{});
-      return app::AppMessage(app::RunPaletteSelection{});
+      if (press.modifiers & app::kAlt) return {true, app::AppMessage(app::RunPaletteSelectionAlternate{})};
+      return {true, app::AppMessage(app::RunPaletteSelection{})};
     default:
-      return std::nullopt;
+      return {true, std::nullopt};
   }
 }
 

@@ -18,6 +18,7 @@
 #include "handlers/share_dialog.h"
 #include "shortcuts/shortcuts.h"
 #include "theme/builtin_themes.h"
+#include "view/settings_dialog_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -120,7 +121,9 @@ Task open_settings_editor(app::App& app, const SettingsContext& context) {
   editor.window = *window;
   refresh_font_choices(editor);
   app.settings_editor = std::move(editor);
-  return font_listing_task();
+  // What the user types at once searches the settings.
+  return app::batch_two_tasks(font_listing_task(),
+                              app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
 }
 
 bool is_settings_editor_message(std::uint16_t number) {

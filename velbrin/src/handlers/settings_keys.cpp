@@ -43,7 +43,8 @@ PickerKey settings_key(const app::App& app, const app::KeyPressed& press) {
   }
   if (is_named(key, NamedKey::escape)) return {true, app::SettingsEscape{}};
   if (settings_chord) return {true, app::CloseSettings{}};
-  return {};
+  // The dialog covers the window: no other key reaches the terminal behind it.
+  return {true, std::nullopt};
 }
 
 }  // namespace velbrin::handlers

@@ -1,0 +1,249 @@
+// Dialogs and overlays over a terminal pane: each takes the keyboard while it is open (typed text
+// goes into its field, never to the program behind), Escape closes it, nothing of the pane shows
+// through a modal one, and once it is gone the next key reaches the program.
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::count_near;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::testing_support::eventually;
+
+// Places in the first window (1230×600 pixels at the default interface scale).
+constexpr Rect kWindow{0, 0, 1230, 600};
+constexpr Rect kRedBlock{300, 78, 700, 18};  // the block the shell prints on its first row
+constexpr Rect kPaneMiddle{400, 200, 430, 200};
+constexpr unsigned char kRed[3] = {205, 49, 49};
+const std::map<std::string, std::string> kConfirmOnClose = {
+    {"config.toml", "[ui]\nconfirm_on_close = true\n"}};
+
+// Prints a red block across 60 columns and a line of text, then records every byte it reads,
+// raw and without echo.
+std::string painting_recording_shell(const std::filesystem::path& folder,
+                                     const std::filesystem::path& record) {
+  const std::filesystem::path script = folder / "painting-shell";
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "printf '\\033[41m%60s\\033[0m\\r\\n' ''\n"
+                        << "printf 'find me here find me\\r\\n'\n"
+                        << "stty raw -echo\n"
+                        << "exec cat >> '" << record.string() << "'\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
+int red_pixels(Journey& journey, const Rect& area) {
+  return count_near(journey.shot(), area, kRed[0], kRed[1], kRed[2], 12);
+}
+
+class OverlayDesk {
+ public:
+  explicit OverlayDesk(std::map<std::string, std::string> config = {})
+      : record_(scratch_.path() / "received"),
+        journey_(JourneyOptions{.shell = painting_recording_shell(scratch_.path(), record_),
+                                .config_files = std::move(config)}) {}
+
+  ::testing::AssertionResult ready() {
+    if (auto shown = journey_.shown(); !shown) return shown;
+    if (auto tab = journey_.open_tab([&] { return std::filesystem::exists(record_); }); !tab) return tab;
+    if (!eventually([&] { return red_pixels(journey_, kRedBlock) > 10000; }, 20s))
+      return ::testing::AssertionFailure() << "the shell's red block is not shown";
+    return ::testing::AssertionSuccess();
+  }
+
+  // After the overlay is gone: the next key is the first byte the program ever received.
+  ::testing::AssertionResult next_key_arrives_first() {
+    journey_.type("k");
+    if (eventually([&] { return received() == "k"; }, 20s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program received \"" << escaped(received()) << "\"";
+  }
+
+  std::string received() const { return file_bytes(record_); }
+  Journey& journey() { return journey_; }
+
+ private:
+  velbrin::testing_support::TempFolder scratch_;
+  std::filesystem::path record_;
+  Journey journey_;
+};
+
+struct FieldOverlay {
+  const char* name;
+  std::function<void(Journey&)> open;
+  Rect field;  // where its focused field shows what is typed
+  bool modal;  // dims the whole window
+};
+
+void open_share_dialog_with_own_server(Journey& journey) {
+  journey.click(700, 300, 3);  // the pane's menu
+  std::this_thread::sleep_for(500ms);
+  journey.click(790, 570);  // "Share current session"
+  std::this_thread::sleep_for(800ms);
+  journey.click(600, 290);  // "Use another server"
+}
+
+TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReachesTheProgram) {
+  const std::vector<FieldOverlay> overlays = {
+      {"command palette by its chord",
+       [](Journey& j) {
+         j.chord({XK_Control_L, XK_Shift_L, XK_p});
+       },
+       {245, 99, 740, 20},
+       true},
+      {"command palette from the title bar", [](Journey& j) { j.click(614, 16); }, {245, 99, 740, 20}, true},
+      {"find bar",
+       [](Journey& j) {
+         j.chord({XK_Control_L, XK_f});
+       },
+       {842, 94, 210, 24},
+       false},
+      {"settings",
+       [](Journey& j) {
+         j.chord({XK_Control_L, XK_comma});
+       },
+       {68, 66, 250, 20},
+       true},
+      {"share dialog", open_share_dialog_with_own_server, {268, 334, 690, 22}, true},
+  };
+  for (const FieldOverlay& overlay : overlays) {
+    SCOPED_TRACE(overlay.name);
+    OverlayDesk desk;
+    ASSERT_TRUE(desk.ready());
+    Journey& journey = desk.journey();
+    const auto before = journey.shot();
+
+    overlay.open(journey);
+    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, 20s))
+        << "the overlay did not open\n"
+        << journey.log();
+    std::this_thread::sleep_for(300ms);
+    const auto opened = journey.shot();
+    journey.type("zq");
+    EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; }, 20s))
+        << "the typed text did not show in the field";
+    if (overlay.modal) {
+      EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
+      journey.shot(std::string("overlay-") + overlay.name);
+    }
+
+    journey.tap(XK_Escape);
+    EXPECT_TRUE(eventually(
+        [&] {
+          const auto now = journey.shot();
+          return count_changed(before, now, overlay.field) < 20 && red_pixels(journey, kRedBlock) > 10000;
+        },
+        20s))
+        << "Escape did not close the overlay";
+    EXPECT_TRUE(desk.next_key_arrives_first());
+  }
+}
+
+TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
+  OverlayDesk desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  const Rect settings_search{68, 66, 250, 20};
+  const auto before = journey.shot();
+
+  journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) == 0; }, 20s)) << journey.log();
+  journey.type("Settings\n");
+  // The settings open with their search field focused: what is typed next searches.
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), settings_search) > 100; }, 20s))
+      << "Enter did not open the settings";
+  const auto settings = journey.shot("palette-opened-settings");
+  journey.type("font");
+  EXPECT_TRUE(eventually([&] { return count_changed(settings, journey.shot(), settings_search) > 30; }, 20s));
+
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, 20s))
+      << "the settings stayed open";
+  EXPECT_EQ(desk.received(), "") << "keys typed into the palette or the settings reached the program";
+}
+
+struct EscapeOverlay {
+  const char* name;
+  std::function<void(Journey&)> prepare;  // before the picture it must return to
+  std::function<void(Journey&)> open;
+  Rect probe;  // where it shows
+};
+
+void show_side_view(Journey& journey, int x) {
+  journey.click(x, 59);
+  std::this_thread::sleep_for(800ms);
+}
+
+TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram) {
+  const auto projects = [](Journey&) {};  // the side panel shows the Projects view at first
+  const std::vector<EscapeOverlay> overlays = {
+      {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
+      {"launcher menu",
+       [](Journey& j) { show_side_view(j, 56); },
+       [](Journey& j) { j.click(105, 101); },
+       {30, 150, 250, 200}},
+      {"close confirmation", projects, [](Journey& j) { j.click(1205, 16); }, kPaneMiddle},
+      {"add-project chooser", projects, [](Journey& j) { j.click(232, 110); }, kPaneMiddle},
+      {"project editor", projects,
+       [](Journey& j) {
+         j.click(232, 110);
+         std::this_thread::sleep_for(800ms);
+         j.click(700, 274);  // "Local"
+       },
+       kPaneMiddle},
+      {"SSH host editor", projects, [](Journey& j) { j.click(264, 110); }, kPaneMiddle},
+  };
+  for (const EscapeOverlay& overlay : overlays) {
+    SCOPED_TRACE(overlay.name);
+    OverlayDesk desk(kConfirmOnClose);
+    ASSERT_TRUE(desk.ready());
+    Journey& journey = desk.journey();
+    overlay.prepare(journey);
+    const auto before = journey.shot();
+
+    overlay.open(journey);
+    ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; }, 20s))
+        << "the overlay did not open\n"
+        << journey.log();
+    std::this_thread::sleep_for(300ms);
+    journey.shot(std::string("escape-") + overlay.name);
+    journey.type("zq");
+
+    journey.tap(XK_Escape);
+    EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) == 0; }, 20s))
+        << "Escape did not close it";
+    EXPECT_TRUE(journey.running());
+    EXPECT_TRUE(desk.next_key_arrives_first());
+  }
+}
+
+TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {
+  OverlayDesk desk(kConfirmOnClose);
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  const auto before = journey.shot();
+  journey.click(1205, 16);
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, 20s));
+  std::this_thread::sleep_for(300ms);
+  journey.tap(XK_Return);
+  // Closing stops the sessions: the shell is interrupted (Ctrl+C) rather than handed the Enter.
+  EXPECT_TRUE(eventually([&] { return desk.received().find('\x03') != std::string::npos; }, 20s))
+      << "Enter did not start the close: \"" << escaped(desk.received()) << "\"";
+  EXPECT_EQ(desk.received().find('\r'), std::string::npos) << "Enter reached the program";
+}
+
+}  // namespace
