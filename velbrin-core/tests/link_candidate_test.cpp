@@ -29,13 +29,21 @@ TEST(LinkShape, FileExtension) {
        {"ver1.2", "1.0.0", "file.", ".gitignore", "archive.verylongext", "dir.d/", "", "a.é"}) {
     EXPECT_FALSE(has_file_extension(no)) << no;
   }
+  // A dot between digits is a decimal point: sizes and durations have no extension.
+  for (const char* yes : {"x264.mkv", "v2.tar.gz", "a1.b2", "sizes/3.gz"}) {
+    EXPECT_TRUE(has_file_extension(yes)) << yes;
+  }
+  for (const char* no : {"3.55G/39.3G", "39.3G", "0m2.344s", "4.0K", "1.2.3a", "mem/1.5GiB"}) {
+    EXPECT_FALSE(has_file_extension(no)) << no;
+  }
 }
 
 TEST(LinkShape, FileNameAndPath) {
   for (const char* yes : {"README.md", "2024.md", "notes_2.txt", "my notes.txt"}) {
     EXPECT_TRUE(looks_like_file_name(yes)) << yes;
   }
-  for (const char* no : {"3.14", "10.5m", "a(b).rs", "key=val.x", ".bashrc", "main"}) {
+  for (const char* no : {"3.14", "10.5m", "a(b).rs", "key=val.x", ".bashrc", "main", "0m2.344s", "4.0K",
+                         "12.5ms", "v1.2.3b"}) {
     EXPECT_FALSE(looks_like_file_name(no)) << no;
   }
   for (const char* yes : {"C:/x", "/usr", "~", "~/a", "~\\a", "a\\b", "x.rs"}) {
@@ -116,6 +124,24 @@ TEST(LinkParse, Tokens) {
       {"))", false, std::nullopt},
       {"\u2014src/a.rs\u2014", false, cand("\u2014src/a.rs", std::nullopt, LinkKind::RelativePath)},
       {"'src/a.rs'\u2014", false, cand("src/a.rs", std::nullopt, LinkKind::RelativePath)},
+      // Abbreviations closed by a full stop are words, not file names.
+      {"e.g.", false, std::nullopt},
+      {"(i.e.,", false, std::nullopt},
+      {"a.k.a.", false, std::nullopt},
+      {"e.g.", true, cand("e.g", std::nullopt, LinkKind::RelativePath)},
+      {"a.c", false, cand("a.c", std::nullopt, LinkKind::FileName)},
+      {"(a.c)", false, cand("a.c", std::nullopt, LinkKind::FileName)},
+      {"0m2.344s", false, std::nullopt},
+      // A colon that closes a location, as compilers, grep and shells print it.
+      {"main.cpp:12:5:", false, cand("main.cpp", 12, LinkKind::FileName)},
+      {"src/a.cpp:12:", false, cand("src/a.cpp", 12, LinkKind::RelativePath)},
+      {"a.cpp:", false, cand("a.cpp", std::nullopt, LinkKind::FileName)},
+      {"./script.sh:", false, cand("./script.sh", std::nullopt, LinkKind::RelativePath)},
+      {"/usr/include/stdio.h:33:10:", false, cand("/usr/include/stdio.h", 33, LinkKind::RootedPath)},
+      {"modified:", false, std::nullopt},
+      {"12:30:45", false, std::nullopt},
+      {"./src/app:", false, cand("./src/app", std::nullopt, LinkKind::RelativePath)},
+      {"Note:", true, cand("Note:", std::nullopt, LinkKind::RelativePath)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_link_candidate(c.token, c.permissive), c.expected) << c.token;

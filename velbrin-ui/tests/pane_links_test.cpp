@@ -123,5 +123,47 @@ TEST(PaneLinks, VisibleLinksTable) {
   EXPECT_EQ(spans_text(visible_links(scrolled.screen(), 1, kLocal)), "0:0-14 ");
 }
 
+// The texts under the underlines of row 0, each followed by '|'.
+std::string underlined_texts(vt::TerminalScreen& screen, const std::vector<cell_frame::LinkSpan>& spans) {
+  std::vector<vt::Cell> scratch;
+  const std::span<const vt::Cell> cells = pane_state::row_cells_at(screen, 0, scratch);
+  std::string text;
+  for (const auto& span : spans) {
+    for (std::size_t c = span.start_column; c < span.end_column && c < cells.size(); ++c)
+      text.push_back(static_cast<char>(cells[c].ch));
+    text += "|";
+  }
+  return text;
+}
+
+TEST(PaneLinks, EverydayOutputIsUnderlinedOnlyWhereItNamesAFileOrUrl) {
+  struct Case {
+    const char* output;
+    const char* underlined;
+  };
+  const Case cases[] = {
+      {"Use a count prefix, e.g. 5j, or i.e. the same.", ""},
+      {"Mem[||||||||||||||       3.55G/39.3G]", ""},
+      {"real\t0m2.344s", ""},
+      {"-rw-r--r-- 1 dev dev 4.0K Dec 19 15:19 main.cpp", "main.cpp|"},
+      {"drwxr-xr-x 2 dev dev 4096 Dec 19 15:19 build", ""},
+      {"\tmodified:   src/app/main.cpp", "src/app/main.cpp|"},
+      {"  (use \"git add <file>...\" to update what will be committed)", ""},
+      {"src/main.cpp:12:5: error: 'x' was not declared", "src/main.cpp|"},
+      {"main.cpp: In function 'int main()':", "main.cpp|"},
+      {"grep: see https://example.com/docs/a?b=1.", "https://example.com/docs/a?b=1|"},
+      {"bash: ./script.sh: Permission denied", "./script.sh|"},
+      {"cd ~/x/y && vi ~/notes.md", "~/notes.md|"},
+      {"gcc 12.2.0 (Debian 12.2.0-14), v1.2.3, python3.11", ""},
+      {"at 12:30:45 took 1.5s, wrote 4.0K and 12.3MB", ""},
+  };
+  for (const Case& c : cases) {
+    testing_screen::ScreenFixture fixture(80, 2);
+    fixture.feed(c.output);
+    EXPECT_EQ(underlined_texts(fixture.screen(), visible_links(fixture.screen(), 0, kLocal)), c.underlined)
+        << c.output;
+  }
+}
+
 }  // namespace
 }  // namespace velbrin::pane_pointer

@@ -91,6 +91,11 @@ bool is_file_name_stopper(char32_t c) {
   }
 }
 
+// A dot between two digits is a decimal point ("2.344s", "39.3G"), never an extension's dot.
+bool is_decimal_point(std::u32string_view stem, std::u32string_view ext) {
+  return !stem.empty() && !ext.empty() && is_ascii_digit(stem.back()) && is_ascii_digit(ext.front());
+}
+
 // 1 to 8 ASCII letters or digits, at least one letter.
 bool is_extension(std::u32string_view ext) {
   if (ext.empty() || ext.size() > 8) return false;
@@ -132,8 +137,30 @@ void strip_leading_junk(std::u32string& text) {
   text.erase(0, n);
 }
 
-void strip_trailing_junk(std::u32string& text) {
-  while (!text.empty() && is_trailing_junk(text.back())) text.pop_back();
+// Where the run of trailing junk at the end of `text` begins.
+std::size_t trailing_junk_start(std::u32string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && is_trailing_junk(text[end - 1])) --end;
+  return end;
+}
+
+void strip_trailing_junk(std::u32string& text) { text.resize(trailing_junk_start(text)); }
+
+// Single letters joined by dots, as "e.g" and "i.e" are before their closing full stop.
+bool is_letter_abbreviation(std::u32string_view text) {
+  if (text.size() < 3 || text.size() % 2 == 0) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i % 2 == 0 ? !is_ascii_letter(text[i]) : text[i] != U'.') return false;
+  }
+  return true;
+}
+
+// Compilers, grep and ls -R end a location with a colon ("a.cpp:12:5: error", "a.cpp: In
+// function", "./src:"); a word such as "modified:" keeps it and stays no path.
+void drop_colon_after_location(std::u32string& text) {
+  if (text.size() < 2 || text.back() != U':') return;
+  const auto [path, line] = u32_parse_path_location(std::u32string_view(text).substr(0, text.size() - 1));
+  if (line || u32_looks_like_path(path)) text.pop_back();
 }
 
 std::u32string_view trim_white_space(std::u32string_view text) {
@@ -292,7 +319,8 @@ bool u32_has_file_extension(std::u32string_view text) {
   const std::u32string_view component = sep == std::u32string_view::npos ? text : text.substr(sep + 1);
   const std::size_t dot = component.rfind(U'.');
   if (dot == std::u32string_view::npos || dot == 0) return false;
-  return is_extension(component.substr(dot + 1));
+  const std::u32string_view ext = component.substr(dot + 1);
+  return is_extension(ext) && !is_decimal_point(component.substr(0, dot), ext);
 }
 
 bool u32_looks_like_file_name(std::u32string_view text) {
@@ -301,8 +329,7 @@ bool u32_looks_like_file_name(std::u32string_view text) {
   const std::u32string_view stem = text.substr(0, dot);
   const std::u32string_view ext = text.substr(dot + 1);
   if (std::any_of(stem.begin(), stem.end(), is_file_name_stopper)) return false;
-  if (!is_extension(ext)) return false;
-  return !(all_digits(stem) && is_ascii_digit(ext.front()));
+  return is_extension(ext) && !is_decimal_point(stem, ext);
 }
 
 bool u32_looks_like_path(std::u32string_view text) {
@@ -339,7 +366,11 @@ std::optional<LinkCandidate> u32_parse_link_candidate(std::u32string_view token,
   }
 
   cut_at_qualifying_comma(text);
-  strip_trailing_junk(text);
+  const std::size_t junk = trailing_junk_start(text);
+  const bool abbreviation = junk < text.size() && text[junk] == U'.' &&
+                            is_letter_abbreviation(std::u32string_view(text).substr(0, junk));
+  text.resize(junk);
+  drop_colon_after_location(text);
   drop_status_suffix(text);
   drop_unbalanced_closers(text);
   if (text.empty()) return std::nullopt;
@@ -349,7 +380,10 @@ std::optional<LinkCandidate> u32_parse_link_candidate(std::u32string_view token,
 
   const auto [path, line] = u32_parse_path_location(text);
   if (path.empty()) return std::nullopt;
-  const auto kind = classify_path(path, permissive);
+  auto kind = classify_path(path, permissive);
+  // "e.g." names no file; in permissive mode it is a word like any other.
+  if (kind == LinkKind::FileName && abbreviation)
+    kind = permissive ? std::optional(LinkKind::RelativePath) : std::nullopt;
   if (!kind) return std::nullopt;
   return LinkCandidate{textutil::encode_utf8(path), line, *kind};
 }

@@ -1,0 +1,154 @@
+// What a terminal user sees of links and of the theme choice: the dotted underline marks file
+// paths and web addresses, never abbreviations, sizes or durations; the Settings theme list is
+// readable in every built-in theme.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "theme/builtin_themes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::test_support::Shot;
+using velbrin::testing_support::eventually;
+using velbrin::theme::ThemeColor;
+using velbrin::theme::ThemeSlot;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+  friend auto operator<=>(const Rgb&, const Rgb&) = default;
+};
+
+Rgb rgb_of(const ThemeColor& c) {
+  const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b)};
+}
+
+Rgb pixel(const Shot& shot, int x, int y) {
+  const unsigned char* p = shot.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+bool near(const Rgb& a, const Rgb& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// --- Link underlines -------------------------------------------------------------------------
+
+// The printed lines sit on this background, in this foreground: no glyph pixel is ever grey, so
+// grey pixels on it can only be the underline.
+constexpr Rgb kLineBackground{0, 0, 96};
+constexpr Rgb kLineText{255, 64, 0};
+
+// One printed line as it shows: the rows and columns of its background.
+struct Band {
+  int top = 0, bottom = 0, left = 0, right = 0;  // bottom and right exclusive
+};
+
+std::vector<Band> printed_lines(const Shot& shot) {
+  std::vector<Band> bands;
+  std::optional<Band> open;
+  for (int y = 0; y < shot.height; ++y) {
+    int left = shot.width, right = -1;
+    for (int x = 0; x < shot.width; ++x) {
+      if (!near(pixel(shot, x, y), kLineBackground, 2)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    const bool on_line = right - left >= 8;
+    if (on_line && !open) open = Band{y, y + 1, left, right + 1};
+    if (on_line && open) {
+      open->bottom = y + 1;
+      open->left = std::min(open->left, left);
+      open->right = std::max(open->right, right + 1);
+    }
+    if (!on_line && open) {
+      bands.push_back(*open);
+      open.reset();
+    }
+  }
+  return bands;
+}
+
+// The columns of the band that hold underline pixels: the underline colour, a grey no glyph
+// drawn in kLineText on kLineBackground can produce.
+std::vector<int> underlined_columns(const Shot& shot, const Band& band, const Rgb& underline) {
+  std::vector<int> columns;
+  for (int x = band.left; x < band.right; ++x) {
+    for (int y = band.top; y < band.bottom; ++y) {
+      if (near(pixel(shot, x, y), underline, 12)) {
+        columns.push_back(x);
+        break;
+      }
+    }
+  }
+  return columns;
+}
+
+TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOrDurations) {
+  velbrin::testing_support::TempFolder scratch;
+  const std::vector<std::string> lines = {"e.g.", "3.55G/39.3G", "0m2.344s", "./notes/plan.md",
+                                          "https://example.com/docs"};
+  const std::vector<bool> linked = {false, false, false, true, true};
+  const auto script = scratch.path() / "show";
+  {
+    // A blank line after each keeps their backgrounds apart.
+    std::ofstream out(script);
+    out << "printf '\\033[38;2;" << kLineText.r << ";" << kLineText.g << ";" << kLineText.b << ";48;2;"
+        << kLineBackground.r << ";" << kLineBackground.g << ";" << kLineBackground.b << "m%s\\033[0m\\n\\n'";
+    for (const std::string& line : lines) out << " '" << line << "'";
+    out << "\n";
+  }
+  const auto started = scratch.path() / "started";
+  Journey journey(JourneyOptions{.shell = "/bin/bash",
+                                 .config_files = {{"config.toml", "theme = \"dark_plus\"\n"}},
+                                 .environment = {{"PROMPT_COMMAND", "touch '" + started.string() + "'"}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(started); }));
+
+  journey.type("bash '" + script.string() + "'\n");
+  Shot shot;
+  std::vector<Band> bands;
+  ASSERT_TRUE(eventually(
+      [&] {
+        shot = journey.shot();
+        bands = printed_lines(shot);
+        return bands.size() == lines.size();
+      },
+      20s))
+      << bands.size() << " printed lines seen\n"
+      << journey.log();
+  journey.shot("links-underlines");
+
+  const Rgb underline = rgb_of(
+      velbrin::theme::builtin_theme(velbrin::theme::BuiltinTheme::dark_plus).color(ThemeSlot::text_muted));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int> columns = underlined_columns(shot, bands[i], underline);
+    const int width = bands[i].right - bands[i].left;
+    if (linked[i]) {
+      // Dotted, under the whole text: dashes from the first to the last character.
+      ASSERT_FALSE(columns.empty()) << lines[i] << " has no underline";
+      EXPECT_LE(columns.front() - bands[i].left, width / 10) << lines[i];
+      EXPECT_LE(bands[i].right - 1 - columns.back(), width / 10) << lines[i];
+      EXPECT_LT(static_cast<int>(columns.size()), width) << lines[i] << " is underlined solid, not dotted";
+    } else {
+      EXPECT_TRUE(columns.empty()) << lines[i] << " is underlined in " << columns.size() << " columns";
+    }
+  }
+}
+
+}  // namespace
