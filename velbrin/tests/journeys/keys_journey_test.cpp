@@ -112,6 +112,8 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
       {{kAlt}, XK_Return, "\r"},
       {{kAlt}, XK_x, "\x1bx"},
       {{kCtrl}, XK_z, "\x1a"},
+      {{kCtrl}, XK_space, std::string(1, '\0')},
+      {{kAlt}, XK_space, " "},
       // The keypad without Num Lock: its arrows and editing keys, and its own characters.
       {{}, XK_KP_Up, "\x1b[A"},
       {{}, XK_KP_Home, "\x1b[H"},

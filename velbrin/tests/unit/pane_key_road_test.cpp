@@ -163,5 +163,30 @@ TEST(PaneKeyRoad, ABoundChordOrASelectAllNeverReachesTheProgram) {
   EXPECT_EQ(pane.received("."), ".") << "only the unbound key arrives";
 }
 
+TEST(PaneKeyRoad, EveryDefaultChordOfTheDockAndTheWindowIsTakenBeforeTheProgram) {
+  const struct {
+    const char* name;
+    app::KeyPressed key;
+  } chords[] = {
+      {"split right", {.key = std::string("\\"), .modifiers = app::kCtrl, .text = "\x1c"}},
+      {"split below", {.key = std::string("|"), .modifiers = app::kCtrl | app::kShift, .text = "\x1c"}},
+      {"focus left", named(app::NamedKey::ArrowLeft, app::kAlt)},
+      {"focus right", named(app::NamedKey::ArrowRight, app::kAlt)},
+      {"focus up", named(app::NamedKey::ArrowUp, app::kAlt)},
+      {"focus down", named(app::NamedKey::ArrowDown, app::kAlt)},
+      {"side panel", ctrl_letter('B', app::kShift)},
+      {"new tab", ctrl_letter('T', app::kShift)},
+      {"command palette", ctrl_letter('P', app::kShift)},
+      {"settings", {.key = std::string(","), .modifiers = app::kCtrl, .text = ","}},
+  };
+  for (const auto& chord : chords) {
+    RecordingPane pane(SessionKind::Shell);
+    pane.press(chord.key);
+    // Written after the chord on the same terminal: alone in the record when the chord sent nothing.
+    pane.desk.session().writer->write(".");
+    EXPECT_EQ(pane.received("."), ".") << chord.name;
+  }
+}
+
 }  // namespace
 }  // namespace velbrin
