@@ -124,6 +124,32 @@ TEST(LayoutIo, ReadsAndRefusesAsTheTextSays) {
   }
 }
 
+TEST(LayoutIo, GroupsWithoutPanesAreDroppedAndTheirSplitsCollapse) {
+  struct Case {
+    const char* text;
+    const char* shape;  // of the built tree, or "none" when no group holds a pane
+  };
+  const Case cases[] = {
+      {"(tabs active=0)", "none"},
+      {R"((tabs active=0 t:"gone"))", "none"},
+      {"(split row (1 (tabs active=0)) (1 (split col (1 (tabs active=0)) (1 (tabs active=0)))))", "none"},
+      {R"((split row (1 (tabs active=0 t:"x")) (1 (tabs active=0))))", "0:[10*]"},
+      {R"((split col (1 (split row (1 (tabs active=0)) (1 (tabs active=0)))) (1 (tabs active=1 t:"x" t:"x"))))",
+       "0:[10 11*]"},
+      {R"((split row (2 (tabs active=0 t:"x")) (1 (split col (1 (tabs active=0)) (1 (tabs active=0 t:"x")))) )"
+       R"((3 (tabs active=0 t:"gone" t:"x"))))",
+       "0:Row(2 1:[10*], 1 2:[11*], 3 3:[12*])"},
+      {R"((split row (1 (tabs active=0 t:"x")) (1 (tabs active=0 t:"x"))))", "0:Row(1 1:[10*], 1 2:[11*])"},
+  };
+  for (const Case& c : cases) {
+    FakeLauncher launch{{"x"}};
+    auto layout = read_layout_text(c.text, launch.launcher());
+    ASSERT_TRUE(layout) << c.text << ": " << layout.error();
+    std::optional<LayoutNode> kept = without_empty_groups(std::move(*layout));
+    EXPECT_EQ(kept ? tree_text(build_dock_tree(std::move(*kept))) : "none", c.shape) << c.text;
+  }
+}
+
 TEST(LayoutIo, MissingProfilesAreDroppedWithoutMovingTheActiveIndex) {
   FakeLauncher launch{{"b"}};
   auto layout = read_layout_text(R"((tabs active=1 t:"gone" t:"b"))", launch.launcher());

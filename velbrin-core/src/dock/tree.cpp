@@ -265,6 +265,22 @@ DockTree build_dock_tree(LayoutNode layout) {
   return tree;
 }
 
+std::optional<LayoutNode> without_empty_groups(LayoutNode layout) {
+  if (const auto* tabs = std::get_if<LayoutNode::Tabs>(&layout.node)) {
+    if (tabs->panes.empty()) return std::nullopt;
+    return layout;
+  }
+  auto& split = std::get<LayoutNode::Split>(layout.node);
+  std::vector<LayoutNode::Child> kept;
+  for (LayoutNode::Child& child : split.children) {
+    if (std::optional<LayoutNode> node = without_empty_groups(std::move(child.node)))
+      kept.push_back(LayoutNode::Child{child.weight, std::move(*node)});
+  }
+  if (kept.empty()) return std::nullopt;
+  split.children = std::move(kept);
+  return layout;
+}
+
 void add_active_panes(const DockTree& tree, std::unordered_set<PaneId>& out) {
   for (const NodeId group : tree.all_leaves()) {
     const auto tabs = tree.tabs_of(group);

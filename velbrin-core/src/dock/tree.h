@@ -145,6 +145,10 @@ struct DockTree {
   void replace_child(NodeId parent, NodeId old_child, NodeId new_child);
 
   friend DockTree build_dock_tree(LayoutNode layout);
+
+  // The layout without its tab groups that hold no pane and the splits left with no child; none
+  // when no group holds a pane. A split left with one child is then skipped by the builder.
+  std::optional<LayoutNode> without_empty_groups(LayoutNode layout);
 };
 
 // A new window's tree: one empty tab group in slot 0, root and focused.
@@ -154,6 +158,10 @@ DockTree new_dock_tree();
 // empty groups, negative and not-a-number weights become 0, active indexes are clamped; the
 // first leaf is focused.
 DockTree build_dock_tree(LayoutNode layout);
+
+// The layout without its tab groups that hold no pane and the splits left with no child; none
+// when no group holds a pane. A split left with one child is then skipped by the builder.
+std::optional<LayoutNode> without_empty_groups(LayoutNode layout);
 
 // Adds the active pane of every non-empty group of the tree.
 void add_active_panes(const DockTree& tree, std::unordered_set<PaneId>& out);

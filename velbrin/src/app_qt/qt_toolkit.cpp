@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWindow>
 #include <utility>
+#include <vector>
 
 #include "app_qt/app_window.h"
 #include "app_qt/frame_release.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/window_actions.h"
+#include "app_qt/window_placement.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -58,6 +62,19 @@ app::RuntimeEvent to_logical(app::RuntimeEvent event, float scale) {
   if (auto* resized = std::get_if<app::WindowResizedEvent>(&event))
     resized->size = divided(resized->size, scale);
   return event;
+}
+
+// The free area of the screen that holds the point, or is nearest to it; the primary screen's
+// without a point.
+QRect screen_area_near(const std::optional<QPoint>& point) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  std::vector<QRect> areas;
+  for (const QScreen* screen : screens) areas.push_back(screen->availableGeometry());
+  if (point) {
+    if (const std::optional<std::size_t> index = nearest_area(*point, areas)) return areas[*index];
+  }
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary != nullptr ? primary->availableGeometry() : QRect();
 }
 
 void change_window_mode(QWidget& window, app::WindowModeChange change) {
@@ -150,10 +167,14 @@ void QtToolkit::open(const app::OpenWindow& open) {
   window->setWindowFlags(flags);
   window->setWindowTitle(QString::fromStdString(title_));
   window->setAcceptDrops(settings.accepts_dropped_files);
-  window->resize(scaled(settings.size, scale));
+  std::optional<QPoint> position;
   if (settings.position)
-    window->move(qRound(settings.position->x * scale), qRound(settings.position->y * scale));
-  if (settings.min_size) window->setMinimumSize(scaled(*settings.min_size, scale));
+    position = QPoint(qRound(settings.position->x * scale), qRound(settings.position->y * scale));
+  const QRect area = screen_area_near(position);
+  const WindowPlacement placed = fit_on_screen({scaled(settings.size, scale), position}, area);
+  window->resize(placed.size);
+  if (placed.position) window->move(*placed.position);
+  if (settings.min_size) window->setMinimumSize(scaled(*settings.min_size, scale).boundedTo(area.size()));
   if (settings.max_size) window->setMaximumSize(scaled(*settings.max_size, scale));
   if (!settings.resizable) window->setFixedSize(window->size());
   if (settings.icon) {

@@ -93,11 +93,6 @@ std::string layout_text(const app::App& app, const dock::DockTree& tree) {
   return layout;
 }
 
-bool holds_no_pane(const dock::DockTree& tree) {
-  const auto* tabs = std::get_if<dock::Tabs>(&tree.slots.at(tree.root.value)->node);
-  return tabs != nullptr && tabs->panes.empty();
-}
-
 }  // namespace
 
 void save_workbench_layout(const app::App& app, const std::optional<std::filesystem::path>& config_dir) {
@@ -156,12 +151,13 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
     return;
   }
   app::WindowState& state = found->second;
-  if (centers.layout) {
-    dock::DockTree tree = dock::build_dock_tree(std::move(*centers.layout));
-    if (!holds_no_pane(tree)) {
-      state.dock = std::move(tree);
-      log::debug(log::kApp, "workbench_io: restored {}", layout_text(app, state.dock));
-    }
+  // Only profile tabs are saved, so a group of other panes comes back empty: it is dropped rather
+  // than shown as an empty region, and a layout with no pane at all keeps the start-up tree.
+  std::optional<dock::LayoutNode> kept =
+      centers.layout ? dock::without_empty_groups(std::move(*centers.layout)) : std::nullopt;
+  if (kept) {
+    state.dock = dock::build_dock_tree(std::move(*kept));
+    log::debug(log::kApp, "workbench_io: restored {}", layout_text(app, state.dock));
   }
   if (const std::optional<dock::SidebarRequest> sidebar = dock::requested_sidebar(lines))
     apply_sidebar(state, *sidebar);

@@ -35,6 +35,9 @@ constexpr const char* kProfiles =
 constexpr const char* kSavedLayout =
     "version 4\nside_panel_mode auto\nside_panel_px 250\n"
     "center (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) (1.0000 (tabs active=0)))\n";
+// The split's group held only the default shell, so it does not come back.
+constexpr const char* kRestoredLayout =
+    "version 4\nside_panel_mode auto\nside_panel_px 250\ncenter (tabs active=1 t:\"sh\" t:\"sh\")\n";
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -122,19 +125,19 @@ TEST(WorkbenchRestore, TwoTabsAndASplitComeBackAfterARestart) {
   {
     ProgramRun second(home);
     ASSERT_TRUE(second.shown()) << second.log();
-    // The restored window starts one terminal per saved tab and shows the saved tree.
+    // The restored window starts one terminal per saved tab and shows the saved tree, less the
+    // group that would come back empty.
     ASSERT_TRUE(eventually([&] { return second.sessions() == 2; })) << second.log();
     // The restore's log line may follow the shells it started.
     EXPECT_TRUE(eventually([&] {
-      return second.log().find(
-                 "workbench_io: restored (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) "
-                 "(1.0000 (tabs active=0)))") != std::string::npos;
+      return second.log().find("workbench_io: restored (tabs active=1 t:\"sh\" t:\"sh\")\n") !=
+             std::string::npos;
     })) << second.log();
-    // Closing writes the window's own layout again: the same shape as the first run's.
+    // Closing writes the window's own layout again.
     std::filesystem::remove(saved);
     EXPECT_EQ(second.close(), 0) << second.log();
   }
-  EXPECT_EQ(read_text(saved), kSavedLayout);
+  EXPECT_EQ(read_text(saved), kRestoredLayout);
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(Workbench, FilesThatAskForNothingChangeNothing) {
       "version 4\nside_panel_mode custom\nside_panel_px 300\n",
       "center (tabs active=0 t:\"gone\")\n",
       "center (tabs active=0)\n",
+      "center (split row (1 (tabs active=0)) (1 (split col (1 (tabs active=0)) (1 (tabs active=0)))))\n",
   };
   for (const char* text : cases) {
     Workbench w;
@@ -133,6 +134,17 @@ TEST(Workbench, FilesThatAskForNothingChangeNothing) {
   Workbench missing;
   missing.restore();
   EXPECT_FALSE(std::filesystem::exists(missing.folder.path() / "workbench.sexpr.bad"));
+}
+
+TEST(Workbench, GroupsThatComeBackEmptyAreLeftOut) {
+  Workbench w;
+  w.write(
+      "center (split row (1 (tabs active=0)) (1 (split col (2 (tabs active=0 t:\"cmd\")) "
+      "(1 (tabs active=0)))) (3 (tabs active=0 t:\"pwsh\")))\n");
+  w.restore();
+  EXPECT_EQ(w.layout(), R"((split row (1.0000 (tabs active=0 t:"cmd")) (3.0000 (tabs active=0 t:"pwsh"))))");
+  EXPECT_EQ(w.state().dock.focused, w.state().dock.first_leaf(w.state().dock.root));
+  EXPECT_TRUE(w.panes.closed.empty());
 }
 
 TEST(Workbench, TheLastCenterLineThatReadsWinsAndEarlierPanesClose) {

@@ -194,7 +194,9 @@ TEST(TearOff, ATabTornOffOpensADetachedWindowAndDockingItBackClosesThatWindow) {
   }));
   EXPECT_EQ(panes_of(loop.app, main), std::vector{panes[0]});
   EXPECT_EQ(panes_of(loop.app, detached), std::vector{panes[1]});
-  EXPECT_EQ(loop.window(detached)->pos(), QPoint(1320, 335));
+  // Dropped past the right edge of the 1280-pixel screen: the window is moved back just far
+  // enough to lie wholly on it.
+  EXPECT_EQ(loop.window(detached)->pos(), QPoint(1280 - loop.window(detached)->width(), 335));
   EXPECT_FALSE(loop.app.pane_drag.has_value());
 
   // The pane's own background, before and after the drop highlight below.

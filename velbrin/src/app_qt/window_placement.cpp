@@ -1,0 +1,47 @@
+#include "app_qt/window_placement.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace velbrin::app_qt {
+namespace {
+
+// How far the point lies outside the area on one axis; 0 inside it.
+std::int64_t outside_by(int value, int low, int high) {
+  if (value < low) return static_cast<std::int64_t>(low) - value;
+  if (value > high) return static_cast<std::int64_t>(value) - high;
+  return 0;
+}
+
+}  // namespace
+
+WindowPlacement fit_on_screen(WindowPlacement wanted, const QRect& area) {
+  if (area.isEmpty()) return wanted;
+  WindowPlacement placed{wanted.size.boundedTo(area.size()), std::nullopt};
+  if (wanted.position) {
+    const int x =
+        std::clamp(wanted.position->x(), area.left(), area.left() + area.width() - placed.size.width());
+    const int y =
+        std::clamp(wanted.position->y(), area.top(), area.top() + area.height() - placed.size.height());
+    placed.position = QPoint(x, y);
+  }
+  return placed;
+}
+
+std::optional<std::size_t> nearest_area(const QPoint& point, std::span<const QRect> areas) {
+  std::optional<std::size_t> nearest;
+  std::int64_t nearest_distance = 0;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const QRect& area = areas[i];
+    const std::int64_t dx = outside_by(point.x(), area.left(), area.right());
+    const std::int64_t dy = outside_by(point.y(), area.top(), area.bottom());
+    const std::int64_t distance = dx * dx + dy * dy;
+    if (!nearest || distance < nearest_distance) {
+      nearest = i;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,26 @@
+#pragma once
+
+// Where a new top-level window goes: on the screen it is meant for and wholly inside its free
+// area, since a window opened past the screen's edge cannot be reached to move it back.
+
+#include <QRect>
+#include <QSize>
+#include <optional>
+#include <span>
+
+namespace velbrin::app_qt {
+
+struct WindowPlacement {
+  QSize size;
+  std::optional<QPoint> position;  // none leaves the place to the window system
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// The wanted size, shrunk to the screen area, and the wanted position, moved just far enough
+// for the window to lie inside it.
+WindowPlacement fit_on_screen(WindowPlacement wanted, const QRect& area);
+
+// The index of the area that holds the point, else of the one nearest to it; none without areas.
+std::optional<std::size_t> nearest_area(const QPoint& point, std::span<const QRect> areas);
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,268 @@
+// Where windows open and what they show: a restored workbench, a tab torn off into a window of its
+// own, and the main window on a screen smaller than its usual size.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "theme/builtin_themes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_near;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+
+constexpr const char* kProfiles =
+    "[[profile]]\nid = \"sh\"\nname = \"sh\"\n[profile.shell]\nprogram = \"/bin/sh\"\n";
+
+std::string workbench(const std::string& center) {
+  return "version 4\nside_panel_mode auto\nside_panel_px 250\ncenter " + center + "\n";
+}
+
+// The dock of the main window at its first size: right of the side panel, between the title bar
+// and the status bar.
+constexpr Rect kDock{294, 28, 936, 548};
+// Below the dock's tab strip.
+constexpr int kPaneTop = kDock.y + 35;
+
+struct Rgb {
+  unsigned char r, g, b;
+};
+
+Rgb theme_colour(velbrin::theme::ThemeSlot slot) {
+  const velbrin::theme::ThemeColor colour = velbrin::theme::default_theme_colors().color(slot);
+  const auto byte = [](float channel) { return static_cast<unsigned char>(channel * 255 + 0.5f); };
+  return {byte(colour.r), byte(colour.g), byte(colour.b)};
+}
+
+// Separate places where text of the colour shows: pixels are gathered into squares of `cell`
+// pixels, squares that touch (sides or corners) make one place, and a place counts when it holds
+// at least `least` such pixels (the edges of other text pass through the colour too).
+int places_of(const Shot& shot, const Rect& area, Rgb colour, int least = 40, int cell = 32) {
+  std::map<std::pair<int, int>, int> squares;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, shot.height); ++y) {
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, shot.width); ++x) {
+      const unsigned char* pixel = shot.at(x, y);
+      if (std::abs(pixel[0] - colour.r) <= 6 && std::abs(pixel[1] - colour.g) <= 6 &&
+          std::abs(pixel[2] - colour.b) <= 6)
+        ++squares[{x / cell, y / cell}];
+    }
+  }
+  int places = 0;
+  std::set<std::pair<int, int>> seen;
+  for (const auto& [start, count] : squares) {
+    if (!seen.insert(start).second) continue;
+    int pixels = 0;
+    std::vector<std::pair<int, int>> todo = {start};
+    while (!todo.empty()) {
+      const auto [cx, cy] = todo.back();
+      todo.pop_back();
+      pixels += squares.at({cx, cy});
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const std::pair<int, int> next{cx + dx, cy + dy};
+          if (squares.contains(next) && seen.insert(next).second) todo.push_back(next);
+        }
+      }
+    }
+    places += pixels >= least ? 1 : 0;
+  }
+  return places;
+}
+
+// Text drawn in a light colour on the dark theme, such as a shell's prompt.
+int bright_pixels(const Shot& shot, const Rect& area) {
+  int count = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, shot.height); ++y) {
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, shot.width); ++x) {
+      const unsigned char* pixel = shot.at(x, y);
+      count += pixel[0] > 160 && pixel[1] > 160 && pixel[2] > 160 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// The empty group's hints: their key names are drawn in the secondary text colour, which only
+// they use below the tab strips.
+int hint_places(Journey& journey, std::string_view name = {}) {
+  const Rect below_tabs{kDock.x, kPaneTop, kDock.width, kDock.y + kDock.height - kPaneTop};
+  return places_of(journey.shot(name), below_tabs, theme_colour(velbrin::theme::ThemeSlot::text_secondary));
+}
+
+TEST(WindowsJourney, ASavedLayoutWithoutProfilePanesComesBackAsOneEmptyPaneArea) {
+  // Splits whose groups held only default shells (saved with no tabs) or profiles that are gone.
+  const std::string layouts[] = {
+      "(split row (1.0000 (tabs active=0)) (1.0000 (split col (1.0000 (tabs active=0)) "
+      "(1.0000 (tabs active=0)))))",
+      "(split col (1.0000 (tabs active=0 t:\"gone\")) (1.0000 (tabs active=0)))",
+  };
+  for (const std::string& layout : layouts) {
+    SCOPED_TRACE(layout);
+    Journey journey(JourneyOptions{.config_files = {{"workbench.sexpr", workbench(layout)}}});
+    ASSERT_TRUE(journey.shown());
+    // One set of hints, centred in the one pane area, as at a first start.
+    EXPECT_TRUE(eventually([&] { return hint_places(journey) == 1; }, 20s))
+        << hint_places(journey, "windows-restored-empty") << " places with hints\n"
+        << journey.log();
+    EXPECT_EQ(journey.log().find("workbench_io: restored"), std::string::npos) << journey.log();
+  }
+}
+
+TEST(WindowsJourney, ProfilePanesComeBackAndTheEmptyGroupsBesideThemDoNot) {
+  const std::string layout =
+      "(split row (1.0000 (tabs active=0 t:\"sh\")) (1.0000 (split col (1.0000 (tabs active=0)) "
+      "(1.0000 (tabs active=0)))) (1.0000 (tabs active=0 t:\"sh\")))";
+  Journey journey(
+      JourneyOptions{.config_files = {{"profiles.toml", kProfiles}, {"workbench.sexpr", workbench(layout)}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(eventually([&] { return journey.children_named("sh") == 2; }, 20s)) << journey.log();
+  EXPECT_TRUE(eventually(
+      [&] {
+        return journey.log().find(
+                   "workbench_io: restored (split row (1.0000 (tabs active=0 t:\"sh\")) "
+                   "(1.0000 (tabs active=0 t:\"sh\")))\n") != std::string::npos;
+      },
+      20s))
+      << journey.log();
+  // The two terminals share the dock, each showing its prompt, and no empty group shows its
+  // hints between them.
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot();
+        const int half = kDock.width / 2;
+        return bright_pixels(shot, {kDock.x, kPaneTop, 60, 40}) > 0 &&
+               bright_pixels(shot, {kDock.x + half, kPaneTop, 60, 40}) > 0 && hint_places(journey) == 0;
+      },
+      20s))
+      << hint_places(journey, "windows-restored-panes") << " places with hints\n"
+      << journey.log();
+}
+
+// The mapped top-level window of the program other than `main`, looked up anew (Qt replaces a
+// window's native window when its first terminal pane appears).
+std::optional<Window> other_window(Display* display, Window main) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (children[i] != main && XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable &&
+        velbrin::test_support::utf8_property(display, children[i], "_NET_WM_NAME") == "Velbrin")
+      found = children[i];
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// A top-level window's place on the screen (no window manager: its own coordinates are the root's).
+std::optional<Rect> placement(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+  return Rect{attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The active tab of the main window's dock: the middle of the accent line that marks it.
+std::optional<std::pair<int, int>> active_tab(const Shot& shot) {
+  const Rgb accent = theme_colour(velbrin::theme::ThemeSlot::accent);
+  for (int y = kDock.y; y < kDock.y + 12; ++y) {
+    int first = -1, last = -1;
+    for (int x = kDock.x; x < std::min(kDock.x + kDock.width, shot.width); ++x) {
+      if (count_near(shot, {x, y, 1, 1}, accent.r, accent.g, accent.b, 6) == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (last - first > 40) return std::pair{(first + last) / 2, y + 16};
+  }
+  return std::nullopt;
+}
+
+TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScreenAndDrawn) {
+  const Rect screen{0, 0, 1600, 1000};
+  Journey journey(JourneyOptions{.screen = "1600x1000x24"});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
+  const std::optional<Window> main = journey.window();
+  ASSERT_TRUE(main);
+  std::optional<std::pair<int, int>> tab;
+  if (!eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s)) {
+    journey.shot("windows-two-tabs");
+    FAIL() << "no active tab in the main window\n" << journey.log();
+  }
+
+  // Press on the second tab, drag it out of the window to near the screen's bottom-right corner and
+  // let go there.
+  Display* display = journey.display();
+  journey.move_pointer(tab->first, tab->second);
+  std::this_thread::sleep_for(100ms);
+  journey.button(1, true);
+  const std::pair<int, int> drop{1580, 985};
+  for (int step = 1; step <= 10; ++step) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), tab->first + (drop.first - tab->first) * step / 10,
+                         tab->second + (drop.second - tab->second) * step / 10, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+  }
+  journey.button(1, false);
+
+  // The tab's window opens on the screen, wholly inside it, under the point of the drop.
+  std::optional<Window> torn;
+  ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, 20s))
+      << journey.log();
+  std::optional<Rect> place;
+  ASSERT_TRUE(eventually([&] { return (place = placement(display, *torn)).has_value(); }, 20s));
+  EXPECT_TRUE(inside(*place, screen))
+      << place->x << "," << place->y << " " << place->width << "x" << place->height;
+  EXPECT_TRUE(inside({drop.first, drop.second, 1, 1}, *place))
+      << place->x << "," << place->y << " " << place->width << "x" << place->height;
+  EXPECT_GE(place->width, 600);
+  EXPECT_GE(place->height, 400);
+
+  // It is drawn without being resized first: its frame and its terminal, not a black rectangle.
+  const auto drawn = [&](std::string_view name) {
+    torn = other_window(display, *main);
+    if (!torn) return false;
+    const Shot shot = journey.shot_of(*torn, name);
+    const int black = count_near(shot, {0, 0, shot.width, shot.height}, 0, 0, 0, 3);
+    return shot.width > 0 && black < shot.width * shot.height / 20 &&
+           bright_pixels(shot, {0, kPaneTop, 60, 40}) > 0;
+  };
+  EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) || drawn("windows-torn-off")) << journey.log();
+}
+
+TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {
+  Journey journey(JourneyOptions{.screen = "2400x1400x24", .environment = {{"QT_SCALE_FACTOR", "2"}}});
+  ASSERT_TRUE(journey.shown());
+  const std::optional<Rect> place = journey.geometry();
+  ASSERT_TRUE(place);
+  EXPECT_TRUE(inside(*place, {0, 0, 2400, 1400}))
+      << place->x << "," << place->y << " " << place->width << "x" << place->height;
+  // As wide as the screen allows, at its usual height of 600 units.
+  EXPECT_EQ(place->width, 2400);
+  EXPECT_EQ(place->height, 1200);
+  // Its close button, at the title bar's right end, is drawn on the screen.
+  const Shot shot = journey.shot("windows-scale-two");
+  EXPECT_GT(bright_pixels(shot, {place->width - 80, 0, 80, 56}), 0);
+}
+
+}  // namespace

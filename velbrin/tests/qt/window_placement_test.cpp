@@ -1,0 +1,46 @@
+#include "app_qt/window_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velbrin::app_qt {
+namespace {
+
+TEST(WindowPlacement, ANewWindowLiesInsideTheScreenArea) {
+  const QRect area(0, 0, 1200, 700);
+  struct Case {
+    const char* name;
+    WindowPlacement wanted;
+    WindowPlacement placed;
+  };
+  const Case cases[] = {
+      {"fits as asked", {{600, 400}, QPoint(100, 50)}, {{600, 400}, QPoint(100, 50)}},
+      {"wider than the screen, no place asked", {{1230, 600}, std::nullopt}, {{1200, 600}, std::nullopt}},
+      {"past the right and bottom edges", {{600, 400}, QPoint(1100, 650)}, {{600, 400}, QPoint(600, 300)}},
+      {"past the left and top edges", {{600, 400}, QPoint(-30, -15)}, {{600, 400}, QPoint(0, 0)}},
+      {"larger than the screen and off it", {{1920, 1080}, QPoint(500, 500)}, {{1200, 700}, QPoint(0, 0)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fit_on_screen(c.wanted, area), c.placed) << c.name;
+
+  // A second screen to the right keeps its own origin.
+  EXPECT_EQ(fit_on_screen({{800, 400}, QPoint(2300, 100)}, QRect(1200, 0, 1280, 800)),
+            (WindowPlacement{{800, 400}, QPoint(1680, 100)}));
+  // Without a known screen the window opens as asked.
+  EXPECT_EQ(fit_on_screen({{800, 400}, QPoint(-5, 9)}, QRect()),
+            (WindowPlacement{{800, 400}, QPoint(-5, 9)}));
+}
+
+TEST(WindowPlacement, ThePointPicksTheScreenThatHoldsItOrTheNearestOne) {
+  const std::vector<QRect> areas = {QRect(0, 0, 1200, 700), QRect(1200, 0, 1280, 800)};
+  EXPECT_EQ(nearest_area(QPoint(10, 10), areas), 0u);
+  EXPECT_EQ(nearest_area(QPoint(1200, 10), areas), 1u);
+  EXPECT_EQ(nearest_area(QPoint(1199, 10), areas), 0u);
+  EXPECT_EQ(nearest_area(QPoint(-20, 300), areas), 0u);
+  EXPECT_EQ(nearest_area(QPoint(1150, 750), areas), 1u);  // below the first, beside the second
+  EXPECT_EQ(nearest_area(QPoint(3000, -40), areas), 1u);
+  EXPECT_EQ(nearest_area(QPoint(0, 0), {}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
