@@ -18,10 +18,10 @@ struct ProfilePanes : actions::PaneLifecycle {
   std::vector<std::string> started;
   std::vector<dock::PaneId> closed;
 
-  std::optional<dock::PaneId> start_default_shell(app::App& app) override {
+  std::optional<dock::PaneId> start_default_shell(app::App& app, pane_state::GridSize) override {
     return app.panes.insert(pane_table::PaneSession{});
   }
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view id) override {
+  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view id, pane_state::GridSize) override {
     if (std::find(known.begin(), known.end(), id) == known.end()) return std::nullopt;
     started.emplace_back(id);
     return app.panes.insert(pane_table::PaneSession{.profile_id = std::string(id)});
@@ -76,7 +76,7 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   EXPECT_EQ(first.state().side_panel_px, 300);
 
   // Saving writes the four lines; a default-shell tab is left out of them.
-  first.panes.start_default_shell(first.app);
+  first.panes.start_default_shell(first.app, {80, 24});
   first.state().dock.insert_tab(first.state().dock.first_leaf(first.state().dock.root), 0, dock::PaneId{3});
   save_workbench_layout(first.app, first.folder.path());
   EXPECT_EQ(first.read(),
