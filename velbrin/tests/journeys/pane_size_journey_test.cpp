@@ -213,7 +213,7 @@ TEST(PaneSizeJourney, FontSizeKeysAndTheWheelResizeThePtyAtOnceToTheVisibleGrid)
   EXPECT_EQ(pane.measure("wheeled-down"), start);
 }
 
-TEST(PaneSizeJourney, APaneInABackgroundTabLearnsTheNewSizeWithoutBeingShown) {
+TEST(PaneSizeJourney, APaneInABackgroundTabOfAnotherGroupLearnsTheNewSizeWithoutBeingShown) {
   MeasuredPane pane;
   Journey& journey = pane.journey();
   ASSERT_TRUE(journey.shown());
@@ -225,17 +225,28 @@ TEST(PaneSizeJourney, APaneInABackgroundTabLearnsTheNewSizeWithoutBeingShown) {
                                              "touch \"$1.ready\"\nwhile :; do sleep 0.05; done\n");
   journey.type(watch.string() + " " + told.string() + "\n");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told.string() + ".ready"); }, 20s));
-
+  // A second tab hides it, and a split beside takes the focus.
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 1; }));
-  const std::optional<Size> before = pane.measure("before");
-  ASSERT_TRUE(before);
+  journey.chord({XK_Control_L, XK_backslash});
+  ASSERT_TRUE(eventually([&] { return journey.children_named("bash") > 2; }, 20s));
+  const std::optional<Size> beside = pane.measure("beside");
+  ASSERT_TRUE(beside);
+
   for (int step = 0; step < 4; ++step) journey.chord({XK_Control_L, XK_minus});
   const std::optional<Size> after = pane.measure("after");
   ASSERT_TRUE(after);
-  ASSERT_NE(after, before);
-  EXPECT_TRUE(eventually([&] { return size_in(told) == after; }, 20s))
+  ASSERT_GT(after->columns, beside->columns);
+  // The shown tab of the first group, measured after a click on it, has the size the hidden
+  // one was told.
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  // The side panel takes the left quarter: the first group's middle lies left of the window's.
+  journey.click(window->width * 45 / 100, window->height / 2);
+  const std::optional<Size> shown = pane.measure("shown");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(eventually([&] { return size_in(told) == shown; }, 20s))
       << "the hidden tab's program was told " << (size_in(told) ? *size_in(told) : Size{})
-      << ", the shown one has " << *after;
+      << ", the tab shown in its group has " << *shown;
 }
 
 // The login shell of every new pane: records the size its pty started with (one line per pane),
