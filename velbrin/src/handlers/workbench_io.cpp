@@ -71,7 +71,7 @@ std::vector<pane_state::GridSize> launch_grids(const app::App& app, app::WindowI
   std::vector<pane_state::GridSize> grids(next - kFirstStandIn, pane_table::initial_terminal_size(app));
   if (!layout) return grids;
   for (const auto& [pane, grid] : view::pane_grids_in(app, window, dock::build_dock_tree(std::move(*layout))))
-    grids[pane.value - kFirstStandIn] = grid;
+    if (pane.value - kFirstStandIn < grids.size()) grids[pane.value - kFirstStandIn] = grid;
   return grids;
 }
 

@@ -71,7 +71,8 @@ std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const a
   trial.dock = std::move(tree);
   std::vector<std::pair<dock::PaneId, pane_state::GridSize>> grids;
   for (const GroupGrid& laid : group_grids_of(app, id, trial)) {
-    for (const dock::PaneId pane : trial.dock.tabs_of(laid.group)->panes) grids.emplace_back(pane, laid.grid);
+    const auto tabs = trial.dock.tabs_of(laid.group);
+    for (const dock::PaneId pane : tabs->panes) grids.emplace_back(pane, laid.grid);
   }
   return grids;
 }
