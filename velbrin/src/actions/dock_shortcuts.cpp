@@ -2,6 +2,7 @@
 
 #include "actions/dock_actions.h"
 #include "actions/window_focus.h"
+#include "pane_table/initial_size.h"
 
 namespace velbrin::actions {
 
@@ -11,14 +12,17 @@ void open_new_tab(app::App& app, PaneLifecycle& panes) {
   const app::WindowState* window = target_window_state(app);
   if (!window || !window->dock.focused) return;
   const auto& profiles = app.launch_profiles.profiles;
-  const std::optional<dock::PaneId> pane =
-      profiles.empty() ? panes.start_default_shell(app) : panes.start_from_profile(app, profiles.front().id);
+  const pane_state::GridSize size = pane_table::initial_terminal_size(app, view::AsNewTab{});
+  const std::optional<dock::PaneId> pane = profiles.empty()
+                                               ? panes.start_default_shell(app, size)
+                                               : panes.start_from_profile(app, profiles.front().id, size);
   if (pane) dock_as_new_tab(app, *pane);
 }
 
 void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction) {
   // The pane stays registered (but undocked) when no window has a focused group.
-  if (const std::optional<dock::PaneId> pane = panes.start_default_shell(app))
+  const pane_state::GridSize size = pane_table::initial_terminal_size(app, view::BesideFocused{direction});
+  if (const std::optional<dock::PaneId> pane = panes.start_default_shell(app, size))
     dock_in_split(app, *pane, direction);
 }
 

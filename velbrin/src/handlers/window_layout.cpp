@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "actions/dock_actions.h"
-#include "pane_table/initial_size.h"
+#include "view/pane_grids.h"
 
 namespace velbrin::handlers {
 
@@ -19,17 +19,23 @@ void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t column
   }
 }
 
-void relayout_window(app::App& app, app::WindowId window) {
+namespace {
+
+void apply_group_grid(app::App& app, app::WindowId window, dock::NodeId group, pane_state::GridSize grid) {
   const auto found = app.window_states.find(window);
-  if (found == app.window_states.end()) return;
-  const std::optional<pane_state::GridSize> grid = pane_table::terminal_grid_for_window(app, found->second);
-  if (!grid) return;
-  const dock::DockTree& tree = found->second.dock;
-  const std::vector<dock::NodeId> groups = tree.all_leaves();
-  if (groups.size() != 1) return;
-  const auto tabs = tree.tabs_of(groups.front());
+  if (found == app.window_states.end() || !found->second.dock.holds_group(group)) return;
+  found->second.group_grid_sizes[group] = grid;
+  const auto tabs = found->second.dock.tabs_of(group);
   const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
-  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, grid->columns, grid->rows);
+  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, grid.columns, grid.rows);
+}
+
+}  // namespace
+
+void relayout_window(app::App& app, app::WindowId window) {
+  for (const view::GroupGrid& laid : view::window_group_grids(app, window)) {
+    apply_group_grid(app, window, laid.group, laid.grid);
+  }
 }
 
 app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resized) {
@@ -37,10 +43,8 @@ app::Task apply_group_grid_size(app::App& app, const app::GroupGridResized& resi
   // A group that went away since the layout (its slot freed or reused) is ignored.
   if (found == app.window_states.end() || !found->second.dock.holds_group(resized.group)) return {};
   const auto tabs = found->second.dock.tabs_of(resized.group);
-  const std::vector<dock::PaneId> panes(tabs->panes.begin(), tabs->panes.end());
-  if (std::find(panes.begin(), panes.end(), resized.pane) == panes.end()) return {};
-  found->second.group_grid_sizes[resized.group] = {resized.columns, resized.rows};
-  for (const dock::PaneId pane : panes) resize_pane_terminal(app, pane, resized.columns, resized.rows);
+  if (std::find(tabs->panes.begin(), tabs->panes.end(), resized.pane) == tabs->panes.end()) return {};
+  apply_group_grid(app, resized.window, resized.group, {resized.columns, resized.rows});
   return {};
 }
 

@@ -9,8 +9,8 @@
 
 namespace velbrin::handlers {
 
-// A window whose dock is one tab group sizes every tab of that group (shown or not) to the grid
-// the window offers; with several groups the pane widgets report their own sizes.
+// Sizes every tab of every group of the window (shown or not) to the grid its group's terminal
+// is laid out at, and remembers that grid for the group.
 void relayout_window(app::App& app, app::WindowId window);
 
 // Resizes a pane's screen and its child's terminal; nothing when the size is unchanged.

@@ -9,6 +9,8 @@
 #include "dock/workbench_text.h"
 #include "os/atomic_write.h"
 #include "os/small_file_read.h"
+#include "pane_table/initial_size.h"
+#include "view/pane_grids.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -58,18 +60,39 @@ struct CenterLayouts {
   std::size_t failures = 0;
 };
 
-CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes,
+// The grid each pane of the layout will be drawn at, in the order the layout starts them: the
+// layout read once more with stand-ins for the panes, and laid out in the window.
+std::vector<pane_state::GridSize> launch_grids(const app::App& app, app::WindowId window,
+                                               std::string_view text) {
+  constexpr std::uint64_t kFirstStandIn = std::uint64_t{1} << 62;
+  std::uint64_t next = kFirstStandIn;
+  auto layout =
+      dock::read_layout_text(text, [&](std::string_view) { return std::optional(dock::PaneId{next++}); });
+  std::vector<pane_state::GridSize> grids(next - kFirstStandIn, pane_table::initial_terminal_size(app));
+  if (!layout) return grids;
+  for (const auto& [pane, grid] : view::pane_grids_in(app, window, dock::build_dock_tree(std::move(*layout))))
+    if (pane.value - kFirstStandIn < grids.size()) grids[pane.value - kFirstStandIn] = grid;
+  return grids;
+}
+
+CenterLayouts read_center_layouts(app::App& app, actions::PaneLifecycle& panes, app::WindowId window,
                                   const std::vector<dock::WorkbenchRegion>& regions) {
   CenterLayouts found;
   for (const dock::WorkbenchRegion& region : regions) {
     if (region.name != "center") continue;
     std::vector<dock::PaneId> started;
+    const std::optional<std::string> text = dock::region_layout_text(region.value);
+    const std::vector<pane_state::GridSize> grids =
+        text ? launch_grids(app, window, *text) : std::vector<pane_state::GridSize>{};
+    std::size_t launched = 0;
     const dock::ProfileLauncher launch = [&](std::string_view profile) {
-      std::optional<dock::PaneId> pane = panes.start_from_profile(app, profile);
+      const pane_state::GridSize grid =
+          launched < grids.size() ? grids[launched] : pane_table::initial_terminal_size(app);
+      ++launched;
+      std::optional<dock::PaneId> pane = panes.start_from_profile(app, profile, grid);
       if (pane) started.push_back(*pane);
       return pane;
     };
-    const std::optional<std::string> text = dock::region_layout_text(region.value);
     auto layout = text ? dock::read_layout_text(*text, launch)
                        : expected<dock::LayoutNode, std::string>(fail(std::string("no layout text")));
     if (!layout) {
@@ -136,7 +159,7 @@ void restore_workbench_layout(app::App& app, actions::PaneLifecycle& panes, app:
   const dock::WorkbenchLines lines = dock::read_workbench_lines(**text);
   if (lines.regions.empty()) return;
 
-  CenterLayouts centers = read_center_layouts(app, panes, lines.regions);
+  CenterLayouts centers = read_center_layouts(app, panes, window, lines.regions);
   // A file whose every layout line fails is damaged: one line says so instead of one per region.
   if (centers.failures > 0 && !centers.layout) {
     keep_damaged_file(path, "no layout line reads");

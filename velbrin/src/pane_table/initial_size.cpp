@@ -57,7 +57,11 @@ std::optional<pane_state::GridSize> pane_grid_for_window(const app::App& app, ap
   return grid_at_size(app, found->second, app::Size{width, height});
 }
 
-pane_state::GridSize initial_terminal_size(const app::App& app) {
+pane_state::GridSize initial_terminal_size(const app::App& app, view::NewPanePlace place) {
+  return view::new_pane_grid(app, place).value_or(estimated_terminal_size(app));
+}
+
+pane_state::GridSize estimated_terminal_size(const app::App& app) {
   const app::WindowState* window = chosen_window(app);
   if (!window) return kFallbackGrid;
   return terminal_grid_for_window(app, *window).value_or(kFallbackGrid);

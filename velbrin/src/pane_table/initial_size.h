@@ -1,16 +1,23 @@
 #pragma once
 
-// The grid a new session starts with: what the target window's dock offers at the current cell
-// size, so that the first prompt is drawn at its final width; 100 × 30 without a window or a fit.
+// The grid a new session starts with: the grid its pane is drawn at once docked, so that the
+// program's first output is laid out for the size it keeps.
 
 #include "app/app_state.h"
 #include "pane_state/pane_view_state.h"
+#include "view/pane_grids.h"
 
 namespace velbrin::pane_table {
 
 inline constexpr pane_state::GridSize kFallbackGrid{100, 30};
 
-pane_state::GridSize initial_terminal_size(const app::App& app);
+// Laid out as the target window will be with the pane docked at `place`; without that layout
+// (no window size known yet), the estimate below.
+pane_state::GridSize initial_terminal_size(const app::App& app, view::NewPanePlace place = view::AsNewTab{});
+
+// What the target window's dock roughly offers a single group at the current cell size; 100 × 30
+// without a window or a fit.
+pane_state::GridSize estimated_terminal_size(const app::App& app);
 
 // The grid one window's dock offers a single tab group at the current cell size; none when a
 // side of it holds no cell.

@@ -22,8 +22,8 @@ namespace {
 
 expected<dock::PaneId, std::string> start_pane(app::App& app, const session::PtyCommand& command,
                                                const std::string& title, PaneSession pane,
-                                               std::optional<std::string> exit_notice) {
-  const pane_state::GridSize grid = initial_terminal_size(app);
+                                               std::optional<std::string> exit_notice,
+                                               pane_state::GridSize grid) {
   auto spawn = session::spawn_terminal_session(command, title, grid.columns, grid.rows);
   if (!spawn) return fail(spawn.error());
   // The two enumerations share their numbers.
@@ -69,7 +69,7 @@ expected<dock::PaneId, std::string> start_pane_session(app::App& app, const sess
                                                        std::optional<app::AgentKind> agent,
                                                        std::optional<std::string> exit_notice) {
   return start_pane(app, command, title, PaneSession{.profile_id = std::move(profile_id), .agent = agent},
-                    std::move(exit_notice));
+                    std::move(exit_notice), initial_terminal_size(app));
 }
 
 expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, session::TerminalSpawn spawn,
@@ -102,15 +102,16 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
   return app.panes.insert(std::move(pane));
 }
 
-std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app) {
-  auto pane = start_pane_session(app, shell_, "shell", {}, std::nullopt);
+std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pane_state::GridSize size) {
+  auto pane = start_pane(app, shell_, "shell", PaneSession{}, std::nullopt, size);
   if (pane) return *pane;
   log::write_line(log::kApp, "terminal start failed: " + pane.error());
   app.status_notice = app::StatusNotice{pane.error(), std::chrono::steady_clock::now()};
   return std::nullopt;
 }
 
-std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std::string_view profile_id) {
+std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std::string_view profile_id,
+                                                             pane_state::GridSize size) {
   const launch_profiles::LaunchProfile* profile =
       launch_profiles::find_launch_profile(app.launch_profiles.profiles, profile_id);
   if (profile == nullptr || app_paths().is_isolated()) return std::nullopt;
@@ -133,7 +134,7 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
                   .agent = profile_agent(profile->agent.kind),
                   .launch_target = profile_launch_target(*profile),
                   .session_state = session::agent_session_state(std::move(tracker), std::move(cwd))},
-      profile_exit_notice(*profile));
+      profile_exit_notice(*profile), size);
   if (!pane) return std::nullopt;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   launch_profiles::record_profile_use(app.launch_profiles.profiles, app.mru, profile->id,

@@ -15,8 +15,9 @@
 
 namespace velbrin::pane_table {
 
-// Starts the command on a pty sized for the target window's dock and registers its pane; the
-// pane is not docked yet. The exit notice is shown in the pane when the child's output ends.
+// Starts the command on a pty sized for a new tab of the target window's focused group and
+// registers its pane; the pane is not docked yet. The exit notice is shown in the pane when the child's
+// output ends.
 expected<dock::PaneId, std::string> start_pane_session(app::App& app, const session::PtyCommand& command,
                                                        const std::string& title, std::string profile_id,
                                                        std::optional<app::AgentKind> agent,
@@ -34,9 +35,10 @@ class SessionPanes final : public actions::PaneLifecycle {
   explicit SessionPanes(session::PtyCommand shell) : shell_(std::move(shell)) {}
 
   // A failed start leaves the reason in the status notice and docks nothing.
-  std::optional<dock::PaneId> start_default_shell(app::App& app) override;
+  std::optional<dock::PaneId> start_default_shell(app::App& app, pane_state::GridSize size) override;
   // Refused in the isolated GUI; a failed start is dropped without a notice.
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile_id) override;
+  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view profile_id,
+                                                 pane_state::GridSize size) override;
   void close_session_of_pane(app::App& app, dock::PaneId pane) override;
 
  private:

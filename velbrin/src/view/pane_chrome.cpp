@@ -1,5 +1,6 @@
 #include "view/pane_chrome.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "actions/tab_entries.h"
@@ -193,6 +194,13 @@ std::optional<pane_state::FindState> open_find_state(const pane_table::PaneSessi
 }
 
 }  // namespace
+
+element::Rect terminal_area_in_group(const app::App& app, element::Rect group) {
+  const auto [across, down] = app.terminal_padding;
+  const float top = group.y + kTabBarHeight + down;
+  return {group.x + across, top, std::max(group.width - 2 * across, 0.0f),
+          std::max(group.y + group.height - down - top, 0.0f)};
+}
 
 std::string pane_tab_title(const app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);

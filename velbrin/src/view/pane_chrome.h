@@ -23,6 +23,10 @@ struct GroupChrome {
 AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::WindowState& window,
                             const GroupChrome& chrome);
 
+// Where a group's active terminal lies inside the group's rectangle: below the tab bar, inside
+// the body's padding (a pane about to start takes this place too).
+element::Rect terminal_area_in_group(const app::App& app, element::Rect group);
+
 // A pane's tab title: the title its program set, else the session's label.
 std::string pane_tab_title(const app::App& app, dock::PaneId pane);
 

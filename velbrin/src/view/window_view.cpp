@@ -66,7 +66,9 @@ AppElement resize_border(const app::App& app, app::WindowId id) {
       .style(frame);
 }
 
-AppElement base_layout(const app::App& app, app::WindowId id, const app::WindowState& window) {
+}  // namespace
+
+AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
   AppElement dock = window_dock_view(app, id, window);
   AppElement main_row = window.side_panel_collapsed
                             ? ui::row(std::move(dock))
@@ -82,8 +84,6 @@ AppElement base_layout(const app::App& app, app::WindowId id, const app::WindowS
   base.text_color = token(app, ThemeSlot::text_primary);
   return ui::container(std::move(column)).width(Length::fill()).height(Length::fill()).style(base);
 }
-
-}  // namespace
 
 bool window_collapsed(const app::WindowState& window) {
   const app::Size size = window.window_size;
@@ -116,7 +116,7 @@ AppElement window_view(const app::App& app, app::WindowId id) {
   // the tree while menus and dialogs come and go above it, so the host keeps its widgets (the
   // terminal surfaces among them) instead of making them anew.
   std::vector<AppElement> layers;
-  layers.push_back(base_layout(app, id, window));
+  layers.push_back(window_content_view(app, id, window));
   if (std::optional<AppElement> menu = pane_context_menu_layer(app, window))
     layers.push_back(std::move(*menu));
   if (std::optional<AppElement> chooser = file_match_chooser_layer(app, id, window))

@@ -59,7 +59,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
     return text.str();
   };
 
-  const std::optional<dock::PaneId> first = panes.start_from_profile(app, "remote-claude");
+  const std::optional<dock::PaneId> first = panes.start_from_profile(app, "remote-claude", {80, 24});
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(arguments(), "arg=--continue\n");
   session::ScannerState& state = *app.panes.find(*first)->session_state;
@@ -79,7 +79,7 @@ TEST(ProfileSessionOverSsh, TheRemoteSessionIdIsCapturedAndResumedNextTime) {
   EXPECT_EQ(stores::load_session_state(store.path(), "remote-claude").id, kSession);
 
   std::filesystem::remove(record);
-  ASSERT_TRUE(panes.start_from_profile(app, "remote-claude").has_value());
+  ASSERT_TRUE(panes.start_from_profile(app, "remote-claude", {80, 24}).has_value());
   EXPECT_EQ(arguments(), "arg=--resume\narg=" + std::string(kSession) + "\n");
 }
 

@@ -6,7 +6,7 @@
 namespace velbrin::pane_table {
 namespace {
 
-TEST(InitialTerminalSize, TheTargetWindowsDockAtTheCellSize) {
+TEST(EstimatedTerminalSize, TheTargetWindowsDockAtTheCellSize) {
   struct Case {
     const char* name;
     app::WindowKind kind;
@@ -30,22 +30,22 @@ TEST(InitialTerminalSize, TheTargetWindowsDockAtTheCellSize) {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, {3}, c.kind});
     app.window_states.at({3}).window_size = c.window;
     app.window_states.at({3}).side_panel_collapsed = c.panel_collapsed;
-    EXPECT_EQ(initial_terminal_size(app), c.expected) << c.name;
+    EXPECT_EQ(estimated_terminal_size(app), c.expected) << c.name;
   }
 }
 
-TEST(InitialTerminalSize, TheLastFocusedWindowIsChosen) {
+TEST(EstimatedTerminalSize, TheLastFocusedWindowIsChosen) {
   app::App app;
   app.cell_size = {10, 20};
-  EXPECT_EQ(initial_terminal_size(app), kFallbackGrid) << "no window";
+  EXPECT_EQ(estimated_terminal_size(app), kFallbackGrid) << "no window";
   for (const std::uint64_t id : {1, 2}) {
     app::handle_window_opened(app, app::WindowOpened{std::nullopt, {id}, app::WindowKind::Detached});
     app.window_states.at({id}).window_size = {id * 500.0f, 800};
   }
   app::handle_window_focused(app, {2});
-  EXPECT_EQ(initial_terminal_size(app).columns, 99);
+  EXPECT_EQ(estimated_terminal_size(app).columns, 99);
   app::handle_window_focused(app, {1});
-  EXPECT_EQ(initial_terminal_size(app).columns, 49);
+  EXPECT_EQ(estimated_terminal_size(app).columns, 49);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "app/window_handlers.h"
 #include "config/config_file.h"
 #include "handlers/window_layout.h"
-#include "pane_table/initial_size.h"
 #include "testing/temp_folder.h"
+#include "view/pane_grids.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -110,10 +110,12 @@ TEST(InterfaceScale, ZoomAndFontSizeGiveTheTerminalsTheirNewGrid) {
     std::lock_guard lock(screen->mutex);
     return std::pair{screen->screen.cols, screen->screen.rows};
   };
+  // The grid the window's one group is laid out at.
   const auto window_grid = [&] {
-    const auto grid =
-        pane_table::terminal_grid_for_window(shell.app, shell.app.window_states.at(app::WindowId{1})).value();
-    return std::pair{grid.columns, grid.rows};
+    const std::vector<view::GroupGrid> grids = view::window_group_grids(shell.app, app::WindowId{1});
+    EXPECT_EQ(grids.size(), 1u);
+    return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
+                         : std::pair{grids[0].grid.columns, grids[0].grid.rows};
   };
   handlers::relayout_window(shell.app, app::WindowId{1});
   const auto before = screen_size();

@@ -59,7 +59,7 @@ struct Shutdown {
   std::filesystem::path ready(const std::string& profile) const { return marks.path() / profile; }
   // Starts the looping profile in a new tab and waits until its traps are set.
   std::uint32_t start(const std::string& profile) {
-    const std::optional<dock::PaneId> pane = shells.start_from_profile(app, profile);
+    const std::optional<dock::PaneId> pane = shells.start_from_profile(app, profile, {80, 24});
     EXPECT_TRUE(pane);
     app.window_states.at(window).dock.insert_tab(app.window_states.at(window).dock.root, 0, *pane);
     EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(ready(profile)); }))
@@ -113,9 +113,9 @@ TEST(Shutdown, SessionsOfOneAgentGroupStopOneAfterAnother) {
   }
   std::filesystem::permissions(codex, std::filesystem::perms::owner_all);
   pane_table::SessionPanes agents{session::PtyCommand{.program = codex.string()}};
-  const dock::PaneId a = *agents.start_default_shell(s.app);
-  const dock::PaneId b = *agents.start_default_shell(s.app);
-  const dock::PaneId shell = *s.shells.start_default_shell(s.app);
+  const dock::PaneId a = *agents.start_default_shell(s.app, {80, 24});
+  const dock::PaneId b = *agents.start_default_shell(s.app, {80, 24});
+  const dock::PaneId shell = *s.shells.start_default_shell(s.app, {80, 24});
   EXPECT_EQ(shutdown_group_key(s.app, a, *s.app.panes.find(a)), "local:codex");
   EXPECT_EQ(shutdown_group_key(s.app, shell, *s.app.panes.find(shell)), "solo:2");
 

@@ -23,8 +23,8 @@ constexpr Point kMainAt{100, 100};
 
 struct RecordingPanes : actions::PaneLifecycle {
   std::vector<PaneId> closed;
-  std::optional<PaneId> start_default_shell(App&) override { return std::nullopt; }
-  std::optional<PaneId> start_from_profile(App&, std::string_view) override { return std::nullopt; }
+  std::optional<PaneId> start_default_shell(App&, pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(App&, std::string_view, pane_state::GridSize) override { return std::nullopt; }
   void close_session_of_pane(App&, PaneId pane) override { closed.push_back(pane); }
 };
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "app/window_handlers.h"
 #include "config/config_file.h"
+#include "handlers/settings_live.h"
 #include "handlers/terminal_zoom.h"
 #include "raster/raster_rebuild.h"
 #include "session/terminal.h"
 #include "testing/temp_folder.h"
+#include "view/pane_grids.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::handlers {
@@ -12,7 +15,10 @@ namespace {
 
 using testing_support::TempFolder;
 
-// An application with the boot-time raster of a 12-point font and one 80 × 24 pane.
+constexpr app::WindowId kWindow{1};
+
+// An application with the boot-time raster of a 12-point font and one 80 × 24 pane, the only tab
+// of a 1000 × 500 window.
 struct Zoomable {
   app::App app;
   dock::PaneId pane;
@@ -25,6 +31,17 @@ struct Zoomable {
     app.font_raster = raster::share_font_raster(std::move(*raster));
     pane = app.panes.insert(
         {.label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+    app::WindowState& window = app.window_states.at(kWindow);
+    window.window_size = {1000, 500};
+    window.dock.insert_tab(window.dock.root, 0, pane);
+  }
+  // What the window's layout gives its one group.
+  std::pair<std::uint16_t, std::uint16_t> laid_out() {
+    const std::vector<view::GroupGrid> grids = view::window_group_grids(app, kWindow);
+    EXPECT_EQ(grids.size(), 1u);
+    return grids.empty() ? std::pair<std::uint16_t, std::uint16_t>{}
+                         : std::pair{grids[0].grid.columns, grids[0].grid.rows};
   }
   std::pair<std::uint16_t, std::uint16_t> grid() {
     auto screen = app.panes.find(pane)->terminal->screen();
@@ -51,14 +68,35 @@ TEST(TerminalZoom, ALargerFontGivesEveryPaneFewerCellsAndIsSaved) {
   Zoomable z;
   const app::Size before = z.app.cell_size;
   const auto old_raster = z.app.font_raster;
+  const auto small = z.laid_out();
   zoom_terminal_font(z.app, 24, toml);  // 12 → 24 points
   EXPECT_NE(z.app.font_raster, old_raster);
   EXPECT_GT(z.app.cell_size.width, before.width * 1.6f);
   const auto [columns, rows] = z.grid();
-  EXPECT_LT(columns, 50);
-  EXPECT_GT(columns, 30);
-  EXPECT_LT(rows, 15);
+  EXPECT_EQ(z.grid(), z.laid_out()) << "the pane takes the grid of its place at once";
+  EXPECT_LT(columns, small.first * 0.65);
+  EXPECT_LT(rows, small.second * 0.65);
   EXPECT_FLOAT_EQ(config::load_settings(toml).font_size, 24.0f);
+}
+
+TEST(TerminalZoom, TheSettingsFontSizeGivesEveryTabOfTheWindowItsNewGrid) {
+  Zoomable z;
+  const dock::PaneId hidden = z.app.panes.insert(
+      {.label = "hidden", .terminal = session::new_terminal(vt::make_locked_screen(80, 24))});
+  app::WindowState& window = z.app.window_states.at(kWindow);
+  window.dock.insert_tab(window.dock.root, 0, hidden);  // a second tab: only one of the two is shown
+  settings::Settings working;
+  working.font_size = 20.0f;
+  apply_live_setting(z.app, settings::SettingField::FontSize, working, std::nullopt);
+  EXPECT_FLOAT_EQ(z.app.terminal_font.size, 20.0f);
+  EXPECT_EQ(z.grid(), z.laid_out());
+  std::pair<std::uint16_t, std::uint16_t> hidden_grid;
+  {
+    auto screen = z.app.panes.find(hidden)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    hidden_grid = {screen->screen.cols, screen->screen.rows};
+  }
+  EXPECT_EQ(hidden_grid, z.laid_out()) << "the tab not shown too";
 }
 
 TEST(TerminalZoom, NoChangeRebuildsNothing) {

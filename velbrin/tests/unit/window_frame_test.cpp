@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "../support/message_printer.h"
+#include "actions/dock_actions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
 #include "handlers/window_layout.h"
 #include "testing/temp_folder.h"
+#include "view/pane_grids.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::app {
@@ -142,7 +144,7 @@ TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
   }
 }
 
-TEST(WindowFrame, ASingleGroupsTabsAllTakeTheWindowsGrid) {
+TEST(WindowFrame, EveryTabOfEveryGroupTakesTheGridItsGroupIsLaidOutAt) {
   Frame f;
   f.app.cell_size = {10, 20};
   f.window().side_panel_collapsed = true;
@@ -152,17 +154,29 @@ TEST(WindowFrame, ASingleGroupsTabsAllTakeTheWindowsGrid) {
     panes.push_back(f.add_pane());
     tree.insert_tab(tree.root, i, panes.back());
   }
+  const auto laid_out = [&](PaneId pane) {
+    const std::optional<actions::PaneLocation> place = actions::locate_pane(f.app, pane);
+    for (const view::GroupGrid& grid : view::window_group_grids(f.app, kWindow))
+      if (place && grid.group == place->group) return std::pair<int, int>{grid.grid.columns, grid.grid.rows};
+    return std::pair<int, int>{};
+  };
   f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{1052, 711}});
-  // (1052 - 44 rail - 8) / 10 columns, (711 - 91) / 20 rows.
-  for (const PaneId pane : panes) EXPECT_EQ(f.grid(pane), (std::pair{100, 31}));
+  const std::pair<int, int> whole = f.grid(panes[0]);
+  // About 1052 / 10 columns and (711 - the bars) / 20 rows.
+  EXPECT_GT(whole.first, 95);
+  EXPECT_LE(whole.first, 105);
+  EXPECT_GT(whole.second, 28);
+  EXPECT_LT(whole.second, 35);
+  for (const PaneId pane : panes) EXPECT_EQ(f.grid(pane), laid_out(pane));
 
   f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{199, 711}});
-  EXPECT_EQ(f.grid(panes[0]), (std::pair{100, 31})) << "a window under 200 wide is not laid out";
+  EXPECT_EQ(f.grid(panes[0]), whole) << "a window under 200 wide is not laid out";
 
   const PaneId split = f.add_pane();
   tree.split_group(tree.root, dock::SplitDirection::Right, split);
   f.send(WindowGeometryChanged{kWindow, std::nullopt, Size{652, 511}});
-  EXPECT_EQ(f.grid(panes[0]), (std::pair{100, 31})) << "two groups: the panes report their own sizes";
+  for (const PaneId pane : {panes[0], panes[1], panes[2], split}) EXPECT_EQ(f.grid(pane), laid_out(pane));
+  EXPECT_LT(f.grid(split).first, whole.first / 2) << "each of two groups has half of a smaller window";
 }
 
 TEST(WindowFrame, AGroupsGridReachesEveryTabAndTheTabShownLater) {

@@ -4,10 +4,13 @@
 
 #include <fstream>
 
+#include "actions/dock_actions.h"
 #include "app/window_handlers.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
+#include "pane_table/initial_size.h"
 #include "testing/temp_folder.h"
+#include "view/pane_grids.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -17,13 +20,16 @@ struct ProfilePanes : actions::PaneLifecycle {
   std::vector<std::string> known;
   std::vector<std::string> started;
   std::vector<dock::PaneId> closed;
+  std::vector<pane_state::GridSize> sizes;  // of the profiles started, in order
 
-  std::optional<dock::PaneId> start_default_shell(app::App& app) override {
+  std::optional<dock::PaneId> start_default_shell(app::App& app, pane_state::GridSize) override {
     return app.panes.insert(pane_table::PaneSession{});
   }
-  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view id) override {
+  std::optional<dock::PaneId> start_from_profile(app::App& app, std::string_view id,
+                                                 pane_state::GridSize size) override {
     if (std::find(known.begin(), known.end(), id) == known.end()) return std::nullopt;
     started.emplace_back(id);
+    sizes.push_back(size);
     return app.panes.insert(pane_table::PaneSession{.profile_id = std::string(id)});
   }
   void close_session_of_pane(app::App& app, dock::PaneId pane) override {
@@ -76,7 +82,7 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   EXPECT_EQ(first.state().side_panel_px, 300);
 
   // Saving writes the four lines; a default-shell tab is left out of them.
-  first.panes.start_default_shell(first.app);
+  first.panes.start_default_shell(first.app, {80, 24});
   first.state().dock.insert_tab(first.state().dock.first_leaf(first.state().dock.root), 0, dock::PaneId{3});
   save_workbench_layout(first.app, first.folder.path());
   EXPECT_EQ(first.read(),
@@ -87,6 +93,21 @@ TEST(Workbench, SavedLayoutComesBackAtTheNextStart) {
   second.restore();
   EXPECT_EQ(second.layout(), kExample);
   EXPECT_EQ(second.state().dock.focused, second.state().dock.first_leaf(second.state().dock.root));
+}
+
+TEST(Workbench, RestoredPanesStartAtTheGridOfTheGroupTheyAreRestoredInto) {
+  Workbench w;
+  w.app.cell_size = {9, 17};
+  w.state().window_size = {1280, 800};
+  w.write(std::string("center ") + kExample + "\n");
+  w.restore();
+  ASSERT_EQ(w.panes.sizes.size(), 3u);
+  // Without their sessions the panes show as closed in the same places, which can be measured.
+  for (const dock::PaneId pane : actions::dock_pane_ids(w.state().dock)) w.app.panes.remove(pane);
+  const std::vector<view::GroupGrid> grids = view::window_group_grids(w.app, w.window);
+  ASSERT_EQ(grids.size(), 2u);
+  EXPECT_EQ(w.panes.sizes, (std::vector{grids[0].grid, grids[1].grid, grids[1].grid}));
+  EXPECT_LT(grids[0].grid.columns, pane_table::estimated_terminal_size(w.app).columns) << "half the dock";
 }
 
 TEST(Workbench, ADamagedFileIsKeptAsBadAndTheDockStaysEmpty) {

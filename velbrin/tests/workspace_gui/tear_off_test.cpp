@@ -45,8 +45,8 @@ bool eventually(Condition condition) {
 // Panes without child processes: the test is about where they are, not what runs in them.
 struct QuietPanes : actions::PaneLifecycle {
   std::vector<PaneId> closed;
-  std::optional<PaneId> start_default_shell(app::App&) override { return std::nullopt; }
-  std::optional<PaneId> start_from_profile(app::App&, std::string_view) override { return std::nullopt; }
+  std::optional<PaneId> start_default_shell(app::App&, pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(app::App&, std::string_view, pane_state::GridSize) override { return std::nullopt; }
   void close_session_of_pane(app::App&, PaneId pane) override { closed.push_back(pane); }
 };
 

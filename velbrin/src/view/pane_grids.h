@@ -1,0 +1,48 @@
+#pragma once
+
+// The cell grid of the terminal in each tab group of a window, measured on the window's content
+// laid out as its host lays it out: the size each pane's surface reports once it is drawn. A
+// pane's pty gets this size before the pane is drawn (at its start, after a font change), so its
+// program never sees a size that a moment later changes.
+
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/app_state.h"
+#include "dock/tree.h"
+#include "pane_state/pane_view_state.h"
+
+namespace velbrin::view {
+
+struct GroupGrid {
+  dock::NodeId group;
+  pane_state::GridSize grid;
+  friend bool operator==(const GroupGrid&, const GroupGrid&) = default;
+};
+
+// Every tab group showing a tab, in the order of the dock's leaves; nothing for an unknown or
+// collapsed window, or one whose size is not known yet.
+std::vector<GroupGrid> window_group_grids(const app::App& app, app::WindowId id);
+// The same for `window` standing in for the window's state.
+std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window);
+
+// The grid of every pane of `tree`, shown by the window in place of its dock.
+std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::App& app,
+                                                                         app::WindowId id,
+                                                                         dock::DockTree tree);
+
+// Where a pane about to start will be docked in the target window: as the last tab of the
+// focused group, or in a new group beside it.
+struct AsNewTab {};
+struct BesideFocused {
+  dock::SplitDirection direction = dock::SplitDirection::Right;
+};
+using NewPanePlace = std::variant<AsNewTab, BesideFocused>;
+
+// The grid a pane docked at `place` will be drawn at; none without a target window with a
+// focused group, or when the window's size is not known yet.
+std::optional<pane_state::GridSize> new_pane_grid(const app::App& app, NewPanePlace place);
+
+}  // namespace velbrin::view

@@ -1,0 +1,306 @@
+// A user changes the terminal font size with the keys and the wheel: every pane's program learns
+// its new size at once, and the size it learns is the grid the user sees. A new pane's program
+// starts with the size its pane is drawn at, so what it prints first stays on screen.
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+struct Size {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Size& size) {
+  return out << size.rows << " rows × " << size.columns << " columns";
+}
+
+// "rows columns" as `stty size` prints it; the line-th line of the file (from 0).
+std::optional<Size> size_in(const std::filesystem::path& file, int line = 0) {
+  std::istringstream lines(file_bytes(file));
+  std::string text;
+  for (int i = 0; i <= line; ++i) {
+    if (!std::getline(lines, text)) return std::nullopt;
+  }
+  Size size;
+  if (!(std::istringstream(text) >> size.rows >> size.columns)) return std::nullopt;
+  return size;
+}
+
+std::filesystem::path script(const std::filesystem::path& folder, const std::string& name,
+                             const std::string& body) {
+  const std::filesystem::path path = folder / name;
+  std::ofstream(path) << "#!/bin/bash\n" << body;
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+// The smallest rectangle holding every pixel of the colour, and how many there are.
+struct Band {
+  int left = 0;
+  int top = 0;
+  int right = -1;  // inclusive
+  int bottom = -1;
+  int pixels = 0;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+
+Band band_of(const velbrin::test_support::Shot& shot, unsigned char r, unsigned char g, unsigned char b) {
+  Band band{shot.width, shot.height, -1, -1, 0};
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const unsigned char* pixel = shot.at(x, y);
+      if (std::abs(pixel[0] - r) > 8 || std::abs(pixel[1] - g) > 8 || std::abs(pixel[2] - b) > 8) continue;
+      band.left = std::min(band.left, x);
+      band.top = std::min(band.top, y);
+      band.right = std::max(band.right, x);
+      band.bottom = std::max(band.bottom, y);
+      ++band.pixels;
+    }
+  }
+  return band;
+}
+
+// One whole row of cells filled with the colour: a solid rectangle less than two cells tall.
+bool one_solid_row(const Band& band, int columns) {
+  if (band.pixels == 0 || columns <= 0) return false;
+  const int cell_width = band.width() / columns;
+  return band.pixels >= band.width() * band.height() * 9 / 10 && band.height() < 3 * std::max(cell_width, 4);
+}
+
+constexpr int kStatusBarHeight = 24;
+
+// Writes `stty size` to the file named by its first argument, then paints the last row of the
+// screen from the first to the last column in the colour of its second ("r,g,b") and puts the
+// cursor home, so the prompt stays clear of it.
+constexpr const char* kMeasure =
+    "stty size > \"$1.part\" && mv \"$1.part\" \"$1\"\n"
+    "colour=${2//,/;}\n"
+    "set -- $(stty size)\n"
+    "printf '\\033[2J\\033[%d;1H\\033[48;2;%sm%*s\\033[0m\\033[H' \"$1\" \"$colour\" \"$2\" ''\n";
+
+// Each measurement paints in a colour of its own, so a row painted before is never taken for it.
+struct Colour {
+  unsigned char r, g, b;
+};
+constexpr Colour kPaints[] = {{255, 0, 255}, {255, 160, 0}, {0, 200, 255},
+                              {120, 255, 0}, {255, 60, 60}, {160, 80, 255}};
+
+// A bash tab whose program measures its terminal on request.
+class MeasuredPane {
+ public:
+  MeasuredPane() : journey_(JourneyOptions{.shell = "/bin/bash"}) {
+    measure_ = script(scratch_.path(), "measure", kMeasure);
+  }
+  Journey& journey() { return journey_; }
+  const std::filesystem::path& folder() const { return scratch_.path(); }
+
+  // Runs the measuring script in the focused pane and answers the size it read.
+  std::optional<Size> measure(const std::string& name) {
+    const std::filesystem::path out = scratch_.path() / name;
+    paint_ = kPaints[measured_++ % std::size(kPaints)];
+    journey_.type(measure_.string() + " " + out.string() + " " + std::to_string(paint_.r) + "," +
+                  std::to_string(paint_.g) + "," + std::to_string(paint_.b) + "\n");
+    if (!eventually([&] { return size_in(out).has_value(); }, 20s)) return std::nullopt;
+    return size_in(out);
+  }
+
+  // The last row painted by the latest measurement is on screen, one cell tall, and reaches the pane's right
+  // and bottom edges to within a cell: the grid the program was told is the grid the user sees.
+  ::testing::AssertionResult last_row_fills_the_pane(const Size& size, const std::string& name) {
+    const std::optional<Rect> window = journey_.geometry();
+    if (!window) return ::testing::AssertionFailure() << "no window";
+    Band band;
+    const bool drawn = eventually(
+        [&] {
+          band = band_of(journey_.shot(), paint_.r, paint_.g, paint_.b);
+          return one_solid_row(band, size.columns);
+        },
+        20s);
+    journey_.shot(name);
+    if (!drawn)
+      return ::testing::AssertionFailure()
+             << "the last row of " << size << " is not drawn as one row of cells (" << band.pixels
+             << " pixels in " << band.width() << " × " << band.height() << " at " << band.left << ", "
+             << band.top << ")";
+    const int cell_width = band.width() / size.columns;
+    const int below = window->height - kStatusBarHeight - (band.bottom + 1);
+    const int beside = window->width - (band.right + 1);
+    if (below < 0 || below > band.height() + 12)
+      return ::testing::AssertionFailure() << below << " pixels between the last row and the status bar";
+    if (beside < 0 || beside > cell_width + 16)
+      return ::testing::AssertionFailure() << beside << " pixels right of the last column";
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  TempFolder scratch_;
+  Journey journey_;
+  std::filesystem::path measure_;
+  std::size_t measured_ = 0;
+  Colour paint_{};
+};
+
+TEST(PaneSizeJourney, FontSizeKeysAndTheWheelResizeThePtyAtOnceToTheVisibleGrid) {
+  MeasuredPane pane;
+  Journey& journey = pane.journey();
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 0; }));
+
+  const std::optional<Size> start = pane.measure("start");
+  ASSERT_TRUE(start) << journey.log();
+  EXPECT_TRUE(pane.last_row_fills_the_pane(*start, "pane-size-start"));
+
+  for (int step = 0; step < 4; ++step) journey.chord({XK_Control_L, XK_equal});
+  const std::optional<Size> larger = pane.measure("larger");
+  ASSERT_TRUE(larger);
+  EXPECT_LT(larger->columns, start->columns) << *larger << " after a 2-point larger font, from " << *start;
+  EXPECT_LE(larger->rows, start->rows);
+  EXPECT_TRUE(pane.last_row_fills_the_pane(*larger, "pane-size-larger"));
+
+  for (int step = 0; step < 8; ++step) journey.chord({XK_Control_L, XK_minus});
+  const std::optional<Size> smaller = pane.measure("smaller");
+  ASSERT_TRUE(smaller);
+  EXPECT_GT(smaller->columns, start->columns) << *smaller << " after a 2-point smaller font, from " << *start;
+  EXPECT_GT(smaller->rows, start->rows);
+  EXPECT_TRUE(pane.last_row_fills_the_pane(*smaller, "pane-size-smaller"));
+
+  journey.chord({XK_Control_L, XK_0});
+  EXPECT_EQ(pane.measure("reset"), start);
+
+  // Ctrl with the wheel over the pane: up grows the font, down shrinks it.
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  journey.move_pointer(window->width * 3 / 4, window->height / 2);
+  const auto wheel = [&](unsigned button, int clicks) {
+    XTestFakeKeyEvent(journey.display(), XKeysymToKeycode(journey.display(), XK_Control_L), True,
+                      CurrentTime);
+    for (int i = 0; i < clicks; ++i) {
+      journey.button(button, true);
+      journey.button(button, false);
+    }
+    XTestFakeKeyEvent(journey.display(), XKeysymToKeycode(journey.display(), XK_Control_L), False,
+                      CurrentTime);
+    XSync(journey.display(), False);
+  };
+  wheel(4, 4);
+  const std::optional<Size> wheeled_up = pane.measure("wheeled-up");
+  ASSERT_TRUE(wheeled_up);
+  EXPECT_LT(wheeled_up->columns, start->columns) << *wheeled_up;
+  EXPECT_TRUE(pane.last_row_fills_the_pane(*wheeled_up, "pane-size-wheeled-up"));
+  wheel(5, 4);
+  EXPECT_EQ(pane.measure("wheeled-down"), start);
+}
+
+TEST(PaneSizeJourney, APaneInABackgroundTabOfAnotherGroupLearnsTheNewSizeWithoutBeingShown) {
+  MeasuredPane pane;
+  Journey& journey = pane.journey();
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 0; }));
+  // The first tab's program writes its size each time it is told the size changed.
+  const std::filesystem::path told = pane.folder() / "told";
+  const std::filesystem::path watch = script(pane.folder(), "watch-size",
+                                             "trap 'stty size > \"$1.part\"; mv \"$1.part\" \"$1\"' WINCH\n"
+                                             "touch \"$1.ready\"\nwhile :; do sleep 0.05; done\n");
+  journey.type(watch.string() + " " + told.string() + "\n");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told.string() + ".ready"); }, 20s));
+  // A second tab hides it, and a split beside takes the focus.
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 1; }));
+  journey.chord({XK_Control_L, XK_backslash});
+  ASSERT_TRUE(eventually([&] { return journey.children_named("bash") > 2; }, 20s));
+  const std::optional<Size> beside = pane.measure("beside");
+  ASSERT_TRUE(beside);
+
+  for (int step = 0; step < 4; ++step) journey.chord({XK_Control_L, XK_minus});
+  const std::optional<Size> after = pane.measure("after");
+  ASSERT_TRUE(after);
+  ASSERT_GT(after->columns, beside->columns);
+  // The shown tab of the first group, measured after a click on it, has the size the hidden
+  // one was told.
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  // The side panel takes the left quarter: the first group's middle lies left of the window's.
+  journey.click(window->width * 45 / 100, window->height / 2);
+  const std::optional<Size> shown = pane.measure("shown");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(eventually([&] { return size_in(told) == shown; }, 20s))
+      << "the hidden tab's program was told " << (size_in(told) ? *size_in(told) : Size{})
+      << ", the tab shown in its group has " << *shown;
+}
+
+// The login shell of every new pane: records the size its pty started with (one line per pane),
+// prints a banner that fills the screen but two rows, each line one column short of the width
+// (the first a bar in a colour of its own, the others numbers), and then runs bash.
+constexpr const char* kBannerShell =
+    "stty size >> \"$FIRSTS\"\n"
+    "pane=$(wc -l < \"$FIRSTS\")\n"
+    "case $pane in 1) colour='255;0;255';; 2) colour='255;160;0';; *) colour='0;200;255';; esac\n"
+    "set -- $(stty size)\n"
+    "printf '\\033[48;2;%sm%*s\\033[0m\\n' \"$colour\" $(($2 - 1)) ''\n"
+    "for ((line = 2; line <= $1 - 2; line++)); do printf '%0*d\\n' $(($2 - 1)) $line; done\n"
+    "exec /bin/bash\n";
+
+TEST(PaneSizeJourney, ANewPanesProgramStartsAtTheSizeItsPaneIsDrawnAt) {
+  TempFolder scratch;
+  const std::filesystem::path firsts = scratch.path() / "firsts";
+  Journey journey(JourneyOptions{.shell = script(scratch.path(), "banner-shell", kBannerShell).string(),
+                                 .environment = {{"FIRSTS", firsts.string()}}});
+  ASSERT_TRUE(journey.shown());
+
+  struct Case {
+    const char* name;
+    std::initializer_list<KeySym> chord;
+    unsigned char colour[3];
+  };
+  const Case cases[] = {
+      {"a new tab", {XK_Control_L, XK_Shift_L, XK_t}, {255, 0, 255}},
+      {"a split beside", {XK_Control_L, XK_backslash}, {255, 160, 0}},
+      {"a split below", {XK_Control_L, XK_Shift_L, XK_backslash}, {0, 200, 255}},
+  };
+  int pane = 0;
+  for (const Case& c : cases) {
+    journey.chord(c.chord);
+    ASSERT_TRUE(eventually([&] { return size_in(firsts, pane).has_value(); }, 20s)) << c.name << "\n"
+                                                                                    << journey.log();
+    const Size first = *size_in(firsts, pane);
+    // The banner's first line is still on screen and whole: no later size moved it out of view
+    // or wrapped it.
+    Band band;
+    const bool shown = eventually(
+        [&] {
+          band = band_of(journey.shot(), c.colour[0], c.colour[1], c.colour[2]);
+          return one_solid_row(band, first.columns - 1);
+        },
+        20s);
+    journey.shot(std::string("pane-start-") + std::to_string(pane));
+    EXPECT_TRUE(shown) << c.name << ": the banner's first line is not on screen as one row";
+    const std::filesystem::path settled = scratch.path() / ("settled-" + std::to_string(pane));
+    journey.type("stty size > " + settled.string() + "\n");
+    ASSERT_TRUE(eventually([&] { return size_in(settled).has_value(); }, 20s)) << c.name;
+    EXPECT_EQ(size_in(settled), first) << c.name << ": the pty started at " << first;
+    ++pane;
+  }
+}
+
+}  // namespace
