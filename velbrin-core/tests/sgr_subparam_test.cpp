@@ -12,14 +12,16 @@ struct PenCase {
   Pen expected;
 };
 
+Pen underlined(UnderlineStyle style, CellAttrs more = 0) { return Pen{{}, {}, with_underline(more, style)}; }
+
 // Colon sub-parameters belong to the parameter before them: underline styles, direct colours with
 // and without the colour-space field, and the underline colour, which is read and not applied.
 TEST(SgrSubParameters, ReadAsOneParameterWithItsParts) {
   const Pen italic{{}, {}, attrs::ITALIC};
   const std::vector<PenCase> cases = {
-      {"\x1b[4:3m", Pen{{}, {}, attrs::UNDERLINE}},
+      {"\x1b[4:3m", underlined(UnderlineStyle::curly)},
       {"\x1b[4:1m", Pen{{}, {}, attrs::UNDERLINE}},
-      {"\x1b[4:5m", Pen{{}, {}, attrs::UNDERLINE}},
+      {"\x1b[4:5m", underlined(UnderlineStyle::dashed)},
       {"\x1b[4m\x1b[4:0m", Pen{}},
       {"\x1b[4m\x1b[4:9m", Pen{{}, {}, attrs::UNDERLINE}},
       {"\x1b[38:2::10:20:30m", Pen{Color::rgb(10, 20, 30), {}, 0}},
@@ -44,6 +46,38 @@ TEST(SgrSubParameters, ReadAsOneParameterWithItsParts) {
     h.feed(c.input);
     EXPECT_EQ(h.grid().pen, c.expected) << c.input.substr(1);
   }
+}
+
+// Every underline style reaches the pen, a later style replaces an earlier one, and the plain
+// forms (4, 21, 24) and the overline (53, 55) read alike inside longer parameter lists.
+TEST(SgrDecorations, UnderlineStylesAndOverline) {
+  const std::vector<PenCase> cases = {
+      {"\x1b[4m", underlined(UnderlineStyle::single)},
+      {"\x1b[21m", underlined(UnderlineStyle::double_line)},
+      {"\x1b[4:2m", underlined(UnderlineStyle::double_line)},
+      {"\x1b[4:4m", underlined(UnderlineStyle::dotted)},
+      {"\x1b[4:3m\x1b[4m", underlined(UnderlineStyle::single)},
+      {"\x1b[21m\x1b[4:5m", underlined(UnderlineStyle::dashed)},
+      {"\x1b[4:3m\x1b[24m", Pen{}},
+      {"\x1b[4:3;24m", Pen{}},
+      {"\x1b[1;21;3m", underlined(UnderlineStyle::double_line, attrs::BOLD | attrs::ITALIC)},
+      {"\x1b[53m", Pen{{}, {}, attrs::OVERLINE}},
+      {"\x1b[53;9m", Pen{{}, {}, attrs::OVERLINE | attrs::STRIKETHROUGH}},
+      {"\x1b[53m\x1b[55m", Pen{}},
+      {"\x1b[53;4:3m\x1b[0m", Pen{}},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.feed(c.input);
+    EXPECT_EQ(h.grid().pen, c.expected) << c.input.substr(1);
+    EXPECT_EQ(underline_style(h.grid().pen.attrs), underline_style(c.expected.attrs)) << c.input.substr(1);
+  }
+  // Cells keep the style they were written with.
+  Harness h;
+  h.feed("\x1b[4:3mA\x1b[0;53mB");
+  EXPECT_EQ(underline_style(h.grid().at(0, 0).attrs), UnderlineStyle::curly);
+  EXPECT_EQ(h.grid().at(0, 1).attrs & attrs::OVERLINE, attrs::OVERLINE);
+  EXPECT_EQ(underline_style(h.grid().at(0, 1).attrs), UnderlineStyle::none);
 }
 
 }  // namespace

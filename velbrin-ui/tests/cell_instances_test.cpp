@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cell_frame/decorations.h"
 #include "screen_fixture.h"
 #include "theme/builtin_themes.h"
 
@@ -266,6 +267,137 @@ TEST(CellInstances, LinkUnderlinesAndHiddenRows) {
   EXPECT_EQ(underlines[0].size[0], 8 * kCellWidth);
   EXPECT_EQ(underlines[0].position[1], 20 - 40);
   EXPECT_EQ(frame.quads.front().position[1], -40) << "every quad moves up by the hidden rows";
+}
+
+TEST(DecorationBands, EachDecorationHasItsRowsInTheCell) {
+  using vt::UnderlineStyle;
+  struct Case {
+    const char* name;
+    vt::CellAttrs attrs;
+    std::uint32_t cell_height;
+    std::array<std::optional<DecorationBand>, 3> bands;
+  };
+  const DecorationBand single{18, 1, cell::DECORATION_SOLID};
+  const Case cases[] = {
+      {"no decoration", vt::attrs::BOLD, 20, std::nullopt},
+      {"single", vt::with_underline(0, UnderlineStyle::single), 20, {single, std::nullopt, std::nullopt}},
+      {"double",
+       vt::with_underline(0, UnderlineStyle::double_line),
+       20,
+       {DecorationBand{16, 3, cell::DECORATION_DOUBLE}, std::nullopt, std::nullopt}},
+      {"curly",
+       vt::with_underline(0, UnderlineStyle::curly),
+       20,
+       {DecorationBand{16, 3, cell::DECORATION_CURLY}, std::nullopt, std::nullopt}},
+      {"dotted",
+       vt::with_underline(0, UnderlineStyle::dotted),
+       20,
+       {DecorationBand{18, 1, cell::DECORATION_DOTTED}, std::nullopt, std::nullopt}},
+      {"dashed",
+       vt::with_underline(0, UnderlineStyle::dashed),
+       20,
+       {DecorationBand{18, 1, cell::DECORATION_DASHED}, std::nullopt, std::nullopt}},
+      {"strikethrough",
+       vt::attrs::STRIKETHROUGH,
+       20,
+       {std::nullopt, DecorationBand{10, 1, cell::DECORATION_SOLID}, std::nullopt}},
+      {"overline",
+       vt::attrs::OVERLINE,
+       20,
+       {std::nullopt, std::nullopt, DecorationBand{0, 1, cell::DECORATION_SOLID}}},
+      {"all three",
+       vt::with_underline(vt::attrs::STRIKETHROUGH | vt::attrs::OVERLINE, UnderlineStyle::single),
+       20,
+       {single, DecorationBand{10, 1, cell::DECORATION_SOLID}, DecorationBand{0, 1, cell::DECORATION_SOLID}}},
+      {"thicker lines in a taller cell",
+       vt::with_underline(vt::attrs::STRIKETHROUGH, UnderlineStyle::double_line),
+       40,
+       {DecorationBand{32, 6, cell::DECORATION_DOUBLE}, DecorationBand{20, 2, cell::DECORATION_SOLID},
+        std::nullopt}},
+      {"a tiny cell keeps its bands inside",
+       vt::with_underline(0, UnderlineStyle::curly),
+       2,
+       {DecorationBand{0, 2, cell::DECORATION_CURLY}, std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decoration_bands(c.attrs, c.cell_height), c.bands) << c.name;
+}
+
+TEST(CellInstances, DecorationQuadsForEveryStyle) {
+  struct Case {
+    const char* name;
+    const char* output;
+    std::uint32_t flags;
+    std::int32_t x, y;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {"single underline under letters", "\x1b[4mab", cell::decoration_flags(cell::DECORATION_SOLID), 0, 18,
+       2 * kCellWidth, 1},
+      {"underlined spaces have no glyph but a line", "\x1b[4m   ",
+       cell::decoration_flags(cell::DECORATION_SOLID), 0, 18, 3 * kCellWidth, 1},
+      {"double underline", "\x1b[21mab", cell::decoration_flags(cell::DECORATION_DOUBLE), 0, 16,
+       2 * kCellWidth, 3},
+      {"curly underline", "\x1b[4:3mab", cell::decoration_flags(cell::DECORATION_CURLY), 0, 16,
+       2 * kCellWidth, 3},
+      {"dotted underline", "\x1b[4:4mab", cell::decoration_flags(cell::DECORATION_DOTTED), 0, 18,
+       2 * kCellWidth, 1},
+      {"dashed underline", "\x1b[4:5mab", cell::decoration_flags(cell::DECORATION_DASHED), 0, 18,
+       2 * kCellWidth, 1},
+      {"strikethrough", "x\x1b[9mab", cell::decoration_flags(cell::DECORATION_SOLID), 1 * kCellWidth, 10,
+       2 * kCellWidth, 1},
+      {"overline", "\x1b[53mab", cell::decoration_flags(cell::DECORATION_SOLID), 0, 0, 2 * kCellWidth, 1},
+      {"a wide character's line covers both cells", "\x1b[4m\u4E2D",
+       cell::decoration_flags(cell::DECORATION_SOLID), 0, 18, 2 * kCellWidth, 1},
+  };
+  for (const Case& c : cases) {
+    Frame frame(20, 2, c.output);
+    frame.build(frame.input());
+    const auto lines = frame.of_kind(cell::SHADING_DECORATION);
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_EQ(lines[0].flags_kind[0], c.flags) << c.name;
+    EXPECT_EQ(lines[0].position, (std::array<std::int32_t, 2>{c.x, c.y})) << c.name;
+    EXPECT_EQ(lines[0].size, (std::array<std::uint32_t, 2>{c.width, c.height})) << c.name;
+    EXPECT_EQ(lines[0].color, color_of(frame.theme, ThemeSlot::text_primary)) << c.name << ": the foreground";
+    EXPECT_EQ(frame.quads.back().flags_kind[1], cell::SHADING_DECORATION)
+        << c.name << ": drawn over the glyphs";
+  }
+  // One line per decoration and colour: a colour change or a style change starts another.
+  Frame mixed(20, 2, "\x1b[4;9mab\x1b[31mc\x1b[4:3md");
+  mixed.build(mixed.input());
+  const auto lines = mixed.of_kind(cell::SHADING_DECORATION);
+  ASSERT_EQ(lines.size(), 5u) << "underline and strike of ab, of c, and of d (curly)";
+  EXPECT_EQ(lines[0].size[0], 2 * kCellWidth);
+  EXPECT_EQ(std::ranges::count_if(lines, [](const Quad& q) { return q.position[0] == 2 * kCellWidth; }), 2);
+  Frame plain(20, 2, "\x1b[4m\x1b[24mab\x1b[53;55mc");
+  plain.build(plain.input());
+  EXPECT_TRUE(plain.of_kind(cell::SHADING_DECORATION).empty()) << "decorations turned off draw nothing";
+}
+
+TEST(CellInstances, ColourGlyphsKeepTheirColoursAndStayConcealed) {
+  struct ColourLookup {
+    GlyphLookup function() {
+      return [](char32_t, std::uint8_t cells, std::uint8_t) -> std::optional<GlyphPlacement> {
+        return GlyphPlacement{0, 0, static_cast<std::uint16_t>(10 * cells), 12, 0, 2, true};
+      };
+    }
+  };
+  ColourLookup colour;
+  Frame frame(20, 2, "\x1b[2m\U0001F680\x1b[0m\x1b[8m\U0001F44D");
+  frame.quads = build_cell_instances(frame.input(), colour.function());
+  const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
+  ASSERT_EQ(glyphs.size(), 1u) << "the concealed emoji is not drawn";
+  EXPECT_EQ(glyphs[0].flags_kind[0], cell::FLAG_COLOR_GLYPH);
+  EXPECT_EQ(glyphs[0].color, (Rgba{1, 1, 1, 1})) << "no tint, even for faint text";
+  EXPECT_EQ(glyphs[0].size[0], 20u);
+
+  pane_state::PaneSelection selection;
+  selection.shape = pane_state::SelectionShape::linear;
+  selection.anchor = {0, 0};
+  selection.head = {0, 10};
+  CellFrameInput in = frame.input();
+  in.selection = &selection;
+  frame.quads = build_cell_instances(in, colour.function());
+  EXPECT_EQ(frame.of_kind(cell::SHADING_GLYPH).size(), 2u) << "selected, concealed text shows";
 }
 
 }  // namespace

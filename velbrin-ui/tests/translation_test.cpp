@@ -17,7 +17,7 @@ std::string lookup(std::string_view text) {
 
 TEST(TranslationTable, TableShape) {
   auto entries = translation_entries();
-  ASSERT_EQ(entries.size(), 768u);
+  ASSERT_EQ(entries.size(), 769u);
   std::set<std::string_view> keys;
   std::size_t identity = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -109,6 +109,7 @@ TEST(TranslationTable, ExactLookups) {
        "尚未配置服务商。\n请点击下方的“+ 添加服务商”。"},
       {"No providers configured.\r\nClick + Add Provider below.", "<none>"},
       {"Enter this code at github.com/login/device :", "在 github.com/login/device 输入此代码："},
+      {"Drawn with", "实际使用"},
   };
   for (const auto& [english, chinese] : cases) EXPECT_EQ(lookup(english), chinese) << english;
 

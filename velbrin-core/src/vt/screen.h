@@ -66,7 +66,35 @@ inline constexpr CellAttrs DIM = 0x40;
 inline constexpr CellAttrs HIDDEN = 0x80;
 inline constexpr CellAttrs PROTECTED = 0x100;
 inline constexpr CellAttrs RENDITION = 0xFF;
+// Decorations beyond the rendition byte (kept in cells, not carried by snapshots): the style of
+// an underline (0 single, else an UnderlineStyle) and the overline.
+inline constexpr CellAttrs UNDERLINE_STYLE = 0x0E00;
+inline constexpr int kUnderlineStyleShift = 9;
+inline constexpr CellAttrs OVERLINE = 0x1000;
 }  // namespace attrs
+
+enum class UnderlineStyle : std::uint8_t {
+  none = 0,
+  single = 1,
+  double_line = 2,
+  curly = 3,
+  dotted = 4,
+  dashed = 5
+};
+
+// The pen's or cell's attributes with its underline set to `style` (none clears it).
+constexpr CellAttrs with_underline(CellAttrs bits, UnderlineStyle style) {
+  bits &= static_cast<CellAttrs>(~(attrs::UNDERLINE | attrs::UNDERLINE_STYLE));
+  if (style == UnderlineStyle::none) return bits;
+  const auto stored = style == UnderlineStyle::single ? 0u : static_cast<unsigned>(style);
+  return static_cast<CellAttrs>(bits | attrs::UNDERLINE | (stored << attrs::kUnderlineStyleShift));
+}
+
+constexpr UnderlineStyle underline_style(CellAttrs bits) {
+  if ((bits & attrs::UNDERLINE) == 0) return UnderlineStyle::none;
+  const auto stored = (bits & attrs::UNDERLINE_STYLE) >> attrs::kUnderlineStyleShift;
+  return stored >= 2 && stored <= 5 ? static_cast<UnderlineStyle>(stored) : UnderlineStyle::single;
+}
 
 // The rendition applied to newly written cells.
 struct Pen {

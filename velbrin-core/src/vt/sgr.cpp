@@ -36,8 +36,7 @@ std::optional<Color> colon_color(std::span<const std::uint16_t> parts) {
 
 void apply_with_parts(Pen& pen, std::uint16_t p, std::span<const std::uint16_t> parts) {
   if (p == 4) {
-    if (parts[0] == 0) pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
-    if (parts[0] >= 1 && parts[0] <= 5) pen.attrs |= attrs::UNDERLINE;
+    if (parts[0] <= 5) pen.attrs = with_underline(pen.attrs, static_cast<UnderlineStyle>(parts[0]));
   } else if (p == 38 || p == 48) {
     if (const auto color = colon_color(parts)) (p == 38 ? pen.fg : pen.bg) = *color;
   }
@@ -58,7 +57,7 @@ void apply_plain(Pen& pen, std::uint16_t p) {
       pen.attrs |= attrs::ITALIC;
       break;
     case 4:
-      pen.attrs |= attrs::UNDERLINE;
+      pen.attrs = with_underline(pen.attrs, UnderlineStyle::single);
       break;
     case 5:
     case 6:
@@ -73,6 +72,9 @@ void apply_plain(Pen& pen, std::uint16_t p) {
     case 9:
       pen.attrs |= attrs::STRIKETHROUGH;
       break;
+    case 21:
+      pen.attrs = with_underline(pen.attrs, UnderlineStyle::double_line);
+      break;
     case 22:
       pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM));
       break;
@@ -80,7 +82,7 @@ void apply_plain(Pen& pen, std::uint16_t p) {
       pen.attrs &= static_cast<CellAttrs>(~attrs::ITALIC);
       break;
     case 24:
-      pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
+      pen.attrs = with_underline(pen.attrs, UnderlineStyle::none);
       break;
     case 25:
       pen.attrs &= static_cast<CellAttrs>(~attrs::BLINK);
@@ -96,6 +98,12 @@ void apply_plain(Pen& pen, std::uint16_t p) {
       break;
     case 39:
       pen.fg = Color{};
+      break;
+    case 53:
+      pen.attrs |= attrs::OVERLINE;
+      break;
+    case 55:
+      pen.attrs &= static_cast<CellAttrs>(~attrs::OVERLINE);
       break;
     case 49:
       pen.bg = Color{};

@@ -11,9 +11,10 @@
 namespace velbrin::vt {
 
 // Applies SGR parameters to a pen, left to right. A parameter with colon sub-parameters is read
-// as one unit: 4:n an underline style (0 none, 1-5 underlined), 38:/48: a colour (5:index, or
-// 2:r:g:b with or without a colour-space field before r), 58: an underline colour (not shown,
-// so only consumed); any other parameter with sub-parameters is ignored whole.
+// as one unit: 4:n an underline style (0 none, 1 single, 2 double, 3 curly, 4 dotted, 5
+// dashed), 38:/48: a colour (5:index, or 2:r:g:b with or without a colour-space field before r),
+// 58: an underline colour (cells keep no room for it, so only consumed); any other parameter with
+// sub-parameters is ignored whole.
 void apply_sgr_in_order(Pen& pen, std::span<const std::uint16_t> params, SubParamMask sub_params);
 
 namespace sgr_detail {
@@ -39,11 +40,11 @@ inline void apply_common(Pen& pen, std::uint16_t p) {
   } else if (p == 1) {
     pen.attrs |= attrs::BOLD;
   } else if (p == 4) {
-    pen.attrs |= attrs::UNDERLINE;
+    pen.attrs = with_underline(pen.attrs, UnderlineStyle::single);
   } else if (p == 22) {
     pen.attrs &= static_cast<CellAttrs>(~(attrs::BOLD | attrs::DIM));
   } else if (p == 24) {
-    pen.attrs &= static_cast<CellAttrs>(~attrs::UNDERLINE);
+    pen.attrs = with_underline(pen.attrs, UnderlineStyle::none);
   } else if (p == 39) {
     pen.fg = Color{};
   } else {

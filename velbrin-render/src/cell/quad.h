@@ -14,6 +14,9 @@ enum ShadingType : uint32_t {
   SHADING_CURSOR = 2,
   SHADING_UNDERLINE = 3,
   SHADING_LINK_UNDERLINE = 4,
+  // A text decoration line (underline, strikethrough, overline) filling its quad in the style
+  // that the flags' decoration bits name.
+  SHADING_DECORATION = 5,
 };
 
 inline constexpr uint32_t FLAG_NO_GLYPH = 1;
@@ -22,6 +25,21 @@ inline constexpr uint32_t FLAG_CURSOR_UNDER = 4;
 inline constexpr uint32_t FLAG_CURSOR_BAR = 8;
 inline constexpr uint32_t FLAG_CURSOR_MASK = 14;
 inline constexpr uint32_t FLAG_PREEDIT = 16;
+// A glyph whose atlas texels are its own premultiplied colours (emoji), drawn without tinting.
+inline constexpr uint32_t FLAG_COLOR_GLYPH = 32;
+
+// Decoration styles, in the flags' bits 8 to 10 of a decoration quad.
+enum DecorationStyle : uint32_t {
+  DECORATION_SOLID = 0,
+  DECORATION_DOUBLE = 2,  // two lines, each a third of the quad's height
+  DECORATION_CURLY = 3,   // a wave through the quad's height
+  DECORATION_DOTTED = 4,  // dots as long as the quad is high
+  DECORATION_DASHED = 5,  // dashes three heights long, two apart
+};
+inline constexpr uint32_t kDecorationStyleShift = 8;
+inline constexpr uint32_t decoration_flags(DecorationStyle style) {
+  return uint32_t{style} << kDecorationStyleShift;
+}
 
 struct Quad {
   std::array<int32_t, 2> position{};     // top-left, physical pixels, may be negative

@@ -21,6 +21,7 @@ const uint SHADING_GLYPH = 1u;
 const uint SHADING_CURSOR = 2u;
 const uint SHADING_UNDERLINE = 3u;
 const uint SHADING_LINK_UNDERLINE = 4u;
+const uint SHADING_DECORATION = 5u;
 
 const uint FLAG_NO_GLYPH = 1u;
 const uint FLAG_CURSOR_BLOCK = 2u;
@@ -28,6 +29,12 @@ const uint FLAG_CURSOR_UNDER = 4u;
 const uint FLAG_CURSOR_BAR = 8u;
 const uint FLAG_CURSOR_MASK = 14u;
 const uint FLAG_PREEDIT = 16u;
+const uint FLAG_COLOR_GLYPH = 32u;
+
+const uint DECORATION_DOUBLE = 2u;
+const uint DECORATION_CURLY = 3u;
+const uint DECORATION_DOTTED = 4u;
+const uint DECORATION_DASHED = 5u;
 )";
 
 constexpr const char* kVertex = R"(
@@ -70,33 +77,64 @@ flat in uint shading_type;
 
 uniform sampler2D atlas_texture;
 
-// The atlas holds blue, green, red bytes: .bgr gives red, green, blue coverage.
-vec3 load_coverage(uvec2 origin, ivec2 texel) {
-  return texelFetch(atlas_texture, ivec2(origin) + texel, 0).bgr;
+// The atlas holds blue, green, red, alpha bytes: .bgra gives red, green, blue and alpha back
+// (coverage for text, premultiplied colour for a colour glyph).
+vec4 load_texel(uvec2 origin, ivec2 texel) {
+  return texelFetch(atlas_texture, ivec2(origin) + texel, 0).bgra;
 }
 
-vec3 sample_glyph_coverage(uvec2 origin, uvec2 glyph_size, vec2 uv) {
+vec4 sample_glyph_texels(uvec2 origin, uvec2 glyph_size, vec2 uv) {
   vec2 size = vec2(max(glyph_size, uvec2(1u)));
   ivec2 maximum = ivec2(size) - 1;
   if (gamma_params.y == 1.0) {
     ivec2 texel = clamp(ivec2(uv * size), ivec2(0), maximum);
-    return load_coverage(origin, texel);
+    return load_texel(origin, texel);
   }
   vec2 source = uv * size - 0.5;
   vec2 base = floor(source);
   vec2 fraction = source - base;
   ivec2 b = ivec2(base);
-  vec3 c00 = load_coverage(origin, clamp(b, ivec2(0), maximum));
-  vec3 c10 = load_coverage(origin, clamp(b + ivec2(1, 0), ivec2(0), maximum));
-  vec3 c01 = load_coverage(origin, clamp(b + ivec2(0, 1), ivec2(0), maximum));
-  vec3 c11 = load_coverage(origin, clamp(b + ivec2(1, 1), ivec2(0), maximum));
+  vec4 c00 = load_texel(origin, clamp(b, ivec2(0), maximum));
+  vec4 c10 = load_texel(origin, clamp(b + ivec2(1, 0), ivec2(0), maximum));
+  vec4 c01 = load_texel(origin, clamp(b + ivec2(0, 1), ivec2(0), maximum));
+  vec4 c11 = load_texel(origin, clamp(b + ivec2(1, 1), ivec2(0), maximum));
   return mix(mix(c00, c10, fraction.x), mix(c01, c11, fraction.x), fraction.y);
+}
+
+vec3 sample_glyph_coverage(uvec2 origin, uvec2 glyph_size, vec2 uv) {
+  return sample_glyph_texels(origin, glyph_size, uv).rgb;
+}
+
+// A colour glyph's premultiplied colour, faded by the quad's alpha.
+vec4 color_glyph() {
+  return sample_glyph_texels(atlas_origin_px, quad_size, local_uv) * quad_color.a;
 }
 
 bool inside_cursor() {
   uint shape = flags & FLAG_CURSOR_MASK;
   return shape == FLAG_CURSOR_BLOCK || (shape == FLAG_CURSOR_UNDER && local_uv.y > 0.8) ||
          (shape == FLAG_CURSOR_BAR && local_uv.x < 0.25);
+}
+
+// The quad is the decoration's band; its height is the line's thickness (a third of it for the
+// double and curly styles), and patterns count columns from the quad's left edge.
+bool inside_decoration() {
+  uint style = (flags >> 8u) & 7u;
+  vec2 px = local_uv * vec2(quad_size);
+  float h = float(max(quad_size.y, 1u));
+  float column = floor(px.x);
+  if (style == DECORATION_DOUBLE) {
+    float t = max(floor(h / 3.0), 1.0);
+    return px.y < t || px.y >= h - t;
+  }
+  if (style == DECORATION_CURLY) {
+    float t = max(floor(h / 3.0), 1.0);
+    float centre = h * 0.5 + (h * 0.5 - t * 0.5) * sin(px.x * 6.2831853 / (4.0 * h));
+    return abs(px.y - centre) < t * 0.75;
+  }
+  if (style == DECORATION_DOTTED) return mod(column, 2.0 * h) < h;
+  if (style == DECORATION_DASHED) return mod(column, 5.0 * h) < 3.0 * h;
+  return true;
 }
 
 bool inside_link_dash() {
@@ -119,9 +157,14 @@ void main() {
     frag_color = local_uv.y >= 0.88 ? vec4(quad_color.rgb, 1.0) : clear;
   } else if (shading_type == SHADING_LINK_UNDERLINE) {
     frag_color = inside_link_dash() ? vec4(quad_color.rgb, 1.0) : clear;
+  } else if (shading_type == SHADING_DECORATION) {
+    frag_color = inside_decoration() ? quad_color : clear;
   } else if (shading_type == SHADING_GLYPH) {
     if ((flags & FLAG_NO_GLYPH) != 0u) {
       frag_color = clear;
+    } else if ((flags & FLAG_COLOR_GLYPH) != 0u) {
+      vec4 c = color_glyph();
+      frag_color = c.a > 0.0 ? vec4(c.rgb / c.a, c.a) : clear;
     } else {
       vec3 coverage = sample_glyph_coverage(atlas_origin_px, quad_size, local_uv);
       float a = max(coverage.r, max(coverage.g, coverage.b));
@@ -165,9 +208,17 @@ void main() {
     solid(local_uv.y >= 0.88 ? vec4(quad_color.rgb, 1.0) : clear);
   } else if (shading_type == SHADING_LINK_UNDERLINE) {
     solid(inside_link_dash() ? vec4(quad_color.rgb, 1.0) : clear);
+  } else if (shading_type == SHADING_DECORATION) {
+    solid(inside_decoration() ? quad_color : clear);
   } else if (shading_type == SHADING_GLYPH) {
     if ((flags & FLAG_NO_GLYPH) != 0u) {
       solid(clear);
+      return;
+    }
+    if ((flags & FLAG_COLOR_GLYPH) != 0u) {
+      vec4 c = color_glyph();
+      out_color = c;
+      out_weights = vec4(c.a);
       return;
     }
     vec3 coverage = sample_glyph_coverage(atlas_origin_px, quad_size, local_uv);

@@ -57,9 +57,13 @@ bool has_family(FcPattern* pattern, std::string_view family) {
 
 // The installed font of exactly this family closest to the style; none when the family is
 // not installed (fontconfig's nearest other family does not count).
-std::optional<Match> match_installed(std::string_view family, fonts::FontStyle style) {
+void start_fontconfig() {
   static std::once_flag init;
   std::call_once(init, [] { FcInit(); });
+}
+
+std::optional<Match> match_installed(std::string_view family, fonts::FontStyle style) {
+  start_fontconfig();
   const std::string name(family);
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -132,15 +136,67 @@ const FontFace& PrimaryFaces::of(fonts::FontStyle style) const {
   return regular;
 }
 
-std::optional<std::string_view> substitute_family(std::string_view family) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kTable{{
-      {"Microsoft YaHei", "Noto Sans CJK SC"},
-      {"Segoe UI Symbol", "DejaVu Sans"},
-  }};
-  for (const auto& [windows_name, installed] : kTable) {
-    if (fonts::equals_ascii_ignore_case(family, windows_name)) return installed;
+namespace {
+
+constexpr std::array<std::pair<std::string_view, StandInQuery>, 3> kStandIns{{
+    {"Microsoft YaHei", {"sans-serif", "zh-cn", U'\u6C49', false}},
+    {"Segoe UI Symbol", {"sans-serif", "", U'\u2600', false}},
+    {"Segoe UI Emoji", {"emoji", "", U'\U0001F600', true}},
+}};
+
+}  // namespace
+
+std::vector<std::string_view> stand_in_names() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : kStandIns) names.push_back(entry.first);
+  return names;
+}
+
+std::optional<StandInQuery> stand_in_query(std::string_view family) {
+  for (const auto& [windows_name, query] : kStandIns) {
+    if (fonts::equals_ascii_ignore_case(family, windows_name)) return query;
   }
   return std::nullopt;
+}
+
+std::optional<StandIn> stand_in_family(std::string_view family) {
+  const auto query = stand_in_query(family);
+  if (!query) return std::nullopt;
+  start_fontconfig();
+  const std::string generic(query->generic);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic.c_str()));
+  if (!query->lang.empty()) {
+    const std::string lang(query->lang);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+  }
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, query->sample);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  if (query->color) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found) return std::nullopt;
+  // fontconfig always answers with something: only a font that has the character stands in.
+  std::optional<StandIn> stand_in;
+  FcCharSet* charset = nullptr;
+  FcChar8* name = nullptr;
+  FcChar8* file = nullptr;
+  FcBool color = FcFalse;
+  FcPatternGetBool(found, FC_COLOR, 0, &color);
+  if (FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
+      FcCharSetHasChar(charset, query->sample) && (!query->color || color) &&
+      FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch &&
+      FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+    stand_in = StandIn{reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(file), 0};
+    FcPatternGetInteger(found, FC_INDEX, 0, &stand_in->index);
+  }
+  FcPatternDestroy(found);
+  return stand_in;
 }
 
 std::optional<FontFace> open_builtin_face(const std::shared_ptr<FreeTypeLibrary>& library,
@@ -163,8 +219,10 @@ std::optional<FontFace> load_face_by_family(const std::shared_ptr<FreeTypeLibrar
   }
   auto match = match_installed(family, fonts::FontStyle::Regular);
   if (!match) {
-    if (auto substitute = substitute_family(family))
-      match = match_installed(*substitute, fonts::FontStyle::Regular);
+    if (auto stand_in = stand_in_family(family)) {
+      log::info(kTag, "{} is not installed, using {}", family, stand_in->family);
+      match = Match{std::move(stand_in->file), stand_in->index, 0, 0};
+    }
   }
   if (!match) return std::nullopt;
   return open_file(library, *match);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fonts/font_settings.h"
 
@@ -59,7 +60,27 @@ std::optional<PrimaryFaces> load_primary_faces(const std::shared_ptr<FreeTypeLib
 // Cell width, height and ascent in fractional pixels at `em` pixels, from the regular face.
 CellMetrics measure_cell_metrics(const PrimaryFaces& faces, float em);
 
-// Installed families standing in for families that exist only on another system.
-std::optional<std::string_view> substitute_family(std::string_view family);
+// What fontconfig is asked for in place of a family that exists only on another system: a
+// generic family, a language and one character the stand-in must have, and whether it must be
+// a colour font.
+struct StandInQuery {
+  std::string_view generic;
+  std::string_view lang;
+  char32_t sample = 0;
+  bool color = false;
+  bool operator==(const StandInQuery&) const = default;
+};
+std::optional<StandInQuery> stand_in_query(std::string_view family);
+// Every family name that has a stand-in query.
+std::vector<std::string_view> stand_in_names();
+
+// The installed font that stands in for the family here; none when the family has no stand-in or
+// nothing installed answers the query.
+struct StandIn {
+  std::string family;
+  std::string file;
+  int index = 0;
+};
+std::optional<StandIn> stand_in_family(std::string_view family);
 
 }  // namespace velbrin::raster

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "atlas/glyph_atlas.h"
 #include "fonts/font_settings.h"
@@ -50,10 +51,12 @@ std::optional<TerminalFontRaster> rebuild_terminal_font_raster(const fonts::Term
                                                                float font_size, float raster_scale,
                                                                float view_scale);
 
-// The raster around an already built rasterizer whose fonts are `font_count` slots.
+// The raster around an already built rasterizer whose fonts are `font_count` slots, those marked
+// in `color_slots` drawing colour glyphs.
 TerminalFontRaster assemble_terminal_font_raster(std::unique_ptr<GlyphRasterizer> rasterizer,
                                                  uint16_t font_count, bool ms_gothic, float font_size,
-                                                 float raster_scale, float view_scale);
+                                                 float raster_scale, float view_scale,
+                                                 std::vector<bool> color_slots = {});
 
 // Moves the resolver and the atlas into the shared raster that panes and the renderer lock.
 std::shared_ptr<FontRaster> share_font_raster(TerminalFontRaster&& raster);

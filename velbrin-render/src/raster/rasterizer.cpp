@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/log.h"
+#include "raster/color_glyph.h"
 
 namespace velbrin::raster {
 namespace {
@@ -83,6 +84,9 @@ std::optional<RasterizedGlyph> FreeTypeRasterizer::rasterize_glyph(uint16_t glyp
   const uint32_t cw = ceil_pixels(metrics_.cell_width * scale);
   const uint32_t ch = ceil_pixels(metrics_.cell_height * scale);
   if (cw == 0 || ch == 0) return std::nullopt;
+  if (is_color_bitmap_face(face)) {
+    return rasterize_color_glyph(face, glyph, cells >= 2 ? cw * 2 : cw, ch, metrics_.ascent * scale);
+  }
 
   float ink = size * 2;
   if (glyph != 0 && face->units_per_EM != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) {
@@ -184,6 +188,17 @@ std::optional<std::pair<uint16_t, RasterizedGlyph>> FreeTypeRasterizer::rasteriz
   return std::pair{index.index, std::move(*glyph)};
 }
 
+bool FreeTypeRasterizer::color_slot(uint16_t slot) const {
+  const FontFace* font = face_for(slot, fonts::FontStyle::Regular);
+  return font != nullptr && is_color_bitmap_face(font->get());
+}
+
+std::vector<bool> FreeTypeRasterizer::color_slots() const {
+  std::vector<bool> slots(fallback_faces_.size() + 1);
+  for (uint16_t slot = 0; slot < slots.size(); ++slot) slots[slot] = color_slot(slot);
+  return slots;
+}
+
 GlyphIndexResult FreeTypeRasterizer::glyph_index(char32_t c, uint16_t slot, fonts::FontStyle style) {
   const FontFace* font = face_for(slot, style);
   if (!font || !font->face) return {};
@@ -221,8 +236,9 @@ std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalF
 }
 
 GlyphResolver::GlyphResolver(std::unique_ptr<GlyphRasterizer> rasterizer, uint16_t font_count,
-                             float pixel_size, bool ms_gothic)
+                             float pixel_size, bool ms_gothic, std::vector<bool> color_slots)
     : rasterizer_(std::move(rasterizer)),
+      color_slots_(std::move(color_slots)),
       metrics_(rasterizer_->cell_metrics(pixel_size)),
       pixel_size_(pixel_size),
       font_count_(font_count),
@@ -243,14 +259,30 @@ ResolvedGlyph GlyphResolver::resolve_glyph_font(char32_t c, fonts::FontStyle sty
   return answer;
 }
 
+ResolvedGlyph GlyphResolver::resolve_emoji_font(char32_t c, fonts::FontStyle style) {
+  // Kept apart from the plain answers by a bit above any style.
+  const uint64_t key = (uint64_t{c} << 8) | 0x80;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  ResolvedGlyph answer;
+  for (uint16_t slot = 0; slot < font_count_ && !answer.found; ++slot) {
+    if (!color_slot(slot)) continue;
+    if (const GlyphIndexResult index = rasterizer_->glyph_index(c, slot, style); index.found)
+      answer = {true, index.index, slot};
+  }
+  if (!answer.found) answer = resolve_glyph_font(c, style);
+  cache_.emplace(key, answer);
+  return answer;
+}
+
 std::unique_ptr<GlyphResolver> build_glyph_resolver(const fonts::TerminalFontSettings& settings,
                                                     float raster_scale, CoverageMode mode) {
   auto rasterizer = build_font_rasterizer(settings, raster_scale, mode);
   if (!rasterizer) return nullptr;
   const auto font_count = static_cast<uint16_t>(rasterizer->fallback_count() + 1);
   const float pixel_size = rasterizer->pixel_size();
+  std::vector<bool> color_slots = rasterizer->color_slots();
   return std::make_unique<GlyphResolver>(std::move(rasterizer), font_count, pixel_size,
-                                         fonts::is_ms_gothic_family(settings.family));
+                                         fonts::is_ms_gothic_family(settings.family), std::move(color_slots));
 }
 
 }  // namespace velbrin::raster

@@ -22,6 +22,7 @@ struct RasterizedGlyph {
   uint16_t height = 0;
   int16_t left = 0;  // ink's left edge minus the pen origin's x
   int16_t top = 0;   // baseline y minus the ink's top row
+  bool color = false;  // pixels are premultiplied B, G, R, A colour, not coverage
 };
 
 struct GlyphIndexResult {
@@ -80,6 +81,9 @@ class FreeTypeRasterizer final : public GlyphRasterizer {
   float pixel_size() const { return pixel_size_; }
   const CellMetrics& metrics() const { return metrics_; }
   size_t fallback_count() const { return fallback_faces_.size(); }
+  // Whether the font in this slot draws colour glyphs (emoji); and that for every slot.
+  bool color_slot(uint16_t slot) const;
+  std::vector<bool> color_slots() const;
 
  private:
   friend std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalFontSettings&, float,
@@ -110,9 +114,13 @@ struct ResolvedGlyph {
 class GlyphResolver {
  public:
   GlyphResolver(std::unique_ptr<GlyphRasterizer> rasterizer, uint16_t font_count, float pixel_size,
-                bool ms_gothic);
+                bool ms_gothic, std::vector<bool> color_slots = {});
 
   ResolvedGlyph resolve_glyph_font(char32_t c, fonts::FontStyle style);
+  // The chain's first colour font that has the character, for a character shown as emoji (two
+  // cells); else the whole chain as resolve_glyph_font asks it.
+  ResolvedGlyph resolve_emoji_font(char32_t c, fonts::FontStyle style);
+  bool color_slot(uint16_t slot) const { return slot < color_slots_.size() && color_slots_[slot]; }
 
   GlyphRasterizer& rasterizer() { return *rasterizer_; }
   const CellMetrics& metrics() const { return metrics_; }
@@ -124,6 +132,7 @@ class GlyphResolver {
  private:
   std::unique_ptr<GlyphRasterizer> rasterizer_;
   std::unordered_map<uint64_t, ResolvedGlyph> cache_;
+  std::vector<bool> color_slots_;
   CellMetrics metrics_;
   float pixel_size_;
   uint16_t font_count_;

@@ -173,7 +173,7 @@ TEST_P(PixelTest, CursorShapesAndUnknownKinds) {
   quad(1, cell::FLAG_CURSOR_BAR | cell::FLAG_PREEDIT, cell::SHADING_CURSOR, kRed);
   quad(2, cell::FLAG_CURSOR_BLOCK | cell::FLAG_CURSOR_UNDER, cell::SHADING_CURSOR, kRed);  // two shapes
   quad(3, cell::FLAG_PREEDIT, cell::SHADING_CURSOR, kRed);                                 // no shape
-  quad(4, 0, 5, kRed);                                                                     // unknown kind
+  quad(4, 0, 6, kRed);                                                                     // unknown kind
   quad(5, cell::FLAG_NO_GLYPH, cell::SHADING_GLYPH, kRed);
   const uint32_t W = 6 * kStride;
   OffscreenTarget target(W, kH);
@@ -190,6 +190,51 @@ TEST_P(PixelTest, CursorShapesAndUnknownKinds) {
     for (uint32_t y = 0; y < kH; ++y)
       EXPECT_EQ(pixel(image, W, col * kStride + kW / 2, y), to_rgba(kBg)) << col;
   }
+}
+
+TEST_P(PixelTest, DecorationStylesFillTheirBand) {
+  // Bands 20 pixels wide and 6 high, side by side: solid, double, dotted, dashed, curly.
+  constexpr uint32_t kW = 20, kH = 6;
+  TestScreen s(1, 1);
+  auto frame = build_frame(s, *raster_, 3);
+  frame.quads.clear();
+  cell::Quad back;
+  back.size = {5 * kW, kH};
+  back.color = kBg;
+  back.flags_kind = {0, cell::SHADING_BACKGROUND};
+  frame.quads.push_back(back);
+  const cell::DecorationStyle styles[] = {cell::DECORATION_SOLID, cell::DECORATION_DOUBLE,
+                                          cell::DECORATION_DOTTED, cell::DECORATION_DASHED,
+                                          cell::DECORATION_CURLY};
+  for (uint32_t i = 0; i < std::size(styles); ++i) {
+    cell::Quad q;
+    q.position = {static_cast<int32_t>(i * kW), 0};
+    q.size = {kW, kH};
+    q.color = kRed;
+    q.flags_kind = {cell::decoration_flags(styles[i]), cell::SHADING_DECORATION};
+    frame.quads.push_back(q);
+  }
+  OffscreenTarget target(5 * kW, kH);
+  const auto image = render(frame, target);
+  auto red = [&](uint32_t x, uint32_t y) { return pixel(image, 5 * kW, x, y) == to_rgba(kRed); };
+  for (uint32_t y = 0; y < kH; ++y) EXPECT_TRUE(red(kW / 2, y)) << "solid fills the band, row " << y;
+  // Double: two lines a third of the band high, a gap between.
+  EXPECT_TRUE(red(kW + 3, 0) && red(kW + 3, 1) && red(kW + 3, 4) && red(kW + 3, 5));
+  EXPECT_FALSE(red(kW + 3, 2) || red(kW + 3, 3));
+  // Dotted: dots as long as the band is high; dashed: three heights on, two off.
+  EXPECT_TRUE(red(2 * kW + 0, 0) && red(2 * kW + 5, 0));
+  EXPECT_FALSE(red(2 * kW + 6, 0) || red(2 * kW + 11, 0));
+  EXPECT_TRUE(red(3 * kW + 0, 0) && red(3 * kW + 17, 0));
+  EXPECT_FALSE(red(3 * kW + 18, 0));
+  // Curly: each column holds some of the wave but never the whole band.
+  int lit_columns = 0;
+  for (uint32_t x = 4 * kW; x < 5 * kW; ++x) {
+    int lit = 0;
+    for (uint32_t y = 0; y < kH; ++y) lit += red(x, y);
+    lit_columns += lit > 0;
+    EXPECT_LT(lit, static_cast<int>(kH)) << "column " << x;
+  }
+  EXPECT_GT(lit_columns, static_cast<int>(kW) * 3 / 4);
 }
 
 TEST_P(PixelTest, RetainedSurfaceKeepsPartialAndScrollsAsRing) {

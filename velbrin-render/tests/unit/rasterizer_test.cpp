@@ -132,7 +132,8 @@ TEST(RasterizerFallback, ChainResolvesAndCaches) {
 
 TEST(RasterizerFallback, UnknownPrimaryFallsBackToBundled) {
   testing::internal::CaptureStderr();
-  auto rasterizer = build_font_rasterizer(settings_with("Consolas", {"Segoe UI Emoji"}), 1.0f);
+  auto rasterizer =
+      build_font_rasterizer(settings_with("Consolas", {"Segoe UI Emoji", "No Such Family 123"}), 1.0f);
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(rasterizer);
   EXPECT_NE(err.find("[velbrin-render] primary family Consolas not found, using bundled JetBrains Mono"),
@@ -140,8 +141,13 @@ TEST(RasterizerFallback, UnknownPrimaryFallsBackToBundled) {
       << err;
   EXPECT_NE(err.find("[velbrin-render] loaded bundled font family JetBrains Mono"), std::string::npos);
   EXPECT_NE(err.find("[velbrin-render] JetBrains Mono Bold: bundled face"), std::string::npos);
-  EXPECT_NE(err.find("[velbrin-render] fallback font not found: \"Segoe UI Emoji\""), std::string::npos);
-  EXPECT_EQ(rasterizer->fallback_count(), 0u);
+  // A family of another system loads what stands in for it here; a family nobody has is skipped.
+  EXPECT_NE(err.find("[velbrin-render] Segoe UI Emoji is not installed, using Noto Color Emoji"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("[velbrin-render] loaded fallback font: \"Segoe UI Emoji\""), std::string::npos);
+  EXPECT_NE(err.find("[velbrin-render] fallback font not found: \"No Such Family 123\""), std::string::npos);
+  EXPECT_EQ(rasterizer->fallback_count(), 1u);
 }
 
 TEST(RasterizerFallback, InstalledRegularOnlyFamilyIsSimulated) {

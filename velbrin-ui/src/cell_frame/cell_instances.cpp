@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/unicode_text.h"
+#include "cell_frame/decorations.h"
 #include "cell_frame/frame_cache.h"
 #include "theme/terminal_colors.h"
 #include "vt/char_width.h"
@@ -149,17 +150,56 @@ class FrameBuilder {
   }
 
   void add_glyph(std::vector<Quad>& list, char32_t ch, std::uint8_t cells, std::uint8_t style,
-                 std::uint32_t column, std::uint32_t row, const Rgba& color, std::uint32_t flags) {
+                 std::uint32_t column, std::uint32_t row, const Rgba& color, std::uint32_t flags,
+                 bool concealed = false) {
     const auto placement = lookup_(ch, cells, style);
-    if (!placement) return;
+    // Concealed text is drawn in its background colour, which a colour glyph would not take.
+    if (!placement || (placement->color && concealed)) return;
+    // A colour glyph keeps its own colours; only the foreground's opacity applies to it.
+    const Rgba tint = placement->color ? Rgba{1.0f, 1.0f, 1.0f, color[3]} : color;
+    if (placement->color) flags |= cell::FLAG_COLOR_GLYPH;
     Quad quad = make_quad(x_of(column) + placement->left, y_of(row) + placement->top, placement->width,
-                          placement->height, color, flags, cell::SHADING_GLYPH);
+                          placement->height, tint, flags, cell::SHADING_GLYPH);
     quad.texcoord = {placement->atlas_x, placement->atlas_y};
     list.push_back(quad);
   }
 
+  // Neighbouring cells with the same decoration in the same colour share one quad per slot.
+  using DecorationRuns = std::array<std::optional<Quad>, 3>;
+
+  void add_decorations(DecorationRuns& runs, vt::CellAttrs attrs, std::uint16_t row, std::uint32_t column,
+                       std::uint32_t cells, const Rgba& color) {
+    const auto bands = decoration_bands(attrs, in_.cell_height);
+    const std::int64_t x = x_of(column);
+    const std::uint64_t width = std::uint64_t{cells} * in_.cell_width;
+    for (std::size_t slot = 0; slot < runs.size(); ++slot) {
+      std::optional<Quad>& open = runs[slot];
+      if (!bands[slot]) {
+        flush_decoration(open);
+        continue;
+      }
+      const DecorationBand& band = *bands[slot];
+      Quad quad = make_quad(x, y_of(row) + band.top, width, band.height, color,
+                            cell::decoration_flags(band.style), cell::SHADING_DECORATION);
+      if (open && open->position[1] == quad.position[1] && open->size[1] == quad.size[1] &&
+          open->flags_kind == quad.flags_kind && open->color == quad.color &&
+          std::int64_t{open->position[0]} + open->size[0] == x) {
+        open->size[0] = clamp_u32(std::uint64_t{open->size[0]} + width);
+        continue;
+      }
+      flush_decoration(open);
+      open = quad;
+    }
+  }
+
+  void flush_decoration(std::optional<Quad>& open) {
+    if (open) layer(cell::QuadLayer::overlay).push_back(*open);
+    open.reset();
+  }
+
   void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells) {
     std::optional<Run> run;
+    DecorationRuns decorations;
     const std::size_t count = std::min<std::size_t>(cells.size(), columns_);
     for (std::size_t c = 0; c < count; ++c) {
       const vt::Cell& cell = cells[c];
@@ -181,9 +221,11 @@ class FrameBuilder {
         for (int k = 0; k < 3; ++k) fg[k] = 0.55f * fg[k] + 0.45f * bg[k];
       }
       const auto column = static_cast<std::uint16_t>(c);
+      bool concealed = hidden;
       if (in_.selection != nullptr && in_selection(*in_.selection, line, column)) {
         bg = rgba(theme_.color(ThemeSlot::selection));
         fg = rgba(theme_.color(ThemeSlot::text_on_selection));
+        concealed = false;
       } else if (in_.find != nullptr) {
         for (const pane_state::MatchSpan& span : in_.find->matches) {
           if (span.start_line == line && span.start_column <= column && column < span.end_column) {
@@ -204,10 +246,12 @@ class FrameBuilder {
       }
       if (cell.ch != 0 && cell.ch != U' ') {
         add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
-                  static_cast<std::uint32_t>(c), r, fg, 0);
+                  static_cast<std::uint32_t>(c), r, fg, 0, concealed);
       }
+      add_decorations(decorations, cell.attrs, r, static_cast<std::uint32_t>(c), w, fg);
     }
     emit_run(r, run);
+    for (std::optional<Quad>& open : decorations) flush_decoration(open);
   }
 
   // The link spans of each visible row, in the order given.

@@ -1,8 +1,9 @@
 #pragma once
 
 // One frame of a terminal pane as the list of quads the cell shaders draw: cell backgrounds,
-// then glyphs, then overlays (link underlines, the cursor, the input-method composition). The
-// caller holds the screen's lock, and the font and atlas locks the glyph lookup needs.
+// then glyphs, then overlays (text decorations, link underlines, the cursor, the input-method
+// composition). The caller holds the screen's lock, and the font and atlas locks the glyph lookup
+// needs.
 
 #include <array>
 #include <cstdint>
@@ -38,6 +39,7 @@ struct GlyphPlacement {
   std::uint16_t height = 0;
   std::int32_t left = 0;
   std::int32_t top = 0;
+  bool color = false;  // the atlas holds the glyph's own colours, not coverage
   friend bool operator==(const GlyphPlacement&, const GlyphPlacement&) = default;
 };
 

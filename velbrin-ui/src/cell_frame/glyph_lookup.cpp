@@ -41,6 +41,11 @@ GlyphPlacement placement_of(const atlas::AtlasEntry& entry) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.placement >> 32))};
 }
 
+GlyphPlacement with_color(GlyphPlacement placement, bool color) {
+  placement.color = color;
+  return placement;
+}
+
 }  // namespace
 
 FrameGlyphLookup::FrameGlyphLookup(raster::GlyphResolver& font_metrics, atlas::GlyphAtlas& atlas,
@@ -81,12 +86,15 @@ std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t
   }
 
   const auto font_style = static_cast<fonts::FontStyle>(style & 3);
-  const raster::ResolvedGlyph resolved = font_metrics_.resolve_glyph_font(ch, font_style);
+  // A character two cells wide is shown as emoji when a colour font has it.
+  const raster::ResolvedGlyph resolved = cells >= 2 ? font_metrics_.resolve_emoji_font(ch, font_style)
+                                                    : font_metrics_.resolve_glyph_font(ch, font_style);
   if (!resolved.found) return std::nullopt;
+  const bool color = font_metrics_.color_slot(resolved.font_slot);
   const atlas::GlyphKey font_key{resolved.glyph_index,
                                  static_cast<std::uint16_t>((style & 3) * 256 + resolved.font_slot),
                                  size_key_, cells};
-  if (auto hit = atlas_.lookup(font_key)) return placement_of(*hit);
+  if (auto hit = atlas_.lookup(font_key)) return with_color(placement_of(*hit), color);
 
   // Fallback faces have no styled variants: their glyphs are drawn in the regular style.
   const fonts::FontStyle raster_style = resolved.font_slot == 0 ? font_style : fonts::FontStyle::Regular;
@@ -94,7 +102,9 @@ std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t
       resolved.glyph_index, resolved.font_slot, raster_style, font_size_, cells);
   if (!image) return std::nullopt;
   const std::int32_t top = rounded_ascent(font_metrics_.metrics().ascent) - image->top;
-  return store(font_key, image->width, image->height, image->left, top, image->pixels);
+  auto placement = store(font_key, image->width, image->height, image->left, top, image->pixels);
+  if (!placement) return std::nullopt;
+  return with_color(*placement, image->color);
 }
 
 GlyphLookup FrameGlyphLookup::as_function() {

@@ -188,6 +188,7 @@ constexpr TranslationEntry kEntries[] = {
     {"Broker URL", "中继服务器 URL"},
     {"Close pane", "关闭窗格"},
     {"Disconnect", "断开连接"},
+    {"Drawn with", "实际使用"},
     {"Last sent:", "上次发送："},
     {"Loading…", "正在加载…"},
     {"Local path", "本地路径"},

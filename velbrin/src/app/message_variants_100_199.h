@@ -3,6 +3,7 @@
 // AppMessage variants 100 to 199: pane chrome, sidebar, session palette, scheduled input, launcher, launch
 // options, command palette and settings. Included through app_message.h only.
 
+#include <map>
 #include <string>
 #include <unordered_set>
 
@@ -482,6 +483,8 @@ struct CloseSettingsOpenLauncher {
 struct FontFamiliesLoaded {
   static constexpr std::uint16_t kNumber = 194;
   std::vector<FontFamily> families;
+  // Families of another system that an installed family stands in for here, with that family.
+  std::map<std::string, std::string> stand_ins;
   friend bool operator==(const FontFamiliesLoaded&, const FontFamiliesLoaded&) = default;
 };
 struct ShowAllFontsToggled {

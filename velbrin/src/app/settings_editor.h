@@ -33,6 +33,8 @@ struct SettingsEditor {
   std::string search_text;
   std::vector<SettingsTheme> themes;
   std::optional<std::vector<FontFamily>> font_families;  // none until the listing arrives
+  // Family name → the installed family the terminal draws with in its place (from the listing).
+  std::map<std::string, std::string> font_stand_ins;
   std::optional<std::string> fallback_input;
   std::optional<std::string> shortcut_notice;
   std::map<settings::SettingField, std::string> pending_texts;

@@ -16,6 +16,7 @@
 #include "handlers/settings_fonts.h"
 #include "handlers/settings_shortcuts.h"
 #include "handlers/share_dialog.h"
+#include "raster/font_face.h"
 #include "shortcuts/shortcuts.h"
 #include "theme/builtin_themes.h"
 #include "view/settings_dialog_view.h"
@@ -31,7 +32,11 @@ Task font_listing_task() {
     std::vector<app::FontFamily> families;
     for (fonts::InstalledFamily& family : fonts::list_font_families())
       families.push_back({std::move(family.name), family.monospace});
-    return AppMessage(app::FontFamiliesLoaded{std::move(families)});
+    std::map<std::string, std::string> stand_ins;
+    for (std::string_view name : raster::stand_in_names()) {
+      if (auto stand_in = raster::stand_in_family(name)) stand_ins.emplace(name, std::move(stand_in->family));
+    }
+    return AppMessage(app::FontFamiliesLoaded{std::move(families), std::move(stand_ins)});
   });
 }
 
@@ -181,6 +186,7 @@ std::optional<Task> update_settings_editor(app::App& app, AppMessage& message,
       [&](app::FontFamiliesLoaded& loaded) -> std::optional<Task> {
         if (!app.settings_editor) return Task{};
         app.settings_editor->font_families = ensure_builtin_font_families(std::move(loaded.families));
+        app.settings_editor->font_stand_ins = std::move(loaded.stand_ins);
         refresh_font_choices(*app.settings_editor);
         return Task{};
       },

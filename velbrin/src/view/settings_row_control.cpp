@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/overloaded.h"
+#include "fonts/font_settings.h"
 #include "settings/setting_text.h"
 #include "shared_widgets/settings_number_field.h"
 #include "shared_widgets/small_builders.h"
@@ -142,6 +143,23 @@ AppElement choice_control(SettingField field, const SettingValue& value, const s
   return pick_list(field, std::move(labels), selected, std::move(mapper));
 }
 
+bool font_listed(const app::SettingsEditor& editor, const std::string& family) {
+  return editor.font_families && std::ranges::any_of(*editor.font_families, [&](const app::FontFamily& f) {
+           return f.name == family;
+         });
+}
+
+// The family the terminal draws with for `family` when that is another one: the installed
+// stand-in of a family from another system, else for the primary family the bundled one.
+std::optional<std::string> font_in_use(const app::SettingsEditor& editor, const std::string& family,
+                                       bool primary) {
+  if (family.empty() || font_listed(editor, family)) return std::nullopt;
+  if (const auto found = editor.font_stand_ins.find(family); found != editor.font_stand_ins.end())
+    return found->second;
+  if (primary) return std::string(fonts::kBundledFamily);
+  return std::nullopt;
+}
+
 AppElement font_picker(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
                        bool optional, const Palette& p) {
   const auto found = editor.font_choices.find(field);
@@ -158,11 +176,18 @@ AppElement font_picker(const app::SettingsEditor& editor, SettingField field, co
   const std::string family = selected.value_or("");
   if (!family.empty()) {
     std::vector<AppElement> sample;
-    sample.push_back(
-        label("Ag 0O 1lI {} -> != 汉字 ❯", 14.3f, p.color(ThemeSlot::text_primary)).font_family(family));
-    const bool installed = std::ranges::any_of(*editor.font_families,
-                                               [&](const app::FontFamily& f) { return f.name == family; });
-    if (!installed) sample.push_back(fixed_label("(not installed)", 9, p.color(ThemeSlot::text_muted)));
+    // The sample shows what the terminal really draws with.
+    const std::optional<std::string> in_use = font_in_use(editor, family, true);
+    sample.push_back(label("Ag 0O 1lI {} -> != 汉字 ❯", 14.3f, p.color(ThemeSlot::text_primary))
+                         .font_family(in_use.value_or(family)));
+    if (!font_listed(editor, family)) {
+      sample.push_back(fixed_label("(not installed)", 9, p.color(ThemeSlot::text_muted)));
+      if (in_use) {
+        sample.push_back(
+            label(ui_text::fixed_text("Drawn with") + " " + *in_use, 9, p.color(ThemeSlot::text_muted))
+                .id(row_id(field, "-in-use")));
+      }
+    }
     below.push_back(ui::column(std::move(sample)).spacing(4));
   }
   const bool dark = p.appearance == theme::ThemeAppearance::dark;
@@ -180,16 +205,22 @@ AppElement font_picker(const app::SettingsEditor& editor, SettingField field, co
   return ui::column(std::move(list), ui::column(std::move(below)).spacing(2)).spacing(4);
 }
 
-AppElement fallback_chip(const std::string& family, std::size_t index, const Palette& p) {
+AppElement fallback_chip(const std::string& family, const std::optional<std::string>& in_use,
+                         std::size_t index, const Palette& p) {
   AppElement remove = ui::button(label("×", 11, p.color(ThemeSlot::text_muted)))
                           .padding(Padding::symmetric(0, 2))
                           .style(widget_style::hover_fill_button_style(p.color(ThemeSlot::hover),
                                                                        p.color(ThemeSlot::text_muted), 4))
                           .on_press(app::RemoveFontFallback{index})
                           .id(row_id(SettingField::FontFallback, "-remove-" + std::to_string(index)));
-  return ui::container(ui::row(label(family, 11, p.color(ThemeSlot::text_primary)), std::move(remove))
-                           .spacing(4)
-                           .align_y(element::Align::center))
+  std::vector<AppElement> parts;
+  parts.push_back(label(family, 11, p.color(ThemeSlot::text_primary)));
+  if (in_use) {
+    parts.push_back(label("→ " + *in_use, 11, p.color(ThemeSlot::text_muted))
+                        .id(row_id(SettingField::FontFallback, "-in-use-" + std::to_string(index))));
+  }
+  parts.push_back(std::move(remove));
+  return ui::container(ui::row(std::move(parts)).spacing(4).align_y(element::Align::center))
       .padding(Padding::symmetric(2, 4))
       .style(widget_style::rounded_box_style(p.color(ThemeSlot::bg_input), 3));
 }
@@ -197,7 +228,8 @@ AppElement fallback_chip(const std::string& family, std::size_t index, const Pal
 AppElement fallback_control(const app::SettingsEditor& editor, const Palette& p) {
   std::vector<AppElement> chips;
   const std::vector<std::string>& list = editor.working.font_fallback;
-  for (std::size_t i = 0; i < list.size(); ++i) chips.push_back(fallback_chip(list[i], i, p));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    chips.push_back(fallback_chip(list[i], font_in_use(editor, list[i], false), i, p));
   std::vector<AppElement> column;
   column.push_back(ui::row(std::move(chips)).spacing(2).wrap(2));
   const auto choices = editor.font_choices.find(SettingField::FontFallback);

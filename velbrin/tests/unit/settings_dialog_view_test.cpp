@@ -242,6 +242,55 @@ TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
   EXPECT_EQ(probe.input(add, "Dej"), Messages{app::FallbackInputChanged{"Dej"}});
 }
 
+// Families of another system show the installed family the terminal draws with in their place.
+TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
+  app::App app = with_editor(0);
+  app.settings_editor->font_families = std::vector<app::FontFamily>{
+      {"DejaVu Sans", false}, {"JetBrains Mono", true}, {"Noto Sans CJK SC", false}};
+  app.settings_editor->font_stand_ins = {{"Microsoft YaHei", "Noto Sans CJK SC"},
+                                         {"Segoe UI Emoji", "Noto Color Emoji"}};
+  app.settings_editor->working.font_fallback = {"Microsoft YaHei", "Missing Family", "DejaVu Sans",
+                                                "Segoe UI Emoji"};
+  handlers::refresh_font_choices(*app.settings_editor);
+  struct Case {
+    std::string primary;
+    std::optional<std::string> drawn_with;
+  };
+  const Case cases[] = {
+      {"Consolas", "Drawn with JetBrains Mono"},
+      {"Microsoft YaHei", "Drawn with Noto Sans CJK SC"},
+      {"DejaVu Sans", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    app.settings_editor->working.font_family = c.primary;
+    Dialog d;
+    Probe<app::AppMessage> probe = d.show(app);
+    const auto in_use = probe.find_id(row_part(SettingField::FontFamily, "-in-use"));
+    ASSERT_EQ(in_use.has_value(), c.drawn_with.has_value()) << c.primary;
+    if (c.drawn_with) {
+      EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(*in_use).props).content, *c.drawn_with);
+      EXPECT_EQ(probe.find_text("(not installed)").size(), 1u) << c.primary;
+    }
+    const auto samples = probe.find_text("Ag 0O 1lI {} -> != 汉字 ❯");
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(samples[0]).props).font.family,
+              c.drawn_with ? c.drawn_with->substr(std::string("Drawn with ").size()) : c.primary)
+        << "the sample is drawn in the family really used";
+  }
+  Dialog d;
+  Probe<app::AppMessage> probe = d.show(app);
+  auto chip_note = [&](int index) -> std::optional<std::string> {
+    const auto id = probe.find_id(row_part(SettingField::FontFallback, "-in-use-" + std::to_string(index)));
+    if (!id) return std::nullopt;
+    return std::get<element::TextProps>(probe.tree().node(*id).props).content;
+  };
+  EXPECT_EQ(chip_note(0), "→ Noto Sans CJK SC");
+  EXPECT_EQ(chip_note(1), std::nullopt) << "nothing stands in: the chain goes on without it";
+  EXPECT_EQ(chip_note(2), std::nullopt) << "installed";
+  EXPECT_EQ(chip_note(3), "→ Noto Color Emoji");
+  EXPECT_EQ(app.settings_editor->working.font_fallback[0], "Microsoft YaHei") << "the stored value stays";
+}
+
 TEST(SettingsDialogView, SteppersStayWithinTheRange) {
   struct Case {
     SettingValue current;
