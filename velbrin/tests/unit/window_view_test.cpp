@@ -461,7 +461,9 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
   } cases[] = {
       {out::Focus{}, app::PaneTerminalEvent{te::Focus{}, pane}},
       {out::MouseReport{"\x1b[<0;3;4M"}, app::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
-      {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::Copy{"two\nlines"}, pane}},
+      // A finished selection becomes the primary selection, not the clipboard's text.
+      {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::SelectionFinished{"two\nlines"}, pane}},
+      {out::PastePrimary{}, app::PaneTerminalEvent{te::PastePrimary{}, pane}},
       {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
       // Physical pixels of the window become layout units (interface scale 1.2).
       {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
