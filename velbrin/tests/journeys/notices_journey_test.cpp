@@ -1,5 +1,6 @@
-// What goes wrong out of sight is said in the window: a project whose agent program is missing
-// gives a notice in the status bar besides its log line.
+// What goes wrong out of sight is said in the window: a project whose agent program is missing,
+// and a config.toml that is damaged or not a file at all, each give a notice in the status bar
+// besides their log line.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,68 @@ TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
       << journey.log();
   // It was the notice: after its few seconds the bar is as it was before the click.
   EXPECT_TRUE(eventually([&] { return bar_changed() == 0; }, 20s)) << journey.log();
+}
+
+// A private configuration home in which config.toml is what `make` leaves there.
+struct ConfigHome {
+  velbrin::testing_support::TempFolder folder;
+  std::filesystem::path file = folder.path() / "velbrin" / "config.toml";
+
+  JourneyOptions options() const { return {.environment = {{"XDG_CONFIG_HOME", folder.path().string()}}}; }
+};
+
+// The window as it first shows: shots are taken until `done` says the one it got is what the
+// test waited for.
+bool first_shots_until(Journey& journey, const std::function<bool(const Shot&)>& done) {
+  return eventually(
+      [&] {
+        if (!journey.window()) return false;
+        const Shot shot = journey.shot();
+        return shot.width > 0 && done(shot);
+      },
+      20s);
+}
+
+TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
+  // The good file holds a default value, so its window is what every file that fails looks like.
+  Shot good;
+  {
+    ConfigHome home;
+    std::filesystem::create_directories(home.file.parent_path());
+    std::ofstream(home.file) << "[ui]\nconfirm_on_close = false\n";
+    Journey journey(home.options());
+    ASSERT_TRUE(journey.shown());
+    good = settled_shot(journey);
+  }
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* logged;
+  } cases[] = {
+      {"a folder", [](const auto& file) { std::filesystem::create_directories(file); },
+       "is not a regular file"},
+      {"damaged TOML",
+       [](const auto& file) {
+         std::filesystem::create_directories(file.parent_path());
+         std::ofstream(file) << "[ui\nconfirm_on_close = false\n";
+       },
+       "is not valid TOML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigHome home;
+    c.make(home.file);
+    Journey journey(home.options());
+    EXPECT_TRUE(first_shots_until(journey, [&](const Shot& shot) {
+      return count_changed(good, shot, status_area(shot)) > kNoticePixels;
+    })) << journey.log();
+    journey.shot(std::string("notices_config_") + (c.name[0] == 'a' ? "folder" : "damaged"));
+    // The notice goes after its few seconds and leaves the bar as a good file has it.
+    EXPECT_TRUE(first_shots_until(journey, [&](const Shot& shot) {
+      return count_changed(good, shot, status_area(shot)) == 0;
+    })) << journey.log();
+    EXPECT_NE(journey.log().find(c.logged), std::string::npos) << journey.log();
+  }
 }
 
 }  // namespace
