@@ -1,6 +1,8 @@
 #include "config/config_file.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,42 @@ TEST_F(ConfigFile, AFolderInPlaceOfTheFileIsAnError) {
   EXPECT_EQ(load_settings(path), settings::default_settings());
   EXPECT_FALSE(save_setting(path, SettingField::ZoomLevel, SettingValue{1.0}).has_value());
   EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST_F(ConfigFile, AFileThatGivesOnlyDefaultsSaysWhy) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::optional<std::string> starts;  // none: no problem
+    std::string ends;
+  } cases[] = {
+      {"missing", [](const auto&) {}, std::nullopt, ""},
+      {"good", [](const auto& p) { write(p, "theme = \"nord\"\n"); }, std::nullopt, ""},
+      {"not TOML", [](const auto& p) { write(p, "theme = \"nord\"\n[ui\n"); },
+       "config.toml not loaded (not valid TOML: line 2: ", "); default settings in use"},
+      {"not UTF-8", [](const auto& p) { write(p, "theme = \"\xff\"\n"); },
+       "config.toml not loaded (not valid UTF-8); default settings in use", ""},
+      {"a folder", [](const auto& p) { std::filesystem::create_directories(p); }, "config.toml not loaded (",
+       "config.toml is not a regular file); default settings in use"},
+  };
+  for (const auto& c : cases) {
+    testing_support::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "config.toml";
+    c.make(file);
+    ::testing::internal::CaptureStderr();
+    const LoadedSettings loaded = read_settings(file);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    if (!c.starts) {
+      EXPECT_EQ(loaded.problem, std::nullopt) << c.name;
+      EXPECT_EQ(logged, "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(loaded.settings, settings::default_settings()) << c.name;
+    ASSERT_TRUE(loaded.problem) << c.name;
+    EXPECT_TRUE(loaded.problem->starts_with(*c.starts)) << c.name << ": " << *loaded.problem;
+    EXPECT_TRUE(loaded.problem->ends_with(c.ends)) << c.name << ": " << *loaded.problem;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << c.name << ": " << logged;
+  }
 }
 
 TEST_F(ConfigFile, Shortcuts) {

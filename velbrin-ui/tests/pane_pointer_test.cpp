@@ -78,6 +78,7 @@ std::string text_of(const std::vector<PaneOutput>& outputs) {
             text += "open " + at(value.x, value.y) + ";";
           if constexpr (std::is_same_v<T, pane_output::OpenLinkWithShift>)
             text += "open with shift " + at(value.x, value.y) + ";";
+          if constexpr (std::is_same_v<T, pane_output::PastePrimary>) text += "paste primary;";
         },
         output);
   }
@@ -247,6 +248,26 @@ TEST(PanePointer, RightClickDuringADragCopiesThenOpensTheMenu) {
   // Without a press in progress the menu opens alone; the right button is never reported.
   pane.fixture.feed("\x1b[?1000h");
   EXPECT_EQ(text_of(pane.press(7, 1, PointerButton::Right)), "focus;menu 175,80;");
+}
+
+TEST(PanePointer, MiddleClickPastesWithoutTouchingSelectionOrProgram) {
+  // A tracking program gets no middle-button report either: the click is always a paste.
+  for (const char* modes : {"", "\x1b[?1000;1006h"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(modes)));
+    Pane pane;
+    pane.fixture.feed(modes);
+    pane.fixture.feed("hello world");
+    pane.press(0, 0);
+    pane.move(Pane::cell(5, 0));
+    pane.release(5, 0);
+    EXPECT_EQ(text_of(pane.press(8, 1, PointerButton::Middle)), "paste primary;");
+    EXPECT_EQ(text_of(pane.send(pointer::Released{PointerButton::Middle}, Pane::cell(8, 1))), "");
+    EXPECT_EQ(pane.state.selection_text_cache, "hello");
+    EXPECT_EQ(selected(pane), std::pair(SelectionPoint{0, 0}, SelectionPoint{0, 5}));
+  }
+  // Outside the pane the click is not the pane's.
+  Pane outside;
+  EXPECT_EQ(text_of(outside.send(pointer::Pressed{PointerButton::Middle}, PointerPosition{10, 10})), "");
 }
 
 struct LinkPane : Pane {

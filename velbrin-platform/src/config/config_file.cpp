@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
 #include <toml++/toml.h>
 
 #include "app_paths/app_paths.h"
@@ -31,13 +32,20 @@ expected<std::optional<std::string>, IoError> read_file(const std::filesystem::p
   return bytes;
 }
 
-std::optional<toml::table> parse_text(std::string_view text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
+// The document, or why the text is none.
+expected<toml::table, std::string> parse_document(std::string_view text) {
+  if (!is_valid_utf8(text)) return fail(std::string("not valid UTF-8"));
   try {
     return toml::parse(text);
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
+  } catch (const toml::parse_error& error) {
+    return fail(fmt::format("not valid TOML: line {}: {}", error.source().begin.line, error.description()));
   }
+}
+
+std::optional<toml::table> parse_text(std::string_view text) {
+  auto parsed = parse_document(text);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 std::optional<toml::table> read_document(const OptionalPath& path) {
@@ -133,21 +141,8 @@ expected<void, IoError> edit_file(const OptionalPath& path, Edit edit) {
   return os::write_file_atomically(os::write_destination(*path), doc->render());
 }
 
-}  // namespace
-
-OptionalPath config_toml_path() {
-  ensure_app_paths();
-  const auto& dir = app_paths().config_dir;
-  if (!dir) return std::nullopt;
-  (void)os::create_private_folders(*dir);  // a failure shows when the file is read or written
-  return *dir / "config.toml";
-}
-
-Settings settings_from_toml_text(std::string_view text) {
+Settings settings_from_document(const toml::table& doc) {
   Settings s = settings::default_settings();
-  auto parsed = parse_text(text);
-  if (!parsed) return s;
-  const toml::table& doc = *parsed;
 
   if (auto v = string_at(doc, {"theme"})) s.theme = *v;
   if (auto v = string_at(doc, {"ui", "language"})) {
@@ -188,12 +183,39 @@ Settings settings_from_toml_text(std::string_view text) {
   return s;
 }
 
-Settings load_settings(const OptionalPath& path) {
-  if (!path) return settings::default_settings();
-  auto bytes = read_file(*path);
-  if (!bytes || !*bytes) return settings::default_settings();
-  return settings_from_toml_text(**bytes);
+}  // namespace
+
+OptionalPath config_toml_path() {
+  ensure_app_paths();
+  const auto& dir = app_paths().config_dir;
+  if (!dir) return std::nullopt;
+  (void)os::create_private_folders(*dir);  // a failure shows when the file is read or written
+  return *dir / "config.toml";
 }
+
+Settings settings_from_toml_text(std::string_view text) {
+  auto parsed = parse_text(text);
+  return parsed ? settings_from_document(*parsed) : settings::default_settings();
+}
+
+LoadedSettings read_settings(const OptionalPath& path) {
+  const auto defaults_because = [](const std::string& reason) {
+    return LoadedSettings{settings::default_settings(),
+                          "config.toml not loaded (" + reason + "); default settings in use"};
+  };
+  if (!path) return {settings::default_settings(), std::nullopt};
+  auto bytes = read_file(*path);
+  if (!bytes) return defaults_because(bytes.error().message);
+  if (!*bytes) return {settings::default_settings(), std::nullopt};
+  auto parsed = parse_document(**bytes);
+  if (!parsed) {
+    log::info(log::kPlatform, "settings file {} is {}", path->string(), parsed.error());
+    return defaults_because(parsed.error());
+  }
+  return {settings_from_document(*parsed), std::nullopt};
+}
+
+Settings load_settings(const OptionalPath& path) { return read_settings(path).settings; }
 
 void set_toml_value(toml_edit::TomlDocument& document, const toml_edit::KeyPath& key_path,
                     const SettingValue& value) {

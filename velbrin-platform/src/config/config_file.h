@@ -27,6 +27,15 @@ OptionalPath config_toml_path();
 // fall back to the defaults key by key.
 settings::Settings load_settings(const OptionalPath& path);
 
+struct LoadedSettings {
+  settings::Settings settings;
+  // Why a config.toml that is there gave only the defaults, as one line for the user (it is not
+  // a readable regular file, not UTF-8 or not TOML); none when it was read or is missing.
+  std::optional<std::string> problem;
+};
+// As load_settings, with the problem (also logged).
+LoadedSettings read_settings(const OptionalPath& path);
+
 // The same rules applied to a text already read.
 settings::Settings settings_from_toml_text(std::string_view text);
 

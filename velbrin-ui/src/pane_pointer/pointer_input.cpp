@@ -307,6 +307,8 @@ std::vector<PaneOutput> pane_pointer_event(PaneViewState& state, PaneInteraction
   }
 
   const auto* press = std::get_if<pointer::Pressed>(&action);
+  // The middle button pastes; it is never reported to the program, so it never competes with it.
+  if (press && press->button == PointerButton::Middle) return {pane_output::PastePrimary{}};
   const bool left_press = is_left(action, true);
   const bool focus_press =
       press && (press->button == PointerButton::Left || press->button == PointerButton::Right);

@@ -2,8 +2,9 @@
 
 // A terminal pane's pointer handling: pointer positions become cells and absolute lines;
 // presses, drags, releases and wheel turns become selections, link activations, context-menu
-// requests, scrolling and mouse reports for the program. Runs on the interface thread with the
-// pane's view state locked by the caller; the screen's lock is taken only for short reads.
+// requests, scrolling and mouse reports for the program; a middle click asks for a paste. Runs
+// on the interface thread with the pane's view state locked by the caller; the screen's lock is
+// taken only for short reads.
 
 #include <optional>
 #include <vector>

@@ -81,6 +81,10 @@ struct SelectionText {
   std::string text;
   friend bool operator==(const SelectionText&, const SelectionText&) = default;
 };
+// A middle click: the primary selection is to be pasted into the pane.
+struct PastePrimary {
+  friend bool operator==(const PastePrimary&, const PastePrimary&) = default;
+};
 struct MouseReport {
   std::string bytes;
   friend bool operator==(const MouseReport&, const MouseReport&) = default;
@@ -114,8 +118,9 @@ struct Redraw {
 };
 }  // namespace pane_output
 
-using PaneOutput = std::variant<pane_output::Focus, pane_output::SelectionText, pane_output::MouseReport,
-                                pane_output::ContextMenu, pane_output::Zoom, pane_output::OpenLink,
-                                pane_output::OpenLinkWithShift, pane_output::Redraw>;
+using PaneOutput =
+    std::variant<pane_output::Focus, pane_output::SelectionText, pane_output::MouseReport,
+                 pane_output::ContextMenu, pane_output::Zoom, pane_output::OpenLink,
+                 pane_output::OpenLinkWithShift, pane_output::Redraw, pane_output::PastePrimary>;
 
 }  // namespace velbrin::pane_pointer

@@ -54,7 +54,10 @@ expected<dock::PaneId, std::string> start_agent_pane(app::App& app, app::AgentKi
   const std::string name(app::agent_display_name(agent));
   auto pane =
       pane_table::start_pane_session(app, *command, name + " session", {}, agent, exit_notice(app, project));
-  if (!pane) return fail(std::move(pane.error()));
+  if (!pane) {
+    log::write_line(log::kApp, "agent start failed: " + pane.error());
+    return fail(std::move(pane.error()));
+  }
   pane_table::PaneSession& session = *app.panes.find(*pane);
   session.label = name;
   session.launch_target = launch_target_for_project(project);

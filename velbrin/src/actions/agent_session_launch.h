@@ -36,6 +36,11 @@ struct LaunchOptions {
   friend bool operator==(const LaunchOptions&, const LaunchOptions&) = default;
 };
 
+// What the user sees when an agent could not be started in a project: its program is missing,
+// the folder is gone, or there is no tab group to put it in.
+inline constexpr std::string_view kProjectOpenFailed =
+    "Could not open this project. Check the directory and Agent installation.";
+
 // "claude", "codex", "opencode": what stored launch records name the agent by.
 std::string_view agent_key(app::AgentKind kind);
 // The agent a stored word names; none for any other word.

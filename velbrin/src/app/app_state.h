@@ -497,6 +497,8 @@ struct App {
   // The window whose saved layout is restored at its first scale report.
   std::optional<WindowId> pending_workbench_restore;
   std::optional<StatusNotice> status_notice;
+  // A problem found while starting, shown as the status notice once the main window is open.
+  std::optional<std::string> start_notice;
   std::shared_ptr<PointerPositions> pointer_positions = std::make_shared<PointerPositions>();
   std::shared_ptr<std::atomic<bool>> dock_drag_active = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t occlusion_epoch = 0;

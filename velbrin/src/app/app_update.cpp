@@ -334,6 +334,15 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
           handlers::paste_into_focused_pane(app, *context.clipboard);
           return Task{};
         }
+        if (const auto* finished = std::get_if<terminal_event::SelectionFinished>(&pane.event);
+            finished && context.clipboard) {
+          clipboard::set_primary_selection_text(*context.clipboard, finished->text);
+          return Task{};
+        }
+        if (std::holds_alternative<terminal_event::PastePrimary>(pane.event) && context.clipboard) {
+          handlers::paste_primary_into_pane(app, pane.pane, *context.clipboard);
+          return Task{};
+        }
         if (std::holds_alternative<terminal_event::Focus>(pane.event))
           return handlers::handle_pane_focus(app, pane.pane);
         // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.

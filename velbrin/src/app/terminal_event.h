@@ -72,6 +72,11 @@ struct ShareFiles {
   friend bool operator==(const ShareFiles&, const ShareFiles&) = default;
 };
 
+// A selection the pointer finished, with its text: it becomes the primary selection.
+VELBRIN_PANE_TEXT_EVENT(SelectionFinished);
+// A middle click: the primary selection goes into the pane's session as one paste.
+VELBRIN_PANE_EVENT(PastePrimary);
+
 #undef VELBRIN_PANE_EVENT
 #undef VELBRIN_PANE_TEXT_EVENT
 
@@ -84,6 +89,7 @@ using TerminalEvent =
                  terminal_event::OpenFind, terminal_event::CloseFind, terminal_event::SetFindQuery,
                  terminal_event::FindNext, terminal_event::FindPrevious, terminal_event::ToggleFindCase,
                  terminal_event::ToggleFindRegex, terminal_event::Resize, terminal_event::Zoom,
-                 terminal_event::OpenLink, terminal_event::ShareFiles>;
+                 terminal_event::OpenLink, terminal_event::ShareFiles, terminal_event::SelectionFinished,
+                 terminal_event::PastePrimary>;
 
 }  // namespace velbrin::app

@@ -1,7 +1,10 @@
 #include "app/window_handlers.h"
 
+#include <utility>
+
 #include "app/input_claims.h"
 #include "handlers/project_sidebar.h"
+#include "handlers/status_notice.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
 
@@ -16,6 +19,9 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   handlers::refresh_window_project_views(app);
   if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
   if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
+  // Its time on screen starts when there is a window to show it.
+  if (opened.kind == WindowKind::Main && app.start_notice)
+    handlers::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
   return {};
 }
 

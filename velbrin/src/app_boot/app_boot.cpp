@@ -72,7 +72,9 @@ app::App app_boot() {
   app.keep_agent_pane_on_exit = keys.keep_agent_pane_on_exit;
 
   const config::OptionalPath config_toml = config::config_toml_path();
-  const settings::Settings settings = config::load_settings(config_toml);
+  config::LoadedSettings loaded = config::read_settings(config_toml);
+  const settings::Settings& settings = loaded.settings;
+  app.start_notice = std::move(loaded.problem);
   app.keybindings = shortcuts::keybindings_from_overrides(config::load_shortcut_overrides(config_toml));
   ui_text::set_active_interface_language(settings.language);
   app.auto_update = settings.automatic_updates && !isolated;

@@ -15,19 +15,38 @@ const QMimeData* clipboard_data() {
   return system == nullptr ? nullptr : system->mimeData(QClipboard::Clipboard);
 }
 
-}  // namespace
-
-expected<void, std::string> QtClipboard::set_text(std::string_view text) {
+expected<void, std::string> set_mode_text(std::string_view text, QClipboard::Mode mode) {
   QClipboard* system = QGuiApplication::clipboard();
   if (system == nullptr) return fail(std::string("no clipboard"));
-  system->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QClipboard::Clipboard);
+  if (mode == QClipboard::Selection && !system->supportsSelection()) return {};
+  system->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), mode);
   return {};
 }
 
+std::optional<std::string> mode_text(QClipboard::Mode mode) {
+  QClipboard* system = QGuiApplication::clipboard();
+  if (system == nullptr || (mode == QClipboard::Selection && !system->supportsSelection())) return {};
+  const QMimeData* data = system->mimeData(mode);
+  if (data == nullptr || !data->hasText()) return {};
+  return data->text().toStdString();
+}
+
+}  // namespace
+
+expected<void, std::string> QtClipboard::set_text(std::string_view text) {
+  return set_mode_text(text, QClipboard::Clipboard);
+}
+
 expected<std::optional<std::string>, std::string> QtClipboard::text() {
-  const QMimeData* data = clipboard_data();
-  if (data == nullptr || !data->hasText()) return std::optional<std::string>();
-  return std::optional<std::string>(data->text().toStdString());
+  return mode_text(QClipboard::Clipboard);
+}
+
+expected<void, std::string> QtClipboard::set_primary_text(std::string_view text) {
+  return set_mode_text(text, QClipboard::Selection);
+}
+
+expected<std::optional<std::string>, std::string> QtClipboard::primary_text() {
+  return mode_text(QClipboard::Selection);
 }
 
 expected<std::optional<clipboard::ClipboardImage>, std::string> QtClipboard::image() {

@@ -12,6 +12,12 @@ bool set_clipboard_text(Clipboard& clipboard, std::string_view text) {
   return written.has_value();
 }
 
+bool set_primary_selection_text(Clipboard& clipboard, std::string_view text) {
+  const auto written = clipboard.set_primary_text(text);
+  if (!written) log::info(log::kApp, "clipboard set_primary_text error: {}", written.error());
+  return written.has_value();
+}
+
 std::optional<std::vector<std::filesystem::path>> read_clipboard_files(Clipboard& clipboard) {
   for (int attempt = 0; attempt < kFileListAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::yield();

@@ -35,12 +35,17 @@ class Clipboard {
   virtual expected<std::optional<ClipboardImage>, std::string> image() = 0;
   // The files a file manager put on the clipboard, in clipboard order (empty when none).
   virtual expected<std::vector<std::filesystem::path>, FileListError> file_list() = 0;
+  // The primary selection: what was last selected anywhere on the desktop, pasted with the middle
+  // button. Where the platform has none, setting does nothing and reading gives none.
+  virtual expected<void, std::string> set_primary_text(std::string_view text) = 0;
+  virtual expected<std::optional<std::string>, std::string> primary_text() = 0;
 };
 
 inline constexpr int kFileListAttempts = 11;
 
 // False (with one line on standard error) when the clipboard refuses the text.
 bool set_clipboard_text(Clipboard& clipboard, std::string_view text);
+bool set_primary_selection_text(Clipboard& clipboard, std::string_view text);
 
 // Retries a busy clipboard, yielding the processor between attempts; none when it stays busy,
 // fails or holds no files.

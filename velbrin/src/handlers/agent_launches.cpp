@@ -10,6 +10,7 @@
 #include "handlers/launcher_panel.h"
 #include "handlers/session_lists.h"
 #include "handlers/session_refresh.h"
+#include "handlers/status_notice.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/display_text.h"
 #include "projects/project_groups.h"
@@ -80,7 +81,10 @@ app::Task launch_in_catalog_project(app::App& app, const std::string& project_id
                                     const std::optional<std::string>& shown_name) {
   const std::optional<LaunchProject> project = catalog_project_by_id(app, project_id);
   const std::optional<dock::PaneId> pane = actions::launch_agent_for_project(app, agent, project, options);
-  if (!pane) return {};
+  if (!pane) {
+    show_status_notice(app, std::string(actions::kProjectOpenFailed));
+    return {};
+  }
   app.last_agent_by_project.insert_or_assign(project_id, agent);
   std::string name = shown_name ? *shown_name : project ? project->name : std::string();
   app.project_launches.insert_or_assign(*pane, app::ProjectLaunch{std::move(name), project_id, agent});

@@ -51,15 +51,31 @@ void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view tex
   (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, agent));
 }
 
+namespace {
+
+bool is_live_pane(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  return session && !session->exited->load();
+}
+
+bool paste_read_text(app::App& app, dock::PaneId pane,
+                     const expected<std::optional<std::string>, std::string>& text) {
+  if (!text || !*text || (*text)->empty()) return false;
+  paste_text_into_pane(app, pane, **text);
+  return true;
+}
+
+}  // namespace
+
 bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
-  if (!focused) return false;
-  const pane_table::PaneSession* pane = app.panes.find(*focused);
-  if (!pane || pane->exited->load()) return false;
-  const auto text = clipboard.text();
-  if (!text || !*text || (*text)->empty()) return false;
-  paste_text_into_pane(app, *focused, **text);
-  return true;
+  if (!focused || !is_live_pane(app, *focused)) return false;
+  return paste_read_text(app, *focused, clipboard.text());
+}
+
+bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard) {
+  if (!is_live_pane(app, pane)) return false;
+  return paste_read_text(app, pane, clipboard.primary_text());
 }
 
 void select_all_pane_text(const app::App& app, dock::PaneId pane) {

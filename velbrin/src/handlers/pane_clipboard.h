@@ -3,7 +3,8 @@
 // Copy and paste between terminal panes and the system clipboard. Ctrl+Shift+C copies the focused
 // pane's selection; Ctrl+Shift+V sends the clipboard's text to the focused pane's session, between
 // the paste markers when the program turned bracketed paste on; Ctrl+Shift+A selects the pane's
-// whole text.
+// whole text. Ctrl+C and Ctrl+V are the program's. A finished selection is the primary selection,
+// which a middle click pastes.
 
 #include "app/app_state.h"
 #include "clipboard/clipboard.h"
@@ -24,6 +25,9 @@ void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view tex
 
 // False when no live pane is focused or the clipboard holds no text.
 bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard);
+
+// False when the pane has ended or the primary selection holds no text.
+bool paste_primary_into_pane(app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
 // Selects the pane's whole history and screen and keeps its text as the pane's selection text.
 void select_all_pane_text(const app::App& app, dock::PaneId pane);

@@ -133,7 +133,7 @@ app::Task open_task_session(app::App& app, std::string_view id, app::AgentKind a
   const actions::LaunchProject project = launch_project(stores::scheduled_project_location(*context));
   const auto pane = actions::launch_agent_for_project(app, agent, project, std::nullopt);
   if (!pane) {
-    app.schedule_error = "Could not open this project. Check the directory and Agent installation.";
+    app.schedule_error = std::string(actions::kProjectOpenFailed);
     return {};
   }
   if (context->project_id) {

@@ -46,7 +46,8 @@ app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutpu
   if (const auto* report = std::get_if<out::MouseReport>(&output))
     return app::PaneTerminalEvent{Input{report->bytes}, pane};
   if (const auto* selected = std::get_if<out::SelectionText>(&output))
-    return app::PaneTerminalEvent{Copy{selected->text}, pane};
+    return app::PaneTerminalEvent{SelectionFinished{selected->text}, pane};
+  if (std::holds_alternative<out::PastePrimary>(output)) return app::PaneTerminalEvent{PastePrimary{}, pane};
   if (const auto* zoom = std::get_if<out::Zoom>(&output))
     return app::PaneTerminalEvent{Zoom{zoom->steps}, pane};
   const float divisor = per_unit > 0 ? per_unit : 1.0f;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A clipboard that keeps the last text put on it and gives it back, with the image and the file
-// list a test puts on it (none at first).
+// list a test puts on it (none at first), and a primary selection of its own.
 
 #include <filesystem>
 #include <optional>
@@ -24,7 +24,13 @@ class RecordingClipboard : public clipboard::Clipboard {
   expected<std::vector<std::filesystem::path>, clipboard::FileListError> file_list() override {
     return files;
   }
+  expected<void, std::string> set_primary_text(std::string_view text) override {
+    primary = text;
+    return {};
+  }
+  expected<std::optional<std::string>, std::string> primary_text() override { return primary; }
   std::string copied;
+  std::optional<std::string> primary;
   std::optional<clipboard::ClipboardImage> picture;
   std::vector<std::filesystem::path> files;
 };

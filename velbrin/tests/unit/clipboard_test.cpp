@@ -34,6 +34,13 @@ struct ScriptedClipboard : Clipboard {
     if (file_reads <= busy_reads) return fail(FileListError::Busy);
     return files;
   }
+  expected<void, std::string> set_primary_text(std::string_view text) override {
+    if (refuse_writes) return fail(*refuse_writes);
+    primary = text;
+    return {};
+  }
+  expected<std::optional<std::string>, std::string> primary_text() override { return primary; }
+  std::optional<std::string> primary;
 };
 
 ClipboardImage two_by_one() { return ClipboardImage{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}}; }
@@ -146,6 +153,18 @@ TEST(ClipboardText, WriteFailureIsLoggedAndReported) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(set_clipboard_text(clipboard, "again"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[velbrin] clipboard set_text error: no owner\n");
+}
+
+TEST(ClipboardText, ThePrimarySelectionIsItsOwnAndAFailureIsLogged) {
+  ScriptedClipboard clipboard;
+  EXPECT_TRUE(set_primary_selection_text(clipboard, "selected"));
+  EXPECT_EQ(clipboard.primary, "selected");
+  EXPECT_TRUE(clipboard.written.empty()) << "the clipboard keeps its own text";
+  clipboard.refuse_writes = "no owner";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(set_primary_selection_text(clipboard, "again"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[velbrin] clipboard set_primary_text error: no owner\n");
+  EXPECT_EQ(clipboard.primary, "selected");
 }
 
 TEST(ClipboardFiles, BusyClipboardIsRetriedElevenTimes) {

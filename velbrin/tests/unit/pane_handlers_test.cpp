@@ -102,7 +102,28 @@ TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~pasted^[[201~"); }));
 }
 
-TEST(PaneHandlers, PointerReportsReachTheSessionAndSelectedTextTheClipboard) {
+TEST(PaneHandlers, AFinishedSelectionIsThePrimaryAndAMiddleClickPastesIt) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId pane = w.focused();
+  w.type("printf '\033[?2004h'; cat -v");
+  ASSERT_TRUE(eventually([&] {
+    const auto& screen = w.app.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.bracketed_paste;
+  }));
+  w.send(PaneTerminalEvent{terminal_event::PastePrimary{}, pane});
+  w.send(PaneTerminalEvent{terminal_event::SelectionFinished{"first pick"}, pane});
+  w.send(PaneTerminalEvent{terminal_event::SelectionFinished{"second pick"}, pane});
+  EXPECT_EQ(w.clipboard.primary, "second pick");
+  EXPECT_EQ(w.clipboard.copied, "") << "selecting leaves the clipboard alone";
+  w.send(PaneTerminalEvent{terminal_event::PastePrimary{}, pane});
+  w.key(NamedKey::Enter);
+  EXPECT_TRUE(eventually([&] { return w.shows(pane, "^[[200~second pick^[[201~"); }));
+  EXPECT_FALSE(w.shows(pane, "first pick"));
+}
+
+TEST(PaneHandlers, PointerReportsReachTheSessionAndAGivenCopyTextTheClipboard) {
   Workspace w;
   w.key(std::string("t"), kCtrl | kShift);
   const dock::PaneId pane = w.focused();

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/agent_session_launch.h"
 #include "app/app_update.h"
 #include "app_boot/boot_catalog.h"
+#include "element/probe.h"
+#include "view/window_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -95,6 +98,22 @@ TEST_F(ProjectSidebarTest, ALaunchForAnUnknownProjectChangesNothingAndARefusedOn
   EXPECT_FALSE(panel(kFirst).agent_menu);
   EXPECT_FALSE(app_.last_agent_by_project.contains("p1"));
   EXPECT_TRUE(app_.project_launches.empty());
+}
+
+TEST_F(ProjectSidebarTest, ARefusedLaunchSaysSoInTheStatusBar) {
+  app_.window_states.at(kFirst).dock.focused.reset();
+  app_.window_states.at(kFirst).window_size = {1280, 800};
+  const auto shown = [&] {
+    const view::AppElement root = view::window_view(app_, kFirst);
+    return element::Probe<app::AppMessage>(root, {1280, 800})
+        .find_text(std::string(actions::kProjectOpenFailed))
+        .size();
+  };
+  EXPECT_EQ(shown(), 0u);
+  send(app::OpenProjectRow{"p2"});
+  ASSERT_TRUE(app_.status_notice);
+  EXPECT_EQ(app_.status_notice->text, actions::kProjectOpenFailed);
+  EXPECT_EQ(shown(), 1u);
 }
 
 TEST_F(ProjectSidebarTest, TheTargetChooserListsDistributionsOnlyWhileOpen) {

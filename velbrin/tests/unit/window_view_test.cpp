@@ -162,6 +162,28 @@ TEST(WindowView, PanelToggleOnlyWhileTheSidePanelIsCollapsed) {
   EXPECT_FALSE(f.probe().find_id("side-panel-toggle").has_value());
 }
 
+TEST(StatusBar, AProblemFoundAtStartShowsOnceTheMainWindowOpens) {
+  app::App app;
+  app.start_notice = "config.toml not loaded (not valid UTF-8); default settings in use";
+  app::handle_window_opened(app,
+                            app::WindowOpened{std::nullopt, app::WindowId{3}, app::WindowKind::Detached});
+  EXPECT_FALSE(app.status_notice) << "a detached window has no status bar of the program's own";
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, kWindow, app::WindowKind::Main});
+  ASSERT_TRUE(app.status_notice);
+  EXPECT_EQ(app.status_notice->text, "config.toml not loaded (not valid UTF-8); default settings in use");
+  EXPECT_FALSE(app.start_notice);
+  app.window_states.at(kWindow).window_size = {1280, 800};
+  const AppElement root = window_view(app, kWindow);
+  EXPECT_EQ(Probe<app::AppMessage>(root, {1280, 800})
+                .find_text("config.toml not loaded (not valid UTF-8); default settings in use")
+                .size(),
+            1u);
+  // Once shown it is an ordinary notice: another window does not bring it back.
+  app.status_notice.reset();
+  app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{9}, app::WindowKind::Main});
+  EXPECT_FALSE(app.status_notice);
+}
+
 TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   Fixture f;
   EXPECT_EQ(f.probe().find_text("0 tabs").size(), 1u);
@@ -461,7 +483,9 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
   } cases[] = {
       {out::Focus{}, app::PaneTerminalEvent{te::Focus{}, pane}},
       {out::MouseReport{"\x1b[<0;3;4M"}, app::PaneTerminalEvent{te::Input{"\x1b[<0;3;4M"}, pane}},
-      {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::Copy{"two\nlines"}, pane}},
+      // A finished selection becomes the primary selection, not the clipboard's text.
+      {out::SelectionText{"two\nlines"}, app::PaneTerminalEvent{te::SelectionFinished{"two\nlines"}, pane}},
+      {out::PastePrimary{}, app::PaneTerminalEvent{te::PastePrimary{}, pane}},
       {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
       // Physical pixels of the window become layout units (interface scale 1.2).
       {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},

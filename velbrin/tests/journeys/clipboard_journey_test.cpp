@@ -1,0 +1,163 @@
+// A user selects text in a pane with the mouse and pastes it: the middle button pastes the primary
+// selection, Ctrl+Shift+C and Ctrl+Shift+V copy and paste through the clipboard, and Ctrl+C and
+// Ctrl+V stay the program's keys.
+
+#include <sys/stat.h>
+
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::testing_support::eventually;
+
+// Exactly this background colour marks the words to select.
+constexpr unsigned char kMarkRed = 0, kMarkGreen = 200, kMarkBlue = 0;
+constexpr std::string_view kWords = "picked words";
+
+// A shell that shows the marked words, optionally asks for bracketed paste, and then records
+// every byte it receives raw.
+std::string marking_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
+                          bool bracketed) {
+  const std::filesystem::path script = folder / "marking-shell";
+  std::ofstream(script) << "#!/bin/sh\nprintf '\\033[48;2;0;200;0m" << kWords << "\\033[0m\\r\\n"
+                        << (bracketed ? "\\033[?2004h" : "") << "'\nstty raw -echo\nexec cat >> '"
+                        << record.string() << "'\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
+// The smallest rectangle holding every pixel of the mark's colour; none when there is none.
+std::optional<Rect> mark_of(const velbrin::test_support::Shot& shot) {
+  int left = shot.width, top = shot.height, right = -1, bottom = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const unsigned char* pixel = shot.at(x, y);
+      if (pixel[0] != kMarkRed || pixel[1] != kMarkGreen || pixel[2] != kMarkBlue) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The primary selection's text as any other X client reads it.
+std::optional<std::string> primary_selection(Display* display) {
+  if (XGetSelectionOwner(display, XA_PRIMARY) == None) return std::nullopt;
+  const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom property = XInternAtom(display, "JOURNEY_PRIMARY", False);
+  XConvertSelection(display, XA_PRIMARY, utf8, property, requestor, CurrentTime);
+  XFlush(display);
+  XEvent answer{};
+  const bool answered = eventually(
+      [&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer) == True; }, 5s);
+  std::optional<std::string> text;
+  if (answered && answer.xselection.property != None)
+    text = velbrin::test_support::utf8_property(display, requestor, "JOURNEY_PRIMARY");
+  XDestroyWindow(display, requestor);
+  return text;
+}
+
+// Presses on the mark's first cell and releases just past its last one: the whole mark selected.
+// The pointer moves without the harness's focus reset, which a drag would take for a focus loss.
+void drag_across(Journey& journey, const Rect& mark) {
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  Display* display = journey.display();
+  const int y = window->y + mark.y + mark.height / 2;
+  const auto move = [&](int x) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), window->x + x, y, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(30ms);
+  };
+  move(mark.x + 1);
+  journey.button(1, true);
+  for (int step = 1; step <= 4; ++step) move(mark.x + 1 + (mark.width + 2) * step / 4);
+  journey.button(1, false);
+}
+
+struct Marked {
+  velbrin::testing_support::TempFolder scratch;
+  std::filesystem::path record = scratch.path() / "received";
+  Journey journey;
+  Rect mark;
+
+  explicit Marked(bool bracketed)
+      : journey(JourneyOptions{.shell = marking_shell(scratch.path(), record, bracketed)}) {}
+
+  ::testing::AssertionResult ready() {
+    if (auto shown = journey.shown(); !shown) return shown;
+    if (auto opened = journey.open_tab([&] { return std::filesystem::exists(record); }); !opened)
+      return opened;
+    std::optional<Rect> found;
+    if (!eventually([&] { return (found = mark_of(journey.shot())).has_value(); }, 20s))
+      return ::testing::AssertionFailure() << "the marked words never showed:\n" << journey.log();
+    mark = *found;
+    return ::testing::AssertionSuccess();
+  }
+  std::string received() const { return file_bytes(record); }
+};
+
+TEST(ClipboardJourney, ADraggedSelectionIsThePrimaryAndTheMiddleButtonPastesIt) {
+  const struct {
+    bool bracketed;
+    std::string pasted;
+  } cases[] = {
+      {false, std::string(kWords)},
+      {true, "\x1b[200~" + std::string(kWords) + "\x1b[201~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bracketed ? "bracketed paste on" : "bracketed paste off");
+    Marked pane(c.bracketed);
+    ASSERT_TRUE(pane.ready());
+    drag_across(pane.journey, pane.mark);
+    EXPECT_TRUE(eventually([&] { return primary_selection(pane.journey.display()) == kWords; }, 20s))
+        << pane.journey.log();
+    pane.journey.shot("clipboard_selected");
+
+    pane.journey.click(pane.mark.x + pane.mark.width / 2, pane.mark.y + pane.mark.height + 40, 2);
+    EXPECT_TRUE(eventually([&] { return pane.received() == c.pasted; }, 20s))
+        << escaped(pane.received()) << "\n"
+        << pane.journey.log();
+  }
+}
+
+TEST(ClipboardJourney, CtrlShiftCAndVCopyAndPasteWhileCtrlCAndVReachTheProgram) {
+  Marked pane(true);
+  ASSERT_TRUE(pane.ready());
+  drag_across(pane.journey, pane.mark);
+  ASSERT_TRUE(eventually([&] { return primary_selection(pane.journey.display()) == kWords; }, 20s))
+      << pane.journey.log();
+
+  // Selecting did not fill the clipboard: this paste has nothing to give.
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_c});
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_v});
+  const std::string pasted = "\x1b[200~" + std::string(kWords) + "\x1b[201~";
+  EXPECT_TRUE(eventually([&] { return pane.received() == pasted; }, 20s)) << escaped(pane.received()) << "\n"
+                                                                          << pane.journey.log();
+
+  pane.journey.chord({XK_Control_L, XK_c});
+  pane.journey.chord({XK_Control_L, XK_v});
+  EXPECT_TRUE(eventually([&] { return pane.received() == pasted + "\x03\x16"; }, 20s))
+      << escaped(pane.received()) << "\n"
+      << pane.journey.log();
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// What goes wrong out of sight is said in the window: a project whose agent program is missing,
+// and a config.toml that is damaged or not a file at all, each give a notice in the status bar
+// besides their log line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::count_near;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::test_support::Shot;
+using velbrin::testing_support::eventually;
+
+// The status bar along the window's bottom edge.
+Rect status_area(const Shot& shot) { return Rect{0, shot.height - 24, shot.width, 24}; }
+
+// The smallest rectangle holding every pixel that differs between two shots of one size.
+std::optional<Rect> changed_box(const Shot& before, const Shot& after) {
+  if (before.width != after.width || before.height != after.height) return std::nullopt;
+  int left = after.width, top = after.height, right = -1, bottom = -1;
+  for (int y = 0; y < after.height; ++y) {
+    for (int x = 0; x < after.width; ++x) {
+      if (std::equal(before.at(x, y), before.at(x, y) + 3, after.at(x, y))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// A notice is many changed pixels of text; an unchanged bar has none.
+constexpr int kNoticePixels = 100;
+
+// The window once it is painted and its status bar holds still (a window Qt has just replaced
+// is black at first).
+Shot settled_shot(Journey& journey) {
+  Shot settled;
+  eventually(
+      [&] {
+        const Shot first = journey.shot();
+        std::this_thread::sleep_for(200ms);
+        settled = journey.shot();
+        const Rect bar = status_area(settled);
+        return settled.width > 0 && count_changed(first, settled, bar) == 0 &&
+               count_near(settled, bar, 0, 0, 0, 0) < bar.width * bar.height / 2;
+      },
+      20s);
+  return settled;
+}
+
+std::string projects_toml(std::string_view name) {
+  return "version = 2\n\n[[project]]\nid = \"p1\"\nname = \"" + std::string(name) +
+         "\"\npath = \"/tmp\"\ntarget = \"local\"\n";
+}
+
+JourneyOptions without_agents(std::string_view project_name) {
+  // The shell's own folders only: no agent program is on PATH.
+  return JourneyOptions{.config_files = {{"projects.toml", projects_toml(project_name)}},
+                        .environment = {{"PATH", "/usr/bin:/bin"}}};
+}
+
+TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
+  // Where the project's row is: the pixels that differ between two windows whose one project
+  // has a different name.
+  Shot other_name;
+  {
+    Journey journey(without_agents("aaaaaaaa"));
+    ASSERT_TRUE(journey.shown());
+    other_name = settled_shot(journey);
+  }
+  Journey journey(without_agents("wwwwwwww"));
+  ASSERT_TRUE(journey.shown());
+  const std::optional<Rect> row = changed_box(other_name, settled_shot(journey));
+  ASSERT_TRUE(row) << "the project's row was not found:\n" << journey.log();
+  ASSERT_LT(row->height, 40) << "more than the name's line differs";
+
+  // With a tab open there is a place for the agent's pane: only the missing program stops it.
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  const Shot before = settled_shot(journey);
+  journey.click(row->x + row->width / 2, row->y + row->height / 2);
+  const auto bar_changed = [&] {
+    const Shot now = journey.shot();
+    return count_changed(before, now, status_area(now));
+  };
+  EXPECT_TRUE(eventually([&] { return bar_changed() > kNoticePixels; }, 20s)) << journey.log();
+  journey.shot("notices_missing_agent");
+  EXPECT_TRUE(eventually(
+      [&] {
+        return journey.log().find(
+                   "agent start failed: PTY spawn failed: program not found on PATH: claude") !=
+               std::string::npos;
+      },
+      20s))
+      << journey.log();
+  // It was the notice: after its few seconds the bar is as it was before the click.
+  EXPECT_TRUE(eventually([&] { return bar_changed() == 0; }, 20s)) << journey.log();
+}
+
+// A private configuration home in which config.toml is what `make` leaves there.
+struct ConfigHome {
+  velbrin::testing_support::TempFolder folder;
+  std::filesystem::path file = folder.path() / "velbrin" / "config.toml";
+
+  JourneyOptions options() const { return {.environment = {{"XDG_CONFIG_HOME", folder.path().string()}}}; }
+};
+
+// The window as it first shows: shots are taken until `done` says the one it got is what the
+// test waited for.
+bool first_shots_until(Journey& journey, const std::function<bool(const Shot&)>& done) {
+  return eventually(
+      [&] {
+        if (!journey.window()) return false;
+        const Shot shot = journey.shot();
+        return shot.width > 0 && done(shot);
+      },
+      20s);
+}
+
+TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
+  // The good file holds a default value, so its window is what every file that fails looks like.
+  Shot good;
+  {
+    ConfigHome home;
+    std::filesystem::create_directories(home.file.parent_path());
+    std::ofstream(home.file) << "[ui]\nconfirm_on_close = false\n";
+    Journey journey(home.options());
+    ASSERT_TRUE(journey.shown());
+    good = settled_shot(journey);
+  }
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* logged;
+  } cases[] = {
+      {"a folder", [](const auto& file) { std::filesystem::create_directories(file); },
+       "is not a regular file"},
+      {"damaged TOML",
+       [](const auto& file) {
+         std::filesystem::create_directories(file.parent_path());
+         std::ofstream(file) << "[ui\nconfirm_on_close = false\n";
+       },
+       "is not valid TOML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigHome home;
+    c.make(home.file);
+    Journey journey(home.options());
+    EXPECT_TRUE(first_shots_until(journey, [&](const Shot& shot) {
+      return count_changed(good, shot, status_area(shot)) > kNoticePixels;
+    })) << journey.log();
+    journey.shot(std::string("notices_config_") + (c.name[0] == 'a' ? "folder" : "damaged"));
+    // The notice goes after its few seconds and leaves the bar as a good file has it.
+    EXPECT_TRUE(first_shots_until(journey, [&](const Shot& shot) {
+      return count_changed(good, shot, status_area(shot)) == 0;
+    })) << journey.log();
+    EXPECT_NE(journey.log().find(c.logged), std::string::npos) << journey.log();
+  }
+}
+
+}  // namespace
