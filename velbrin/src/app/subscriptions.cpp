@@ -6,6 +6,7 @@
 
 #include "app/agent_status_subscriptions.h"
 #include "app/claude_state_subscription.h"
+#include "app/message_catalogue.h"
 #include "app/opencode_status_subscription.h"
 #include "app/session_host_subscription.h"
 #include "app/session_status_subscription.h"
@@ -129,8 +130,10 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
   // Escape taken by a field of an overlay closes the overlay, as it does outside its fields.
   if (app.palette) batch.push_back(dialog_escape("palette", ClosePalette{}));
   if (app.settings_editor) batch.push_back(dialog_escape("settings", SettingsEscape{}));
-  if (std::optional<AppMessage> close = handlers::project_dialog_close(app))
-    batch.push_back(dialog_escape(fmt::format("project-dialog/{}", close->number()), std::move(*close)));
+  if (std::optional<AppMessage> close = handlers::project_dialog_close(app)) {
+    const std::string name(message_name(close->number()).value_or("project-dialog"));
+    batch.push_back(dialog_escape(name, std::move(*close)));
+  }
   if (app.share_dialog) batch.push_back(dialog_escape("share", CancelShareDialog{}));
   if (app.join_dialog) batch.push_back(dialog_escape("join", CloseJoinDialog{}));
   if (app.agent_bridge_dialog && app.agent_bridge_visible) {

@@ -85,9 +85,19 @@ void WindowHost::reconcile_children() {
       ++it;
       continue;
     }
-    if (it->second.widget) it->second.widget->deleteLater();
+    // Out of the table first: callbacks the hiding sets off find no node for it.
+    const QPointer<QWidget> gone = it->second.widget;
     it = children_.erase(it);
+    if (gone) retire_child(*gone);
   }
+}
+
+void WindowHost::retire_child(QWidget& widget) {
+  // Deletion waits for the event loop; until then a focused field would still take the keys.
+  const QWidget* focused = window()->focusWidget();
+  if (focused == &widget || widget.isAncestorOf(focused)) focus_window();
+  widget.hide();
+  widget.deleteLater();
 }
 
 WindowHost::Child& WindowHost::child_for(std::uint32_t node) {
@@ -97,8 +107,9 @@ WindowHost::Child& WindowHost::child_for(std::uint32_t node) {
   if (found != children_.end() && found->second.widget && found->second.role == role && !found->second.seen)
     return found->second;
   if (found != children_.end()) {
-    if (found->second.widget) found->second.widget->deleteLater();
+    const QPointer<QWidget> gone = found->second.widget;
     children_.erase(found);
+    if (gone) retire_child(*gone);
   }
   Child& child = children_[key];
   child.role = role;

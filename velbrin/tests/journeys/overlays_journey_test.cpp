@@ -30,8 +30,11 @@ constexpr Rect kWindow{0, 0, 1230, 600};
 constexpr Rect kRedBlock{300, 78, 700, 18};  // the block the shell prints on its first row
 constexpr Rect kPaneMiddle{400, 200, 430, 200};
 constexpr unsigned char kRed[3] = {205, 49, 49};
-const std::map<std::string, std::string> kConfirmOnClose = {
-    {"config.toml", "[ui]\nconfirm_on_close = true\n"}};
+// The close question is asked; one local project is listed in the Projects view.
+const std::map<std::string, std::string> kDeskFiles = {
+    {"config.toml", "[ui]\nconfirm_on_close = true\n"},
+    {"projects.toml",
+     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"}};
 
 // Prints a red block across 60 columns and a line of text, then records every byte it reads,
 // raw and without echo.
@@ -206,10 +209,11 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
        },
        kPaneMiddle},
       {"SSH host editor", projects, [](Journey& j) { j.click(264, 110); }, kPaneMiddle},
+      {"session history dialog", projects, [](Journey& j) { j.click(186, 199); }, kPaneMiddle},
   };
   for (const EscapeOverlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);
-    OverlayDesk desk(kConfirmOnClose);
+    OverlayDesk desk(kDeskFiles);
     ASSERT_TRUE(desk.ready());
     Journey& journey = desk.journey();
     overlay.prepare(journey);
@@ -232,7 +236,7 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
 }
 
 TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {
-  OverlayDesk desk(kConfirmOnClose);
+  OverlayDesk desk(kDeskFiles);
   ASSERT_TRUE(desk.ready());
   Journey& journey = desk.journey();
   const auto before = journey.shot();

@@ -403,8 +403,11 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   const QPoint button = *button_centre();
   const QPoint in_pane = drawn->mapFrom(&host(), button);
   ASSERT_TRUE(drawn->rect().contains(in_pane)) << "the card lies over the pane";
-  EXPECT_TRUE(eventually([&] { return !drawn->mask().isEmpty() && !drawn->mask().contains(in_pane); }))
-      << "the card's place is cut out of the pane";
+  // Under the question's backdrop the pane is out of sight, or at least the card's place is cut out of it.
+  const auto pane_covers = [&] {
+    return drawn->isVisible() && (drawn->mask().isEmpty() || drawn->mask().contains(in_pane));
+  };
+  EXPECT_TRUE(eventually([&] { return !pane_covers(); })) << "the pane is drawn over the card";
   EXPECT_EQ(surface(pane), drawn) << "the pane keeps its surface while the question shows";
   EXPECT_EQ(host().findChildren<QOpenGLWidget*>().size(), 1);
   EXPECT_EQ(host().childAt(button), nullptr) << "a press there goes to the host";
@@ -414,7 +417,7 @@ TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywa
   EXPECT_TRUE(eventually([&] { return !opener_.opened.empty(); }));
   EXPECT_EQ(opener_.opened, std::vector<std::string>{"file://" + file.string()});
   EXPECT_TRUE(eventually([&] { return !button_centre().has_value(); })) << "the card is gone";
-  EXPECT_TRUE(eventually([&] { return drawn->mask().isEmpty() || drawn->mask().contains(in_pane); }));
+  EXPECT_TRUE(eventually(pane_covers)) << "the pane shows again once the card is gone";
 }
 
 }  // namespace

@@ -115,7 +115,10 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
        false,
        {"editor-keys"}},
       {"prompt dialog", [](App& app) { app.prompt_dialog = WindowId{2}; }, false, {"editor-keys"}},
-      {"scheduled tasks panel", [](App& app) { app.scheduled_panel_window = WindowId{2}; }, false, {"editor-keys"}},
+      {"scheduled tasks panel",
+       [](App& app) { app.scheduled_panel_window = WindowId{2}; },
+       false,
+       {"editor-keys"}},
       {"both editors give one filter",
        [](App& app) {
          app.prompt_dialog = WindowId{2};
@@ -164,13 +167,13 @@ TEST(BuildSubscriptions, StatesGiveTheirRows) {
          app.session_history_palette = SessionHistoryPalette{"p", true};
        },
        false,
-       {"timer/80ms/70"}},
+       {"dialog-escape/CloseProjectSessions", "timer/80ms/70"}},
       {"history palette loaded",
        [](App& app) {
          app.session_history_palette = SessionHistoryPalette{"p", false};
        },
        false,
-       {}},
+       {"dialog-escape/CloseProjectSessions"}},
       {"pending test agent",
        [](App& app) { app.pending_test_agents.push_back(PendingTestAgent{}); },
        false,

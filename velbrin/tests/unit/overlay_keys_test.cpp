@@ -1,0 +1,121 @@
+// The keys of the dialogs and overlays that cover the terminal: Escape closes them, the close
+// question also answers Enter, and every other key stays away from the pane behind.
+
+#include "handlers/overlay_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../support/message_printer.h"
+#include "handlers/palette_keys.h"
+#include "handlers/settings_keys.h"
+
+namespace velbrin {
+namespace {
+
+using app::AppMessage;
+using app::KeyPressed;
+
+constexpr app::WindowId kWindow{1};
+
+const KeyPressed kEscape{.key = app::LogicalKey(app::NamedKey::Escape)};
+const KeyPressed kEscapeOnOtherLayout{.key = "\x1b", .physical = app::PhysicalKey::Escape};
+const KeyPressed kEnter{.key = app::LogicalKey(app::NamedKey::Enter)};
+const KeyPressed kLetter{.key = "x", .text = "x"};
+const KeyPressed kTab{.key = app::LogicalKey(app::NamedKey::Tab)};
+
+struct Case {
+  const char* name;
+  std::function<void(app::App&)> open;
+  AppMessage escape;  // what Escape sends
+};
+
+app::App with_window() {
+  app::App app;
+  app.window_states[kWindow];
+  app.main_window = kWindow;
+  return app;
+}
+
+TEST(OverlayKeys, EscapeClosesTheOpenOverlayAndNoOtherKeyGoesOn) {
+  const std::vector<Case> cases = {
+      {"share dialog", [](app::App& a) { a.share_dialog.emplace().window = kWindow; },
+       app::CancelShareDialog{}},
+      {"join dialog", [](app::App& a) { a.join_dialog.emplace().window = kWindow; }, app::CloseJoinDialog{}},
+      {"add-project chooser", [](app::App& a) { a.project_dialogs.add_project_chooser.emplace(); },
+       app::CloseAddProjectChooser{}},
+      {"project editor", [](app::App& a) { a.project_dialogs.project_editor.emplace(); },
+       app::CloseProjectEditor{}},
+      {"SSH host editor", [](app::App& a) { a.project_dialogs.ssh_host_editor.emplace(); },
+       app::CloseSshHostForm{}},
+      {"session history", [](app::App& a) { a.session_history_palette.emplace(); },
+       app::CloseProjectSessions{}},
+      {"keyboard shortcuts", [](app::App& a) { a.shortcut_help_visible = true; },
+       app::ToggleShortcutOverlay{}},
+      {"launcher menu", [](app::App& a) { a.launcher.visible = app::LauncherKind::New; },
+       app::CloseLauncherOverlay{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::App app = with_window();
+    c.open(app);
+    EXPECT_EQ(handlers::overlay_key(app, kEscape).message, c.escape);
+    EXPECT_EQ(handlers::overlay_key(app, kEscapeOnOtherLayout).message, c.escape);
+    for (const KeyPressed& other : {kLetter, kEnter, kTab}) {
+      const handlers::PickerKey taken = handlers::overlay_key(app, other);
+      EXPECT_TRUE(taken.taken);
+      EXPECT_FALSE(taken.message);
+    }
+  }
+}
+
+TEST(OverlayKeys, WithNothingOpenEveryKeyGoesOn) {
+  const app::App app = with_window();
+  for (const KeyPressed& key : {kEscape, kEnter, kLetter}) {
+    EXPECT_FALSE(handlers::overlay_key(app, key).taken);
+    EXPECT_FALSE(handlers::close_confirmation_key(app, key).taken);
+  }
+}
+
+TEST(OverlayKeys, TheProjectDialogsCloseInTheirOrder) {
+  app::App app = with_window();
+  app.session_history_palette.emplace();
+  app.project_dialogs.ssh_host_editor.emplace();
+  EXPECT_EQ(handlers::project_dialog_close(app), AppMessage(app::CloseSshHostForm{}));
+  app.project_dialogs.project_editor.emplace();
+  EXPECT_EQ(handlers::project_dialog_close(app), AppMessage(app::CloseProjectEditor{}));
+  app.project_dialogs.add_project_chooser.emplace();
+  EXPECT_EQ(handlers::project_dialog_close(app), AppMessage(app::CloseAddProjectChooser{}));
+}
+
+TEST(OverlayKeys, TheCloseQuestionAnswersEnterAndEscapeAndHoldsEveryOtherKey) {
+  app::App app = with_window();
+  app.close_confirmation_pending = true;
+  app.shortcut_help_visible = true;  // beneath the question
+  EXPECT_EQ(handlers::close_confirmation_key(app, kEnter).message, AppMessage(app::CloseConfirmed{}));
+  EXPECT_EQ(handlers::close_confirmation_key(app, kEscape).message, AppMessage(app::CloseCancelled{}));
+  const handlers::PickerKey letter = handlers::close_confirmation_key(app, kLetter);
+  EXPECT_TRUE(letter.taken);
+  EXPECT_FALSE(letter.message);
+}
+
+TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
+  app::App app = with_window();
+  app.palette.emplace().window = kWindow;
+  EXPECT_TRUE(handlers::palette_key(app, kLetter).taken);
+  EXPECT_FALSE(handlers::palette_key(app, kLetter).message);
+  EXPECT_EQ(handlers::palette_key(app, kEscapeOnOtherLayout).message, AppMessage(app::ClosePalette{}));
+  // Shown in another window, it leaves this window's keys alone.
+  app.window_states[app::WindowId{2}];
+  app.last_focused_window = app::WindowId{2};
+  EXPECT_FALSE(handlers::palette_key(app, kLetter).taken);
+
+  app::App settings = with_window();
+  settings.settings_editor.emplace().window = kWindow;
+  EXPECT_TRUE(handlers::settings_key(settings, kLetter).taken);
+  EXPECT_FALSE(handlers::settings_key(settings, kLetter).message);
+}
+
+}  // namespace
+}  // namespace velbrin
