@@ -55,13 +55,23 @@ bool has_family(FcPattern* pattern, std::string_view family) {
   return false;
 }
 
-// The installed font of exactly this family closest to the style; none when the family is
-// not installed (fontconfig's nearest other family does not count).
 void start_fontconfig() {
   static std::once_flag init;
   std::call_once(init, [] { FcInit(); });
 }
 
+// fontconfig's best font for the pattern, which it takes; null when there is none.
+FcPattern* best_match(FcPattern* pattern) {
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+// The installed font of exactly this family closest to the style; none when the family is
+// not installed (fontconfig's nearest other family does not count).
 std::optional<Match> match_installed(std::string_view family, fonts::FontStyle style) {
   start_fontconfig();
   const std::string name(family);
@@ -71,11 +81,7 @@ std::optional<Match> match_installed(std::string_view family, fonts::FontStyle s
   FcPatternAddInteger(pattern, FC_WEIGHT, q.weight);
   FcPatternAddInteger(pattern, FC_SLANT, q.slant);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* found = best_match(pattern);
   if (!found) return std::nullopt;
   std::optional<Match> match;
   FcChar8* file = nullptr;
@@ -175,11 +181,7 @@ std::optional<StandIn> stand_in_family(std::string_view family) {
   FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
   FcCharSetDestroy(wanted);
   if (query->color) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* found = best_match(pattern);
   if (!found) return std::nullopt;
   // fontconfig always answers with something: only a font that has the character stands in.
   std::optional<StandIn> stand_in;

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using velbrin::journeys::bounding_box;
 using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
@@ -41,19 +42,10 @@ std::string marking_shell(const std::filesystem::path& folder, const std::filesy
 
 // The smallest rectangle holding every pixel of the mark's colour; none when there is none.
 std::optional<Rect> mark_of(const velbrin::test_support::Shot& shot) {
-  int left = shot.width, top = shot.height, right = -1, bottom = -1;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const unsigned char* pixel = shot.at(x, y);
-      if (pixel[0] != kMarkRed || pixel[1] != kMarkGreen || pixel[2] != kMarkBlue) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
+  return bounding_box(shot.width, shot.height, [&](int x, int y) {
+    const unsigned char* pixel = shot.at(x, y);
+    return pixel[0] == kMarkRed && pixel[1] == kMarkGreen && pixel[2] == kMarkBlue;
+  });
 }
 
 // The primary selection's text as any other X client reads it.

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using velbrin::journeys::bounding_box;
 using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
 using velbrin::journeys::Journey;
@@ -29,18 +30,9 @@ Rect status_area(const Shot& shot) { return Rect{0, shot.height - 24, shot.width
 // The smallest rectangle holding every pixel that differs between two shots of one size.
 std::optional<Rect> changed_box(const Shot& before, const Shot& after) {
   if (before.width != after.width || before.height != after.height) return std::nullopt;
-  int left = after.width, top = after.height, right = -1, bottom = -1;
-  for (int y = 0; y < after.height; ++y) {
-    for (int x = 0; x < after.width; ++x) {
-      if (std::equal(before.at(x, y), before.at(x, y) + 3, after.at(x, y))) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
+  return bounding_box(after.width, after.height, [&](int x, int y) {
+    return !std::equal(before.at(x, y), before.at(x, y) + 3, after.at(x, y));
+  });
 }
 
 // A notice is many changed pixels of text; an unchanged bar has none.

@@ -19,19 +19,18 @@ Journey::Journey(JourneyOptions options) : xvfb_(options.screen) {
   if (xvfb_.name().empty()) return;
   std::filesystem::create_directories(config_folder());
   for (const auto& [name, text] : options.config_files) std::ofstream(config_folder() / name) << text;
-  std::map<std::string, std::string> environment = {
-      {"DISPLAY", xvfb_.name()},
-      {"HOME", home().string()},
-      {"XDG_CONFIG_HOME", (home() / "config").string()},
-      {"XDG_CACHE_HOME", (home() / "cache").string()},
-      {"XDG_DATA_HOME", (home() / "data").string()},
-      {"XDG_STATE_HOME", (home() / "state").string()},
-      {"XDG_RUNTIME_DIR", ""},
-      {"WAYLAND_DISPLAY", ""},
-      {"DBUS_SESSION_BUS_ADDRESS", ""},
-      {"VELBRIN_DEBUG", "1"},
-      {"SHELL", options.shell},
-      {"QT_QPA_PLATFORM", "xcb"}};
+  std::map<std::string, std::string> environment = {{"DISPLAY", xvfb_.name()},
+                                                    {"HOME", home().string()},
+                                                    {"XDG_CONFIG_HOME", (home() / "config").string()},
+                                                    {"XDG_CACHE_HOME", (home() / "cache").string()},
+                                                    {"XDG_DATA_HOME", (home() / "data").string()},
+                                                    {"XDG_STATE_HOME", (home() / "state").string()},
+                                                    {"XDG_RUNTIME_DIR", ""},
+                                                    {"WAYLAND_DISPLAY", ""},
+                                                    {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                    {"VELBRIN_DEBUG", "1"},
+                                                    {"SHELL", options.shell},
+                                                    {"QT_QPA_PLATFORM", "xcb"}};
   for (const auto& [name, value] : options.environment) environment[name] = value;
   std::vector<std::string> argv = {VELBRIN_EXECUTABLE};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
@@ -75,7 +74,8 @@ void Journey::aim_keys() {
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
   if (!pointer_placed_) {
     const std::optional<Rect> main = geometry();
-    if (main) XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + main->width / 2, main->y + 12, 0);
+    if (main)
+      XTestFakeMotionEvent(display_, DefaultScreen(display_), main->x + main->width / 2, main->y + 12, 0);
     pointer_placed_ = true;
   }
   XSync(display_, False);
@@ -125,7 +125,8 @@ void Journey::click(int x, int y, unsigned number) {
 
 ::testing::AssertionResult Journey::open_tab(const std::function<bool()>& ready) {
   chord({XK_Control_L, XK_Shift_L, XK_t});
-  if (!eventually(ready, 20s)) return ::testing::AssertionFailure() << "the tab's shell did not start:\n" << log();
+  if (!eventually(ready, 20s))
+    return ::testing::AssertionFailure() << "the tab's shell did not start:\n" << log();
   // The new pane has its size and its first frame before the test types.
   std::this_thread::sleep_for(300ms);
   return ::testing::AssertionSuccess();
@@ -189,7 +190,8 @@ int count_near(const Shot& shot, const Rect& area, unsigned char r, unsigned cha
     for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, shot.width); ++x) {
       const unsigned char* pixel = shot.at(x, y);
       bool near = true;
-      for (int channel = 0; channel < 3; ++channel) near = near && std::abs(pixel[channel] - wanted[channel]) <= tolerance;
+      for (int channel = 0; channel < 3; ++channel)
+        near = near && std::abs(pixel[channel] - wanted[channel]) <= tolerance;
       count += near ? 1 : 0;
     }
   }
@@ -207,6 +209,21 @@ int count_changed(const Shot& before, const Shot& after, const Rect& area) {
     }
   }
   return count;
+}
+
+std::optional<Rect> bounding_box(int width, int height, const std::function<bool(int x, int y)>& marked) {
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!marked(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace velbrin::journeys

@@ -113,5 +113,8 @@ int count_near(const Shot& shot, const Rect& area, unsigned char r, unsigned cha
                int tolerance = 8);
 // Pixels of `area` that differ between two shots of one size.
 int count_changed(const Shot& before, const Shot& after, const Rect& area);
+// The smallest rectangle of a `width` x `height` picture holding every point where `marked`
+// holds; none when it holds nowhere.
+std::optional<Rect> bounding_box(int width, int height, const std::function<bool(int x, int y)>& marked);
 
 }  // namespace velbrin::journeys
