@@ -84,6 +84,8 @@ class Journey {
   bool running();
   test_support::ChildProcess& program() { return *program_; }
   Display* display() { return display_; }
+  // The private server's display name (":12"), for a test's own X clients.
+  const std::string& display_name() const { return xvfb_.name(); }
   const std::filesystem::path& home() const { return home_.path(); }
   std::filesystem::path config_folder() const { return home_.path() / "config" / "velbrin"; }
 
