@@ -85,17 +85,23 @@ TEST(PaneHandlers, CtrlShiftVPastesTheClipboardsTextAsTyped) {
   EXPECT_TRUE(eventually([&] { return w.shows(pane, "707"); }));
 }
 
-TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
-  Workspace w;
+// A new tab whose program turned bracketed paste on and shows what it receives with control
+// characters visible.
+dock::PaneId open_bracketed_cat(Workspace& w) {
   w.key(std::string("t"), kCtrl | kShift);
   const dock::PaneId pane = w.focused();
-  // The program turns bracketed paste on and shows what it receives with control characters visible.
   w.type("printf '\033[?2004h'; cat -v");
-  ASSERT_TRUE(eventually([&] {
+  EXPECT_TRUE(eventually([&] {
     const auto& screen = w.app.panes.find(pane)->terminal->screen();
     std::lock_guard lock(screen->mutex);
     return screen->screen.bracketed_paste;
   }));
+  return pane;
+}
+
+TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
+  Workspace w;
+  const dock::PaneId pane = open_bracketed_cat(w);
   w.clipboard.copied = "pasted";
   w.key(std::string("V"), kCtrl | kShift);
   w.key(NamedKey::Enter);
@@ -104,14 +110,7 @@ TEST(PaneHandlers, APasteIsBracketedWhenTheProgramAsksForIt) {
 
 TEST(PaneHandlers, AFinishedSelectionIsThePrimaryAndAMiddleClickPastesIt) {
   Workspace w;
-  w.key(std::string("t"), kCtrl | kShift);
-  const dock::PaneId pane = w.focused();
-  w.type("printf '\033[?2004h'; cat -v");
-  ASSERT_TRUE(eventually([&] {
-    const auto& screen = w.app.panes.find(pane)->terminal->screen();
-    std::lock_guard lock(screen->mutex);
-    return screen->screen.bracketed_paste;
-  }));
+  const dock::PaneId pane = open_bracketed_cat(w);
   w.send(PaneTerminalEvent{terminal_event::PastePrimary{}, pane});
   w.send(PaneTerminalEvent{terminal_event::SelectionFinished{"first pick"}, pane});
   w.send(PaneTerminalEvent{terminal_event::SelectionFinished{"second pick"}, pane});
