@@ -120,11 +120,15 @@ TEST(TerminalEndToEnd, NewTabTypedCommandRunsAndIsDrawnInTheForegroundColour) {
   EXPECT_TRUE(eventually([&] { return file_text(output) == "ok\n"; })) << velbrin.standard_error();
 
   // The typed command line stays on the screen: its glyphs are drawn in the terminal's foreground.
-  std::this_thread::sleep_for(200ms);
+  int ink_after = 0;
+  EXPECT_TRUE(eventually([&] {
+    const Shot shot = grab_window("terminal-e2e.ppm");
+    ink_after =
+        shot.rgb.size() == static_cast<std::size_t>(kWidth) * kHeight * 3 ? ink_pixels(shot, foreground) : 0;
+    return ink_after - ink_before > 100;
+  })) << "before: "
+      << ink_before << ", after: " << ink_after;
   ASSERT_FALSE(velbrin.wait(0ms).has_value()) << velbrin.standard_error();
-  const Shot shot = grab_window("terminal-e2e.ppm");
-  ASSERT_EQ(shot.rgb.size(), static_cast<std::size_t>(kWidth) * kHeight * 3);
-  EXPECT_GT(ink_pixels(shot, foreground) - ink_before, 100) << "before: " << ink_before;
 
   XCloseDisplay(display);
 }

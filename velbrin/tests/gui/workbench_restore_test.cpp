@@ -60,6 +60,7 @@ class ProgramRun {
                                         {"SHELL", "/bin/sh"},
                                         {"QT_QPA_PLATFORM", "xcb"}}) {
     display_ = XOpenDisplay(xvfb_.name().c_str());
+    velbrin::test_support::tolerate_vanished_windows();
     if (display_ != nullptr)
       eventually([&] { return window().has_value() || velbrin_.wait(0ms).has_value(); });
   }

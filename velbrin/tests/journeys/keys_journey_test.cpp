@@ -200,8 +200,17 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
   Journey journey;
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
-  journey.type("seq 1 300; touch " + done.string() + "\n");
+  // A green bar after the numbers tells when the output is drawn, not only written.
+  journey.type("seq 1 300; printf '\\033[48;2;0;200;0m%40s\\033[0m\\n' ''; touch " + done.string() + "\n");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  ASSERT_TRUE(eventually(
+      [&] {
+        const velbrin::journeys::Shot now = journey.shot();
+        return velbrin::journeys::count_near(now, Rect{300, 80, now.width - 330, now.height - 110}, 0, 200, 0,
+                                             2) > 1000;
+      },
+      20s))
+      << "the output is drawn";
   const velbrin::journeys::Shot live = settled_shot(journey);
   journey.shot("scroll-live");
 

@@ -83,6 +83,13 @@ TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
 
   // With a tab open there is a place for the agent's pane: only the missing program stops it.
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+  // The shell's prompt is drawn, so the bar counts the new tab too before it is taken as it was.
+  ASSERT_TRUE(eventually(
+      [&] {
+        const Shot now = journey.shot();
+        return now.width > 0 && count_changed(other_name, now, Rect{300, 80, now.width - 300, 40}) > 50;
+      },
+      20s));
   const Shot before = settled_shot(journey);
   journey.click(row->x + row->width / 2, row->y + row->height / 2);
   const auto bar_changed = [&] {

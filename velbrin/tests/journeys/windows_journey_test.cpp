@@ -260,9 +260,12 @@ TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {
   // As wide as the screen allows, at its usual height of 600 units.
   EXPECT_EQ(place->width, 2400);
   EXPECT_EQ(place->height, 1200);
-  // Its close button, at the title bar's right end, is drawn on the screen.
-  const Shot shot = journey.shot("windows-scale-two");
-  EXPECT_GT(bright_pixels(shot, {place->width - 80, 0, 80, 56}), 0);
+  // Its close button, at the title bar's right end, is drawn on the screen (once painted).
+  EXPECT_TRUE(eventually(
+      [&] {
+        return bright_pixels(journey.shot("windows-scale-two"), {place->width - 80, 0, 80, 56}) > 0;
+      },
+      20s));
 }
 
 }  // namespace
