@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
 #include "../support/x_client.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
@@ -77,18 +79,23 @@ void expect_first_window(const std::vector<std::string>& args, const std::string
   EXPECT_EQ(attributes.height, 600);
   EXPECT_EQ(motif_decorations(display, *window), 0L) << "the window must ask for no system frame";
 
-  std::this_thread::sleep_for(300ms);  // let the first paint land
-  const Shot shot = screenshot(display, *window, attributes.width, attributes.height,
-                               std::filesystem::current_path() / screenshot_name);
-  ASSERT_EQ(shot.rgb.size(), 1230u * 600u * 3u);
-  const std::size_t centre = (300u * 1230u + 615u) * 3u;
-  // The window shows its view: the theme's base colour fills it, painted over the black root.
+  // The window shows its view once its first paint lands: the theme's base colour fills it,
+  // painted over the black root.
   const velbrin::theme::ThemeColor base =
       velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::bg_base);
   const float expected[3] = {base.r, base.g, base.b};
-  for (int channel = 0; channel < 3; ++channel) {
-    EXPECT_NEAR(shot.rgb[centre + channel], expected[channel] * 255, 2) << "channel " << channel;
-  }
+  const std::size_t centre = (300u * 1230u + 615u) * 3u;
+  const auto painted = [&](const Shot& shot) {
+    if (shot.rgb.size() != 1230u * 600u * 3u) return false;
+    for (int channel = 0; channel < 3; ++channel) {
+      if (std::abs(shot.rgb[centre + channel] - expected[channel] * 255) > 2) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(velbrin::testing_support::eventually([&] {
+    return painted(screenshot(display, *window, attributes.width, attributes.height,
+                              std::filesystem::current_path() / screenshot_name));
+  }));
 
   // A close request reaches the application, which closes its main window and ends normally.
   send_close_request(display, *window);
