@@ -179,6 +179,26 @@ TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   EXPECT_EQ(desk.received(), "") << "keys typed into the palette or the settings reached the program";
 }
 
+TEST(OverlaysJourney, CancelInTheShareDialogClosesItAndTheNextKeyReachesTheProgram) {
+  OverlayDesk desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  const Rect share_field{268, 334, 690, 22};
+  const auto before = journey.shot();
+  open_share_dialog_with_own_server(journey);
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), share_field) > 100; }, 20s))
+      << "the share dialog did not open\n"
+      << journey.log();
+  std::this_thread::sleep_for(300ms);
+  journey.shot("share-dialog-before-cancel");
+
+  journey.click(792, 489);  // "Cancel"
+  EXPECT_TRUE(eventually([&] { return red_pixels(journey, kRedBlock) > 10000; }, 20s))
+      << "Cancel did not close the share dialog";
+  journey.shot("share-dialog-cancelled");
+  EXPECT_TRUE(desk.next_key_arrives_first());
+}
+
 struct EscapeOverlay {
   const char* name;
   std::function<void(Journey&)> prepare;  // before the picture it must return to

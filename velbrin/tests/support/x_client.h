@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -45,8 +46,9 @@ inline void tolerate_vanished_windows() {
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
-// A mapped top-level window with this title.
-inline std::optional<Window> find_window(Display* display, const std::string& title) {
+// A mapped top-level window whose title `matches` accepts.
+inline std::optional<Window> find_window(Display* display,
+                                         const std::function<bool(std::string_view title)>& matches) {
   Window root_return, parent;
   Window* children = nullptr;
   unsigned int count = 0;
@@ -57,10 +59,16 @@ inline std::optional<Window> find_window(Display* display, const std::string& ti
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
       continue;
-    if (utf8_property(display, children[i], "_NET_WM_NAME") == title) found = children[i];
+    const std::optional<std::string> title = utf8_property(display, children[i], "_NET_WM_NAME");
+    if (title && matches(*title)) found = children[i];
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+// A mapped top-level window with this title.
+inline std::optional<Window> find_window(Display* display, const std::string& title) {
+  return find_window(display, [&](std::string_view shown) { return shown == title; });
 }
 
 // Pixels as RGB bytes, row by row.

@@ -57,7 +57,11 @@ Journey::~Journey() {
 
 std::optional<Window> Journey::window(const std::string& title) {
   if (display_ == nullptr) return std::nullopt;
-  return test_support::find_window(display_, title);
+  if (title != "Velbrin") return test_support::find_window(display_, title);
+  // With an agent's pane focused the main window's title names it: "● Running — notes — Velbrin".
+  return test_support::find_window(display_, [](std::string_view shown) {
+    return shown == "Velbrin" || shown.ends_with(" \u2014 Velbrin");
+  });
 }
 
 std::optional<Rect> Journey::geometry(const std::string& title) {

@@ -53,7 +53,8 @@ class Journey {
   // The main window is shown; otherwise a failure carrying the program's log.
   ::testing::AssertionResult shown();
 
-  // The top-level window with this title, looked up anew (Qt replaces native windows).
+  // The top-level window with this title, looked up anew (Qt replaces native windows); the main
+  // window also while its title names a focused agent pane.
   std::optional<Window> window(const std::string& title = "Velbrin");
   // Its place on the screen.
   std::optional<Rect> geometry(const std::string& title = "Velbrin");

@@ -1,0 +1,114 @@
+// A user of a Codex pane drags over part of the text in its prompt and presses Backspace: the
+// agent receives the key strokes that erase that stretch in its own line editor, not a lone DEL.
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::bounding_box;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+constexpr int kRulerColumns = 10;
+
+// One local project whose last launch was with Codex, so clicking its row starts Codex again.
+const std::map<std::string, std::string> kCodexProject = {
+    {"projects.toml",
+     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
+    {"recent_sessions.json",
+     R"([{"project_id": "notes", "project_name": "Notes", "agent": "codex", "session_id": "earlier",)"
+     R"( "title": "Earlier", "ts_ms": 1}])"}};
+
+// A stand-in for the agent: a red ruler of ten cells, then its prompt "› abc def" with the cursor
+// after it; from then on it keeps every byte it reads, raw and without echo.
+void write_codex_stand_in(const std::filesystem::path& program, const std::filesystem::path& record) {
+  std::ofstream(program) << "#!/bin/sh\n"
+                         << "printf '\\033[41m%" << kRulerColumns << "s\\033[0m\\r\\n' ''\n"
+                         << "printf '\\342\\200\\272 abc def'\n"
+                         << "stty raw -echo\n"
+                         << "exec cat >> '" << record.string() << "'\n";
+  ::chmod(program.c_str(), 0755);
+}
+
+// The red ruler's place in the window.
+std::optional<Rect> ruler(Journey& journey) {
+  const auto shot = journey.shot();
+  return bounding_box(shot.width, shot.height, [&](int x, int y) {
+    const unsigned char* p = shot.at(x, y);
+    return std::abs(p[0] - 205) < 14 && std::abs(p[1] - 49) < 14 && std::abs(p[2] - 49) < 14;
+  });
+}
+
+// The pointer to a point of the main window without the harness's focus reset, which a drag would
+// take for a focus loss.
+void drag_to(Journey& journey, int x, int y) {
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  XTestFakeMotionEvent(journey.display(), DefaultScreen(journey.display()), window->x + x, window->y + y,
+                       CurrentTime);
+  XSync(journey.display(), False);
+  std::this_thread::sleep_for(100ms);
+}
+
+TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyStrokes) {
+  TempFolder scratch;
+  const auto bin = scratch.path() / "bin";
+  std::filesystem::create_directories(bin);
+  const auto record = scratch.path() / "received";
+  write_codex_stand_in(bin / "codex", record);
+  const char* path = std::getenv("PATH");
+  Journey journey(
+      JourneyOptions{.config_files = kCodexProject,
+                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+
+  journey.click(90, 196);  // the project's row in the Projects view
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(record); }, 20s)) << "no Codex pane started\n"
+                                                                                << journey.log();
+  std::optional<Rect> red;
+  journey.shot("codex-started");
+  ASSERT_TRUE(eventually(
+      [&] {
+        red = ruler(journey);
+        return red && red->width > 40;
+      },
+      20s))
+      << "the agent's ruler is not shown";
+  const int cell = red->width / kRulerColumns;
+  const int row_middle = red->y + red->height + red->height / 2;
+  const auto column_x = [&](double column) { return red->x + static_cast<int>(column * cell); };
+  const std::string before = file_bytes(record);
+
+  // "abc" is at columns 2 to 4; the cursor is four cells right of it. The drag ends just past the
+  // "c", on the boundary between it and the space.
+  drag_to(journey, column_x(2.2), row_middle);
+  journey.button(1, true);
+  drag_to(journey, column_x(3.5), row_middle);
+  drag_to(journey, column_x(5.2), row_middle);
+  journey.button(1, false);
+  std::this_thread::sleep_for(300ms);
+  journey.shot("codex-selected");
+
+  journey.tap(XK_BackSpace);
+  const std::string erased = "\x1b[D\x1b[D\x1b[D\x1b[D\x7f\x7f\x7f";
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == before + erased; }, 20s))
+      << "the agent received \"" << escaped(file_bytes(record).substr(before.size())) << "\"";
+}
+
+}  // namespace

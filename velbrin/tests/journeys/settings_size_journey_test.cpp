@@ -1,0 +1,114 @@
+// A user changes the terminal font size in the settings with the mouse: the program in the pane
+// learns its new grid at once, while the settings are still open.
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+struct Size {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Size& size) {
+  return out << size.rows << " rows × " << size.columns << " columns";
+}
+
+// Every "rows columns" line of the file, as `stty size` prints them.
+std::vector<Size> sizes_in(const std::filesystem::path& file) {
+  std::istringstream lines(file_bytes(file));
+  std::vector<Size> sizes;
+  std::string text;
+  while (std::getline(lines, text)) {
+    Size size;
+    if (std::istringstream(text) >> size.rows >> size.columns) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+std::optional<Size> latest(const std::filesystem::path& file) {
+  const std::vector<Size> sizes = sizes_in(file);
+  if (sizes.empty()) return std::nullopt;
+  return sizes.back();
+}
+
+// A bash program that writes `stty size` when it starts and each time its terminal is resized.
+std::string size_keeping_shell(const std::filesystem::path& folder, const std::filesystem::path& out) {
+  const std::filesystem::path script = folder / "size-keeping-shell";
+  std::ofstream(script) << "#!/bin/bash\n"
+                        << "trap 'stty size >> \"" << out.string() << "\"' WINCH\n"
+                        << "stty size >> '" << out.string() << "'\n"
+                        << "while :; do sleep 60 & wait $!; done\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
+// Places in the first window with the settings open and searched for "size".
+constexpr Rect kSearchField{68, 66, 250, 20};
+constexpr int kPlusX = 1149, kMinusX = 1042, kSizeRowY = 296;
+
+TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
+  TempFolder scratch;
+  const auto sizes = scratch.path() / "sizes";
+  Journey journey(JourneyOptions{.shell = size_keeping_shell(scratch.path(), sizes)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return latest(sizes).has_value(); }));
+  // The pane settles at its size before the font changes.
+  std::this_thread::sleep_for(500ms);
+  const Size start = *latest(sizes);
+
+  const auto before = journey.shot();
+  journey.chord({XK_Control_L, XK_comma});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+      << "the settings did not open\n"
+      << journey.log();
+  journey.type("size");
+  std::this_thread::sleep_for(800ms);
+  journey.shot("settings-size-found");
+
+  for (int step = 0; step < 6; ++step) {
+    journey.click(kPlusX, kSizeRowY);
+    std::this_thread::sleep_for(150ms);
+  }
+  std::optional<Size> larger;
+  EXPECT_TRUE(eventually(
+      [&] {
+        larger = latest(sizes);
+        return larger && larger->columns < start.columns;
+      },
+      20s))
+      << "after six clicks on + the program still has " << *latest(sizes) << ", from " << start;
+  journey.shot("settings-size-larger");
+  EXPECT_LE(larger->rows, start.rows);
+
+  for (int step = 0; step < 6; ++step) {
+    journey.click(kMinusX, kSizeRowY);
+    std::this_thread::sleep_for(150ms);
+  }
+  EXPECT_TRUE(eventually([&] { return latest(sizes) == start; }, 20s))
+      << "after six clicks on − the program has " << *latest(sizes) << ", not " << start;
+}
+
+}  // namespace
