@@ -25,26 +25,13 @@ using velbrin::journeys::Rect;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
-struct Size {
-  int rows = 0;
-  int columns = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
+using Size = velbrin::journeys::TtySize;
 
-std::ostream& operator<<(std::ostream& out, const Size& size) {
-  return out << size.rows << " rows × " << size.columns << " columns";
-}
-
-// "rows columns" as `stty size` prints it; the line-th line of the file (from 0).
+// The line-th size the program wrote (from 0).
 std::optional<Size> size_in(const std::filesystem::path& file, int line = 0) {
-  std::istringstream lines(file_bytes(file));
-  std::string text;
-  for (int i = 0; i <= line; ++i) {
-    if (!std::getline(lines, text)) return std::nullopt;
-  }
-  Size size;
-  if (!(std::istringstream(text) >> size.rows >> size.columns)) return std::nullopt;
-  return size;
+  const std::vector<Size> sizes = velbrin::journeys::tty_sizes_in(file);
+  if (line >= static_cast<int>(sizes.size())) return std::nullopt;
+  return sizes[line];
 }
 
 std::filesystem::path script(const std::filesystem::path& folder, const std::string& name,

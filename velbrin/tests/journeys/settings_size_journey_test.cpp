@@ -26,30 +26,10 @@ using velbrin::journeys::Rect;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
-struct Size {
-  int rows = 0;
-  int columns = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Size& size) {
-  return out << size.rows << " rows × " << size.columns << " columns";
-}
-
-// Every "rows columns" line of the file, as `stty size` prints them.
-std::vector<Size> sizes_in(const std::filesystem::path& file) {
-  std::istringstream lines(file_bytes(file));
-  std::vector<Size> sizes;
-  std::string text;
-  while (std::getline(lines, text)) {
-    Size size;
-    if (std::istringstream(text) >> size.rows >> size.columns) sizes.push_back(size);
-  }
-  return sizes;
-}
+using Size = velbrin::journeys::TtySize;
 
 std::optional<Size> latest(const std::filesystem::path& file) {
-  const std::vector<Size> sizes = sizes_in(file);
+  const std::vector<Size> sizes = velbrin::journeys::tty_sizes_in(file);
   if (sizes.empty()) return std::nullopt;
   return sizes.back();
 }

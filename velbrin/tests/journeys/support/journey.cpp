@@ -166,6 +166,21 @@ std::string recording_shell(const std::filesystem::path& folder, const std::file
   return script.string();
 }
 
+std::ostream& operator<<(std::ostream& out, const TtySize& size) {
+  return out << size.rows << " rows × " << size.columns << " columns";
+}
+
+std::vector<TtySize> tty_sizes_in(const std::filesystem::path& file) {
+  std::istringstream lines(file_bytes(file));
+  std::vector<TtySize> sizes;
+  std::string text;
+  while (std::getline(lines, text)) {
+    TtySize size;
+    if (std::istringstream(text) >> size.rows >> size.columns) sizes.push_back(size);
+  }
+  return sizes;
+}
+
 std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,16 @@ class Journey {
 // `record`: what a program in the pane received, key by key. Written under `folder`; returns its
 // path for `JourneyOptions::shell`.
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record);
+
+// A terminal's size as `stty size` prints it.
+struct TtySize {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const TtySize&, const TtySize&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const TtySize& size);
+// Every size line of a file that the pane's program appends `stty size` to.
+std::vector<TtySize> tty_sizes_in(const std::filesystem::path& file);
 
 // The whole file, or empty when it does not exist yet.
 std::string file_bytes(const std::filesystem::path& path);
