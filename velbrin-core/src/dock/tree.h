@@ -145,10 +145,6 @@ struct DockTree {
   void replace_child(NodeId parent, NodeId old_child, NodeId new_child);
 
   friend DockTree build_dock_tree(LayoutNode layout);
-
-  // The layout without its tab groups that hold no pane and the splits left with no child; none
-  // when no group holds a pane. A split left with one child is then skipped by the builder.
-  std::optional<LayoutNode> without_empty_groups(LayoutNode layout);
 };
 
 // A new window's tree: one empty tab group in slot 0, root and focused.

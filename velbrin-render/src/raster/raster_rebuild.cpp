@@ -33,15 +33,13 @@ float raster_pixel_size(float font_size, float raster_scale) {
 
 TerminalFontRaster assemble_terminal_font_raster(std::unique_ptr<GlyphRasterizer> rasterizer,
                                                  uint16_t font_count, bool ms_gothic, float font_size,
-                                                 float raster_scale, float view_scale,
-                                                 std::vector<bool> color_slots) {
+                                                 float raster_scale, float view_scale) {
   raster_scale = at_least_epsilon(raster_scale);
   view_scale = at_least_epsilon(view_scale);
   const float pixel_size = raster_pixel_size(font_size, raster_scale);
   // The resolver asks the rasterizer for the metrics at this size; a rasterizer built for the
   // same size answers with the ones it already measured.
-  auto resolver = std::make_unique<GlyphResolver>(std::move(rasterizer), font_count, pixel_size, ms_gothic,
-                                                  std::move(color_slots));
+  auto resolver = std::make_unique<GlyphResolver>(std::move(rasterizer), font_count, pixel_size, ms_gothic);
   const CellMetrics metrics = resolver->metrics();
   const TerminalCellSize cell = terminal_cell_size(metrics, view_scale);
 
@@ -69,10 +67,9 @@ std::optional<TerminalFontRaster> rebuild_terminal_font_raster(const fonts::Term
   auto rasterizer = build_font_rasterizer(sized, raster_scale);
   if (!rasterizer) return std::nullopt;
   const auto font_count = static_cast<uint16_t>(rasterizer->fallback_count() + 1);
-  std::vector<bool> color_slots = rasterizer->color_slots();
   return assemble_terminal_font_raster(std::move(rasterizer), font_count,
                                        fonts::is_ms_gothic_family(font.family), font_size, raster_scale,
-                                       view_scale, std::move(color_slots));
+                                       view_scale);
 }
 
 std::shared_ptr<FontRaster> share_font_raster(TerminalFontRaster&& raster) {

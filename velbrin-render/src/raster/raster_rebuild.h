@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "atlas/glyph_atlas.h"
 #include "fonts/font_settings.h"
@@ -51,12 +50,10 @@ std::optional<TerminalFontRaster> rebuild_terminal_font_raster(const fonts::Term
                                                                float font_size, float raster_scale,
                                                                float view_scale);
 
-// The raster around an already built rasterizer whose fonts are `font_count` slots, those marked
-// in `color_slots` drawing colour glyphs.
+// The raster around an already built rasterizer whose fonts are `font_count` slots.
 TerminalFontRaster assemble_terminal_font_raster(std::unique_ptr<GlyphRasterizer> rasterizer,
                                                  uint16_t font_count, bool ms_gothic, float font_size,
-                                                 float raster_scale, float view_scale,
-                                                 std::vector<bool> color_slots = {});
+                                                 float raster_scale, float view_scale);
 
 // Moves the resolver and the atlas into the shared raster that panes and the renderer lock.
 std::shared_ptr<FontRaster> share_font_raster(TerminalFontRaster&& raster);

@@ -236,9 +236,9 @@ std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalF
 }
 
 GlyphResolver::GlyphResolver(std::unique_ptr<GlyphRasterizer> rasterizer, uint16_t font_count,
-                             float pixel_size, bool ms_gothic, std::vector<bool> color_slots)
+                             float pixel_size, bool ms_gothic)
     : rasterizer_(std::move(rasterizer)),
-      color_slots_(std::move(color_slots)),
+      color_slots_(rasterizer_->color_slots()),
       metrics_(rasterizer_->cell_metrics(pixel_size)),
       pixel_size_(pixel_size),
       font_count_(font_count),
@@ -280,9 +280,8 @@ std::unique_ptr<GlyphResolver> build_glyph_resolver(const fonts::TerminalFontSet
   if (!rasterizer) return nullptr;
   const auto font_count = static_cast<uint16_t>(rasterizer->fallback_count() + 1);
   const float pixel_size = rasterizer->pixel_size();
-  std::vector<bool> color_slots = rasterizer->color_slots();
   return std::make_unique<GlyphResolver>(std::move(rasterizer), font_count, pixel_size,
-                                         fonts::is_ms_gothic_family(settings.family), std::move(color_slots));
+                                         fonts::is_ms_gothic_family(settings.family));
 }
 
 }  // namespace velbrin::raster

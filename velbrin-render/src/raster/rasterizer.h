@@ -20,8 +20,8 @@ struct RasterizedGlyph {
   float advance = 0;
   uint16_t width = 0;
   uint16_t height = 0;
-  int16_t left = 0;  // ink's left edge minus the pen origin's x
-  int16_t top = 0;   // baseline y minus the ink's top row
+  int16_t left = 0;    // ink's left edge minus the pen origin's x
+  int16_t top = 0;     // baseline y minus the ink's top row
   bool color = false;  // pixels are premultiplied B, G, R, A colour, not coverage
 };
 
@@ -47,6 +47,8 @@ class GlyphRasterizer {
                                                                                     float size) = 0;
   virtual GlyphIndexResult glyph_index(char32_t c, uint16_t slot, fonts::FontStyle style) = 0;
   virtual CellMetrics cell_metrics(float size) = 0;
+  // Whether each slot's font draws colour glyphs (emoji); none do unless told.
+  virtual std::vector<bool> color_slots() const { return {}; }
 };
 
 enum class CoverageMode { Subpixel, Grayscale };
@@ -81,9 +83,9 @@ class FreeTypeRasterizer final : public GlyphRasterizer {
   float pixel_size() const { return pixel_size_; }
   const CellMetrics& metrics() const { return metrics_; }
   size_t fallback_count() const { return fallback_faces_.size(); }
-  // Whether the font in this slot draws colour glyphs (emoji); and that for every slot.
+  // Whether the font in this slot draws colour glyphs (emoji).
   bool color_slot(uint16_t slot) const;
-  std::vector<bool> color_slots() const;
+  std::vector<bool> color_slots() const override;
 
  private:
   friend std::unique_ptr<FreeTypeRasterizer> build_font_rasterizer(const fonts::TerminalFontSettings&, float,
@@ -114,7 +116,7 @@ struct ResolvedGlyph {
 class GlyphResolver {
  public:
   GlyphResolver(std::unique_ptr<GlyphRasterizer> rasterizer, uint16_t font_count, float pixel_size,
-                bool ms_gothic, std::vector<bool> color_slots = {});
+                bool ms_gothic);
 
   ResolvedGlyph resolve_glyph_font(char32_t c, fonts::FontStyle style);
   // The chain's first colour font that has the character, for a character shown as emoji (two

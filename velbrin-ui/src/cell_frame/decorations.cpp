@@ -3,10 +3,14 @@
 #include <algorithm>
 
 namespace velbrin::cell_frame {
+namespace {
 
+// The line thickness of a cell `cell_height` pixels high.
 std::uint32_t decoration_thickness(std::uint32_t cell_height) {
   return std::max<std::uint32_t>(1, cell_height / 18);
 }
+
+}  // namespace
 
 std::array<std::optional<DecorationBand>, 3> decoration_bands(vt::CellAttrs attrs,
                                                               std::uint32_t cell_height) {

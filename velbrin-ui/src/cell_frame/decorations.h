@@ -21,9 +21,6 @@ struct DecorationBand {
 
 enum DecorationSlot : std::uint8_t { kUnderlineSlot = 0, kStrikeSlot = 1, kOverlineSlot = 2 };
 
-// The line thickness of a cell `cell_height` pixels high.
-std::uint32_t decoration_thickness(std::uint32_t cell_height);
-
 // The bands the attributes ask for, by slot; none where the cell has no such decoration.
 std::array<std::optional<DecorationBand>, 3> decoration_bands(vt::CellAttrs attrs, std::uint32_t cell_height);
 
