@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "support/journey.h"
@@ -140,22 +139,6 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
                        {{}, XK_Page_Up, "\x1b[5~"}});
 }
 
-// The window once it has painted and holds still: two shots a moment apart agree.
-velbrin::journeys::Shot settled_shot(Journey& journey) {
-  velbrin::journeys::Shot shot;
-  eventually(
-      [&] {
-        shot = journey.shot();
-        std::this_thread::sleep_for(200ms);
-        const velbrin::journeys::Shot again = journey.shot();
-        const Rect whole{0, 0, shot.width, shot.height};
-        return shot.width > 0 && count_changed(shot, again, whole) == 0 &&
-               velbrin::journeys::count_near(shot, whole, 0, 0, 0, 2) < shot.width * shot.height / 2;
-      },
-      20s);
-  return shot;
-}
-
 // The pane's rows right of the side panel, without its scroll bar and its last two rows.
 Rect pane_area(const velbrin::journeys::Shot& shot) {
   return Rect{300, 80, shot.width - 330, shot.height - 210};
@@ -168,7 +151,7 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
   Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
-  const auto before = settled_shot(journey);
+  const auto before = journey.settled_shot();
 
   journey.chord({kCtrl, kShift, XK_b});
   EXPECT_TRUE(
@@ -211,7 +194,7 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
       },
       20s))
       << "the output is drawn";
-  const velbrin::journeys::Shot live = settled_shot(journey);
+  const velbrin::journeys::Shot live = journey.settled_shot();
   journey.shot("scroll-live");
 
   const Rect area = pane_area(live);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -154,6 +156,21 @@ Shot Journey::shot_of(Window target, std::string_view name) {
                                   std::filesystem::current_path() / (std::string(name) + ".ppm"));
 }
 
+Shot Journey::settled_shot(const std::function<Rect(const Shot&)>& watched) {
+  Shot settled;
+  testing_support::eventually(
+      [&] {
+        const Shot first = shot();
+        std::this_thread::sleep_for(200ms);
+        settled = shot();
+        const Rect area = watched ? watched(settled) : Rect{0, 0, settled.width, settled.height};
+        return settled.width > 0 && count_changed(first, settled, area) == 0 &&
+               count_near(settled, area, 0, 0, 0, 2) < area.width * area.height / 2;
+      },
+      20s);
+  return settled;
+}
+
 std::string Journey::log() { return program_ ? program_->standard_error() : std::string(); }
 
 bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
@@ -199,6 +216,16 @@ std::string escaped(std::string_view bytes) {
     }
   }
   return text;
+}
+
+Rgb pixel(const Shot& shot, int x, int y) {
+  const unsigned char* p = shot.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+Rgb rgb_of(const theme::ThemeColor& colour) {
+  const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(colour.r), byte(colour.g), byte(colour.b)};
 }
 
 int count_near(const Shot& shot, const Rect& area, unsigned char r, unsigned char g, unsigned char b,
