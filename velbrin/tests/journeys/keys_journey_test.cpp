@@ -3,11 +3,8 @@
 // bytes a terminal sends, a chord runs its action and sends nothing, and typing brings the view
 // back to the live screen.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
 #include "support/journey.h"
@@ -22,6 +19,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
@@ -59,11 +57,9 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
   // The first tab's program leaves the cursor keys alone; the second one asks for application
   // cursor keys, as full-screen programs do when they start.
   const auto shell = scratch.path() / "recording-shell";
-  std::ofstream(shell) << "#!/bin/sh\n"
-                       << "if [ -e '" << first.string() << "' ]; then printf '\\033[?1h'; out='"
-                       << second.string() << "'; else out='" << first.string() << "'; fi\n"
-                       << "stty raw -echo\nexec cat >> \"$out\"\n";
-  ::chmod(shell.c_str(), 0755);
+  write_program(shell, "#!/bin/sh\nif [ -e '" + first.string() + "' ]; then printf '\\033[?1h'; out='" +
+                           second.string() + "'; else out='" + first.string() +
+                           "'; fi\nstty raw -echo\nexec cat >> \"$out\"\n");
   Journey journey(JourneyOptions{.shell = shell.string()});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(first); }));

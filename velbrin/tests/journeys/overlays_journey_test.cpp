@@ -2,9 +2,6 @@
 // goes into its field, never to the program behind), Escape closes it, nothing of the pane shows
 // through a modal one, and once it is gone the next key reaches the program.
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -23,6 +20,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 
 // Places in the first window (1230×600 pixels at the default interface scale).
@@ -40,14 +38,12 @@ const std::map<std::string, std::string> kDeskFiles = {
 // raw and without echo.
 std::string painting_recording_shell(const std::filesystem::path& folder,
                                      const std::filesystem::path& record) {
-  const std::filesystem::path script = folder / "painting-shell";
-  std::ofstream(script) << "#!/bin/sh\n"
-                        << "printf '\\033[41m%60s\\033[0m\\r\\n' ''\n"
-                        << "printf 'find me here find me\\r\\n'\n"
-                        << "stty raw -echo\n"
-                        << "exec cat >> '" << record.string() << "'\n";
-  ::chmod(script.c_str(), 0755);
-  return script.string();
+  return write_program(
+             folder / "painting-shell",
+             "#!/bin/sh\nprintf '\\033[41m%60s\\033[0m\\r\\n' ''\nprintf 'find me here find me\\r\\n'\n"
+             "stty raw -echo\nexec cat >> '" +
+                 record.string() + "'\n")
+      .string();
 }
 
 int red_pixels(Journey& journey, const Rect& area) {

@@ -178,9 +178,13 @@ bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
   const std::filesystem::path script = folder / "recording-shell";
   // `cat` writes each read as it comes, so the file grows key by key.
-  std::ofstream(script) << "#!/bin/sh\nstty raw -echo\nexec cat >> '" << record.string() << "'\n";
-  ::chmod(script.c_str(), 0755);
-  return script.string();
+  return write_program(script, "#!/bin/sh\nstty raw -echo\nexec cat >> '" + record.string() + "'\n").string();
+}
+
+std::filesystem::path write_program(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream(path) << text;
+  ::chmod(path.c_str(), 0755);
+  return path;
 }
 
 std::ostream& operator<<(std::ostream& out, const TtySize& size) {

@@ -132,6 +132,9 @@ std::ostream& operator<<(std::ostream& out, const TtySize& size);
 // Every size line of a file that the pane's program appends `stty size` to.
 std::vector<TtySize> tty_sizes_in(const std::filesystem::path& file);
 
+// Writes `text` to `path` as an executable script; returns `path`.
+std::filesystem::path write_program(const std::filesystem::path& path, std::string_view text);
+
 // The whole file, or empty when it does not exist yet.
 std::string file_bytes(const std::filesystem::path& path);
 
