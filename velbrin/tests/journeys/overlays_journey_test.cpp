@@ -88,11 +88,25 @@ struct FieldOverlay {
   bool modal;  // dims the whole window
 };
 
+// The window once it differs from `before` around a point: what was opened last is drawn there.
+velbrin::test_support::Shot shown_at(Journey& journey, const velbrin::test_support::Shot& before, int x,
+                                     int y) {
+  velbrin::test_support::Shot now;
+  eventually(
+      [&] {
+        now = journey.shot();
+        return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
+      },
+      20s);
+  return now;
+}
+
 void open_share_dialog_with_own_server(Journey& journey) {
+  const auto desk = journey.shot();
   journey.click(700, 300, 3);  // the pane's menu
-  std::this_thread::sleep_for(500ms);
+  const auto menu = shown_at(journey, desk, 790, 570);
   journey.click(790, 570);  // "Share current session"
-  std::this_thread::sleep_for(800ms);
+  shown_at(journey, menu, 600, 290);
   journey.click(600, 290);  // "Use another server"
 }
 
