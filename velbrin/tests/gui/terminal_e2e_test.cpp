@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "../journeys/support/journey.h"
 #include "../support/child_process.h"
 #include "../support/private_x_server.h"
 #include "../support/x_client.h"
@@ -41,21 +42,11 @@ std::string file_text(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Pixels between the title bar and the status bar within `tolerance` of the colour.
-int ink_pixels(const Shot& shot, const velbrin::theme::ThemeColor& colour, int tolerance = 8) {
-  const int wanted[3] = {static_cast<int>(colour.r * 255 + 0.5f), static_cast<int>(colour.g * 255 + 0.5f),
-                         static_cast<int>(colour.b * 255 + 0.5f)};
-  int count = 0;
-  for (int y = kTitleBar; y < shot.height - kStatusBar; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const unsigned char* pixel = shot.at(x, y);
-      bool near = true;
-      for (int channel = 0; channel < 3; ++channel)
-        near = near && std::abs(pixel[channel] - wanted[channel]) <= tolerance;
-      count += near ? 1 : 0;
-    }
-  }
-  return count;
+// Pixels between the title bar and the status bar near the colour.
+int ink_pixels(const Shot& shot, const velbrin::theme::ThemeColor& colour) {
+  const velbrin::journeys::Rgb ink = velbrin::journeys::rgb_of(colour);
+  return velbrin::journeys::count_near(shot, {0, kTitleBar, shot.width, shot.height - kTitleBar - kStatusBar},
+                                       ink.r, ink.g, ink.b);
 }
 
 TEST(TerminalEndToEnd, NewTabTypedCommandRunsAndIsDrawnInTheForegroundColour) {

@@ -2,12 +2,9 @@
 // selection, Ctrl+Shift+C and Ctrl+Shift+V copy and paste through the clipboard, and Ctrl+C and
 // Ctrl+V stay the program's keys.
 
-#include <sys/stat.h>
-
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <thread>
 
 #include "support/journey.h"
@@ -22,6 +19,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 
 // Exactly this background colour marks the words to select.
@@ -32,12 +30,11 @@ constexpr std::string_view kWords = "picked words";
 // every byte it receives raw.
 std::string marking_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
                           bool bracketed) {
-  const std::filesystem::path script = folder / "marking-shell";
-  std::ofstream(script) << "#!/bin/sh\nprintf '\\033[48;2;0;200;0m" << kWords << "\\033[0m\\r\\n"
-                        << (bracketed ? "\\033[?2004h" : "") << "'\nstty raw -echo\nexec cat >> '"
-                        << record.string() << "'\n";
-  ::chmod(script.c_str(), 0755);
-  return script.string();
+  return write_program(folder / "marking-shell",
+                       "#!/bin/sh\nprintf '\\033[48;2;0;200;0m" + std::string(kWords) + "\\033[0m\\r\\n" +
+                           (bracketed ? "\\033[?2004h" : "") + "'\nstty raw -echo\nexec cat >> '" +
+                           record.string() + "'\n")
+      .string();
 }
 
 // The smallest rectangle holding every pixel of the mark's colour; none when there is none.

@@ -1,9 +1,6 @@
 // A user of a Codex pane drags over part of the text in its prompt and presses Backspace: the
 // agent receives the key strokes that erase that stretch in its own line editor, not a lone DEL.
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -21,6 +18,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
@@ -37,12 +35,10 @@ const std::map<std::string, std::string> kCodexProject = {
 // A stand-in for the agent: a red ruler of ten cells, then its prompt "› abc def" with the cursor
 // after it; from then on it keeps every byte it reads, raw and without echo.
 void write_codex_stand_in(const std::filesystem::path& program, const std::filesystem::path& record) {
-  std::ofstream(program) << "#!/bin/sh\n"
-                         << "printf '\\033[41m%" << kRulerColumns << "s\\033[0m\\r\\n' ''\n"
-                         << "printf '\\342\\200\\272 abc def'\n"
-                         << "stty raw -echo\n"
-                         << "exec cat >> '" << record.string() << "'\n";
-  ::chmod(program.c_str(), 0755);
+  write_program(program,
+                "#!/bin/sh\nprintf '\\033[41m%" + std::to_string(kRulerColumns) +
+                    "s\\033[0m\\r\\n' ''\nprintf '\\342\\200\\272 abc def'\nstty raw -echo\nexec cat >> '" +
+                    record.string() + "'\n");
 }
 
 // The red ruler's place in the window.

@@ -17,37 +17,22 @@
 namespace {
 
 using namespace std::chrono_literals;
+using velbrin::journeys::bounding_box;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::pixel;
 using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
-
-struct Rgb {
-  unsigned char r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-Rgb pixel(const Shot& shot, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 3;
-  return {shot.rgb[at], shot.rgb[at + 1], shot.rgb[at + 2]};
-}
 
 int saturation(const Rgb& p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); }
 
 // The smallest rectangle holding every pixel of one of the colours; none when no pixel has one.
 std::optional<Rect> bounds_of(const Shot& shot, std::initializer_list<Rgb> colours) {
-  int left = shot.width, top = shot.height, right = -1, bottom = -1;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgb p = pixel(shot, x, y);
-      if (std::ranges::find(colours, p) == colours.end()) continue;
-      left = std::min(left, x), right = std::max(right, x);
-      top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return Rect{left, top, right - left + 1, bottom - top + 1};
+  return bounding_box(shot.width, shot.height, [&](int x, int y) {
+    return std::ranges::find(colours, pixel(shot, x, y)) != colours.end();
+  });
 }
 
 // A bash tab whose shell has started.
@@ -146,8 +131,8 @@ TEST(GlyphsJourney, UnderlineStylesStrikethroughAndOverlineAreDrawnInTheirPlaces
   };
   // Each case on a row of its own: six spaces on a background of its own (the cells' rectangle),
   // the decoration in a foreground of its own.
-  auto background_of = [](int k) { return Rgb{0, 0, static_cast<unsigned char>(200 + k)}; };
-  auto foreground_of = [](int k) { return Rgb{255, 255, static_cast<unsigned char>(10 * k)}; };
+  auto background_of = [](int k) { return Rgb{0, 0, 200 + k}; };
+  auto foreground_of = [](int k) { return Rgb{255, 255, 10 * k}; };
   std::string script = "printf '";
   for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
     const Rgb bg = background_of(k);

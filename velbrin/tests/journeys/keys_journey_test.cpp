@@ -3,12 +3,8 @@
 // bytes a terminal sends, a chord runs its action and sends nothing, and typing brings the view
 // back to the live screen.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <thread>
 #include <vector>
 
 #include "support/journey.h"
@@ -23,6 +19,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
@@ -60,11 +57,9 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
   // The first tab's program leaves the cursor keys alone; the second one asks for application
   // cursor keys, as full-screen programs do when they start.
   const auto shell = scratch.path() / "recording-shell";
-  std::ofstream(shell) << "#!/bin/sh\n"
-                       << "if [ -e '" << first.string() << "' ]; then printf '\\033[?1h'; out='"
-                       << second.string() << "'; else out='" << first.string() << "'; fi\n"
-                       << "stty raw -echo\nexec cat >> \"$out\"\n";
-  ::chmod(shell.c_str(), 0755);
+  write_program(shell, "#!/bin/sh\nif [ -e '" + first.string() + "' ]; then printf '\\033[?1h'; out='" +
+                           second.string() + "'; else out='" + first.string() +
+                           "'; fi\nstty raw -echo\nexec cat >> \"$out\"\n");
   Journey journey(JourneyOptions{.shell = shell.string()});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(first); }));
@@ -140,22 +135,6 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
                        {{}, XK_Page_Up, "\x1b[5~"}});
 }
 
-// The window once it has painted and holds still: two shots a moment apart agree.
-velbrin::journeys::Shot settled_shot(Journey& journey) {
-  velbrin::journeys::Shot shot;
-  eventually(
-      [&] {
-        shot = journey.shot();
-        std::this_thread::sleep_for(200ms);
-        const velbrin::journeys::Shot again = journey.shot();
-        const Rect whole{0, 0, shot.width, shot.height};
-        return shot.width > 0 && count_changed(shot, again, whole) == 0 &&
-               velbrin::journeys::count_near(shot, whole, 0, 0, 0, 2) < shot.width * shot.height / 2;
-      },
-      20s);
-  return shot;
-}
-
 // The pane's rows right of the side panel, without its scroll bar and its last two rows.
 Rect pane_area(const velbrin::journeys::Shot& shot) {
   return Rect{300, 80, shot.width - 330, shot.height - 210};
@@ -168,7 +147,7 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
   Journey journey(JourneyOptions{.shell = velbrin::journeys::recording_shell(scratch.path(), record)});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
-  const auto before = settled_shot(journey);
+  const auto before = journey.settled_shot();
 
   journey.chord({kCtrl, kShift, XK_b});
   EXPECT_TRUE(
@@ -211,7 +190,7 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
       },
       20s))
       << "the output is drawn";
-  const velbrin::journeys::Shot live = settled_shot(journey);
+  const velbrin::journeys::Shot live = journey.settled_shot();
   journey.shot("scroll-live");
 
   const Rect area = pane_area(live);

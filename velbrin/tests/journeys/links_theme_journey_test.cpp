@@ -20,27 +20,14 @@ namespace {
 using namespace std::chrono_literals;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::pixel;
 using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::rgb_of;
 using velbrin::test_support::Shot;
 using velbrin::testing_support::eventually;
 using velbrin::theme::ThemeColor;
 using velbrin::theme::ThemeSlot;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-  friend auto operator<=>(const Rgb&, const Rgb&) = default;
-};
-
-Rgb rgb_of(const ThemeColor& c) {
-  const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  return {byte(c.r), byte(c.g), byte(c.b)};
-}
-
-Rgb pixel(const Shot& shot, int x, int y) {
-  const unsigned char* p = shot.at(x, y);
-  return {p[0], p[1], p[2]};
-}
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "support/journey.h"
 #include "testing/eventually.h"
@@ -17,7 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using velbrin::journeys::bounding_box;
 using velbrin::journeys::count_changed;
-using velbrin::journeys::count_near;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
@@ -38,23 +36,6 @@ std::optional<Rect> changed_box(const Shot& before, const Shot& after) {
 // A notice is many changed pixels of text; an unchanged bar has none.
 constexpr int kNoticePixels = 100;
 
-// The window once it is painted and its status bar holds still (a window Qt has just replaced
-// is black at first).
-Shot settled_shot(Journey& journey) {
-  Shot settled;
-  eventually(
-      [&] {
-        const Shot first = journey.shot();
-        std::this_thread::sleep_for(200ms);
-        settled = journey.shot();
-        const Rect bar = status_area(settled);
-        return settled.width > 0 && count_changed(first, settled, bar) == 0 &&
-               count_near(settled, bar, 0, 0, 0, 0) < bar.width * bar.height / 2;
-      },
-      20s);
-  return settled;
-}
-
 std::string projects_toml(std::string_view name) {
   return "version = 2\n\n[[project]]\nid = \"p1\"\nname = \"" + std::string(name) +
          "\"\npath = \"/tmp\"\ntarget = \"local\"\n";
@@ -73,11 +54,11 @@ TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
   {
     Journey journey(without_agents("aaaaaaaa"));
     ASSERT_TRUE(journey.shown());
-    other_name = settled_shot(journey);
+    other_name = journey.settled_shot(status_area);
   }
   Journey journey(without_agents("wwwwwwww"));
   ASSERT_TRUE(journey.shown());
-  const std::optional<Rect> row = changed_box(other_name, settled_shot(journey));
+  const std::optional<Rect> row = changed_box(other_name, journey.settled_shot(status_area));
   ASSERT_TRUE(row) << "the project's row was not found:\n" << journey.log();
   ASSERT_LT(row->height, 40) << "more than the name's line differs";
 
@@ -90,7 +71,7 @@ TEST(NoticesJourney, ClickingAProjectWhoseAgentIsMissingSaysSoInTheStatusBar) {
         return now.width > 0 && count_changed(other_name, now, Rect{300, 80, now.width - 300, 40}) > 50;
       },
       20s));
-  const Shot before = settled_shot(journey);
+  const Shot before = journey.settled_shot(status_area);
   journey.click(row->x + row->width / 2, row->y + row->height / 2);
   const auto bar_changed = [&] {
     const Shot now = journey.shot();
@@ -139,7 +120,7 @@ TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
     std::ofstream(home.file) << "[ui]\nconfirm_on_close = false\n";
     Journey journey(home.options());
     ASSERT_TRUE(journey.shown());
-    good = settled_shot(journey);
+    good = journey.settled_shot(status_area);
   }
   const struct {
     const char* name;

@@ -2,9 +2,6 @@
 // goes into its field, never to the program behind), Escape closes it, nothing of the pane shows
 // through a modal one, and once it is gone the next key reaches the program.
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -23,6 +20,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 
 // Places in the first window (1230×600 pixels at the default interface scale).
@@ -40,14 +38,12 @@ const std::map<std::string, std::string> kDeskFiles = {
 // raw and without echo.
 std::string painting_recording_shell(const std::filesystem::path& folder,
                                      const std::filesystem::path& record) {
-  const std::filesystem::path script = folder / "painting-shell";
-  std::ofstream(script) << "#!/bin/sh\n"
-                        << "printf '\\033[41m%60s\\033[0m\\r\\n' ''\n"
-                        << "printf 'find me here find me\\r\\n'\n"
-                        << "stty raw -echo\n"
-                        << "exec cat >> '" << record.string() << "'\n";
-  ::chmod(script.c_str(), 0755);
-  return script.string();
+  return write_program(
+             folder / "painting-shell",
+             "#!/bin/sh\nprintf '\\033[41m%60s\\033[0m\\r\\n' ''\nprintf 'find me here find me\\r\\n'\n"
+             "stty raw -echo\nexec cat >> '" +
+                 record.string() + "'\n")
+      .string();
 }
 
 int red_pixels(Journey& journey, const Rect& area) {
@@ -92,11 +88,25 @@ struct FieldOverlay {
   bool modal;  // dims the whole window
 };
 
+// The window once it differs from `before` around a point: what was opened last is drawn there.
+velbrin::test_support::Shot shown_at(Journey& journey, const velbrin::test_support::Shot& before, int x,
+                                     int y) {
+  velbrin::test_support::Shot now;
+  eventually(
+      [&] {
+        now = journey.shot();
+        return count_changed(before, now, Rect{x - 40, y - 8, 80, 16}) > 50;
+      },
+      20s);
+  return now;
+}
+
 void open_share_dialog_with_own_server(Journey& journey) {
+  const auto desk = journey.shot();
   journey.click(700, 300, 3);  // the pane's menu
-  std::this_thread::sleep_for(500ms);
+  const auto menu = shown_at(journey, desk, 790, 570);
   journey.click(790, 570);  // "Share current session"
-  std::this_thread::sleep_for(800ms);
+  shown_at(journey, menu, 600, 290);
   journey.click(600, 290);  // "Use another server"
 }
 

@@ -2,9 +2,6 @@
 // its new size at once, and the size it learns is the grid the user sees. A new pane's program
 // starts with the size its pane is drawn at, so what it prints first stays on screen.
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +19,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
@@ -36,10 +34,7 @@ std::optional<Size> size_in(const std::filesystem::path& file, int line = 0) {
 
 std::filesystem::path script(const std::filesystem::path& folder, const std::string& name,
                              const std::string& body) {
-  const std::filesystem::path path = folder / name;
-  std::ofstream(path) << "#!/bin/bash\n" << body;
-  ::chmod(path.c_str(), 0755);
-  return path;
+  return write_program(folder / name, "#!/bin/bash\n" + body);
 }
 
 // The smallest rectangle holding every pixel of the colour, and how many there are.

@@ -1,12 +1,9 @@
 // A user starts the program with a saved workbench: each restored pane's program starts at the
 // size its pane is drawn at, so it is never told a size that a moment later changes.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +21,7 @@ using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Shot;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
@@ -67,8 +65,7 @@ TEST(RestoreSizeJourney, ARestoredPanesProgramStartsAtTheSizeItsPaneSettlesAt) {
     const std::filesystem::path firsts = scratch.path() / "firsts";
     // The profile's program notes the size its pty started with, then is a shell.
     const std::filesystem::path program = scratch.path() / "measured";
-    std::ofstream(program) << "#!/bin/sh\nstty size >> '" << firsts.string() << "'\nexec /bin/sh\n";
-    ::chmod(program.c_str(), 0755);
+    write_program(program, "#!/bin/sh\nstty size >> '" + firsts.string() + "'\nexec /bin/sh\n");
     Journey journey(JourneyOptions{
         .config_files = {
             {"profiles.toml",

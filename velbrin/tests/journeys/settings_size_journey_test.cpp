@@ -1,9 +1,6 @@
 // A user changes the terminal font size in the settings with the mouse: the program in the pane
 // learns its new grid at once, while the settings are still open.
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,6 +20,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
@@ -36,13 +34,10 @@ std::optional<Size> latest(const std::filesystem::path& file) {
 
 // A bash program that writes `stty size` when it starts and each time its terminal is resized.
 std::string size_keeping_shell(const std::filesystem::path& folder, const std::filesystem::path& out) {
-  const std::filesystem::path script = folder / "size-keeping-shell";
-  std::ofstream(script) << "#!/bin/bash\n"
-                        << "trap 'stty size >> \"" << out.string() << "\"' WINCH\n"
-                        << "stty size >> '" << out.string() << "'\n"
-                        << "while :; do sleep 60 & wait $!; done\n";
-  ::chmod(script.c_str(), 0755);
-  return script.string();
+  return write_program(folder / "size-keeping-shell", "#!/bin/bash\ntrap 'stty size >> \"" + out.string() +
+                                                          "\"' WINCH\nstty size >> '" + out.string() +
+                                                          "'\nwhile :; do sleep 60 & wait $!; done\n")
+      .string();
 }
 
 // Places in the first window with the settings open and searched for "size".

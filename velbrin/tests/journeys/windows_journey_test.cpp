@@ -20,6 +20,8 @@ using velbrin::journeys::count_near;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::rgb_of;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
 
@@ -36,14 +38,8 @@ constexpr Rect kDock{294, 28, 936, 548};
 // Below the dock's tab strip.
 constexpr int kPaneTop = kDock.y + 35;
 
-struct Rgb {
-  unsigned char r, g, b;
-};
-
 Rgb theme_colour(velbrin::theme::ThemeSlot slot) {
-  const velbrin::theme::ThemeColor colour = velbrin::theme::default_theme_colors().color(slot);
-  const auto byte = [](float channel) { return static_cast<unsigned char>(channel * 255 + 0.5f); };
-  return {byte(colour.r), byte(colour.g), byte(colour.b)};
+  return rgb_of(velbrin::theme::default_theme_colors().color(slot));
 }
 
 // Separate places where text of the colour shows: pixels are gathered into squares of `cell`

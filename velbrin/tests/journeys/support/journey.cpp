@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -154,6 +156,21 @@ Shot Journey::shot_of(Window target, std::string_view name) {
                                   std::filesystem::current_path() / (std::string(name) + ".ppm"));
 }
 
+Shot Journey::settled_shot(const std::function<Rect(const Shot&)>& watched) {
+  Shot settled;
+  testing_support::eventually(
+      [&] {
+        const Shot first = shot();
+        std::this_thread::sleep_for(200ms);
+        settled = shot();
+        const Rect area = watched ? watched(settled) : Rect{0, 0, settled.width, settled.height};
+        return settled.width > 0 && count_changed(first, settled, area) == 0 &&
+               count_near(settled, area, 0, 0, 0, 2) < area.width * area.height / 2;
+      },
+      20s);
+  return settled;
+}
+
 std::string Journey::log() { return program_ ? program_->standard_error() : std::string(); }
 
 bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
@@ -161,9 +178,13 @@ bool Journey::running() { return program_ && !program_->wait(0ms).has_value(); }
 std::string recording_shell(const std::filesystem::path& folder, const std::filesystem::path& record) {
   const std::filesystem::path script = folder / "recording-shell";
   // `cat` writes each read as it comes, so the file grows key by key.
-  std::ofstream(script) << "#!/bin/sh\nstty raw -echo\nexec cat >> '" << record.string() << "'\n";
-  ::chmod(script.c_str(), 0755);
-  return script.string();
+  return write_program(script, "#!/bin/sh\nstty raw -echo\nexec cat >> '" + record.string() + "'\n").string();
+}
+
+std::filesystem::path write_program(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream(path) << text;
+  ::chmod(path.c_str(), 0755);
+  return path;
 }
 
 std::ostream& operator<<(std::ostream& out, const TtySize& size) {
@@ -199,6 +220,16 @@ std::string escaped(std::string_view bytes) {
     }
   }
   return text;
+}
+
+Rgb pixel(const Shot& shot, int x, int y) {
+  const unsigned char* p = shot.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+Rgb rgb_of(const theme::ThemeColor& colour) {
+  const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(colour.r), byte(colour.g), byte(colour.b)};
 }
 
 int count_near(const Shot& shot, const Rect& area, unsigned char r, unsigned char g, unsigned char b,

@@ -21,6 +21,7 @@
 #include "../../support/private_x_server.h"
 #include "../../support/x_client.h"
 #include "testing/temp_folder.h"
+#include "theme/tokens.h"
 
 namespace velbrin::journeys {
 
@@ -43,6 +44,16 @@ struct Rect {
   int width = 0;
   int height = 0;
 };
+
+// One pixel's colour.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+  friend auto operator<=>(const Rgb&, const Rgb&) = default;
+};
+Rgb pixel(const Shot& shot, int x, int y);
+// A theme colour as the 8-bit pixel it is drawn with.
+Rgb rgb_of(const theme::ThemeColor& colour);
 
 class Journey {
  public:
@@ -82,6 +93,11 @@ class Journey {
   Shot shot(std::string_view name = {});
   Shot shot_of(Window window, std::string_view name = {});
 
+  // The window once it is painted and `watched` of it holds still: two shots a moment apart agree
+  // there and less than half of it is black (a window Qt has just replaced is black at first).
+  // Without `watched`, the whole window.
+  Shot settled_shot(const std::function<Rect(const Shot&)>& watched = {});
+
   std::string log();
   bool running();
   test_support::ChildProcess& program() { return *program_; }
@@ -115,6 +131,9 @@ struct TtySize {
 std::ostream& operator<<(std::ostream& out, const TtySize& size);
 // Every size line of a file that the pane's program appends `stty size` to.
 std::vector<TtySize> tty_sizes_in(const std::filesystem::path& file);
+
+// Writes `text` to `path` as an executable script; returns `path`.
+std::filesystem::path write_program(const std::filesystem::path& path, std::string_view text);
 
 // The whole file, or empty when it does not exist yet.
 std::string file_bytes(const std::filesystem::path& path);
