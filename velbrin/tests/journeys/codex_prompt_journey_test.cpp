@@ -98,7 +98,7 @@ TEST(CodexPromptJourney, BackspaceOverADraggedStretchOfThePromptErasesItWithKeyS
   drag_to(journey, column_x(3.5), row_middle);
   drag_to(journey, column_x(5.2), row_middle);
   journey.button(1, false);
-  std::this_thread::sleep_for(300ms);
+  journey.settled_shot();
   journey.shot("codex-selected");
 
   journey.tap(XK_BackSpace);

@@ -3,7 +3,6 @@
 // through a modal one, and once it is gone the next key reaches the program.
 
 #include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -144,8 +143,7 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
     ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, 20s))
         << "the overlay did not open\n"
         << journey.log();
-    std::this_thread::sleep_for(300ms);
-    const auto opened = journey.shot();
+    const auto opened = journey.settled_shot();
     journey.type("zq");
     EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; }, 20s))
         << "the typed text did not show in the field";
@@ -199,7 +197,7 @@ TEST(OverlaysJourney, CancelInTheShareDialogClosesItAndTheNextKeyReachesTheProgr
   ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), share_field) > 100; }, 20s))
       << "the share dialog did not open\n"
       << journey.log();
-  std::this_thread::sleep_for(300ms);
+  journey.settled_shot();
   journey.shot("share-dialog-before-cancel");
 
   journey.click(792, 489);  // "Cancel"
@@ -218,7 +216,7 @@ struct EscapeOverlay {
 
 void show_side_view(Journey& journey, int x) {
   journey.click(x, 59);
-  std::this_thread::sleep_for(800ms);
+  journey.settled_shot();
 }
 
 TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram) {
@@ -234,7 +232,7 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
       {"project editor", projects,
        [](Journey& j) {
          j.click(232, 110);
-         std::this_thread::sleep_for(800ms);
+         j.settled_shot();
          j.click(700, 274);  // "Local"
        },
        kPaneMiddle},
@@ -253,7 +251,7 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
     ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.probe) > 1000; }, 20s))
         << "the overlay did not open\n"
         << journey.log();
-    std::this_thread::sleep_for(300ms);
+    journey.settled_shot();
     journey.shot(std::string("escape-") + overlay.name);
     journey.type("zq");
 
@@ -272,7 +270,7 @@ TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {
   const auto before = journey.shot();
   journey.click(1205, 16);
   ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, 20s));
-  std::this_thread::sleep_for(300ms);
+  journey.settled_shot();
   journey.tap(XK_Return);
   // Closing stops the sessions: the shell is interrupted (Ctrl+C) rather than handed the Enter.
   EXPECT_TRUE(eventually([&] { return desk.received().find('\x03') != std::string::npos; }, 20s))

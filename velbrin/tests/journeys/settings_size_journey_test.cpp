@@ -51,7 +51,7 @@ TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return latest(sizes).has_value(); }));
   // The pane settles at its size before the font changes.
-  std::this_thread::sleep_for(500ms);
+  journey.settled_shot();
   const Size start = *latest(sizes);
 
   const auto before = journey.shot();
@@ -60,7 +60,7 @@ TEST(SettingsSizeJourney, ClickingTheFontSizeSteppersResizesThePaneAtOnce) {
       << "the settings did not open\n"
       << journey.log();
   journey.type("size");
-  std::this_thread::sleep_for(800ms);
+  journey.settled_shot();
   journey.shot("settings-size-found");
 
   for (int step = 0; step < 6; ++step) {
