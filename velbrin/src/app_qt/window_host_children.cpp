@@ -259,10 +259,10 @@ void WindowHost::repaint_pane(std::uint64_t pane) {
   }
 }
 
-bool WindowHost::under_tint(const Child& child, std::uint32_t node) const {
+bool WindowHost::under_tint(const Child& child, std::uint32_t node, const std::vector<Wash>& washes) const {
   const Rect visible = layout_[node].bounds.intersect(layout_[node].clip);
   const Rect& window = layout_[0].bounds;
-  for (const Wash& wash : washes_above(tree_->flat(), layout_, node)) {
+  for (const Wash& wash : washes) {
     // A modal backdrop: nothing of the window's content shows through it, panes neither.
     if (wash.rect.intersect(window) == window) return true;
     // A pane surface draws lesser tints (a drop highlight) over its picture itself.
@@ -292,17 +292,17 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
 }
 
 bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
-  if (under_tint(child, node)) return true;
+  const std::vector<Wash> washes = washes_above(tree_->flat(), layout_, node);
+  if (under_tint(child, node, washes)) return true;
   const auto local = [&](const Rect& rect) {
     return QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
         .toAlignedRect()
         .translated(-child.geometry.topLeft());
   };
   if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
-    std::vector<QPair<QRect, QColor>> washes;
-    for (const Wash& wash : washes_above(tree_->flat(), layout_, node))
-      washes.emplace_back(local(wash.rect), qt_color(wash.color));
-    surface->set_washes(std::move(washes));
+    std::vector<QPair<QRect, QColor>> drawn;
+    for (const Wash& wash : washes) drawn.emplace_back(local(wash.rect), qt_color(wash.color));
+    surface->set_washes(std::move(drawn));
   }
   const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (above.empty()) {
