@@ -13,6 +13,7 @@
 #include "app_qt/window_input.h"
 #include "element/default_styles.h"
 #include "element/operations.h"
+#include "element/pixel_span.h"
 #include "element/stacked_above.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
@@ -41,6 +42,13 @@ void set_text_colours(QWidget& widget, const Color& text, const Color& placehold
 }
 
 EditorContent content_of(const TextEditorProps& props) { return {props.content, props.cursor, props.anchor}; }
+
+// Widget pixels of a rectangle of logical units: the whole pixels it touches.
+QRect widget_rect(const Rect& rect, float scale) {
+  const PixelSpan x = pixel_span(rect.x, rect.width, scale);
+  const PixelSpan y = pixel_span(rect.y, rect.height, scale);
+  return QRect(x.low, y.low, x.length(), y.length());
+}
 
 }  // namespace
 
@@ -279,10 +287,9 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
   Padding pad =
       n.role == Role::terminal_pane || n.role == Role::pane_scrollbar ? Padding{} : n.layout.padding;
   if (const auto* input = std::get_if<TextInputProps>(&n.props)) pad.left += input_icon_room(*input);
-  const QRect geometry =
-      QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
-             (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
-          .toAlignedRect();
+  const QRect geometry = widget_rect({l.bounds.x + pad.left, l.bounds.y + pad.top,
+                                      l.bounds.width - pad.horizontal(), l.bounds.height - pad.vertical()},
+                                     scale_);
   const Rect visible = l.bounds.intersect(l.clip);
   if (geometry != child.geometry) {
     child.widget->setGeometry(geometry);
@@ -295,9 +302,7 @@ bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
   const std::vector<Wash> washes = washes_above(tree_->flat(), layout_, node);
   if (under_tint(child, node, washes)) return true;
   const auto local = [&](const Rect& rect) {
-    return QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
-        .toAlignedRect()
-        .translated(-child.geometry.topLeft());
+    return widget_rect(rect, scale_).translated(-child.geometry.topLeft());
   };
   if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
     std::vector<QPair<QRect, QColor>> drawn;

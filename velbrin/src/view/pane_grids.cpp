@@ -7,6 +7,7 @@
 
 #include "element/flat_tree.h"
 #include "element/layout.h"
+#include "element/pixel_span.h"
 #include "element/text_measurer.h"
 #include "pane_state/pane_grid.h"
 #include "view/pane_chrome.h"
@@ -19,12 +20,11 @@ namespace {
 // Stands for the pane about to start; no session has it, so no view looks further into it.
 constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 
-// Device pixels of a child the host places at [start, start + length) logical units: widget
-// pixels at the interface scale, aligned outwards, times the device ratio, rounded.
+// Device pixels of a child the host places at [start, start + length) logical units: its widget
+// pixels at the interface scale times the device ratio, rounded, as the pane surface reports them.
 float device_extent(float start, float length, float scale, float ratio) {
-  const double low = std::floor(static_cast<double>(start * scale));
-  const double high = std::ceil(static_cast<double>(start * scale) + static_cast<double>(length * scale));
-  return static_cast<float>(std::lround((high - low) * static_cast<double>(ratio)));
+  const int widget = element::pixel_span(start, length, scale).length();
+  return static_cast<float>(std::lround(static_cast<double>(widget) * static_cast<double>(ratio)));
 }
 
 }  // namespace
