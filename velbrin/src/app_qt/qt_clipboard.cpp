@@ -10,9 +10,11 @@
 namespace velbrin::app_qt {
 namespace {
 
-const QMimeData* clipboard_data() {
+// None where the system has no such clipboard (a primary selection off X11).
+const QMimeData* clipboard_data(QClipboard::Mode mode = QClipboard::Clipboard) {
   QClipboard* system = QGuiApplication::clipboard();
-  return system == nullptr ? nullptr : system->mimeData(QClipboard::Clipboard);
+  if (system == nullptr || (mode == QClipboard::Selection && !system->supportsSelection())) return nullptr;
+  return system->mimeData(mode);
 }
 
 expected<void, std::string> set_mode_text(std::string_view text, QClipboard::Mode mode) {
@@ -24,9 +26,7 @@ expected<void, std::string> set_mode_text(std::string_view text, QClipboard::Mod
 }
 
 std::optional<std::string> mode_text(QClipboard::Mode mode) {
-  QClipboard* system = QGuiApplication::clipboard();
-  if (system == nullptr || (mode == QClipboard::Selection && !system->supportsSelection())) return {};
-  const QMimeData* data = system->mimeData(mode);
+  const QMimeData* data = clipboard_data(mode);
   if (data == nullptr || !data->hasText()) return {};
   return data->text().toStdString();
 }

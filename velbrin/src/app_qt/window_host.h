@@ -24,6 +24,7 @@
 #include "app_qt/svg_pictures.h"
 #include "element/layout.h"
 #include "element/reconcile.h"
+#include "element/stacked_above.h"
 #include "tab_strip/tab_scroll.h"
 
 namespace velbrin::app_qt {
@@ -107,7 +108,7 @@ class WindowHost final : public QWidget {
   void sync_value(Child& child, std::uint32_t node);
   // Gives the child its rectangle; true when part of it lies inside its clip.
   bool place(Child& child, std::uint32_t node);
-  bool under_tint(const Child& child, std::uint32_t node) const;
+  bool under_tint(const Child& child, std::uint32_t node, const std::vector<element::Wash>& washes) const;
   // Repaints the pane's surface and scroll bar after one of them changed its view.
   void repaint_pane(std::uint64_t pane);
   // A child covers what the host paints: cut out what stacks draw over it (a pane surface also

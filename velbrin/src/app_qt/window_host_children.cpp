@@ -13,6 +13,7 @@
 #include "app_qt/window_input.h"
 #include "element/default_styles.h"
 #include "element/operations.h"
+#include "element/pixel_span.h"
 #include "element/stacked_above.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
@@ -41,6 +42,13 @@ void set_text_colours(QWidget& widget, const Color& text, const Color& placehold
 }
 
 EditorContent content_of(const TextEditorProps& props) { return {props.content, props.cursor, props.anchor}; }
+
+// Widget pixels of a rectangle of logical units: the whole pixels it touches.
+QRect widget_rect(const Rect& rect, float scale) {
+  const PixelSpan x = pixel_span(rect.x, rect.width, scale);
+  const PixelSpan y = pixel_span(rect.y, rect.height, scale);
+  return QRect(x.low, y.low, x.length(), y.length());
+}
 
 }  // namespace
 
@@ -259,10 +267,10 @@ void WindowHost::repaint_pane(std::uint64_t pane) {
   }
 }
 
-bool WindowHost::under_tint(const Child& child, std::uint32_t node) const {
+bool WindowHost::under_tint(const Child& child, std::uint32_t node, const std::vector<Wash>& washes) const {
   const Rect visible = layout_[node].bounds.intersect(layout_[node].clip);
   const Rect& window = layout_[0].bounds;
-  for (const Wash& wash : washes_above(tree_->flat(), layout_, node)) {
+  for (const Wash& wash : washes) {
     // A modal backdrop: nothing of the window's content shows through it, panes neither.
     if (wash.rect.intersect(window) == window) return true;
     // A pane surface draws lesser tints (a drop highlight) over its picture itself.
@@ -279,10 +287,9 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
   Padding pad =
       n.role == Role::terminal_pane || n.role == Role::pane_scrollbar ? Padding{} : n.layout.padding;
   if (const auto* input = std::get_if<TextInputProps>(&n.props)) pad.left += input_icon_room(*input);
-  const QRect geometry =
-      QRectF((l.bounds.x + pad.left) * scale_, (l.bounds.y + pad.top) * scale_,
-             (l.bounds.width - pad.horizontal()) * scale_, (l.bounds.height - pad.vertical()) * scale_)
-          .toAlignedRect();
+  const QRect geometry = widget_rect({l.bounds.x + pad.left, l.bounds.y + pad.top,
+                                      l.bounds.width - pad.horizontal(), l.bounds.height - pad.vertical()},
+                                     scale_);
   const Rect visible = l.bounds.intersect(l.clip);
   if (geometry != child.geometry) {
     child.widget->setGeometry(geometry);
@@ -292,17 +299,15 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
 }
 
 bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
-  if (under_tint(child, node)) return true;
+  const std::vector<Wash> washes = washes_above(tree_->flat(), layout_, node);
+  if (under_tint(child, node, washes)) return true;
   const auto local = [&](const Rect& rect) {
-    return QRectF(rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_)
-        .toAlignedRect()
-        .translated(-child.geometry.topLeft());
+    return widget_rect(rect, scale_).translated(-child.geometry.topLeft());
   };
   if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
-    std::vector<QPair<QRect, QColor>> washes;
-    for (const Wash& wash : washes_above(tree_->flat(), layout_, node))
-      washes.emplace_back(local(wash.rect), qt_color(wash.color));
-    surface->set_washes(std::move(washes));
+    std::vector<QPair<QRect, QColor>> drawn;
+    for (const Wash& wash : washes) drawn.emplace_back(local(wash.rect), qt_color(wash.color));
+    surface->set_washes(std::move(drawn));
   }
   const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (above.empty()) {

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "element/flat_tree.h"
 #include "element/layout.h"
+#include "element/operations.h"
+#include "element/pixel_span.h"
 #include "element/text_measurer.h"
 #include "pane_state/pane_grid.h"
 #include "view/pane_chrome.h"
@@ -19,16 +20,14 @@ namespace {
 // Stands for the pane about to start; no session has it, so no view looks further into it.
 constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 
-// Device pixels of a child the host places at [start, start + length) logical units: widget
-// pixels at the interface scale, aligned outwards, times the device ratio, rounded.
+// Device pixels of a child the host places at [start, start + length) logical units: its widget
+// pixels at the interface scale times the device ratio, rounded, as the pane surface reports them.
 float device_extent(float start, float length, float scale, float ratio) {
-  const double low = std::floor(static_cast<double>(start * scale));
-  const double high = std::ceil(static_cast<double>(start * scale) + static_cast<double>(length * scale));
-  return static_cast<float>(std::lround((high - low) * static_cast<double>(ratio)));
+  const int widget = element::pixel_span(start, length, scale).length();
+  return static_cast<float>(std::lround(static_cast<double>(widget) * static_cast<double>(ratio)));
 }
 
-}  // namespace
-
+// The grids of `window` standing in for the window's state.
 std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window) {
   const app::Size size = window.window_size;
   if (window_collapsed(window) || !(size.width > 0) || !(size.height > 0)) return {};
@@ -37,24 +36,22 @@ std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, con
   // Only text heights shape the dock, and every measurer gives lines × size × line height.
   const element::Layout laid =
       element::layout(tree, {size.width, size.height}, element::FixedAdvanceMeasurer{});
-  std::unordered_map<std::string_view, std::uint32_t> by_id;
-  for (std::uint32_t i = 0; i < tree.size(); ++i) {
-    if (!tree.node(i).id.empty()) by_id.emplace(tree.node(i).id, i);
-  }
   const float scale = app::interface_scale(app.zoom_level);
   const float ratio = std::max(app.scale_factor, std::numeric_limits<float>::min());
   const app::Size cell = physical_cell_size(app);
   std::vector<GroupGrid> grids;
   for (const dock::NodeId group : window.dock.all_leaves()) {
-    const auto found = by_id.find("tab-group-" + std::to_string(group.value));
-    if (found == by_id.end()) continue;
-    const element::Rect area = terminal_area_in_group(app, laid[found->second].bounds);
+    const std::uint32_t found = element::find_widget(tree, "tab-group-" + std::to_string(group.value));
+    if (found == element::kNoNode) continue;
+    const element::Rect area = terminal_area_in_group(app, laid[found].bounds);
     grids.push_back({group, pane_state::grid_size_for(device_extent(area.x, area.width, scale, ratio),
                                                       device_extent(area.y, area.height, scale, ratio),
                                                       cell.width, cell.height)});
   }
   return grids;
 }
+
+}  // namespace
 
 std::vector<GroupGrid> window_group_grids(const app::App& app, app::WindowId id) {
   const auto found = app.window_states.find(id);

@@ -25,8 +25,6 @@ struct GroupGrid {
 // Every tab group showing a tab, in the order of the dock's leaves; nothing for an unknown or
 // collapsed window, or one whose size is not known yet.
 std::vector<GroupGrid> window_group_grids(const app::App& app, app::WindowId id);
-// The same for `window` standing in for the window's state.
-std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window);
 
 // The grid of every pane of `tree`, shown by the window in place of its dock.
 std::vector<std::pair<dock::PaneId, pane_state::GridSize>> pane_grids_in(const app::App& app,
