@@ -22,10 +22,13 @@ bool is_window_event(const RuntimeEvent& event) {
 
 }  // namespace
 
+bool is_escape_press(const KeyPressed& press) {
+  return is_named(press.key, NamedKey::Escape) || press.physical == PhysicalKey::Escape;
+}
+
 bool is_escape_key(const RuntimeEvent& event) {
   const auto* press = std::get_if<KeyPressed>(&event);
-  return press != nullptr &&
-         (is_named(press->key, NamedKey::Escape) || press->physical == PhysicalKey::Escape);
+  return press != nullptr && is_escape_press(*press);
 }
 
 std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window) {

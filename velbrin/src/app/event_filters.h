@@ -22,6 +22,7 @@ struct ClaimWindow {
 };
 
 // A key press whose logical key is Escape, or whose key sits at the Escape position.
+bool is_escape_press(const KeyPressed& press);
 bool is_escape_key(const RuntimeEvent& event);
 
 // While no claim is held: input-method closing always, other uncaptured input (not cursor moves,

@@ -6,6 +6,7 @@
 
 #include "clipboard/erase_keys.h"
 #include "handlers/capacity_retry.h"
+#include "handlers/letter_key.h"
 #include "pane_state/selection_text.h"
 #include "session/terminal.h"
 
@@ -21,11 +22,7 @@ bool named(const input::KeyPress& key, input::NamedKey name) { return key.key ==
 std::optional<bool> codex_erase_chord(const input::KeyPress& key) {
   const input::Modifiers& held = key.modifiers;
   if (held.shift || held.alt || held.logo) return std::nullopt;
-  if (held.ctrl) {
-    const auto* character = std::get_if<input::CharacterKey>(&key.key);
-    if (character && (character->text == "x" || character->text == "X")) return true;
-    return std::nullopt;
-  }
+  if (held.ctrl) return is_letter_key(key, 'x') ? std::optional(true) : std::nullopt;
   if (named(key, input::NamedKey::backspace) || named(key, input::NamedKey::delete_key)) return false;
   return std::nullopt;
 }

@@ -1,18 +1,15 @@
 #include "handlers/overlay_keys.h"
 
+#include "app/event_filters.h"
+
 namespace velbrin::handlers {
 namespace {
 
 bool is_key(const app::KeyPressed& press, app::NamedKey named) { return press.key == app::LogicalKey(named); }
 
-// The Escape key whatever the keyboard layout makes of it.
-bool is_escape(const app::KeyPressed& press) {
-  return is_key(press, app::NamedKey::Escape) || press.physical == app::PhysicalKey::Escape;
-}
-
 // Escape gives `close`; every other key is held back from the terminal.
 PickerKey closed_by_escape(const app::KeyPressed& press, app::AppMessage close) {
-  if (is_escape(press)) return {true, std::move(close)};
+  if (app::is_escape_press(press)) return {true, std::move(close)};
   return {true, std::nullopt};
 }
 

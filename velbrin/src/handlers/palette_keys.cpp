@@ -1,5 +1,6 @@
 #include "handlers/palette_keys.h"
 
+#include "app/event_filters.h"
 #include "app/key_conversion.h"
 #include "shortcuts/shortcuts.h"
 
@@ -12,13 +13,10 @@ PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
     return {true, app::AppMessage(app::TogglePalette{})};
   // A palette shown in another window leaves this one's keys alone.
   if (!app.palette || app.palette->window != app::target_window_id(app)) return {};
+  if (app::is_escape_press(press)) return {true, app::AppMessage(app::ClosePalette{})};
   const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
-  if (!named && press.physical == app::PhysicalKey::Escape)
-    return {true, app::AppMessage(app::ClosePalette{})};
   if (!named) return {true, std::nullopt};
   switch (*named) {
-    case app::NamedKey::Escape:
-      return {true, app::AppMessage(app::ClosePalette{})};
     case app::NamedKey::ArrowDown:
       return {true, app::AppMessage(app::MovePaletteSelection{true})};
     case app::NamedKey::ArrowUp:

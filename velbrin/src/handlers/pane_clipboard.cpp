@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "actions/dock_actions.h"
+#include "handlers/letter_key.h"
 #include "handlers/pane_queries.h"
 #include "handlers/session_input.h"
 #include "pane_state/selection_text.h"
@@ -15,13 +16,8 @@ namespace velbrin::handlers {
 
 namespace {
 
-// With Shift held the key's text may come upper-cased.
 bool is_ctrl_shift_letter(const input::KeyPress& key, char lower) {
-  const auto* character = std::get_if<input::CharacterKey>(&key.key);
-  const char upper = static_cast<char>(lower - 'a' + 'A');
-  return character != nullptr && character->text.size() == 1 &&
-         (character->text[0] == lower || character->text[0] == upper) &&
-         key.modifiers == input::Modifiers{.shift = true, .ctrl = true};
+  return is_letter_key(key, lower) && key.modifiers == input::Modifiers{.shift = true, .ctrl = true};
 }
 
 }  // namespace

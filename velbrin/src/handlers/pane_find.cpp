@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "actions/dock_actions.h"
+#include "handlers/letter_key.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"
 #include "view/find_bar.h"
@@ -89,9 +90,7 @@ std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app) {
 std::optional<app::TerminalEvent> find_key_event(const app::App& app, const input::KeyPress& key) {
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
   if (!focused) return std::nullopt;
-  const auto* character = std::get_if<input::CharacterKey>(&key.key);
-  if (character && key.modifiers.ctrl && !key.modifiers.shift && !key.modifiers.alt &&
-      (character->text == "f" || character->text == "F")) {
+  if (key.modifiers.ctrl && !key.modifiers.shift && !key.modifiers.alt && is_letter_key(key, 'f')) {
     return OpenFind{};
   }
   const auto* named = std::get_if<input::NamedKey>(&key.key);

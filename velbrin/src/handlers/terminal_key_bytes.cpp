@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "handlers/letter_key.h"
 #include "vt/input_encoders.h"
 
 namespace velbrin::handlers {
 namespace {
-
-bool character_is(const input::KeyPress& key, char lower) {
-  const auto* character = std::get_if<input::CharacterKey>(&key.key);
-  if (character == nullptr || character->text.size() != 1) return false;
-  const char c = character->text[0];
-  return c == lower || c == lower - 'a' + 'A';
-}
 
 bool non_ascii(const std::string& text) {
   return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -39,7 +33,7 @@ std::optional<std::string> terminal_key_bytes(const input::KeyPress& key,
     return vt::encode_text_as_win32_input(*text, modes.win32_input);
   // Claude Code reads Ctrl+Z as 0x1F; elsewhere it is the suspend character.
   if (kind == pane_table::SessionKind::ClaudeCode && held == input::Modifiers{.ctrl = true} &&
-      character_is(key, 'z'))
+      is_letter_key(key, 'z'))
     return std::string("\x1f");
   if (modes.win32_input && key.key == input::LogicalKey(input::NamedKey::escape)) return win32_escape(held);
   return vt::encode_key_for_terminal(key.key, held, text, modes.application_cursor, key.location);
