@@ -86,7 +86,9 @@ TEST(PaneGrids, APaneAboutToStartGetsTheGridOfThePlaceItIsDockedAt) {
   };
   for (const Case& c : cases) {
     Desk desk({1280, 800});
-    if (c.occupied) ASSERT_TRUE(actions::dock_as_new_tab(desk.app, desk.live_pane()));
+    if (c.occupied) {
+      ASSERT_TRUE(actions::dock_as_new_tab(desk.app, desk.live_pane()));
+    }
     const std::optional<pane_state::GridSize> foreseen = new_pane_grid(desk.app, c.place);
     const dock::PaneId pane = desk.live_pane();
     if (const auto* split = std::get_if<BesideFocused>(&c.place)) {

@@ -38,8 +38,9 @@ struct RecordingPane {
     desk.app.panes.find(desk.pane)->kind = kind;
     desk.run("printf '\\n" + shown + "'; stty raw -echo; exec cat > '" + record.string() + "'");
     EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(record); }));
-    if (!plain.empty())
+    if (!plain.empty()) {
       EXPECT_TRUE(testing_support::eventually([&] { return desk.find(plain).has_value(); }));
+    }
   }
 
   pane_state::PaneViewState& view() { return *desk.app.panes.find(desk.pane)->view; }
