@@ -36,16 +36,21 @@ std::uint16_t message_number(const AppMessage& message) { return message.number(
 
 namespace {
 
-// Every catalogue number has its variant, listed at the position of its number.
-template <class... T>
-constexpr bool variants_in_order(MessageTypeList<T...>) {
-  constexpr std::array<std::uint16_t, sizeof...(T)> numbers = {T::kNumber...};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (numbers[i] != i) return false;
+// Every catalogue number has exactly one variant, in exactly one family.
+template <class... Family>
+constexpr bool families_partition_catalogue(MessageFamilyList<Family...>) {
+  std::array<int, kMessageCount> seen{};
+  bool in_range = true;
+  const auto count = [&]<class... T>(MessageTypeList<T...>) {
+    ((T::kNumber < kMessageCount ? ++seen[T::kNumber] : (in_range = false, 0)), ...);
+  };
+  (count(Family{}), ...);
+  for (const int times : seen) {
+    if (times != 1) return false;
   }
-  return numbers.size() == kMessageCount;
+  return in_range;
 }
-static_assert(variants_in_order(AppMessageTypes{}));
+static_assert(families_partition_catalogue(AppMessageFamilies{}));
 
 }  // namespace
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// AppMessage: every change the GUI asks of the application state. Each variant carries its
-// number in the catalogue (message_catalogue.h), which is its statistics and dispatch index and
-// its position in the type list below. The variants are declared in three headers by number;
-// their payload records are in message_records.h.
+// AppMessage: every change the GUI asks of the application state. Its variants are grouped in
+// families by feature (app/messages/), each family with its own update; every variant carries its
+// number in the catalogue (message_catalogue.h), which is its statistics index.
 
 #include <array>
 #include <concepts>
@@ -11,87 +10,41 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/message_variants_0_99.h"
-#include "app/message_variants_100_199.h"
-#include "app/message_variants_200_317.h"
+#include "app/message_type_list.h"
+#include "app/messages/agent_status_messages.h"
+#include "app/messages/bridge_messages.h"
+#include "app/messages/dock_messages.h"
+#include "app/messages/file_open_messages.h"
+#include "app/messages/frame_messages.h"
+#include "app/messages/launch_options_messages.h"
+#include "app/messages/launcher_messages.h"
+#include "app/messages/live_share_messages.h"
+#include "app/messages/location_picker_messages.h"
+#include "app/messages/native_surface_messages.h"
+#include "app/messages/orchestrator_messages.h"
+#include "app/messages/palette_messages.h"
+#include "app/messages/pane_messages.h"
+#include "app/messages/project_messages.h"
+#include "app/messages/provider_messages.h"
+#include "app/messages/schedule_messages.h"
+#include "app/messages/self_update_messages.h"
+#include "app/messages/session_history_messages.h"
+#include "app/messages/session_messages.h"
+#include "app/messages/session_palette_messages.h"
+#include "app/messages/settings_messages.h"
+#include "app/messages/test_loop_messages.h"
+#include "app/messages/window_messages.h"
 
 namespace velbrin::app {
 
-template <class... T>
-struct MessageTypeList {};
-
-// Every variant, in catalogue order (checked in app_message.cpp).
-using AppMessageTypes = MessageTypeList<
-    Ignored, ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick, CapacityRetryTick,
-    DragAutoScrollTick, PaneResized, ShutdownTick, ExitPollTick, StatusNoticeTick, RestartPaneSession,
-    AttachmentUploadDone, LiveShareAttachmentBatchStaged, LiveShareDownloadStaged, OpenResult,
-    ShareSheetResult, ShareSheetPrepared, OpenShareDialog, ShareUseAnotherServerToggled, ShareServerChosen,
-    ShareServerUrlChanged, ShareConnect, CancelShareDialog, ShareConnectResult, ShareConnectTimeoutTick,
-    CopyShareBrowserLink, RotateShareInvite, StopSharing, LeaveRelayedSession, OpenJoinDialog,
-    JoinInviteChanged, SubmitJoinInvite, JoinSavedInvite, ForgetSavedInvite, RecheckSavedInvites,
-    SavedInviteProbeResult, CloseJoinDialog, JoinResult, JoinConnectTimeoutTick, RecentInviteSaved,
-    OpenAgentBridgeDialog, AgentBridgeDialogMessage, AgentBridgeClientTick, AgentBridgeHostTick,
-    AgentBridgeHostCreated, AgentBridgeClientConnected, AgentBridgeSelfTestDone, AskOpenFile, OpenFileAnyway,
-    CancelOpenFile, WindowEvent, WindowImeClosed, WindowScaleReady, WindowRescaled, WindowSizeAfterRescale,
-    ToggleSidePanelView, ToggleWindowSidePanelView, OrchestratorBrowserEvent,
-    OrchestratorProjectContextLoaded, OrchestratorWorkbenchStarted, ShellOpenDone,
-    OrchestratorDirectoryOpened, OrchestratorSetupEvent, OrchestratorRegistrationDone,
-    OrchestratorDirectoryPicked, OrchestratorSetupKey, ToggleShortcutOverlay, InterfaceScaleDown,
-    InterfaceScaleReset, InterfaceScaleUp, ProjectLoadTick, CloseTab, OpenNewTab, RequestProviderBalance,
-    ProviderBalanceLoaded, PollLocalAgentStatus, LocalAgentStatusLoaded, RefreshRemoteDockStats,
-    RemoteDockStatsLoaded, PollCodexDockStats, CodexDockStatsLoaded, ClaudeSessionFilesLoaded,
-    PollRemoteSessionStatus, RemoteSessionStatusLoaded, OpenCodeStatusLoaded, EditProvider, NewProvider,
-    ProviderFieldEdited, SaveProvider, CloseProviderForm, DeleteProvider, ProviderKindChosen,
-    AddProviderModel, RemoveProviderModel, SetDefaultProviderModel, ToggleProviderAdvanced,
-    CancelProviderForm, PaneTerminalEvent, WindowTerminalEvent, GroupGridResized, PasteSelection,
-    TitleBarDragStarted, ToggleMaximizeWindow, ToggleFullscreenWindow, MinimizeWindow, CloseWindowClicked,
-    ShowStatusNotice, ToggleSidebarSearch, SidebarSearchChanged, ToggleSidebarGroup, OpenProjectRow,
-    ToggleProjectAgentMenu, LaunchProjectAgent, SidePanelSplitterPressed, SidePanelWidthAuto,
-    SplitDividerPressed, RevealSessionPane, ExpandSessionRow, OpenSessionPalette, CloseSessionPalette,
-    SessionPaletteLoaded, UsePalettePrompt, ShowAllPalettePrompts, HidePalettePrompt, OpenMemoryTransfer,
-    OpenScheduleEditor, ScheduleTextAction, ScheduleFormEvent, UseContinuePreset, SetScheduleSubmit,
-    SetScheduleWaitForReady, SaveScheduledInput, CloseScheduleEditor, OpenSchedulePanel, CloseSchedulePanel,
-    ResumeTaskSession, OpenTaskInProject, CancelScheduledInput, RemoveScheduledRecord,
-    ClearFinishedScheduledInputs, RetryScheduledInput, PauseSchedulePlan, ResumePlanOnSession,
-    ScheduledInputsTick, ScheduleWindowKey, SetMemoryTransferOption, InsertMemoryTransfer,
-    CancelMemoryTransfer, ToggleLauncherOverlay, CloseLauncherOverlay, RemoteClaudeTranscriptsListed,
-    ResumeRecentLaunch, LaunchAgentInProject, ToggleLauncherProjectRow, LaunchAgentInFolder,
-    ForgetRecentLocation, ToggleLauncherLocationRow, OpenLaunchOptions, LaunchOptionsModelChanged,
-    LaunchOptionsPermissionChanged, LaunchOptionsEffortChanged, LaunchOptionsProviderChanged,
-    LaunchOptionsPresetChosen, LaunchOptionsRememberToggled, LaunchOptionsPresetNameChanged,
-    SaveLaunchOptionsAsPreset, UpdateLaunchPreset, LaunchWithOptions, CloseLaunchOptions,
-    LaunchOptionsEnvEdited, TogglePalette, ClosePalette, PaletteQueryChanged, PaletteCategoryChosen,
-    MovePaletteSelection, RunPaletteSelection, RunPaletteSelectionAlternate, RunPaletteEntry,
-    RunPaletteEntryAlternate, PalettePromptHistoryLoaded, PaletteSessionsLoaded, StartWindowEdgeResize,
-    OpenSettings, OpenSettingsAbout, CloseSettings, SelectSettingsSection, SettingsSearchChanged,
-    SettingChanged, SettingTextEdited, CommitSettingText, SettingsEscape, OpenSettingsFile, OpenThemesFolder,
-    CloseSettingsOpenLauncher, FontFamiliesLoaded, ShowAllFontsToggled, FallbackInputChanged, AddFontFallback,
-    RemoveFontFallback, BeginShortcutCapture, ShortcutCaptured, DisableShortcut, ResetShortcut,
-    CancelShortcutCapture, CheckForUpdates, UpdateCheckFinished, UpdatePrepared, UpdateConfirmed,
-    UpdateActionPressed, UpdateInstallerResult, StartGitHubSignIn, DeviceCodeReceived, DeviceSignInTick,
-    DeviceSignInPolled, CopilotTokenReceived, CancelGitHubSignIn, SignOutGitHub, RefreshCopilotModels,
-    CopilotModelsLoaded, CopyDeviceCode, OpenDeviceVerificationPage, AddSshHost, EditSshHost,
-    CloseSshHostForm, SetSshHostFormMode, ChooseSshHostAlias, SshHostFieldChanged, TestSshHost,
-    SshHostTestFinished, SaveSshHost, SshHostSaved, AskDeleteSshHost, ConfirmDeleteSshHost, SshHostDeleted,
-    OpenAddProjectChooser, CloseAddProjectChooser, ChooserDistributionsLoaded, ChooseNewProjectTarget,
-    AddProjectForTarget, EditProject, CloseProjectEditor, ProjectEditorTextChanged, BrowseProjectFolder,
-    ProjectFolderPicked, OpenProjectSubfolder, ProjectFolderUp, ProjectFolderListed, SaveProject,
-    ProjectSaved, AskRemoveProject, ConfirmRemoveProject, ProjectRemoved, OpenProjectSessions,
-    CloseProjectSessions, ProjectSessionsLoaded, ToggleSessionGroup, ToggleSessionGroupShowAll,
-    OpenProjectSession, ToggleProjectSessionSearch, ProjectSessionSearchChanged, OpenLocalLocationPicker,
-    OpenLocationPicker, CloseLocationPicker, LocationPickerEscape, LocationPickerBack, SelectWslDistribution,
-    SshDestinationChanged, MoveSshAliasSelection, ConnectSshDestination, PickSshAlias, SshFieldChanged,
-    StartRemoteBrowsing, PickerPathChanged, OpenTypedPath, OpenFolderEntry, FolderListingLoaded,
-    ToggleHiddenFolders, SetLaunchAgent, StartAtLocation, SshAliasesLoaded, WslDistributionsLoaded,
-    WindowOpened, WindowClosed, WindowGeometryChanged, WindowUnfocused, WindowMinimizedReported,
-    WindowHandleReported, NativeSurfaceAttachFinished, NativeSurfaceStopFinished,
-    NativeSurfaceVisibleFinished, NativeSurfaceHideFinished, InputClaimEnded, ClaimedPaneKeyPressed,
-    WindowOcclusionReported, WindowMaximizedReported, WindowFullscreenReported, WindowFocused,
-    DockBackRequested, WindowCloseRequested, CloseConfirmed, CloseCancelled, TabPressed, TabGroupPressed,
-    DragMoved, PointerGrabsReleased, DragReleased, FileLinkCandidatesFound, FileLinkActivated,
-    FileLinkCandidateChosen, FileLinkCandidatesDismissed, TestAgentDialogOpened, TestRequestEdited,
-    TestAgentInstructionsChanged, TestAgentChosen, TestRequestSent, TestAgentDialogClosed, TestLoopTick,
-    TestReportRead>;
+// Every family; each catalogue number belongs to exactly one (checked in app_message.cpp).
+using AppMessageFamilies =
+    MessageFamilyList<FrameMessages, WindowMessages, PaneMessages, DockMessages, SessionMessages,
+                      AgentStatusMessages, ProviderMessages, LiveShareMessages, FileOpenMessages,
+                      BridgeMessages, OrchestratorMessages, ProjectMessages, SessionHistoryMessages,
+                      SessionPaletteMessages, PaletteMessages, ScheduleMessages, LauncherMessages,
+                      LaunchOptionsMessages, LocationPickerMessages, SettingsMessages, SelfUpdateMessages,
+                      NativeSurfaceMessages, TestLoopMessages>;
 
 template <class T>
 concept MessageVariant = requires {
@@ -168,22 +121,7 @@ class AppMessage {
     return holds<T>() ? static_cast<const T*>(payload_) : nullptr;
   }
 
-  // Calls `f` with the variant held, for the one dispatch that handles every variant. The call
-  // goes through a table indexed by the number, built once per visitor type.
-  template <class F>
-  decltype(auto) visit(F&& f) {
-    return visit_in(f, AppMessageTypes{});
-  }
-
  private:
-  template <class F, class... T>
-  decltype(auto) visit_in(F& f, MessageTypeList<T...>) {
-    using Result = std::invoke_result_t<F&, Ignored&>;
-    static constexpr std::array<Result (*)(F&, void*), sizeof...(T)> kCalls{
-        [](F& visitor, void* payload) -> Result { return visitor(*static_cast<T*>(payload)); }...};
-    return kCalls[number_](f, payload_);
-  }
-
   std::uint16_t number_;
   void* payload_;  // owned unless the variant has no fields
   const message_detail::PayloadOps* ops_;

@@ -107,54 +107,73 @@ void edit_env(LaunchOptionsDialog& dialog, app::TextEditorAction action) {
   dialog.form.modified = true;
 }
 
-// The changes that need an open dialog.
-void change_dialog(app::App& app, LaunchOptionsDialog& dialog, app::AppMessage& message) {
-  LaunchOptionsForm& form = dialog.form;
-  message.visit(Overloaded{
-      [&](app::LaunchOptionsModelChanged& changed) {
-        form.choices.model = std::move(changed.model);
-        form.modified = true;
-      },
-      [&](app::LaunchOptionsPermissionChanged& changed) {
-        form.choices.permission = permission_of(changed.permission);
-        form.modified = true;
-      },
-      [&](app::LaunchOptionsEffortChanged& changed) {
-        form.choices.effort = effort_of(changed.effort);
-        form.modified = true;
-      },
-      [&](app::LaunchOptionsProviderChanged& changed) {
-        form.choices.provider_id = std::move(changed.provider_id);
-        form.modified = true;
-      },
-      [&](app::LaunchOptionsPresetChosen& chosen) { choose_preset(dialog, chosen.preset_id); },
-      [&](app::LaunchOptionsRememberToggled& toggled) { form.remember_default = toggled.remember; },
-      [&](app::LaunchOptionsPresetNameChanged& changed) { form.name = std::move(changed.text); },
-      [&](app::SaveLaunchOptionsAsPreset&) { save_preset(app, dialog, true); },
-      [&](app::UpdateLaunchPreset&) { save_preset(app, dialog, false); },
-      [&](app::LaunchOptionsEnvEdited& edited) { edit_env(dialog, std::move(edited.action)); },
-      [&](auto&) {},
-  });
+// The changes that need an open dialog; without one they change nothing.
+template <class Change>
+app::Task with_dialog(app::App& app, Change change) {
+  if (app.launch_options) change(*app.launch_options);
+  return {};
 }
 
 }  // namespace
 
-bool is_launch_options_message(std::uint16_t number) {
-  return number >= app::OpenLaunchOptions::kNumber && number <= app::LaunchOptionsEnvEdited::kNumber;
-}
-
-app::Task update_launch_options(app::App& app, app::AppMessage& message) {
-  if (const auto* open = message.get_if<app::OpenLaunchOptions>()) {
-    open_launch_options(app, *open);
-    return {};
-  }
-  if (message.get_if<app::CloseLaunchOptions>()) {
-    app.launch_options.reset();
-    return {};
-  }
-  if (message.get_if<app::LaunchWithOptions>()) return launch_with_options(app);
-  if (app.launch_options) change_dialog(app, *app.launch_options, message);
-  return {};
+app::Task update_launch_options(app::App& app, app::FamilyMessage<app::LaunchOptionsMessages>& message) {
+  return message.visit(Overloaded{
+      [&](app::OpenLaunchOptions& open) {
+        open_launch_options(app, open);
+        return app::Task{};
+      },
+      [&](app::CloseLaunchOptions&) {
+        app.launch_options.reset();
+        return app::Task{};
+      },
+      [&](app::LaunchWithOptions&) { return launch_with_options(app); },
+      [&](app::LaunchOptionsModelChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.model = std::move(changed.model);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsPermissionChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.permission = permission_of(changed.permission);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsEffortChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.effort = effort_of(changed.effort);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsProviderChanged& changed) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
+          dialog.form.choices.provider_id = std::move(changed.provider_id);
+          dialog.form.modified = true;
+        });
+      },
+      [&](app::LaunchOptionsPresetChosen& chosen) {
+        return with_dialog(app,
+                           [&](LaunchOptionsDialog& dialog) { choose_preset(dialog, chosen.preset_id); });
+      },
+      [&](app::LaunchOptionsRememberToggled& toggled) {
+        return with_dialog(
+            app, [&](LaunchOptionsDialog& dialog) { dialog.form.remember_default = toggled.remember; });
+      },
+      [&](app::LaunchOptionsPresetNameChanged& changed) {
+        return with_dialog(app,
+                           [&](LaunchOptionsDialog& dialog) { dialog.form.name = std::move(changed.text); });
+      },
+      [&](app::SaveLaunchOptionsAsPreset&) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, true); });
+      },
+      [&](app::UpdateLaunchPreset&) {
+        return with_dialog(app, [&](LaunchOptionsDialog& dialog) { save_preset(app, dialog, false); });
+      },
+      [&](app::LaunchOptionsEnvEdited& edited) {
+        return with_dialog(app,
+                           [&](LaunchOptionsDialog& dialog) { edit_env(dialog, std::move(edited.action)); });
+      },
+  });
 }
 
 }  // namespace velbrin::handlers

@@ -6,16 +6,14 @@
 
 #include <cstdint>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/message_family.h"
 #include "app/task.h"
 
 namespace velbrin::handlers {
 
-bool is_launch_options_message(std::uint16_t number);
-
 // Every message but opening and closing is dropped while no dialog is open. Only launching has
 // a follow-up task: the live-status refresh of where the agent started.
-app::Task update_launch_options(app::App& app, app::AppMessage& message);
+app::Task update_launch_options(app::App& app, app::FamilyMessage<app::LaunchOptionsMessages>& message);
 
 }  // namespace velbrin::handlers

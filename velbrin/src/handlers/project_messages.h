@@ -3,12 +3,11 @@
 // The update cases of the Projects panel and its dialogs: the sidebar's search, groups and agent
 // menus, the SSH host editor, the add-project chooser and the project editor.
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/message_family.h"
 #include "app/task.h"
 #include "handlers/launcher_panel.h"
 #include "handlers/ssh_host_editor.h"
@@ -22,10 +21,7 @@ struct ProjectsContext {
   std::function<app::Task(app::AppMessage)> chain;
 };
 
-bool is_project_message(std::uint16_t number);
-
-// Handles the messages above; none for any other message.
-std::optional<app::Task> update_projects(app::App& app, app::AppMessage& message,
-                                         const ProjectsContext& context);
+app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages>& message,
+                          const ProjectsContext& context);
 
 }  // namespace velbrin::handlers

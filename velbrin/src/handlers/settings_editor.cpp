@@ -131,85 +131,99 @@ Task open_settings_editor(app::App& app, const SettingsContext& context) {
                               app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
 }
 
-bool is_settings_editor_message(std::uint16_t number) {
-  return number == app::OpenSettings::kNumber ||
-         (number >= app::CloseSettings::kNumber && number <= app::CancelShortcutCapture::kNumber);
-}
-
-std::optional<Task> update_settings_editor(app::App& app, AppMessage& message,
-                                           const SettingsContext& context) {
-  if (std::optional<Task> task = update_shortcut_editing(app, message, context.files)) return task;
+Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
+                            const SettingsContext& context) {
   const auto commit_all = [&] { commit_pending_setting_texts(app, app::kEverySettingField, context.files); };
   return message.visit(Overloaded{
-      [&](app::OpenSettings&) -> std::optional<Task> { return open_settings_editor(app, context); },
-      [&](app::CloseSettings&) -> std::optional<Task> {
+      [&](app::OpenSettings&) { return open_settings_editor(app, context); },
+      [&](app::OpenSettingsAbout&) {
+        Task task = open_settings_editor(app, context);
+        if (app.settings_editor) app.settings_editor->section = app::kSettingsAboutSection;
+        return task;
+      },
+      [&](app::CloseSettings&) {
         close_settings_editor(app, context);
         return Task{};
       },
-      [&](app::SelectSettingsSection& select) -> std::optional<Task> {
+      [&](app::SelectSettingsSection& select) {
         commit_all();
         if (app.settings_editor) app.settings_editor->section = select.section;
         return Task{};
       },
-      [&](app::SettingsSearchChanged& changed) -> std::optional<Task> {
+      [&](app::SettingsSearchChanged& changed) {
         commit_all();
         if (app.settings_editor) app.settings_editor->search_text = std::move(changed.text);
         return Task{};
       },
-      [&](app::SettingChanged& changed) -> std::optional<Task> {
-        return change_setting(app, changed, context);
-      },
-      [&](app::SettingTextEdited& edited) -> std::optional<Task> {
+      [&](app::SettingChanged& changed) { return change_setting(app, changed, context); },
+      [&](app::SettingTextEdited& edited) {
         const std::optional<settings::SettingField> field = setting_field_of(edited.field);
         if (app.settings_editor && field) app.settings_editor->pending_texts[*field] = std::move(edited.text);
         return Task{};
       },
-      [&](app::CommitSettingText& commit) -> std::optional<Task> {
+      [&](app::CommitSettingText& commit) {
         commit_pending_setting_texts(app, commit.field, context.files);
         return Task{};
       },
-      [&](app::SettingsEscape&) -> std::optional<Task> {
+      [&](app::SettingsEscape&) {
         if (app.settings_editor && !app.settings_editor->pending_texts.empty()) {
           app.settings_editor->pending_texts.clear();
           return Task{};
         }
         return app::task_done(app::CloseSettings{});
       },
-      [&](app::OpenSettingsFile&) -> std::optional<Task> {
+      [&](app::OpenSettingsFile&) {
         if (!context.files.config_dir) return Task{};
         return open_on_desktop(context.desktop, *context.files.config_dir / "config.toml", nullptr);
       },
-      [&](app::OpenThemesFolder&) -> std::optional<Task> { return open_themes_folder(context); },
-      [&](app::CloseSettingsOpenLauncher&) -> std::optional<Task> {
-        return close_and_open_launcher(app, context);
-      },
-      [&](app::FontFamiliesLoaded& loaded) -> std::optional<Task> {
+      [&](app::OpenThemesFolder&) { return open_themes_folder(context); },
+      [&](app::CloseSettingsOpenLauncher&) { return close_and_open_launcher(app, context); },
+      [&](app::FontFamiliesLoaded& loaded) {
         if (!app.settings_editor) return Task{};
         app.settings_editor->font_families = ensure_builtin_font_families(std::move(loaded.families));
         app.settings_editor->font_stand_ins = std::move(loaded.stand_ins);
         refresh_font_choices(*app.settings_editor);
         return Task{};
       },
-      [&](app::ShowAllFontsToggled& toggled) -> std::optional<Task> {
+      [&](app::ShowAllFontsToggled& toggled) {
         if (!app.settings_editor) return Task{};
         app.settings_editor->show_all_fonts = toggled.show_all;
         refresh_font_choices(*app.settings_editor);
         return Task{};
       },
-      [&](app::FallbackInputChanged& changed) -> std::optional<Task> {
+      [&](app::FallbackInputChanged& changed) {
         if (app.settings_editor) app.settings_editor->fallback_input = std::move(changed.text);
         return Task{};
       },
-      [&](app::AddFontFallback& add) -> std::optional<Task> {
+      [&](app::AddFontFallback& add) {
         if (!app.settings_editor) return Task{};
         return fallback_change_task(font_list_with(app.settings_editor->working.font_fallback, add.family));
       },
-      [&](app::RemoveFontFallback& remove) -> std::optional<Task> {
+      [&](app::RemoveFontFallback& remove) {
         if (!app.settings_editor) return Task{};
         return fallback_change_task(
             font_list_without(app.settings_editor->working.font_fallback, remove.index));
       },
-      [](auto&) -> std::optional<Task> { return std::nullopt; },
+      [&](app::BeginShortcutCapture& begin) {
+        begin_shortcut_capture(app, begin.action);
+        return Task{};
+      },
+      [&](app::ShortcutCaptured& captured) {
+        take_captured_shortcut(app, captured, context.files);
+        return Task{};
+      },
+      [&](app::DisableShortcut& disable) {
+        disable_shortcut(app, disable.action, context.files);
+        return Task{};
+      },
+      [&](app::ResetShortcut& reset) {
+        reset_shortcut(app, reset.action, context.files);
+        return Task{};
+      },
+      [&](app::CancelShortcutCapture&) {
+        cancel_shortcut_capture(app);
+        return Task{};
+      },
   });
 }
 

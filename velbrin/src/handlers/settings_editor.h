@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/message_family.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
 #include "handlers/settings_fields.h"
@@ -25,11 +25,8 @@ struct SettingsContext {
 // font families. No window: nothing happens.
 app::Task open_settings_editor(app::App& app, const SettingsContext& context);
 
-// Whether the message number is one of the editor's (its About entry excepted, which chains).
-bool is_settings_editor_message(std::uint16_t number);
-
-// Handles the editor's messages; none for any other message.
-std::optional<app::Task> update_settings_editor(app::App& app, app::AppMessage& message,
-                                                const SettingsContext& context);
+// Handles the editor's messages.
+app::Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
+                                 const SettingsContext& context);
 
 }  // namespace velbrin::handlers

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/log.h"
-#include "base/overloaded.h"
 #include "config/config_file.h"
 #include "shortcuts/shortcuts.h"
 #include "ui_text/interface_language.h"
@@ -33,7 +32,15 @@ void notice(app::App& app, std::string text) {
   if (app.settings_editor) app.settings_editor->shortcut_notice = std::move(text);
 }
 
-void captured(app::App& app, app::ShortcutCaptured& message, const SettingsFiles& files) {
+}  // namespace
+
+void begin_shortcut_capture(app::App& app, std::string_view action) {
+  if (!app.settings_editor) return;
+  app.settings_editor->capturing_action = action;
+  app.settings_editor->shortcut_notice.reset();
+}
+
+void take_captured_shortcut(app::App& app, app::ShortcutCaptured& message, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(message.action);
   if (!action) return;
   if (!message.result) return notice(app, std::move(message.result.error()));
@@ -46,7 +53,7 @@ void captured(app::App& app, app::ShortcutCaptured& message, const SettingsFiles
   refresh(app);
 }
 
-void disable(app::App& app, std::string_view name, const SettingsFiles& files) {
+void disable_shortcut(app::App& app, std::string_view name, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(name);
   if (!action) return;
   shortcuts::assign_shortcut(app.keybindings, *action, std::nullopt);
@@ -54,7 +61,7 @@ void disable(app::App& app, std::string_view name, const SettingsFiles& files) {
   refresh(app);
 }
 
-void reset(app::App& app, std::string_view name, const SettingsFiles& files) {
+void reset_shortcut(app::App& app, std::string_view name, const SettingsFiles& files) {
   const std::optional<KeyAction> action = shortcuts::key_action_from_name(name);
   if (!action) return;
   if (const std::optional<KeyAction> conflict =
@@ -65,39 +72,10 @@ void reset(app::App& app, std::string_view name, const SettingsFiles& files) {
   refresh(app);
 }
 
-}  // namespace
-
-std::optional<app::Task> update_shortcut_editing(app::App& app, app::AppMessage& message,
-                                                 const SettingsFiles& files) {
-  return message.visit(Overloaded{
-      [&](app::BeginShortcutCapture& begin) -> std::optional<app::Task> {
-        if (app.settings_editor) {
-          app.settings_editor->capturing_action = begin.action;
-          app.settings_editor->shortcut_notice.reset();
-        }
-        return app::Task{};
-      },
-      [&](app::ShortcutCaptured& message) -> std::optional<app::Task> {
-        captured(app, message, files);
-        return app::Task{};
-      },
-      [&](app::DisableShortcut& message) -> std::optional<app::Task> {
-        disable(app, message.action, files);
-        return app::Task{};
-      },
-      [&](app::ResetShortcut& message) -> std::optional<app::Task> {
-        reset(app, message.action, files);
-        return app::Task{};
-      },
-      [&](app::CancelShortcutCapture&) -> std::optional<app::Task> {
-        if (app.settings_editor) {
-          app.settings_editor->capturing_action.reset();
-          app.settings_editor->shortcut_notice.reset();
-        }
-        return app::Task{};
-      },
-      [](auto&) -> std::optional<app::Task> { return std::nullopt; },
-  });
+void cancel_shortcut_capture(app::App& app) {
+  if (!app.settings_editor) return;
+  app.settings_editor->capturing_action.reset();
+  app.settings_editor->shortcut_notice.reset();
 }
 
 }  // namespace velbrin::handlers

@@ -4,17 +4,19 @@
 // action and resetting it to its default. Each change goes to the live bindings and to the
 // [shortcuts] table of config.toml; refusals and conflicts become the editor's notice.
 
-#include <optional>
+#include <string_view>
 
 #include "app/app_message.h"
 #include "app/app_state.h"
-#include "app/task.h"
 #include "handlers/settings_fields.h"
 
 namespace velbrin::handlers {
 
-// Handles the shortcut list's messages; none for any other message.
-std::optional<app::Task> update_shortcut_editing(app::App& app, app::AppMessage& message,
-                                                 const SettingsFiles& files);
+// The shortcut list's steps; an unknown action name changes nothing.
+void begin_shortcut_capture(app::App& app, std::string_view action);
+void take_captured_shortcut(app::App& app, app::ShortcutCaptured& message, const SettingsFiles& files);
+void disable_shortcut(app::App& app, std::string_view action, const SettingsFiles& files);
+void reset_shortcut(app::App& app, std::string_view action, const SettingsFiles& files);
+void cancel_shortcut_capture(app::App& app);
 
 }  // namespace velbrin::handlers

@@ -3,39 +3,51 @@
 #include <chrono>
 #include <utility>
 
+#include "base/overloaded.h"
 #include "handlers/test_agent_dialog.h"
 #include "handlers/test_agent_reports.h"
 
 namespace velbrin::handlers {
 
-bool is_test_loop_message(std::uint16_t number) {
-  return number >= app::TestAgentDialogOpened::kNumber && number <= app::TestReportRead::kNumber;
-}
-
-app::Task update_test_loop(app::App& app, app::AppMessage& message, bool isolated) {
+app::Task update_test_loop(app::App& app, app::FamilyMessage<app::TestLoopMessages>& message, bool isolated) {
+  using app::Task;
   using std::chrono::steady_clock;
-  if (const auto* open = message.get_if<app::TestAgentDialogOpened>()) {
-    open_test_agent_dialog(app, dock::PaneId{open->target_session});
-  } else if (auto* edited = message.get_if<app::TestRequestEdited>()) {
-    edit_test_request(app, std::move(edited->action));
-  } else if (auto* changed = message.get_if<app::TestAgentInstructionsChanged>()) {
-    if (app.test_agent_dialog) app.test_agent_dialog->app_under_test = std::move(changed->text);
-  } else if (auto* chosen = message.get_if<app::TestAgentChosen>()) {
-    if (app.test_agent_dialog)
-      app.test_agent_dialog->selected = app::TestAgentChoice{std::move(chosen->label), chosen->session_index};
-  } else if (message.get_if<app::TestRequestSent>()) {
-    const auto unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    send_test_request(app, unix_ms, steady_clock::now());
-  } else if (message.get_if<app::TestAgentDialogClosed>()) {
-    close_test_agent_dialog(app);
-  } else if (message.get_if<app::TestLoopTick>()) {
-    return poll_test_agent_reports(app, steady_clock::now(), isolated);
-  } else if (const auto* read = message.get_if<app::TestReportRead>()) {
-    take_test_report(app, *read);
-  }
-  return {};
+  return message.visit(Overloaded{
+      [&](app::TestAgentDialogOpened& open) {
+        open_test_agent_dialog(app, dock::PaneId{open.target_session});
+        return Task{};
+      },
+      [&](app::TestRequestEdited& edited) {
+        edit_test_request(app, std::move(edited.action));
+        return Task{};
+      },
+      [&](app::TestAgentInstructionsChanged& changed) {
+        if (app.test_agent_dialog) app.test_agent_dialog->app_under_test = std::move(changed.text);
+        return Task{};
+      },
+      [&](app::TestAgentChosen& chosen) {
+        if (app.test_agent_dialog)
+          app.test_agent_dialog->selected =
+              app::TestAgentChoice{std::move(chosen.label), chosen.session_index};
+        return Task{};
+      },
+      [&](app::TestRequestSent&) {
+        const auto unix_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+        send_test_request(app, unix_ms, steady_clock::now());
+        return Task{};
+      },
+      [&](app::TestAgentDialogClosed&) {
+        close_test_agent_dialog(app);
+        return Task{};
+      },
+      [&](app::TestLoopTick&) { return poll_test_agent_reports(app, steady_clock::now(), isolated); },
+      [&](app::TestReportRead& read) {
+        take_test_report(app, read);
+        return Task{};
+      },
+  });
 }
 
 }  // namespace velbrin::handlers

@@ -37,16 +37,8 @@ Task done(auto&& step) {
 
 }  // namespace
 
-bool is_provider_message(std::uint16_t number) {
-  return number == RequestProviderBalance::kNumber || number == ProviderBalanceLoaded::kNumber ||
-         (number >= EditProvider::kNumber && number <= CancelProviderForm::kNumber) ||
-         (number >= StartGitHubSignIn::kNumber && number <= OpenDeviceVerificationPage::kNumber);
-}
-
-std::optional<Task> update_providers(App& app, AppMessage& message, const ProviderContext& context) {
-  const std::uint16_t number = message_number(message);
-  if (!is_provider_message(number)) return std::nullopt;
-  if (context.isolated && reaches_network(number)) return Task{};
+Task update_providers(App& app, FamilyMessage<ProviderMessages>& message, const ProviderContext& context) {
+  if (context.isolated && reaches_network(message.message().number())) return Task{};
   const auto now = std::chrono::steady_clock::now;
   return message.visit(Overloaded{
       [&](RequestProviderBalance& request) {
@@ -87,7 +79,6 @@ std::optional<Task> update_providers(App& app, AppMessage& message, const Provid
       },
       [&](CopyDeviceCode&) { return copy_device_user_code(app); },
       [&](OpenDeviceVerificationPage&) { return open_device_verification_page(app, context.desktop); },
-      [](auto&) { return Task{}; },
   });
 }
 

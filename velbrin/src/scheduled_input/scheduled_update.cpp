@@ -38,52 +38,45 @@ Task open_panel(app::App& app, app::WindowId window) {
 
 }  // namespace
 
-std::optional<Task> update_scheduled_input(app::App& app, app::AppMessage& message) {
-  const std::uint16_t number = app::message_number(message);
-  if (number < app::OpenScheduleEditor::kNumber || number > app::ScheduleWindowKey::kNumber)
-    return std::nullopt;
+Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessages>& message) {
   const auto done = [](auto&& step) {
     step();
-    return std::optional<Task>(Task{});
+    return Task{};
   };
   return message.visit(Overloaded{
-      [&](app::OpenScheduleEditor& open) -> std::optional<Task> {
+      [&](app::OpenScheduleEditor& open) {
         return open_scheduled_input_editor(app, open.window, open.pane, local_today(unix_now_ms()));
       },
-      [&](app::ScheduleTextAction& edited) -> std::optional<Task> {
+      [&](app::ScheduleTextAction& edited) {
         return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
           apply_text_editor_action(editor.instruction, std::move(edited.action));
         });
       },
-      [&](app::ScheduleFormEvent& changed) -> std::optional<Task> {
+      [&](app::ScheduleFormEvent& changed) {
         const LocalDate today = local_today(unix_now_ms());
         return edit_editor(app, true, [&](app::ScheduledInputEditor& editor) {
           apply_schedule_form_event(editor.form, changed.event, today);
         });
       },
-      [&](app::UseContinuePreset&) -> std::optional<Task> {
+      [&](app::UseContinuePreset&) {
         use_continue_preset(app);
         return app::action_task(app::FocusTextInput{std::string(kEditorTextId), ""});
       },
-      [&](app::SetScheduleSubmit& set) -> std::optional<Task> {
+      [&](app::SetScheduleSubmit& set) {
         return edit_editor(app, false,
                            [&](app::ScheduledInputEditor& editor) { editor.submit = set.submit; });
       },
-      [&](app::SetScheduleWaitForReady& set) -> std::optional<Task> {
+      [&](app::SetScheduleWaitForReady& set) {
         return edit_editor(app, false, [&](app::ScheduledInputEditor& editor) {
           editor.wait_for_ready = set.wait_for_ready;
         });
       },
       [&](app::SaveScheduledInput&) { return done([&] { create_scheduled_input(app, unix_now_ms()); }); },
       [&](app::CloseScheduleEditor&) { return done([&] { app.scheduled_input_editor.reset(); }); },
-      [&](app::OpenSchedulePanel& open) -> std::optional<Task> { return open_panel(app, open.window); },
+      [&](app::OpenSchedulePanel& open) { return open_panel(app, open.window); },
       [&](app::CloseSchedulePanel&) { return done([&] { app.scheduled_panel_window.reset(); }); },
-      [&](app::ResumeTaskSession& resume) -> std::optional<Task> {
-        return resume_task_session(app, resume.id);
-      },
-      [&](app::OpenTaskInProject& open) -> std::optional<Task> {
-        return open_task_session(app, open.id, open.agent);
-      },
+      [&](app::ResumeTaskSession& resume) { return resume_task_session(app, resume.id); },
+      [&](app::OpenTaskInProject& open) { return open_task_session(app, open.id, open.agent); },
       [&](app::CancelScheduledInput& cancel) {
         return done([&] { cancel_scheduled_input(app, cancel.id, unix_now_ms()); });
       },
@@ -99,11 +92,10 @@ std::optional<Task> update_scheduled_input(app::App& app, app::AppMessage& messa
         return done([&] { resume_plan_on_session(app, resume.id, resume.session, unix_now_ms()); });
       },
       [&](app::ScheduledInputsTick&) { return done([&] { run_scheduled_inputs_tick(app); }); },
-      [&](app::ScheduleWindowKey& key) -> std::optional<Task> {
+      [&](app::ScheduleWindowKey& key) {
         std::optional<app::AppMessage> next = dialog_key_message(app, key.window, key.key, key.modifiers);
         return next ? app::task_done(std::move(*next)) : Task{};
       },
-      [](auto&) -> std::optional<Task> { return std::nullopt; },
   });
 }
 

@@ -5,13 +5,13 @@
 
 #include <optional>
 
-#include "app/app_message.h"
 #include "app/app_state.h"
+#include "app/message_family.h"
 #include "app/task.h"
 
 namespace velbrin::scheduled_input {
 
-// The task of a scheduled-input message; none for every other message.
-std::optional<app::Task> update_scheduled_input(app::App& app, app::AppMessage& message);
+// The task of a scheduled-input message.
+app::Task update_scheduled_input(app::App& app, app::FamilyMessage<app::ScheduleMessages>& message);
 
 }  // namespace velbrin::scheduled_input

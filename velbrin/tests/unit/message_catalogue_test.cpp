@@ -7,6 +7,7 @@
 
 #include "app/app_message.h"
 #include "app/message_catalogue.h"
+#include "app/message_family.h"
 
 namespace velbrin::app {
 namespace {
@@ -102,20 +103,27 @@ TEST(MessageCatalogue, MessagesOfDifferentVariantsOrFieldsDiffer) {
   EXPECT_EQ(source.get_if<RepaintTick>()->reasons, 7u);
 }
 
-struct Seen {
-  std::string operator()(PaneResized& resized) { return "resized " + std::to_string(resized.columns); }
-  std::string operator()(RepaintTick& tick) { return "tick " + std::to_string(tick.reasons); }
-  std::string operator()(auto&) { return "other"; }
+// A visitor over one family, an arm per variant.
+struct FrameSeen {
+  std::string operator()(Ignored&) { return "ignored"; }
+  std::string operator()(StatusNoticeTick&) { return "tick"; }
+  std::string operator()(ProjectLoadTick&) { return "load"; }
+  std::string operator()(ShowStatusNotice& notice) { return "notice " + notice.text.value_or("-"); }
 };
 
-TEST(MessageCatalogue, VisitCallsTheHandlerOfTheHeldVariant) {
+TEST(MessageFamilies, VisitCallsTheArmOfTheHeldVariant) {
   const std::vector<std::pair<AppMessage, std::string>> cases = {
-      {PaneResized{PaneId{1}, 80, 24}, "resized 80"},
-      {RepaintTick{3}, "tick 3"},
-      {TestReportRead{}, "other"},
-      {AppMessage(), "other"},
+      {ShowStatusNotice{"saved"}, "notice saved"},
+      {ProjectLoadTick{}, "load"},
+      {StatusNoticeTick{}, "tick"},
+      {AppMessage(), "ignored"},
   };
-  for (auto [message, expected] : cases) EXPECT_EQ(message.visit(Seen{}), expected);
+  for (auto [message, expected] : cases) {
+    ASSERT_EQ(kFamilyOfNumber[message.number()], kFamilyOfNumber[Ignored::kNumber]);
+    FamilyMessage<FrameMessages> frame(message);
+    EXPECT_EQ(frame.visit(FrameSeen{}), expected);
+  }
+  EXPECT_NE(kFamilyOfNumber[PaneResized::kNumber], kFamilyOfNumber[Ignored::kNumber]);
 }
 
 TEST(SessionHostReply, ACloneAnswersTheSameCallerOnce) {

@@ -1,0 +1,76 @@
+#pragma once
+
+// The dock: tabs, groups, dividers, drags and moving panes between windows. Each variant keeps its
+// catalogue number (message_catalogue.h).
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct CloseTab {
+  static constexpr std::uint16_t kNumber = 71;
+  WindowId window;
+  NodeId group;
+  std::uint64_t position = 0;
+  friend bool operator==(const CloseTab&, const CloseTab&) = default;
+};
+struct OpenNewTab {
+  static constexpr std::uint16_t kNumber = 72;
+  friend bool operator==(const OpenNewTab&, const OpenNewTab&) = default;
+};
+struct SidePanelSplitterPressed {
+  static constexpr std::uint16_t kNumber = 113;
+  friend bool operator==(const SidePanelSplitterPressed&, const SidePanelSplitterPressed&) = default;
+};
+struct SidePanelWidthAuto {
+  static constexpr std::uint16_t kNumber = 114;
+  friend bool operator==(const SidePanelWidthAuto&, const SidePanelWidthAuto&) = default;
+};
+struct SplitDividerPressed {
+  static constexpr std::uint16_t kNumber = 115;
+  WindowId window;
+  NodeId split;
+  std::uint64_t divider = 0;
+  friend bool operator==(const SplitDividerPressed&, const SplitDividerPressed&) = default;
+};
+struct DockBackRequested {
+  static constexpr std::uint16_t kNumber = 297;
+  WindowId window;
+  friend bool operator==(const DockBackRequested&, const DockBackRequested&) = default;
+};
+struct TabPressed {
+  static constexpr std::uint16_t kNumber = 301;
+  WindowId window;
+  NodeId group;
+  std::uint64_t tab = 0;
+  friend bool operator==(const TabPressed&, const TabPressed&) = default;
+};
+struct TabGroupPressed {
+  static constexpr std::uint16_t kNumber = 302;
+  WindowId window;
+  NodeId group;
+  friend bool operator==(const TabGroupPressed&, const TabGroupPressed&) = default;
+};
+struct DragMoved {
+  static constexpr std::uint16_t kNumber = 303;
+  WindowId window;
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const DragMoved&, const DragMoved&) = default;
+};
+struct PointerGrabsReleased {
+  static constexpr std::uint16_t kNumber = 304;
+  friend bool operator==(const PointerGrabsReleased&, const PointerGrabsReleased&) = default;
+};
+struct DragReleased {
+  static constexpr std::uint16_t kNumber = 305;
+  friend bool operator==(const DragReleased&, const DragReleased&) = default;
+};
+
+// The family's variants, in catalogue order.
+using DockMessages = MessageTypeList<CloseTab, OpenNewTab, SidePanelSplitterPressed, SidePanelWidthAuto,
+                                     SplitDividerPressed, DockBackRequested, TabPressed, TabGroupPressed,
+                                     DragMoved, PointerGrabsReleased, DragReleased>;
+
+}  // namespace velbrin::app

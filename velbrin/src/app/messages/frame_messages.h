@@ -1,0 +1,32 @@
+#pragma once
+
+// The window frame's own messages: the empty message, the status notice and the project load
+// animation. Each variant keeps its catalogue number (message_catalogue.h).
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct Ignored {
+  static constexpr std::uint16_t kNumber = 0;
+  friend bool operator==(const Ignored&, const Ignored&) = default;
+};
+struct StatusNoticeTick {
+  static constexpr std::uint16_t kNumber = 9;
+  friend bool operator==(const StatusNoticeTick&, const StatusNoticeTick&) = default;
+};
+struct ProjectLoadTick {
+  static constexpr std::uint16_t kNumber = 70;
+  friend bool operator==(const ProjectLoadTick&, const ProjectLoadTick&) = default;
+};
+struct ShowStatusNotice {
+  static constexpr std::uint16_t kNumber = 106;
+  std::optional<std::string> text;
+  friend bool operator==(const ShowStatusNotice&, const ShowStatusNotice&) = default;
+};
+
+// The family's variants, in catalogue order.
+using FrameMessages = MessageTypeList<Ignored, StatusNoticeTick, ProjectLoadTick, ShowStatusNotice>;
+
+}  // namespace velbrin::app

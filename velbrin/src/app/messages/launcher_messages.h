@@ -1,0 +1,67 @@
+#pragma once
+
+// The launcher overlay: recent launches and locations. Each variant keeps its catalogue number
+// (message_catalogue.h).
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct ToggleLauncherOverlay {
+  static constexpr std::uint16_t kNumber = 148;
+  bool new_session = false;
+  friend bool operator==(const ToggleLauncherOverlay&, const ToggleLauncherOverlay&) = default;
+};
+struct CloseLauncherOverlay {
+  static constexpr std::uint16_t kNumber = 149;
+  friend bool operator==(const CloseLauncherOverlay&, const CloseLauncherOverlay&) = default;
+};
+struct RemoteClaudeTranscriptsListed {
+  static constexpr std::uint16_t kNumber = 150;
+  RemoteTranscriptListing listing;
+  friend bool operator==(const RemoteClaudeTranscriptsListed&,
+                         const RemoteClaudeTranscriptsListed&) = default;
+};
+struct ResumeRecentLaunch {
+  static constexpr std::uint16_t kNumber = 151;
+  std::string session_id;  // the stored list can change between showing a row and its click
+  friend bool operator==(const ResumeRecentLaunch&, const ResumeRecentLaunch&) = default;
+};
+struct LaunchAgentInProject {
+  static constexpr std::uint16_t kNumber = 152;
+  std::string project_id;
+  AgentKind agent = AgentKind::ClaudeCode;
+  friend bool operator==(const LaunchAgentInProject&, const LaunchAgentInProject&) = default;
+};
+struct ToggleLauncherProjectRow {
+  static constexpr std::uint16_t kNumber = 153;
+  std::string key;
+  friend bool operator==(const ToggleLauncherProjectRow&, const ToggleLauncherProjectRow&) = default;
+};
+struct LaunchAgentInFolder {
+  static constexpr std::uint16_t kNumber = 154;
+  std::string path;
+  AgentLocation location;
+  AgentKind agent = AgentKind::ClaudeCode;
+  friend bool operator==(const LaunchAgentInFolder&, const LaunchAgentInFolder&) = default;
+};
+struct ForgetRecentLocation {
+  static constexpr std::uint16_t kNumber = 155;
+  std::string path;
+  AgentLocation location;
+  friend bool operator==(const ForgetRecentLocation&, const ForgetRecentLocation&) = default;
+};
+struct ToggleLauncherLocationRow {
+  static constexpr std::uint16_t kNumber = 156;
+  std::string key;
+  friend bool operator==(const ToggleLauncherLocationRow&, const ToggleLauncherLocationRow&) = default;
+};
+
+// The family's variants, in catalogue order.
+using LauncherMessages =
+    MessageTypeList<ToggleLauncherOverlay, CloseLauncherOverlay, RemoteClaudeTranscriptsListed,
+                    ResumeRecentLaunch, LaunchAgentInProject, ToggleLauncherProjectRow, LaunchAgentInFolder,
+                    ForgetRecentLocation, ToggleLauncherLocationRow>;
+
+}  // namespace velbrin::app

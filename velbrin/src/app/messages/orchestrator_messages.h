@@ -1,0 +1,96 @@
+#pragma once
+
+// The side panel's views and the Orchestrator panel: its browser, workbench and setup form. Each
+// variant keeps its catalogue number (message_catalogue.h).
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct ToggleSidePanelView {
+  static constexpr std::uint16_t kNumber = 55;
+  SidePanelView view = SidePanelView::Projects;
+  friend bool operator==(const ToggleSidePanelView&, const ToggleSidePanelView&) = default;
+};
+struct ToggleWindowSidePanelView {
+  static constexpr std::uint16_t kNumber = 56;
+  WindowId window;
+  SidePanelView view = SidePanelView::Projects;
+  friend bool operator==(const ToggleWindowSidePanelView&, const ToggleWindowSidePanelView&) = default;
+};
+struct OrchestratorBrowserEvent {
+  static constexpr std::uint16_t kNumber = 57;
+  RecordsBrowserEvent event;
+  WindowId window;
+  std::uint64_t generation = 0;
+  friend bool operator==(const OrchestratorBrowserEvent&, const OrchestratorBrowserEvent&) = default;
+};
+struct OrchestratorProjectContextLoaded {
+  static constexpr std::uint16_t kNumber = 58;
+  ProjectContextResult result;
+  WindowId window;
+  friend bool operator==(const OrchestratorProjectContextLoaded&,
+                         const OrchestratorProjectContextLoaded&) = default;
+};
+struct OrchestratorWorkbenchStarted {
+  static constexpr std::uint16_t kNumber = 59;
+  Outcome<WorkbenchHandle> outcome;
+  friend bool operator==(const OrchestratorWorkbenchStarted&, const OrchestratorWorkbenchStarted&) = default;
+};
+struct ShellOpenDone {
+  static constexpr std::uint16_t kNumber = 60;
+  std::optional<std::string> error;
+  friend bool operator==(const ShellOpenDone&, const ShellOpenDone&) = default;
+};
+struct OrchestratorDirectoryOpened {
+  static constexpr std::uint16_t kNumber = 61;
+  FolderPickerResult result;
+  FolderPickerContext context;
+  WindowId window;
+  friend bool operator==(const OrchestratorDirectoryOpened&, const OrchestratorDirectoryOpened&) = default;
+};
+// An element of the setup form, stamped with the form generation it was drawn with.
+struct OrchestratorSetupEvent {
+  static constexpr std::uint16_t kNumber = 62;
+  SetupElement element;
+  WindowId window;
+  std::uint64_t generation = 0;
+  friend bool operator==(const OrchestratorSetupEvent&, const OrchestratorSetupEvent&) = default;
+};
+// The setup job's answer (a load of the form's data or a save).
+struct OrchestratorRegistrationDone {
+  static constexpr std::uint16_t kNumber = 63;
+  SetupJobAnswer answer;
+  WindowId window;
+  friend bool operator==(const OrchestratorRegistrationDone&, const OrchestratorRegistrationDone&) = default;
+};
+// The setup form's folder dialog: the chosen folder's path bytes, none when cancelled.
+struct OrchestratorDirectoryPicked {
+  static constexpr std::uint16_t kNumber = 64;
+  FolderPickerResult result;
+  SetupRequest request;
+  WindowId window;
+  friend bool operator==(const OrchestratorDirectoryPicked&, const OrchestratorDirectoryPicked&) = default;
+};
+// Where the keyboard focus was inside the setup form when Tab, Shift+Tab, Enter or Space came:
+// the focused widget's id (none when no widget had it), for the form generation and focus stamp
+// the key was read with.
+struct OrchestratorSetupKey {
+  static constexpr std::uint16_t kNumber = 65;
+  std::optional<std::string> focused_widget;
+  WindowId window;
+  std::uint64_t generation = 0;
+  std::uint64_t focus_stamp = 0;
+  SetupFocusMove move = SetupFocusMove::Forward;
+  friend bool operator==(const OrchestratorSetupKey&, const OrchestratorSetupKey&) = default;
+};
+
+// The family's variants, in catalogue order.
+using OrchestratorMessages =
+    MessageTypeList<ToggleSidePanelView, ToggleWindowSidePanelView, OrchestratorBrowserEvent,
+                    OrchestratorProjectContextLoaded, OrchestratorWorkbenchStarted, ShellOpenDone,
+                    OrchestratorDirectoryOpened, OrchestratorSetupEvent, OrchestratorRegistrationDone,
+                    OrchestratorDirectoryPicked, OrchestratorSetupKey>;
+
+}  // namespace velbrin::app

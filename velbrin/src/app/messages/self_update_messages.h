@@ -1,0 +1,48 @@
+#pragma once
+
+// Self-update: checking the release channel, preparing and installing. Each variant keeps its
+// catalogue number (message_catalogue.h).
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct CheckForUpdates {
+  static constexpr std::uint16_t kNumber = 204;
+  bool manual = false;
+  friend bool operator==(const CheckForUpdates&, const CheckForUpdates&) = default;
+};
+struct UpdateCheckFinished {
+  static constexpr std::uint16_t kNumber = 205;
+  Outcome<std::optional<UpdateInfo>> result;
+  bool manual = false;
+  friend bool operator==(const UpdateCheckFinished&, const UpdateCheckFinished&) = default;
+};
+struct UpdatePrepared {
+  static constexpr std::uint16_t kNumber = 206;
+  Outcome<PreparedUpdate> result;
+  UpdateInfo info;
+  bool manual = false;
+  friend bool operator==(const UpdatePrepared&, const UpdatePrepared&) = default;
+};
+struct UpdateConfirmed {
+  static constexpr std::uint16_t kNumber = 207;
+  Outcome<PreparedUpdate> result;
+  friend bool operator==(const UpdateConfirmed&, const UpdateConfirmed&) = default;
+};
+struct UpdateActionPressed {
+  static constexpr std::uint16_t kNumber = 208;
+  friend bool operator==(const UpdateActionPressed&, const UpdateActionPressed&) = default;
+};
+struct UpdateInstallerResult {
+  static constexpr std::uint16_t kNumber = 209;
+  std::optional<std::string> error;
+  friend bool operator==(const UpdateInstallerResult&, const UpdateInstallerResult&) = default;
+};
+
+// The family's variants, in catalogue order.
+using SelfUpdateMessages = MessageTypeList<CheckForUpdates, UpdateCheckFinished, UpdatePrepared,
+                                           UpdateConfirmed, UpdateActionPressed, UpdateInstallerResult>;
+
+}  // namespace velbrin::app

@@ -1,0 +1,55 @@
+#pragma once
+
+// Sessions: the repaint tick, exits and reaping, restarts, the session host and the sidebar's
+// session rows. Each variant keeps its catalogue number (message_catalogue.h).
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct ClosingSessionsPoll {
+  static constexpr std::uint16_t kNumber = 1;
+  friend bool operator==(const ClosingSessionsPoll&, const ClosingSessionsPoll&) = default;
+};
+struct SessionHostRequestArrived {
+  static constexpr std::uint16_t kNumber = 2;
+  SessionHostRequest request;
+  SessionHostReply reply;
+  friend bool operator==(const SessionHostRequestArrived&, const SessionHostRequestArrived&) = default;
+};
+struct RepaintTick {
+  static constexpr std::uint16_t kNumber = 3;
+  std::uint32_t reasons = 0;
+  friend bool operator==(const RepaintTick&, const RepaintTick&) = default;
+};
+struct CapacityRetryTick {
+  static constexpr std::uint16_t kNumber = 4;
+  friend bool operator==(const CapacityRetryTick&, const CapacityRetryTick&) = default;
+};
+struct ExitPollTick {
+  static constexpr std::uint16_t kNumber = 8;
+  friend bool operator==(const ExitPollTick&, const ExitPollTick&) = default;
+};
+struct RestartPaneSession {
+  static constexpr std::uint16_t kNumber = 10;
+  PaneId pane;
+  friend bool operator==(const RestartPaneSession&, const RestartPaneSession&) = default;
+};
+struct RevealSessionPane {
+  static constexpr std::uint16_t kNumber = 116;
+  PaneId pane;
+  friend bool operator==(const RevealSessionPane&, const RevealSessionPane&) = default;
+};
+struct ExpandSessionRow {
+  static constexpr std::uint16_t kNumber = 117;
+  PaneId pane;
+  friend bool operator==(const ExpandSessionRow&, const ExpandSessionRow&) = default;
+};
+
+// The family's variants, in catalogue order.
+using SessionMessages =
+    MessageTypeList<ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick, CapacityRetryTick,
+                    ExitPollTick, RestartPaneSession, RevealSessionPane, ExpandSessionRow>;
+
+}  // namespace velbrin::app

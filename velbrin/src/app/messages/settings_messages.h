@@ -1,0 +1,130 @@
+#pragma once
+
+// The settings editor, its fonts and its shortcut editor. Each variant keeps its catalogue number
+// (message_catalogue.h).
+
+#include <map>
+
+#include "app/message_records.h"
+#include "app/message_type_list.h"
+
+namespace velbrin::app {
+
+struct OpenSettings {
+  static constexpr std::uint16_t kNumber = 182;
+  friend bool operator==(const OpenSettings&, const OpenSettings&) = default;
+};
+struct OpenSettingsAbout {
+  static constexpr std::uint16_t kNumber = 183;
+  friend bool operator==(const OpenSettingsAbout&, const OpenSettingsAbout&) = default;
+};
+struct CloseSettings {
+  static constexpr std::uint16_t kNumber = 184;
+  friend bool operator==(const CloseSettings&, const CloseSettings&) = default;
+};
+struct SelectSettingsSection {
+  static constexpr std::uint16_t kNumber = 185;
+  std::uint8_t section = 0;
+  friend bool operator==(const SelectSettingsSection&, const SelectSettingsSection&) = default;
+};
+struct SettingsSearchChanged {
+  static constexpr std::uint16_t kNumber = 186;
+  std::string text;
+  friend bool operator==(const SettingsSearchChanged&, const SettingsSearchChanged&) = default;
+};
+struct SettingChanged {
+  static constexpr std::uint16_t kNumber = 187;
+  settings::SettingValue value;
+  std::uint8_t field = 0;
+  friend bool operator==(const SettingChanged&, const SettingChanged&) = default;
+};
+struct SettingTextEdited {
+  static constexpr std::uint16_t kNumber = 188;
+  std::string text;
+  std::uint8_t field = 0;
+  friend bool operator==(const SettingTextEdited&, const SettingTextEdited&) = default;
+};
+struct CommitSettingText {
+  static constexpr std::uint16_t kNumber = 189;
+  std::uint8_t field = 0;
+  friend bool operator==(const CommitSettingText&, const CommitSettingText&) = default;
+};
+struct SettingsEscape {
+  static constexpr std::uint16_t kNumber = 190;
+  friend bool operator==(const SettingsEscape&, const SettingsEscape&) = default;
+};
+struct OpenSettingsFile {
+  static constexpr std::uint16_t kNumber = 191;
+  friend bool operator==(const OpenSettingsFile&, const OpenSettingsFile&) = default;
+};
+struct OpenThemesFolder {
+  static constexpr std::uint16_t kNumber = 192;
+  friend bool operator==(const OpenThemesFolder&, const OpenThemesFolder&) = default;
+};
+struct CloseSettingsOpenLauncher {
+  static constexpr std::uint16_t kNumber = 193;
+  friend bool operator==(const CloseSettingsOpenLauncher&, const CloseSettingsOpenLauncher&) = default;
+};
+struct FontFamiliesLoaded {
+  static constexpr std::uint16_t kNumber = 194;
+  std::vector<FontFamily> families;
+  // Families of another system that an installed family stands in for here, with that family.
+  std::map<std::string, std::string> stand_ins;
+  friend bool operator==(const FontFamiliesLoaded&, const FontFamiliesLoaded&) = default;
+};
+struct ShowAllFontsToggled {
+  static constexpr std::uint16_t kNumber = 195;
+  bool show_all = false;
+  friend bool operator==(const ShowAllFontsToggled&, const ShowAllFontsToggled&) = default;
+};
+struct FallbackInputChanged {
+  static constexpr std::uint16_t kNumber = 196;
+  std::string text;
+  friend bool operator==(const FallbackInputChanged&, const FallbackInputChanged&) = default;
+};
+struct AddFontFallback {
+  static constexpr std::uint16_t kNumber = 197;
+  std::string family;
+  friend bool operator==(const AddFontFallback&, const AddFontFallback&) = default;
+};
+struct RemoveFontFallback {
+  static constexpr std::uint16_t kNumber = 198;
+  std::uint64_t index = 0;
+  friend bool operator==(const RemoveFontFallback&, const RemoveFontFallback&) = default;
+};
+struct BeginShortcutCapture {
+  static constexpr std::uint16_t kNumber = 199;
+  std::string_view action;
+  friend bool operator==(const BeginShortcutCapture&, const BeginShortcutCapture&) = default;
+};
+struct ShortcutCaptured {
+  static constexpr std::uint16_t kNumber = 200;
+  Outcome<shortcuts::KeyChord> result;
+  std::string_view action;
+  friend bool operator==(const ShortcutCaptured&, const ShortcutCaptured&) = default;
+};
+struct DisableShortcut {
+  static constexpr std::uint16_t kNumber = 201;
+  std::string_view action;
+  friend bool operator==(const DisableShortcut&, const DisableShortcut&) = default;
+};
+struct ResetShortcut {
+  static constexpr std::uint16_t kNumber = 202;
+  std::string_view action;
+  friend bool operator==(const ResetShortcut&, const ResetShortcut&) = default;
+};
+struct CancelShortcutCapture {
+  static constexpr std::uint16_t kNumber = 203;
+  friend bool operator==(const CancelShortcutCapture&, const CancelShortcutCapture&) = default;
+};
+
+// The family's variants, in catalogue order.
+using SettingsMessages =
+    MessageTypeList<OpenSettings, OpenSettingsAbout, CloseSettings, SelectSettingsSection,
+                    SettingsSearchChanged, SettingChanged, SettingTextEdited, CommitSettingText,
+                    SettingsEscape, OpenSettingsFile, OpenThemesFolder, CloseSettingsOpenLauncher,
+                    FontFamiliesLoaded, ShowAllFontsToggled, FallbackInputChanged, AddFontFallback,
+                    RemoveFontFallback, BeginShortcutCapture, ShortcutCaptured, DisableShortcut,
+                    ResetShortcut, CancelShortcutCapture>;
+
+}  // namespace velbrin::app

@@ -1,0 +1,39 @@
+#include "app/update_scope.h"
+
+#include "app_paths/app_paths.h"
+#include "config/config_file.h"
+#include "pane_table/running_sessions.h"
+#include "pane_table/session_panes.h"
+
+namespace velbrin::app {
+
+UpdateScope::UpdateScope(App& app, const UpdateContext& context) : app(app), context(context) {}
+
+UpdateScope::~UpdateScope() = default;
+
+std::optional<std::filesystem::path> UpdateScope::config_dir() const {
+  if (context.config_dir) return context.config_dir;
+  return app_paths().config_dir;
+}
+
+std::optional<std::filesystem::path> UpdateScope::config_toml() const {
+  if (context.config_dir) return *context.config_dir / "config.toml";
+  return config::config_toml_path();
+}
+
+std::optional<std::filesystem::path> UpdateScope::claude_config_dir() const {
+  return pane_table::claude_folders_from_environment().claude_config_dir;
+}
+
+bool UpdateScope::button_down() const { return context.primary_button_down && context.primary_button_down(); }
+
+actions::PaneLifecycle& UpdateScope::panes() {
+  if (context.panes) return *context.panes;
+  if (!own_panes_)
+    own_panes_ = std::make_unique<pane_table::SessionPanes>(pane_table::default_session_panes(app));
+  return *own_panes_;
+}
+
+Task UpdateScope::chain(AppMessage next) { return app_update(app, std::move(next), context); }
+
+}  // namespace velbrin::app

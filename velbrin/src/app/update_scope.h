@@ -1,0 +1,46 @@
+#pragma once
+
+// What every family's update reaches besides the App: the update context, the folders it
+// writes to, the pane sessions (started only when a message needs them) and the chaining of a
+// message it built.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/app_update.h"
+
+namespace velbrin::pane_table {
+class SessionPanes;
+}  // namespace velbrin::pane_table
+
+namespace velbrin::app {
+
+class UpdateScope {
+ public:
+  UpdateScope(App& app, const UpdateContext& context);
+  ~UpdateScope();
+  UpdateScope(const UpdateScope&) = delete;
+  UpdateScope& operator=(const UpdateScope&) = delete;
+
+  App& app;
+  const UpdateContext& context;
+
+  // Where workbench.sexpr and the stores live.
+  std::optional<std::filesystem::path> config_dir() const;
+  // The config.toml that settings write to.
+  std::optional<std::filesystem::path> config_toml() const;
+  // Claude Code's per-process session files.
+  std::optional<std::filesystem::path> claude_config_dir() const;
+  // Whether the primary mouse button is held right now.
+  bool button_down() const;
+  // The context's pane sessions, else the user's shell on a pseudo-terminal.
+  actions::PaneLifecycle& panes();
+  // Updates with a message this update built; its task becomes the caller's.
+  Task chain(AppMessage next);
+
+ private:
+  std::unique_ptr<pane_table::SessionPanes> own_panes_;
+};
+
+}  // namespace velbrin::app

@@ -1,0 +1,45 @@
+#include "family_updates/family_updates.h"
+
+#include "handlers/launch_options.h"
+#include "handlers/launcher_panel.h"
+#include "handlers/project_messages.h"
+#include "handlers/settings_editor.h"
+#include "handlers/test_loop_update.h"
+#include "provider_ctrl/provider_dispatch.h"
+#include "scheduled_input/scheduled_update.h"
+
+// The families whose update lives with its feature; each takes what it needs from the scope.
+namespace velbrin::app {
+
+Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
+  const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
+                                                 scope.context.isolated};
+  return provider_ctrl::update_providers(scope.app, message, providers);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
+  const handlers::ProjectsContext projects{
+      scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
+      [&scope](AppMessage next) { return scope.chain(std::move(next)); }};
+  return handlers::update_projects(scope.app, message, projects);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
+  const handlers::SettingsContext settings{
+      {scope.config_toml(), scope.config_dir()}, scope.context.desktop, scope.context.isolated};
+  return handlers::update_settings_editor(scope.app, message, settings);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {
+  return handlers::update_launch_options(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<ScheduleMessages>& message) {
+  return scheduled_input::update_scheduled_input(scope.app, message);
+}
+
+Task update_family(UpdateScope& scope, FamilyMessage<TestLoopMessages>& message) {
+  return handlers::update_test_loop(scope.app, message, scope.context.isolated);
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,24 @@
+#include "family_updates/family_updates.h"
+
+#include <chrono>
+
+#include "app/window_handlers.h"
+#include "base/overloaded.h"
+
+namespace velbrin::app {
+
+Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
+  App& app = scope.app;
+  return message.visit(Overloaded{
+      // Nothing asked: the empty message, which moved-from messages also hold.
+      [](Ignored&) { return Task{}; },
+      [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
+      [](ShowStatusNotice&) { return Task{}; },  // PENDING
+      [&](ProjectLoadTick&) {
+        ++app.project_load_ticks;
+        return Task{};
+      },
+  });
+}
+
+}  // namespace velbrin::app

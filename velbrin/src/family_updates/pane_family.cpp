@@ -1,0 +1,97 @@
+#include "family_updates/family_updates.h"
+
+#include <optional>
+#include <utility>
+
+#include "base/overloaded.h"
+#include "clipboard/clipboard.h"
+#include "config/config_file.h"
+#include "handlers/attachments.h"
+#include "handlers/file_share.h"
+#include "handlers/held_presses.h"
+#include "handlers/link_open.h"
+#include "handlers/pane_clipboard.h"
+#include "handlers/pane_find.h"
+#include "handlers/pane_handlers.h"
+#include "handlers/pane_menu.h"
+#include "handlers/relay_transfers.h"
+#include "handlers/terminal_zoom.h"
+#include "handlers/window_layout.h"
+
+namespace velbrin::app {
+
+Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
+  App& app = scope.app;
+  const UpdateContext& context = scope.context;
+  return message.visit(Overloaded{
+      [&](DragAutoScrollTick&) { return handlers::handle_drag_auto_scroll_tick(app, scope.button_down()); },
+      [&](PaneResized& resized) { return handlers::handle_pane_resized(app, resized); },
+      [&](PaneTerminalEvent& pane) {
+        if (std::optional<Task> find = handlers::handle_pane_find(app, pane.pane, pane.event))
+          return std::move(*find);
+        if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
+        if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
+          return handlers::open_pane_context_menu(app, pane.pane, {menu->x, menu->y});
+        if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
+          return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
+        if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {
+          // Paths stay unresolved only in joined panes: the file is the host's.
+          if (const auto* relayed = std::get_if<pathlink::Unresolved>(&link->link))
+            return handlers::open_relay_path(app, pane.pane, relayed->candidate);
+          return handlers::open_clicked_link(app, pane.pane, *link, context.desktop);
+        }
+        if (const auto* share = std::get_if<terminal_event::ShareFiles>(&pane.event))
+          return handlers::share_files_to_session(app, pane.pane, *share);
+        if (std::holds_alternative<terminal_event::Refresh>(pane.event))
+          return handlers::reformat_pane(app, pane.pane);
+        if (std::holds_alternative<terminal_event::SelectAll>(pane.event)) {
+          handlers::select_all_pane_text(app, pane.pane);
+          return Task{};
+        }
+        if (std::holds_alternative<terminal_event::Paste>(pane.event) && context.clipboard) {
+          if (std::optional<Task> attach = handlers::attach_clipboard_paste(app, *context.clipboard))
+            return std::move(*attach);
+          handlers::paste_into_focused_pane(app, *context.clipboard);
+          return Task{};
+        }
+        if (const auto* finished = std::get_if<terminal_event::SelectionFinished>(&pane.event);
+            finished && context.clipboard) {
+          clipboard::set_primary_selection_text(*context.clipboard, finished->text);
+          return Task{};
+        }
+        if (std::holds_alternative<terminal_event::PastePrimary>(pane.event) && context.clipboard) {
+          handlers::paste_primary_into_pane(app, pane.pane, *context.clipboard);
+          return Task{};
+        }
+        if (std::holds_alternative<terminal_event::Focus>(pane.event))
+          return handlers::handle_pane_focus(app, pane.pane);
+        // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
+        if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
+          handlers::paste_text_into_pane(app, pane.pane, text->text);
+          return Task{};
+        }
+        if (const auto* commit = std::get_if<terminal_event::CommitText>(&pane.event))
+          return handlers::handle_pane_commit(app, pane.pane, commit->text);
+        if (const auto* input = std::get_if<terminal_event::Input>(&pane.event))
+          return handlers::handle_pane_input(app, pane.pane, input->text);
+        if (const auto* copy = std::get_if<terminal_event::Copy>(&pane.event); copy && context.clipboard) {
+          if (copy->text.empty()) {
+            handlers::copy_pane_selection(app, pane.pane, *context.clipboard);
+          } else {
+            clipboard::set_clipboard_text(*context.clipboard, copy->text);
+          }
+        }
+        return Task{};
+      },
+      [](WindowTerminalEvent&) { return Task{}; },  // PENDING
+      [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, resized); },
+      [&](PasteSelection& insert) {
+        handlers::insert_pane_selection(app, insert.pane);
+        return Task{};
+      },
+      [](InputClaimEnded&) { return Task{}; },        // PENDING
+      [](ClaimedPaneKeyPressed&) { return Task{}; },  // PENDING
+  });
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,34 @@
+#include "family_updates/family_updates.h"
+
+#include "actions/agent_pane_relaunch.h"
+#include "base/overloaded.h"
+#include "handlers/capacity_retry.h"
+#include "handlers/session_cards.h"
+#include "handlers/session_host_requests.h"
+#include "handlers/session_lists.h"
+#include "handlers/session_reaping.h"
+#include "handlers/session_refresh.h"
+
+namespace velbrin::app {
+
+Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {
+  App& app = scope.app;
+  return message.visit(Overloaded{
+      [](ClosingSessionsPoll&) { return Task{}; },  // PENDING
+      [&](SessionHostRequestArrived& arrived) {
+        handlers::handle_session_host_request(app, arrived.request, arrived.reply);
+        return Task{};
+      },
+      [&](RepaintTick& tick) { return handlers::handle_session_refresh_tick(app, tick.reasons); },
+      [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
+      [&](ExitPollTick&) {
+        handlers::poll_child_exits(app);
+        return handlers::reap_exited_sessions(app);
+      },
+      [&](RestartPaneSession& restart) { return actions::relaunch_agent_pane(app, restart.pane); },
+      [&](RevealSessionPane& reveal) { return handlers::reveal_pane(app, reveal.pane).value_or(Task{}); },
+      [&](ExpandSessionRow& expand) { return handlers::toggle_session_row(app, expand.pane); },
+  });
+}
+
+}  // namespace velbrin::app

@@ -1,0 +1,177 @@
+#include "family_updates/family_updates.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/key_conversion.h"
+#include "app/task.h"
+#include "app/window_handlers.h"
+#include "base/overloaded.h"
+#include "handlers/agent_bridge_dialog.h"
+#include "handlers/attachments.h"
+#include "handlers/held_presses.h"
+#include "handlers/interface_scale.h"
+#include "handlers/launch_options_keys.h"
+#include "handlers/location_picker_keys.h"
+#include "handlers/orchestrator_setup.h"
+#include "handlers/overlay_keys.h"
+#include "handlers/palette_keys.h"
+#include "handlers/pane_handlers.h"
+#include "handlers/pane_menu.h"
+#include "handlers/pointer_drags.h"
+#include "handlers/provider_editor_keys.h"
+#include "handlers/records_browser_keys.h"
+#include "handlers/settings_keys.h"
+#include "handlers/shutdown.h"
+#include "handlers/window_frame.h"
+#include "handlers/window_layout.h"
+#include "handlers/workbench_io.h"
+#include "scheduled_input/scheduled_editor.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::app {
+namespace {
+
+// The window's scale, asked once it is open; the answer may run the saved layout's restore.
+Task window_scale_query(WindowId window) {
+  return window_action_task(WindowAction{window, QueryWindowScale{}}, [window](WindowReply reply) {
+    const auto* scale = std::get_if<WindowScale>(&reply);
+    return AppMessage(WindowScaleReady{window, scale ? scale->scale_factor : 1.0f});
+  });
+}
+
+}  // namespace
+
+Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
+  App& app = scope.app;
+  const UpdateContext& context = scope.context;
+  return message.visit(Overloaded{
+      [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
+      [&](WindowEvent& event) {
+        if (auto* dropped = std::get_if<FileDropped>(&event.event))
+          return handlers::attach_dropped_file(app, std::move(dropped->path));
+        if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
+        const auto* press = std::get_if<KeyPressed>(&event.event);
+        if (press && press->key == LogicalKey(NamedKey::Escape) && handlers::close_pane_context_menus(app))
+          return Task{};
+        if (const auto* released = std::get_if<ButtonReleased>(&event.event)) {
+          const bool side_panel_dragged = std::ranges::any_of(
+              app.window_states, [](const auto& window) { return window.second.side_panel_resizing; });
+          Task task = handlers::handle_button_released(app, *released);
+          // The side panel's width is part of the saved layout.
+          if (side_panel_dragged && released->button == kLeftButton)
+            handlers::save_workbench_layout(app, scope.config_dir());
+          return task;
+        }
+        if (press == nullptr) return Task{};
+        if (handlers::PickerKey question = handlers::close_confirmation_key(app, *press); question.taken)
+          return question.message ? scope.chain(std::move(*question.message)) : Task{};
+        // The provider editor lies above every other dialog, so its key goes first.
+        if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
+          return editor.message ? scope.chain(std::move(*editor.message)) : Task{};
+        if (handlers::PickerKey options = handlers::launch_options_key(app, *press); options.taken)
+          return scope.chain(std::move(*options.message));
+        if (handlers::PickerKey keyed = handlers::palette_key(app, *press); keyed.taken)
+          return keyed.message ? scope.chain(std::move(*keyed.message)) : Task{};
+        if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)
+          return held.message ? scope.chain(std::move(*held.message)) : Task{};
+        if (handlers::PickerKey picked = handlers::location_picker_key(app, *press); picked.taken)
+          return picked.message ? scope.chain(std::move(*picked.message)) : Task{};
+        if (handlers::PickerKey settings = handlers::settings_key(app, *press); settings.taken)
+          return settings.message ? scope.chain(std::move(*settings.message)) : Task{};
+        if (handlers::PickerKey overlay = handlers::overlay_key(app, *press); overlay.taken)
+          return overlay.message ? scope.chain(std::move(*overlay.message)) : Task{};
+        if (std::optional<Task> setup = handlers::handle_setup_form_key(app, *press))
+          return std::move(*setup);
+        if (std::optional<Task> browser = handlers::handle_manager_browser_key(app, *press))
+          return std::move(*browser);
+        const input::KeyPress key = to_input_key(*press);
+        const auto action = shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location);
+        if (const auto size = action ? handlers::font_size_for_action(app, *action) : std::nullopt) {
+          handlers::persist_terminal_font_size(app, *size, scope.config_toml());
+          return Task{};
+        }
+        return handlers::handle_window_key(app, scope.panes(), *press, context.clipboard);
+      },
+      [](WindowImeClosed&) { return Task{}; },  // PENDING
+      [&](WindowScaleReady& ready) {
+        handlers::update_window_scale(app, ready.window, ready.scale_factor);
+        if (context.isolated) {
+          app.pending_workbench_restore.reset();
+        } else if (app.pending_workbench_restore == ready.window) {
+          app.pending_workbench_restore.reset();
+          handlers::restore_workbench_layout(app, scope.panes(), ready.window, scope.config_dir());
+        }
+        return Task{};
+      },
+      [&](WindowRescaled& rescaled) {
+        return handlers::handle_window_rescaled(app, rescaled.window, rescaled.scale_factor);
+      },
+      [&](WindowSizeAfterRescale& answer) {
+        handlers::handle_window_size_after_rescale(app, answer);
+        return Task{};
+      },
+      [&](ToggleShortcutOverlay&) {
+        // No native surface covers a window here, so the overlay shows at once.
+        if (app.shortcut_help_visible || target_window_id(app))
+          app.shortcut_help_visible = !app.shortcut_help_visible;
+        return Task{};
+      },
+      [&](InterfaceScaleDown&) {
+        handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, scope.config_toml());
+        return Task{};
+      },
+      [&](InterfaceScaleReset&) {
+        handlers::set_interface_zoom(app, 0.0f, true, scope.config_toml());
+        return Task{};
+      },
+      [&](InterfaceScaleUp&) {
+        handlers::set_interface_zoom(app, app.zoom_level + 0.5f, true, scope.config_toml());
+        return Task{};
+      },
+      [&](TitleBarDragStarted& drag) { return handlers::handle_title_bar_drag(app, drag.window); },
+      [&](ToggleMaximizeWindow& toggle) { return handlers::handle_toggle_maximize(app, toggle.window); },
+      [&](ToggleFullscreenWindow& toggle) { return handlers::handle_toggle_fullscreen(toggle.window); },
+      [&](MinimizeWindow& minimize) { return handlers::handle_minimize(app, minimize.window); },
+      [&](CloseWindowClicked& close) { return handlers::handle_close_clicked(close.window); },
+      [&](StartWindowEdgeResize& resize) { return handlers::handle_edge_resize(app, resize); },
+      [&](WindowOpened& opened) {
+        Task opened_task = handle_window_opened(app, opened);
+        if (handlers::workbench_restore_wanted(opened, context.isolated))
+          app.pending_workbench_restore = opened.window;
+        return batch_two_tasks(std::move(opened_task), window_scale_query(opened.window));
+      },
+      [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
+      [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
+      [&](WindowUnfocused& unfocused) {
+        app.keyboard_modifiers = 0;
+        handlers::release_window_mouse_presses(app, unfocused.window, scope.button_down());
+        return Task{};
+      },
+      [](WindowMinimizedReported&) { return Task{}; },   // PENDING
+      [](WindowHandleReported&) { return Task{}; },      // PENDING
+      [](WindowOcclusionReported&) { return Task{}; },   // PENDING
+      [](WindowMaximizedReported&) { return Task{}; },   // PENDING
+      [](WindowFullscreenReported&) { return Task{}; },  // PENDING
+      [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
+      [&](WindowCloseRequested& request) {
+        const auto found = app.window_states.find(request.window);
+        if (found != app.window_states.end() && found->second.kind == WindowKind::Detached)
+          return handlers::close_detached_window(app, scope.panes(), request.window);
+        // Closing the main window stops the program: its sessions first, then the event loop.
+        if (app.main_window != request.window || found == app.window_states.end())
+          return handle_window_close_requested(app, request.window);
+        return handlers::request_program_close(app, scope.config_dir());
+      },
+      [&](CloseConfirmed&) { return handlers::confirm_program_close(app, scope.config_dir()); },
+      [&](CloseCancelled&) {
+        app.close_confirmation_pending = false;
+        return Task{};
+      },
+  });
+}
+
+}  // namespace velbrin::app

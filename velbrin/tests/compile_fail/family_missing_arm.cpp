@@ -1,0 +1,17 @@
+// Must not compile: a family's update that has no arm for one of its variants.
+
+#include "app/message_family.h"
+#include "app/task.h"
+#include "base/overloaded.h"
+
+namespace velbrin::app {
+
+Task update_without_an_arm(FamilyMessage<NativeSurfaceMessages>& message) {
+  return message.visit(Overloaded{
+      [](NativeSurfaceAttachFinished&) { return Task{}; },
+      [](NativeSurfaceStopFinished&) { return Task{}; },
+      [](NativeSurfaceVisibleFinished&) { return Task{}; },
+  });
+}
+
+}  // namespace velbrin::app
