@@ -1,5 +1,8 @@
 #include "family_updates/family_updates.h"
 
+#include <functional>
+#include <utility>
+
 #include "handlers/launch_options.h"
 #include "handlers/launcher_panel.h"
 #include "handlers/project_messages.h"
@@ -10,6 +13,13 @@
 
 // The families whose update lives with its feature; each takes what it needs from the scope.
 namespace velbrin::app {
+namespace {
+
+std::function<Task(AppMessage)> chain_through(UpdateScope& scope) {
+  return [&scope](AppMessage next) { return scope.chain(std::move(next)); };
+}
+
+}  // namespace
 
 Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message) {
   const provider_ctrl::ProviderContext providers{scope.config_dir(), scope.context.desktop,
@@ -20,13 +30,15 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProviderMessages>& message)
 Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) {
   const handlers::ProjectsContext projects{
       scope.config_dir(), handlers::current_recent_panel_context(scope.app, scope.context.isolated),
-      [&scope](AppMessage next) { return scope.chain(std::move(next)); }};
+      chain_through(scope)};
   return handlers::update_projects(scope.app, message, projects);
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
-  const handlers::SettingsContext settings{
-      {scope.config_toml(), scope.config_dir()}, scope.context.desktop, scope.context.isolated};
+  const handlers::SettingsContext settings{{scope.config_toml(), scope.config_dir()},
+                                           scope.context.desktop,
+                                           scope.context.isolated,
+                                           chain_through(scope)};
   return handlers::update_settings_editor(scope.app, message, settings);
 }
 

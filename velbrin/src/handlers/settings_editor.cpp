@@ -137,7 +137,7 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
   return message.visit(Overloaded{
       [&](app::OpenSettings&) { return open_settings_editor(app, context); },
       [&](app::OpenSettingsAbout&) {
-        Task task = open_settings_editor(app, context);
+        Task task = context.chain(app::OpenSettings{});
         if (app.settings_editor) app.settings_editor->section = app::kSettingsAboutSection;
         return task;
       },

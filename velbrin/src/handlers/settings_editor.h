@@ -5,6 +5,7 @@
 // folder.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app/app_state.h"
@@ -19,6 +20,8 @@ struct SettingsContext {
   SettingsFiles files;
   desktop::DesktopOpener* desktop = nullptr;  // none: nothing is opened
   bool isolated = false;
+  // Handles a chained message at once through the update function.
+  std::function<app::Task(app::AppMessage)> chain;
 };
 
 // Opens the editor in the target window in place of any open one; the task lists the installed

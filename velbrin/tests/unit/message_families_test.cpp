@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "actions/dock_shortcuts.h"
@@ -20,6 +22,13 @@ struct NoPanes : actions::PaneLifecycle {
   void close_session_of_pane(App&, dock::PaneId) override {}
 };
 
+// No program can be found while it lives: messages that launch agents find nothing to start.
+struct EmptyPath {
+  std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  explicit EmptyPath(const std::filesystem::path& empty_folder) { ::setenv("PATH", empty_folder.c_str(), 1); }
+  ~EmptyPath() { ::setenv("PATH", saved.c_str(), 1); }
+};
+
 template <class... T>
 void each_variant(MessageTypeList<T...>, auto&& post) {
   (post(AppMessage(T{})), ...);
@@ -35,7 +44,8 @@ void each_family(MessageFamilyList<Family...>, auto&& post) {
 // update must survive.
 TEST(MessageFamilies, EveryVariantWithAnEmptyPayloadReachesItsUpdate) {
   const std::filesystem::path config = std::filesystem::path(testing::TempDir()) / "message-families";
-  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(config / "bin");
+  const EmptyPath no_programs(config / "bin");
   NoPanes panes;
   std::vector<std::uint16_t> first_dispatched;
   bool fresh = true;
