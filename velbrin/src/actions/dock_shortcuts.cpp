@@ -2,6 +2,7 @@
 
 #include "actions/dock_actions.h"
 #include "actions/window_focus.h"
+#include "handlers/setup_form_refocus.h"
 #include "pane_table/initial_size.h"
 
 namespace velbrin::actions {
@@ -71,9 +72,12 @@ std::optional<app::Task> route_dock_shortcut(app::App& app, PaneLifecycle& panes
   const std::optional<KeyAction> action =
       shortcuts::match_shortcut(app.keybindings, key, modifiers, location);
   if (!action) return std::nullopt;
-  if (const std::optional<app::WindowId> window = app::target_window_id(app))
-    reset_window_focus_state(app, *window);
-  return run_dock_action(app, panes, *action);
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  const std::optional<app::WindowId> form_window = handlers::setup_form_of_window(app, window);
+  if (window) reset_window_focus_state(app, *window);
+  std::optional<app::Task> task = run_dock_action(app, panes, *action);
+  if (!task) return std::nullopt;
+  return app::batch_two_tasks(std::move(*task), handlers::setup_form_refocus_task(*action, form_window));
 }
 
 }  // namespace velbrin::actions

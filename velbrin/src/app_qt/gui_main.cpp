@@ -8,6 +8,7 @@
 #include "app_paths/app_paths.h"
 #include "app_qt/application_loop.h"
 #include "app_qt/builtin_fonts.h"
+#include "app_qt/present_format.h"
 #include "app_qt/toolkit_hooks.h"
 #include "base/log.h"
 #include "fonts/startup_fonts.h"
@@ -63,6 +64,7 @@ expected<void, std::string> run_gui(int& argc, char** argv) {
     return fail(*missing);
   }
   qInstallMessageHandler(on_qt_message);
+  apply_present_mode_to_surfaces();
   QApplication application(argc, argv);
   QApplication::setApplicationName("Velbrin");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app_qt/present_tally.h"
 #include "app_qt/window_input.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
@@ -23,6 +24,7 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
   blink_timer_.start();
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] { count_window_present(*this); });
 }
 
 void PaneSurface::blink_tick() {

@@ -4,6 +4,7 @@
 #include "actions/dock_actions.h"
 #include "actions/dock_shortcuts.h"
 #include "app/window_handlers.h"
+#include "handlers/setup_form_refocus.h"
 
 namespace velbrin::actions {
 namespace {
@@ -25,7 +26,8 @@ struct FakePanes : PaneLifecycle {
     if (refuse) return std::nullopt;
     return PaneId{next++};
   }
-  std::optional<PaneId> start_from_profile(app::App&, std::string_view profile_id, pane_state::GridSize) override {
+  std::optional<PaneId> start_from_profile(app::App&, std::string_view profile_id,
+                                           pane_state::GridSize) override {
     profiles_started.emplace_back(profile_id);
     if (refuse) return std::nullopt;
     return PaneId{next++};
@@ -119,6 +121,56 @@ TEST(DockActions, TheRoadOfAKeyPressThroughTheDock) {
   EXPECT_EQ(w.press(CharacterKey{"w"}, kCtrl), "terminal");
   EXPECT_EQ(w.press(NamedKey::left, kAlt, KeyLocation::numpad), "terminal");
   EXPECT_EQ(w.press(CharacterKey{"p"}, kCtrlShift), "terminal");  // bound, but not the dock's
+}
+
+// The widget the task gives the focus to, or "" when it moves none.
+std::string focused_container(const app::Task& task) {
+  for (const app::TaskItem& item : task.items)
+    if (const auto* action = std::get_if<app::ActionItem>(&item))
+      if (const auto* focus = std::get_if<app::FocusContainer>(&action->action)) return focus->widget_id;
+  return "";
+}
+
+TEST(DockActions, ADockShortcutGivesTheFocusBackToAShownSetupForm) {
+  Workspace w;
+  app::WindowState& state = w.app.window_states.at(w.window);
+  state.side_panel_view = app::SidePanelView::Managers;
+  state.side_panel_collapsed = false;
+  state.setup_form.open = true;
+  const std::string form = "manager-setup-window-" + std::to_string(w.window.value);
+  const auto focus_after = [&](const input::LogicalKey& key, input::Modifiers modifiers) {
+    const std::optional<app::Task> task =
+        route_dock_shortcut(w.app, w.panes, key, modifiers, KeyLocation::standard);
+    return task ? focused_container(*task) : "(no action)";
+  };
+  EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), form);
+  EXPECT_EQ(focus_after(CharacterKey{"|"}, kCtrlShift), form);
+  EXPECT_EQ(focus_after(NamedKey::left, kAlt), form);
+  EXPECT_EQ(focus_after(NamedKey::down, kAlt), form);
+  EXPECT_EQ(focus_after(CharacterKey{"t"}, kCtrlShift), form);
+  EXPECT_EQ(focus_after(CharacterKey{"w"}, kCtrlShift), form);
+  // The side panel toggle is no dock move: the focus stays where the toggle puts it.
+  EXPECT_EQ(focus_after(CharacterKey{"B"}, kCtrlShift), "");
+  EXPECT_EQ(focus_after(CharacterKey{"w"}, kCtrl), "(no action)");
+
+  // A closed form, or another side panel view, gets nothing back.
+  state.setup_form.open = false;
+  EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), "");
+  state.setup_form.open = true;
+  state.side_panel_view = app::SidePanelView::Projects;
+  EXPECT_EQ(focus_after(CharacterKey{"\\"}, kCtrl), "");
+}
+
+TEST(DockActions, TheSetupFormIsRefocusedAfterTheDockMovesAndNewTabOnly) {
+  const app::WindowId window{3};
+  for (std::size_t id = 0; id < shortcuts::kKeyActionCount; ++id) {
+    const auto action = static_cast<shortcuts::KeyAction>(id);
+    const bool refocused = id <= 6 || id == 11;
+    EXPECT_EQ(focused_container(handlers::setup_form_refocus_task(action, window)),
+              refocused ? "manager-setup-window-3" : "")
+        << id;
+    EXPECT_TRUE(handlers::setup_form_refocus_task(action, std::nullopt).empty()) << id;
+  }
 }
 
 TEST(DockActions, ClosingTheLastTabKeepsAnEmptyFocusedRoot) {

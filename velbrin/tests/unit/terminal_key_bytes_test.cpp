@@ -36,6 +36,11 @@ TEST(TerminalKeyBytes, EachKeyAsThePaneAndItsModesAskFor) {
        SessionKind::Codex,
        win32,
        "\x1b[27;1;27;1;26;1_\x1b[27;1;27;0;26;1_"},
+      {{NamedKey::escape, {.shift = true, .ctrl = true}},
+       "\x1b",
+       SessionKind::Shell,
+       win32,
+       "\x1b[27;1;27;1;24;1_\x1b[27;1;27;0;24;1_"},
       {{NamedKey::escape}, "\x1b", SessionKind::Codex, plain, "\x1b"},
       // Text beyond ASCII goes as text, as key records when the program asked for them; with
       // Alt it is a key like any other.

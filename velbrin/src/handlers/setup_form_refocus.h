@@ -1,0 +1,21 @@
+#pragma once
+
+// A dock shortcut run while a window shows the Orchestrator setup form moves the widget focus
+// into the dock; the form gets it back so that typing goes on where it was.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/task.h"
+#include "shortcuts/shortcuts.h"
+
+namespace velbrin::handlers {
+
+// The window when its side panel shows the Orchestrators with the setup form open; else none.
+std::optional<app::WindowId> setup_form_of_window(const app::App& app, std::optional<app::WindowId> window);
+
+// After a split, close, focus move or new tab in the form's window: the focus back to the form's
+// container. Empty for the other actions and without a form.
+app::Task setup_form_refocus_task(shortcuts::KeyAction action, std::optional<app::WindowId> form_window);
+
+}  // namespace velbrin::handlers

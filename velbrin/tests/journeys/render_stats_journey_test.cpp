@@ -1,0 +1,67 @@
+// A user who set VELBRIN_RENDER_STATS watches a busy pane: once a second the program writes how
+// many frames the window presented, on standard error.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::write_program;
+using velbrin::testing_support::eventually;
+
+// A shell that prints a new line twenty times a second, so the pane changes all the time, and
+// appends a mark to `ticks` for each.
+std::string ticking_shell(const std::filesystem::path& folder, const std::filesystem::path& ticks) {
+  return write_program(folder / "ticking-shell", "#!/bin/sh\nwhile :; do date +%s.%N; printf x >> '" +
+                                                     ticks.string() + "'; sleep 0.05; done\n")
+      .string();
+}
+
+const std::regex kPresentsLine(
+    R"(VELBRIN_RENDER_STATS presents success=([0-9]+\.[0-9])/s timeout=([0-9]+) outdated=([0-9]+) )"
+    R"(lost=([0-9]+) other=([0-9]+) gaps_ms_lt12=([0-9]+) lt20=([0-9]+) lt40=([0-9]+) ge40=([0-9]+)\n)");
+
+TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
+  velbrin::testing_support::TempFolder scratch;
+  const auto ticks = scratch.path() / "ticks";
+  Journey journey(JourneyOptions{.shell = ticking_shell(scratch.path(), ticks),
+                                 .environment = {{"VELBRIN_RENDER_STATS", "1"}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
+
+  // Two lines: the second one covers a whole period of a pane drawing all the time.
+  const auto lines = [&] {
+    const std::string log = journey.log();
+    return std::vector(std::sregex_iterator(log.begin(), log.end(), kPresentsLine), std::sregex_iterator());
+  };
+  ASSERT_TRUE(eventually([&] { return lines().size() >= 2; }, std::chrono::seconds(30))) << journey.log();
+  const std::smatch second = lines()[1];
+  EXPECT_GT(std::stod(second[1]), 0.0) << second.str();
+  // Qt reports no failed acquisitions: every attempt it tells of was presented.
+  for (int field = 2; field <= 5; ++field) EXPECT_EQ(second[field], "0") << second.str();
+  std::uint64_t gaps = 0;
+  for (int field = 6; field <= 9; ++field) gaps += std::stoull(second[field]);
+  EXPECT_GT(gaps, 0u) << "every present after the first has a gap: " << second.str();
+}
+
+TEST(RenderStatsJourney, WithoutTheVariableNoPresentsLineIsWritten) {
+  velbrin::testing_support::TempFolder scratch;
+  const auto ticks = scratch.path() / "ticks";
+  Journey journey(JourneyOptions{.shell = ticking_shell(scratch.path(), ticks),
+                                 .environment = {{"VELBRIN_RENDER_STATS", ""}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
+  // Forty lines printed take two seconds at least: two periods that would have had their line.
+  ASSERT_TRUE(eventually([&] { return file_bytes(ticks).size() >= 40; }, std::chrono::seconds(30)));
+  EXPECT_EQ(journey.log().find("VELBRIN_RENDER_STATS"), std::string::npos) << journey.log();
+}
+
+}  // namespace
