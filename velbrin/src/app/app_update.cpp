@@ -81,6 +81,7 @@
 #include "handlers/test_loop_update.h"
 #include "handlers/window_frame.h"
 #include "handlers/window_layout.h"
+#include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
 #include "pane_table/running_sessions.h"
 #include "pane_table/session_panes.h"
@@ -781,6 +782,17 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::set_project_session_search(app, std::move(changed.text));
         return Task{};
       },
+      [&](WindowHandleReported& reported) { return handlers::take_window_handle(app, reported); },
+      [&](WindowMinimizedReported& reported) {
+        return handlers::take_window_minimized(app, reported.window, reported.minimized, button_down());
+      },
+      [&](WindowMaximizedReported& reported) {
+        return handlers::take_window_maximized(app, reported.window, reported.maximized);
+      },
+      [&](WindowFullscreenReported& reported) {
+        return handlers::take_window_fullscreen(app, reported.window, reported.fullscreen);
+      },
+      [&](WindowOcclusionReported& report) { return handlers::take_window_occlusion(app, report); },
       [&](auto&) { return Task{}; },
   });
 }
