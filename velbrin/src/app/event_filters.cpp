@@ -17,7 +17,8 @@ bool is_window_event(const RuntimeEvent& event) {
   return is<WindowOpenedEvent>(event) || is<WindowClosedEvent>(event) || is<WindowMovedEvent>(event) ||
          is<WindowResizedEvent>(event) || is<WindowRescaledEvent>(event) || is<RedrawRequested>(event) ||
          is<CloseRequested>(event) || is<WindowFocusedEvent>(event) || is<WindowUnfocusedEvent>(event) ||
-         is<FileHovered>(event) || is<FileDropped>(event) || is<FilesHoveredLeft>(event);
+         is<WindowStateChangedEvent>(event) || is<FileHovered>(event) || is<FileDropped>(event) ||
+         is<FilesHoveredLeft>(event);
 }
 
 }  // namespace
@@ -106,6 +107,16 @@ std::optional<AppMessage> window_event_mapper(const RuntimeEvent& event, WindowI
   if (is<CloseRequested>(event)) return WindowCloseRequested{window};
   if (is<WindowFocusedEvent>(event)) return WindowFocused{window};
   if (is<WindowUnfocusedEvent>(event)) return WindowUnfocused{window};
+  if (const auto* changed = std::get_if<WindowStateChangedEvent>(&event)) {
+    switch (changed->flag) {
+      case WindowStateFlag::Minimized:
+        return WindowMinimizedReported{window, changed->on};
+      case WindowStateFlag::Maximized:
+        return WindowMaximizedReported{window, changed->on};
+      case WindowStateFlag::Fullscreen:
+        return WindowFullscreenReported{window, changed->on};
+    }
+  }
   return std::nullopt;
 }
 

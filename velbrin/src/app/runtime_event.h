@@ -140,6 +140,13 @@ struct WindowFocusedEvent {
 struct WindowUnfocusedEvent {
   friend bool operator==(const WindowUnfocusedEvent&, const WindowUnfocusedEvent&) = default;
 };
+// The window system changed one of the window's states.
+enum class WindowStateFlag : std::uint8_t { Minimized, Maximized, Fullscreen };
+struct WindowStateChangedEvent {
+  WindowStateFlag flag = WindowStateFlag::Minimized;
+  bool on = false;
+  friend bool operator==(const WindowStateChangedEvent&, const WindowStateChangedEvent&) = default;
+};
 struct FileHovered {
   std::string path;
   friend bool operator==(const FileHovered&, const FileHovered&) = default;
@@ -180,8 +187,8 @@ using RuntimeEvent =
     std::variant<KeyPressed, KeyReleased, ModifiersChanged, CursorEntered, CursorLeft, CursorMoved,
                  ButtonPressed, ButtonReleased, WheelScrolled, WindowOpenedEvent, WindowClosedEvent,
                  WindowMovedEvent, WindowResizedEvent, WindowRescaledEvent, RedrawRequested, CloseRequested,
-                 WindowFocusedEvent, WindowUnfocusedEvent, FileHovered, FileDropped, FilesHoveredLeft,
-                 TouchEvent, ImeOpened, ImePreedit, ImeCommit, ImeClosed>;
+                 WindowFocusedEvent, WindowUnfocusedEvent, WindowStateChangedEvent, FileHovered, FileDropped,
+                 FilesHoveredLeft, TouchEvent, ImeOpened, ImePreedit, ImeCommit, ImeClosed>;
 
 enum class Capture : std::uint8_t { Ignored, Captured };
 

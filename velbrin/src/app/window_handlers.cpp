@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "app/input_claims.h"
+#include "handlers/join_dialog.h"
 #include "handlers/project_sidebar.h"
+#include "handlers/share_dialog.h"
 #include "handlers/status_notice.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
+#include "handlers/window_visibility.h"
+#include "os/window_occlusion.h"
 
 namespace velbrin::app {
 
@@ -19,10 +23,11 @@ Task handle_window_opened(App& app, const WindowOpened& opened) {
   handlers::refresh_window_project_views(app);
   if (opened.pane) handlers::place_opened_pane(app, opened.window, *opened.pane);
   if (opened.kind == WindowKind::Main && !app.main_window) app.main_window = opened.window;
+  app.last_focused_window = opened.window;
   // Its time on screen starts when there is a window to show it.
   if (opened.kind == WindowKind::Main && app.start_notice)
     handlers::show_status_notice(app, *std::exchange(app.start_notice, std::nullopt));
-  return {};
+  return handlers::native_handle_query(opened.window);
 }
 
 Task handle_window_closed(App& app, WindowId window) {
@@ -35,9 +40,15 @@ Task handle_window_closed(App& app, WindowId window) {
     app.scheduled_input_editor.reset();
   if (app.scheduled_panel_window == window) app.scheduled_panel_window.reset();
   app.pending_rescales.erase(window);
-  app.window_states.erase(window);
-  if (app.last_focused_window == window) app.last_focused_window.reset();
+  if (const auto found = app.window_states.find(window); found != app.window_states.end()) {
+    if (found->second.native_handle) os::forget_window_occlusion(*found->second.native_handle);
+    app.window_states.erase(found);
+  }
+  // A dialog bound to the window would bring its result to a window that no longer exists.
+  if (app.share_dialog && app.share_dialog->window == window) handlers::close_share_dialog(app);
+  if (app.join_dialog && app.join_dialog->window == window) handlers::close_join_dialog(app);
   if (app.main_window == window) app.main_window.reset();
+  if (app.last_focused_window == window) app.last_focused_window = app.main_window;
   return {};
 }
 
@@ -51,10 +62,13 @@ Task handle_window_focused(App& app, WindowId window) {
   end_other_window_input_claims(app, window);
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end()) return {};
+  // Occlusion reports computed before this focus change no longer hold.
+  ++app.occlusion_epoch;
   app.last_focused_window = window;
   // A window with the focus is neither minimised nor covered.
   found->second.minimized = false;
   found->second.covered = false;
+  if (found->second.native_handle) handlers::set_window_covered(*found->second.native_handle, false);
   return {};
 }
 

@@ -122,6 +122,11 @@ bool AppWindow::event(QEvent* event) {
     case QEvent::WindowActivate:
       report(app::WindowFocusedEvent{});
       break;
+    case QEvent::WindowStateChange:
+      // Minimised, maximised or fullscreen, by the program's own buttons or by the window system.
+      report_all(
+          window_state_events(static_cast<QWindowStateChangeEvent*>(event)->oldState(), windowState()));
+      break;
     case QEvent::WindowDeactivate:
       report_all(composition_.on_focus_lost());
       report(app::WindowUnfocusedEvent{});

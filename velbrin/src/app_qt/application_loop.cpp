@@ -17,6 +17,7 @@
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
 #include "handlers/shutdown.h"
+#include "handlers/window_visibility.h"
 #include "view/app_view.h"
 
 namespace velbrin::app_qt {
@@ -108,6 +109,10 @@ void ApplicationLoop::after_batch() {
   runtime_.track(app::build_subscriptions(app_, {isolated_, app::update_client_configured()}));
   toolkit_.set_titles(app::app_title(app_, isolated_));
   for (const auto& [window, state] : app_.window_states) {
+    const bool drawn = handlers::window_is_drawn(state);
+    toolkit_.set_window_drawn(window, drawn);
+    // Nobody sees it: no view is built and its panes stay as they are until it is seen again.
+    if (!drawn) continue;
     toolkit_.show_view(window, std::make_unique<TypedHostTree<app::AppMessage>>(
                                    view::app_view(app_, window),
                                    [this](app::AppMessage message) { dispatch(std::move(message)); }));

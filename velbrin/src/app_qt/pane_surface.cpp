@@ -81,7 +81,19 @@ std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
   return build_pane_frame(*drawn, &frame_memory_);
 }
 
+void PaneSurface::set_drawn(bool drawn) {
+  if (drawn == drawn_) return;
+  drawn_ = drawn;
+  if (!drawn_) {
+    blink_timer_.stop();
+    return;
+  }
+  blink_timer_.start();
+  refresh();
+}
+
 void PaneSurface::refresh() {
+  if (!drawn_) return;
   std::optional<gpu::TerminalPrimitive> frame = current_frame();
   if (frame && shown_ && same_picture(*frame, *shown_)) {
     // Nothing to draw: no frame (which also costs the window a composition) is asked for.

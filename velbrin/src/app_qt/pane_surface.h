@@ -36,6 +36,8 @@ class PaneSurface final : public QOpenGLWidget {
   std::uint64_t pane() const { return pane_; }
   // Asks for a paint when the pane's picture differs from the one shown.
   void refresh();
+  // The pane of a window nobody sees neither blinks nor asks for paints; seen again, it catches up.
+  void set_drawn(bool drawn);
   // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
   // surface draws them over its picture since the window's own painting lies beneath it.
   void set_washes(std::vector<QPair<QRect, QColor>> washes);
@@ -57,6 +59,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::function<void(element::PaneEvent)> report_;
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
+  bool drawn_ = true;
   std::function<void(std::uint64_t)> view_listener_;
   // Runs the pane's pointer handling and reports what it asks for; `at` in widget pixels.
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,

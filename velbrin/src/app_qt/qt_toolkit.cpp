@@ -131,6 +131,10 @@ void QtToolkit::show_view(app::WindowId id, std::unique_ptr<HostTree> tree) {
   }
 }
 
+void QtToolkit::set_window_drawn(app::WindowId id, bool drawn) {
+  if (WindowHost* target = host(id)) target->set_drawn(drawn);
+}
+
 void QtToolkit::set_pane_sources(PaneSourceLookup sources) {
   pane_sources_ = std::move(sources);
   for (auto& [id, window] : windows_) {

@@ -45,6 +45,8 @@ class WindowHost final : public QWidget {
   // Where the terminal panes find what to draw; each new tree repaints them.
   void set_pane_sources(PaneSourceLookup sources);
   void show_tree(std::unique_ptr<HostTree> tree);
+  // Whether anyone sees the window: its terminal panes draw only while it is seen.
+  void set_drawn(bool drawn);
 
   // Focuses the field with this widget id, looked up inside the container `scope_id` when given
   // (ids repeated in every window are told apart by their window's root container).
@@ -83,6 +85,7 @@ class WindowHost final : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  bool drawn_ = true;
   struct Child {
     QPointer<QWidget> widget;
     element::Role role = element::Role::text_input;

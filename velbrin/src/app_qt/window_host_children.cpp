@@ -168,6 +168,7 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   } else {
     auto* pane = new PaneSurface(this);
     pane->set_sources(pane_sources_);
+    pane->set_drawn(drawn_);
     pane->set_view_listener([this](std::uint64_t pane_id) { repaint_pane(pane_id); });
     pane->set_reporter([at_node, this](PaneEvent event) {
       at_node([&](std::uint32_t n) { tree_->pane_event(n, std::move(event)); });
@@ -255,6 +256,13 @@ void WindowHost::set_pane_sources(PaneSourceLookup sources) {
   for (auto& [key, child] : children_) {
     if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_sources(pane_sources_);
     if (auto* bar = dynamic_cast<PaneScrollbar*>(child.widget.data())) bar->set_sources(pane_sources_);
+  }
+}
+
+void WindowHost::set_drawn(bool drawn) {
+  drawn_ = drawn;
+  for (auto& [key, child] : children_) {
+    if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) pane->set_drawn(drawn);
   }
 }
 

@@ -138,6 +138,17 @@ int utf16_position(const QString& text, std::size_t byte) {
   return static_cast<int>(QString::fromUtf8(utf8.first(clamped)).size());
 }
 
+std::vector<app::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now) {
+  std::vector<app::RuntimeEvent> result;
+  for (const auto [state, flag] : {std::pair{Qt::WindowMinimized, app::WindowStateFlag::Minimized},
+                                   std::pair{Qt::WindowMaximized, app::WindowStateFlag::Maximized},
+                                   std::pair{Qt::WindowFullScreen, app::WindowStateFlag::Fullscreen}}) {
+    if (before.testFlag(state) != now.testFlag(state))
+      result.push_back(app::WindowStateChangedEvent{flag, now.testFlag(state)});
+  }
+  return result;
+}
+
 std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event) {
   std::vector<app::RuntimeEvent> result;
   const bool cancelled = event.type() == QEvent::TouchCancel;

@@ -18,6 +18,9 @@ namespace velbrin::app_qt {
 // sequence reports every point lost.
 std::vector<app::RuntimeEvent> touch_events(const QTouchEvent& event);
 
+// One event per state among minimised, maximised and fullscreen that differs between the two.
+std::vector<app::RuntimeEvent> window_state_events(Qt::WindowStates before, Qt::WindowStates now);
+
 // Key and button events as the application's runtime events.
 app::KeyPressed key_pressed_event(const QKeyEvent& key);
 app::KeyReleased key_released_event(const QKeyEvent& key);

@@ -28,6 +28,7 @@
 #include "handlers/shutdown.h"
 #include "handlers/window_frame.h"
 #include "handlers/window_layout.h"
+#include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
 #include "scheduled_input/scheduled_editor.h"
 #include "shortcuts/shortcuts.h"
@@ -151,11 +152,17 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         handlers::release_window_mouse_presses(app, unfocused.window, scope.button_down());
         return Task{};
       },
-      [](WindowMinimizedReported&) { return Task{}; },   // PENDING
-      [](WindowHandleReported&) { return Task{}; },      // PENDING
-      [](WindowOcclusionReported&) { return Task{}; },   // PENDING
-      [](WindowMaximizedReported&) { return Task{}; },   // PENDING
-      [](WindowFullscreenReported&) { return Task{}; },  // PENDING
+      [&](WindowMinimizedReported& reported) {
+        return handlers::take_window_minimized(app, reported.window, reported.minimized, scope.button_down());
+      },
+      [&](WindowHandleReported& reported) { return handlers::take_window_handle(app, reported); },
+      [&](WindowOcclusionReported& report) { return handlers::take_window_occlusion(app, report); },
+      [&](WindowMaximizedReported& reported) {
+        return handlers::take_window_maximized(app, reported.window, reported.maximized);
+      },
+      [&](WindowFullscreenReported& reported) {
+        return handlers::take_window_fullscreen(app, reported.window, reported.fullscreen);
+      },
       [&](WindowFocused& focused) { return handle_window_focused(app, focused.window); },
       [&](WindowCloseRequested& request) {
         const auto found = app.window_states.find(request.window);

@@ -221,5 +221,62 @@ TEST_F(WindowInput, WindowReportsTouchAndInputMethodEvents) {
   delete window;
 }
 
+TEST_F(WindowInput, WindowStateChangesBecomeOneEventPerChangedState) {
+  using app::WindowStateChangedEvent;
+  using app::WindowStateFlag;
+  struct Case {
+    Qt::WindowStates before;
+    Qt::WindowStates now;
+    Events events;
+  };
+  const Case cases[] = {
+      {Qt::WindowNoState, Qt::WindowMinimized, {WindowStateChangedEvent{WindowStateFlag::Minimized, true}}},
+      {Qt::WindowMinimized, Qt::WindowNoState, {WindowStateChangedEvent{WindowStateFlag::Minimized, false}}},
+      // Minimised from maximised: Qt keeps the maximised bit, which did not change.
+      {Qt::WindowMaximized,
+       Qt::WindowMaximized | Qt::WindowMinimized,
+       {WindowStateChangedEvent{WindowStateFlag::Minimized, true}}},
+      {Qt::WindowMaximized,
+       Qt::WindowFullScreen,
+       {WindowStateChangedEvent{WindowStateFlag::Maximized, false},
+        WindowStateChangedEvent{WindowStateFlag::Fullscreen, true}}},
+      {Qt::WindowFullScreen,
+       Qt::WindowNoState,
+       {WindowStateChangedEvent{WindowStateFlag::Fullscreen, false}}},
+      // Activation alone is no state the application follows.
+      {Qt::WindowNoState, Qt::WindowActive, {}},
+      {Qt::WindowMaximized, Qt::WindowMaximized | Qt::WindowActive, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_state_events(c.before, c.now), c.events) << c.before.toInt() << " -> " << c.now.toInt();
+  }
+}
+
+TEST_F(WindowInput, WindowReportsItsStateChanges) {
+  auto received = std::make_shared<Events>();
+  auto sink = std::make_shared<EventSink>([received](const app::RuntimeEvent& event, app::Capture,
+                                                     app::WindowId) { received->push_back(event); });
+  auto* window = new AppWindow(app::WindowId{7}, sink);
+  window->resize(200, 100);
+  window->show();
+  received->clear();
+
+  window->showFullScreen();
+  window->showNormal();
+  const auto state_events = [&] {
+    Events events;
+    std::copy_if(
+        received->begin(), received->end(), std::back_inserter(events),
+        [](const app::RuntimeEvent& e) { return std::holds_alternative<app::WindowStateChangedEvent>(e); });
+    return events;
+  };
+  EXPECT_EQ(state_events(), (Events{app::WindowStateChangedEvent{app::WindowStateFlag::Fullscreen, true},
+                                    app::WindowStateChangedEvent{app::WindowStateFlag::Fullscreen, false}}));
+
+  *sink = nullptr;
+  window->allow_close();
+  delete window;
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt

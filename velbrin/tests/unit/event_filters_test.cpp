@@ -123,6 +123,18 @@ TEST(EventFilters, WindowEventMapper) {
   EXPECT_EQ(window_event_mapper(CloseRequested{}, kWindow), Maybe(WindowCloseRequested{kWindow}));
   EXPECT_EQ(window_event_mapper(WindowFocusedEvent{}, kWindow), Maybe(WindowFocused{kWindow}));
   EXPECT_EQ(window_event_mapper(WindowUnfocusedEvent{}, kWindow), Maybe(WindowUnfocused{kWindow}));
+  EXPECT_EQ(window_event_mapper(WindowStateChangedEvent{WindowStateFlag::Minimized, true}, kWindow),
+            Maybe(WindowMinimizedReported{kWindow, true}));
+  EXPECT_EQ(window_event_mapper(WindowStateChangedEvent{WindowStateFlag::Minimized, false}, kWindow),
+            Maybe(WindowMinimizedReported{kWindow, false}));
+  EXPECT_EQ(window_event_mapper(WindowStateChangedEvent{WindowStateFlag::Maximized, true}, kWindow),
+            Maybe(WindowMaximizedReported{kWindow, true}));
+  EXPECT_EQ(window_event_mapper(WindowStateChangedEvent{WindowStateFlag::Fullscreen, false}, kWindow),
+            Maybe(WindowFullscreenReported{kWindow, false}));
+  // The window events subscription alone reports it; the general filter passes it on to nobody.
+  EXPECT_EQ(general_event_filter(WindowStateChangedEvent{WindowStateFlag::Maximized, true}, Capture::Ignored,
+                                 kWindow),
+            std::nullopt);
   EXPECT_EQ(window_event_mapper(FileDropped{"/x"}, kWindow), std::nullopt);
   EXPECT_EQ(window_event_mapper(RedrawRequested{}, kWindow), std::nullopt);
   EXPECT_EQ(window_event_mapper(key("a"), kWindow), std::nullopt);

@@ -75,10 +75,11 @@ TEST(AppUpdate, WindowBookkeeping) {
   App app;
   const testing_support::TempFolder config;
   const UpdateContext context{.config_dir = config.path()};
-  // An opened window asks for its scale.
+  // An opened window asks for its native handle and its scale.
   const Task opened = app_update(app, WindowOpened{std::nullopt, {7}, WindowKind::Main, true}, context);
-  ASSERT_EQ(opened.items.size(), 1u);
-  EXPECT_EQ(std::get<WindowActionItem>(opened.items[0]).action, (WindowAction{{7}, QueryWindowScale{}}));
+  ASSERT_EQ(opened.items.size(), 2u);
+  EXPECT_EQ(std::get<WindowActionItem>(opened.items[0]).action, (WindowAction{{7}, ResolveRootWindow{}}));
+  EXPECT_EQ(std::get<WindowActionItem>(opened.items[1]).action, (WindowAction{{7}, QueryWindowScale{}}));
   EXPECT_EQ(app.main_window, WindowId{7});
   ASSERT_TRUE(app.window_states.contains({7}));
 
@@ -95,7 +96,8 @@ TEST(AppUpdate, WindowBookkeeping) {
   ASSERT_EQ(detached.items.size(), 1u);
   EXPECT_EQ(std::get<ActionItem>(detached.items[0]).action, ToolkitAction(CloseWindow{{8}}));
   app_update(app, WindowClosed{{8}}, context);
-  EXPECT_EQ(app.last_focused_window, std::nullopt);
+  // The focus record goes back to the main window.
+  EXPECT_EQ(app.last_focused_window, WindowId{7});
   EXPECT_EQ(target_window_id(app), WindowId{7});
 
   // With no live session the main window's close request saves the layout and exits at once.

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the window system says about a window: its native handle, whether it is minimised,
+// maximised, in fullscreen or covered by other windows. A window nobody can see is not drawn.
+
+#include <optional>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Asks the toolkit for the window's native handle; answers with WindowHandleReported.
+app::Task native_handle_query(app::WindowId window);
+
+app::Task take_window_handle(app::App& app, const app::WindowHandleReported& reported);
+// A minimised window also ends the mouse presses its panes still hold.
+app::Task take_window_minimized(app::App& app, app::WindowId window, std::optional<bool> minimized,
+                                bool button_down);
+app::Task take_window_maximized(app::App& app, app::WindowId window, bool maximized);
+app::Task take_window_fullscreen(app::App& app, app::WindowId window, bool fullscreen);
+// Reports computed before the latest focus change are dropped whole.
+app::Task take_window_occlusion(app::App& app, const app::WindowOcclusionReported& report);
+
+// The per-window covered flag the renderer's side reads, kept with the window's state.
+void set_window_covered(std::uint64_t native_handle, bool covered);
+
+// A window is drawn (its view built, its panes repainted and animated) unless it is minimised or
+// covered.
+bool window_is_drawn(const app::WindowState& window);
+
+}  // namespace velbrin::handlers

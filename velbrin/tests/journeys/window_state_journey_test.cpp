@@ -1,0 +1,189 @@
+// A window nobody can see stops drawing its panes while the programs in them go on, and shows
+// their latest output again once it is seen: minimised and restored, hidden and shown again, or
+// lying under another window until that one goes.
+//
+// The private X server runs no window manager, so the tests do a window manager's part on the
+// window's properties: the ICCCM WM_STATE set to Iconic and back to Normal, which Qt reads to tell
+// the program the window was minimised or restored; and _NET_WM_STATE_HIDDEN, which the program's
+// coverage poll reads. The window stays mapped, so the tests still read what the program draws.
+
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Shot;
+using velbrin::journeys::write_program;
+using velbrin::testing_support::eventually;
+
+// Inside the first tab's pane at the main window's first size, clear of the tab strip.
+constexpr Rect kPane{300, 70, 600, 400};
+
+// ICCCM window states.
+constexpr long kNormalState = 1;
+constexpr long kIconicState = 3;
+
+void set_wm_state(Display* display, Window window, long state) {
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  const long data[2] = {state, None};
+  XChangeProperty(display, window, wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data), 2);
+  XFlush(display);
+}
+
+void set_hidden(Display* display, Window window, bool hidden) {
+  const Atom net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom states[1] = {XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
+  XChangeProperty(display, window, net_wm_state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states), hidden ? 1 : 0);
+  XFlush(display);
+}
+
+// How many lines the pane's program has printed; it writes the number to a file after each line.
+long lines_printed(const std::filesystem::path& count) {
+  const std::string text = file_bytes(count);
+  try {
+    return text.empty() ? 0 : std::stol(text);
+  } catch (const std::exception&) {
+    return 0;  // caught between the truncation and the write
+  }
+}
+
+bool same_size(const Shot& a, const Shot& b) {
+  return a.width > 0 && a.width == b.width && a.height == b.height;
+}
+
+// The main window with one tab whose program prints a numbered line every 50 ms.
+class PrintingPane {
+ public:
+  PrintingPane()
+      : journey_(JourneyOptions{
+            .shell =
+                write_program(scratch_.path() / "counter",
+                              "#!/bin/sh\ni=0\nwhile :; do\n  i=$((i+1))\n  echo \"line $i\"\n  echo $i > '" +
+                                  count().string() + "'\n  sleep 0.05\ndone\n")
+                    .string()}) {}
+
+  Journey& journey() { return journey_; }
+
+  ::testing::AssertionResult started() {
+    if (!journey_.shown()) return ::testing::AssertionFailure() << "no window\n" << journey_.log();
+    if (!journey_.open_tab([&] { return lines_printed(count()) > 0; }))
+      return ::testing::AssertionFailure() << "the tab's program did not start\n" << journey_.log();
+    // The pane follows its program while the window is seen.
+    const Shot first = journey_.shot();
+    if (!eventually(
+            [&] {
+              const Shot now = journey_.shot();
+              return same_size(first, now) && count_changed(first, now, kPane) > 0;
+            },
+            20s))
+      return ::testing::AssertionFailure() << "the pane never followed its program\n" << journey_.log();
+    return ::testing::AssertionSuccess();
+  }
+
+  // The pane shows none of the twenty lines the program prints next. Until the program has taken
+  // the window's new state in the pane may still move; a pane that keeps drawing never holds still.
+  ::testing::AssertionResult holds_still() {
+    const bool held = eventually(
+        [&] {
+          const Shot before = journey_.shot();
+          const long from = lines_printed(count());
+          if (!eventually([&] { return lines_printed(count()) >= from + 20; }, 20s)) return false;
+          const Shot after = journey_.shot();
+          if (!same_size(before, after) || count_changed(before, after, kPane) != 0) return false;
+          still_ = after;
+          return true;
+        },
+        30s);
+    if (!held) return ::testing::AssertionFailure() << "the pane kept drawing\n" << journey_.log();
+    return ::testing::AssertionSuccess();
+  }
+
+  // The pane moves on from the picture it held.
+  ::testing::AssertionResult draws_again() {
+    const bool drawn = eventually(
+        [&] {
+          const Shot now = journey_.shot();
+          return same_size(still_, now) && count_changed(still_, now, kPane) > 0;
+        },
+        20s);
+    if (!drawn) return ::testing::AssertionFailure() << "the pane did not draw again\n" << journey_.log();
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  std::filesystem::path count() const { return scratch_.path() / "count"; }
+
+  velbrin::testing_support::TempFolder scratch_;
+  Journey journey_;
+  Shot still_;
+};
+
+TEST(WindowStateJourney, AMinimisedWindowStopsDrawingItsPanesAndCatchesUpWhenRestored) {
+  PrintingPane pane;
+  ASSERT_TRUE(pane.started());
+  const std::optional<Window> window = pane.journey().window();
+  ASSERT_TRUE(window);
+
+  set_wm_state(pane.journey().display(), *window, kIconicState);
+  ASSERT_TRUE(pane.holds_still());
+  pane.journey().shot("window_state_minimised");
+
+  set_wm_state(pane.journey().display(), *window, kNormalState);
+  EXPECT_TRUE(pane.draws_again());
+  pane.journey().shot("window_state_restored");
+}
+
+// Qt knows nothing of this state and keeps painting what it is given: only the program's own
+// coverage poll stops the pane.
+TEST(WindowStateJourney, AHiddenWindowStopsDrawingItsPanesAndCatchesUpWhenShown) {
+  PrintingPane pane;
+  ASSERT_TRUE(pane.started());
+  const std::optional<Window> window = pane.journey().window();
+  ASSERT_TRUE(window);
+
+  set_hidden(pane.journey().display(), *window, true);
+  ASSERT_TRUE(pane.holds_still());
+
+  set_hidden(pane.journey().display(), *window, false);
+  EXPECT_TRUE(pane.draws_again());
+}
+
+TEST(WindowStateJourney, AWindowUnderAnOpaqueWindowIsCoveredUntilItGoes) {
+  Journey journey(JourneyOptions{.environment = {{"VELBRIN_DEBUG", "1"}}});
+  ASSERT_TRUE(journey.shown());
+  Display* display = journey.display();
+  // Larger than the screen on every side, so that it hides the whole window even after the band
+  // that a window's shadow and borders take.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+  const Window cover =
+      XCreateWindow(display, DefaultRootWindow(display), -100, -100, 1800, 1200, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display, cover);
+  XFlush(display);
+  EXPECT_TRUE(
+      eventually([&] { return journey.log().find("occlusion changed: covered") != std::string::npos; }, 20s))
+      << journey.log();
+
+  XDestroyWindow(display, cover);
+  XFlush(display);
+  EXPECT_TRUE(
+      eventually([&] { return journey.log().find("occlusion changed: visible") != std::string::npos; }, 20s))
+      << journey.log();
+}
+
+}  // namespace
