@@ -26,6 +26,7 @@
 #include "handlers/command_palette.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
+#include "handlers/dock_back.h"
 #include "handlers/file_search.h"
 #include "handlers/file_share.h"
 #include "handlers/held_presses.h"
@@ -781,6 +782,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         handlers::set_project_session_search(app, std::move(changed.text));
         return Task{};
       },
+      [&](DockBackRequested& request) { return handlers::redock_to_main(app, request.window); },
       [&](auto&) { return Task{}; },
   });
 }
