@@ -204,6 +204,7 @@ struct CloseGroup {
 struct ClosingChild {
   std::shared_ptr<os::ChildProcessHandle> child;
   std::chrono::steady_clock::time_point deadline;
+  std::string watch_name;  // its entry in `session_exit_watches`
 };
 
 struct PendingShutdown {
@@ -546,6 +547,7 @@ struct App {
   std::unordered_map<PaneId, PromptTitleState> prompt_titles;
   std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
+  // The exit flag of every closed session whose child is still ending, by a name unique among them.
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open

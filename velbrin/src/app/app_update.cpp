@@ -66,6 +66,7 @@
 #include "handlers/remote_dock_stats.h"
 #include "handlers/remote_session_status.h"
 #include "handlers/session_cards.h"
+#include "handlers/session_closes.h"
 #include "handlers/session_host_requests.h"
 #include "handlers/session_lists.h"
 #include "handlers/session_palette.h"
@@ -783,6 +784,9 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](DockBackRequested& request) { return handlers::redock_to_main(app, request.window); },
+      [&](ClosingSessionsPoll&) {
+        return handlers::finish_session_closes(app, std::chrono::steady_clock::now());
+      },
       [&](auto&) { return Task{}; },
   });
 }
