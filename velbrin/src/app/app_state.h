@@ -616,6 +616,10 @@ struct App {
   std::map<std::uint64_t, InputClaim> input_claims;
   std::map<std::uint64_t, FocusTarget> claim_focus_targets;
   std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
+  // Every window's input epoch (none: 0) and the last epoch handed out; pane events stamped
+  // with an older epoch than their window's are dropped.
+  std::unordered_map<WindowId, std::uint64_t> input_epochs;
+  std::uint64_t input_epoch_counter = 0;
 
   // Services started after boot. The orchestrator session host, absent in an isolated session
   // and when its start failed; it stops (and removes its descriptor) when the last copy goes.

@@ -7,6 +7,7 @@
 
 #include "actions/agent_pane_relaunch.h"
 #include "app/input_claims.h"
+#include "app/input_epochs.h"
 #include "app/key_conversion.h"
 #include "app/message_catalogue.h"
 #include "app/message_stats.h"
@@ -23,6 +24,7 @@
 #include "handlers/attachments.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/chained_messages.h"
+#include "handlers/claimed_input.h"
 #include "handlers/command_palette.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/divider_drag.h"
@@ -786,6 +788,12 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       [&](DockBackRequested& request) { return handlers::redock_to_main(app, request.window); },
       [&](ClosingSessionsPoll&) {
         return handlers::finish_session_closes(app, std::chrono::steady_clock::now());
+      },
+      [&](InputClaimEnded& ended) { return handlers::handle_input_claim_ended(app, ended.claim_id); },
+      [&](ClaimedPaneKeyPressed& pressed) { return handlers::handle_claimed_pane_key(app, pressed); },
+      [&](WindowTerminalEvent& event) {
+        if (!accept_pane_event(app, event.window, event.pane, event.input_epoch)) return Task{};
+        return chain(PaneTerminalEvent{std::move(event.event), event.pane});
       },
       [&](auto&) { return Task{}; },
   });
