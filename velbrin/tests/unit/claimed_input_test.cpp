@@ -10,6 +10,7 @@
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
 #include "app/window_handlers.h"
+#include "handlers/claimed_input.h"
 #include "testing/temp_folder.h"
 #include "vt/shared_screen.h"
 
@@ -179,6 +180,56 @@ TEST(InputClaims, CancellingAClaimWithoutARecordedOverlayLeavesOverlaysAlone) {
   c.send(InputClaimEnded{6});
   EXPECT_TRUE(c.app.shortcut_help_visible) << "no overlay was opened for this claim";
   EXPECT_FALSE(c.app.input_claims.contains(6));
+}
+
+TEST(InputClaims, ReleasingAFocusTargetClosesOnlyTheOverlayItNames) {
+  struct Case {
+    const char* name;
+    FocusTarget target;
+    bool palette_open, launcher_open, menu_open;
+  };
+  const auto recent = static_cast<std::uint8_t>(LauncherKind::Recent);
+  const auto fresh = static_cast<std::uint8_t>(LauncherKind::New);
+  const Case cases[] = {
+      {"the palette of its window", kPalette, false, true, true},
+      {"a palette of another window",
+       {FocusTargetKind::CommandPalette, 0, kSecond.value, 0},
+       true,
+       true,
+       true},
+      {"the launcher showing its menu",
+       {FocusTargetKind::LauncherOverlay, recent, kFirst.value, 0},
+       true,
+       false,
+       true},
+      {"the launcher's other menu",
+       {FocusTargetKind::LauncherOverlay, fresh, kFirst.value, 0},
+       true,
+       true,
+       true},
+      {"the context menu of its pane",
+       {FocusTargetKind::WindowDialog, 0, kFirst.value, 1},
+       true,
+       true,
+       false},
+      {"a context menu of another pane",
+       {FocusTargetKind::WindowDialog, 0, kFirst.value, 0},
+       true,
+       true,
+       true},
+  };
+  for (const Case& k : cases) {
+    Claims c;
+    c.app.palette.emplace();
+    c.app.palette->window = kFirst;
+    c.app.launcher.visible = LauncherKind::Recent;
+    c.app.window_states.at(kFirst).context_menu = PaneContextMenu{c.front, {3, 4}};
+    ASSERT_EQ(c.front, dock::PaneId{1});
+    handlers::release_focus_target(c.app, k.target);
+    EXPECT_EQ(c.app.palette.has_value(), k.palette_open) << k.name;
+    EXPECT_EQ(c.app.launcher.shown(), k.launcher_open) << k.name;
+    EXPECT_EQ(c.app.window_states.at(kFirst).context_menu.has_value(), k.menu_open) << k.name;
+  }
 }
 
 TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHoldingThePane) {
