@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <future>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,35 @@ TEST(ChildExitWatch, ChildThatAlreadyEndedIsReportedAtOnce) {
   auto called = probe.called.get_future();
   child_exit_watcher({probe.callback(), UniqueFd(::fcntl(descriptor.get(), F_DUPFD_CLOEXEC, 0))});
   EXPECT_EQ(called.wait_for(0s), std::future_status::ready) << "called on the watcher's own thread, at once";
+}
+
+TEST(ChildExitWatch, ChildWithoutProcessDescriptorIsRefusedAndStaysUnwatched) {
+  auto child = spawn_pty_child(shell_request("exit 3"));
+  ASSERT_TRUE(child) << child.error().message;
+  struct Case {
+    std::optional<std::uint32_t> process_id;
+    int process_handle;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {child->process_id(), -1, "child process handle unavailable"},
+      {std::nullopt, child->raw_process_handle(), "child process id unavailable"},
+  };
+  for (const Case& c : cases) {
+    std::atomic<bool> watched{false};
+    CallProbe probe;
+    auto held = std::make_shared<int>(0);
+    const auto started = watch_exit_of({c.process_id, c.process_handle, watched},
+                                       [held, callback = probe.callback()]() mutable { callback(); });
+    ASSERT_FALSE(started) << c.failure;
+    EXPECT_EQ(started.error(), c.failure);
+    EXPECT_FALSE(watched.load());
+    EXPECT_EQ(held.use_count(), 1) << "the callback is dropped at once, not kept by a thread";
+    EXPECT_EQ(probe.count.load(), 0);
+  }
+  // Nothing waited on or reaped the child: its handle still gets the real status.
+  EXPECT_EQ(child->wait(), (ExitStatus{3, std::nullopt}));
+  EXPECT_FALSE(child->watched().load());
 }
 
 TEST(ChildExitWatch, InvalidDescriptorEndsWithoutCallingTheCallback) {

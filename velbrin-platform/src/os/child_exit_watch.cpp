@@ -31,25 +31,25 @@ void child_exit_watcher(ExitWatch watch) {
   }
 }
 
-expected<void, std::string> watch_child_exit(ChildProcessHandle& child, ExitCallback on_exit) {
-  if (child.watched().load()) return {};
-  const auto pid = child.process_id();
-  if (!pid) return fail(std::string("child process id unavailable"));
-  UniqueFd duplicate;
-  if (child.raw_process_handle() >= 0) {
-    duplicate.reset(::fcntl(child.raw_process_handle(), F_DUPFD_CLOEXEC, 0));
-    if (!duplicate.valid()) {
-      return fail(fmt::format("duplicate child process handle: {}", std::strerror(errno)));
-    }
-  }
-  auto watcher = start_thread({.name = fmt::format("velbrin-pty-exit-{}", *pid)},
+expected<void, std::string> watch_exit_of(ExitWatchTarget target, ExitCallback on_exit) {
+  if (target.watched.load()) return {};
+  if (!target.process_id) return fail(std::string("child process id unavailable"));
+  if (target.process_handle < 0) return fail(std::string("child process handle unavailable"));
+  UniqueFd duplicate(::fcntl(target.process_handle, F_DUPFD_CLOEXEC, 0));
+  if (!duplicate.valid())
+    return fail(fmt::format("duplicate child process handle: {}", std::strerror(errno)));
+  auto watcher = start_thread({.name = fmt::format("velbrin-pty-exit-{}", *target.process_id)},
                               [watch = ExitWatch{std::move(on_exit), std::move(duplicate)}]() mutable {
                                 child_exit_watcher(std::move(watch));
                               });
   if (!watcher) return fail(fmt::format("spawn child exit watcher: {}", watcher.error()));
   watcher->detach();
-  child.watched().store(true);
+  target.watched.store(true);
   return {};
+}
+
+expected<void, std::string> watch_child_exit(ChildProcessHandle& child, ExitCallback on_exit) {
+  return watch_exit_of({child.process_id(), child.raw_process_handle(), child.watched()}, std::move(on_exit));
 }
 
 }  // namespace velbrin::os

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/expected.h"
@@ -13,7 +16,7 @@ namespace velbrin::os {
 using ExitCallback = std::move_only_function<void()>;
 
 // What a watcher thread owns: the callback and its own duplicate of the child's process
-// descriptor (invalid when the child had none).
+// descriptor.
 struct ExitWatch {
   ExitCallback on_exit;
   UniqueFd process_handle;
@@ -24,9 +27,21 @@ struct ExitWatch {
 // invalid descriptor) the descriptor is closed first and the callback is dropped uncalled.
 void child_exit_watcher(ExitWatch watch);
 
-// Starts the thread "velbrin-pty-exit-<pid>" for the child. A child already watched succeeds at
-// once and drops the new callback; on failure the callback is dropped and the child stays
-// unwatched, so a later call may try again.
+// What a watch needs of a child: its process id, its process descriptor (-1 when the system gave
+// none) and the flag that records a running watch.
+struct ExitWatchTarget {
+  std::optional<std::uint32_t> process_id;
+  int process_handle = -1;
+  std::atomic<bool>& watched;
+};
+
+// Starts the thread "velbrin-pty-exit-<pid>" for the target. A target already watched succeeds at
+// once and drops the new callback. Without a process descriptor there is nothing to wait on, so
+// the watch fails rather than start a thread that could never report; on any failure the
+// callback is dropped and the target stays unwatched (the exit poll asks such children).
+expected<void, std::string> watch_exit_of(ExitWatchTarget target, ExitCallback on_exit);
+
+// The same for the child of a session handle.
 expected<void, std::string> watch_child_exit(ChildProcessHandle& child, ExitCallback on_exit);
 
 }  // namespace velbrin::os

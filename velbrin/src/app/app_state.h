@@ -204,6 +204,7 @@ struct CloseGroup {
 struct ClosingChild {
   std::shared_ptr<os::ChildProcessHandle> child;
   std::chrono::steady_clock::time_point deadline;
+  std::string watch_name;  // its entry in `session_exit_watches`
 };
 
 struct PendingShutdown {
@@ -546,6 +547,7 @@ struct App {
   std::unordered_map<PaneId, PromptTitleState> prompt_titles;
   std::optional<std::string> claude_session_id;  // recorded by the local Claude Code status
   std::unordered_map<PaneId, std::shared_ptr<PaneRuntime>> pane_runtimes;
+  // The exit flag of every closed session whose child is still ending, by a name unique among them.
   std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> session_exit_watches;
   std::optional<LocationPicker> location_picker;
   std::optional<SettingsEditor> settings_editor;  // present while the settings editor is open
@@ -614,6 +616,10 @@ struct App {
   std::map<std::uint64_t, InputClaim> input_claims;
   std::map<std::uint64_t, FocusTarget> claim_focus_targets;
   std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
+  // Every window's input epoch (none: 0) and the last epoch handed out; pane events stamped
+  // with an older epoch than their window's are dropped.
+  std::unordered_map<WindowId, std::uint64_t> input_epochs;
+  std::uint64_t input_epoch_counter = 0;
 
   // Services started after boot. The orchestrator session host, absent in an isolated session
   // and when its start failed; it stops (and removes its descriptor) when the last copy goes.

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/ids.h"
@@ -29,13 +30,27 @@ struct FocusTarget {
   friend bool operator==(const FocusTarget&, const FocusTarget&) = default;
 };
 
+// Input typed while a claim waits for its overlay: text, or one Backspace.
+struct QueuedBackspace {
+  friend bool operator==(const QueuedBackspace&, const QueuedBackspace&) = default;
+};
+using QueuedInput = std::variant<std::string, QueuedBackspace>;
+
+// What a waiting claim holds at most; later input is dropped, the queue kept.
+inline constexpr std::size_t kMaxQueuedInputs = 128;
+inline constexpr std::uint64_t kMaxQueuedBytes = 8192;
+
 struct InputClaim {
   FocusTarget target;
   // The sessions whose input the claim holds; their input epochs advance when it ends.
   std::optional<std::vector<PaneId>> covered_sessions;
-  std::deque<std::string> held_input;
+  std::deque<QueuedInput> held_input;
   // Set once the claim has taken focus from its target and input can go to the target directly.
   bool ready = false;
+  // The windows covered when the claim was made, the target's window, and the bytes of text held.
+  std::vector<WindowId> windows;
+  std::optional<WindowId> window;
+  std::uint64_t queued_bytes = 0;
   friend bool operator==(const InputClaim&, const InputClaim&) = default;
 };
 

@@ -1,6 +1,9 @@
 #include "app/input_claims.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "app/input_epochs.h"
 
 namespace velbrin::app {
 
@@ -20,12 +23,61 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
   return false;
 }
 
+namespace {
+
+std::vector<WindowId> open_windows(const App& app) {
+  std::vector<WindowId> windows;
+  for (const auto& [id, window] : app.window_states) windows.push_back(id);
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+void add_once(std::vector<WindowId>& windows, WindowId window) {
+  if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
+}
+
+bool kind_passes(const InputClaim& claim, WindowId window) {
+  return covers_every_window(claim.target.kind) || claim.window == window;
+}
+
+}  // namespace
+
+bool covers_every_window(FocusTargetKind kind) {
+  return kind == FocusTargetKind::ShortcutOverlay || kind == FocusTargetKind::LauncherOverlay;
+}
+
+void install_input_claim(App& app, std::uint64_t sequence, const FocusTarget& target, WindowId window) {
+  std::vector<WindowId> windows{window};
+  if (covers_every_window(target.kind))
+    for (const WindowId open : open_windows(app)) add_once(windows, open);
+  for (const WindowId covered : windows) bump_native_input_epoch(app, covered);
+  InputClaim claim;
+  claim.target = target;
+  claim.windows = std::move(windows);
+  claim.window = window;
+  app.input_claims.insert_or_assign(sequence, std::move(claim));
+}
+
+bool claim_covers_window(const App& app, const InputClaim& claim, WindowId window) {
+  if (!kind_passes(claim, window)) return false;
+  return std::find(claim.windows.begin(), claim.windows.end(), window) != claim.windows.end() ||
+         app.window_states.contains(window);
+}
+
+std::vector<WindowId> claim_windows(const App& app, const InputClaim& claim) {
+  std::vector<WindowId> windows = claim.windows;
+  for (const WindowId open : open_windows(app))
+    if (kind_passes(claim, open)) add_once(windows, open);
+  return windows;
+}
+
 void remove_input_claim(App& app, std::uint64_t claim_id) {
   const auto found = app.input_claims.find(claim_id);
   if (found == app.input_claims.end()) return;
   if (found->second.covered_sessions) {
     for (const PaneId pane : *found->second.covered_sessions) ++app.session_input_epochs[pane];
   }
+  for (const WindowId window : claim_windows(app, found->second)) bump_native_input_epoch(app, window);
   app.input_claims.erase(found);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/input_claim.h"
@@ -14,8 +15,24 @@ namespace velbrin::app {
 // input states) never count as alive.
 bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner);
 
-// Removes the claim; when it covered sessions, their input epochs advance (input stamped with
-// an older epoch is refused) and its held-back input is dropped. Unknown ids change nothing.
+// Overlays of the whole application: their claims cover every window.
+bool covers_every_window(FocusTargetKind kind);
+
+// A new pending claim under the sequence for a target requested in the window (replacing one
+// under the same sequence): it covers that window, and every open window for an overlay of the
+// whole application; each covered window's epoch moves on.
+void install_input_claim(App& app, std::uint64_t sequence, const FocusTarget& target, WindowId window);
+
+// Whether the claim covers the window: any window for overlays of the whole application, else
+// only the target's window; either must be one the claim was made over or be open now.
+bool claim_covers_window(const App& app, const InputClaim& claim, WindowId window);
+
+// The windows whose epochs a removal moves on: the claim's own, then the open windows it covers.
+std::vector<WindowId> claim_windows(const App& app, const InputClaim& claim);
+
+// Removes the claim; the epochs of its windows and of the sessions it covered move on (input
+// stamped with an older epoch is refused) and its held-back input is dropped. Unknown ids
+// change nothing.
 void remove_input_claim(App& app, std::uint64_t claim_id);
 
 // The window a focus target lies in: its owner for window-owned targets, the window showing the

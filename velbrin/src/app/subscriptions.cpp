@@ -172,9 +172,7 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*remote));
   if (std::optional<Subscription> scripts = session_status_row(app, context.isolated))
     batch.push_back(std::move(*scripts));
-  // Also while closed panes' children wait for their deadline, so each is killed on time.
-  if (app.pending_shutdown || !app.closing_children.empty())
-    batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
+  if (app.pending_shutdown) batch.push_back(timer_subscription(milliseconds(100), ShutdownTick{}));
   if (app.session_history_palette && app.session_history_palette->loading) {
     batch.push_back(timer_subscription(milliseconds(80), ProjectLoadTick{}));
   }

@@ -2,6 +2,7 @@
 
 #include "base/overloaded.h"
 #include "handlers/divider_drag.h"
+#include "handlers/dock_back.h"
 #include "handlers/held_presses.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/pointer_drags.h"
@@ -23,7 +24,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<DockMessages>& message) {
         return task;
       },
       [&](SplitDividerPressed& pressed) { return handlers::handle_split_divider_pressed(app, pressed); },
-      [](DockBackRequested&) { return Task{}; },  // PENDING
+      [&](DockBackRequested& request) { return handlers::redock_to_main(app, request.window); },
       [&](TabPressed& pressed) { return handlers::handle_tab_pressed(app, pressed); },
       [&](TabGroupPressed& pressed) { return handlers::handle_tab_group_pressed(app, pressed); },
       [&](DragMoved& moved) { return handlers::handle_pointer_moved(app, moved); },

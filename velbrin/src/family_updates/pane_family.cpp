@@ -3,10 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "app/input_epochs.h"
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
 #include "handlers/attachments.h"
+#include "handlers/claimed_input.h"
 #include "handlers/file_share.h"
 #include "handlers/held_presses.h"
 #include "handlers/link_open.h"
@@ -83,14 +85,17 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
         }
         return Task{};
       },
-      [](WindowTerminalEvent&) { return Task{}; },  // PENDING
+      [&](WindowTerminalEvent& event) {
+        if (!accept_pane_event(app, event.window, event.pane, event.input_epoch)) return Task{};
+        return scope.chain(PaneTerminalEvent{std::move(event.event), event.pane});
+      },
       [&](GroupGridResized& resized) { return handlers::apply_group_grid_size(app, resized); },
       [&](PasteSelection& insert) {
         handlers::insert_pane_selection(app, insert.pane);
         return Task{};
       },
-      [](InputClaimEnded&) { return Task{}; },        // PENDING
-      [](ClaimedPaneKeyPressed&) { return Task{}; },  // PENDING
+      [&](InputClaimEnded& ended) { return handlers::handle_input_claim_ended(app, ended.claim_id); },
+      [&](ClaimedPaneKeyPressed& pressed) { return handlers::handle_claimed_pane_key(app, pressed); },
   });
 }
 

@@ -1,9 +1,12 @@
 #include "family_updates/family_updates.h"
 
+#include <chrono>
+
 #include "actions/agent_pane_relaunch.h"
 #include "base/overloaded.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/session_cards.h"
+#include "handlers/session_closes.h"
 #include "handlers/session_host_requests.h"
 #include "handlers/session_lists.h"
 #include "handlers/session_reaping.h"
@@ -14,7 +17,9 @@ namespace velbrin::app {
 Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) {
   App& app = scope.app;
   return message.visit(Overloaded{
-      [](ClosingSessionsPoll&) { return Task{}; },  // PENDING
+      [&](ClosingSessionsPoll&) {
+        return handlers::finish_session_closes(app, std::chrono::steady_clock::now());
+      },
       [&](SessionHostRequestArrived& arrived) {
         handlers::handle_session_host_request(app, arrived.request, arrived.reply);
         return Task{};

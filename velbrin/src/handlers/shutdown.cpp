@@ -64,8 +64,7 @@ void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::t
     pane_table::close_pane_with_grace(app, session.pane, now);
     if (app.closing_children.size() > closing) {
       // The shutdown waits for this child itself, with its own deadline.
-      group.stopping = std::move(app.closing_children.back().child);
-      app.closing_children.pop_back();
+      group.stopping = pane_table::take_newest_closing_child(app);
       // The hang-up always comes before the kill, also with a short time-out.
       group.hang_up_at = now + std::min<Clock::duration>(pane_table::kCloseGrace, app.shutdown_timeout / 2);
       group.deadline = now + app.shutdown_timeout;
@@ -194,8 +193,9 @@ app::Task confirm_program_close(app::App& app, const std::optional<std::filesyst
 }
 
 app::Task handle_shutdown_tick(app::App& app, Clock::time_point now) {
-  pane_table::reap_closing_children(app, now);
   if (!app.pending_shutdown) return {};
+  // The exit must not wait a closing poll's longer period for them.
+  pane_table::reap_closing_children(app, now);
   app::PendingShutdown& shutdown = *app.pending_shutdown;
   ++shutdown.ticks;
   for (app::CloseGroup& group : shutdown.groups) {

@@ -12,10 +12,16 @@ namespace velbrin::pane_table {
 
 inline constexpr std::chrono::milliseconds kCloseGrace{1500};
 
-// Takes the pane's session out of the table; a running child joins `closing_children`.
+// Takes the pane's session out of the table; a running child joins `closing_children` and its
+// exit flag `session_exit_watches`.
 void close_pane_with_grace(app::App& app, dock::PaneId pane, std::chrono::steady_clock::time_point now);
 
-// Forgets children that have ended and kills those past their deadline.
+// Reaps the children that have ended (raising their exit flags) and kills those past their
+// deadline; either way they and their watches are forgotten.
 void reap_closing_children(app::App& app, std::chrono::steady_clock::time_point now);
+
+// Takes the child that joined `closing_children` last, with its watch, for a caller that waits
+// for it itself.
+std::shared_ptr<os::ChildProcessHandle> take_newest_closing_child(app::App& app);
 
 }  // namespace velbrin::pane_table

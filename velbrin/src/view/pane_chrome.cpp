@@ -162,10 +162,10 @@ AppElement layered(AppElement base, AppElement over) {
   return ui::stack(std::move(base), std::move(over)).width(Length::fill()).height(Length::fill());
 }
 
-AppElement pane_body(const app::App& app, dock::PaneId pane) {
+AppElement pane_body(const app::App& app, app::WindowId window, dock::PaneId pane) {
   if (app.panes.find(pane)) {
     const auto [across, down] = app.terminal_padding;
-    AppElement terminal = ui::container(terminal_pane_element(app, pane))
+    AppElement terminal = ui::container(terminal_pane_element(app, window, pane))
                               .width(Length::fill())
                               .height(Length::fill())
                               .padding(Padding::symmetric(down, across));
@@ -241,7 +241,7 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
   const pane_table::PaneSession* session = app.panes.find(active);
   std::vector<AppElement> rows;
   rows.push_back(tab_bar(app, id, window, chrome, *tabs));
-  rows.push_back(pane_body(app, active));
+  rows.push_back(pane_body(app, id, active));
   if (session && session->end_state) rows.push_back(session_status_bar(app, *session->end_state));
   AppElement content = ui::column(std::move(rows)).width(Length::fill()).height(Length::fill());
   if (const std::optional<pane_state::FindState> find = open_find_state(session))

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/input_epochs.h"
 #include "pane_state/pane_grid.h"
 
 namespace velbrin::view {
@@ -78,13 +79,20 @@ app::AppMessage pane_event_message(dock::PaneId pane, app::Size cell, const elem
   return app::Ignored{};
 }
 
-AppElement terminal_pane_element(const app::App& app, dock::PaneId pane) {
+app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window, std::uint64_t epoch) {
+  auto* event = message.get_if<app::PaneTerminalEvent>();
+  if (!event) return message;
+  return app::WindowTerminalEvent{std::move(event->event), window, event->pane, epoch};
+}
+
+AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane) {
   const app::Size cell = physical_cell_size(app);
   const float per_unit = physical_per_unit(app);
+  const std::uint64_t epoch = app::window_input_epoch(app, window);
   return ui::terminal_pane(pane.value)
       .id(terminal_pane_widget_id(pane))
-      .on_pane_event([pane, cell, per_unit](element::PaneEvent event) {
-        return pane_event_message(pane, cell, event, per_unit);
+      .on_pane_event([pane, window, epoch, cell, per_unit](element::PaneEvent event) {
+        return stamped_pane_event(pane_event_message(pane, cell, event, per_unit), window, epoch);
       });
 }
 

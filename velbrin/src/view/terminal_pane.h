@@ -25,6 +25,10 @@ float physical_per_unit(const app::App& app);
 app::AppMessage pane_event_message(dock::PaneId pane, app::Size physical_cell,
                                    const element::PaneEvent& event, float physical_per_unit = 1.0f);
 
-AppElement terminal_pane_element(const app::App& app, dock::PaneId pane);
+// A pane's terminal event as made in the window under its input epoch; other messages as they are.
+app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window, std::uint64_t epoch);
+
+// The leaf of a pane shown in the window: its terminal events carry the window's input epoch.
+AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane);
 
 }  // namespace velbrin::view

@@ -184,9 +184,9 @@ TEST(PaneHandlers, CloseEndsTheSessionAndFreesItsSlot) {
   w.key(std::string("w"), kCtrl | kShift);
   EXPECT_EQ(w.app.panes.find(second), nullptr);
   EXPECT_EQ(w.app.panes.live_count(), 1u);
-  // The shell shrugs off the interrupts; the tick after its grace period ends it.
+  // The shell shrugs off the interrupts; the closing poll after its grace period ends it.
   EXPECT_TRUE(eventually([&] {
-    app_update(w.app, ShutdownTick{}, w.context);
+    app_update(w.app, ClosingSessionsPoll{}, w.context);
     return exited->load();
   })) << "the closed shell's output ends";
   // The freed slot is the next pane's.

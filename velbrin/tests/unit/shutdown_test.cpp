@@ -144,18 +144,19 @@ TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
   app::app_update(s.app, app::CloseTab{s.window, group, 0}, s.context);
   EXPECT_EQ(s.app.panes.live_count(), 0u);
   ASSERT_EQ(s.app.closing_children.size(), 2u);
+  EXPECT_EQ(s.app.session_exit_watches.size(), 2u);
 
-  // The tick runs while children wait, also without a shutdown.
+  // The closing poll runs while children wait, also without a shutdown.
   const auto ticking = [&] {
     for (const app::Subscription& row : app::build_subscriptions(s.app, {false, false}))
-      if (row.key == "timer/100ms/" + std::to_string(app::ShutdownTick::kNumber)) return true;
+      if (row.key == "timer/250ms/" + std::to_string(app::ClosingSessionsPoll::kNumber)) return true;
     return false;
   };
   EXPECT_TRUE(ticking());
   const Clock::time_point begin = Clock::now();
   while (!s.app.closing_children.empty() && Clock::now() - begin < 5s) {
     std::this_thread::sleep_for(100ms);
-    app::app_update(s.app, app::ShutdownTick{}, s.context);
+    app::app_update(s.app, app::ClosingSessionsPoll{}, s.context);
     if (Clock::now() - begin < 1s) {
       EXPECT_FALSE(process_gone(stubborn)) << "killed before its grace ended";
     }
@@ -163,6 +164,7 @@ TEST(Shutdown, AClosedPanesChildIsInterruptedAndKilledAfterItsGrace) {
   EXPECT_TRUE(s.app.closing_children.empty());
   EXPECT_TRUE(process_gone(stubborn));
   EXPECT_TRUE(process_gone(polite));
+  EXPECT_TRUE(s.app.session_exit_watches.empty());
   EXPECT_FALSE(ticking());
 }
 

@@ -465,7 +465,7 @@ TEST(TerminalPaneLeaf, ReportsBecomeGridSizesAndText) {
             Messages{(app::PaneResized{pane, 83, 25})});
   EXPECT_EQ(probe.pane_event(leaf, element::PaneResized{{0, 0}}), Messages{(app::PaneResized{pane, 1, 1})});
   EXPECT_EQ(probe.pane_event(leaf, element::PaneCommit{"日本"}),
-            Messages{(app::PaneTerminalEvent{app::terminal_event::CommitText{"日本"}, pane})});
+            Messages{(app::WindowTerminalEvent{app::terminal_event::CommitText{"日本"}, kWindow, pane, 0})});
   EXPECT_EQ(probe.pane_event(leaf, element::PanePreedit{"に", std::nullopt}), Messages{app::Ignored{}});
 }
 
@@ -503,9 +503,22 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
        app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/", true}, std::nullopt, 0, 0}, pane}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}), Messages{c.message})
+    // Made in the window under its epoch (none yet: 0).
+    const auto& event = *c.message.get_if<app::PaneTerminalEvent>();
+    EXPECT_EQ(probe.pane_event(leaf, element::PanePointer{c.output}),
+              Messages{(app::WindowTerminalEvent{event.event, kWindow, pane, 0})})
         << c.output.index();
   }
+}
+
+TEST(TerminalPaneLeaf, EventsCarryTheWindowsCurrentInputEpoch) {
+  Fixture f;
+  const dock::PaneId pane = f.open_tab();
+  f.app.input_epochs[kWindow] = 41;
+  auto probe = f.probe();
+  const std::uint32_t leaf = must(probe.find_id(terminal_pane_widget_id(pane)));
+  EXPECT_EQ(probe.pane_event(leaf, element::PaneCommit{"x"}),
+            Messages{(app::WindowTerminalEvent{app::terminal_event::CommitText{"x"}, kWindow, pane, 41})});
 }
 
 TEST(WindowView, RootCarriesTheWindowId) {

@@ -1,0 +1,38 @@
+#pragma once
+
+// Input held by claims: what a claimed key becomes, the queue of a waiting claim, the replay into
+// an open overlay, and closing the overlay a claim was made for.
+
+#include <cstdint>
+
+#include "app/app_message.h"
+#include "app/app_state.h"
+#include "app/input_claim.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Closes the target's overlay when it is the one open: the palette of its window, the shortcuts
+// overlay, the launcher showing its menu, the context menu of its pane, the find bar of its pane.
+void release_focus_target(app::App& app, const app::FocusTarget& target);
+
+// Hands one input to the open overlay of the target; false when the overlay takes no text (or
+// is not open), which ends the claim.
+bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, const app::QueuedInput& input);
+
+// One input typed in the window under the claim: an active claim passes it to its overlay, a
+// waiting one queues it within its limits; claims of overlays without text drop it.
+void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId window, app::QueuedInput input);
+
+// Cancels the claim and closes the overlay recorded for it. No overlay waits for a surface here.
+void cancel_overlay_claim(app::App& app, std::uint64_t sequence);
+
+// A claim released (Escape, a click, the window losing the focus): the overlay recorded for it
+// closes, then the claim and the slot holding it end.
+app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id);
+
+// A key taken by a claim: stale keys (made under an older epoch of their window) are dropped,
+// text and Backspace advance the claim, other keys are dropped.
+app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPressed& pressed);
+
+}  // namespace velbrin::handlers

@@ -1,0 +1,16 @@
+#pragma once
+
+// Docking a detached window back: all of its panes return to the main window in one step.
+
+#include "app/app_state.h"
+#include "app/task.h"
+
+namespace velbrin::handlers {
+
+// Moves every pane of the detached window to the end of the main window's focused group (else
+// its first group), the last one active; the main window is laid out again and takes the focus,
+// and the emptied detached window is closed. Nothing happens without a main window, when the
+// source is the main window or either window is unknown, or when the main dock has no group.
+app::Task redock_to_main(app::App& app, app::WindowId source);
+
+}  // namespace velbrin::handlers
