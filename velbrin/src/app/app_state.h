@@ -138,6 +138,7 @@ struct WindowState {
   std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
   bool side_panel_resizing = false;         // the side panel's edge is being dragged
+  bool file_drag_hover = false;             // files are dragged over the window
   std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
   // The grid each tab group was last laid out at; a tab shown later takes the same size.
   std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;
@@ -614,6 +615,10 @@ struct App {
   std::map<std::uint64_t, InputClaim> input_claims;
   std::map<std::uint64_t, FocusTarget> claim_focus_targets;
   std::unordered_map<PaneId, std::uint64_t> session_input_epochs;
+  // The native terminal input epoch last recorded for each window (none counts as 0) and the
+  // counter new epochs come from; an advance voids the terminal events stamped before it.
+  std::unordered_map<WindowId, std::uint64_t> window_input_epochs;
+  std::uint64_t input_epoch_counter = 0;
 
   // Services started after boot. The orchestrator session host, absent in an isolated session
   // and when its start failed; it stops (and removes its descriptor) when the last copy goes.

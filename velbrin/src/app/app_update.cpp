@@ -76,11 +76,15 @@
 #include "handlers/share_metadata.h"
 #include "handlers/share_stop.h"
 #include "handlers/shutdown.h"
+#include "handlers/status_notice.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_zoom.h"
 #include "handlers/test_loop_update.h"
+#include "handlers/window_event_notes.h"
 #include "handlers/window_frame.h"
+#include "handlers/window_ime.h"
 #include "handlers/window_layout.h"
+#include "handlers/window_terminal_events.h"
 #include "handlers/workbench_io.h"
 #include "pane_table/running_sessions.h"
 #include "pane_table/session_panes.h"
@@ -368,6 +372,7 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
         return Task{};
       },
       [&](WindowEvent& event) {
+        if (handlers::note_window_event(app, event.event)) return Task{};
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
           return handlers::attach_dropped_file(app, std::move(dropped->path));
         if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
@@ -779,6 +784,19 @@ Task app_update(App& app, AppMessage message, const UpdateContext& context) {
       },
       [&](ProjectSessionSearchChanged& changed) {
         handlers::set_project_session_search(app, std::move(changed.text));
+        return Task{};
+      },
+      [&](WindowImeClosed& closed) {
+        handlers::handle_window_ime_closed(app, closed.window);
+        return Task{};
+      },
+      [&](WindowTerminalEvent& stamped) {
+        if (!handlers::check_window_terminal_event(app, stamped.window, stamped.pane, stamped.input_epoch))
+          return Task{};
+        return chain(PaneTerminalEvent{std::move(stamped.event), stamped.pane});
+      },
+      [&](ShowStatusNotice& notice) {
+        if (notice.text) handlers::show_status_notice(app, std::move(*notice.text));
         return Task{};
       },
       [&](auto&) { return Task{}; },
