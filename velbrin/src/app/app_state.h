@@ -138,6 +138,7 @@ struct WindowState {
   std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
   bool side_panel_resizing = false;         // the side panel's edge is being dragged
+  bool file_drag_hover = false;             // files are dragged over the window
   std::optional<DropPreview> drop_preview;  // a dragged tab is over this window's dock
   // The grid each tab group was last laid out at; a tab shown later takes the same size.
   std::unordered_map<NodeId, pane_state::GridSize> group_grid_sizes;

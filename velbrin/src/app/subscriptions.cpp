@@ -86,7 +86,10 @@ std::optional<Subscription> window_occlusion_row(const App& app) {
 
 }  // namespace
 
-bool update_state_admits_check(UpdateState state) { return state == UpdateState::Idle; }
+bool update_state_admits_check(UpdateState state) {
+  return state == UpdateState::Idle || state == UpdateState::UpToDate || state == UpdateState::Available ||
+         state == UpdateState::Failed;
+}
 
 std::optional<ClaimWindow> claim_window(const App& app) {
   if (const auto& overlay = app.overlay_input_claim) {

@@ -129,6 +129,7 @@ bool AppWindow::event(QEvent* event) {
       break;
     case QEvent::WindowDeactivate:
       report_all(composition_.on_focus_lost());
+      host_->end_pane_composition();
       report(app::WindowUnfocusedEvent{});
       break;
     case QEvent::DragEnter: {

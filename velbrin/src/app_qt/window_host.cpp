@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,9 +13,9 @@
 
 #include "app/input_trace.h"
 #include "app_qt/choice_field.h"
+#include "app_qt/pane_surface.h"
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/tree_painter.h"
-#include "app_qt/window_input.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
 #include "element/operations.h"
@@ -185,6 +186,14 @@ Point WindowHost::logical(QPointF point) const {
 void WindowHost::report(const app::RuntimeEvent& event, bool captured) {
   if (reporter_) reporter_(event, captured ? app::Capture::Captured : app::Capture::Ignored);
 }
+
+void WindowHost::report_composition_end(const std::vector<app::RuntimeEvent>& events) {
+  for (const app::RuntimeEvent& event : events) {
+    if (std::holds_alternative<app::ImeClosed>(event)) report(event, true);
+  }
+}
+
+void WindowHost::end_pane_composition() { report_composition_end(pane_composition_.on_focus_lost()); }
 
 void WindowHost::trace_input(const app::RuntimeEvent& event, app::Capture capture,
                              const std::function<void()>& deliver) const {
@@ -507,6 +516,10 @@ bool WindowHost::eventFilter(QObject* watched, QEvent* event) {
       report_from_child(*mouse, app::ButtonReleased{mouse_button_code(mouse->button())});
       break;
     }
+    case QEvent::InputMethod:
+      if (dynamic_cast<PaneSurface*>(watched) != nullptr)
+        report_composition_end(pane_composition_.on_input_method(*static_cast<QInputMethodEvent*>(event)));
+      break;
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPointF at = mapFromGlobal(mouse->globalPosition());

@@ -22,6 +22,7 @@
 #include "app_qt/pane_sources.h"
 #include "app_qt/qt_text.h"
 #include "app_qt/svg_pictures.h"
+#include "app_qt/window_input.h"
 #include "element/layout.h"
 #include "element/reconcile.h"
 #include "element/stacked_above.h"
@@ -64,6 +65,9 @@ class WindowHost final : public QWidget {
   // traced (the isolated GUI), the process's first mouse events get a line before and after.
   void trace_input(const app::RuntimeEvent& event, app::Capture capture,
                    const std::function<void()>& deliver) const;
+
+  // The window lost the keyboard: a composition open in one of its panes ends with it.
+  void end_pane_composition();
 
   std::size_t widgets_created() const { return widgets_created_; }
   QWidget* child_widget(std::string_view id) const;
@@ -134,6 +138,8 @@ class WindowHost final : public QWidget {
   // The nodes whose look depends on the pointer being over them, hovered node first.
   std::vector<std::uint32_t> hover_looks() const;
   void report(const app::RuntimeEvent& event, bool captured);
+  // Of a pane's composition only its end is the window's: the panes draw the text themselves.
+  void report_composition_end(const std::vector<app::RuntimeEvent>& events);
   void drop_text_focus();
   void focus_window();
   void report_from_child(const QSinglePointEvent& event, const app::RuntimeEvent& runtime_event);
@@ -149,6 +155,7 @@ class WindowHost final : public QWidget {
   };
 
   Reporter reporter_;
+  ImeComposition pane_composition_;
   std::unique_ptr<HostTree> tree_;
   std::unique_ptr<HostTree> retired_;  // the previous tree, alive while a handler of it runs
   element::Layout layout_;

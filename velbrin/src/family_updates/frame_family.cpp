@@ -1,9 +1,11 @@
 #include "family_updates/family_updates.h"
 
 #include <chrono>
+#include <utility>
 
 #include "app/window_handlers.h"
 #include "base/overloaded.h"
+#include "handlers/status_notice.h"
 
 namespace velbrin::app {
 
@@ -13,7 +15,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<FrameMessages>& message) {
       // Nothing asked: the empty message, which moved-from messages also hold.
       [](Ignored&) { return Task{}; },
       [&](StatusNoticeTick&) { return handle_status_notice_tick(app, std::chrono::steady_clock::now()); },
-      [](ShowStatusNotice&) { return Task{}; },  // PENDING
+      [&](ShowStatusNotice& notice) {
+        if (notice.text) handlers::show_status_notice(app, std::move(*notice.text));
+        return Task{};
+      },
       [&](ProjectLoadTick&) {
         ++app.project_load_ticks;
         return Task{};

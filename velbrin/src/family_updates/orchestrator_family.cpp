@@ -24,7 +24,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
       [&](OrchestratorBrowserEvent& event) {
         return handlers::handle_orchestrator_browser_event(app, event);
       },
-      [](OrchestratorProjectContextLoaded&) { return Task{}; },  // PENDING
+      // Nothing loads a project context for the browser yet, so no result arrives.
+      [](OrchestratorProjectContextLoaded&) { return Task{}; },
       [&](OrchestratorWorkbenchStarted& started) {
         return handlers::handle_workbench_started(app, std::move(started.outcome), context.desktop);
       },

@@ -12,10 +12,12 @@
 #include "handlers/file_share.h"
 #include "handlers/held_presses.h"
 #include "handlers/link_open.h"
+#include "handlers/orchestrator_panel.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
 #include "handlers/pane_handlers.h"
 #include "handlers/pane_menu.h"
+#include "handlers/records_browser.h"
 #include "handlers/relay_transfers.h"
 #include "handlers/terminal_zoom.h"
 #include "handlers/window_layout.h"
@@ -86,6 +88,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaneMessages>& message) {
         return Task{};
       },
       [&](WindowTerminalEvent& event) {
+        // A click into a pane moves the keyboard from the records browser to the terminal.
+        if (std::holds_alternative<terminal_event::Focus>(event.event) &&
+            handlers::orchestrator_keyboard_active(app, event.window))
+          handlers::clear_orchestrator_keyboard_mode(app.window_states.at(event.window));
         if (!accept_pane_event(app, event.window, event.pane, event.input_epoch)) return Task{};
         return scope.chain(PaneTerminalEvent{std::move(event.event), event.pane});
       },

@@ -26,7 +26,9 @@
 #include "handlers/records_browser_keys.h"
 #include "handlers/settings_keys.h"
 #include "handlers/shutdown.h"
+#include "handlers/window_event_notes.h"
 #include "handlers/window_frame.h"
+#include "handlers/window_ime.h"
 #include "handlers/window_layout.h"
 #include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
@@ -52,6 +54,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
   return message.visit(Overloaded{
       [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
       [&](WindowEvent& event) {
+        if (handlers::note_window_event(app, event.event)) return Task{};
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
           return handlers::attach_dropped_file(app, std::move(dropped->path));
         if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
@@ -97,7 +100,10 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         }
         return handlers::handle_window_key(app, scope.panes(), *press, context.clipboard);
       },
-      [](WindowImeClosed&) { return Task{}; },  // PENDING
+      [&](WindowImeClosed& closed) {
+        handlers::handle_window_ime_closed(app, closed.window);
+        return Task{};
+      },
       [&](WindowScaleReady& ready) {
         handlers::update_window_scale(app, ready.window, ready.scale_factor);
         if (context.isolated) {

@@ -120,7 +120,7 @@ app::Task open_setup_form(app::App& app, app::WindowId window, bool add_projects
     form.setup_status = in_flight ? app::SetupStatus::Saving : app::SetupStatus::SaveUnknown;
   }
   app.last_focused_window = window;
-  enter_orchestrator_keyboard_mode(*state);
+  enter_orchestrator_keyboard_mode(app, window);
   return app::batch_two_tasks(focus_setup_container(window),
                               apply_setup_outcome(app, window, std::move(outcome), true));
 }
@@ -133,7 +133,7 @@ app::Task activate_setup_element(app::App& app, app::WindowId window, std::uint6
   if (!form.open || form.setup_generation != generation) return {};
   if (!std::holds_alternative<el::Focus>(element) && !orchestrator_keyboard_active(app, window)) return {};
   app.last_focused_window = window;
-  enter_orchestrator_keyboard_mode(*state);
+  enter_orchestrator_keyboard_mode(app, window);
   advance_focus_stamp(*state);
   const bool text_focus = keeps_text_focus(element);
   set_setup_highlight(form, text_focus ? std::nullopt : std::optional(element));

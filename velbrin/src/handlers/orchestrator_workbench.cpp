@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "handlers/agent_dock_show.h"
 #include "handlers/desktop_hand_over.h"
 #include "handlers/orchestrator_panel.h"
 #include "handlers/records_browser.h"
@@ -57,6 +58,8 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
   relayout_window(app, *window);
   if (!shows_orchestrators(state)) {
     deactivate_records_browser(app, *window);
+    if (!state.side_panel_collapsed && state.side_panel_view == app::SidePanelView::AgentDock)
+      return refresh_shown_agent_dock(app);
     return {};
   }
   app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());

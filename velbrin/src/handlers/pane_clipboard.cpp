@@ -44,6 +44,8 @@ void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view tex
   }
   // Agents take a tab as a key of their own (completion, focus), so their pastes carry spaces.
   const bool agent = session->kind != pane_table::SessionKind::Shell;
+  // Like typing, a paste ends the selection.
+  clear_pane_selection(app, pane);
   (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, agent));
 }
 

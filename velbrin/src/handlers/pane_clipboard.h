@@ -20,7 +20,7 @@ bool is_select_all_chord(const input::KeyPress& key);
 bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clipboard& clipboard);
 
 // As the pane's program asked for pastes: between the markers with bracketed paste on; carriage
-// returns dropped, and tabs as four spaces for agents.
+// returns dropped, and tabs as four spaces for agents. The pane's selection ends first.
 void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text);
 
 // False when no live pane is focused or the clipboard holds no text.

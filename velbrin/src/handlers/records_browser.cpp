@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/input_epochs.h"
 #include "base/overloaded.h"
 #include "handlers/orchestrator_panel.h"
 #include "handlers/orchestrator_setup.h"
@@ -73,7 +74,7 @@ app::Task activate_records_browser(app::App& app, app::WindowId window,
     mb::open_default_registry(browser, default_registry);
     task = browser_outcome_task(window, mb::start_browser_load(browser));
   }
-  enter_orchestrator_keyboard_mode(*state);
+  enter_orchestrator_keyboard_mode(app, window);
   return task;
 }
 
@@ -123,7 +124,7 @@ app::Task handle_browser_action_message(app::App& app, app::WindowId window, std
   if (std::holds_alternative<mb::browser_action::AddLinkedProjects>(action))
     return open_setup_form(app, window, true);
   app.last_focused_window = window;
-  enter_orchestrator_keyboard_mode(*state);
+  enter_orchestrator_keyboard_mode(app, window);
   return apply_browser_rule(app, window, [&](mb::ManagerBrowserState& browser_state) {
     return mb::handle_browser_action(browser_state, generation, action);
   });
@@ -145,11 +146,15 @@ void sync_browser_focus(app::WindowState& window) {
   }
 }
 
-void enter_orchestrator_keyboard_mode(app::WindowState& window) {
+void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId id) {
+  app::WindowState& window = app.window_states.at(id);
   const bool was_on = window.orchestrator_keyboard_mode;
   window.orchestrator_keyboard_mode = true;
   refresh_focus_highlight(window);
-  if (!was_on) advance_focus_stamp(window);
+  if (was_on) return;
+  advance_focus_stamp(window);
+  // Terminal input stamped before now belongs to the panes, not to the panel.
+  app::bump_native_input_epoch(app, id);
 }
 
 void clear_orchestrator_keyboard_mode(app::WindowState& window) {

@@ -34,8 +34,8 @@ app::Task handle_browser_action_message(app::App& app, app::WindowId window, std
 // the panel does not own the keyboard.
 void sync_browser_focus(app::WindowState& window);
 
-// The panel owns the keyboard from now on.
-void enter_orchestrator_keyboard_mode(app::WindowState& window);
+// The panel of the open window owns the keyboard from now on.
+void enter_orchestrator_keyboard_mode(app::App& app, app::WindowId window);
 
 // The keyboard goes back to the window's panes.
 void clear_orchestrator_keyboard_mode(app::WindowState& window);

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/subscriptions.h"
 #include "base/log.h"
 #include "base/overloaded.h"
 #include "config/config_file.h"
@@ -77,12 +78,6 @@ Task close_and_open_launcher(app::App& app, const SettingsContext& context) {
   return {};
 }
 
-bool update_check_may_start(app::UpdateState state) {
-  using app::UpdateState;
-  return state == UpdateState::Idle || state == UpdateState::UpToDate || state == UpdateState::Available ||
-         state == UpdateState::Failed;
-}
-
 Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsContext& context) {
   const std::optional<settings::SettingField> field = setting_field_of(changed.field);
   if (!field) return {};
@@ -96,7 +91,7 @@ Task change_setting(app::App& app, app::SettingChanged& changed, const SettingsC
                           *field == SettingField::FontFallback || *field == SettingField::FontBoldFamily ||
                           *field == SettingField::FontItalicFamily;
   if (font_field && app.settings_editor) refresh_font_choices(*app.settings_editor);
-  if (turned_on && app.auto_update && update_check_may_start(app.update_state))
+  if (turned_on && app.auto_update && app::update_state_admits_check(app.update_state))
     return app::task_done(app::CheckForUpdates{false});
   return {};
 }

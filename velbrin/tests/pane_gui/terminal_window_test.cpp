@@ -22,6 +22,7 @@
 #include "../support/private_x_server.h"
 #include "actions/dock_actions.h"
 #include "app/app_update.h"
+#include "app/event_filters.h"
 #include "app/window_handlers.h"
 #include "app_qt/host_tree.h"
 #include "app_qt/pane_sources.h"
@@ -375,6 +376,44 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   EXPECT_FALSE(composition()) << "the commit ends the composition";
   key(app::NamedKey::Enter);
   EXPECT_TRUE(eventually([&] { return shows_row(pane, "imeok"); }));
+}
+
+// An input method that empties its composition without a commit (a cancel) leaves it drawn as
+// retained; the host reports the window's input method closing, and then nothing of it is drawn.
+TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethodCloses) {
+  host().set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
+    if (std::optional<app::AppMessage> message = app::general_event_filter(event, capture, window_))
+      send(std::move(*message));
+  });
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId pane = *focused();
+  ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
+  const auto composition = [&] {
+    auto& view = *app_.panes.find(pane)->view;
+    std::lock_guard lock(view.lock);
+    return view.preedit;
+  };
+  const auto composition_quads = [&] {
+    const std::optional<gpu::TerminalPrimitive> frame =
+        build_pane_frame(*app_pane_frame_source(app_, pane.value));
+    return std::count_if(frame->quads.begin(), frame->quads.end(),
+                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
+  };
+
+  QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+  QApplication::sendEvent(surface(pane), &preedit);
+  ASSERT_TRUE(composition());
+  QInputMethodEvent cancel;
+  QApplication::sendEvent(surface(pane), &cancel);
+  EXPECT_TRUE(eventually([&] { return !composition() && composition_quads() == 0; }))
+      << "the emptied composition went with the input method";
+
+  // The window losing the keyboard ends a composition too.
+  QApplication::sendEvent(surface(pane), &preedit);
+  ASSERT_TRUE(composition());
+  host().end_pane_composition();
+  EXPECT_TRUE(eventually([&] { return !composition(); }));
 }
 
 // The question is painted by the host above a live GL pane: its place is cut out of the pane, so

@@ -244,19 +244,26 @@ TEST(InputEpochs, PaneEventsActOnlyUnderTheirWindowsCurrentEpochAndInTheWindowHo
       {"current epoch, pane's window", kFirst, false, false, true},
       {"stamped before a claim came and went", kFirst, true, false, false},
       {"another window than the pane's", kSecond, false, false, false},
-      {"the records browser holds the keyboard", kFirst, false, true, false},
+      {"a click takes the keyboard back from the records browser", kFirst, false, true, true},
   };
   for (const Case& k : cases) {
     Claims c;
     const std::uint64_t before = window_input_epoch(c.app, k.window);
     install_input_claim(c.app, 5, kPalette, kFirst);
     remove_input_claim(c.app, 5);
-    c.app.window_states.at(kFirst).orchestrator_keyboard_mode = k.browser_holds_keyboard;
+    WindowState& first = c.app.window_states.at(kFirst);
+    if (k.browser_holds_keyboard) {
+      first.side_panel_collapsed = false;
+      first.side_panel_view = SidePanelView::Managers;
+      first.manager_browser.active = true;
+      first.orchestrator_keyboard_mode = true;
+    }
     const std::uint64_t epoch = k.stale ? before : window_input_epoch(c.app, k.window);
     ASSERT_EQ(c.active_tab(), 1u);
     // A click on the background tab's terminal would bring it forward.
     c.send(WindowTerminalEvent{terminal_event::Focus{}, k.window, c.back, epoch});
     EXPECT_EQ(c.active_tab(), k.acts ? 0u : 1u) << k.name;
+    EXPECT_FALSE(c.app.window_states.at(kFirst).orchestrator_keyboard_mode) << k.name;
   }
 }
 

@@ -363,9 +363,24 @@ TEST(BuildSubscriptions, HourlyUpdateCheckOnlyWhenACheckCanStart) {
   EXPECT_FALSE(has(keys(build_subscriptions(app, {false, false})), kUpdateTimer));
   app.auto_update = false;
   EXPECT_FALSE(has(keys(build_subscriptions(app, {false, true})), kUpdateTimer));
-  app.auto_update = true;
-  app.update_state = UpdateState::Unavailable;
-  EXPECT_FALSE(has(keys(build_subscriptions(app, {false, true})), kUpdateTimer));
+}
+
+TEST(BuildSubscriptions, HourlyUpdateCheckRunsInEveryStateACheckCanStartFrom) {
+  const struct {
+    UpdateState state;
+    bool timer;
+  } cases[] = {
+      {UpdateState::Unavailable, false}, {UpdateState::StoreManaged, false}, {UpdateState::Idle, true},
+      {UpdateState::Checking, false},    {UpdateState::UpToDate, true},      {UpdateState::Available, true},
+      {UpdateState::Downloading, false}, {UpdateState::Ready, false},        {UpdateState::Confirming, false},
+      {UpdateState::Installing, false},  {UpdateState::Failed, true},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.update_state = c.state;
+    EXPECT_EQ(has(keys(build_subscriptions(app, {false, true})), kUpdateTimer), c.timer)
+        << static_cast<int>(c.state);
+  }
 }
 
 TEST(BuildSubscriptions, NewStatusNoticeRestartsItsTimer) {

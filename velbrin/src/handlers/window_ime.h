@@ -1,0 +1,17 @@
+#pragma once
+
+// The input method of a window closed (commit, cancel or the window losing the keyboard): no
+// composition of its panes stays drawn, also one kept on screen after it was emptied.
+
+#include <cstddef>
+
+#include "app/app_state.h"
+
+namespace velbrin::handlers {
+
+// Drops the composition of every dock pane of the window; how many panes had one.
+std::size_t clear_window_ime_preedit(app::App& app, app::WindowId window);
+
+void handle_window_ime_closed(app::App& app, app::WindowId window);
+
+}  // namespace velbrin::handlers
