@@ -5,6 +5,7 @@
 // folder.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app/app_message.h"
@@ -24,6 +25,8 @@ struct SettingsContext {
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
 app::Task open_settings_editor(app::App& app, const SettingsContext& context);
+// Lists the font families on the blocking pool; a failed listing gives the empty list.
+app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 
 // Whether the message number is one of the editor's (its About entry excepted, which chains).
 bool is_settings_editor_message(std::uint16_t number);
