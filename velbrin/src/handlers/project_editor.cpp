@@ -75,14 +75,10 @@ app::Task browse_project_folder(app::App& app) {
   }
   const std::uint64_t request = next_generation(app.project_dialogs.folder_browse_requests);
   projects::begin_project_folder_browse(*editor, request);
-  return app::job_task(
-      [target = std::move(*target), directory = editor->directory, request,
-       ssh_aliases = app.project_dialogs.browse_ssh_config] {
-        return app::AppMessage(project_folder_listing_job(target, directory, request, *ssh_aliases));
-      },
-      [request](const app::JoinFailure& failure) {
-        return app::AppMessage(app::ProjectFolderListed{fail(app::join_failure_text(failure)), request});
-      });
+  return project_folder_listing_task(request, [target = std::move(*target), directory = editor->directory,
+                                               request, ssh_aliases = app.project_dialogs.browse_ssh_config] {
+    return project_folder_listing_job(target, directory, request, *ssh_aliases);
+  });
 }
 
 void take_picked_project_folder(app::App& app, std::optional<std::string> folder) {

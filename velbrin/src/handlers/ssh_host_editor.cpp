@@ -82,17 +82,22 @@ app::Task test_ssh_host(app::App& app) {
   if (!start) return {};
   app.project_dialogs.host_states.insert_or_assign(start->host.id, app::HostConnectionState::Testing);
   refresh_window_project_views(app);
-  const std::uint64_t generation = start->generation;
   std::string host_id = start->host.id;
-  return app::job_task(
-      [host = std::move(start->host), generation]() mutable {
-        return app::AppMessage(ssh_host_test_job(std::move(host), generation));
-      },
-      [host_id = std::move(host_id), generation](const app::JoinFailure& failure) {
-        return app::AppMessage(app::SshHostTestFinished{
-            host_id, app::join_failure_text(failure),
-            static_cast<std::uint8_t>(app::HostConnectionState::Unreachable), generation});
-      });
+  const std::uint64_t generation = start->generation;
+  return ssh_host_test_task(std::move(host_id), generation,
+                            [host = std::move(start->host), generation]() mutable {
+                              return ssh_host_test_job(std::move(host), generation);
+                            });
+}
+
+app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                             std::function<app::SshHostTestFinished()> test) {
+  return app::job_task([test = std::move(test)] { return app::AppMessage(test()); },
+                       [host_id = std::move(host_id), generation](const app::JoinFailure& failure) {
+                         return app::AppMessage(app::SshHostTestFinished{
+                             host_id, app::join_failure_text(failure),
+                             static_cast<std::uint8_t>(app::HostConnectionState::Unreachable), generation});
+                       });
 }
 
 void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished) {

@@ -16,7 +16,10 @@
 #include "handlers/desktop_hand_over.h"
 #include "handlers/join_dialog.h"
 #include "handlers/location_picker_listing.h"
+#include "handlers/project_folder_browse.h"
 #include "handlers/settings_editor.h"
+#include "handlers/ssh_host_editor.h"
+#include "handlers/ssh_pane_url.h"
 #include "provider_ctrl/provider_balance_ctrl.h"
 
 namespace velbrin::app {
@@ -118,6 +121,23 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
              []() -> handlers::CatalogSaveResult { explode(); });
        },
        catalog_write<ProjectRemoved>, "error " + failed},
+      {"SSH host connection test",
+       [] { return handlers::ssh_host_test_task("h1", 4, []() -> SshHostTestFinished { explode(); }); },
+       [](const AppMessage& message) {
+         const auto* finished = message.get_if<SshHostTestFinished>();
+         return finished ? fmt::format("{} state {} generation {}: {}", finished->host_id, finished->state,
+                                       finished->generation, numbered(finished->message))
+                         : "another message";
+       },
+       "h1 state 3 generation 4: " + failed},
+      {"project folder listing",
+       [] { return handlers::project_folder_listing_task(9, []() -> ProjectFolderListed { explode(); }); },
+       [](const AppMessage& message) {
+         const auto* listed = message.get_if<ProjectFolderListed>();
+         return listed ? fmt::format("{} {}", listed->request_id, outcome_text(listed->result))
+                       : "another message";
+       },
+       "9 error " + failed},
       {"provider balance",
        [] {
          return provider_ctrl::provider_balance_task("deepseek",
@@ -137,6 +157,13 @@ TEST(JobFailure, EveryKindAnswersAThrowingJobWithItsFailureMessage) {
        },
        "7 error " + failed},
       {"shell open", [&] { return handlers::shell_open_task(&desktop, "https://example.org/", "example"); },
+       [](const AppMessage& message) {
+         const auto* result = message.get_if<OpenResult>();
+         return result ? outcome_text(result->outcome) : "another message";
+       },
+       "error " + failed},
+      {"SSH pane address open",
+       [&] { return handlers::open_ssh_pane_url("http://localhost:3000/", "dev@box", &desktop); },
        [](const AppMessage& message) {
          const auto* result = message.get_if<OpenResult>();
          return result ? outcome_text(result->outcome) : "another message";
