@@ -70,7 +70,8 @@ Task action_task(ToolkitAction action, std::optional<AppMessage> reply = std::nu
 // One unit: `body` runs on the blocking pool; when it throws or panics, `failed` gives the
 // task's one message instead.
 Task job_task(std::function<AppMessage()> body, JobFailureMessage failed);
-// For jobs whose message carries no result: the failure is dropped and `message` still sent.
+// For jobs with one fixed answer to a failure: the empty list, or the message a job without a
+// result sends anyway.
 Task job_task(std::function<AppMessage()> body, AppMessage message_on_failure);
 Task window_action_task(WindowAction action, std::function<AppMessage(WindowReply)> reply);
 // Turns every message the task yields into another one; actions pass through.
