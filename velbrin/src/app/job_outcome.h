@@ -29,12 +29,4 @@ using JobOutcome = expected<T, JoinFailure>;
 // Numbers the job and runs `body`, turning an escaping exception or panic into the failure.
 JobOutcome<void> run_caught(const std::function<void()>& body);
 
-template <class T>
-JobOutcome<T> run_job(std::function<T()>& job) {
-  std::optional<T> result;
-  JobOutcome<void> ran = run_caught([&] { result.emplace(job()); });
-  if (!ran) return fail(std::move(ran.error()));
-  return std::move(*result);
-}
-
 }  // namespace velbrin::app

@@ -82,11 +82,14 @@ std::pair<OneShotSender<T>, OneShotReceiver<T>> one_shot_channel() {
 template <class T>
 Task reply_task(OneShotReceiver<Outcome<T>> receiver, std::string cancelled_text,
                 std::function<AppMessage(Outcome<T>)> mapping) {
-  return perform_task([receiver = std::move(receiver), cancelled_text = std::move(cancelled_text),
-                       mapping = std::move(mapping)]() mutable {
-    std::optional<Outcome<T>> answer = receiver.wait();
-    return mapping(answer ? std::move(*answer) : Outcome<T>(fail(std::move(cancelled_text))));
-  });
+  return job_task(
+      [receiver = std::move(receiver), cancelled_text, mapping]() mutable {
+        std::optional<Outcome<T>> answer = receiver.wait();
+        return mapping(answer ? std::move(*answer) : Outcome<T>(fail(std::move(cancelled_text))));
+      },
+      [mapping](const JoinFailure& failure) {
+        return mapping(Outcome<T>(fail(join_failure_text(failure))));
+      });
 }
 
 }  // namespace velbrin::app

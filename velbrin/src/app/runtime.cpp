@@ -166,11 +166,11 @@ void Runtime::spawn(Task task) {
         if (action.reply) core->dispatch(std::move(*action.reply));
       });
     } else if (auto* job = std::get_if<BlockingJob>(&item)) {
-      impl_->pool.submit([core, run = std::move(job->run)] {
-        // Jobs built by the task pattern answer their own failures; one that still throws
+      impl_->pool.submit([core, job = std::move(*job)] {
+        // A job answers its own failure; one whose failure message cannot be built either
         // loses its message, never the process.
         std::optional<AppMessage> message;
-        const JobOutcome<void> ran = run_caught([&] { message.emplace(run()); });
+        const JobOutcome<void> ran = run_caught([&] { message.emplace(job.run()); });
         if (!ran) {
           log::info(log::kApp, "blocking job failed without a message: {}", join_failure_text(ran.error()));
           return;

@@ -1,6 +1,7 @@
 #include "app/task.h"
 
 #include <atomic>
+#include <optional>
 
 namespace velbrin::app {
 
@@ -15,7 +16,28 @@ Task action_task(ToolkitAction action, std::optional<AppMessage> reply) {
   return Task{{ActionItem{std::move(action), std::move(reply)}}, 1};
 }
 
-Task perform_task(std::function<AppMessage()> job) { return Task{{BlockingJob{std::move(job)}}, 1}; }
+AppMessage BlockingJob::run() const {
+  std::optional<AppMessage> message;
+  const JobOutcome<void> ran = run_caught([&] { message.emplace(body_()); });
+  if (!ran) return failed_(ran.error());
+  return std::move(*message);
+}
+
+void BlockingJob::map(std::function<AppMessage(AppMessage)> conversion) {
+  body_ = [body = std::move(body_), conversion] { return conversion(body()); };
+  failed_ = [failed = std::move(failed_), conversion](const JoinFailure& failure) {
+    return conversion(failed(failure));
+  };
+}
+
+Task job_task(std::function<AppMessage()> body, JobFailureMessage failed) {
+  return Task{{BlockingJob{std::move(body), std::move(failed)}}, 1};
+}
+
+Task job_task(std::function<AppMessage()> body, AppMessage message_on_failure) {
+  return job_task(std::move(body),
+                  [message = std::move(message_on_failure)](const JoinFailure&) { return message; });
+}
 
 Task window_action_task(WindowAction action, std::function<AppMessage(WindowReply)> reply) {
   return Task{{WindowActionItem{std::move(action), std::move(reply)}}, 1};
@@ -28,7 +50,7 @@ Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion) {
     } else if (auto* action = std::get_if<ActionItem>(&item)) {
       if (action->reply) action->reply = conversion(std::move(*action->reply));
     } else if (auto* job = std::get_if<BlockingJob>(&item)) {
-      job->run = [run = std::move(job->run), conversion] { return conversion(run()); };
+      job->map(conversion);
     } else if (auto* window = std::get_if<WindowActionItem>(&item)) {
       window->reply = [reply = std::move(window->reply), conversion](WindowReply answer) {
         return conversion(reply(std::move(answer)));

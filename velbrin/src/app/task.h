@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_message.h"
+#include "app/job_outcome.h"
 #include "app/toolkit_action.h"
 #include "app/window_action.h"
 
@@ -27,9 +28,25 @@ struct ActionItem {
   std::optional<AppMessage> reply;  // posted once the action has been carried out
 };
 
-// Runs on the blocking pool with owned copies of its inputs.
-struct BlockingJob {
-  std::function<AppMessage()> run;
+struct Task;
+using JobFailureMessage = std::function<AppMessage(const JoinFailure&)>;
+
+// Runs on the blocking pool with owned copies of its inputs. Only `job_task` builds one, so no
+// job can leave out the message its failure becomes and leave the interface waiting.
+class BlockingJob {
+ public:
+  // The body's message, or the failure's message when the body threw or panicked.
+  AppMessage run() const;
+  // Turns either message into another one.
+  void map(std::function<AppMessage(AppMessage)> conversion);
+
+ private:
+  BlockingJob(std::function<AppMessage()> body, JobFailureMessage failed)
+      : body_(std::move(body)), failed_(std::move(failed)) {}
+  friend Task job_task(std::function<AppMessage()> body, JobFailureMessage failed);
+
+  std::function<AppMessage()> body_;
+  JobFailureMessage failed_;
 };
 
 // Runs on the GUI thread with the window's native handle; its reply becomes one message, or none
@@ -50,7 +67,12 @@ struct Task {
 
 Task task_done(AppMessage message);
 Task action_task(ToolkitAction action, std::optional<AppMessage> reply = std::nullopt);
-Task perform_task(std::function<AppMessage()> job);
+// One unit: `body` runs on the blocking pool; when it throws or panics, `failed` gives the
+// task's one message instead.
+Task job_task(std::function<AppMessage()> body, JobFailureMessage failed);
+// For jobs with one fixed answer to a failure: the empty list, or the message a job without a
+// result sends anyway.
+Task job_task(std::function<AppMessage()> body, AppMessage message_on_failure);
 Task window_action_task(WindowAction action, std::function<AppMessage(WindowReply)> reply);
 // Turns every message the task yields into another one; actions pass through.
 Task map_task(Task task, std::function<AppMessage(AppMessage)> conversion);

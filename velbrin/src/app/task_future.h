@@ -19,8 +19,8 @@ namespace velbrin::app {
 // task's one message.
 template <class T>
 Task task_from_job(std::function<T()> job, std::function<AppMessage(JobOutcome<T>)> mapping) {
-  return perform_task(
-      [job = std::move(job), mapping = std::move(mapping)]() mutable { return mapping(run_job(job)); });
+  return job_task([job = std::move(job), mapping]() mutable { return mapping(JobOutcome<T>(job())); },
+                  [mapping](const JoinFailure& failure) { return mapping(JobOutcome<T>(fail(failure))); });
 }
 
 // For results with an error text: a failed job becomes the error, after the family's prefix

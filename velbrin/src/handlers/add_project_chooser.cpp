@@ -11,10 +11,12 @@ app::Task open_add_project_chooser(app::App& app) {
   dialogs.project_editor.reset();
   dialogs.add_project_chooser.emplace();
   dialogs.add_project_chooser_loading = true;
-  return app::perform_task([] {
-    os::SystemCommandRunner runner;
-    return app::AppMessage(app::ChooserDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
-  });
+  return app::job_task(
+      [] {
+        os::SystemCommandRunner runner;
+        return app::AppMessage(app::ChooserDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
+      },
+      app::AppMessage(app::ChooserDistributionsLoaded{}));
 }
 
 void take_chooser_distributions(app::App& app, std::vector<std::string> names) {

@@ -51,16 +51,20 @@ expected<client_executor::ClientTarget, std::string> chosen_target(const app::Ag
 Task executor_start_task(relay::Invite invite, client_executor::ClientTarget target,
                          client_executor::ClientExecutorPolicy commands,
                          std::shared_ptr<app::ExecutorSlot> slot) {
-  return app::perform_task([invite = std::move(invite), target = std::move(target),
-                            commands = std::move(commands), slot = std::move(slot)] {
-    auto started = agent_bridge::start_desktop_executor(invite, {target}, commands, {1, {}});
-    if (started) {
-      slot->put(std::shared_ptr<DesktopExecutorHandle>(std::move(*started)));
-    } else {
-      slot->put(fail(std::move(started.error())));
-    }
-    return app::AppMessage(app::AgentBridgeClientConnected{});
-  });
+  return app::job_task(
+      [invite = std::move(invite), target = std::move(target), commands = std::move(commands), slot] {
+        auto started = agent_bridge::start_desktop_executor(invite, {target}, commands, {1, {}});
+        if (started) {
+          slot->put(std::shared_ptr<DesktopExecutorHandle>(std::move(*started)));
+        } else {
+          slot->put(fail(std::move(started.error())));
+        }
+        return app::AppMessage(app::AgentBridgeClientConnected{});
+      },
+      [slot](const app::JoinFailure& failure) {
+        slot->put(fail(app::join_failure_text(failure)));
+        return app::AppMessage(app::AgentBridgeClientConnected{});
+      });
 }
 
 // Only while the form exists.

@@ -20,11 +20,16 @@ using app::WindowId;
 namespace m = app::agent_bridge_message;
 
 Task bridge_self_test_task(std::uint64_t run) {
-  return app::perform_task([run] {
-    auto outcome = agent_bridge::run_route_self_test();
-    return app::AppMessage(app::AgentBridgeSelfTestDone{
-        outcome ? app::Outcome<std::string>(std::move(*outcome)) : fail(std::move(outcome.error())), run});
-  });
+  return app::job_task(
+      [run] {
+        auto outcome = agent_bridge::run_route_self_test();
+        return app::AppMessage(app::AgentBridgeSelfTestDone{
+            outcome ? app::Outcome<std::string>(std::move(*outcome)) : fail(std::move(outcome.error())),
+            run});
+      },
+      [run](const app::JoinFailure& failure) {
+        return app::AppMessage(app::AgentBridgeSelfTestDone{fail(app::join_failure_text(failure)), run});
+      });
 }
 
 Task run_smoke_test(App& app) {

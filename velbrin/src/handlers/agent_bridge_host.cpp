@@ -26,15 +26,20 @@ using app::HostBridgeStep;
 using app::Task;
 
 Task host_start_task(std::string url, bool allow_plain_ws, std::shared_ptr<app::HostBridgeSlot> slot) {
-  return app::perform_task([url = std::move(url), allow_plain_ws, slot = std::move(slot)] {
-    auto started = agent_bridge::start_host_bridge(url, allow_plain_ws);
-    if (started) {
-      slot->put(std::shared_ptr<HostBridgeHandle>(std::move(*started)));
-    } else {
-      slot->put(fail(std::move(started.error())));
-    }
-    return app::AppMessage(app::AgentBridgeHostCreated{});
-  });
+  return app::job_task(
+      [url = std::move(url), allow_plain_ws, slot] {
+        auto started = agent_bridge::start_host_bridge(url, allow_plain_ws);
+        if (started) {
+          slot->put(std::shared_ptr<HostBridgeHandle>(std::move(*started)));
+        } else {
+          slot->put(fail(std::move(started.error())));
+        }
+        return app::AppMessage(app::AgentBridgeHostCreated{});
+      },
+      [slot](const app::JoinFailure& failure) {
+        slot->put(fail(app::join_failure_text(failure)));
+        return app::AppMessage(app::AgentBridgeHostCreated{});
+      });
 }
 
 // Only while the form exists.

@@ -26,10 +26,13 @@ inline std::string trimmed(std::string_view text) { return std::string(trim_unic
 template <class Handle>
 app::Task release_on_blocking_pool(std::shared_ptr<Handle> handle, app::AppMessage after) {
   if (!handle) return {};
-  return app::perform_task([handle = std::move(handle), after = std::move(after)]() mutable {
-    handle.reset();
-    return after;
-  });
+  app::AppMessage on_failure = after;
+  return app::job_task(
+      [handle = std::move(handle), after = std::move(after)]() mutable {
+        handle.reset();
+        return after;
+      },
+      std::move(on_failure));
 }
 
 }  // namespace velbrin::handlers::agent_bridge_support

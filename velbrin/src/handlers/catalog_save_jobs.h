@@ -5,10 +5,12 @@
 // changed since then is refused; on any failure the file stays as it was and the text says why.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/outcome.h"
+#include "app/task_future.h"
 #include "projects/catalog_store.h"
 
 namespace velbrin::handlers {
@@ -25,5 +27,15 @@ CatalogSaveResult remove_ssh_host_with_projects_job(const std::optional<std::fil
                                                     std::string host_id);
 CatalogSaveResult remove_project_job(const std::optional<std::filesystem::path>& config_dir,
                                      const projects::LoadedCatalog& loaded, std::string project_id);
+
+// Runs one catalog write on the blocking pool and answers with `Written`; a failed job is the
+// write's error, so the editor leaves its saving state.
+template <class Written>
+app::Task catalog_write_task(std::function<CatalogSaveResult()> write) {
+  return app::task_from_job<CatalogSaveResult>(
+      std::move(write), [](app::JobOutcome<CatalogSaveResult> outcome) {
+        return app::AppMessage(Written{app::outcome_or_failure_text(std::move(outcome), "")});
+      });
+}
 
 }  // namespace velbrin::handlers

@@ -73,20 +73,28 @@ app::Task start_palette_loads(const app::App& app, palette::CommandPalette& open
   std::vector<app::Task> loads;
   if (std::optional<tasks::PromptHistoryRequest> request = pane_prompt_request(app, *open.origin_pane)) {
     open.history_loading = true;
-    loads.push_back(app::perform_task([request = std::move(*request), folders = store_folders(context),
-                                       window = open.window, generation = open.generation] {
-      return app::AppMessage(app::PalettePromptHistoryLoaded{
-          tasks::load_prompt_history(false, request, folders, remote::remote_probe_timeout()), window,
-          generation});
-    }));
+    loads.push_back(app::job_task(
+        [request = std::move(*request), folders = store_folders(context), window = open.window,
+         generation = open.generation] {
+          return app::AppMessage(app::PalettePromptHistoryLoaded{
+              tasks::load_prompt_history(false, request, folders, remote::remote_probe_timeout()), window,
+              generation});
+        },
+        [window = open.window, generation = open.generation](const app::JoinFailure&) {
+          return app::AppMessage(app::PalettePromptHistoryLoaded{{}, window, generation});
+        }));
   }
   if (std::optional<tasks::SessionListRequest> request = pane_session_list_request(app, *open.origin_pane)) {
     open.sessions_loading = true;
-    loads.push_back(app::perform_task([request = std::move(*request), folders = store_folders(context),
-                                       window = open.window, generation = open.generation] {
-      return app::AppMessage(
-          app::PaletteSessionsLoaded{tasks::project_sessions_job(request, folders), window, generation});
-    }));
+    loads.push_back(app::job_task(
+        [request = std::move(*request), folders = store_folders(context), window = open.window,
+         generation = open.generation] {
+          return app::AppMessage(
+              app::PaletteSessionsLoaded{tasks::project_sessions_job(request, folders), window, generation});
+        },
+        [window = open.window, generation = open.generation](const app::JoinFailure&) {
+          return app::AppMessage(app::PaletteSessionsLoaded{{}, window, generation});
+        }));
   }
   return app::batch_tasks(std::move(loads));
 }

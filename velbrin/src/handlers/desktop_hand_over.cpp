@@ -14,17 +14,24 @@ std::string file_display_name(const std::filesystem::path& path) {
 }
 
 app::Task shell_open_task(desktop::DesktopOpener* desktop, std::string url, std::string label) {
-  return app::perform_task([desktop, url = std::move(url), label = std::move(label)]() -> app::AppMessage {
-    if (desktop != nullptr && desktop->open_url(url)) return app::OpenResult{label};
-    return app::OpenResult{fail(url)};
-  });
+  return app::job_task(
+      [desktop, url = std::move(url), label = std::move(label)]() -> app::AppMessage {
+        if (desktop != nullptr && desktop->open_url(url)) return app::OpenResult{label};
+        return app::OpenResult{fail(url)};
+      },
+      [](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::OpenResult{fail(app::join_failure_text(failure))};
+      });
 }
 
 app::Task open_address_task(desktop::DesktopOpener* desktop, std::string url, std::string failure) {
-  return app::perform_task(
+  return app::job_task(
       [desktop, url = std::move(url), failure = std::move(failure)]() -> app::AppMessage {
         if (desktop != nullptr && desktop->open_url(url)) return app::ShellOpenDone{};
         return app::ShellOpenDone{failure};
+      },
+      [](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::ShellOpenDone{app::join_failure_text(failure)};
       });
 }
 

@@ -59,20 +59,24 @@ pane_table::SessionKind kind_from_caption(std::string_view caption) {
 
 // The join, run on the blocking pool; a session joined after an abort is dropped at once.
 Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation) {
-  return app::perform_task([invite = std::move(invite), aborted, generation]() -> app::AppMessage {
-    app::JoinResult result{{}, generation};
-    auto joined = live_share::join_share(
-        invite, user_staging_folder(), [] { redraw::request_state_redraw(); },
-        [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); });
-    if (!joined) {
-      result.outcome = fail(joined.error());
-    } else if (aborted->load()) {
-      result.outcome = fail(std::string("Live Share join was canceled"));
-    } else {
-      result.outcome = app::JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
-    }
-    return result;
-  });
+  return app::job_task(
+      [invite = std::move(invite), aborted, generation]() -> app::AppMessage {
+        app::JoinResult result{{}, generation};
+        auto joined = live_share::join_share(
+            invite, user_staging_folder(), [] { redraw::request_state_redraw(); },
+            [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); });
+        if (!joined) {
+          result.outcome = fail(joined.error());
+        } else if (aborted->load()) {
+          result.outcome = fail(std::string("Live Share join was canceled"));
+        } else {
+          result.outcome = app::JoinedSession{std::shared_ptr<live_share::JoinedShare>(std::move(*joined))};
+        }
+        return result;
+      },
+      [generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::JoinResult{fail(app::join_failure_text(failure)), generation};
+      });
 }
 
 }  // namespace
@@ -188,10 +192,19 @@ Task finish_join(App& app, app::JoinResult result) {
   resize_tab_to_group_size(app, window->first, group);
   app.status_notice = app::StatusNotice{"joined live session", std::chrono::steady_clock::now()};
   if (!app.secret_store) return {};
-  return app::perform_task([record, invite = std::move(invite), store = app.secret_store,
-                            path = app.recent_live_share_store]() -> app::AppMessage {
-    return app::RecentInviteSaved{live_share::persist_recent_share(record, invite, *store, path)};
-  });
+  return recent_invite_persist_task(
+      [record, invite = std::move(invite), store = app.secret_store, path = app.recent_live_share_store] {
+        return live_share::persist_recent_share(record, invite, *store, path);
+      });
+}
+
+app::Task recent_invite_persist_task(std::function<std::optional<std::string>()> persist) {
+  return app::job_task(
+      [persist = std::move(persist)] { return app::AppMessage(app::RecentInviteSaved{persist()}); },
+      [](const app::JoinFailure& failure) {
+        return app::AppMessage(app::RecentInviteSaved{"recent Live Share persistence worker failed: " +
+                                                      app::join_failure_text(failure)});
+      });
 }
 
 bool join_timed_out(const App& app, std::chrono::steady_clock::time_point now) {

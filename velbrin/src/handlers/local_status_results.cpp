@@ -43,9 +43,14 @@ app::Task poll_local_agent_status(app::App& app, bool isolated) {
   std::vector<app_streams::LocalStatusTarget> targets =
       relevant_local_targets(app, agent_watch_targets(app), agent_dock_shown(app), {});
   if (targets.empty()) return {};
-  return app::perform_task([targets = std::move(targets), registry = rollout_registry(app)] {
-    return run_local_status_poll(targets, false, *registry, app_streams::usage_cache());
-  });
+  return app::job_task(
+      [targets = std::move(targets), registry = rollout_registry(app)] {
+        return run_local_status_poll(targets, false, *registry, app_streams::usage_cache());
+      },
+      [](const app::JoinFailure&) {
+        return app::AppMessage(
+            app::LocalAgentStatusLoaded{{}, std::nullopt, {}, app_streams::next_remote_status_sequence()});
+      });
 }
 
 app::AgentLiveStatus merge_local_reading(app::AgentLiveStatus fresh, const app::AgentLiveStatus* previous,

@@ -4,12 +4,23 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/task_future.h"
 #include "base/unicode_text.h"
 #include "handlers/local_folder_listing.h"
 #include "remote_hosts/remote_folder_listing.h"
 #include "ssh_config/alias_target.h"
 
 namespace velbrin::handlers {
+
+app::Task picker_listing_task(std::function<app::Outcome<app::PickerFolderListing>()> list,
+                              std::uint64_t serial) {
+  using Listing = app::Outcome<app::PickerFolderListing>;
+  return app::task_from_job<Listing>(std::move(list), [serial](app::JobOutcome<Listing> outcome) {
+    return app::AppMessage(
+        app::FolderListingLoaded{app::outcome_or_failure_text(std::move(outcome), ""), serial});
+  });
+}
+
 namespace {
 
 // A new listing is awaited: what the last one said no longer applies.
@@ -70,9 +81,7 @@ app::Outcome<app::PickerFolderListing> picker_listing_of(remote_hosts::RemoteFol
 }
 
 app::Task listing_job(std::function<remote_hosts::RemoteFolderResult()> list, std::uint64_t serial) {
-  return app::perform_task([list = std::move(list), serial] {
-    return app::AppMessage(app::FolderListingLoaded{picker_listing_of(list()), serial});
-  });
+  return picker_listing_task([list = std::move(list)] { return picker_listing_of(list()); }, serial);
 }
 
 }  // namespace
@@ -100,9 +109,7 @@ app::Task start_picker_folder_listing(const app::LocationPicker& picker, std::st
                                       std::uint64_t serial) {
   switch (picker.target) {
     case app::LocationTargetKind::Local:
-      return app::perform_task([path = std::move(path), serial] {
-        return app::AppMessage(app::FolderListingLoaded{list_local_picker_folder(path), serial});
-      });
+      return picker_listing_task([path = std::move(path)] { return list_local_picker_folder(path); }, serial);
     case app::LocationTargetKind::Wsl: {
       if (!picker.wsl_selection || *picker.wsl_selection >= picker.wsl_distributions.size()) return {};
       return listing_job(

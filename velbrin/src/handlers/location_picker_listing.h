@@ -4,6 +4,7 @@
 // when the listed folder may be started in.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ namespace velbrin::handlers {
 // The error texts of an SSH listing whose server asked for credentials or refused them.
 inline constexpr std::string_view kAuthRequired = "AuthRequired";
 inline constexpr std::string_view kAuthFailed = "AuthFailed";
+
+// Lists one folder on the blocking pool and answers with the serial; a failed job is the
+// listing's error.
+app::Task picker_listing_task(std::function<app::Outcome<app::PickerFolderListing>()> list,
+                              std::uint64_t serial);
 
 // The next listing serial of this app; never 0.
 std::uint64_t take_listing_serial(app::App& app);

@@ -34,15 +34,18 @@ std::optional<std::filesystem::path> recent_local_folder(const app::App& app) {
 }
 
 app::Task ssh_alias_job() {
-  return app::perform_task(
-      [] { return app::AppMessage(app::SshAliasesLoaded{ssh_config::read_ssh_config_aliases()}); });
+  return app::job_task(
+      [] { return app::AppMessage(app::SshAliasesLoaded{ssh_config::read_ssh_config_aliases()}); },
+      app::AppMessage(app::SshAliasesLoaded{}));
 }
 
 app::Task wsl_distribution_job() {
-  return app::perform_task([] {
-    os::SystemCommandRunner runner;
-    return app::AppMessage(app::WslDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
-  });
+  return app::job_task(
+      [] {
+        os::SystemCommandRunner runner;
+        return app::AppMessage(app::WslDistributionsLoaded{remote_browse::list_wsl_distros(runner)});
+      },
+      app::AppMessage(app::WslDistributionsLoaded{}));
 }
 
 app::Task focus(const char* field) { return app::action_task(app::FocusTextInput{field, ""}); }

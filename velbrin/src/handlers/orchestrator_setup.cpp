@@ -270,15 +270,15 @@ app::Task handle_setup_directory_chosen(app::App& app, app::WindowId window, con
 }
 
 app::Task setup_job_task(app::WindowId window, app::SetupRequest request) {
-  return app::perform_task([window, request = std::move(request)] {
-    app::SetupResult result;
-    try {
-      result = tasks::setup_job(request);
-    } catch (...) {
-      result = app::SetupFailure{11};  // the job ended without an answer
-    }
-    return app::AppMessage(app::OrchestratorRegistrationDone{{request, std::move(result)}, window});
-  });
+  return app::job_task(
+      [window, request] {
+        return app::AppMessage(
+            app::OrchestratorRegistrationDone{{request, tasks::setup_job(request)}, window});
+      },
+      [window, request](const app::JoinFailure&) {
+        // The job ended without an answer.
+        return app::AppMessage(app::OrchestratorRegistrationDone{{request, app::SetupFailure{11}}, window});
+      });
 }
 
 app::Task choose_setup_directory_task(app::WindowId window, app::SetupRequest request) {

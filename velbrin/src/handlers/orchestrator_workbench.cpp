@@ -19,13 +19,18 @@ void notice(app::App& app, std::string text) {
 
 // The server's start on the blocking pool, delivered as one message.
 app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
-  return app::perform_task([options = std::move(options)] {
-    auto started = orchestrator_web::start_orchestrator_web_server(options);
-    if (!started) return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
-    std::string address = (*started)->workbench_address();
-    return app::AppMessage(
-        app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
-  });
+  return app::job_task(
+      [options = std::move(options)] {
+        auto started = orchestrator_web::start_orchestrator_web_server(options);
+        if (!started)
+          return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
+        std::string address = (*started)->workbench_address();
+        return app::AppMessage(
+            app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
+      },
+      [](const app::JoinFailure& failure) {
+        return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(app::join_failure_text(failure))});
+      });
 }
 
 app::Task ensure_workbench(app::App& app) {

@@ -45,10 +45,14 @@ app::Task reformat_pane(app::App& app, dock::PaneId pane) {
   }
   if (columns < 2) return {};
   handle_pane_resized(app, app::PaneResized{pane, static_cast<std::uint16_t>(columns - 1), rows});
-  return app::perform_task([pane, columns, rows] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return app::AppMessage(app::PaneResized{pane, columns, rows});
-  });
+  // The size comes back even when the wait fails.
+  const app::AppMessage restore = app::PaneResized{pane, columns, rows};
+  return app::job_task(
+      [restore] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return restore;
+      },
+      restore);
 }
 
 bool is_pane_menu_action(const app::AppMessage& message) {

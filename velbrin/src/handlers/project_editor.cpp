@@ -75,9 +75,9 @@ app::Task browse_project_folder(app::App& app) {
   }
   const std::uint64_t request = next_generation(app.project_dialogs.folder_browse_requests);
   projects::begin_project_folder_browse(*editor, request);
-  return app::perform_task([target = std::move(*target), directory = editor->directory, request,
-                            ssh_aliases = app.project_dialogs.browse_ssh_config] {
-    return app::AppMessage(project_folder_listing_job(target, directory, request, *ssh_aliases));
+  return project_folder_listing_task(request, [target = std::move(*target), directory = editor->directory,
+                                               request, ssh_aliases = app.project_dialogs.browse_ssh_config] {
+    return project_folder_listing_job(target, directory, request, *ssh_aliases);
   });
 }
 
@@ -119,9 +119,10 @@ app::Task save_project(app::App& app, const ConfigFolder& config_dir) {
   projects::CatalogEdit edit =
       editor->is_edit ? projects::CatalogEdit{projects::catalog_edit::UpdateProject{std::move(*project)}}
                       : projects::CatalogEdit{projects::catalog_edit::AddProject{std::move(*project)}};
-  return app::perform_task([config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
-    return app::AppMessage(app::ProjectSaved{save_catalog_edit_job(config_dir, snapshot, std::move(edit))});
-  });
+  return catalog_write_task<app::ProjectSaved>(
+      [config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
+        return save_catalog_edit_job(config_dir, snapshot, std::move(edit));
+      });
 }
 
 void ask_remove_project(app::App& app) {
@@ -132,9 +133,10 @@ app::Task confirm_remove_project(app::App& app, const ConfigFolder& config_dir) 
   auto& editor = editor_of(app);
   if (!editor) return {};
   editor->saving = true;
-  return app::perform_task([config_dir, snapshot = editor->snapshot, id = editor->project_id]() mutable {
-    return app::AppMessage(app::ProjectRemoved{remove_project_job(config_dir, snapshot, std::move(id))});
-  });
+  return catalog_write_task<app::ProjectRemoved>(
+      [config_dir, snapshot = editor->snapshot, id = editor->project_id]() mutable {
+        return remove_project_job(config_dir, snapshot, std::move(id));
+      });
 }
 
 void finish_project_write(app::App& app, app::Outcome<projects::ProjectCatalog> result, bool removal,

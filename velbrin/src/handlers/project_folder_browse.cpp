@@ -61,4 +61,12 @@ app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& ta
   return app::ProjectFolderListed{listing_outcome(std::move(result)), request};
 }
 
+app::Task project_folder_listing_task(std::uint64_t request, std::function<app::ProjectFolderListed()> list) {
+  return app::job_task(
+      [list = std::move(list)] { return app::AppMessage(list()); },
+      [request](const app::JoinFailure& failure) {
+        return app::AppMessage(app::ProjectFolderListed{fail(app::join_failure_text(failure)), request});
+      });
+}
+
 }  // namespace velbrin::handlers

@@ -4,12 +4,14 @@
 // listed, and the blocking job that lists one folder there.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/app_message.h"
 #include "app/outcome.h"
+#include "app/task.h"
 #include "projects/catalog.h"
 #include "sftp_browse/sftp_session.h"
 #include "ssh_config/ssh_config_aliases.h"
@@ -42,5 +44,7 @@ sftp_browse::SshBrowseTarget ssh_browse_target(const projects::CatalogHost& host
 app::ProjectFolderListed project_folder_listing_job(const FolderBrowseTarget& target,
                                                     const std::string& directory, std::uint64_t request,
                                                     ssh_config::SshConfigReadOnce& ssh_aliases);
+// Runs the listing on the blocking pool; a failed job is the listing's error for `request`.
+app::Task project_folder_listing_task(std::uint64_t request, std::function<app::ProjectFolderListed()> list);
 
 }  // namespace velbrin::handlers

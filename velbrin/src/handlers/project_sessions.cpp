@@ -34,11 +34,14 @@ app::Task open_project_sessions(app::App& app, const std::string& project_id,
   const std::uint64_t request_id = ++app.session_history_counter;
   app.session_history_palette = app::SessionHistoryPalette{
       .project_id = project_id, .loading = true, .project = *project, .request_id = request_id};
-  return app::perform_task(
+  return app::job_task(
       [request = tasks::SessionListRequest{project->name, project->path, project->target}, folders,
        project_id, request_id] {
         return app::AppMessage(app::ProjectSessionsLoaded{
             project_id, tasks::list_project_agent_sessions(request, folders), request_id});
+      },
+      [project_id, request_id](const app::JoinFailure&) {
+        return app::AppMessage(app::ProjectSessionsLoaded{project_id, {}, request_id});
       });
 }
 

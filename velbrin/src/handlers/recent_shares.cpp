@@ -60,10 +60,14 @@ RecentShareStatus status_of(const app::InviteProbeOutcome& outcome) {
 }
 
 Task probe_task(std::string room, std::uint64_t generation, bool allow_loopback, relay::SecretText invite) {
-  return app::perform_task(
-      [room = std::move(room), generation, allow_loopback, invite = std::move(invite)]() -> app::AppMessage {
+  return app::job_task(
+      [room, generation, allow_loopback, invite = std::move(invite)]() -> app::AppMessage {
         return app::SavedInviteProbeResult{
             outcome_of(live_share::probe_saved_invite(invite.view(), allow_loopback)), room, generation};
+      },
+      [room, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::SavedInviteProbeResult{app::invite_probe::Unreachable{app::join_failure_text(failure)},
+                                           room, generation};
       });
 }
 

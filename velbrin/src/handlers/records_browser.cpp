@@ -21,22 +21,20 @@ void refresh_focus_highlight(app::WindowState& window) {
   window.manager_browser.focus_highlight = window.orchestrator_keyboard_focus;
 }
 
-// Exactly one completion per started load: a job that fails by throwing reports a read failure.
-mb::BrowserLoadResult guarded_load(mb::BrowserRequest request) {
-  try {
-    return mb::browser_load_job(std::move(request));
-  } catch (const std::exception&) {
-    return mb::load_result::Failed{mb::BrowserStatus::ReadFailed};
-  }
+app::AppMessage load_finished(app::WindowId window, mb::BrowserRequest request,
+                              mb::BrowserLoadResult result) {
+  const std::uint64_t generation = request.request_generation;
+  return app::OrchestratorBrowserEvent{
+      app::browser_event::LoadFinished{std::move(request), std::move(result)}, window, generation};
 }
 
+// Exactly one completion per started load: a job that fails by throwing reports a read failure.
 app::Task load_task(app::WindowId window, mb::BrowserRequest request) {
-  return app::perform_task([window, request = std::move(request)]() mutable {
-    const std::uint64_t generation = request.request_generation;
-    mb::BrowserLoadResult result = guarded_load(request);
-    return app::AppMessage(app::OrchestratorBrowserEvent{
-        app::browser_event::LoadFinished{std::move(request), std::move(result)}, window, generation});
-  });
+  return app::job_task(
+      [window, request] { return load_finished(window, request, mb::browser_load_job(request)); },
+      [window, request](const app::JoinFailure&) {
+        return load_finished(window, request, mb::load_result::Failed{mb::BrowserStatus::ReadFailed});
+      });
 }
 
 app::Task choose_directory_task(app::WindowId window, const mb::BrowserRequest& request) {

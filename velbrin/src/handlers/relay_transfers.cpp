@@ -35,18 +35,22 @@ const pane_table::PaneSession* joined_session(const App& app, std::uint64_t slot
 Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t slot,
                                  std::uint64_t generation) {
   if (!batch) return {};
-  return app::perform_task([sources = std::move(*batch), slot, generation]() mutable -> app::AppMessage {
-    app::LiveShareAttachmentBatchStaged staged{{}, slot, generation};
-    auto uploads = live_share::stage_share_attachments(std::move(sources));
-    if (!uploads) {
-      staged.outcome = fail(uploads.error());
-      return staged;
-    }
-    app::StagedAttachmentBatch read;
-    for (auto& upload : *uploads) read.files.push_back({std::move(upload.name), std::move(upload.data)});
-    staged.outcome = std::move(read);
-    return staged;
-  });
+  return app::job_task(
+      [sources = std::move(*batch), slot, generation]() mutable -> app::AppMessage {
+        app::LiveShareAttachmentBatchStaged staged{{}, slot, generation};
+        auto uploads = live_share::stage_share_attachments(std::move(sources));
+        if (!uploads) {
+          staged.outcome = fail(uploads.error());
+          return staged;
+        }
+        app::StagedAttachmentBatch read;
+        for (auto& upload : *uploads) read.files.push_back({std::move(upload.name), std::move(upload.data)});
+        staged.outcome = std::move(read);
+        return staged;
+      },
+      [slot, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::LiveShareAttachmentBatchStaged{fail(app::join_failure_text(failure)), slot, generation};
+      });
 }
 
 // Drops the pane's front batch; a copy of the new front, none when the queue ran empty or the
@@ -138,21 +142,26 @@ Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate&
     return {};
   }
   auto reply = std::make_shared<std::future<live_share::FetchReply>>(std::move(*requested));
-  return app::perform_task([reply, room = handle.room_id.to_text(), slot = pane.value,
-                            generation = session->joined_generation]() -> app::AppMessage {
-    app::LiveShareDownloadStaged staged{room, {}, slot, generation};
-    try {
-      auto file = reply->get();
-      if (file) {
-        staged.outcome = app::StagedDownload{std::move(*file)};
-      } else {
-        staged.outcome = fail(std::move(file.error()));
-      }
-    } catch (const std::future_error&) {  // the session ended without answering
-      staged.outcome = fail(std::string("Live Share relay is disconnected"));
-    }
-    return staged;
-  });
+  const std::uint64_t generation = session->joined_generation;
+  std::string room = handle.room_id.to_text();
+  return app::job_task(
+      [reply, room, slot = pane.value, generation]() -> app::AppMessage {
+        app::LiveShareDownloadStaged staged{room, {}, slot, generation};
+        try {
+          auto file = reply->get();
+          if (file) {
+            staged.outcome = app::StagedDownload{std::move(*file)};
+          } else {
+            staged.outcome = fail(std::move(file.error()));
+          }
+        } catch (const std::future_error&) {  // the session ended without answering
+          staged.outcome = fail(std::string("Live Share relay is disconnected"));
+        }
+        return staged;
+      },
+      [room, slot = pane.value, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::LiveShareDownloadStaged{room, fail(app::join_failure_text(failure)), slot, generation};
+      });
 }
 
 Task finish_relay_download(App& app, app::LiveShareDownloadStaged staged, desktop::DesktopOpener* desktop) {

@@ -45,10 +45,12 @@ app::Task start_remote_claude_scan(app::App& app, bool isolated) {
   RemoteClaudeScan scan = remote_claude_scan(app);
   if (scan.places.empty()) return {};
   app.remote_claude_scan = std::move(scan.folders);
-  return app::perform_task([places = std::move(scan.places)] {
-    return app::AppMessage(app::RemoteClaudeTranscriptsListed{
-        remote_hosts::remote_claude_session_files(places, remote_hosts::process_script_runner())});
-  });
+  return app::job_task(
+      [places = std::move(scan.places)] {
+        return app::AppMessage(app::RemoteClaudeTranscriptsListed{
+            remote_hosts::remote_claude_session_files(places, remote_hosts::process_script_runner())});
+      },
+      app::AppMessage(app::RemoteClaudeTranscriptsListed{}));
 }
 
 void prune_recent_claude_launches(app::App& app, const app::RemoteTranscriptListing& listing,

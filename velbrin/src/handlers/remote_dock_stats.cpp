@@ -240,13 +240,17 @@ app::Task poll_codex_dock_stats(app::App& app) {
   if (targets.empty()) return {};
   app.codex_dock_stats_in_flight = true;
   const std::uint64_t request = app_streams::next_remote_status_sequence();
-  return app::perform_task([targets = std::move(targets), request] {
-    app::CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
-    for (const auto& [index, status] :
-         remote_hosts::remote_dock_stats_job(targets, remote_hosts::process_helper_access()))
-      loaded.statuses.emplace_back(index, app_live_status(status));
-    return app::AppMessage(std::move(loaded));
-  });
+  return app::job_task(
+      [targets = std::move(targets), request] {
+        app::CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
+        for (const auto& [index, status] :
+             remote_hosts::remote_dock_stats_job(targets, remote_hosts::process_helper_access()))
+          loaded.statuses.emplace_back(index, app_live_status(status));
+        return app::AppMessage(std::move(loaded));
+      },
+      [request](const app::JoinFailure&) {
+        return app::AppMessage(app::CodexDockStatsLoaded{{}, {}, request});
+      });
 }
 
 app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded& loaded) {

@@ -51,11 +51,15 @@ app::AppMessage open_staged(const Staged& staged, desktop::DesktopOpener* deskto
 
 app::Task fetch_and_open(pathlink::RemotePath remote, bool confirmed, std::optional<app::WindowId> window,
                          desktop::DesktopOpener* desktop, std::optional<RemoteSearch> search) {
-  return app::perform_task([remote = std::move(remote), confirmed, window, desktop,
-                            search = std::move(search)]() -> app::AppMessage {
-    return remote_open_message(fetch_remote_file(remote, confirmed, remote_open_folder()), remote, window,
-                               desktop, search);
-  });
+  return app::job_task(
+      [remote = std::move(remote), confirmed, window, desktop,
+       search = std::move(search)]() -> app::AppMessage {
+        return remote_open_message(fetch_remote_file(remote, confirmed, remote_open_folder()), remote, window,
+                                   desktop, search);
+      },
+      [](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::OpenResult{fail(app::join_failure_text(failure))};
+      });
 }
 
 // A file the host has not got is looked for by name when the click allows it, else "not found".
@@ -139,9 +143,12 @@ app::Task share_remote_file(app::App& app, app::WindowId window, pathlink::Remot
                             std::optional<RemoteSearch> search) {
   show_status_notice(app, "downloading " + remote_file_name(remote.path) + "…");
   // A shared file is not opened here, so it is staged without asking.
-  return app::perform_task(
+  return app::job_task(
       [remote = std::move(remote), window, search = std::move(search)]() -> app::AppMessage {
         return remote_share_message(fetch_remote_file(remote, true, remote_open_folder()), window, search);
+      },
+      [](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::ShareSheetPrepared{fail(app::join_failure_text(failure))};
       });
 }
 

@@ -222,11 +222,16 @@ app::Task poll_remote_session_status_once(app::App& app, bool isolated) {
   if (job.empty()) return {};
   app.remote_status_in_flight = true;
   const std::uint64_t sequence = app_streams::next_remote_status_sequence();
-  return app::perform_task([job = std::move(job), sequence] {
-    remote_hosts::RemoteStatusBatch batch =
-        remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
-    return app::AppMessage(app::RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
-  });
+  return app::job_task(
+      [job = std::move(job), sequence] {
+        remote_hosts::RemoteStatusBatch batch =
+            remote_hosts::poll_remote_session_status(job, remote_hosts::process_status_roads());
+        return app::AppMessage(app::RemoteSessionStatusLoaded{{job, std::move(batch), sequence, true}});
+      },
+      [sequence](const app::JoinFailure&) {
+        // Made for no job, so it only ends the poll.
+        return app::AppMessage(app::RemoteSessionStatusLoaded{{{}, {}, sequence, true}});
+      });
 }
 
 app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionStatusLoaded& loaded) {

@@ -58,7 +58,8 @@ app::Task attach_items_to_session(app::App& app, dock::PaneId pane,
   if (std::ranges::all_of(*plans, transfers_nothing)) {
     std::vector<std::string> texts;
     for (auto& plan : *plans) texts.push_back(std::move(plan.insert_text));
-    return app::task_done(app::AttachmentUploadDone{false, 0, std::move(texts), pane.value, std::move(token)});
+    return app::task_done(
+        app::AttachmentUploadDone{false, 0, std::move(texts), pane.value, std::move(token)});
   }
   attachments::UploadContext context;
   if (std::ranges::any_of(*plans, writes_locally)) {
@@ -74,12 +75,18 @@ app::Task attach_items_to_session(app::App& app, dock::PaneId pane,
     context.ssh = attachments::UploadContext::SshTarget{ssh->destination, ssh->port};
   const std::optional<UploadCard> card = show_upload_card(app, pane, *plans);
   if (card) context.uploaded_bytes = card->sent;
-  return app::perform_task([plans = std::move(*plans), context = std::move(context),
-                            request_id = card ? std::optional(card->request_id) : std::nullopt,
-                            slot = pane.value, token = std::move(token)]() -> app::AppMessage {
-    return app::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
-                                     attachments::upload_file_to_remote(plans, context), slot, token};
-  });
+  return app::job_task(
+      [plans = std::move(*plans), context = std::move(context),
+       request_id = card ? std::optional(card->request_id) : std::nullopt, slot = pane.value,
+       token]() -> app::AppMessage {
+        return app::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
+                                         attachments::upload_file_to_remote(plans, context), slot, token};
+      },
+      [request_id = card ? std::optional(card->request_id) : std::nullopt, slot = pane.value,
+       token](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::AttachmentUploadDone{request_id.has_value(), request_id.value_or(0),
+                                         fail(app::join_failure_text(failure)), slot, token};
+      });
 }
 
 }  // namespace velbrin::handlers

@@ -91,12 +91,15 @@ app::Task open_session_palette(app::App& app, app::WindowId window, dock::PaneId
   app.session_palette = std::move(opened);
 
   const std::optional<tasks::PromptHistoryRequest> history = pane_prompt_request(app, pane);
-  return app::perform_task(
+  return app::job_task(
       [history, folders, window, request, store = app.hidden_prompt_store, scope = std::move(scope)] {
         std::vector<app::PromptHistoryEntry> prompts;
         if (history) prompts = tasks::load_prompt_history(true, *history, folders, kSshHistoryTimeout);
         return app::AppMessage(
             app::SessionPaletteLoaded{std::move(prompts), window, request, hidden_prompt_keys(store, scope)});
+      },
+      [window, request](const app::JoinFailure&) {
+        return app::AppMessage(app::SessionPaletteLoaded{{}, window, request, {}});
       });
 }
 

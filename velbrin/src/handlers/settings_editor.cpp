@@ -28,17 +28,15 @@ namespace {
 using app::AppMessage;
 using app::Task;
 
-Task font_listing_task() {
-  return app::perform_task([] {
-    std::vector<app::FontFamily> families;
-    for (fonts::InstalledFamily& family : fonts::list_font_families())
-      families.push_back({std::move(family.name), family.monospace});
-    std::map<std::string, std::string> stand_ins;
-    for (std::string_view name : raster::stand_in_names()) {
-      if (auto stand_in = raster::stand_in_family(name)) stand_ins.emplace(name, std::move(stand_in->family));
-    }
-    return AppMessage(app::FontFamiliesLoaded{std::move(families), std::move(stand_ins)});
-  });
+app::FontFamiliesLoaded installed_font_families() {
+  std::vector<app::FontFamily> families;
+  for (fonts::InstalledFamily& family : fonts::list_font_families())
+    families.push_back({std::move(family.name), family.monospace});
+  std::map<std::string, std::string> stand_ins;
+  for (std::string_view name : raster::stand_in_names()) {
+    if (auto stand_in = raster::stand_in_family(name)) stand_ins.emplace(name, std::move(stand_in->family));
+  }
+  return {std::move(families), std::move(stand_ins)};
 }
 
 // Hands the path to the desktop on the blocking pool; `failure` (when given) prefixes the line
@@ -46,10 +44,12 @@ Task font_listing_task() {
 Task open_on_desktop(desktop::DesktopOpener* desktop, const std::filesystem::path& path,
                      const char* failure) {
   if (!desktop) return {};
-  return app::perform_task([desktop, url = desktop::file_url(path), failure] {
-    if (!desktop->open_url(url) && failure) log::info(log::kApp, "{}refused by the desktop", failure);
-    return AppMessage();
-  });
+  return app::job_task(
+      [desktop, url = desktop::file_url(path), failure] {
+        if (!desktop->open_url(url) && failure) log::info(log::kApp, "{}refused by the desktop", failure);
+        return AppMessage();
+      },
+      AppMessage());
 }
 
 Task open_themes_folder(const SettingsContext& context) {
@@ -104,6 +104,11 @@ Task fallback_change_task(std::vector<std::string> list) {
 
 }  // namespace
 
+Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list) {
+  return app::job_task([list = std::move(list)] { return AppMessage(list()); },
+                       AppMessage(app::FontFamiliesLoaded{}));
+}
+
 Task open_settings_editor(app::App& app, const SettingsContext& context) {
   close_join_dialog(app);
   close_share_dialog(app);
@@ -122,7 +127,7 @@ Task open_settings_editor(app::App& app, const SettingsContext& context) {
   refresh_font_choices(editor);
   app.settings_editor = std::move(editor);
   // What the user types at once searches the settings.
-  return app::batch_two_tasks(font_listing_task(),
+  return app::batch_two_tasks(font_family_list_task(installed_font_families),
                               app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
 }
 

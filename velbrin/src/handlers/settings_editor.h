@@ -27,6 +27,8 @@ struct SettingsContext {
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
 app::Task open_settings_editor(app::App& app, const SettingsContext& context);
+// Lists the font families on the blocking pool; a failed listing gives the empty list.
+app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 
 // Handles the editor's messages.
 app::Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,

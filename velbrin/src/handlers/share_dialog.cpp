@@ -57,18 +57,23 @@ void drop_share(pane_table::PaneSession& session) {
 Task room_creation_task(live_share::ShareRoomRequest request, app::AbortFlag aborted, std::uint64_t pane,
                         std::uint64_t generation) {
   auto shared_request = std::make_shared<live_share::ShareRoomRequest>(std::move(request));
-  return app::perform_task([shared_request, aborted, pane, generation]() -> app::AppMessage {
-    app::ShareConnectResult result{{}, pane, generation};
-    auto room = live_share::create_share_room(std::move(*shared_request));
-    if (!room) {
-      result.outcome = fail(room.error());
-    } else if (!aborted->load()) {
-      result.outcome = app::LiveShareHostHandle{std::shared_ptr<live_share::ShareHandle>(std::move(*room))};
-    } else {
-      result.outcome = fail(std::string("Live Share start was canceled"));
-    }
-    return result;
-  });
+  return app::job_task(
+      [shared_request, aborted, pane, generation]() -> app::AppMessage {
+        app::ShareConnectResult result{{}, pane, generation};
+        auto room = live_share::create_share_room(std::move(*shared_request));
+        if (!room) {
+          result.outcome = fail(room.error());
+        } else if (!aborted->load()) {
+          result.outcome =
+              app::LiveShareHostHandle{std::shared_ptr<live_share::ShareHandle>(std::move(*room))};
+        } else {
+          result.outcome = fail(std::string("Live Share start was canceled"));
+        }
+        return result;
+      },
+      [pane, generation](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::ShareConnectResult{fail(app::join_failure_text(failure)), pane, generation};
+      });
 }
 
 expected<void, std::string> copy_link(const live_share::SharedSharingState& state,

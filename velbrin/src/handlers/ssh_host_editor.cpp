@@ -82,9 +82,22 @@ app::Task test_ssh_host(app::App& app) {
   if (!start) return {};
   app.project_dialogs.host_states.insert_or_assign(start->host.id, app::HostConnectionState::Testing);
   refresh_window_project_views(app);
-  return app::perform_task([host = std::move(start->host), generation = start->generation]() mutable {
-    return app::AppMessage(ssh_host_test_job(std::move(host), generation));
-  });
+  std::string host_id = start->host.id;
+  const std::uint64_t generation = start->generation;
+  return ssh_host_test_task(std::move(host_id), generation,
+                            [host = std::move(start->host), generation]() mutable {
+                              return ssh_host_test_job(std::move(host), generation);
+                            });
+}
+
+app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                             std::function<app::SshHostTestFinished()> test) {
+  return app::job_task([test = std::move(test)] { return app::AppMessage(test()); },
+                       [host_id = std::move(host_id), generation](const app::JoinFailure& failure) {
+                         return app::AppMessage(app::SshHostTestFinished{
+                             host_id, app::join_failure_text(failure),
+                             static_cast<std::uint8_t>(app::HostConnectionState::Unreachable), generation});
+                       });
 }
 
 void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished) {
@@ -111,9 +124,10 @@ app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir) {
   projects::CatalogEdit edit =
       editor->form.existing_id ? projects::CatalogEdit{projects::catalog_edit::UpdateHost{std::move(*host)}}
                                : projects::CatalogEdit{projects::catalog_edit::AddHost{std::move(*host)}};
-  return app::perform_task([config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
-    return app::AppMessage(app::SshHostSaved{save_catalog_edit_job(config_dir, snapshot, std::move(edit))});
-  });
+  return catalog_write_task<app::SshHostSaved>(
+      [config_dir, snapshot = editor->snapshot, edit = std::move(edit)]() mutable {
+        return save_catalog_edit_job(config_dir, snapshot, std::move(edit));
+      });
 }
 
 void ask_delete_ssh_host(app::App& app) {
@@ -126,10 +140,9 @@ app::Task confirm_delete_ssh_host(app::App& app, const ConfigFolder& config_dir)
   auto& editor = app.project_dialogs.ssh_host_editor;
   if (!editor || !editor->form.existing_id) return {};
   editor->form.saving = true;
-  return app::perform_task(
+  return catalog_write_task<app::SshHostDeleted>(
       [config_dir, snapshot = editor->snapshot, id = *editor->form.existing_id]() mutable {
-        return app::AppMessage(
-            app::SshHostDeleted{remove_ssh_host_with_projects_job(config_dir, snapshot, std::move(id))});
+        return remove_ssh_host_with_projects_job(config_dir, snapshot, std::move(id));
       });
 }
 

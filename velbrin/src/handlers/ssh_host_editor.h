@@ -4,7 +4,9 @@
 // the newest test's result is shown), and saving or deleting the host through projects.toml. A
 // failed write keeps the editor open with the user's input and the reason.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,10 @@ void choose_ssh_host_editor_alias(app::App& app, std::string alias);
 void change_ssh_host_editor_field(app::App& app, std::string text, std::uint8_t field);
 
 app::Task test_ssh_host(app::App& app);
+// Runs the connection test on the blocking pool; a failed job makes the host unreachable with
+// the failure's text.
+app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
+                             std::function<app::SshHostTestFinished()> test);
 void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished);
 
 app::Task save_ssh_host(app::App& app, const ConfigFolder& config_dir);

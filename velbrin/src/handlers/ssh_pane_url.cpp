@@ -15,12 +15,15 @@ std::string ssh_destination_host(std::string_view destination,
 }
 
 app::Task open_ssh_pane_url(std::string url, std::string destination, desktop::DesktopOpener* desktop) {
-  return app::perform_task(
+  return app::job_task(
       [url = std::move(url), destination = std::move(destination), desktop]() -> app::AppMessage {
         const std::string opened = pathlink::rewrite_loopback_url(
             url, ssh_destination_host(destination, ssh_config::read_ssh_config_aliases()));
         if (desktop != nullptr && desktop->open_url(opened)) return app::OpenResult{opened};
         return app::OpenResult{fail(opened)};
+      },
+      [](const app::JoinFailure& failure) -> app::AppMessage {
+        return app::OpenResult{fail(app::join_failure_text(failure))};
       });
 }
 

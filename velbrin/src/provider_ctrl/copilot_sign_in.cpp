@@ -24,10 +24,12 @@ void fail_sign_in(app::ProviderEditor& editor, std::string text) {
 // Hands a web address to the desktop on the blocking pool; a refusal is not reported.
 app::Task open_web_page(desktop::DesktopOpener* desktop, std::string url) {
   if (!desktop || !desktop::is_web_address(url)) return {};
-  return app::perform_task([desktop, url = std::move(url)] {
-    desktop->open_url(url);
-    return app::AppMessage();
-  });
+  return app::job_task(
+      [desktop, url = std::move(url)] {
+        desktop->open_url(url);
+        return app::AppMessage();
+      },
+      app::AppMessage());
 }
 
 // The sign-in stores, reads and deletes the secret of the edited provider: never while that is

@@ -7,14 +7,18 @@
 namespace velbrin::provider_ctrl {
 
 app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key) {
-  using Balance = app::Outcome<providers::ProviderBalance>;
-  std::function<Balance()> job = [entry = std::move(entry), api_key = std::move(api_key)]() -> Balance {
-    return providers::query_provider_balance(entry, api_key).map_error(providers::provider_error_text);
-  };
-  return app::task_from_job<Balance>(std::move(job), [id = std::move(id)](app::JobOutcome<Balance> outcome) {
-    return app::AppMessage(
-        app::ProviderBalanceLoaded{app::outcome_or_failure_text(std::move(outcome), ""), id});
-  });
+  return provider_balance_task(
+      std::move(id), [entry = std::move(entry), api_key = std::move(api_key)]() -> BalanceResult {
+        return providers::query_provider_balance(entry, api_key).map_error(providers::provider_error_text);
+      });
+}
+
+app::Task provider_balance_task(std::string id, std::function<BalanceResult()> query) {
+  return app::task_from_job<BalanceResult>(
+      std::move(query), [id = std::move(id)](app::JobOutcome<BalanceResult> outcome) {
+        return app::AppMessage(
+            app::ProviderBalanceLoaded{app::outcome_or_failure_text(std::move(outcome), ""), id});
+      });
 }
 
 app::Task request_provider_balance(app::App& app, std::string_view id, bool isolated) {

@@ -2,6 +2,7 @@
 
 // Asking a provider for its balance and keeping the answer on its row.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ app::Task request_provider_balance(app::App& app, std::string_view id, bool isol
 
 // The query of one provider: its answer, or the text of what went wrong.
 app::Task provider_balance_task(std::string id, providers::ProviderEntry entry, std::string api_key);
+using BalanceResult = app::Outcome<providers::ProviderBalance>;
+// The same with the query given: its answer, or the text of the failed job.
+app::Task provider_balance_task(std::string id, std::function<BalanceResult()> query);
 
 // Clears the row's loading mark; an answer replaces its balance, a failure is logged and the
 // balance shown before stays.

@@ -5,10 +5,12 @@
 #include "../support/manual_executor.h"
 #include "../support/message_printer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "app_runtime/bounded_queue.h"
@@ -41,12 +43,14 @@ struct RuntimeFixture : ::testing::Test {
 TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
   const auto gui_thread = std::this_thread::get_id();
   std::atomic<std::thread::id> job_thread;
-  Task task =
-      batch_tasks({task_done(ShowStatusNotice{"ready"}),
-                   action_task(SetClipboardText{"copied"}, ShellOpenDone{std::nullopt}), perform_task([&] {
-                     job_thread = std::this_thread::get_id();
-                     return AppMessage(SidebarSearchChanged{"from job"});
-                   })});
+  Task task = batch_tasks({task_done(ShowStatusNotice{"ready"}),
+                           action_task(SetClipboardText{"copied"}, ShellOpenDone{std::nullopt}),
+                           job_task(
+                               [&] {
+                                 job_thread = std::this_thread::get_id();
+                                 return AppMessage(SidebarSearchChanged{"from job"});
+                               },
+                               AppMessage(SidebarSearchChanged{"job failed"}))});
   EXPECT_EQ(task.units, 3u);
   runtime->spawn(std::move(task));
   ASSERT_TRUE(gui.wait_for_queued(3, 2s));
@@ -62,16 +66,21 @@ TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
 }
 
 TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
-  Task task = map_task(batch_two_tasks(task_done(WindowFocused{{1}}),
-                                       perform_task([] { return AppMessage(WindowFocused{{2}}); })),
+  // A failed job's message is converted as well.
+  Task failing =
+      job_task([]() -> AppMessage { throw std::runtime_error("gone"); }, AppMessage(WindowFocused{{3}}));
+  Task task = map_task(batch_tasks({task_done(WindowFocused{{1}}),
+                                    job_task([] { return AppMessage(WindowFocused{{2}}); }, AppMessage()),
+                                    std::move(failing)}),
                        [](AppMessage message) {
                          return AppMessage(WindowUnfocused{message.get_if<WindowFocused>()->window});
                        });
   runtime->spawn(std::move(task));
-  ASSERT_TRUE(gui.wait_for_queued(2, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(3, 2s));
   gui.drain();
-  ASSERT_EQ(received.size(), 2u);
+  ASSERT_EQ(received.size(), 3u);
   for (const AppMessage& message : received) EXPECT_TRUE(message.holds<WindowUnfocused>());
+  EXPECT_NE(std::ranges::find(received, AppMessage(WindowUnfocused{{3}})), received.end());
 }
 
 // The frame action's answer as the status notice its handler asks for.

@@ -141,9 +141,10 @@ TEST_F(PatternRuntime, ABatchDeliversWhicheverJobFinishesFirst) {
   EXPECT_EQ(open_outcome(received[1]), "ok slow");
 }
 
-TEST_F(PatternRuntime, ARawJobThatThrowsLosesOnlyItsMessage) {
+TEST_F(PatternRuntime, AJobWhoseFailureMessageThrowsLosesOnlyItsMessage) {
   testing::internal::CaptureStderr();
-  runtime->spawn(perform_task([]() -> AppMessage { throw std::runtime_error("lost"); }));
+  runtime->spawn(job_task([]() -> AppMessage { throw std::logic_error("first"); },
+                          [](const JoinFailure&) -> AppMessage { throw std::runtime_error("lost"); }));
   runtime->spawn(aliases_task([] { return std::vector<std::string>{"after"}; }));
   settle(1);
   runtime.reset();  // joins the pool, so the failed job's line is written
