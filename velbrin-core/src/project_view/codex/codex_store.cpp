@@ -142,8 +142,10 @@ std::optional<std::string> read_rollout_cwd(const fs::path& rollout) {
 }
 
 bool same_project_folder(std::string_view a, std::string_view b) {
-  const std::string left = claude_project_dir_name(a);
-  const std::string right = claude_project_dir_name(b);
+  // Only the separators map alike: Claude Code's current folder rule would also make my.app and
+  // my_app one folder.
+  const std::string left = claude_older_project_dir_name(a);
+  const std::string right = claude_older_project_dir_name(b);
   if (left.size() != right.size()) return false;
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < left.size(); ++i) {
