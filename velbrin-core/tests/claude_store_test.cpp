@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "project_view/utc_timestamp.h"
 #include "testing/temp_folder.h"
@@ -30,9 +32,84 @@ struct ClaudeHome {
   }
 };
 
-TEST(ClaudeProjectDirName, ReplacesSeparators) {
-  EXPECT_EQ(claude_project_dir_name("C:\\Work\\my.app"), "C--Work-my.app");
-  EXPECT_EQ(claude_project_dir_name("/home/u/p q_\u00e9"), "-home-u-p q_\u00e9");
+TEST(ClaudeProjectDirName, KeepsOnlyAsciiLettersAndDigits) {
+  struct Case {
+    std::string_view path;
+    std::string_view current;
+    std::string_view older;
+  };
+  const Case cases[] = {
+      {"/x/my_proj.v2 x", "-x-my-proj-v2-x", "-x-my_proj.v2 x"},
+      {"/home/u/p", "-home-u-p", "-home-u-p"},
+      {"C:\\Work\\my.app", "C--Work-my-app", "C--Work-my.app"},
+      {"/Work/Caf\u00e9", "-Work-Caf-", "-Work-Caf\u00e9"},  // one UTF-16 unit
+      {"/w/\u65e5\u672c", "-w---", "-w-\u65e5\u672c"},       // one each
+      {"/w/a\U0001F600b", "-w-a--b", "-w-a\U0001F600b"},     // a surrogate pair
+      {"/w/\xff\xfe", "-w---", "-w-\xff\xfe"},               // stray bytes, one each
+      {"/a-b/~c$", "-a-b--c-", "-a-b-~c$"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(claude_project_dir_name(c.path), c.current) << c.path;
+    EXPECT_EQ(claude_older_project_dir_name(c.path), c.older) << c.path;
+  }
+}
+
+TEST(ClaudeProjectFolder, TakesTheOlderNameOnlyWhereOnlyItIsThere) {
+  struct Case {
+    const char* name;
+    bool current_there;
+    bool older_there;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"neither", false, false, "-x-my-proj-v2-x"},
+      {"only the older", false, true, "-x-my_proj.v2 x"},
+      {"only the current", true, false, "-x-my-proj-v2-x"},
+      {"both", true, true, "-x-my-proj-v2-x"},
+  };
+  for (const Case& c : cases) {
+    TempFolder claude;
+    const fs::path projects = claude.path() / "projects";
+    if (c.current_there) fs::create_directories(projects / "-x-my-proj-v2-x");
+    if (c.older_there) fs::create_directories(projects / "-x-my_proj.v2 x");
+    EXPECT_EQ(claude_project_folder(projects, "/x/my_proj.v2 x"), projects / c.expected) << c.name;
+    EXPECT_EQ(claude_transcript_file(claude.path(), "/x/my_proj.v2 x", "s1"),
+              projects / c.expected / "s1.jsonl")
+        << c.name;
+  }
+}
+
+TEST(ClaudeCodeSource, FindsAProjectUnderEitherFolderName) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> folders;  // each holding one transcript named after it
+    std::optional<std::string_view> listed;
+  };
+  const Case cases[] = {
+      {"current name", {"-x-my-proj-v2-x"}, "-x-my-proj-v2-x"},
+      {"older name", {"-x-my_proj.v2 x"}, "-x-my_proj.v2 x"},
+      {"current wins over older", {"-x-my_proj.v2 x", "-x-my-proj-v2-x"}, "-x-my-proj-v2-x"},
+      {"letters folded", {"-X-MY-PROJ-V2-X"}, "-X-MY-PROJ-V2-X"},
+      {"another project", {"-x-my-proj-v3-x"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TempFolder projects;
+    for (std::string_view folder : c.folders) {
+      fs::create_directories(projects.path() / folder);
+      std::ofstream(projects.path() / folder / (std::string(folder) + ".jsonl"))
+          << R"({"role":"user","content":"hello"})"
+          << "\n";
+    }
+    const SessionList sessions = ClaudeCodeSource(projects.path()).list_sessions("/x/my_proj.v2 x");
+    if (!c.listed) {
+      EXPECT_FALSE(sessions) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(sessions) << c.name;
+    ASSERT_EQ(sessions->size(), 1u) << c.name;
+    EXPECT_EQ((*sessions)[0].id, *c.listed) << c.name;
+  }
 }
 
 TEST(ClaudeLastPrompt, TakesTheLastAcceptedPrompt) {

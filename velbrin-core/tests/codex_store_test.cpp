@@ -57,6 +57,9 @@ TEST(SameProjectFolder, ComparesSeparatorsAndAsciiCase) {
   EXPECT_TRUE(same_project_folder("C:\\Work\\App", "c:/work/app"));
   EXPECT_FALSE(same_project_folder("C:\\Work\\App\\", "C:\\Work\\App"));
   EXPECT_TRUE(same_project_folder("C:\\Work\\my-app", "C:\\Work\\my\\app"));
+  // Other characters stay themselves: sibling folders are not one folder.
+  EXPECT_FALSE(same_project_folder("/work/my_proj.v2", "/work/my.proj_v2"));
+  EXPECT_TRUE(same_project_folder("/work/my_proj.v2 x", "/Work/My_Proj.V2 X"));
 }
 
 TEST(ReadRolloutCwd, LooksAtTwelveLines) {

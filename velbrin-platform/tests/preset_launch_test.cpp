@@ -89,9 +89,17 @@ TEST(PresetLaunch, AgentArgumentsTable) {
        preset(std::nullopt, permission::Claude{ClaudePermissionMode::Auto}, std::nullopt),
        AgentKind::Codex,
        {}},
-      {"opencode takes only the model",
+      {"opencode takes only the model, as Anthropic's without a provider",
        preset("m", permission::Claude{ClaudePermissionMode::Plan}, LaunchEffort::High),
        AgentKind::OpenCode,
+       {"--model", "anthropic/m"}},
+      {"opencode model naming its provider kept",
+       preset("openrouter/meta/llama", std::nullopt, std::nullopt),
+       AgentKind::OpenCode,
+       {"--model", "openrouter/meta/llama"}},
+      {"bare model kept for claude",
+       preset("m", std::nullopt, std::nullopt),
+       AgentKind::Claude,
        {"--model", "m"}},
       {"an empty model is still passed",
        preset("", std::nullopt, std::nullopt),
@@ -193,7 +201,7 @@ TEST(PresetLaunch, ProviderLaunchSpecTable) {
        AgentKind::OpenCode,
        target::Local{},
        {{"A", "b"}},
-       {{"--model", "x"}, {{"A", "b"}}}},
+       {{"--model", "anthropic/x"}, {{"A", "b"}}}},
   };
   for (const Case& c : cases) {
     const LaunchPreset preset{"id", "n", c.kind, c.model, std::nullopt, std::nullopt, c.provider, c.own_env};
@@ -203,6 +211,59 @@ TEST(PresetLaunch, ProviderLaunchSpecTable) {
   EXPECT_EQ(provider_model_choices(providers, "team"), (std::vector<std::string>{"m1", "m2"}));
   EXPECT_TRUE(provider_model_choices(providers, "gone").empty());
   EXPECT_TRUE(provider_model_choices(providers, std::nullopt).empty());
+}
+
+TEST(PresetLaunch, OpenCodeModelTable) {
+  struct Case {
+    std::string_view model;
+    std::optional<std::string> provider;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"claude-opus-4-8", std::nullopt, "anthropic/claude-opus-4-8"},
+      {"openai/gpt-5", std::nullopt, "openai/gpt-5"},
+      {"gpt-5", "openai", "openai/gpt-5"},
+      {"openai/gpt-5", "openai", "openai/gpt-5"},
+      {"meta-llama/llama-4", "openrouter", "openrouter/meta-llama/llama-4"},
+      {"", std::nullopt, ""},
+      {"", "openai", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(opencode_model(c.model, c.provider), c.expected) << c.model;
+}
+
+TEST(PresetLaunch, OpenCodeModelIsNamedAfterThePresetProvider) {
+  const std::vector<providers::ProviderEntry> providers{
+      {.id = "team", .kind = providers::ProviderKind::Anthropic, .default_model = "claude-sonnet-4-6"},
+      {.id = "proxy", .kind = providers::ProviderKind::OpenAiCompatible},
+      {.id = "aws", .kind = providers::ProviderKind::Bedrock},
+      {.id = "gcp", .kind = providers::ProviderKind::Vertex},
+      {.id = "gh", .kind = providers::ProviderKind::GitHubCopilot},
+      {.id = "my-llm", .kind = providers::ProviderKind::Custom, .default_model = "big"},
+  };
+  struct Case {
+    std::optional<std::string> model;
+    std::optional<std::string> provider;
+    projects::ProjectTarget where;
+    Args args;
+  };
+  const Case cases[] = {
+      {"m", "team", target::Local{}, {"--model", "anthropic/m"}},
+      {"m", "proxy", target::Local{}, {"--model", "openai/m"}},
+      {"m", "aws", target::Wsl{"Debian"}, {"--model", "amazon-bedrock/m"}},
+      {"m", "gcp", target::Local{}, {"--model", "google-vertex/m"}},
+      {"m", "gh", target::Local{}, {"--model", "github-copilot/m"}},
+      {"m", "my-llm", target::Local{}, {"--model", "my-llm/m"}},
+      {std::nullopt, "team", target::Local{}, {"--model", "anthropic/claude-sonnet-4-6"}},
+      {std::nullopt, "my-llm", target::Local{}, {"--model", "my-llm/big"}},
+      {"m", "my-llm", target::Ssh{"box", "ann", 22}, {"--model", "my-llm/m"}},
+      {"m", "gone", target::Local{}, {"--model", "anthropic/m"}},
+  };
+  for (const Case& c : cases) {
+    const LaunchPreset preset{"id",         "n",          AgentKind::OpenCode, c.model,
+                              std::nullopt, std::nullopt, c.provider,          {}};
+    EXPECT_EQ(provider_launch_spec(preset, AgentKind::OpenCode, c.where, providers, nullptr).args, c.args)
+        << c.provider.value_or("") << " " << c.model.value_or("");
+  }
 }
 
 TEST(PresetLaunch, AnExplicitModelArgumentSuppressesTheProviderDefault) {

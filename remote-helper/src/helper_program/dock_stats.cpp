@@ -41,7 +41,7 @@ void claude_tokens(const helper_wire::request::DockStats& request, const fs::pat
                    helper_wire::DockStatsWire& stats) {
   if (request.session_id.empty()) return;
   const fs::path transcript =
-      project_view::claude_transcript_file(home, request.project_path, request.session_id);
+      project_view::claude_transcript_file(home / ".claude", request.project_path, request.session_id);
   std::error_code error;
   const bool exists = fs::exists(transcript, error);
   std::optional<std::string> model = exists ? project_view::claude_tail_model(transcript) : std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Bounded reads of the agents' growing JSON Lines files: windows from the end of a file, and
-// the first lines of a file with a cap on each line.
+// the first lines of a file with a cap on each line. A ".zst" file reads as its decompressed
+// text (file_bytes.h).
 
 #include <array>
 #include <cstddef>
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,12 +91,12 @@ class HeadLines {
   static constexpr std::size_t kLineCap = 4 * 1024 * 1024;
 
   explicit HeadLines(const std::filesystem::path& path);
-  bool is_open() const { return static_cast<bool>(in_); }
+  bool is_open() const { return static_cast<bool>(*in_); }
   // The next line, valid until the next call; none once reading has stopped.
   std::optional<std::string_view> next();
 
  private:
-  std::ifstream in_;
+  std::unique_ptr<std::istream> in_;
   std::string line_;
   bool stopped_ = false;
 };

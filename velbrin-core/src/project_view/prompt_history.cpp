@@ -37,7 +37,7 @@ std::vector<Rollout> newest_rollouts(const fs::path& sessions) {
       std::error_code type_error;
       if (entry.is_directory(type_error) && !entry.is_symlink(type_error)) {
         stack.push_back(entry.path());
-      } else if (entry.path().extension() == ".jsonl") {
+      } else if (is_listed_rollout(entry.path())) {
         const fs::file_time_type written = entry.last_write_time(type_error);
         if (!type_error) found.push_back({entry.path(), written});
       }

@@ -35,19 +35,36 @@ std::string word_of(const std::string_view (&words)[N], Enum value) {
   return std::string(words[static_cast<std::size_t>(value)]);
 }
 
-std::string stored_secret(secrets::SecretStore* secrets, std::string_view provider_id) {
-  if (!secrets) return {};
-  auto secret = secrets->get(provider_secret_name(provider_id));
-  return secret && *secret ? std::move(**secret) : std::string();
+// The built-in OpenCode models are Anthropic's, and so is the key variable OpenCode is given.
+constexpr std::string_view kOpenCodeDefaultProvider = "anthropic";
+
+// The name OpenCode gives the provider; a custom provider is the one the user configured in
+// OpenCode under the record's own id.
+std::string opencode_provider_id(const providers::ProviderEntry& provider) {
+  switch (provider.kind) {
+    case providers::ProviderKind::Anthropic:
+      return "anthropic";
+    case providers::ProviderKind::OpenAiCompatible:
+      return "openai";
+    case providers::ProviderKind::Bedrock:
+      return "amazon-bedrock";
+    case providers::ProviderKind::Vertex:
+      return "google-vertex";
+    case providers::ProviderKind::GitHubCopilot:
+      return "github-copilot";
+    case providers::ProviderKind::Custom:
+      break;
+  }
+  return provider.id;
 }
 
-}  // namespace
-
-std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, AgentKind kind) {
+std::vector<std::string> launch_args(const stores::LaunchPreset& preset, AgentKind kind,
+                                     const std::optional<std::string>& opencode_provider) {
   std::vector<std::string> args;
   if (preset.model) {
     args.emplace_back("--model");
-    args.push_back(*preset.model);
+    args.push_back(kind == AgentKind::OpenCode ? opencode_model(*preset.model, opencode_provider)
+                                               : *preset.model);
   }
   const auto* claude =
       preset.permission ? std::get_if<stores::launch_permission::Claude>(&*preset.permission) : nullptr;
@@ -68,6 +85,28 @@ std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, A
     }
   }
   return args;
+}
+
+std::string stored_secret(secrets::SecretStore* secrets, std::string_view provider_id) {
+  if (!secrets) return {};
+  auto secret = secrets->get(provider_secret_name(provider_id));
+  return secret && *secret ? std::move(**secret) : std::string();
+}
+
+}  // namespace
+
+std::string opencode_model(std::string_view model, const std::optional<std::string>& provider) {
+  if (model.empty()) return {};
+  if (!provider) {
+    if (model.find('/') != std::string_view::npos) return std::string(model);
+    return std::string(kOpenCodeDefaultProvider) + "/" + std::string(model);
+  }
+  const std::string prefix = *provider + "/";
+  return model.starts_with(prefix) ? std::string(model) : prefix + std::string(model);
+}
+
+std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, AgentKind kind) {
+  return launch_args(preset, kind, std::nullopt);
 }
 
 std::vector<ModelChoice> agent_model_choices(AgentKind kind) {
@@ -105,17 +144,22 @@ LaunchSpec provider_launch_spec(const stores::LaunchPreset& preset, AgentKind ki
                                 const projects::ProjectTarget& location,
                                 const std::vector<providers::ProviderEntry>& providers,
                                 secrets::SecretStore* secrets) {
-  LaunchSpec spec{agent_launch_args(preset, kind), preset.env};
-  if (std::holds_alternative<projects::target::Ssh>(location) || !preset.provider_id) return spec;
-  const std::optional<std::size_t> found = providers::find_provider_index(providers, *preset.provider_id);
-  if (!found) return spec;
-  const providers::ProviderEntry& provider = providers[*found];
-  for (auto& pair : provider_env_vars(kind, provider.base_url, stored_secret(secrets, provider.id)))
+  const std::optional<std::size_t> found =
+      preset.provider_id ? providers::find_provider_index(providers, *preset.provider_id) : std::nullopt;
+  const providers::ProviderEntry* provider = found ? &providers[*found] : nullptr;
+  // Over SSH the provider's variables stay home, but it still names whose model the preset's is.
+  const std::optional<std::string> opencode_provider =
+      provider ? std::optional<std::string>(opencode_provider_id(*provider)) : std::nullopt;
+  LaunchSpec spec{launch_args(preset, kind, opencode_provider), preset.env};
+  if (std::holds_alternative<projects::target::Ssh>(location) || !provider) return spec;
+  for (auto& pair : provider_env_vars(kind, provider->base_url, stored_secret(secrets, provider->id)))
     spec.env.push_back(std::move(pair));
   // Without a preset model the arguments hold no "--model" yet.
-  if (!preset.model && !provider.default_model.empty()) {
+  if (!preset.model && !provider->default_model.empty()) {
     spec.args.emplace_back("--model");
-    spec.args.push_back(provider.default_model);
+    spec.args.push_back(kind == AgentKind::OpenCode
+                            ? opencode_model(provider->default_model, opencode_provider)
+                            : provider->default_model);
   }
   return spec;
 }

@@ -18,8 +18,14 @@
 
 namespace velbrin::agent_launch {
 
-// "--model" for every agent; "--permission-mode" for Claude Code; "--sandbox" and
-// "-c model_reasoning_effort=<effort>" for Codex. Choices that belong to another agent add nothing.
+// OpenCode names a model "provider/model". With a known provider (OpenCode's name for it) the
+// model is put under it unless it already is; without one, a model that names no provider is
+// taken as Anthropic's, whose key variable OpenCode is given. The empty text stays empty.
+std::string opencode_model(std::string_view model, const std::optional<std::string>& provider);
+
+// "--model" for every agent (OpenCode's as "provider/model", Anthropic's when no provider is
+// known); "--permission-mode" for Claude Code; "--sandbox" and "-c model_reasoning_effort=<effort>"
+// for Codex. Choices that belong to another agent add nothing.
 std::vector<std::string> agent_launch_args(const stores::LaunchPreset& preset, stores::AgentKind kind);
 
 struct ModelChoice {
@@ -50,7 +56,8 @@ struct LaunchSpec {
 
 // The preset's arguments and variables, then, for a local or WSL launch whose preset names a known
 // provider, that provider's variables (its key read from `secrets`, none when unreadable) and
-// "--model" with its default model when the preset has no model.
+// "--model" with its default model when the preset has no model. OpenCode's model is named after
+// the preset's known provider, wherever the launch goes.
 // Over SSH the remote side's own sign-in is used: no provider is applied.
 LaunchSpec provider_launch_spec(const stores::LaunchPreset& preset, stores::AgentKind kind,
                                 const projects::ProjectTarget& location,

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "project_view/claude_code/claude_store.h"
+#include "remote/claude_project_folder.h"
 #include "remote/shell_quote.h"
 #include "remote/status_script.h"
 
@@ -22,7 +22,7 @@ bool plain_id(std::string_view id) {
   return true;
 }
 
-std::string claude_transcript_part(const ClaudeRemoteTarget& target, const std::string& dir) {
+std::string claude_transcript_part(const ClaudeRemoteTarget& target) {
   std::vector<std::string> ids;
   for (const std::string* id : {&target.session_id, &target.alt_session_id}) {
     if (plain_id(*id) && std::find(ids.begin(), ids.end(), *id) == ids.end()) ids.push_back(*id);
@@ -32,9 +32,9 @@ std::string claude_transcript_part(const ClaudeRemoteTarget& target, const std::
   for (const auto& id : ids)
     quoted += (quoted.empty() ? "\"" : " \"") + shell_escape_double_quoted(id) + "\"";
   return fmt::format(
-      "for id in {}; do f=\"$HOME/.claude/projects/{}/$id.jsonl\"; [ -f \"$f\" ] || continue; echo "
+      "for id in {}; do f=\"$project/$id.jsonl\"; [ -f \"$f\" ] || continue; echo "
       "\"===VELBRIN-TXFILE:$id.jsonl===\"; tail -c 262144 \"$f\" 2>/dev/null; echo; break; done;",
-      quoted, dir);
+      quoted);
 }
 
 }  // namespace
@@ -44,24 +44,23 @@ std::optional<std::string> claude_status_script(const ClaudeRemoteTarget& target
       target.cwd.empty()) {
     return std::nullopt;
   }
-  const std::string dir = shell_escape_double_quoted(project_view::claude_project_dir_name(target.cwd));
   std::string sessions;
   std::string transcripts;
   if (target.remote_pid) {
     sessions = fmt::format("cat \"$HOME/.claude/sessions/{}.json\" 2>/dev/null; echo;", *target.remote_pid);
-    transcripts = claude_transcript_part(target, dir);
+    transcripts = claude_transcript_part(target);
   } else {
     sessions = "for f in ~/.claude/sessions/*.json; do cat \"$f\" 2>/dev/null; echo; done;";
-    transcripts = fmt::format(
-        "for f in $(ls -1t \"$HOME/.claude/projects/{}\"/*.jsonl 2>/dev/null | head -n 5); do echo "
-        "\"===VELBRIN-TXFILE:$(basename \"$f\")===\"; tail -c 262144 \"$f\" 2>/dev/null; echo; done;",
-        dir);
+    transcripts =
+        "for f in $(ls -1t \"$project\"/*.jsonl 2>/dev/null | head -n 5); do echo "
+        "\"===VELBRIN-TXFILE:$(basename \"$f\")===\"; tail -c 262144 \"$f\" 2>/dev/null; echo; done;";
   }
   return fmt::format(
-      "{} echo '===VELBRIN-TX==='; ls -1 \"$HOME/.claude/projects/{}\" 2>/dev/null; echo "
+      "{} {} echo '===VELBRIN-TX==='; ls -1 \"$project\" 2>/dev/null; echo "
       "'===VELBRIN-TAILS==='; {} {} "
       "echo '===VELBRIN-SETTINGS==='; cat ~/.claude/settings.json 2>/dev/null",
-      sessions, dir, transcripts, build_git_status_script(target.cwd));
+      claude_project_folder_assignment(target.cwd, "project"), sessions, transcripts,
+      build_git_status_script(target.cwd));
 }
 
 std::optional<std::string> codex_status_script(const CodexRemoteTarget& target) {

@@ -72,15 +72,15 @@ struct ClaudeTranscript {
 
 std::optional<ClaudeTranscript> claude_transcript(const LocalStatusTarget& target,
                                                   const LocalStatusFolders& folders) {
-  if (!folders.home) return std::nullopt;
+  if (!folders.claude_config_dir) return std::nullopt;
   std::optional<std::string> session_id = target.session_id;
-  if (target.pid && folders.claude_config_dir) {
+  if (target.pid) {
     if (auto session = pv::claude_process_session(*folders.claude_config_dir, *target.pid)) {
       session_id = std::move(session->session_id);
     }
   }
   if (!session_id) return std::nullopt;
-  const fs::path path = pv::claude_transcript_file(*folders.home, target.cwd, *session_id);
+  const fs::path path = pv::claude_transcript_file(*folders.claude_config_dir, target.cwd, *session_id);
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   return ClaudeTranscript{path, pv::claude_tail_model(path)};

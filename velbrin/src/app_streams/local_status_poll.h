@@ -22,7 +22,7 @@ inline constexpr std::uint64_t kCodexDefaultContextWindow = 258'400;
 // Where the agents' files are, resolved once per poll.
 struct LocalStatusFolders {
   std::optional<std::filesystem::path> home;               // the user's home folder
-  std::optional<std::filesystem::path> claude_config_dir;  // process files and credentials
+  std::optional<std::filesystem::path> claude_config_dir;  // process files, transcripts, credentials
   std::optional<std::filesystem::path> codex_home;
   bool isolated = false;  // no account usage is fetched in the isolated mode
   static LocalStatusFolders current(bool isolated);

@@ -12,6 +12,8 @@ std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app) {
   for (const dock::PaneId pane : app.panes.live_panes()) {
     const pane_table::PaneSession* session = app.panes.find(pane);
     if (session->kind != pane_table::SessionKind::Codex || session->exited->load()) continue;
+    // A session joined through Live Share runs on its host: only the host answers for its agent.
+    if (!session->child) continue;
     const auto& screen = session->terminal->screen();
     std::lock_guard lock(screen->mutex);
     if (vt::screen_contains_text(screen->screen, kCapacityNotice)) blocked.push_back(pane);

@@ -13,7 +13,8 @@ namespace velbrin::handlers {
 
 inline constexpr std::string_view kCapacityNotice = "selected model is at capacity";
 
-// Codex panes whose session has not ended and whose screen shows the notice, in table order.
+// Codex panes running their own child whose session has not ended and whose screen shows the
+// notice, in table order.
 std::vector<dock::PaneId> capacity_blocked_sessions(const app::App& app);
 
 // Input on behalf of the user: the pane's selection and search end first, as typing would end them.

@@ -40,11 +40,11 @@ const projects::CatalogProjectEntry* local_project(const app::App& app, const st
 
 // The Claude Code transcript of a launch in a local catalog project, when it can have one.
 std::optional<fs::path> launch_transcript_path(const app::App& app, const stores::RecentLaunch& launch,
-                                               const std::optional<fs::path>& home) {
-  if (launch.agent != "claude" || !home || !plain_file_name(launch.session_id)) return std::nullopt;
+                                               const std::optional<fs::path>& claude_dir) {
+  if (launch.agent != "claude" || !claude_dir || !plain_file_name(launch.session_id)) return std::nullopt;
   const projects::CatalogProjectEntry* project = local_project(app, launch);
   if (project == nullptr) return std::nullopt;
-  return project_view::claude_transcript_file(*home, project->path, launch.session_id);
+  return project_view::claude_transcript_file(*claude_dir, project->path, launch.session_id);
 }
 
 // The Codex rollout of a launch in a local catalog project, found by its session id.
@@ -65,9 +65,9 @@ bool transcript_deleted(const fs::path& transcript) {
 
 // Drops the launches whose sessions were deleted; true when one was dropped.
 bool prune_deleted_launches(const app::App& app, std::vector<stores::RecentLaunch>& launches,
-                            const std::optional<fs::path>& home) {
+                            const std::optional<fs::path>& claude_dir) {
   const auto removed = std::erase_if(launches, [&](const stores::RecentLaunch& launch) {
-    const std::optional<fs::path> transcript = launch_transcript_path(app, launch, home);
+    const std::optional<fs::path> transcript = launch_transcript_path(app, launch, claude_dir);
     return transcript && transcript_deleted(*transcript);
   });
   return removed > 0;
@@ -102,7 +102,8 @@ FreshValues fresh_values(const app::App& app, std::optional<dock::PaneId> runnin
                          const stores::RecentLaunch& launch, const RecentPanelContext& context) {
   FreshValues fresh;
   if (running) fresh.name = text_of(app.claude_session_names, *running);
-  if (const std::optional<fs::path> transcript = launch_transcript_path(app, launch, context.home)) {
+  if (const std::optional<fs::path> transcript =
+          launch_transcript_path(app, launch, context.claude_config_dir)) {
     project_view::TailWindows tail(*transcript);
     fresh.ai_title = project_view::claude_tail_ai_title(tail);
     fresh.task = project_view::claude_tail_prompt(tail);
@@ -259,7 +260,7 @@ app::LauncherPanel build_recent_view(const std::vector<SessionSummary>& sessions
 std::optional<app::LauncherPanel> recent_sessions_panel(app::App& app, const RecentPanelContext& context) {
   if (context.isolated) return std::nullopt;
   std::vector<stores::RecentLaunch> launches = stores::load_recent_launches(app.recent_launch_store);
-  bool changed = prune_deleted_launches(app, launches, context.home);
+  bool changed = prune_deleted_launches(app, launches, context.claude_config_dir);
   const std::unordered_map<std::string, dock::PaneId> running =
       pane_table::running_session_panes(app, context.claude_config_dir);
   std::vector<SessionSummary> summaries;

@@ -22,7 +22,7 @@ namespace velbrin::handlers {
 // What a refresh needs from outside the App.
 struct RecentPanelContext {
   std::optional<std::filesystem::path> home;               // the user's home folder; none when unknown
-  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code's per-process session files
+  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code session files, transcripts
   bool isolated = false;                                   // the isolated GUI leaves the stores alone
   std::int64_t now_ms = 0;                                 // Unix milliseconds
   std::optional<std::filesystem::path> codex_home;

@@ -31,8 +31,9 @@ bool resumable(const app::App& app, dock::PaneId pane, const PaneSession& sessio
 std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& session,
                                                             const ClaudeFolders& folders) {
   const std::optional<std::string> id = handlers::pane_agent_session_id(session, folders.claude_config_dir);
-  if (!id || !folders.home || !session.cwd) return std::nullopt;
-  std::filesystem::path path = project_view::claude_transcript_file(*folders.home, *session.cwd, *id);
+  if (!id || !folders.claude_config_dir || !session.cwd) return std::nullopt;
+  std::filesystem::path path =
+      project_view::claude_transcript_file(*folders.claude_config_dir, *session.cwd, *id);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) return std::nullopt;

@@ -17,7 +17,7 @@ namespace velbrin::pane_table {
 // The folders Claude Code keeps a session's files in.
 struct ClaudeFolders {
   std::optional<std::filesystem::path> home;               // the user's profile folder
-  std::optional<std::filesystem::path> claude_config_dir;  // Claude Code's per-process session files
+  std::optional<std::filesystem::path> claude_config_dir;  // session files, transcripts, history
 };
 
 // HOME, and CLAUDE_CONFIG_DIR or ".claude" in HOME.

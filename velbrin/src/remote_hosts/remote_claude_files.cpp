@@ -3,17 +3,15 @@
 #include <set>
 
 #include "base/utf8.h"
-#include "project_view/claude_code/claude_store.h"
+#include "remote/claude_project_folder.h"
 #include "remote/probe_timeout.h"
-#include "remote/shell_quote.h"
 #include "remote/status_script.h"
 #include "textutil/utf32.h"
 
 namespace velbrin::remote_hosts {
 
 std::string claude_files_script(const std::string& folder) {
-  return "ls -1 \"$HOME/.claude/projects/" +
-         remote::shell_escape_double_quoted(project_view::claude_project_dir_name(folder)) + "\" 2>/dev/null";
+  return remote::claude_project_folder_assignment(folder, "project") + " ls -1 \"$project\" 2>/dev/null";
 }
 
 app::RemoteTranscriptListing remote_claude_session_files(const std::vector<RemotePlace>& places,

@@ -349,7 +349,7 @@ TEST(ResumeRecentLaunch, ClaudeCodesOwnSessionFileNamesTheRunningSessionEverywhe
   std::ofstream(home.path() / "config" / "sessions" / (std::to_string(*pid) + ".json"))
       << R"({"sessionId":"s-1","pid":)" << *pid << "}";
   const std::filesystem::path transcript =
-      project_view::claude_transcript_file(home.path(), desk.folder("alpha"), "s-1");
+      project_view::claude_transcript_file(home.path() / "config", desk.folder("alpha"), "s-1");
   std::filesystem::create_directories(transcript.parent_path());
   std::ofstream(transcript) << "{}\n";
   desk.app.claude_session_names[pane] = "named in the pane";

@@ -12,6 +12,7 @@
 #include "app_boot/boot_catalog.h"
 #include "pane_table/closing_launch.h"
 #include "pane_table/session_close_record.h"
+#include "project_view/claude_code/claude_store.h"
 #include "stores/recent_sessions.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
@@ -237,9 +238,11 @@ TEST(SaveSessionOnClose, ClaudeCodesOwnSessionFileComesBeforeTheResumedId) {
   std::filesystem::create_directories(desk.home.path() / "config" / "sessions");
   std::ofstream(desk.home.path() / "config" / "sessions" / (std::to_string(*pid) + ".json"))
       << R"({"sessionId":"own-1","pid":)" << *pid << "}";
-  std::string folder_name = desk.work.path().string();
-  std::ranges::replace(folder_name, '/', '-');
-  desk.write_transcript(folder_name, "own-1");
+  // With CLAUDE_CONFIG_DIR set, Claude Code keeps its transcripts under that folder too.
+  const std::filesystem::path transcripts = desk.home.path() / "config" / "projects" /
+                                            project_view::claude_project_dir_name(desk.work.path().string());
+  std::filesystem::create_directories(transcripts);
+  std::ofstream(transcripts / "own-1.jsonl") << "{}\n";
   desk.app.pane_live_session_id.emplace(*pane, "polled-1");
 
   ASSERT_TRUE(save_session_on_close(desk.app, *pane).has_value());

@@ -343,12 +343,24 @@ TEST(LaunchWithOptions, AProjectLaunchRecordsTheRowsName) {
   desk.send(app::LaunchOptionsModelChanged{"claude-opus-4-8"});
   desk.send(app::LaunchWithOptions{});
   const std::string record = desk.agents.record("opencode");
-  EXPECT_NE(record.find("arg=--model\narg=claude-opus-4-8\n"), std::string::npos) << record;
+  // OpenCode takes "provider/model"; the built-in menu's models are Anthropic's.
+  EXPECT_NE(record.find("arg=--model\narg=anthropic/claude-opus-4-8\n"), std::string::npos) << record;
   ASSERT_EQ(desk.app.project_launches.size(), 1u);
   EXPECT_EQ(desk.app.project_launches.begin()->second,
             (app::ProjectLaunch{"Shown", "id-a", app::AgentKind::OpenCode}));
   EXPECT_EQ(desk.app.last_agent_by_project.at("id-a"), app::AgentKind::OpenCode);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing remembered, nothing saved";
+}
+
+TEST(LaunchWithOptions, OpenCodeGetsTheProvidersModelUnderTheProvidersName) {
+  Desk desk;
+  desk.send(app::OpenLaunchOptions{app::launch_subject::Project{"id-a", "Alpha"}, app::AgentKind::OpenCode});
+  desk.send(app::LaunchOptionsProviderChanged{"team"});
+  desk.send(app::LaunchWithOptions{});
+  const std::string record = desk.agents.record("opencode");
+  // "team" is an Anthropic provider (the default kind) with the default model "m1".
+  EXPECT_NE(record.find("arg=--model\narg=anthropic/m1\n"), std::string::npos) << record;
+  EXPECT_TRUE(has_line(record, "env=ANTHROPIC_API_KEY=sk-team")) << record;
 }
 
 TEST(LaunchWithOptions, ARememberedChangedPresetKeepsTheStoredPresetAndAFailedLaunchStillRemembers) {

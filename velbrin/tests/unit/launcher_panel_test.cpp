@@ -128,6 +128,7 @@ struct RecentFixture {
     transcripts = folder.path() / ".claude" / "projects" / project_view::claude_project_dir_name(project);
     fs::create_directories(transcripts);
     context = {.home = folder.path(),
+               .claude_config_dir = folder.path() / ".claude",
                .isolated = false,
                .now_ms = 7'200'000,
                .codex_home = folder.path() / ".codex",

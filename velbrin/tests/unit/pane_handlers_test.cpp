@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "../support/recording_clipboard.h"
 #include "actions/dock_actions.h"
@@ -361,6 +362,36 @@ TEST(PaneHandlers, CodexPanesShowingTheCapacityNoticeAreToldToContinue) {
     if (text == "continue") ++lines;
   }
   EXPECT_EQ(lines, 2);
+}
+
+TEST(PaneHandlers, APaneWithoutItsOwnChildIsNeverToldToContinue) {
+  Workspace w;
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId own = w.focused();
+  w.key(std::string("t"), kCtrl | kShift);
+  const dock::PaneId joined = w.focused();
+  for (const dock::PaneId pane : {own, joined}) {
+    std::optional<pane_table::PaneSession> session = w.app.panes.remove(pane);
+    session->kind = pane_table::SessionKind::Codex;
+    ASSERT_EQ(w.app.panes.insert(std::move(*session)), pane);
+    w.send(TabPressed{w.window, *w.tree().focused, pane == own ? 0u : 1u});
+    w.type("printf 'selected model %s\\n' 'is at capacity'; cat");
+    EXPECT_TRUE(eventually([&] { return w.shows(pane, "selected model is at capacity"); }));
+  }
+  // A joined session's pane writes to the host's program and has no child of its own; the shell
+  // is kept alive aside so that anything written would still show.
+  const std::shared_ptr<os::ChildProcessHandle> kept =
+      std::exchange(w.app.panes.find(joined)->child, nullptr);
+  EXPECT_EQ(handlers::capacity_blocked_sessions(w.app), std::vector{own});
+
+  w.app.auto_retry_capacity = true;
+  w.send(CapacityRetryTick{});
+  EXPECT_TRUE(eventually([&] { return w.shows(own, "continue"); }));
+  // Bytes reach the program in order: once the marker is back, a "continue" written before it
+  // would be on the screen too.
+  handlers::send_input_to_pane(w.app, joined, "marker\r");
+  EXPECT_TRUE(eventually([&] { return w.shows(joined, "marker"); }));
+  EXPECT_FALSE(w.shows(joined, "continue"));
 }
 
 }  // namespace

@@ -247,7 +247,9 @@ TEST(RemoteClaudeSessionFiles, OneListingPerPlaceAndFailuresLeaveThePlaceOut) {
     EXPECT_EQ(runs, c.runs);
   }
   EXPECT_EQ(remote_hosts::claude_files_script("/srv/my \"app\""),
-            R"(ls -1 "$HOME/.claude/projects/-srv-my \"app\"" 2>/dev/null)");
+            R"(project="$HOME/.claude/projects/-srv-my--app-"; [ -d "$project" ] || )"
+            R"([ ! -d "$HOME/.claude/projects/-srv-my \"app\"" ] || )"
+            R"(project="$HOME/.claude/projects/-srv-my \"app\""; ls -1 "$project" 2>/dev/null)");
 }
 
 // Recent launches in a temporary store; the scan is started (its task is not run) and the

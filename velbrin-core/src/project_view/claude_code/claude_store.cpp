@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/parallel_for.h"
+#include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "project_view/display_text.h"
 #include "project_view/file_windows.h"
@@ -50,17 +51,27 @@ bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::optional<fs::path> find_project_folder(const fs::path& projects_dir, std::string_view project_path) {
-  const std::string wanted = claude_project_dir_name(project_path);
+bool is_folder(const fs::directory_entry& entry) {
+  std::error_code error;
+  return entry.is_directory(error) && !entry.is_symlink(error);
+}
+
+// The first folder, in listing order, whose name matches `wanted` with ASCII letters folded.
+std::optional<fs::path> find_named_folder(const fs::path& projects_dir, std::string_view wanted) {
   std::error_code error;
   fs::directory_iterator entries(projects_dir, error);
   if (error) return std::nullopt;
   for (const fs::directory_entry& entry : entries) {
-    std::error_code type_error;
-    if (!entry.is_directory(type_error) || entry.is_symlink(type_error)) continue;
+    if (!is_folder(entry)) continue;
     if (ascii_equal_ignoring_case(utf8_lossy(entry.path().filename().string()), wanted)) return entry.path();
   }
   return std::nullopt;
+}
+
+// Older versions named the folder differently; a project kept from then is still found.
+std::optional<fs::path> find_project_folder(const fs::path& projects_dir, std::string_view project_path) {
+  if (auto folder = find_named_folder(projects_dir, claude_project_dir_name(project_path))) return folder;
+  return find_named_folder(projects_dir, claude_older_project_dir_name(project_path));
 }
 
 std::optional<std::int64_t> head_start_time(const fs::path& transcript) {
@@ -88,6 +99,22 @@ std::optional<std::string> line_prompt(std::string_view line) {
 }  // namespace
 
 std::string claude_project_dir_name(std::string_view working_dir) {
+  std::string name;
+  name.reserve(working_dir.size());
+  for (std::size_t at = 0; at < working_dir.size();) {
+    const char32_t c = next_utf8_character(working_dir, at);
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (kept) {
+      name += static_cast<char>(c);
+      continue;
+    }
+    // The name is made from the path's UTF-16 units: a character beyond U+FFFF takes two.
+    name += c > 0xFFFF ? "--" : "-";
+  }
+  return name;
+}
+
+std::string claude_older_project_dir_name(std::string_view working_dir) {
   std::string name(working_dir);
   for (char& c : name) {
     if (c == '/' || c == ':' || c == '\\') c = '-';
@@ -95,10 +122,18 @@ std::string claude_project_dir_name(std::string_view working_dir) {
   return name;
 }
 
-fs::path claude_transcript_file(const fs::path& home, std::string_view working_dir,
+fs::path claude_project_folder(const fs::path& projects_dir, std::string_view working_dir) {
+  const fs::path current = projects_dir / claude_project_dir_name(working_dir);
+  std::error_code error;
+  if (fs::is_directory(current, error)) return current;
+  const fs::path older = projects_dir / claude_older_project_dir_name(working_dir);
+  if (fs::is_directory(older, error)) return older;
+  return current;
+}
+
+fs::path claude_transcript_file(const fs::path& claude_dir, std::string_view working_dir,
                                 std::string_view session_id) {
-  return home / ".claude" / "projects" / claude_project_dir_name(working_dir) /
-         (std::string(session_id) + ".jsonl");
+  return claude_project_folder(claude_dir / "projects", working_dir) / (std::string(session_id) + ".jsonl");
 }
 
 std::optional<std::string> claude_last_prompt(std::string_view text) {

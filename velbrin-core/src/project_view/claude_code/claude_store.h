@@ -14,11 +14,18 @@ namespace velbrin::project_view {
 
 class TailWindows;
 
-// Every "/", ":" and "\" as "-": /home/u/p becomes -home-u-p.
+// Every character that is not an ASCII letter or digit as "-": /x/my_proj.v2 becomes
+// -x-my-proj-v2.
 std::string claude_project_dir_name(std::string_view working_dir);
-// <home>/.claude/projects/<working folder as a name>/<session id>.jsonl
-std::filesystem::path claude_transcript_file(const std::filesystem::path& home, std::string_view working_dir,
-                                             std::string_view session_id);
+// The name older versions gave the folder: only "/", ":" and "\" as "-".
+std::string claude_older_project_dir_name(std::string_view working_dir);
+// <projects folder>/<project's folder name>: the older name only where that folder is there and
+// the current one is not.
+std::filesystem::path claude_project_folder(const std::filesystem::path& projects_dir,
+                                            std::string_view working_dir);
+// <Claude configuration folder>/projects/<project's folder>/<session id>.jsonl
+std::filesystem::path claude_transcript_file(const std::filesystem::path& claude_dir,
+                                             std::string_view working_dir, std::string_view session_id);
 
 // The user's most recent prompt in a piece of transcript text, as a preview; slash commands
 // and tool output are passed over.

@@ -30,17 +30,6 @@ std::optional<std::string> payload_type(const Json& line) {
   return json_string_member(*payload, "type");
 }
 
-std::optional<std::string> user_message_prompt(std::string_view line) {
-  const Json parsed = parse_json_line(line);
-  const Json& body = record_body(parsed);
-  if (!json_has_type(body, "user_message")) return std::nullopt;
-  const std::optional<std::string> message = json_string_member(body, "message");
-  if (!message) return std::nullopt;
-  const std::string_view trimmed = trim_unicode_white_space(*message);
-  if (trimmed.empty() || trimmed.front() == '/') return std::nullopt;
-  return prompt_preview(trimmed);
-}
-
 std::optional<std::string> item_text(const Json& message) {
   if (auto content = json_string_member(message, "content")) return content;
   if (const Json* content = json_member(message, "content"); content && content->is_array()) {
@@ -50,6 +39,31 @@ std::optional<std::string> item_text(const Json& message) {
     }
   }
   return json_string_member(message, "text");
+}
+
+// What the user typed, from a user-message event: the older form ("user_message" with its
+// "message") or the current one (a completed "UserMessage" item with its content parts).
+std::optional<std::string> typed_user_text(const Json& body) {
+  if (json_has_type(body, "user_message")) return json_string_member(body, "message");
+  if (!json_has_type(body, "item_completed")) return std::nullopt;
+  const Json* item = json_member(body, "item");
+  if (!item || !json_has_type(*item, "UserMessage")) return std::nullopt;
+  return item_text(*item);
+}
+
+// Cheap test before a line is parsed.
+bool may_hold_user_message(std::string_view line) {
+  return contains(line, "user_message") || contains(line, "UserMessage");
+}
+
+std::optional<std::string> user_message_prompt(std::string_view line) {
+  if (!may_hold_user_message(line)) return std::nullopt;
+  const Json parsed = parse_json_line(line);
+  const std::optional<std::string> message = typed_user_text(record_body(parsed));
+  if (!message) return std::nullopt;
+  const std::string_view trimmed = trim_unicode_white_space(*message);
+  if (trimmed.empty() || trimmed.front() == '/') return std::nullopt;
+  return prompt_preview(trimmed);
 }
 
 std::optional<std::string> run_detail(const Json& args) {
@@ -315,11 +329,9 @@ std::optional<AgentThreadStatus> codex_thread_status_from_text(std::string_view 
 std::vector<PromptEntry> codex_prompt_history(std::string_view text, bool keep_slash_commands) {
   std::vector<PromptEntry> entries;
   for (std::string_view line : text_lines(text)) {
-    if (!contains(line, "user_message")) continue;
+    if (!may_hold_user_message(line)) continue;
     const Json parsed = parse_json_line(line);
-    const Json& body = record_body(parsed);
-    if (!json_has_type(body, "user_message")) continue;
-    const std::optional<std::string> message = json_string_member(body, "message");
+    const std::optional<std::string> message = typed_user_text(record_body(parsed));
     if (!message) continue;
     const std::string_view trimmed = trim_unicode_white_space(*message);
     if (trimmed.empty() || trimmed.starts_with(kEnvironmentContext)) continue;

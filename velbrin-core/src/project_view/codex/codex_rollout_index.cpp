@@ -86,7 +86,7 @@ std::vector<fs::path> CodexRolloutIndex::scan_folder(const fs::path& folder) {
         added.push_back(path);
       continue;
     }
-    if (path.extension() != ".jsonl" || indexed_files_.contains(path)) continue;
+    if (!is_listed_rollout(path) || indexed_files_.contains(path)) continue;
     const std::string name = path.filename().string();
     if (is_valid_utf8(name)) {
       if (std::optional<std::string> id = rollout_id_from_file_name(name))

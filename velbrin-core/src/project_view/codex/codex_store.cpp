@@ -1,11 +1,13 @@
 #include "project_view/codex/codex_store.h"
 
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <system_error>
 
 #include "base/utf8.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/codex/codex_rollout.h"
+#include "project_view/file_bytes.h"
 #include "project_view/file_windows.h"
 #include "project_view/transcript_text.h"
 #include "project_view/utc_timestamp.h"
@@ -16,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCwdLines = 12;
+constexpr std::string_view kPlainSuffix = ".jsonl";
+constexpr std::string_view kCompressedSuffix = ".jsonl.zst";
 constexpr std::size_t kTitleHeadLines = 50;
 
 bool is_hex(std::string_view piece, std::size_t length) {
@@ -25,8 +29,6 @@ bool is_hex(std::string_view piece, std::size_t length) {
   }
   return true;
 }
-
-bool has_jsonl_extension(const fs::path& path) { return path.extension() == ".jsonl"; }
 
 std::optional<std::string> title_from_tail(const fs::path& rollout) {
   const std::optional<std::string> tail = read_codex_tail(rollout);
@@ -87,13 +89,24 @@ void collect_paths_once(const fs::path& folder, std::vector<fs::path>& paths, st
     std::error_code type_error;
     if (fs::is_directory(entry.path(), type_error)) {
       collect_paths_once(entry.path(), paths, visited);
-    } else if (has_jsonl_extension(entry.path())) {
+    } else if (is_listed_rollout(entry.path())) {
       paths.push_back(entry.path());
     }
   }
 }
 
 }  // namespace
+
+bool is_listed_rollout(const fs::path& path) {
+  const std::string name = path.filename().string();
+  if (name.ends_with(kPlainSuffix)) return true;
+  if (!name.ends_with(kCompressedSuffix)) return false;
+  // Compressing leaves the plain file beside the new one until it is done; the plain one is read.
+  fs::path plain = path;
+  plain.replace_extension();
+  std::error_code error;
+  return !fs::exists(plain, error);
+}
 
 std::optional<fs::path> codex_home_dir(const std::optional<std::string>& codex_home_variable,
                                        const std::optional<fs::path>& profile_dir) {
@@ -106,7 +119,8 @@ std::optional<std::string> rollout_id_from_file_name(std::string_view name) {
   if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) {
     name.remove_prefix(slash + 1);
   }
-  if (name.size() >= 6 && name.ends_with(".jsonl")) name.remove_suffix(6);
+  if (name.ends_with(kCompressedSuffix)) name.remove_suffix(kCompressedSuffix.size());
+  if (name.ends_with(kPlainSuffix)) name.remove_suffix(kPlainSuffix.size());
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   while (true) {
@@ -142,8 +156,10 @@ std::optional<std::string> read_rollout_cwd(const fs::path& rollout) {
 }
 
 bool same_project_folder(std::string_view a, std::string_view b) {
-  const std::string left = claude_project_dir_name(a);
-  const std::string right = claude_project_dir_name(b);
+  // Only the separators map alike: Claude Code's current folder rule would also make my.app and
+  // my_app one folder.
+  const std::string left = claude_older_project_dir_name(a);
+  const std::string right = claude_older_project_dir_name(b);
   if (left.size() != right.size()) return false;
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < left.size(); ++i) {
@@ -163,7 +179,7 @@ void collect_rollout_ids(const fs::path& folder, std::set<std::string>& ids) {
       continue;
     }
     const std::string name = entry.path().filename().string();
-    if (!has_jsonl_extension(entry.path()) || !is_valid_utf8(name)) continue;
+    if (!is_listed_rollout(entry.path()) || !is_valid_utf8(name)) continue;
     if (auto id = rollout_id_from_file_name(name)) ids.insert(std::move(*id));
   }
 }
@@ -178,12 +194,12 @@ std::optional<std::string> read_codex_tail(const fs::path& rollout) {
 }
 
 std::optional<std::string> read_codex_head(const fs::path& rollout, std::size_t bytes) {
-  std::ifstream in(rollout, std::ios::binary);
-  if (!in) return std::nullopt;
+  const std::unique_ptr<std::istream> in = open_file_bytes(rollout);
+  if (!*in) return std::nullopt;
   std::string buffer(bytes, '\0');
-  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  if (in.bad()) return std::nullopt;
-  buffer.resize(static_cast<std::size_t>(in.gcount()));
+  in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  if (in->bad()) return std::nullopt;
+  buffer.resize(static_cast<std::size_t>(in->gcount()));
   return utf8_lossy(buffer);
 }
 

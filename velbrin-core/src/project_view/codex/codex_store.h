@@ -2,6 +2,7 @@
 
 // Codex's home folder and its rollout files: one JSON Lines file per session at any depth below
 // "sessions", named after the session id, recording the session's working folder near the top.
+// Newer versions compress finished rollouts with zstd (".jsonl.zst"); both forms are read.
 
 #include <filesystem>
 #include <optional>
@@ -18,7 +19,12 @@ namespace velbrin::project_view {
 std::optional<std::filesystem::path> codex_home_dir(const std::optional<std::string>& codex_home_variable,
                                                     const std::optional<std::filesystem::path>& profile_dir);
 
-// The UUID at the end of a rollout's file name ("rollout-<date>-<uuid>.jsonl").
+// A rollout file: a ".jsonl" file, or one compressed as ".jsonl.zst" unless its plain copy is
+// still beside it.
+bool is_listed_rollout(const std::filesystem::path& path);
+
+// The UUID at the end of a rollout's file name ("rollout-<date>-<uuid>.jsonl", or the same
+// with ".zst").
 std::optional<std::string> rollout_id_from_file_name(std::string_view name);
 
 // The working folder from a "cwd" member or a <cwd> tag within the first 12 lines.
