@@ -106,6 +106,19 @@ class TerminalWindowTest : public ::testing::Test {
   }
 
   std::optional<dock::PaneId> focused() const { return actions::focused_pane_id(app_); }
+  // The pane's input-method composition as its view keeps it.
+  std::optional<pane_state::ImePreedit> composition_of(dock::PaneId pane) {
+    auto& view = *app_.panes.find(pane)->view;
+    std::lock_guard lock(view.lock);
+    return view.preedit;
+  }
+  // How many quads of the pane's next frame draw a composition.
+  std::ptrdiff_t composition_quads_of(dock::PaneId pane) {
+    const std::optional<gpu::TerminalPrimitive> frame =
+        build_pane_frame(*app_pane_frame_source(app_, pane.value));
+    return std::count_if(frame->quads.begin(), frame->quads.end(),
+                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
+  }
   // Whether a visible row of the pane reads exactly `text`.
   bool shows_row(dock::PaneId pane, std::string_view text) const {
     const pane_table::PaneSession* session = app_.panes.find(pane);
@@ -340,17 +353,8 @@ TEST_F(TerminalWindowTest, TheCompositionIsDrawnInThePaneAndItsCommitReachesTheS
   ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
-  const auto composition = [&] {
-    auto& view = *app_.panes.find(pane)->view;
-    std::lock_guard lock(view.lock);
-    return view.preedit;
-  };
-  const auto composition_quads = [&] {
-    const std::optional<gpu::TerminalPrimitive> frame =
-        build_pane_frame(*app_pane_frame_source(app_, pane.value));
-    return std::count_if(frame->quads.begin(), frame->quads.end(),
-                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
-  };
+  const auto composition = [&] { return composition_of(pane); };
+  const auto composition_quads = [&] { return composition_quads_of(pane); };
   EXPECT_EQ(composition_quads(), 0);
 
   ASSERT_TRUE(eventually([&] {
@@ -389,17 +393,8 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
   ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
   const dock::PaneId pane = *focused();
   ASSERT_TRUE(eventually([&] { return surface(pane) != nullptr; }));
-  const auto composition = [&] {
-    auto& view = *app_.panes.find(pane)->view;
-    std::lock_guard lock(view.lock);
-    return view.preedit;
-  };
-  const auto composition_quads = [&] {
-    const std::optional<gpu::TerminalPrimitive> frame =
-        build_pane_frame(*app_pane_frame_source(app_, pane.value));
-    return std::count_if(frame->quads.begin(), frame->quads.end(),
-                         [](const cell::Quad& q) { return (q.flags_kind[0] & cell::FLAG_PREEDIT) != 0; });
-  };
+  const auto composition = [&] { return composition_of(pane); };
+  const auto composition_quads = [&] { return composition_quads_of(pane); };
 
   QInputMethodEvent preedit("ka", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
   QApplication::sendEvent(surface(pane), &preedit);
