@@ -28,8 +28,9 @@ Mark mark_for(AgentAttention attention) {
   return {"\u25CB", "Idle"};
 }
 
-// The title's word for what the agent is doing.
-AgentAttention title_attention(const AttentionState& state) {
+}  // namespace
+
+AgentAttention agent_attention_of(const AttentionState& state) {
   switch (state.code) {
     case attention_code::kWorking:
       return AgentAttention::Running;
@@ -44,8 +45,6 @@ AgentAttention title_attention(const AttentionState& state) {
       return AgentAttention::Error;
   }
 }
-
-}  // namespace
 
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused) {
   if (isolated) return "Velbrin \u2014 isolated";
@@ -69,7 +68,7 @@ std::string app_title(const App& app, bool isolated) {
   if (isolated || !session || !session->agent) return format_title(isolated, std::nullopt);
   std::optional<AgentAttention> attention;
   if (const auto found = app.attention_states.find(*pane); found != app.attention_states.end())
-    attention = title_attention(found->second);
+    attention = agent_attention_of(found->second);
   return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label});
 }
 

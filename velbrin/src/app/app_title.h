@@ -19,6 +19,9 @@ struct FocusedAgentPane {
   std::string session_name;
 };
 
+// The word the title and the status bar use for what an agent is doing.
+AgentAttention agent_attention_of(const AttentionState& state);
+
 std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& focused);
 
 // The folder's last component: trailing "/" and "\" removed, then the part after the last one.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "actions/dock_actions.h"
+#include "app/app_title.h"
 #include "base/program_version.h"
 #include "shared_widgets/view_widgets.h"
 #include "view/view_icons.h"
@@ -116,7 +117,30 @@ std::optional<UpdatePill> update_pill(app::UpdateState state, const std::string&
 
 ui_text::StatusBarCounts window_status_counts(const app::App& app, const app::WindowState& window) {
   ui_text::StatusBarCounts counts;
-  counts.tabs = actions::dock_pane_ids(window.dock).size();
+  const std::vector<dock::PaneId> panes = actions::dock_pane_ids(window.dock);
+  counts.tabs = panes.size();
+  // Agent panes only; one never seen by the status polls counts as idle.
+  for (const dock::PaneId pane : panes) {
+    const pane_table::PaneSession* session = app.panes.find(pane);
+    if (!session || !session->agent) continue;
+    const auto found = app.attention_states.find(pane);
+    switch (found == app.attention_states.end() ? app::AgentAttention::Idle
+                                                : app::agent_attention_of(found->second)) {
+      case app::AgentAttention::Running:
+        ++counts.running;
+        break;
+      case app::AgentAttention::Idle:
+        ++counts.idle;
+        break;
+      case app::AgentAttention::Error:
+        ++counts.failed;
+        break;
+      case app::AgentAttention::Waiting:
+      case app::AgentAttention::WaitingForShell:
+      case app::AgentAttention::Completed:
+        break;
+    }
+  }
   counts.testing = app.pending_test_agents.size();
   if (app.status_notice) counts.note = app.status_notice->text;
   return counts;

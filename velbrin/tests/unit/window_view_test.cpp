@@ -198,6 +198,34 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
 }
 
+// Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
+TEST(StatusBar, CountsAgentPanesByTheirStatus) {
+  using app::attention_code::kExitedClean;
+  using app::attention_code::kExitedWithCode;
+  using app::attention_code::kNeedsAttention;
+  using app::attention_code::kReady;
+  using app::attention_code::kWorking;
+  Fixture f;
+  f.open_tab();  // a shell
+  const auto agent_tab = [&](std::optional<std::uint16_t> code) {
+    const dock::PaneId pane = f.open_tab();
+    f.app.panes.find(pane)->agent = app::AgentKind::ClaudeCode;
+    if (code) f.app.attention_states[pane] = app::AttentionState{*code};
+  };
+  agent_tab(kWorking);
+  agent_tab(kWorking);
+  agent_tab(kReady);
+  agent_tab(std::nullopt);  // not polled yet
+  agent_tab(kExitedWithCode);
+  agent_tab(kNeedsAttention);
+  agent_tab(kExitedClean);
+  auto probe = f.probe();
+  EXPECT_EQ(probe.find_text("8 tabs").size(), 1u);
+  EXPECT_EQ(probe.find_text("2 running").size(), 1u);
+  EXPECT_EQ(probe.find_text("2 idle").size(), 1u);
+  EXPECT_EQ(probe.find_text("1 error").size(), 1u);
+}
+
 TEST(StatusBar, TheUpdatePillShowsTheKnownUpdateAndOpensItsDetails) {
   using S = app::UpdateState;
   const struct {
