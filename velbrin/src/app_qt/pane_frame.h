@@ -29,6 +29,7 @@ struct PaneFrameSource {
   std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
   std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
   bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
+  bool keep_rows_apart = false;                       // a selection copied on release keeps rows apart
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

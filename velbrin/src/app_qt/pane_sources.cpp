@@ -16,7 +16,8 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          actions::focused_pane_id(app) == id,
                          session->view,
                          pane_table::pane_link_context(*session),
-                         false};
+                         false,
+                         pane_table::runs_coding_agent(*session)};
 }
 
 }  // namespace velbrin::app_qt

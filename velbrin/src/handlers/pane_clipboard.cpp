@@ -43,7 +43,7 @@ void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view tex
     win32_input = screen->screen.win32_input_mode;
   }
   // Agents take a tab as a key of their own (completion, focus), so their pastes carry spaces.
-  const bool agent = session->kind != pane_table::SessionKind::Shell;
+  const bool agent = pane_table::runs_coding_agent(*session);
   // Like typing, a paste ends the selection.
   clear_pane_selection(app, pane);
   (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, agent));

@@ -94,6 +94,9 @@ struct PaneSession {
   std::shared_ptr<session::ScannerState> session_state;
 };
 
+// Agents draw their own multi-row layout, so their copied rows stay apart instead of joining.
+inline bool runs_coding_agent(const PaneSession& session) { return session.kind != SessionKind::Shell; }
+
 class PaneTable {
  public:
   // Takes the lowest free slot.
