@@ -77,22 +77,36 @@ TEST(CurlOutput, BodyThenStatus) {
 }
 
 // A stand-in for the host's curl, first on PATH: it keeps its arguments and its standard input,
-// and answers with a fixed body and status.
+// then runs `answer` (a shell command) for its output.
 struct StandInCurl {
   TempFolder folder;
   fs::path argv_file = folder.path() / "argv";
   fs::path stdin_file = folder.path() / "stdin";
   ScopedVariable path;
 
-  explicit StandInCurl(std::string_view answer)
+  explicit StandInCurl(const std::string& answer)
       : path("PATH", (folder.path() / "bin").string() + ":" + std::getenv("PATH")) {
     const fs::path script = folder.path() / "bin" / "curl";
     write(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argv_file.string() + "'\ncat > '" +
-                      stdin_file.string() + "'\nprintf '%s\\n200' '" + std::string(answer) + "'\n");
+                      stdin_file.string() + "'\n" + answer + "\n");
     ::chmod(script.c_str(), 0755);
+  }
+  // A fixed body and the status 200.
+  static std::string answering(std::string_view body) {
+    return "printf '%s\\n200' '" + std::string(body) + "'";
   }
   bool ran() const { return fs::exists(argv_file); }
 };
+
+TEST(CurlFetch, AnAnswerThatNeverEndsIsCutAtTheLimit) {
+  StandInCurl curl("exec yes");
+  http_fetch::HttpRequest request;
+  request.url = "https://usage.test/";
+  request.body_limit = 4096;
+  const auto answer = curl_fetch(request);
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message, "curl failed");
+}
 
 constexpr std::string_view kClaudeAnswer =
     R"({"five_hour":{"utilization":42.5,"resets_at":1750000000},"seven_day":{"utilization":7,"resets_at":"2025-06-21T12:00:00Z"}})";
@@ -106,7 +120,7 @@ DockStatsPlaces with_curl(const fs::path& home) {
 TEST(HelperDockStatsUsage, ClaudeCodeWindowsThroughTheHostsCurl) {
   TempFolder home;
   write(home.path() / ".claude" / ".credentials.json", R"({"claudeAiOauth":{"accessToken":"sekrit-token"}})");
-  StandInCurl curl(kClaudeAnswer);
+  StandInCurl curl(StandInCurl::answering(kClaudeAnswer));
   const auto stats =
       dock_stats({home.path().string(), "", "", {{"tool", "claude_code"}}}, with_curl(home.path()));
   EXPECT_EQ(stats.five_hour_pct, 42.5f);
@@ -123,7 +137,7 @@ TEST(HelperDockStatsUsage, ClaudeCodeWindowsThroughTheHostsCurl) {
 TEST(HelperDockStatsUsage, ClaudeConfigFolderVariableHoldsTheSignIn) {
   TempFolder home;
   write(home.path() / "elsewhere" / ".credentials.json", R"({"claudeAiOauth":{"accessToken":"t2"}})");
-  StandInCurl curl(kClaudeAnswer);
+  StandInCurl curl(StandInCurl::answering(kClaudeAnswer));
   DockStatsPlaces places = with_curl(home.path());
   const auto without = dock_stats({home.path().string(), "", "", {}}, places);
   EXPECT_FALSE(curl.ran());  // no sign-in in ~/.claude: nothing is asked
@@ -136,7 +150,7 @@ TEST(HelperDockStatsUsage, NeverAskedWhenSkippedOrForOpenCode) {
   TempFolder home;
   write(home.path() / ".claude" / ".credentials.json", R"({"claudeAiOauth":{"accessToken":"t"}})");
   write(home.path() / ".codex" / "auth.json", R"({"tokens":{"access_token":"t","account_id":"a"}})");
-  StandInCurl curl(kClaudeAnswer);
+  StandInCurl curl(StandInCurl::answering(kClaudeAnswer));
   for (const Extra& params :
        {Extra{{"tool", "claude_code"}, {"skip_subscription", "1"}},
         Extra{{"tool", "codex"}, {"skip_subscription", "1"}}, Extra{{"tool", "opencode"}}}) {

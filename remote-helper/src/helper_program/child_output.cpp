@@ -1,6 +1,7 @@
 #include "helper_program/child_output.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +28,8 @@ void feed(int fd, std::string_view text) {
 }  // namespace
 
 std::optional<std::string> successful_output(const std::vector<std::string>& argv,
-                                             std::optional<std::string_view> input) {
+                                             std::optional<std::string_view> input,
+                                             std::size_t output_limit) {
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
   int input_fds[2] = {-1, -1};
@@ -60,18 +62,24 @@ std::optional<std::string> successful_output(const std::vector<std::string>& arg
   }
   if (input) feed(input_fds[1], *input);
   std::string output;
+  bool overflowed = false;
   char buffer[8192];
   while (true) {
     ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
+    if (static_cast<std::size_t>(got) > output_limit - output.size()) {
+      overflowed = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
     output.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(pipe_fds[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (overflowed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
 }
 

@@ -71,8 +71,10 @@ expected<http_fetch::HttpResponse, http_fetch::HttpError> parse_curl_output(std:
 
 expected<http_fetch::HttpResponse, http_fetch::HttpError> curl_fetch(const http_fetch::HttpRequest& request) {
   if (request.body) return fail(http_fetch::HttpError{"request bodies are not sent through curl"});
-  const std::optional<std::string> output =
-      successful_output({"curl", "-q", "--config", "-"}, curl_config(request));
+  // The body, a line feed and at most a few digits of status.
+  constexpr std::size_t kStatusRoom = 16;
+  const std::optional<std::string> output = successful_output(
+      {"curl", "-q", "--config", "-"}, curl_config(request), request.body_limit + kStatusRoom);
   if (!output) return fail(http_fetch::HttpError{"curl failed"});
   return parse_curl_output(*output, request.body_limit);
 }
