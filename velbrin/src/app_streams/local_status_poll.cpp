@@ -8,6 +8,7 @@
 #include "agent_usage/codex_usage.h"
 #include "app_paths/app_paths.h"
 #include "git_probe/local_git_probe.h"
+#include "http_fetch/http_fetch.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_settings.h"
 #include "project_view/claude_code/claude_store.h"
@@ -164,12 +165,13 @@ LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
   std::optional<AccountUsage> claude_usage = plan.claude_usage;
   std::optional<AccountUsage> codex_usage = plan.codex_usage;
   if (!folders.isolated && plan.refresh_claude && folders.claude_config_dir) {
-    if (const auto usage = agent_usage::claude_account_usage(*folders.claude_config_dir)) {
+    if (const auto usage =
+            agent_usage::claude_account_usage(*folders.claude_config_dir, http_fetch::http_fetch)) {
       claude_usage = batch.fresh_claude_usage = account_usage(*usage);
     }
   }
   if (!folders.isolated && plan.refresh_codex) {
-    if (const auto usage = agent_usage::query_codex_usage(folders.codex_home)) {
+    if (const auto usage = agent_usage::query_codex_usage(folders.codex_home, http_fetch::http_fetch)) {
       codex_usage = batch.fresh_codex_usage = account_usage(*usage);
     }
   }

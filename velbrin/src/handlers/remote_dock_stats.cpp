@@ -243,8 +243,8 @@ app::Task poll_codex_dock_stats(app::App& app) {
   return app::job_task(
       [targets = std::move(targets), request] {
         app::CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
-        for (const auto& [index, status] :
-             remote_hosts::remote_dock_stats_job(targets, remote_hosts::process_helper_access()))
+        for (const auto& [index, status] : remote_hosts::remote_dock_stats_refresh_job(
+                 targets, remote_hosts::helper_dock_stats_query(remote_hosts::process_helper_access())))
           loaded.statuses.emplace_back(index, app_live_status(status));
         return app::AppMessage(std::move(loaded));
       },
