@@ -42,7 +42,10 @@ void hold_exited_session(app::App& app, dock::PaneId id) {
   if (pane.child) {
     if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
   }
-  pane.end_state = vt::SessionExited{code};
+  // Over SSH the code is the connection's as much as the agent's, so it is not shown as an exit.
+  const bool over_ssh =
+      pane.launch_target && std::holds_alternative<pane_table::launch_target::Ssh>(*pane.launch_target);
+  pane.end_state = over_ssh ? vt::SessionEndState(vt::SessionSshDisconnected{}) : vt::SessionExited{code};
   if (pane.run_launch) pane.run_launch->child_ended(code);
   log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
                                  "] holding exited session " + std::to_string(id.value) +

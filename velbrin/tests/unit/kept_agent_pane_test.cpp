@@ -33,7 +33,7 @@ struct Desk {
   app::App app;
 
   Desk() {
-    for (const char* name : {"claude", "codex"}) {
+    for (const char* name : {"claude", "codex", "ssh"}) {
       const auto program = bin.path() / name;
       std::ofstream(program) << "#!/bin/sh\necho \"run $*\" >> \"$(dirname \"$0\")/runs\"\nexit 3\n";
       ::chmod(program.c_str(), 0755);
@@ -81,6 +81,22 @@ TEST(KeptAgentPane, AnExitedAgentStaysWithTheSettingOnAndClosesWithItOff) {
       EXPECT_EQ(desk.app.panes.live_count(), 0u);
     }
   }
+}
+
+// An agent on an SSH host that ends is shown as a lost connection, with Enter to reconnect.
+TEST(KeptAgentPane, AnAgentOverSshThatEndsIsHeldAsDisconnected) {
+  Desk desk;
+  desk.app.keep_agent_pane_on_exit = true;
+  actions::LaunchProject project = desk.project();
+  project.target = projects::target::Ssh{"build-box", "me", 2222};
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt);
+  ASSERT_TRUE(pane);
+  ASSERT_TRUE(desk.reap_when_exited(*pane));
+  ASSERT_NE(desk.app.panes.find(*pane), nullptr);
+  EXPECT_EQ(desk.app.panes.find(*pane)->end_state, vt::SessionEndState(vt::SessionSshDisconnected{}));
+  ASSERT_TRUE(eventually([&] { return desk.runs().size() == 1; }));
+  EXPECT_NE(desk.runs()[0].find("build-box"), std::string::npos) << desk.runs()[0];
 }
 
 TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
