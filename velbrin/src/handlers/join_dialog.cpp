@@ -160,15 +160,16 @@ Task finish_join(App& app, app::JoinResult result) {
   }
   const std::shared_ptr<live_share::JoinedShare>& joined = result.outcome->share;
   const live_share::JoinedSessionMetadata& metadata = joined->metadata();
-  {
-    std::lock_guard lock(joined->terminal()->screen()->mutex);
-    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen, app.scrollback_rows, app.theme);
-  }
   pane_table::PaneSession session;
   session.label = metadata.label;
   // The host's folder names the tab; links still resolve on the host (the pane is joined).
   if (!metadata.folder.empty()) session.cwd = metadata.folder;
   session.kind = kind_from_caption(metadata.caption);
+  {
+    std::lock_guard lock(joined->terminal()->screen()->mutex);
+    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen,
+                                        {app.scrollback_rows, app.theme, app.codex_fullscreen}, session.kind);
+  }
   // The two enumerations share their numbers.
   if (session.kind != pane_table::SessionKind::Shell)
     session.agent = static_cast<app::AgentKind>(session.kind);

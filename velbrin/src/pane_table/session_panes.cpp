@@ -77,7 +77,8 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
                                                             std::optional<std::string> exit_notice) {
   {
     std::lock_guard lock(spawn.screen->mutex);
-    apply_terminal_settings(spawn.screen->screen, app.scrollback_rows, app.theme);
+    apply_terminal_settings(spawn.screen->screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
+                            pane.kind);
   }
   pane.label = spawn.label;
   pane.program = spawn.program;
