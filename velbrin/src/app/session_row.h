@@ -68,6 +68,8 @@ struct SessionRow {
   std::optional<RowProvider> provider;
   std::optional<std::string> claude_session_name;  // a name given after the session started
   std::optional<std::string> task_title;           // the name recorded for it, else its prompt title
+  std::optional<std::int64_t> ended_at;            // 100 ns units since 1601; none while it runs
+  std::optional<std::string> location_note;        // said after the location in the card's tooltip
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 

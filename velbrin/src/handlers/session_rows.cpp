@@ -110,6 +110,7 @@ void set_launch_place(app::SessionRow& row, const pane_table::PaneSession& sessi
 app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
   app::SessionRow row{.pane = pane, .kind = session.kind};
   row.created_at = file_time_of(session.created_at);
+  if (session.ended_at) row.ended_at = file_time_of(*session.ended_at);
   row.agent_state = agent_state_byte(session.kind);
   row.provider = row_provider(app, session);
   const auto attention = app.attention_states.find(pane);

@@ -1,5 +1,6 @@
 #include "pane_table/session_close_record.h"
 
+#include "handlers/session_palette.h"
 #include "handlers/session_refresh.h"
 #include "handlers/test_agent_dialog.h"
 #include "pane_table/closing_launch.h"
@@ -28,6 +29,8 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
   app.expanded_session_rows.erase(pane);
+  // The session's actions menu has nothing left to act on.
+  if (app.session_palette && app.session_palette->session == pane) handlers::close_session_palette(app);
   // A Host Agent's generated MCP configuration is needed only while its agent runs.
   app.agent_bridge.agent_configs.erase(pane);
   app.codex_watch_table.erase(pane);

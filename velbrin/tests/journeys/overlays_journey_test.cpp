@@ -225,7 +225,7 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
       {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
       {"launcher menu",
        [](Journey& j) { show_side_view(j, 56); },
-       [](Journey& j) { j.click(105, 101); },
+       [](Journey& j) { j.click(248, 105); },  // "+ New ▾" in the "Agents" header
        {30, 150, 250, 200}},
       {"close confirmation", projects, [](Journey& j) { j.click(1205, 16); }, kPaneMiddle},
       {"add-project chooser", projects, [](Journey& j) { j.click(232, 110); }, kPaneMiddle},
