@@ -11,6 +11,7 @@
 #include "handlers/agent_bridge_side.h"
 #include "handlers/agent_bridge_support.h"
 #include "handlers/status_notice.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
@@ -72,6 +73,7 @@ std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent ag
   if (!pane) return std::nullopt;
   if (!actions::dock_as_new_tab(app, *pane)) {
     app.panes.remove(*pane);  // its session ends as it goes
+    pane_table::forget_pane_state(app, *pane);
     return std::nullopt;
   }
   return *pane;

@@ -13,6 +13,7 @@
 #include "live_share/invite_input.h"
 #include "live_share/joined_share.h"
 #include "live_share/recent_share_job.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/terminal_settings.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
@@ -186,7 +187,7 @@ Task finish_join(App& app, app::JoinResult result) {
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
   close_join_dialog(app);
 
-  const dock::PaneId pane = app.panes.insert(std::move(session));
+  const dock::PaneId pane = pane_table::register_pane(app, std::move(session));
   dock::DockTree& dock = window->second.dock;
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);

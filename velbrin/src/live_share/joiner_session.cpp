@@ -25,8 +25,15 @@ std::string_view text_of(const std::vector<std::uint8_t>& data) {
 }
 
 JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
-  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location,
-                               metadata.summary->folder};
+  const relay::SessionSummary& summary = *metadata.summary;
+  return JoinedSessionMetadata{.label = metadata.label,
+                               .caption = metadata.caption,
+                               .host = summary.location,
+                               .folder = summary.folder,
+                               .location_kind = summary.location_kind,
+                               .git = summary.git,
+                               .tokens = summary.tokens,
+                               .quota = summary.quota};
 }
 
 bool final_join_error(relay::ControlErrorCode code) {

@@ -166,11 +166,18 @@ TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   desk.app.codex_watch_table.at(*pane).launch.launched_at = 1;
+  // What the ended session left in the dock.
+  desk.app.prompt_titles[*pane].shown = "the ended task";
+  desk.app.codex_line_trackers[*pane].line = "/ne";
+  desk.app.status_seq[*pane] = 99;
 
   desk.send(app::RestartPaneSession{*pane});
   ASSERT_FALSE(desk.app.panes.find(*pane)->end_state);
   ASSERT_TRUE(desk.app.codex_watch_table.contains(*pane));
   EXPECT_GT(desk.app.codex_watch_table.at(*pane).launch.launched_at, 1) << "the record is the relaunch's own";
+  EXPECT_FALSE(desk.app.prompt_titles.contains(*pane));
+  EXPECT_FALSE(desk.app.codex_line_trackers.contains(*pane));
+  EXPECT_FALSE(desk.app.status_seq.contains(*pane)) << "the new session's polls start afresh";
 }
 
 TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
