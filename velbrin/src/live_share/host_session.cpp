@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app_runtime/blocking_pool.h"
 #include "live_share/host_framing.h"
 #include "live_share/host_reconnect.h"
 #include "live_share/host_transfers.h"
@@ -148,8 +149,11 @@ class HostSession {
           !outcome)
         return Ending{outcome.error(), true};
     }
-    // A failed export is recorded on the relay and acted on by the next relay check.
-    (void)export_host_snapshot(*in_.terminal, in_.room.generation, joined.client_id);
+    // Encoding a large screen takes a while: it runs beside this loop. A failed export is
+    // recorded on the relay and acted on by the next relay check.
+    snapshots_.submit([terminal = in_.terminal, generation = in_.room.generation, client = joined.client_id] {
+      (void)export_host_snapshot(*terminal, generation, client);
+    });
     return std::nullopt;
   }
 
@@ -240,6 +244,7 @@ class HostSession {
   relay::RouteSequenceMap received_;
   bool revoke_pending_ = false;
   bool metadata_pending_ = false;
+  app_runtime::BlockingPool snapshots_{1};  // last: joined first
 };
 
 }  // namespace
