@@ -85,7 +85,6 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   host.click(700, 300, 3);
   const auto menu = shown_at(host, desk, 790, 570);
   host.click(790, 570);
-  shown_at(host, menu, 600, 290);
   const auto dialog = shown_at(host, menu, 600, 290);
   host.click(600, 290);
   const Rect server_field{268, 334, 690, 22};
@@ -117,11 +116,14 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
       },
       20s));
   viewer.type("Join Live Session");
-  viewer.settled_shot();
+  const auto palette = viewer.settled_shot();
   viewer.tap(XK_Return);
+  // The card's heading takes the place of the palette's list.
+  const Rect heading{214, 172, 400, 40};
   ASSERT_TRUE(eventually(
       [&] {
-        return count_changed(empty, viewer.shot(), Rect{265, 100, 700, 60}) > 500;
+        const auto now = viewer.shot();
+        return count_changed(palette, now, heading) > 300 && count_changed(empty, now, heading) > 300;
       },
       20s))
       << "the join dialog was not drawn\n"
