@@ -7,6 +7,7 @@
 #include "settings/setting_edit.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "ui_text/settings_search.h"
 #include "view/settings_cards.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -112,7 +113,7 @@ AppElement content_column(const app::App& app, const settings::SettingsSection& 
 std::vector<const settings::SettingsSection*> settings_sections_matching(
     const settings::SettingsSchema& schema, std::string_view search) {
   const std::string query = lowered(trimmed(search));
-  const std::vector<settings::SettingField> matches = settings::filter_settings_rows(schema, search);
+  const std::vector<settings::SettingField> matches = ui_text::settings_search(schema, search);
   std::vector<const settings::SettingsSection*> out;
   for (const settings::SettingsSection& section : schema)
     if (query.empty() || section_selected(section, query, matches)) out.push_back(&section);
@@ -133,9 +134,9 @@ std::optional<AppElement> settings_dialog_view(const app::App& app, app::WindowI
                                                                     : sections.front();
   AppElement side =
       ui::container(side_column(editor, sections, shown ? shown->id : editor.section, p)).padding(12);
-  AppElement content =
-      shown ? content_column(app, *shown, settings::filter_settings_rows(schema, editor.search_text))
-            : ui::space(Length::fill(), Length::fill());
+  AppElement content = shown
+                           ? content_column(app, *shown, ui_text::settings_search(schema, editor.search_text))
+                           : ui::space(Length::fill(), Length::fill());
   AppElement body = ui::row(std::move(side), std::move(content));
   AppElement card =
       ui::container(std::move(body))
