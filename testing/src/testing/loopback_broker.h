@@ -102,21 +102,9 @@ class LoopbackBroker {
   }
 
  private:
-  static int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-  }
-
   void start(const std::filesystem::path& program, const std::string& extra) {
-    port_ = free_port();
-    metrics_port_ = free_port();
+    port_ = free_loopback_port();
+    metrics_port_ = free_loopback_port();
     const auto config = folder_.path() / "broker.toml";
     std::ofstream(config) << "listen = \"127.0.0.1:" << port_ << "\"\npublic_ws_url = \"" << ws_url()
                           << "\"\nmetrics_listen = \"127.0.0.1:" << metrics_port_ << "\"\n"

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/socket_io.h"
 #include "testing/temp_folder.h"
 
 extern char** environ;
@@ -47,7 +48,7 @@ class LoopbackSshd {
     fs::copy_file(dir_ / "client_key.pub", dir_ / "authorized_keys");
     // sshd started by root wants its privilege separation folder.
     if (::geteuid() == 0) fs::create_directories("/run/sshd");
-    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) start(free_port());
+    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) start(free_loopback_port());
     std::ofstream(dir_ / "known_hosts") << kSshHostAlias << " " << public_key(dir_ / "host_key.pub") << "\n";
     write_client_config();
   }
@@ -105,18 +106,6 @@ class LoopbackSshd {
     std::string type, key;
     in >> type >> key;
     return type + " " + key;
-  }
-
-  static int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
   }
 
   static bool accepts(int port) {

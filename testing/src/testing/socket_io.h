@@ -5,13 +5,29 @@
 // stop and continue) would otherwise end the exchange early. Sending never raises SIGPIPE: a peer
 // that closed first shows as an error.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 
 namespace velbrin::testing_support {
+
+// A loopback port that was free a moment ago, for a server a test starts next.
+inline int free_loopback_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
 
 // As ::recv, never failing with EINTR.
 inline ssize_t receive_retrying(int fd, void* buffer, std::size_t size) {
