@@ -76,7 +76,13 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
   (*share)->stop_and_wait();
   EXPECT_EQ(live_share_state_snapshot((*share)->sharing()).status,
             SharingStatus(sharing_status::Ended{"sharing stopped"}));
-  EXPECT_TRUE(eventually([&] { return !relay_connected(first.handle.relay); }));
+  // The joiners end with the host's reason instead of trying to come back.
+  for (auto* joiner : {&first, &second}) {
+    EXPECT_TRUE(eventually([&] {
+      return relay_state_snapshot(joiner->handle.relay).status ==
+             RelayStatus(relay_status::Disconnected{"sharing stopped"});
+    }));
+  }
   shell.spawn.writer->write("exit\n");
 }
 
@@ -143,10 +149,11 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   EXPECT_TRUE(
       eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; }, 30s))
       << fmt::format("{}", live_share_state_snapshot(share->sharing()).status.index());
+  // The broker told the joiner why the room closed before it went: that ends the joined session.
   EXPECT_TRUE(eventually(
       [&] {
         return relay_state_snapshot(joiner.handle.relay).status ==
-               RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
+               RelayStatus(relay_status::Disconnected{"Live Share broker shut down"});
       },
       30s));
   shell.spawn.writer->write("exit\n");
