@@ -10,8 +10,10 @@ namespace velbrin::handlers {
 
 void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows) {
   const pane_table::PaneSession* session = app.panes.find(pane);
+  // A joined session's screen keeps its host's size; its pane scales it to fit instead.
+  if (!session || session->relay) return;
   // A shared terminal's joiners get the new size in the order of its output.
-  if (!session || !session::resize_shared_terminal(*session->terminal, columns, rows)) return;
+  if (!session::resize_shared_terminal(*session->terminal, columns, rows)) return;
   // A child that has gone cannot be resized; the screen keeps its new size all the same.
   if (session->child) {
     (void)session->child->resize(
