@@ -71,6 +71,8 @@ AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLa
     return open_confirmation_view(*app.pending_open_file, app.theme);
   if (layer == DialogLayer::ShareDialog && app.share_dialog)
     return live_share_share_dialog(*app.share_dialog, app.theme);
+  if (layer == DialogLayer::JoinDialog && app.join_dialog)
+    return live_share_join_dialog(*app.join_dialog, app.theme, ui_text::current_file_time());
   if (layer == DialogLayer::AgentBridge && app.agent_bridge_dialog)
     return agent_bridge_dialog(*app.agent_bridge_dialog, app.theme);
   if (layer == DialogLayer::LaunchOptions)
