@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "helper_program/dock_stats.h"
 #include "helper_wire/frame_codec.h"
 #include "helper_wire/helper_request.h"
 
@@ -58,6 +59,17 @@ class FrameScript {
  private:
   TextSink sink_;
 };
+
+// A home folder's agent files, no environment variables, and a network that answers nothing.
+inline DockStatsPlaces places_in(const std::filesystem::path& home,
+                                 std::optional<std::string> codex_home_variable = std::nullopt) {
+  return DockStatsPlaces{
+      home.string(), std::move(codex_home_variable), std::nullopt,
+      project_view::opencode_paths({std::nullopt, std::nullopt, std::nullopt, std::nullopt, home}),
+      [](const http_fetch::HttpRequest&) -> expected<http_fetch::HttpResponse, http_fetch::HttpError> {
+        return fail(http_fetch::HttpError{"offline"});
+      }};
+}
 
 // Every frame of the helper's output: JSON answers parsed, binary frames as {"binary": id, "data": ...}.
 inline std::vector<nlohmann::json> output_frames(const std::string& output) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "helper_program/dock_stats.h"
+#include "helper_test_support.h"
 #include "project_view/claude_code/claude_store.h"
 #include "testing/temp_folder.h"
 
@@ -62,7 +63,7 @@ TEST(HelperDockStats, ClaudeCodeTokensFromTheTranscript) {
       << R"("cache_creation_input_tokens":20,"cache_read_input_tokens":30,"output_tokens":5}}})"
       << "\n";
   helper_wire::request::DockStats request{project, "s1", "", {{"tool", "claude_code"}}};
-  auto stats = dock_stats(request, temp.path().string(), std::nullopt);
+  auto stats = dock_stats(request, testing::places_in(temp.path()));
   EXPECT_FALSE(stats.git);
   EXPECT_EQ(stats.used_tokens, 150u);
   EXPECT_EQ(stats.limit_tokens, 200000u);
@@ -70,12 +71,12 @@ TEST(HelperDockStats, ClaudeCodeTokensFromTheTranscript) {
   // A session that has not written its transcript yet uses nothing of its model's window.
   request.session_id = "not-yet";
   request.model = "claude-opus-4-1";
-  stats = dock_stats(request, temp.path().string(), std::nullopt);
+  stats = dock_stats(request, testing::places_in(temp.path()));
   EXPECT_EQ(stats.used_tokens, 0u);
   EXPECT_EQ(stats.limit_tokens, 1000000u);
 
   request.params = {{"tool", "opencode"}};
-  stats = dock_stats(request, temp.path().string(), std::nullopt);
+  stats = dock_stats(request, testing::places_in(temp.path()));
   EXPECT_FALSE(stats.used_tokens);
 }
 
@@ -106,8 +107,8 @@ struct CodexHome {
   }
   hw::DockStatsWire stats(std::string session_id, std::map<std::string, std::string> params) const {
     params["tool"] = "codex";
-    return dock_stats({"/work/p", std::move(session_id), "", std::move(params)}, temp.path().string(),
-                      std::nullopt);
+    return dock_stats({"/work/p", std::move(session_id), "", std::move(params)},
+                      testing::places_in(temp.path()));
   }
 };
 
@@ -178,8 +179,8 @@ TEST(HelperDockStats, CodexHomeVariableWins) {
   const fs::path elsewhere = h.temp.path() / "elsewhere";
   fs::create_directories(elsewhere);
   std::ofstream(elsewhere / "config.toml") << "model = \"from-variable\"\n";
-  const hw::DockStatsWire stats =
-      dock_stats({"/work/p", "", "", {{"tool", "codex"}}}, h.temp.path().string(), elsewhere.string());
+  const hw::DockStatsWire stats = dock_stats({"/work/p", "", "", {{"tool", "codex"}}},
+                                             testing::places_in(h.temp.path(), elsewhere.string()));
   EXPECT_EQ(stats.extra.at("codex_model"), "from-variable");
 }
 

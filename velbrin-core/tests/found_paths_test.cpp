@@ -37,6 +37,13 @@ TEST(FoundPaths, Ranking) {
       {"a/x.rs", {"q/a/x.rs", "p/a/x.rs", "p/a/x.rs"}, {"p/a/x.rs", "p/a/x.rs", "q/a/x.rs"}},
       {"x.rs", {}, {}},
       {"x.rs", {"only/x.rs"}, {"only/x.rs"}},
+      {"app/src/main.rs",
+       {"lib/main.rs", "src/main.rs", "app/src/main.rs"},
+       {"app/src/main.rs", "src/main.rs", "lib/main.rs"}},
+      {"main.rs", {"bb/cc/main.rs", "bb/main.rs", "a/main.rs"}, {"a/main.rs", "bb/main.rs", "bb/cc/main.rs"}},
+      // Backslashes and empty parts separate components too.
+      {"src\\main.rs", {"x/main.rs", "deep//src/main.rs"}, {"deep//src/main.rs", "x/main.rs"}},
+      {"f", {"b/f", "a/f", "ab/f", "a/f"}, {"a/f", "a/f", "b/f", "ab/f"}},
   };
   for (const Case& c : cases) EXPECT_EQ(rank_found_paths(c.wanted, c.found), c.expected) << c.wanted;
 }

@@ -2,9 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "manager_execution_test_support.h"
+#include "manager_json/json_codec.h"
+#include "manager_records/receipt_files.h"
 #include "manager_registered_run.h"
 #include "manager_storage/native_command.h"
 
@@ -130,10 +133,21 @@ TEST(NativeCommand, HostWrittenSlotsArePublishedOnceAndCollected) {
   LoggedRun r;
   EXPECT_EQ(error_text(publish_native_command_receipt(r.context, 1, receipt_payload::Started{})), "<ok>");
   const std::string slot = storage_testing::read_file(r.folder / "00000001.json");
-  EXPECT_NE(slot.find("\n  \"event_id\": \"native-command-" + r.run.launch_id + "-1\""), std::string::npos)
+  // Compact, on one line, ended by a line feed.
+  EXPECT_NE(slot.find("\"event_id\":\"native-command-" + r.run.launch_id + "-1\""), std::string::npos)
       << slot;
+  EXPECT_TRUE(slot.ends_with("\"payload\":{\"kind\":\"started\"}}\n")) << slot;
+  EXPECT_EQ(std::ranges::count(slot, '\n'), 1) << slot;
   EXPECT_EQ(error_text(publish_native_command_receipt(r.context, 1, receipt_payload::Started{})), "<ok>");
   EXPECT_EQ(storage_testing::read_file(r.folder / "00000001.json"), slot);
+  // A slot an earlier version wrote indented still counts as this receipt.
+  auto parsed = read_native_receipt(slot);
+  ASSERT_TRUE(parsed);
+  auto indented = manager_json::to_json_string(*parsed, manager_json::JsonStyle::indented);
+  ASSERT_TRUE(indented);
+  write_file(r.folder / "00000001.json", *indented);
+  EXPECT_EQ(error_text(publish_native_command_receipt(r.context, 1, receipt_payload::Started{})), "<ok>");
+  EXPECT_EQ(storage_testing::read_file(r.folder / "00000001.json"), *indented);
   EXPECT_EQ(r.receipt_decisions().size(), 1u);
   EXPECT_EQ(error_text(publish_native_command_receipt(r.context, 2, receipt_payload::Result{"first"})),
             "<ok>");

@@ -5,6 +5,7 @@
 #include "agent_usage/claude_usage.h"
 #include "agent_usage/codex_config.h"
 #include "agent_usage/codex_usage.h"
+#include "http_fetch/http_fetch.h"
 #include "testing/http_stub_server.h"
 #include "testing/temp_folder.h"
 
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using http_test::HttpStubServer;
 using testing_support::TempFolder;
+const http_fetch::HttpTransport kFetch = http_fetch::http_fetch;
 
 void write(const fs::path& path, std::string_view text) {
   fs::create_directories(path.parent_path());
@@ -38,7 +40,7 @@ TEST(ParseClaudeUsage, WindowsAndResetTimes) {
 
 TEST(ClaudeUsageRequest, SendsTheTokenOnlyToTheApi) {
   HttpStubServer server(200, R"({"five_hour":{"utilization":10}})");
-  const auto usage = claude_usage_request("tok-1", server.url());
+  const auto usage = claude_usage_request("tok-1", server.url(), kFetch);
   ASSERT_TRUE(usage);
   EXPECT_EQ(usage->five_hour_pct, 10.0f);
   const std::string sent = server.requests().at(0);
@@ -48,10 +50,10 @@ TEST(ClaudeUsageRequest, SendsTheTokenOnlyToTheApi) {
     EXPECT_NE(sent.find(header), std::string::npos) << header;
   }
   HttpStubServer denied(401, "{}");
-  EXPECT_EQ(claude_usage_request("tok-1", denied.url()), std::nullopt);
+  EXPECT_EQ(claude_usage_request("tok-1", denied.url(), kFetch), std::nullopt);
   HttpStubServer garbage(200, "<html>");
-  EXPECT_EQ(claude_usage_request("tok-1", garbage.url()), ClaudeUsage{});
-  EXPECT_EQ(claude_usage_request("", garbage.url()), std::nullopt);
+  EXPECT_EQ(claude_usage_request("tok-1", garbage.url(), kFetch), ClaudeUsage{});
+  EXPECT_EQ(claude_usage_request("", garbage.url(), kFetch), std::nullopt);
   EXPECT_EQ(garbage.requests().size(), 1u);  // the empty token sent nothing
 }
 
@@ -63,7 +65,7 @@ TEST(ClaudeUsageCredentials, ReadsTheAccessToken) {
   EXPECT_EQ(claude_usage_credentials(config.path())->base_url, kAnthropicApiBase);
   write(config.path() / ".credentials.json", R"({"claudeAiOauth":{"accessToken":""}})");
   EXPECT_EQ(claude_usage_credentials(config.path()), std::nullopt);
-  EXPECT_EQ(claude_account_usage(config.path()), std::nullopt);
+  EXPECT_EQ(claude_account_usage(config.path(), kFetch), std::nullopt);
   EXPECT_EQ(claude_access_token(config.path() / "none"), std::nullopt);
 }
 
@@ -126,9 +128,9 @@ TEST(ParseCodexUsage, SlotsByWindowLength) {
 TEST(CodexUsageRequest, NeedsAnAccountAndSendsTheHeaders) {
   HttpStubServer server(200, R"({"rate_limit":{"primary_window":{"used_percent":1}}})");
   const std::string base = server.url("/backend-api");
-  EXPECT_EQ(codex_usage_request(CodexAuth{"sk-1", std::nullopt}, base), std::nullopt);
+  EXPECT_EQ(codex_usage_request(CodexAuth{"sk-1", std::nullopt}, base, kFetch), std::nullopt);
   EXPECT_TRUE(server.requests().empty());
-  const auto usage = codex_usage_request(CodexAuth{"tok", "acct"}, base);
+  const auto usage = codex_usage_request(CodexAuth{"tok", "acct"}, base, kFetch);
   ASSERT_TRUE(usage);
   EXPECT_EQ(usage->five_hour.used_percent, 1.0f);
   const std::string sent = server.requests().at(0);
@@ -136,7 +138,7 @@ TEST(CodexUsageRequest, NeedsAnAccountAndSendsTheHeaders) {
   EXPECT_NE(sent.find("ChatGPT-Account-Id: acct\r\n"), std::string::npos);
   EXPECT_NE(sent.find("Authorization: Bearer tok\r\n"), std::string::npos);
   HttpStubServer failing(500, "{}");
-  EXPECT_EQ(codex_usage_request(CodexAuth{"tok", "acct"}, failing.url()), std::nullopt);
+  EXPECT_EQ(codex_usage_request(CodexAuth{"tok", "acct"}, failing.url(), kFetch), std::nullopt);
 }
 
 TEST(QueryCodexUsage, FollowsTheConfiguredBase) {
@@ -144,9 +146,9 @@ TEST(QueryCodexUsage, FollowsTheConfiguredBase) {
   TempFolder home;
   write(home.path() / "auth.json", R"({"tokens":{"access_token":"t","account_id":"a"}})");
   write(home.path() / "config.toml", "chatgpt_base_url = \"" + server.url("/b/") + "\"\n");
-  EXPECT_EQ(query_codex_usage(home.path()), CodexUsage{});
+  EXPECT_EQ(query_codex_usage(home.path(), kFetch), CodexUsage{});
   EXPECT_TRUE(server.requests().at(0).starts_with("GET /b/wham/usage "));
-  EXPECT_EQ(query_codex_usage(std::nullopt), std::nullopt);
+  EXPECT_EQ(query_codex_usage(std::nullopt, kFetch), std::nullopt);
 }
 
 }  // namespace

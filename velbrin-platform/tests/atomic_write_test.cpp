@@ -1,5 +1,6 @@
 #include "os/atomic_write.h"
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,28 @@ TEST(AtomicWrite, CreatesThenReplacesAndLeavesNoTemporary) {
   ASSERT_TRUE(write_file_atomically(target, "second\n"));
   EXPECT_EQ(read_file(target), "second\n");
   EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
+// A temporary a crash leaves behind must be recognisable by its name alone.
+TEST(AtomicWrite, TheTemporaryIsNamedTmpAndSixLettersOrDigits) {
+  testing_support::TempFolder folder;
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE), 0);
+  ASSERT_TRUE(write_file_atomically(folder.path() / "manager.json", "{}\n"));
+
+  alignas(inotify_event) char buffer[4096];
+  const ssize_t length = ::read(watch, buffer, sizeof buffer);
+  ::close(watch);
+  ASSERT_GT(length, 0);
+  std::vector<std::string> created;
+  for (ssize_t at = 0; at < length;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+    if (event->len > 0) created.emplace_back(event->name);
+    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+  }
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_TRUE(std::regex_match(created[0], std::regex(R"(\.tmp[A-Za-z0-9]{6})"))) << created[0];
 }
 
 TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {

@@ -1,5 +1,4 @@
 #include "project_search/project_file_search.h"
-#include "project_search/path_ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -63,23 +62,24 @@ TEST(ProjectFileSearch, DepthAndCountLimits) {
   EXPECT_EQ(search(many.path(), "hit.txt").size(), 100u);
 }
 
-TEST(PathRanking, SharedTrailingFoldersThenDepthThenLengthThenBytes) {
-  using List = std::vector<std::string>;
+TEST(ProjectFileSearch, CandidateIsTheNameOrABlankThenTheName) {
   const struct {
-    const char* clicked;
-    List candidates;
-    List ranked;
+    const char* file;
+    const char* name;
+    bool candidate;
   } cases[] = {
-      {"app/src/main.rs",
-       {"lib/main.rs", "src/main.rs", "app/src/main.rs"},
-       {"app/src/main.rs", "src/main.rs", "lib/main.rs"}},
-      {"main.rs", {"bb/cc/main.rs", "bb/main.rs", "a/main.rs"}, {"a/main.rs", "bb/main.rs", "bb/cc/main.rs"}},
-      // Backslashes and empty parts separate components too.
-      {"src\\main.rs", {"x/main.rs", "deep//src/main.rs"}, {"deep//src/main.rs", "x/main.rs"}},
-      {"f", {"b/f", "a/f", "ab/f", "a/f"}, {"a/f", "a/f", "b/f", "ab/f"}},
-      {"", {}, {}},
+      {"main.rs", "main.rs", true},
+      {"old main.rs", "main.rs", true},
+      {"xmain.rs", "main.rs", false},
+      {"domain.rs", "main.rs", false},
+      {"main.rs.bak", "main.rs", false},
+      {"Main.rs", "main.rs", false},
+      {" main.rs", "main.rs", true},
+      {"main.rs", "old main.rs", false},
+      {"", "main.rs", false},
+      {"report final.pdf", "final.pdf", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(rank_path_candidates(c.clicked, c.candidates), c.ranked) << c.clicked;
+  for (const auto& c : cases) EXPECT_EQ(is_search_candidate(c.file, c.name), c.candidate) << c.file;
 }
 
 }  // namespace

@@ -125,6 +125,26 @@ TEST(ScheduledInputs, OrderAndHistoryCaps) {
   for (const auto& r : rounds) EXPECT_TRUE(r.id != "r259" && r.id != "r256") << r.id;
 }
 
+// Plans saved before the repeat counts existed must load, not take the whole file down with them.
+TEST(ScheduledInputs, RepeatPlanWithoutCountsLoadsWithBothZero) {
+  testing_support::TempFolder temp;
+  const fs::path path = temp.path() / "scheduled_inputs.json";
+  write_file(
+      path,
+      R"([{"id":"a","session_idx":1,"session_token":"t","tool":"c","target_label":"l","text":"x","submit":true,
+           "wait_for_ready":false,"due_at_ms":1,"created_at_ms":1,"state":"Scheduled",
+           "repeat":{"interval_ms":60000,"anchor_at_ms":5,"bound_at_ms":0}},
+          {"id":"b","session_idx":2,"session_token":"t","tool":"c","target_label":"l","text":"y","submit":true,
+           "wait_for_ready":false,"due_at_ms":2,"created_at_ms":1,"state":"Scheduled",
+           "repeat":{"interval_ms":1000,"anchor_at_ms":0,"bound_at_ms":0,"sent_count":4}}])");
+  auto loaded = load_scheduled_inputs(path);
+  ASSERT_EQ(loaded.size(), 2u);
+  ASSERT_TRUE(loaded[0].repeat);
+  EXPECT_EQ(*loaded[0].repeat, (RepeatSchedule{60000, 5, 0, 0, 0}));
+  ASSERT_TRUE(loaded[1].repeat);
+  EXPECT_EQ(*loaded[1].repeat, (RepeatSchedule{1000, 0, 0, 4, 0}));
+}
+
 TEST(ScheduledInputs, StoreWritesAndKeepsDamagedFiles) {
   testing_support::TempFolder temp;
   std::optional<fs::path> path = temp.path() / "scheduled_inputs.json";

@@ -1,13 +1,12 @@
 #include "helper_program/codex_dock_stats.h"
 
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "agent_usage/codex_config.h"
+#include "helper_program/param_millis.h"
 #include "project_view/codex/codex_status.h"
 
 namespace velbrin::helper_program {
@@ -15,20 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pv = project_view;
-
-std::optional<std::int64_t> launch_time_ms(const std::map<std::string, std::string>& params) {
-  const auto found = params.find("codex_not_before_ms");
-  if (found == params.end()) return std::nullopt;
-  std::string_view text = found->second;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::uint64_t ms = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() ||
-      ms > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return std::nullopt;
-  }
-  return static_cast<std::int64_t>(ms);
-}
 
 std::set<std::string> baseline_ids(const std::map<std::string, std::string>& params) {
   std::set<std::string> ids;
@@ -50,7 +35,7 @@ std::optional<pv::CodexRolloutHead> find_rollout(pv::CodexRolloutRegistry& regis
   if (!session_id.empty()) {
     return pv::resolve_codex_dock_rollout(registry, codex_home, session_id, project_path, 0, {});
   }
-  const std::optional<std::int64_t> not_before = launch_time_ms(params);
+  const std::optional<std::int64_t> not_before = param_millis(params, "codex_not_before_ms");
   if (!not_before) return std::nullopt;
   return pv::resolve_codex_dock_rollout(registry, codex_home, "", project_path, *not_before,
                                         baseline_ids(params));

@@ -127,7 +127,7 @@ class Session {
           } else if constexpr (std::is_same_v<Q, q::DownloadNext>) {
             return download_next(q);
           } else if constexpr (std::is_same_v<Q, q::DockStats>) {
-            return r::DockStats{dock_stats(q, helper_home(), helper_codex_home_variable())};
+            return r::DockStats{dock_stats(q, DockStatsPlaces::current())};
           } else {
             return r::ShutdownAck{};
           }

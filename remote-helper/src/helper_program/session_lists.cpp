@@ -22,11 +22,6 @@ std::string helper_home() {
   return ".";
 }
 
-std::optional<std::string> helper_codex_home_variable() {
-  const char* value = std::getenv("CODEX_HOME");
-  return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
 hw::Response list_agent_sessions(hw::AgentTool tool, const std::string& home,
                                  const std::string& project_path) {
   const std::filesystem::path base(home);

@@ -12,8 +12,6 @@ namespace velbrin::helper_program {
 
 // $HOME, else ".".
 std::string helper_home();
-// CODEX_HOME as the helper found it.
-std::optional<std::string> helper_codex_home_variable();
 
 // Sessions, or an error answer carrying the reader's text.
 helper_wire::Response list_agent_sessions(helper_wire::AgentTool tool, const std::string& home,

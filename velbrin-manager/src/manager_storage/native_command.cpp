@@ -10,14 +10,15 @@
 #include <thread>
 
 #include "base/utf8.h"
+#include "manager_records/receipt_files.h"
 #include "manager_storage/native_message_files.h"
 #include "manager_storage/receipt_collection.h"
+#include "manager_storage/receipt_files_io.h"
 #include "manager_storage/receipt_notifications.h"
 #include "manager_storage/record_transactions.h"
 #include "manager_storage/shared_helpers.h"
 #include "manager_storage/storage_paths.h"
 #include "manager_storage/worker_input.h"
-#include "os/atomic_write.h"
 #include "os/unique_fd.h"
 #include "os/unique_id.h"
 
@@ -70,6 +71,14 @@ std::string excerpt_output(std::string_view text, std::size_t limit) {
 
 std::string cut_observation_text(std::string_view text) {
   return excerpt_output(text, kObservationTextLimit);
+}
+
+// A slot already holding this receipt, in the compact form or the indented one earlier versions wrote.
+bool holds_receipt(std::string_view slot_bytes, const std::string& canonical) {
+  auto stored = read_native_receipt(slot_bytes);
+  if (!stored) return false;
+  auto stored_canonical = native_receipt_bytes(*stored);
+  return stored_canonical && *stored_canonical == canonical;
 }
 
 StorageResult<> observe_native_command(const NativeRunContext& context, OpenManager& open,
@@ -147,15 +156,15 @@ StorageResult<> publish_native_command_receipt(const NativeRunContext& context, 
     if (!inbox) return fail(std::move(inbox.error()));
     if (receipt.manager_id != inbox->identity.manager_id || receipt.task_id != inbox->identity.task_id)
       return storage_format(storage_text::kForeignCommandReceipt);
-    auto encoded = manager_json::to_json_string(receipt, manager_json::JsonStyle::indented);
-    if (!encoded) return storage_format(encoded.error().message);
-    if (encoded->size() > kObservationFileCap) return fail(ManagerStorageError(storage_error::TooLarge{}));
+    auto canonical = native_receipt_bytes(receipt);
+    if (!canonical) return storage_format(canonical.error().message);
+    if (canonical->size() + 1 > kObservationFileCap)
+      return fail(ManagerStorageError(storage_error::TooLarge{}));
     slot = inbox->directory / sequence_file_name(sequence);
     auto existing = read_native_observation_file(slot);
     if (existing && !*existing) {
-      if (auto written = os::create_file_atomically(slot, *encoded); !written)
-        return storage_io(std::move(written.error()));
-    } else if (!existing || **existing != *encoded) {
+      if (auto written = write_native_receipt(slot, receipt); !written) return written;
+    } else if (!existing || !holds_receipt(**existing, *canonical)) {
       return storage_format(storage_text::kSlotExists);
     }
   }

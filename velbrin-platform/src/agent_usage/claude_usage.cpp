@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "base/utf8.h"
-#include "http_fetch/http_fetch.h"
 #include "project_view/file_windows.h"
 #include "project_view/utc_timestamp.h"
 
@@ -71,7 +70,8 @@ std::optional<ClaudeUsageCredentials> claude_usage_credentials(const std::filesy
   return ClaudeUsageCredentials{std::move(*token), std::string(kAnthropicApiBase)};
 }
 
-std::optional<ClaudeUsage> claude_usage_request(const std::string& access_token, std::string_view base_url) {
+std::optional<ClaudeUsage> claude_usage_request(const std::string& access_token, std::string_view base_url,
+                                                const http_fetch::HttpTransport& fetch) {
   if (access_token.empty()) return std::nullopt;
   http_fetch::HttpRequest request;
   request.url = std::string(base_url) + "/api/oauth/usage";
@@ -79,7 +79,7 @@ std::optional<ClaudeUsage> claude_usage_request(const std::string& access_token,
                      {"anthropic-beta", "oauth-2025-04-20"},
                      {"User-Agent", "claude-code/2.1.0"},
                      {"Accept", "application/json"}};
-  const auto response = http_fetch::http_fetch(request);
+  const auto response = fetch(request);
   if (!response || !http_fetch::is_success_status(response->status)) return std::nullopt;
   return parse_claude_usage(response->body);
 }
@@ -95,10 +95,11 @@ ClaudeUsage parse_claude_usage(std::string_view body) {
   return usage;
 }
 
-std::optional<ClaudeUsage> claude_account_usage(const std::filesystem::path& config_dir) {
+std::optional<ClaudeUsage> claude_account_usage(const std::filesystem::path& config_dir,
+                                                const http_fetch::HttpTransport& fetch) {
   const std::optional<ClaudeUsageCredentials> credentials = claude_usage_credentials(config_dir);
   if (!credentials) return std::nullopt;
-  return claude_usage_request(credentials->access_token, credentials->base_url);
+  return claude_usage_request(credentials->access_token, credentials->base_url, fetch);
 }
 
 }  // namespace velbrin::agent_usage

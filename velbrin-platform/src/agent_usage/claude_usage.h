@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "http_fetch/http_types.h"
+
 namespace velbrin::agent_usage {
 
 inline constexpr std::string_view kAnthropicApiBase = "https://api.anthropic.com";
@@ -32,10 +34,12 @@ std::optional<std::string> claude_access_token(const std::filesystem::path& conf
 // The token (when not empty) and the fixed API base address.
 std::optional<ClaudeUsageCredentials> claude_usage_credentials(const std::filesystem::path& config_dir);
 
-std::optional<ClaudeUsage> claude_usage_request(const std::string& access_token, std::string_view base_url);
+std::optional<ClaudeUsage> claude_usage_request(const std::string& access_token, std::string_view base_url,
+                                                const http_fetch::HttpTransport& fetch);
 // Never fails: a body that is not the expected JSON gives empty fields.
 ClaudeUsage parse_claude_usage(std::string_view body);
 
-std::optional<ClaudeUsage> claude_account_usage(const std::filesystem::path& config_dir);
+std::optional<ClaudeUsage> claude_account_usage(const std::filesystem::path& config_dir,
+                                                const http_fetch::HttpTransport& fetch);
 
 }  // namespace velbrin::agent_usage

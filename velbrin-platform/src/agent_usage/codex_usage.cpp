@@ -6,7 +6,6 @@
 
 #include "agent_usage/codex_config.h"
 #include "base/unicode_text.h"
-#include "http_fetch/http_fetch.h"
 #include "project_view/file_windows.h"
 
 namespace velbrin::agent_usage {
@@ -82,7 +81,8 @@ CodexUsage parse_codex_usage(std::string_view body) {
   return usage;
 }
 
-std::optional<CodexUsage> codex_usage_request(const CodexAuth& auth, std::string_view base_url) {
+std::optional<CodexUsage> codex_usage_request(const CodexAuth& auth, std::string_view base_url,
+                                              const http_fetch::HttpTransport& fetch) {
   if (is_blank(auth.access_token) || !auth.account_id || is_blank(*auth.account_id)) return std::nullopt;
   http_fetch::HttpRequest request;
   request.url = std::string(base_url) + "/wham/usage";
@@ -90,16 +90,17 @@ std::optional<CodexUsage> codex_usage_request(const CodexAuth& auth, std::string
                      {"ChatGPT-Account-Id", *auth.account_id},
                      {"User-Agent", "DizedIzu"},
                      {"Accept", "application/json"}};
-  const auto response = http_fetch::http_fetch(request);
+  const auto response = fetch(request);
   if (!response || !http_fetch::is_success_status(response->status)) return std::nullopt;
   return parse_codex_usage(response->body);
 }
 
-std::optional<CodexUsage> query_codex_usage(const std::optional<std::filesystem::path>& home) {
+std::optional<CodexUsage> query_codex_usage(const std::optional<std::filesystem::path>& home,
+                                            const http_fetch::HttpTransport& fetch) {
   if (!home) return std::nullopt;
   const std::optional<CodexAuth> auth = read_codex_auth_file(*home);
   if (!auth) return std::nullopt;
-  return codex_usage_request(*auth, codex_chatgpt_base_url(home));
+  return codex_usage_request(*auth, codex_chatgpt_base_url(home), fetch);
 }
 
 }  // namespace velbrin::agent_usage

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "http_fetch/http_types.h"
+
 namespace velbrin::agent_usage {
 
 struct CodexUsageWindow {
@@ -37,9 +39,11 @@ std::optional<CodexAuth> read_codex_auth_file(const std::filesystem::path& home)
 CodexUsage parse_codex_usage(std::string_view body);
 
 // Nothing is sent without an account id (an API-key login has no account usage).
-std::optional<CodexUsage> codex_usage_request(const CodexAuth& auth, std::string_view base_url);
+std::optional<CodexUsage> codex_usage_request(const CodexAuth& auth, std::string_view base_url,
+                                              const http_fetch::HttpTransport& fetch);
 
 // Credentials from the home, the base address from its config.toml, then the request.
-std::optional<CodexUsage> query_codex_usage(const std::optional<std::filesystem::path>& home);
+std::optional<CodexUsage> query_codex_usage(const std::optional<std::filesystem::path>& home,
+                                            const http_fetch::HttpTransport& fetch);
 
 }  // namespace velbrin::agent_usage

@@ -1,18 +1,17 @@
 #include "os/atomic_write.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "os/file_write.h"
 
@@ -52,14 +51,24 @@ class TemporaryFile {
   std::string path_;
 };
 
-std::atomic<std::uint64_t> temporary_counter{0};
+// ".tmp" and six random letters or digits: a name no other writer in the folder is likely to hold.
+std::string random_temporary_name() {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, 6> noise{};
+  if (::getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
+    std::random_device fallback;
+    for (auto& byte : noise) byte = static_cast<unsigned char>(fallback());
+  }
+  std::string name = ".tmp";
+  for (unsigned char byte : noise) name += kAlphabet[byte % kAlphabet.size()];
+  return name;
+}
 
 // Opens a fresh temporary beside the target with the creation mode (the umask applies).
-expected<TemporaryFile, IoError> create_temporary(const std::filesystem::path& folder,
-                                                  const std::string& name, mode_t creation_mode) {
+expected<TemporaryFile, IoError> create_temporary(const std::filesystem::path& folder, mode_t creation_mode) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string path =
-        (folder / fmt::format(".{}.tmp.{}.{}", name, ::getpid(), temporary_counter.fetch_add(1))).string();
+    const std::string path = (folder / random_temporary_name()).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode);
     if (fd >= 0) return expected<TemporaryFile, IoError>(tl::in_place, fd, path);
     if (errno != EEXIST) {
@@ -69,14 +78,13 @@ expected<TemporaryFile, IoError> create_temporary(const std::filesystem::path& f
   return fail(IoError{IoErrorKind::already_exists, "no free temporary name in " + folder.string()});
 }
 
-expected<void, IoError> sync_folder(const std::filesystem::path& folder) {
+// Makes the rename durable where the folder can be synced. The new content is already in place
+// and visible, so a failure here must not report the write as failed.
+void sync_folder_best_effort(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail(io_error_from_errno(errno, "open " + folder.string()));
-  const int result = ::fsync(fd);
-  const int sync_error = errno;
+  if (fd < 0) return;
+  ::fsync(fd);
   ::close(fd);
-  if (result != 0) return fail(io_error_from_errno(sync_error, "sync " + folder.string()));
-  return {};
 }
 
 // Moves the finished temporary to the target: over an existing file, or (`replace` off) only
@@ -106,7 +114,7 @@ expected<void, IoError> replace_file(const std::filesystem::path& target, std::s
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
-  auto created = create_temporary(folder, target.filename().string(), mode.value_or(0666));
+  auto created = create_temporary(folder, mode.value_or(0666));
   if (!created) return fail(created.error());
   TemporaryFile& temporary = *created;
 
@@ -123,7 +131,8 @@ expected<void, IoError> replace_file(const std::filesystem::path& target, std::s
   if (auto closed = temporary.close(); !closed) return closed;
   if (auto published = publish(temporary.path(), target, replace); !published) return published;
   temporary.release();
-  return sync_folder(folder);
+  sync_folder_best_effort(folder);
+  return {};
 }
 
 }  // namespace

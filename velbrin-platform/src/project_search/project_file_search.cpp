@@ -8,14 +8,15 @@
 namespace velbrin::project_search {
 namespace {
 
-bool matches(std::string_view name, std::string_view query) {
-  if (name == query) return true;
-  return name.size() > query.size() && name.ends_with(query) && name[name.size() - query.size() - 1] == ' ';
-}
-
 bool full(const std::vector<std::string>& results) { return results.size() >= kMaxResults; }
 
 }  // namespace
+
+bool is_search_candidate(std::string_view file_name, std::string_view name) {
+  if (file_name == name) return true;
+  return file_name.size() > name.size() && file_name.ends_with(name) &&
+         file_name[file_name.size() - name.size() - 1] == ' ';
+}
 
 void search_project_files(const std::filesystem::path& root, const std::filesystem::path& folder, int depth,
                           const std::string& query, std::vector<std::string>& results) {
@@ -35,7 +36,7 @@ void search_project_files(const std::filesystem::path& root, const std::filesyst
       if (!skipped) search_project_files(root, entry.path(), depth + 1, query, results);
       continue;
     }
-    if (!matches(name, query)) continue;
+    if (!is_search_candidate(name, query)) continue;
     const auto& path = entry.path().native();
     const auto& base = root.native();
     if (!path.starts_with(base)) continue;

@@ -19,6 +19,10 @@ inline constexpr std::array<std::string_view, 12> kSkippedFolders = {
 inline constexpr int kMaxDepth = 12;
 inline constexpr std::size_t kMaxResults = 100;
 
+// A file named `file_name` is found for `name` when the two are equal or when the file's name ends
+// with a blank and `name`: terminal text cut at a blank keeps only the tail of such a name.
+bool is_search_candidate(std::string_view file_name, std::string_view name);
+
 // Appends project-relative paths with "/" separators to `results`.
 void search_project_files(const std::filesystem::path& root, const std::filesystem::path& folder, int depth,
                           const std::string& query, std::vector<std::string>& results);

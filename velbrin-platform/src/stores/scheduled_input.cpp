@@ -25,13 +25,15 @@ JsonResult<ScheduledProject> read_project(const JsonNode& node) {
 
 JsonResult<RepeatSchedule> read_repeat(const JsonNode& node) {
   static const RecordShape shape{
-      {"interval_ms", "anchor_at_ms", "bound_at_ms", "sent_count", "skipped_count"}, false, 5, 5};
+      {"interval_ms", "anchor_at_ms", "bound_at_ms", "sent_count", "skipped_count"}, false, 3, 5};
   auto record = Record::read(node, shape, "struct RepeatSchedule");
   if (!record) return fail(record.error());
   Fields f(*record);
   RepeatSchedule repeat{f.required("interval_ms", read_i64), f.required("anchor_at_ms", read_i64),
-                        f.required("bound_at_ms", read_i64), f.required("sent_count", read_u64),
-                        f.required("skipped_count", read_u64)};
+                        f.required("bound_at_ms", read_i64),
+                        // Plans written before the counts existed read as never sent, never skipped.
+                        f.optional("sent_count", read_u64).value_or(0),
+                        f.optional("skipped_count", read_u64).value_or(0)};
   if (f.error()) return fail(*f.error());
   return repeat;
 }

@@ -51,6 +51,18 @@ std::uint32_t scroll_target(const FlatTree& tree, const Layout& layout, Point p)
   return kNoNode;
 }
 
+std::uint32_t tooltip_at(const FlatTree& tree, const Layout& layout, Point p) {
+  // A pressable or opaque node on a later layer covers every anchor it does not lie in.
+  const std::uint32_t hit = hit_test(tree, layout, p);
+  for (std::size_t k = tree.size(); k-- > 0;) {
+    const auto i = static_cast<std::uint32_t>(k);
+    if (tree.node(i).role != Role::tooltip || tree[i].child_count == 0 || !under(layout, i + 1, p)) continue;
+    if (hit != kNoNode && hit >= tree[i].subtree_end) continue;
+    return i;
+  }
+  return kNoNode;
+}
+
 CursorShape cursor_at(const FlatTree& tree, const Layout& layout, Point p) {
   for (std::size_t k = tree.size(); k-- > 0;) {
     const auto i = static_cast<std::uint32_t>(k);

@@ -27,6 +27,11 @@ PressRoute route_press(const FlatTree& tree, const Layout& layout, Point p);
 // The innermost scrollable or terminal pane under the point that a wheel event goes to.
 std::uint32_t scroll_target(const FlatTree& tree, const Layout& layout, Point p);
 
+// The one tooltip whose tip shows for a pointer at the point: the innermost (or topmost) tooltip
+// whose anchor holds the point and is not covered there by a pressable or opaque node of a later
+// layer, so two tips never show at once; kNoNode when there is none.
+std::uint32_t tooltip_at(const FlatTree& tree, const Layout& layout, Point p);
+
 // The pointer shape the topmost node under the point asks for.
 CursorShape cursor_at(const FlatTree& tree, const Layout& layout, Point p);
 

@@ -133,6 +133,8 @@ class Probe {
   void hover(std::uint32_t i) { pointer_ = centre(i); }
   void hover_at(Point p) { pointer_ = p; }
   std::uint32_t hovered() const { return pointer_ ? hit_test(tree_, layout_, *pointer_) : kNoNode; }
+  // The tooltip whose tip shows under the pointer.
+  std::uint32_t shown_tooltip() const { return pointer_ ? tooltip_at(tree_, layout_, *pointer_) : kNoNode; }
 
   // The status a button is drawn with: disabled without a message, else hovered under the pointer.
   ButtonStatus button_status(std::uint32_t i, bool pressed = false) const {

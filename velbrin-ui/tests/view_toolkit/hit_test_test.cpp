@@ -150,5 +150,58 @@ TEST(Probe, HoverDrivesTheButtonStatus) {
   EXPECT_EQ(probe.button_status(3), ButtonStatus::disabled);
 }
 
+// A card of 200 x 40 whose whole header carries a tip, with a corner button of its own tip
+// stacked over the header's right end, and a tip nested inside the header's anchor.
+E card_with_tips() {
+  E nested = ui::tooltip(box(20, 20), ui::text("nested"), TooltipPosition::top);
+  E header = ui::tooltip(ui::row(nested, box(180, 40)), ui::text("location"), TooltipPosition::top);
+  E corner = ui::container(ui::tooltip(ui::button(box(20, 20)).padding(0).on_press(Msg{"actions", ""}),
+                                       ui::text("actions"), TooltipPosition::top))
+                 .width(Length::fill())
+                 .align_x(Align::end);
+  return ui::stack(ui::column(header, box(200, 60)), corner);
+}
+
+struct TipCase {
+  const char* name;
+  Point at;
+  const char* tip;  // the tip's text, or empty for none
+};
+
+class OneTip : public ::testing::TestWithParam<TipCase> {};
+
+TEST_P(OneTip, ShowsOnlyTheInnermostTopmostTip) {
+  const E root = card_with_tips();
+  Probe<Msg> probe(root, {200, 100});
+  probe.hover_at(GetParam().at);
+  const std::uint32_t shown = probe.shown_tooltip();
+  if (std::string_view(GetParam().tip).empty()) {
+    EXPECT_EQ(shown, kNoNode);
+    return;
+  }
+  ASSERT_NE(shown, kNoNode);
+  const std::uint32_t tip = probe.tree().child(shown, 1);
+  EXPECT_EQ(std::get<TextProps>(probe.tree().node(tip).props).content, GetParam().tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Element, OneTip,
+                         ::testing::Values(
+                             // The corner button spans 180..200 x 0..20 over the header.
+                             TipCase{"corner_button_over_the_header", {190, 10}, "actions"},
+                             TipCase{"header_beside_the_button", {100, 10}, "location"},
+                             TipCase{"header_below_the_button", {190, 30}, "location"},
+                             TipCase{"nested_anchor", {10, 10}, "nested"},
+                             TipCase{"outside_every_anchor", {100, 70}, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HitTest, NoTipShowsThroughAMenuBackdropAboveItsAnchor) {
+  E backdrop = ui::mouse_area(ui::container(filler()).width(Length::fill()).height(Length::fill()))
+                   .on_press(Msg{"dismiss", ""});
+  const E root = ui::stack(card_with_tips(), backdrop);
+  Probe<Msg> probe(root, {200, 100});
+  probe.hover_at({100, 10});
+  EXPECT_EQ(probe.shown_tooltip(), kNoNode);
+}
+
 }  // namespace
 }  // namespace velbrin::element

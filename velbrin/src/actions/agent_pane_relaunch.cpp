@@ -5,6 +5,7 @@
 #include "actions/dock_actions.h"
 #include "handlers/session_refresh.h"
 #include "handlers/window_layout.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/running_sessions.h"
 
 namespace velbrin::actions {
@@ -18,15 +19,6 @@ std::optional<std::string> resume_id(const app::App& app, dock::PaneId pane,
       app, pane, session, pane_table::claude_folders_from_environment().claude_config_dir);
   if (known.empty()) return std::nullopt;
   return known.front();
-}
-
-// What the ended session's polls left about it would otherwise show for the new one.
-void forget_session_status(app::App& app, dock::PaneId pane) {
-  app.attention_states.erase(pane);
-  app.pane_status.erase(pane);
-  app.script_status.erase(pane);
-  app.claude_activity.erase(pane);
-  app.codex_watch_table.erase(pane);
 }
 
 void refresh_views(app::App& app) {
@@ -67,7 +59,10 @@ app::Task relaunch_agent_pane(app::App& app, dock::PaneId pane, const agent_laun
   fresh->launch_args = spec->options.extra_args;
   fresh->launch_env = spec->options.env;
   *app.panes.find(pane) = std::move(*fresh);
-  forget_session_status(app, pane);
+  // What the ended session's polls left would otherwise show for the new one, and the free slot
+  // the start used keeps nothing of it.
+  pane_table::forget_pane_state(app, pane);
+  pane_table::forget_pane_state(app, *started);
   if (watch) app.codex_watch_table.insert_or_assign(pane, app::CodexBinding{std::move(*watch)});
   if (const std::optional<PaneLocation> place = locate_pane(app, pane)) {
     handlers::relayout_window(app, place->window);

@@ -156,6 +156,8 @@ std::optional<dock::PaneId> launch_agent_for_project(app::App& app, app::AgentKi
   const auto pane = start_fresh_agent_pane(app, agent, project, options, host);
   if (!pane) return std::nullopt;
   if (watch) app.codex_watch_table.insert_or_assign(*pane, app::CodexBinding{std::move(*watch)});
+  // Its session id is known only once the status polls find it.
+  if (project) app.pending_recent_launches.insert(*pane);
   dock_as_new_tab(app, *pane);
   return *pane;
 }

@@ -31,12 +31,36 @@ struct UsageWindows {
   friend bool operator==(const UsageWindows&, const UsageWindows&) = default;
 };
 
+// Paid usage beyond the plan, in the account's currency (`currency` is put before amounts).
+struct ExtraUsage {
+  std::optional<double> used;
+  std::optional<double> limit;
+  std::string currency;
+  friend bool operator==(const ExtraUsage&, const ExtraUsage&) = default;
+};
+
+enum class SubAgentState : std::uint8_t { Running = 0, Done = 1, Stopped = 2 };
+
+// One sub-agent of a session: what it was asked to do, its kind and what it does now.
+struct SubAgentEntry {
+  std::string label;
+  std::optional<std::string> kind;
+  std::optional<std::string> detail;
+  std::optional<std::string> second_detail;
+  SubAgentState state = SubAgentState::Running;
+  friend bool operator==(const SubAgentEntry&, const SubAgentEntry&) = default;
+};
+
 // What the agent is working on, as its own files tell.
 struct SessionActivity {
   std::optional<std::string> summary;
   std::optional<std::string> task;
   std::optional<std::string> action;
   bool busy = false;
+  std::vector<SubAgentEntry> subagents;
+  // The agents it has spawned, when it keeps no sub-agent records, and a note on a single one.
+  std::optional<std::vector<std::string>> spawned_agents;
+  std::optional<std::string> spawn_note;
   friend bool operator==(const SessionActivity&, const SessionActivity&) = default;
 };
 
@@ -86,6 +110,7 @@ struct StatusStamp {
 struct AgentLiveStatus {
   TokenFigures tokens;
   std::optional<UsageWindows> usage;
+  std::optional<ExtraUsage> extra_usage;
   std::optional<SessionActivity> activity;
   std::optional<GitFacts> git;
   std::optional<SessionIdentity> identity;

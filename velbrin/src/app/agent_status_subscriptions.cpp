@@ -41,7 +41,9 @@ std::optional<Subscription> remote_agent_status_row(const App& app, bool isolate
   return app_streams::agent_status_stream_subscription<remote::RemoteLiveStatus>(
       std::move(watch),
       [](std::vector<app_streams::RemoteStatusTarget> targets) {
-        return remote_hosts::remote_dock_stats_job(targets, remote_hosts::process_helper_access());
+        return remote_hosts::remote_dock_stats_job(
+            targets, remote_hosts::helper_dock_stats_query(remote_hosts::process_helper_access()),
+            remote_hosts::process_usage_sharing());
       },
       handlers::remote_dock_stats_message);
 }

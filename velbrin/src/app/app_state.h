@@ -239,12 +239,12 @@ struct PaneRuntime {
 
 enum class LocationTargetKind : std::uint8_t { Local = 0, Wsl = 1, Ssh = 2 };
 
-// A Claude Code session id with the name its session file carried when the id was first seen
-// (none once a later name was reported).
-struct NameBaseline {
+// The agent session last seen in a pane and its confirmed title (none once a title change was
+// reported, so that the same title is reported again while it stands).
+struct TrackedSessionIdentity {
   std::string session_id;
-  std::optional<std::string> name;
-  friend bool operator==(const NameBaseline&, const NameBaseline&) = default;
+  std::optional<std::string> title;
+  friend bool operator==(const TrackedSessionIdentity&, const TrackedSessionIdentity&) = default;
 };
 
 // Where the picker's folder listing stands; the failure text sits in `failure`.
@@ -537,11 +537,10 @@ struct App {
   std::unordered_map<PaneId, std::string> pane_live_session_id;
   std::unordered_map<PaneId, std::string> opencode_session_ids;
   std::uint64_t opencode_poll_generation = 0;  // of the last OpenCode status result taken
-  // Claude Code session names given or changed after the session started, and what each pane's
-  // session file said when its session id was first seen.
+  // The Claude Code session title each pane reports as changed, and the session identity each
+  // pane tracks to tell a change.
   std::unordered_map<PaneId, std::string> claude_session_names;
-  std::unordered_map<PaneId, NameBaseline>
-      claude_name_baselines;  // the session each OpenCode pane is bound to
+  std::unordered_map<PaneId, TrackedSessionIdentity> claude_session_identities;
   // Per agent session: what its input has typed since the last Enter, and the task title the
   // lines sent with Enter and the polled prompts settle.
   std::unordered_map<PaneId, TypedInputState> typed_inputs;
@@ -611,6 +610,14 @@ struct App {
   // the generation of the last local poll result that was allowed to advance a binding.
   std::unordered_map<PaneId, CodexBinding> codex_watch_table;
   std::uint64_t codex_poll_generation = 0;
+  // What each Codex pane's user is typing, watched for commands that start a new conversation.
+  std::unordered_map<PaneId, CodexLineTracker> codex_line_trackers;
+  // The sequence number of the last status poll applied to each pane: an older one never
+  // overwrites it.
+  std::unordered_map<PaneId, std::uint64_t> status_seq;
+  // Agent panes started fresh in a catalog project whose session the polls have yet to name; each
+  // becomes a recent launch of its project once they do.
+  std::unordered_set<PaneId> pending_recent_launches;
 
   // Input claims by id, the focus targets they took focus from, and the input epoch of every
   // session a claim has covered.

@@ -27,6 +27,10 @@ bool is_escape_press(const KeyPressed& press) {
   return is_named(press.key, NamedKey::Escape) || press.physical == PhysicalKey::Escape;
 }
 
+LogicalKey normalize_escape_key(LogicalKey key, PhysicalKey physical) {
+  return physical == PhysicalKey::Escape ? LogicalKey(NamedKey::Escape) : std::move(key);
+}
+
 bool is_escape_key(const RuntimeEvent& event) {
   const auto* press = std::get_if<KeyPressed>(&event);
   return press != nullptr && is_escape_press(*press);

@@ -23,6 +23,9 @@ struct ClaimWindow {
 
 // A key press whose logical key is Escape, or whose key sits at the Escape position.
 bool is_escape_press(const KeyPressed& press);
+// The Escape key counts as Escape whatever the keyboard layout makes of it; every other key keeps its
+// logical key.
+LogicalKey normalize_escape_key(LogicalKey key, PhysicalKey physical);
 bool is_escape_key(const RuntimeEvent& event);
 
 // While no claim is held: input-method closing always, other uncaptured input (not cursor moves,

@@ -24,6 +24,7 @@ namespace velbrin::app {
 struct StagedAttachment {
   std::string name;
   std::vector<std::uint8_t> data;
+  std::optional<std::string> media_type;  // "image/png" for a pasted image
   friend bool operator==(const StagedAttachment&, const StagedAttachment&) = default;
 };
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "app/event_filters.h"
 #include "app/job_outcome.h"
 #include "app_runtime/blocking_pool.h"
 #include "base/log.h"
@@ -218,6 +219,16 @@ SubscriptionDiff Runtime::track(std::vector<Subscription> batch) {
 }
 
 void Runtime::deliver_event(const RuntimeEvent& event, Capture capture, WindowId window) {
+  // Every filter and handler sees the Escape key as Escape, whatever the layout made of it.
+  if (const auto* press = std::get_if<KeyPressed>(&event); press && press->physical == PhysicalKey::Escape) {
+    KeyPressed escape = *press;
+    escape.key = normalize_escape_key(std::move(escape.key), escape.physical);
+    return filter_event(escape, capture, window);
+  }
+  filter_event(event, capture, window);
+}
+
+void Runtime::filter_event(const RuntimeEvent& event, Capture capture, WindowId window) {
   for (const Running& running : impl_->running) {
     if (!running.filter) continue;
     if (std::optional<AppMessage> message = (*running.filter)(event, capture, window)) {

@@ -34,12 +34,15 @@ class Runtime {
   // Compares the batch with the running subscriptions by key (the first of equal keys counts).
   SubscriptionDiff track(std::vector<Subscription> batch);
 
-  // GUI thread: every event filter in subscription order; their messages are queued.
+  // GUI thread: every event filter in subscription order; their messages are queued. A key pressed at
+  // the Escape position arrives as Escape.
   void deliver_event(const RuntimeEvent& event, Capture capture, WindowId window);
 
   std::vector<std::string> running_keys() const;
 
  private:
+  void filter_event(const RuntimeEvent& event, Capture capture, WindowId window);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

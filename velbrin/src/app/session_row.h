@@ -11,6 +11,7 @@
 #include "app/attention_state.h"
 #include "app/ids.h"
 #include "pane_table/pane_table.h"
+#include "providers/provider_balance.h"
 #include "vt/screen.h"
 
 namespace velbrin::app {
@@ -37,18 +38,20 @@ struct ScreenStatus {
   friend bool operator==(const ScreenStatus&, const ScreenStatus&) = default;
 };
 
-// The model provider of the session's launch profile.
+// The model provider of the session's launch profile, with its latest balance when one was read.
 struct RowProvider {
   std::string id;
   std::string name;
   std::string model;
+  std::optional<providers::ProviderBalance> balance = std::nullopt;
   friend bool operator==(const RowProvider&, const RowProvider&) = default;
 };
 
-// Where a session runs: 0 on this machine, 1 on an SSH host, 2 in WSL.
+// Where a session runs: 0 on this machine, 1 on an SSH host, 2 in WSL, 3 elsewhere.
 inline constexpr std::uint8_t kLocalLocation = 0;
 inline constexpr std::uint8_t kSshLocation = 1;
 inline constexpr std::uint8_t kWslLocation = 2;
+inline constexpr std::uint8_t kOtherLocation = 3;
 
 struct SessionRow {
   PaneId pane;
@@ -68,6 +71,8 @@ struct SessionRow {
   std::optional<RowProvider> provider;
   std::optional<std::string> claude_session_name;  // a name given after the session started
   std::optional<std::string> task_title;           // the name recorded for it, else its prompt title
+  std::optional<std::int64_t> ended_at;            // 100 ns units since 1601; none while it runs
+  std::optional<std::string> location_note;        // said after the location in the card's tooltip
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 

@@ -20,6 +20,14 @@ struct TypedInputState {
   friend bool operator==(const TypedInputState&, const TypedInputState&) = default;
 };
 
+// The line typed into a Codex session since its last submission, followed to notice a command
+// that starts a new conversation.
+struct CodexLineTracker {
+  std::string line;
+  bool in_paste = false;
+  friend bool operator==(const CodexLineTracker&, const CodexLineTracker&) = default;
+};
+
 struct PromptTitleState {
   std::optional<std::string> candidate;  // reported once, not yet confirmed
   std::uint64_t candidate_sequence = 0;

@@ -30,6 +30,7 @@ struct PaneFrameSource {
   std::shared_ptr<pane_state::PaneViewState> view;    // selection, scroll, find, composition
   std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
   bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
+  bool keep_rows_apart = false;                       // a selection copied on release keeps rows apart
   // A joined pane shows a screen its host sized: its cells are scaled so that the whole screen
   // fits `fit_size`, the pane's size in physical pixels.
   bool fit_to_pane = false;

@@ -278,6 +278,7 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
                     modifiers.testFlag(Qt::MetaModifier)},
       .wheel_lines = pane_pointer::wheel_lines_from_setting(
           static_cast<std::uint32_t>(QApplication::wheelScrollLines())),
+      .keep_rows_apart = pane->keep_rows_apart,
       .now = std::chrono::steady_clock::now(),
       // The links the painter underlines are the ones a press opens.
       .link_context = pane->link_context,

@@ -10,6 +10,7 @@
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/svg_pictures.h"
 #include "element/default_styles.h"
+#include "element/hit_test.h"
 #include "element/status.h"
 
 namespace velbrin::app_qt {
@@ -20,7 +21,12 @@ using namespace element;
 class Painter {
  public:
   Painter(QPainter& p, const FlatTree& tree, const Layout& layout, const PaintState& state)
-      : p_(p), tree_(tree), layout_(layout), state_(state), s_(state.scale) {}
+      : p_(p),
+        tree_(tree),
+        layout_(layout),
+        state_(state),
+        s_(state.scale),
+        tooltip_(state.pointer ? tooltip_at(tree, layout, *state.pointer) : kNoNode) {}
 
   void run() {
     if (tree_.size() == 0) return;
@@ -151,8 +157,7 @@ class Painter {
       case Role::tooltip: {
         const std::uint32_t anchor = i + 1;
         if (tree_[i].child_count > 0) paint(anchor, text_color);
-        if (tree_[i].child_count > 1 && pointer_in(anchor))
-          overlays_.emplace_back(tree_.child(i, 1), text_color);
+        if (tree_[i].child_count > 1 && i == tooltip_) overlays_.emplace_back(tree_.child(i, 1), text_color);
         break;
       }
       case Role::text_input:
@@ -343,6 +348,7 @@ class Painter {
   const Layout& layout_;
   const PaintState& state_;
   float s_;
+  std::uint32_t tooltip_;  // the one tooltip whose tip shows
   std::vector<std::pair<std::uint32_t, Color>> overlays_;
   std::optional<Rect> clip_;  // the clip set on the painter, in logical units
 };

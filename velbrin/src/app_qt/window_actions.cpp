@@ -1,5 +1,7 @@
 #include "app_qt/window_actions.h"
 
+#include <fmt/format.h>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 
 #include "app_qt/frame_release.h"
 #include "app_qt/window_host.h"
+#include "desktop_share/share_sheet.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -56,6 +59,18 @@ QWidget* press_receiver(QWidget* window) {
   return window;
 }
 
+// The desktop portal's name for the window that asks, so that its dialog can sit on it.
+std::string portal_parent(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  return fmt::format("x11:{:x}", static_cast<std::uint64_t>(window->window()->winId()));
+}
+
+app::Outcome<void> share_file(QWidget* window, const app::ShowShareSheet& share) {
+  auto shown = desktop_share::show_share_sheet(portal_parent(window), share.file);
+  if (!shown) return fail(std::move(shown.error().message));
+  return {};
+}
+
 template <class T>
 T no_handle() {
   return T(fail(app::window_handle_error("the window is not open")));
@@ -72,9 +87,9 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
     return app::RootWindow{QGuiApplication::platformName() == QLatin1String("xcb"),
                            static_cast<std::uint64_t>(window->window()->winId())};
   }
-  if (std::holds_alternative<app::ShowShareSheet>(work)) {
+  if (const auto* share = std::get_if<app::ShowShareSheet>(&work)) {
     if (handle == nullptr) return no_handle<app::Outcome<void>>();
-    return app::Outcome<void>(fail(std::string("share: this system has no share sheet")));
+    return share_file(window, *share);
   }
   if (const auto* frame = std::get_if<app::StartWindowFrame>(&work)) {
     if (handle == nullptr) return no_handle<app::Outcome<void>>();

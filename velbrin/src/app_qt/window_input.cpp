@@ -95,6 +95,12 @@ app::LogicalKey logical_key_of(const QKeyEvent& key) {
   return app::UnidentifiedKey{};
 }
 
+// The key's position, from the X keycode (evdev numbering) rather than what the layout maps it to.
+app::PhysicalKey physical_key_of(const QKeyEvent& key) {
+  constexpr quint32 kEscapeKeycode = 9;
+  return key.nativeScanCode() == kEscapeKeycode ? app::PhysicalKey::Escape : app::PhysicalKey::Other;
+}
+
 app::KeyLocation location_of(const QKeyEvent& key) {
   return key.modifiers().testFlag(Qt::KeypadModifier) ? app::KeyLocation::Numpad : app::KeyLocation::Standard;
 }
@@ -121,13 +127,12 @@ std::uint16_t mouse_button_code(Qt::MouseButton button) { return button_code(but
 app::KeyPressed key_pressed_event(const QKeyEvent& key) {
   std::optional<std::string> text;
   if (!key.text().isEmpty()) text = key.text().toStdString();
-  return app::KeyPressed{logical_key_of(key),
-                         key.key() == Qt::Key_Escape ? app::PhysicalKey::Escape : app::PhysicalKey::Other,
-                         location_of(key), modifiers_of(key.modifiers()), text};
+  return app::KeyPressed{logical_key_of(key), physical_key_of(key), location_of(key),
+                         modifiers_of(key.modifiers()), text};
 }
 
 app::KeyReleased key_released_event(const QKeyEvent& key) {
-  return app::KeyReleased{logical_key_of(key), app::PhysicalKey::Other, location_of(key),
+  return app::KeyReleased{logical_key_of(key), physical_key_of(key), location_of(key),
                           modifiers_of(key.modifiers())};
 }
 

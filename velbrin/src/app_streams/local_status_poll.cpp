@@ -7,7 +7,9 @@
 #include "agent_usage/codex_config.h"
 #include "agent_usage/codex_usage.h"
 #include "app_paths/app_paths.h"
+#include "app_streams/session_activity_of.h"
 #include "git_probe/local_git_probe.h"
+#include "http_fetch/http_fetch.h"
 #include "project_view/claude_code/claude_context.h"
 #include "project_view/claude_code/claude_settings.h"
 #include "project_view/claude_code/claude_store.h"
@@ -40,11 +42,6 @@ AccountUsage account_usage(const agent_usage::ClaudeUsage& usage) {
 AccountUsage account_usage(const agent_usage::CodexUsage& usage) {
   return AccountUsage{usage.five_hour.used_percent, usage.week.used_percent, usage.five_hour.reset_at,
                       usage.week.reset_at};
-}
-
-app::SessionActivity app_activity(pv::SessionActivity activity) {
-  return app::SessionActivity{std::move(activity.summary), std::move(activity.task),
-                              std::move(activity.action), false};
 }
 
 std::optional<app::GitFacts> app_git(const std::optional<helper_wire::GitInfoWire>& git) {
@@ -101,7 +98,7 @@ void fill_claude(app::AgentLiveStatus& status, const std::optional<ClaudeTranscr
                          turn->failure ? static_cast<std::uint16_t>(*turn->failure) : app::kNoStampCode};
   }
   if (auto activity = pv::read_claude_transcript(transcript->path))
-    status.activity = app_activity(std::move(*activity));
+    status.activity = session_activity_of(std::move(*activity));
 }
 
 void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
@@ -125,7 +122,7 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
       status.tokens = app::TokenFigures{true, 0, config.context_window.value_or(kCodexDefaultContextWindow)};
     }
     if (auto activity = pv::read_codex_session_status(registry, rollout->path)) {
-      status.activity = app_activity(std::move(*activity));
+      status.activity = session_activity_of(std::move(*activity));
     }
     status.session_ref = app::SessionRef{rollout->id, rollout->size_bytes, rollout->started_at_ms,
                                          !target.codex_launch->rollout_id.empty()};
@@ -164,12 +161,13 @@ LocalStatusBatch<app::AgentLiveStatus> poll_local_session_status(
   std::optional<AccountUsage> claude_usage = plan.claude_usage;
   std::optional<AccountUsage> codex_usage = plan.codex_usage;
   if (!folders.isolated && plan.refresh_claude && folders.claude_config_dir) {
-    if (const auto usage = agent_usage::claude_account_usage(*folders.claude_config_dir)) {
+    if (const auto usage =
+            agent_usage::claude_account_usage(*folders.claude_config_dir, http_fetch::http_fetch)) {
       claude_usage = batch.fresh_claude_usage = account_usage(*usage);
     }
   }
   if (!folders.isolated && plan.refresh_codex) {
-    if (const auto usage = agent_usage::query_codex_usage(folders.codex_home)) {
+    if (const auto usage = agent_usage::query_codex_usage(folders.codex_home, http_fetch::http_fetch)) {
       codex_usage = batch.fresh_codex_usage = account_usage(*usage);
     }
   }

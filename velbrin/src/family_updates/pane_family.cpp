@@ -19,6 +19,7 @@
 #include "handlers/pane_menu.h"
 #include "handlers/records_browser.h"
 #include "handlers/relay_transfers.h"
+#include "handlers/session_palette.h"
 #include "handlers/terminal_zoom.h"
 #include "handlers/window_layout.h"
 
@@ -65,8 +66,11 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
     handlers::paste_primary_into_pane(app, pane.pane, *context.clipboard);
     return Task{};
   }
-  if (std::holds_alternative<terminal_event::Focus>(pane.event))
+  if (std::holds_alternative<terminal_event::Focus>(pane.event)) {
+    // A press into a pane is a press beside the session actions menu.
+    if (app.session_palette) handlers::close_session_palette(app);
     return handlers::handle_pane_focus(app, pane.pane);
+  }
   // A text handed to the pane (a chosen prompt, a composed instruction) goes in as one paste.
   if (const auto* text = std::get_if<terminal_event::Text>(&pane.event)) {
     handlers::paste_text_into_pane(app, pane.pane, text->text);

@@ -10,6 +10,8 @@
 #include "bridge_launch/bridge_launch.h"
 #include "handlers/agent_bridge_side.h"
 #include "handlers/agent_bridge_support.h"
+#include "handlers/status_notice.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/session_panes.h"
 #include "relay/invite.h"
 #include "relay/secure_memory.h"
@@ -19,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using agent_bridge::HostBridgeHandle;
-using agent_bridge_support::show_notice;
 using agent_bridge_support::trimmed;
 using app::App;
 using app::HostBridgeStep;
@@ -72,6 +73,7 @@ std::optional<dock::PaneId> launch_host_agent_pane(App& app, app::BridgeAgent ag
   if (!pane) return std::nullopt;
   if (!actions::dock_as_new_tab(app, *pane)) {
     app.panes.remove(*pane);  // its session ends as it goes
+    pane_table::forget_pane_state(app, *pane);
     return std::nullopt;
   }
   return *pane;
@@ -119,24 +121,24 @@ Task poll_host_bridge_status(App& app) {
 void copy_host_bridge_invite(App& app, clipboard::Clipboard* clipboard) {
   if (!app.agent_bridge_dialog) return;
   if (!app.agent_bridge.host) {
-    show_notice(app, "Bridge is not running");
+    show_status_notice(app, "Bridge is not running");
     return;
   }
   const relay::SecretText invite(app.agent_bridge.host->invite());
   const auto copied = clipboard ? clipboard->set_text(invite.view())
                                 : expected<void, std::string>(fail(std::string("clipboard is unavailable")));
-  show_notice(app, copied ? std::string("Agent Bridge invite copied")
-                          : "copy Agent Bridge invite: " + copied.error());
+  show_status_notice(app, copied ? std::string("Agent Bridge invite copied")
+                                 : "copy Agent Bridge invite: " + copied.error());
 }
 
 void start_host_agent(App& app) {
   auto& dialog = app.agent_bridge_dialog;
   if (!dialog) return;
-  if (!app.agent_bridge.host) return show_notice(app, "Create the Bridge first");
+  if (!app.agent_bridge.host) return show_status_notice(app, "Create the Bridge first");
   if (dialog->host_step != HostBridgeStep::ClientConnected)
-    return show_notice(app, "Wait for the Client to connect first");
+    return show_status_notice(app, "Wait for the Client to connect first");
   const std::string folder = trimmed(dialog->host_folder);
-  if (!is_existing_folder(folder)) return show_notice(app, "Choose an existing Host working folder");
+  if (!is_existing_folder(folder)) return show_status_notice(app, "Choose an existing Host working folder");
 
   const app::BridgeAgent agent = dialog->agent;
   agent_launch::AgentCommandOptions options{.claude_inline = !app.claude_fullscreen,
@@ -145,11 +147,11 @@ void start_host_agent(App& app) {
   auto command = agent_launch::build_agent_command(
       launch_kind(agent), agent_launch::AgentLocation{folder, projects::target::Local{}}, {}, options,
       std::nullopt);
-  if (!command) return show_notice(app, command.error());
+  if (!command) return show_status_notice(app, command.error());
 
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return show_notice(app, "Could not locate Velbrin executable: " + error.message());
+  if (error) return show_status_notice(app, "Could not locate Velbrin executable: " + error.message());
 
   const HostBridgeHandle& host = *app.agent_bridge.host;
   const relay::SecretText secret(host.secret());
@@ -157,17 +159,17 @@ void start_host_agent(App& app) {
                                                       : bridge_launch::McpConfigStyle::ConfigFile;
   auto launch =
       bridge_launch::launch_bridge_agent(*command, style, executable, host.endpoint(), secret.view());
-  if (!launch) return show_notice(app, launch.error().text);
+  if (!launch) return show_status_notice(app, launch.error().text);
 
   const std::optional<dock::PaneId> pane = launch_host_agent_pane(app, agent, *command);
   // The command's copy of the secret is not needed once the child has its environment.
   if (auto token = command->env.find(std::string(bridge_launch::kTokenVariable)); token != command->env.end())
     relay::wipe_memory(token->second.data(), token->second.capacity());
-  if (!pane) return show_notice(app, "Could not start Host Agent");
+  if (!pane) return show_status_notice(app, "Could not start Host Agent");
   app.agent_bridge.agent_configs[*pane] =
       std::make_shared<bridge_launch::AgentBridgeLaunch>(std::move(*launch));
   dialog->host_step = HostBridgeStep::AgentRunning;
-  show_notice(app, "Host Agent started with Agent Bridge");
+  show_status_notice(app, "Host Agent started with Agent Bridge");
 }
 
 Task disconnect_host_bridge(App& app) {

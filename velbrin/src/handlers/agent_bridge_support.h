@@ -1,9 +1,8 @@
 #pragma once
 
-// What the Agent Bridge dialog's handlers share: the notice line, trimming, and releasing a
+// What the Agent Bridge dialog's handlers share: trimming and releasing a
 // bridge's handle away from the interface thread.
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,10 +12,6 @@
 #include "base/unicode_text.h"
 
 namespace velbrin::handlers::agent_bridge_support {
-
-inline void show_notice(app::App& app, std::string text) {
-  app.status_notice = app::StatusNotice{std::move(text), std::chrono::steady_clock::now()};
-}
 
 inline std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(text)); }
 

@@ -32,15 +32,16 @@ void store_or_erase(Map& map, dock::PaneId pane, std::optional<Value> value) {
 
 }  // namespace
 
-NameUpdate session_name_update(const std::optional<app::NameBaseline>& previous,
-                               const std::optional<std::string>& session_id,
-                               const std::optional<std::string>& name) {
-  if (!session_id) return {std::nullopt, previous};
-  if (!previous || previous->session_id != *session_id)
-    return {std::nullopt, app::NameBaseline{*session_id, name}};
-  if (!name) return {std::nullopt, app::NameBaseline{*session_id, previous->name}};
-  if (name == previous->name) return {std::nullopt, previous};
-  return {name, app::NameBaseline{*session_id, std::nullopt}};
+IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
+                                     const std::optional<std::string>& session_id,
+                                     const std::optional<std::string>& title) {
+  if (!session_id) return {std::nullopt, tracked};
+  if (!tracked) return {title, app::TrackedSessionIdentity{*session_id, std::nullopt}};
+  if (tracked->session_id != *session_id)
+    return {std::nullopt, app::TrackedSessionIdentity{*session_id, title}};
+  if (!title) return {std::nullopt, app::TrackedSessionIdentity{*session_id, tracked->title}};
+  if (title == tracked->title) return {std::nullopt, tracked};
+  return {title, app::TrackedSessionIdentity{*session_id, std::nullopt}};
 }
 
 app::Task apply_opencode_statuses(
@@ -73,17 +74,17 @@ app::Task apply_claude_session_signals(app::App& app, const std::vector<app::Cla
     } else {
       app.claude_activity.erase(pane);
     }
-    const auto baseline = app.claude_name_baselines.find(pane);
-    NameUpdate update = session_name_update(
-        baseline == app.claude_name_baselines.end() ? std::nullopt : std::optional(baseline->second),
+    const auto baseline = app.claude_session_identities.find(pane);
+    IdentityMerge update = merge_session_identity(
+        baseline == app.claude_session_identities.end() ? std::nullopt : std::optional(baseline->second),
         signal.session_id, signal.name);
-    store_or_erase(app.claude_session_names, pane, std::move(update.name));
-    store_or_erase(app.claude_name_baselines, pane, std::move(update.baseline));
+    store_or_erase(app.claude_session_names, pane, std::move(update.title_change));
+    store_or_erase(app.claude_session_identities, pane, std::move(update.identity));
   }
   const auto gone = [&](const auto& entry) { return app.panes.find(entry.first) == nullptr; };
   std::erase_if(app.claude_activity, gone);
   std::erase_if(app.claude_session_names, gone);
-  std::erase_if(app.claude_name_baselines, gone);
+  std::erase_if(app.claude_session_identities, gone);
   refresh_attention_and_rows(app);
   return {};
 }

@@ -24,16 +24,17 @@ app::Task apply_opencode_statuses(
 // poll's result was taken already.
 app::Task handle_opencode_status_loaded(app::App& app, const app::OpenCodeStatusLoaded& loaded);
 
-// A name to report and the baseline to keep, from the previous baseline and one signal: a name is
-// reported only for a session id seen before, once it differs from the name the session had then.
-struct NameUpdate {
-  std::optional<std::string> name;
-  std::optional<app::NameBaseline> baseline;
-  friend bool operator==(const NameUpdate&, const NameUpdate&) = default;
+// The title change to report and the identity to track, from the tracked identity and one
+// observation: a title is reported when a session is first seen with one and whenever it differs
+// from the confirmed title; a pane whose session id changed takes the new title silently.
+struct IdentityMerge {
+  std::optional<std::string> title_change;
+  std::optional<app::TrackedSessionIdentity> identity;
+  friend bool operator==(const IdentityMerge&, const IdentityMerge&) = default;
 };
-NameUpdate session_name_update(const std::optional<app::NameBaseline>& previous,
-                               const std::optional<std::string>& session_id,
-                               const std::optional<std::string>& name);
+IdentityMerge merge_session_identity(const std::optional<app::TrackedSessionIdentity>& tracked,
+                                     const std::optional<std::string>& session_id,
+                                     const std::optional<std::string>& title);
 
 // Each signal's state word sets or clears its pane's Claude Code activity, and its name updates
 // the pane's reported session name.

@@ -9,21 +9,35 @@ namespace {
 
 // Rollouts are picked from two seconds before the launch on; the same slack applies here.
 constexpr std::int64_t kLaunchSlackMs = 2000;
+// After a conversation reset, how long the polls may find nothing before the previous session
+// is taken back (100 ns units).
+constexpr std::int64_t kCandidateWait = 300'000'000;
 
 std::uint64_t launched_at_ms(const app::CodexBinding& binding) {
   return remote_hosts::file_time_to_unix_ms(binding.launch.launched_at);
 }
 
-void bind(app::CodexBinding& binding, const std::string& id) {
+void bind_session(app::CodexBinding& binding, const std::string& id) {
   binding.bound_id = id;
   binding.seen_id.reset();
   binding.seen_size = 0;
+  binding.candidate_id.reset();
+  binding.pending = false;
+}
+
+// A candidate that waited long enough without a new session being found is bound again.
+bool promote_candidate(app::CodexBinding& binding, std::int64_t now) {
+  const std::int64_t since = binding.launch.launched_at;
+  if (!binding.pending || now < since || now - since < kCandidateWait || !binding.candidate_id) return false;
+  bind_session(binding, *binding.candidate_id);
+  return true;
 }
 
 }  // namespace
 
-bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading) {
-  if (!reading.session_ref || reading.session_ref->session_id.empty()) return false;
+bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading, std::int64_t now) {
+  if (!reading.session_ref) return promote_candidate(binding, now);
+  if (reading.session_ref->session_id.empty()) return false;
   const app::SessionRef& found = *reading.session_ref;
   if (!found.confirmed && found.started_at_ms &&
       *found.started_at_ms < static_cast<std::int64_t>(launched_at_ms(binding)) - kLaunchSlackMs) {
@@ -32,7 +46,7 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
   }
   if (binding.bound_id) return false;
   if (found.confirmed) {
-    bind(binding, found.session_id);
+    bind_session(binding, found.session_id);
     return true;
   }
   if (binding.seen_id != found.session_id) {
@@ -41,11 +55,11 @@ bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& read
     return true;
   }
   if (binding.seen_size >= found.progress) return false;
-  bind(binding, found.session_id);
+  bind_session(binding, found.session_id);
   return true;
 }
 
-bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings) {
+bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings, std::int64_t now) {
   bool changed = false;
   for (auto& [index, reading] : readings) {
     const dock::PaneId pane{index};
@@ -54,7 +68,7 @@ bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readi
     if (session == nullptr || session->agent != app::AgentKind::Codex ||
         binding == app.codex_watch_table.end())
       continue;
-    changed = update_codex_binding(binding->second, reading) || changed;
+    changed = update_codex_binding(binding->second, reading, now) || changed;
   }
   return changed;
 }
@@ -66,7 +80,10 @@ std::optional<std::string> codex_bound_session_id(const app::App& app, dock::Pan
 }
 
 std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
-  if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
+  const auto binding = app.codex_watch_table.find(pane);
+  const bool prefer_bound = binding != app.codex_watch_table.end() && binding->second.prefer_bound;
+  if (!prefer_bound && session.launch_session_id && !session.launch_session_id->empty())
+    return *session.launch_session_id;
   return codex_bound_session_id(app, pane).value_or("");
 }
 

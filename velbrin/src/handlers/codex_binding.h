@@ -15,17 +15,20 @@
 namespace velbrin::handlers {
 
 // Advances the binding with one reading. A picked rollout that began before the pane's launch
-// is not the pane's: the reading loses it and the binding stays. Whether the binding changed.
-bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading);
+// is not the pane's: the reading loses it and the binding stays. A reading without a rollout
+// binds the candidate a conversation reset left waiting, once 30 seconds have passed since the
+// reset. `now`: 100 ns units since 1601. Whether the binding changed.
+bool update_codex_binding(app::CodexBinding& binding, app::AgentLiveStatus& reading, std::int64_t now);
 
 // The readings' Codex rollouts advance the bindings of their panes; whether any changed.
-bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings);
+bool apply_codex_bindings(app::App& app, std::vector<app::PaneLiveStatus>& readings, std::int64_t now);
 
 // The Codex session the pane is bound to, if any.
 std::optional<std::string> codex_bound_session_id(const app::App& app, dock::PaneId pane);
 
-// The Codex rollout the pane is known to run: the one it was launched with, else the one its
-// binding holds; empty while the polls still have to pick it.
+// The Codex rollout the pane is known to run: the one it was launched with (unless a
+// conversation reset made the binding the one to follow), else the one its binding holds; empty
+// while the polls still have to pick it.
 std::string codex_rollout_id(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session);
 
 // When the pane's Codex session was launched, in Unix milliseconds: its binding's launch time, else

@@ -1,6 +1,7 @@
 #include "handlers/exited_pane_keys.h"
 
 #include "actions/dock_actions.h"
+#include "handlers/letter_key.h"
 
 namespace velbrin::handlers {
 
@@ -11,6 +12,11 @@ std::optional<app::Task> exited_pane_key(const app::App& app, const input::KeyPr
   if (!pane || !pane->end_state) return std::nullopt;
   if (key.key == input::LogicalKey(input::NamedKey::enter))
     return app::task_done(app::RestartPaneSession{*focused});
+  // Ctrl+W closes the ended session's tab, as its status line says.
+  if (is_letter_key(key, 'w') && key.modifiers == input::Modifiers{.ctrl = true}) {
+    if (const std::optional<actions::PaneLocation> place = actions::locate_pane(app, *focused))
+      return app::task_done(app::CloseTab{place->window, place->group, place->index});
+  }
   return app::Task{};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Keys for a pane whose session ended while the pane stayed open: Enter starts it again, every
-// other key is dropped (there is nothing to type into).
+// Keys for a pane whose session ended while the pane stayed open: Enter starts it again, Ctrl+W
+// closes its tab, every other key is dropped (there is nothing to type into).
 
 #include <optional>
 

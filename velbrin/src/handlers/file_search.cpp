@@ -9,7 +9,7 @@
 #include "app/task_future.h"
 #include "handlers/status_notice.h"
 #include "pane_table/link_context.h"
-#include "project_search/path_ranking.h"
+#include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"
 
@@ -27,7 +27,7 @@ std::vector<std::string> find_ranked(const std::string& folder, const std::strin
   if (name.empty()) return found;
   const std::filesystem::path root(folder);
   project_search::search_project_files(root, root, 0, name, found);
-  return project_search::rank_path_candidates(clicked, std::move(found));
+  return pathfind::rank_found_paths(clicked, found);
 }
 
 // A match, relative to the folder the search ran in, as the target a click on it would give.
@@ -88,8 +88,7 @@ app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteCon
   show_status_notice(app, "searching " + search.name + "…");
   return app::task_from_job<std::vector<std::string>>(
       [where, name = search.name, clicked = search.clicked] {
-        if (name.empty()) return std::vector<std::string>{};
-        return project_search::rank_path_candidates(
+        return pathfind::rank_found_paths(
             clicked, remote::find_remote_files(where.destination, where.port, where.cwd, name));
       },
       [where, position = search.position, share = search.share](auto outcome) {

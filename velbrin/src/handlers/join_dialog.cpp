@@ -13,6 +13,7 @@
 #include "live_share/invite_input.h"
 #include "live_share/joined_share.h"
 #include "live_share/recent_share_job.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/terminal_settings.h"
 #include "redraw/redraw_signal.h"
 #include "relay/invite.h"
@@ -160,15 +161,16 @@ Task finish_join(App& app, app::JoinResult result) {
   }
   const std::shared_ptr<live_share::JoinedShare>& joined = result.outcome->share;
   const live_share::JoinedSessionMetadata& metadata = joined->metadata();
-  {
-    std::lock_guard lock(joined->terminal()->screen()->mutex);
-    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen, app.scrollback_rows, app.theme);
-  }
   pane_table::PaneSession session;
   session.label = metadata.label;
   // The host's folder names the tab; links still resolve on the host (the pane is joined).
   if (!metadata.folder.empty()) session.cwd = metadata.folder;
   session.kind = kind_from_caption(metadata.caption);
+  {
+    std::lock_guard lock(joined->terminal()->screen()->mutex);
+    pane_table::apply_terminal_settings(joined->terminal()->screen()->screen,
+                                        {app.scrollback_rows, app.theme, app.codex_fullscreen}, session.kind);
+  }
   // The two enumerations share their numbers.
   if (session.kind != pane_table::SessionKind::Shell)
     session.agent = static_cast<app::AgentKind>(session.kind);
@@ -185,7 +187,7 @@ Task finish_join(App& app, app::JoinResult result) {
       joined->handle().room_id.to_text(), metadata, invite.view(), std::chrono::system_clock::now());
   close_join_dialog(app);
 
-  const dock::PaneId pane = app.panes.insert(std::move(session));
+  const dock::PaneId pane = pane_table::register_pane(app, std::move(session));
   dock::DockTree& dock = window->second.dock;
   const dock::NodeId group = *dock.focused;
   dock.insert_tab(group, dock.tabs_of(group)->panes.size(), pane);

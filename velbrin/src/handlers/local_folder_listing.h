@@ -9,9 +9,10 @@
 
 namespace velbrin::handlers {
 
-// The subfolder names (hidden ones included, sorted) of the folder the text names. A text naming
-// no folder lists its parent instead, with the last component returned as unmatched; failures
-// come back as the text shown to the user ("Path not found", "Permission denied", ...).
+// The subfolder names (hidden ones included, by lower case) of the folder the trimmed text names,
+// relative texts taken from the current folder; links to folders are neither listed into nor shown.
+// A text naming no folder lists its parent instead, with the last component returned as unmatched;
+// failures come back as the text shown to the user ("Path not found", "Permission denied", ...).
 app::Outcome<app::PickerFolderListing> list_local_picker_folder(const std::string& text);
 
 }  // namespace velbrin::handlers

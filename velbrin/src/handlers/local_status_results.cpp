@@ -1,5 +1,7 @@
 #include "handlers/local_status_results.h"
 
+#include <chrono>
+
 #include "app_paths/app_paths.h"
 #include "app_streams/agent_status_stream.h"
 #include "app_streams/local_status_poll.h"
@@ -8,8 +10,10 @@
 #include "handlers/poll_acceptance.h"
 #include "handlers/polled_prompt.h"
 #include "handlers/session_refresh.h"
+#include "handlers/session_rows.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
+#include "pane_table/closing_launch.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -82,7 +86,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
   // Only a result that answers the Codex panes as they are watched now may bind them.
   if (accept_codex_poll(app.codex_poll_generation, loaded.generation, codex_targets(loaded.targets),
                         codex_targets(watched_local_targets(app))))
-    changed = apply_codex_bindings(app, readings);
+    changed = apply_codex_bindings(app, readings, file_time_of(std::chrono::system_clock::now()));
   if (app.claude_effort_level != loaded.claude_effort) {
     app.claude_effort_level = loaded.claude_effort;
     changed = true;
@@ -104,6 +108,7 @@ app::Task apply_local_agent_statuses(app::App& app, const app::LocalAgentStatusL
                          return app.panes.find(entry.first) == nullptr;
                        }) > 0;
   if (!changed && !removed) return {};
+  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {

@@ -37,6 +37,9 @@ PickerKey overlay_key(const app::App& app, const app::KeyPressed& press) {
     return closed_by_escape(press, std::move(*close));
   if (app.shortcut_help_visible) return closed_by_escape(press, app::ToggleShortcutOverlay{});
   if (app.launcher.shown()) return closed_by_escape(press, app::CloseLauncherOverlay{});
+  // The session actions menu is a pop-up, not a dialog: Escape closes it and every other key
+  // still does what it does without it.
+  if (app.session_palette && app::is_escape_press(press)) return {true, app::CloseSessionPalette{}};
   return {};
 }
 

@@ -19,7 +19,7 @@ PickerKey close_confirmation_key(const app::App& app, const app::KeyPressed& pre
 std::optional<app::AppMessage> project_dialog_close(const app::App& app);
 
 // The share and join dialogs, the project dialogs, the keyboard shortcuts overlay and the
-// launcher menu, in that order.
+// launcher menu, in that order; then Escape alone for the session actions menu.
 PickerKey overlay_key(const app::App& app, const app::KeyPressed& press);
 
 }  // namespace velbrin::handlers

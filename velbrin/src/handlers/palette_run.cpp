@@ -59,7 +59,12 @@ app::Task run_palette_item(app::App& app, bool secondary,
           },
           [&](const act::OpenSettings&) { return app::task_done(app::OpenSettings{}); },
           [&](const act::JoinLiveSession&) { return app::task_done(app::OpenJoinDialog{}); },
-          [&](const act::TestAgentBridge&) { return app::task_done(app::OpenAgentBridgeDialog{}); },
+          // The self-test runs in the dialog, which is where its result shows.
+          [&](const act::TestAgentBridge&) {
+            return app::batch_two_tasks(
+                app::task_done(app::OpenAgentBridgeDialog{}),
+                app::task_done(app::AgentBridgeDialogMessage{app::agent_bridge_message::RunSmokeTest{}}));
+          },
           [&](const act::ScheduleInput& schedule) {
             return scheduled_input::open_scheduled_input_editor(
                 app, window, schedule.pane, scheduled_input::local_today(scheduled_input::unix_now_ms()));

@@ -31,22 +31,40 @@ bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clip
   return selected && clipboard::set_clipboard_text(clipboard, *selected);
 }
 
-void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text) {
-  const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!session) return;
+namespace {
+
+// The text as the session's program asked for pastes.
+std::string encoded_paste(const pane_table::PaneSession& session, std::string_view text) {
   bool bracketed = false;
   bool win32_input = false;
   {
-    const auto& screen = session->terminal->screen();
+    const auto& screen = session.terminal->screen();
     std::lock_guard lock(screen->mutex);
     bracketed = screen->screen.bracketed_paste;
     win32_input = screen->screen.win32_input_mode;
   }
   // Agents take a tab as a key of their own (completion, focus), so their pastes carry spaces.
-  const bool agent = session->kind != pane_table::SessionKind::Shell;
+  const bool agent = pane_table::runs_coding_agent(session);
+  return vt::encode_paste_for_terminal(text, bracketed, win32_input, agent);
+}
+
+}  // namespace
+
+void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return;
   // Like typing, a paste ends the selection.
   clear_pane_selection(app, pane);
-  (void)write_to_session(app, pane, vt::encode_paste_for_terminal(text, bracketed, win32_input, agent));
+  (void)write_to_session(app, pane, encoded_paste(*session, text));
+}
+
+void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text) {
+  const pane_table::PaneSession* session = panes.find(pane);
+  if (text.empty() || !session || !session->writer) return;
+  // Enter after the closing marker, so the agent takes the text as a submitted message.
+  const std::string bytes = encoded_paste(*session, text) + '\r';
+  (void)session->writer->write_reporting(bytes);
+  session->bell->store(false);
 }
 
 namespace {

@@ -23,6 +23,10 @@ bool copy_pane_selection(const app::App& app, dock::PaneId pane, clipboard::Clip
 // returns dropped, and tabs as four spaces for agents. The pane's selection ends first.
 void paste_text_into_pane(app::App& app, dock::PaneId pane, std::string_view text);
 
+// The same encoding, then Enter: the text is submitted to the session's program. The session's
+// bell is cleared; typed-input watching does not see pastes made this way.
+void paste_text_to_session(const pane_table::PaneTable& panes, dock::PaneId pane, std::string_view text);
+
 // False when no live pane is focused or the clipboard holds no text.
 bool paste_into_focused_pane(app::App& app, clipboard::Clipboard& clipboard);
 

@@ -24,7 +24,7 @@ std::optional<std::string> pane_selection_text(const app::App& app, dock::PaneId
   if (!range || !session->terminal) return std::nullopt;
   const auto& screen = session->terminal->screen();
   std::lock_guard lock(screen->mutex);
-  std::string text = pane_state::selection_to_text(screen->screen, *range, /*keep_rows_apart=*/false);
+  std::string text = pane_state::selection_to_text(screen->screen, *range, pane_table::runs_coding_agent(*session));
   return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
 }
 

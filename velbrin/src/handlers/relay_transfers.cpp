@@ -44,7 +44,8 @@ Task stage_attachment_batch_task(std::optional<FileBatch> batch, std::uint64_t s
           return staged;
         }
         app::StagedAttachmentBatch read;
-        for (auto& upload : *uploads) read.files.push_back({std::move(upload.name), std::move(upload.data)});
+        for (auto& upload : *uploads)
+          read.files.push_back({std::move(upload.name), std::move(upload.data), std::move(upload.mime_type)});
         staged.outcome = std::move(read);
         return staged;
       },
@@ -109,13 +110,14 @@ Task finish_attachment_batch(App& app, app::LiveShareAttachmentBatchStaged stage
   }
   if (session == nullptr) {
     app.attachment_queues.erase(key);
+    show_status_notice(app, "attach failed: relay session is no longer available");
     return {};
   }
   std::optional<FileBatch> next = advance_attachment_queue(app, key);
   if (!next) app.attachment_queues.erase(key);
   std::vector<live_share::AttachmentUpload> uploads;
   for (auto& file : staged.outcome->files)
-    uploads.push_back({std::move(file.name), std::move(file.data), {}});
+    uploads.push_back({std::move(file.name), std::move(file.data), std::move(file.media_type)});
   const auto queued = live_share::queue_relay_attachments(session->joined->handle(), std::move(uploads));
   show_status_notice(app,
                      queued ? std::string("queued attachment batch") : "attach failed: " + queued.error());
@@ -154,8 +156,8 @@ Task open_relay_path(App& app, dock::PaneId pane, const pathlink::LinkCandidate&
           } else {
             staged.outcome = fail(std::move(file.error()));
           }
-        } catch (const std::future_error&) {  // the session ended without answering
-          staged.outcome = fail(std::string("Live Share relay is disconnected"));
+        } catch (const std::future_error&) {  // the session dropped the request without answering
+          staged.outcome = fail(std::string("Live Share file fetch was cancelled"));
         }
         return staged;
       },

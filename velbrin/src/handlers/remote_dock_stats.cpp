@@ -1,14 +1,17 @@
 #include "handlers/remote_dock_stats.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app_paths/app_paths.h"
 #include "handlers/agent_watch_targets.h"
 #include "handlers/codex_binding.h"
 #include "handlers/polled_prompt.h"
 #include "handlers/session_refresh.h"
+#include "handlers/session_rows.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
+#include "pane_table/closing_launch.h"
 #include "remote_hosts/dock_stats_job.h"
 #include "remote_hosts/dock_stats_params.h"
 #include "remote_hosts/helper_wiring.h"
@@ -27,6 +30,10 @@ const pane_table::launch_target::Ssh* ssh_place(const PaneSession& session) {
 }
 
 std::string session_id_of(const app::App& app, dock::PaneId pane, const PaneSession& session) {
+  // After a conversation reset the Codex pane is looked for afresh.
+  if (const auto binding = app.codex_watch_table.find(pane);
+      binding != app.codex_watch_table.end() && binding->second.prefer_bound)
+    return binding->second.bound_id.value_or("");
   if (const auto polled = app.pane_live_session_id.find(pane); polled != app.pane_live_session_id.end())
     return polled->second;
   if (session.launch_session_id && !session.launch_session_id->empty()) return *session.launch_session_id;
@@ -81,7 +88,9 @@ bool lacks_figures(const app::App& app, dock::PaneId pane) {
   return status == app.pane_status.end() || !status->second.tokens.present || status->second.tokens.used == 0;
 }
 
+// Something stored changed: a launch whose session is now known is recorded, and the views follow.
 void refresh_views(app::App& app) {
+  pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
   if (agent_dock_shown(app)) {
     refresh_session_views(app);
   } else {
@@ -185,13 +194,25 @@ app::AppMessage remote_dock_stats_message(
 }
 
 bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
-                               const std::set<dock::PaneId>& polled, std::uint64_t sequence) {
+                               const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force) {
+  std::vector<app::PaneLiveStatus> fresh;
   std::vector<app::PaneLiveStatus> taken;
-  std::ranges::copy_if(answers, std::back_inserter(taken), [&](const app::PaneLiveStatus& answer) {
+  for (const app::PaneLiveStatus& answer : answers) {
     const dock::PaneId pane{answer.first};
-    return polled.contains(pane) && app.panes.find(pane) != nullptr;
-  });
-  bool changed = apply_codex_bindings(app, taken);
+    if (!polled.contains(pane) || app.panes.find(pane) == nullptr) continue;
+    if (claim_status_seq(app.status_seq, pane, sequence)) {
+      fresh.push_back(answer);
+    } else if (force) {
+      // A newer poll already spoke for the pane's session: keep what it found.
+      app::PaneLiveStatus kept = answer;
+      const auto previous = app.pane_status.find(pane);
+      kept.second.session_ref =
+          previous == app.pane_status.end() ? std::nullopt : previous->second.session_ref;
+      taken.push_back(std::move(kept));
+    }
+  }
+  bool changed = apply_codex_bindings(app, fresh, file_time_of(std::chrono::system_clock::now()));
+  taken.insert(taken.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   for (auto& [index, status] : taken) {
     const dock::PaneId pane{index};
     changed = settle_polled_prompt(app, pane, status.activity, sequence) || changed;
@@ -217,7 +238,7 @@ app::Task apply_remote_dock_stats_poll(app::App& app, const app::RemoteDockStats
   std::set<dock::PaneId> polled;
   for (const app::DockStatsTarget& target : loaded.watch_list.targets)
     polled.insert(dock::PaneId{target.pane});
-  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.sequence)) refresh_views(app);
+  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.sequence, true)) refresh_views(app);
   return {};
 }
 
@@ -243,8 +264,8 @@ app::Task poll_codex_dock_stats(app::App& app) {
   return app::job_task(
       [targets = std::move(targets), request] {
         app::CodexDockStatsLoaded loaded{dock_stats_watch_list({targets, 0}).targets, {}, request};
-        for (const auto& [index, status] :
-             remote_hosts::remote_dock_stats_job(targets, remote_hosts::process_helper_access()))
+        for (const auto& [index, status] : remote_hosts::remote_dock_stats_refresh_job(
+                 targets, remote_hosts::helper_dock_stats_query(remote_hosts::process_helper_access())))
           loaded.statuses.emplace_back(index, app_live_status(status));
         return app::AppMessage(std::move(loaded));
       },
@@ -262,7 +283,7 @@ app::Task apply_codex_dock_stats(app::App& app, const app::CodexDockStatsLoaded&
   for (const app::DockStatsTarget& target : loaded.targets) {
     if (std::ranges::find(current, target) != current.end()) polled.insert(dock::PaneId{target.pane});
   }
-  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.request)) refresh_views(app);
+  if (merge_remote_dock_answers(app, loaded.statuses, polled, loaded.request, false)) refresh_views(app);
   return {};
 }
 

@@ -28,11 +28,13 @@ app::DockStatsWatchList dock_stats_watch_list(const app_streams::RemoteAgentWatc
 app::GitFacts git_facts(const helper_wire::GitInfoWire& git);
 app::AgentLiveStatus app_live_status(const remote::RemoteLiveStatus& status);
 
-// Answers for the polled panes that still exist: their Codex rollouts advance the bindings and
-// each merges into the pane's status, keeping what it lacks. `sequence`: the poll's place among all
-// polls. Whether anything stored changed.
+// Answers for the polled panes that still exist and no newer poll has answered: their Codex
+// rollouts advance the bindings and each merges into the pane's status, keeping what it lacks.
+// With `force` an answer older than the pane's last one is merged too, but its session stays the
+// one the newer poll found. `sequence`: the poll's place among all polls. Whether anything stored
+// changed.
 bool merge_remote_dock_answers(app::App& app, const std::vector<app::PaneLiveStatus>& answers,
-                               const std::set<dock::PaneId>& polled, std::uint64_t sequence);
+                               const std::set<dock::PaneId>& polled, std::uint64_t sequence, bool force);
 
 // The message a poll of the watch becomes.
 app::AppMessage remote_dock_stats_message(

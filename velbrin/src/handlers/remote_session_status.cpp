@@ -1,6 +1,7 @@
 #include "handlers/remote_session_status.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <set>
 
@@ -11,8 +12,10 @@
 #include "handlers/polled_prompt.h"
 #include "handlers/remote_dock_stats.h"
 #include "handlers/session_refresh.h"
+#include "handlers/session_rows.h"
 #include "handlers/share_metadata.h"
 #include "handlers/status_merge.h"
+#include "pane_table/closing_launch.h"
 #include "remote_hosts/session_status_job.h"
 #include "session/session_reader.h"
 
@@ -119,7 +122,9 @@ Spread spread_statuses(app::App& app, const remote_hosts::RemoteStatusPolled& po
       fresh.session_ref = app::SessionRef{*status.session_id, 0, std::nullopt, looked_up};
       const auto binding = app.codex_watch_table.find(pane);
       if (looked_up && binding != app.codex_watch_table.end())
-        spread.changed = update_codex_binding(binding->second, fresh) || spread.changed;
+        spread.changed =
+            update_codex_binding(binding->second, fresh, file_time_of(std::chrono::system_clock::now())) ||
+            spread.changed;
     }
     const auto previous = app.pane_status.find(pane);
     fresh = completed(std::move(fresh), previous == app.pane_status.end() ? nullptr : &previous->second,
@@ -147,7 +152,7 @@ bool merge_helper_answers(app::App& app, const remote_hosts::RemoteStatusPolled&
   std::vector<app::PaneLiveStatus> answers;
   for (const auto& [key, answer] : polled.batch.helper_stats)
     answers.emplace_back(key, app_live_status(answer));
-  return merge_remote_dock_answers(app, answers, wanting, polled.sequence);
+  return merge_remote_dock_answers(app, answers, wanting, polled.sequence, false);
 }
 
 }  // namespace
@@ -249,6 +254,7 @@ app::Task apply_remote_session_status(app::App& app, const app::RemoteSessionSta
   std::erase_if(app.pane_status, gone);
   std::erase_if(app.claude_activity, gone);
   if (spread.changed || helper_changed) {
+    pane_table::record_recent_launches(app, pane_table::claude_folders_from_environment());
     if (agent_dock_shown(app)) {
       refresh_session_views(app);
     } else {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "handlers/codex_typed_input.h"
 #include "handlers/prompt_title.h"
 #include "handlers/session_rows.h"
 #include "handlers/typed_input.h"
@@ -13,10 +14,12 @@ IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_vi
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
   IoResult<void> written = session->writer->write_reporting(bytes);
-  if (written && session->kind != pane_table::SessionKind::Shell) {
-    track_typed_input(app.typed_inputs[pane], app.prompt_titles[pane], bytes,
-                      file_time_of(std::chrono::system_clock::now()));
-  }
+  // The user has answered whatever the bell asked for, whether or not the bytes got through.
+  session->bell->store(false);
+  const std::int64_t now = file_time_of(std::chrono::system_clock::now());
+  if (written && session->kind != pane_table::SessionKind::Shell)
+    track_typed_input(app.typed_inputs[pane], app.prompt_titles[pane], bytes, now);
+  observe_codex_typed_input(app, pane, bytes, now);
   return written;
 }
 

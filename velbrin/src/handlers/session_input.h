@@ -10,7 +10,8 @@
 
 namespace velbrin::handlers {
 
-// Writes the bytes to the session; a failure is handed back for callers that record it.
+// Writes the bytes to the session and clears its bell; a failure is handed back for callers that
+// record it. A Codex session's input is watched for commands that start a new conversation.
 IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes);
 
 // The session's task title: the name recorded for it, else its settled prompt title.

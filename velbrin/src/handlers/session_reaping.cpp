@@ -6,6 +6,7 @@
 #include "actions/agent_pane_relaunch.h"
 #include "actions/dock_actions.h"
 #include "base/log.h"
+#include "handlers/attention_detection.h"
 #include "handlers/session_refresh.h"
 #include "native_session/interactive_session.h"
 #include "pane_table/session_close_record.h"
@@ -42,7 +43,11 @@ void hold_exited_session(app::App& app, dock::PaneId id) {
   if (pane.child) {
     if (const std::optional<os::ExitStatus> status = pane.child->try_wait()) code = status->exit_code;
   }
-  pane.end_state = vt::SessionExited{code};
+  // Over SSH the code is the connection's as much as the agent's, so it is not shown as an exit.
+  const bool over_ssh =
+      pane.launch_target && std::holds_alternative<pane_table::launch_target::Ssh>(*pane.launch_target);
+  pane.end_state = over_ssh ? vt::SessionEndState(vt::SessionSshDisconnected{}) : vt::SessionExited{code};
+  pane.ended_at = std::chrono::system_clock::now();
   if (pane.run_launch) pane.run_launch->child_ended(code);
   log::write_line(log::kApp, "[" + session::local_timestamp_hundredths(std::chrono::system_clock::now()) +
                                  "] holding exited session " + std::to_string(id.value) +
@@ -61,7 +66,8 @@ bool exit_poll_needed(const app::App& app) {
   const std::vector<dock::PaneId> panes = app.panes.live_panes();
   return std::any_of(panes.begin(), panes.end(), [&](dock::PaneId id) {
     const pane_table::PaneSession& pane = *app.panes.find(id);
-    return pane.child && !pane.exited->load();
+    // Also while an ended session waits for its exit code.
+    return pane.child && (!pane.exited->load() || (!pane.end_state && !pane.child->try_wait()));
   });
 }
 
@@ -80,6 +86,9 @@ app::Task reap_exited_sessions(app::App& app) {
     // A held session's exit is already recorded.
     if (!pane.exited->load() || pane.end_state) continue;
     if (held_on_exit(app, id)) {
+      // The reader can meet the end of the output a moment before the child can be reaped; the
+      // exit code decides how the session is counted, so the hold waits for it.
+      if (pane.child && !pane.child->try_wait()) continue;
       hold_exited_session(app, id);
       held = true;
       continue;
@@ -95,7 +104,14 @@ app::Task reap_exited_sessions(app::App& app) {
                                    "] reaping exited session " + std::to_string(id.value));
     pane_table::save_session_on_close(app, id);
   }
-  if (held && agent_dock_shown(app)) refresh_session_views(app);
+  // A held session's exit decides its state at once: the status bar counts it by its code.
+  if (held) {
+    if (agent_dock_shown(app)) {
+      refresh_session_views(app);
+    } else {
+      detect_agent_attention(app);
+    }
+  }
   std::vector<app::Task> closes;
   for (const app::WindowId window : emptied) closes.push_back(app::action_task(app::CloseWindow{window}));
   return app::batch_tasks(std::move(closes));

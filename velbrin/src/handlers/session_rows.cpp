@@ -5,6 +5,8 @@
 
 #include "handlers/session_input.h"
 #include "live_share/state.h"
+#include "project_view/claude_code/claude_screen.h"
+#include "project_view/codex/codex_status.h"
 #include "vt/screen_text.h"
 #include "vt/session_status.h"
 
@@ -38,8 +40,11 @@ std::optional<app::RowProvider> row_provider(const app::App& app, const pane_tab
   const auto& providers = app.providers.providers;
   const auto provider = std::ranges::find(providers, *profile->agent.provider, &providers::ProviderEntry::id);
   if (provider == providers.end()) return std::nullopt;
+  const auto row = std::ranges::find(app.provider_rows, provider->id,
+                                     [](const app::ProviderRow& listed) { return listed.entry.id; });
   return app::RowProvider{provider->id, provider->name,
-                          profile->agent.model.value_or(provider->default_model)};
+                          profile->agent.model.value_or(provider->default_model),
+                          row == app.provider_rows.end() ? std::nullopt : row->balance};
 }
 
 // The colour of the first character of a row: its first cell that starts a character and is not
@@ -50,9 +55,22 @@ std::optional<vt::Color> first_character_colour(const vt::TerminalScreen& screen
   return std::nullopt;
 }
 
-// The agent's footer line on the screen; only Claude Code prints one this scan knows.
+// The status line the agent draws on its screen: a busy line such as "Working (12s", for Claude
+// Code also its retry line or, without either, its footer.
+std::optional<vt::AgentStatusText> status_line_scan(SessionKind kind, const std::vector<std::string>& texts) {
+  if (kind == SessionKind::Codex) {
+    if (auto busy = project_view::codex_busy_line(texts))
+      return vt::AgentStatusText{busy->row, std::move(busy->text)};
+    return std::nullopt;
+  }
+  if (auto busy = project_view::claude_busy_line(texts))
+    return vt::AgentStatusText{busy->row, std::move(busy->text)};
+  return vt::agent_status_text_scan(texts);
+}
+
 std::optional<app::ScreenStatus> screen_status(const pane_table::PaneSession& session) {
-  if (session.kind != SessionKind::ClaudeCode || !session.terminal) return std::nullopt;
+  if ((session.kind != SessionKind::ClaudeCode && session.kind != SessionKind::Codex) || !session.terminal)
+    return std::nullopt;
   vt::LockedScreen& shared = *session.terminal->screen();
   std::lock_guard lock(shared.mutex);
   if (shared.broken) return std::nullopt;
@@ -60,11 +78,57 @@ std::optional<app::ScreenStatus> screen_status(const pane_table::PaneSession& se
   const std::uint16_t rows = screen.active_grid().rows;
   std::vector<std::string> texts;
   for (std::uint16_t row = 0; row < rows; ++row) texts.push_back(vt::screen_row_text(screen, row));
-  std::optional<vt::AgentStatusText> found = vt::agent_status_text_scan(texts);
+  std::optional<vt::AgentStatusText> found = status_line_scan(session.kind, texts);
   if (!found) return std::nullopt;
   app::ScreenStatus status{std::move(found->text), std::nullopt};
   if (found->row < rows)
     status.colour = first_character_colour(screen, static_cast<std::uint16_t>(found->row));
+  return status;
+}
+
+std::uint8_t location_kind_byte(relay::SessionLocationKind kind) {
+  switch (kind) {
+    case relay::SessionLocationKind::Local:
+      return app::kLocalLocation;
+    case relay::SessionLocationKind::Ssh:
+      return app::kSshLocation;
+    case relay::SessionLocationKind::Wsl:
+      return app::kWslLocation;
+    case relay::SessionLocationKind::Other:
+      break;
+  }
+  return app::kOtherLocation;
+}
+
+// What the host of a joined session publishes of its live status.
+app::AgentLiveStatus published_live_status(const live_share::JoinedSessionMetadata& published) {
+  app::AgentLiveStatus status;
+  if (published.tokens)
+    status.tokens = app::TokenFigures{true, published.tokens->used_tokens, published.tokens->limit_tokens};
+  if (published.quota) {
+    // The host publishes reset times in Unix seconds.
+    const auto ms = [](std::optional<std::int64_t> seconds) -> std::optional<std::int64_t> {
+      if (!seconds || *seconds > std::numeric_limits<std::int64_t>::max() / 1000 ||
+          *seconds < std::numeric_limits<std::int64_t>::min() / 1000)
+        return std::nullopt;
+      return *seconds * 1000;
+    };
+    status.usage = app::UsageWindows{
+        published.quota->five_hour_pct.value_or(0), ms(published.quota->five_hour_resets_at),
+        published.quota->week_pct.value_or(0), ms(published.quota->week_resets_at)};
+  }
+  if (published.git) {
+    const relay::SessionGitFacts& git = *published.git;
+    status.git = app::GitFacts{.branch = git.branch,
+                               .changes = git.changed,
+                               .ahead = git.ahead,
+                               .behind = git.behind,
+                               .worktree = git.worktree.has_value(),
+                               .insertions = git.insertions,
+                               .deletions = git.deletions,
+                               .worktree_name = git.worktree ? git.worktree->name : "",
+                               .worktree_repo = git.worktree ? git.worktree->repo : ""};
+  }
   return status;
 }
 
@@ -110,6 +174,7 @@ void set_launch_place(app::SessionRow& row, const pane_table::PaneSession& sessi
 app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_table::PaneSession& session) {
   app::SessionRow row{.pane = pane, .kind = session.kind};
   row.created_at = file_time_of(session.created_at);
+  if (session.ended_at) row.ended_at = file_time_of(*session.ended_at);
   row.agent_state = agent_state_byte(session.kind);
   row.provider = row_provider(app, session);
   const auto attention = app.attention_states.find(pane);
@@ -120,6 +185,8 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
     // A joined session shows what its host publishes, never its own copy.
     row.working_directory = relay->metadata.folder;
     row.host_label = relay->metadata.host;
+    row.location_kind = location_kind_byte(relay->metadata.location_kind);
+    row.live_status = published_live_status(relay->metadata);
     set_joined_share(row, *relay);
   } else {
     if (const auto status = app.pane_status.find(pane); status != app.pane_status.end())

@@ -21,7 +21,8 @@ void apply_terminal_settings_to_sessions(app::App& app) {
     if (!session || !session->terminal || !session->terminal->screen()) continue;
     vt::LockedScreen& screen = *session->terminal->screen();
     std::lock_guard lock(screen.mutex);
-    pane_table::apply_terminal_settings(screen.screen, app.scrollback_rows, app.theme);
+    pane_table::apply_terminal_settings(screen.screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
+                                        session->kind);
   }
 }
 

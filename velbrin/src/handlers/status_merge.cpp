@@ -9,6 +9,14 @@ bool upsert_status_if_changed(PaneStatusMap& statuses, dock::PaneId pane, app::A
   return true;
 }
 
+bool claim_status_seq(std::unordered_map<dock::PaneId, std::uint64_t>& status_seq, dock::PaneId pane,
+                      std::uint64_t seq) {
+  std::uint64_t& last = status_seq[pane];
+  if (last >= seq) return false;
+  last = seq;
+  return true;
+}
+
 bool merge_opencode_status(std::unordered_map<dock::PaneId, std::string>& session_ids,
                            PaneStatusMap& statuses, dock::PaneId pane,
                            const app::OpenCodeSessionStatus& polled) {

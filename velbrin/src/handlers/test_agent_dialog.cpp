@@ -93,9 +93,9 @@ void send_test_request(app::App& app, std::int64_t unix_ms, std::chrono::steady_
   app.last_test_agent = agent_index;
 
   const std::string id = fmt::format("tl-{}-{}", unix_ms, app.test_request_counter++);
-  paste_text_into_pane(app, dock::PaneId{agent_index},
-                       gui_test_request_text({id, taken.requirement, taken.app_under_test,
-                                              std::string(project_view::path_last_component(folder))}));
+  paste_text_to_session(app.panes, dock::PaneId{agent_index},
+                        gui_test_request_text({id, taken.requirement, taken.app_under_test,
+                                               std::string(project_view::path_last_component(folder))}));
   app.pending_test_agents.push_back(
       {.target_session = taken.source_session,
        .test_agent = agent_index,

@@ -49,8 +49,8 @@ void take_test_report(app::App& app, const app::TestReportRead& read) {
     show_status_notice(app, "session not available");
     return;
   }
-  paste_text_into_pane(app, dock::PaneId{read.target_session},
-                       gui_test_report_text(read.title, *read.report));
+  paste_text_to_session(app.panes, dock::PaneId{read.target_session},
+                        gui_test_report_text(read.title, *read.report));
   show_status_notice(app, fmt::format("report received \u2192 injected ({})",
                                       gui_test_verdict_name(gui_test_verdict(*read.report))));
 }

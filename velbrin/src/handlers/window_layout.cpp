@@ -1,9 +1,13 @@
 #include "handlers/window_layout.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "actions/dock_actions.h"
+#include "pane_state/pane_view_state.h"
+#include "session/terminal.h"
 #include "view/pane_grids.h"
 
 namespace velbrin::handlers {
@@ -11,9 +15,22 @@ namespace velbrin::handlers {
 void resize_pane_terminal(app::App& app, dock::PaneId pane, std::uint16_t columns, std::uint16_t rows) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   // A joined session's screen keeps its host's size; its pane scales it to fit instead.
-  if (!session || session->relay) return;
+  if (!session || !session->terminal || session->relay) return;
+  // The view is held throughout so that it moves with the text it shows.
+  std::unique_lock<std::mutex> view_lock;
+  if (session->view) view_lock = std::unique_lock(session->view->lock);
+  const vt::HistoryView view{0, session->view ? session->view->scroll_offset : 0};
   // A shared terminal's joiners get the new size in the order of its output.
-  if (!session::resize_shared_terminal(*session->terminal, columns, rows)) return;
+  const std::optional<vt::HistoryView> kept =
+      session::resize_shared_terminal(*session->terminal, columns, rows, view);
+  if (!kept) return;
+  if (session->view) {
+    // Rows the selection named have moved.
+    session->view->scroll_offset = kept->scroll_offset;
+    pane_state::clear_selection(*session->view);
+    session->view->autoscroll_direction = pane_state::kPointerInside;
+    view_lock.unlock();
+  }
   // A child that has gone cannot be resized; the screen keeps its new size all the same.
   if (session->child) {
     (void)session->child->resize(

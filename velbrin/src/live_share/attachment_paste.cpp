@@ -1,10 +1,13 @@
 #include "live_share/attachment_paste.h"
 
+#include <span>
+
+#include "clipboard/attachment_mention.h"
 #include "vt/input_encoders.h"
 
 namespace velbrin::live_share {
 
-std::string attachment_paste_bytes(const session::Terminal& terminal, std::string_view path) {
+std::string attachment_paste_bytes(const session::Terminal& terminal, std::string_view text) {
   bool bracketed = false;
   bool win32_input = false;
   {
@@ -13,13 +16,16 @@ std::string attachment_paste_bytes(const session::Terminal& terminal, std::strin
     win32_input = terminal.screen()->screen.win32_input_mode;
   }
   // Stripped in every mode: a path must never close a bracketed paste the child opened later.
-  return vt::encode_paste_for_terminal(vt::strip_paste_end_markers(path), bracketed, win32_input, false);
+  return vt::encode_paste_for_terminal(vt::strip_paste_end_markers(text), bracketed, win32_input, false);
 }
 
-void paste_attachment_path(const session::Terminal& terminal, session::SessionWriter& writer,
-                           std::atomic<bool>& bell, std::string_view path) {
-  writer.write(attachment_paste_bytes(terminal, path));
+IoResult<void> paste_attachment_reference(const session::Terminal& terminal, session::SessionWriter& writer,
+                                          std::atomic<bool>& bell, const std::string& reference) {
+  const std::string mention = clipboard::attachment_mention_text(std::span(&reference, 1));
+  if (auto written = writer.write_reporting(attachment_paste_bytes(terminal, mention)); !written)
+    return written;
   bell.store(false);
+  return {};
 }
 
 }  // namespace velbrin::live_share

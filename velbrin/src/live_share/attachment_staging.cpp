@@ -69,10 +69,13 @@ expected<std::vector<AttachmentUpload>, std::string> stage_share_attachments(
   for (auto& source : sources) {
     std::string name;
     std::vector<std::uint8_t> data;
+    std::optional<std::string> media_type;
     if (auto* pasted = std::get_if<PastedAttachment>(&source)) {
       if (pasted->data.size() > kMaxTransferFileBytes) return fail(limit_text());
       name = std::move(pasted->name);
       data = std::move(pasted->data);
+      // Pasted items are clipboard images; a file's kind is never guessed from its name.
+      media_type = "image/png";
     } else {
       const auto& path = std::get<std::filesystem::path>(source);
       auto read = read_regular_file(path);
@@ -80,8 +83,8 @@ expected<std::vector<AttachmentUpload>, std::string> stage_share_attachments(
       name = path.filename().string();
       data = std::move(*read);
     }
-    staged.push_back(
-        {safe_transfer_file_name(name.empty() ? "attachment" : name), std::move(data), std::nullopt});
+    staged.push_back({safe_transfer_file_name(name.empty() ? "attachment" : name), std::move(data),
+                      std::move(media_type)});
   }
   return staged;
 }

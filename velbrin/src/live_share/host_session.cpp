@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app_runtime/blocking_pool.h"
 #include "live_share/host_framing.h"
 #include "live_share/host_reconnect.h"
 #include "live_share/host_transfers.h"
@@ -152,8 +153,11 @@ class HostSession {
     if (auto outcome = send_session_metadata(std::move(*metadata), in_.connection, table_, in_.room);
         !outcome)
       return Ending{outcome.error(), true};
-    // A failed export is recorded on the relay and acted on by the next relay check.
-    (void)export_host_snapshot(*in_.terminal, in_.room.generation, joined.client_id);
+    // Encoding a large screen takes a while: it runs beside this loop. A failed export is
+    // recorded on the relay and acted on by the next relay check.
+    snapshots_.submit([terminal = in_.terminal, generation = in_.room.generation, client = joined.client_id] {
+      (void)export_host_snapshot(*terminal, generation, client);
+    });
     return std::nullopt;
   }
 
@@ -250,6 +254,7 @@ class HostSession {
   relay::RouteSequenceMap received_;
   bool revoke_pending_ = false;
   bool metadata_pending_ = false;
+  app_runtime::BlockingPool snapshots_{1};  // last: joined first
 };
 
 }  // namespace

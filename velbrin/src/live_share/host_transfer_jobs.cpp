@@ -11,8 +11,11 @@ namespace {
 
 using Reason = relay::AttachmentAbortReason;
 
-StagingResult staging_failure(StagingResult result, Reason code, std::string detail) {
-  result.outcome = code;
+constexpr std::size_t kMaxReferenceBytes = 4096;
+
+// Every failure of the ingest is reported to the joiner as one reason, with its own text.
+StagingResult staging_failure(StagingResult result, std::string detail) {
+  result.outcome = Reason::IngestFailed;
   result.detail = std::move(detail);
   return result;
 }
@@ -31,7 +34,7 @@ attachments::UploadContext upload_context(const HostSessionPlace& place) {
 StagingResult stage_received_attachment(ReceivedAttachment attachment, const HostSessionPlace& place,
                                         const SharedSessionInput& input) {
   StagingResult result{attachment.name,        attachment.bytes.size(), attachment.client_id,
-                       attachment.transfer_id, Reason::StagingFailed,   std::nullopt};
+                       attachment.transfer_id, Reason::IngestFailed,    std::nullopt};
   const auto stored_name = stored_attachment_name(attachment.name, attachment.transfer_id);
   std::set<std::string> used_names;
   auto plan = attachments::plan_attachment_target(
@@ -39,19 +42,20 @@ StagingResult stage_received_attachment(ReceivedAttachment attachment, const Hos
   // A local session without a known folder would write wherever this process runs.
   if (!plan ||
       (std::holds_alternative<attachments::target::Local>(place.target) && place.local_folder.empty()))
-    return staging_failure(std::move(result), Reason::StagingFailed,
-                           "drop/paste is not supported for the host target");
+    return staging_failure(std::move(result), "drop/paste is not supported for the host target");
   auto stored = attachments::upload_file_to_remote({std::move(*plan)}, upload_context(place));
-  if (!stored) return staging_failure(std::move(result), Reason::StagingFailed, stored.error());
-  if (stored->empty() || stored->front().empty())
-    return staging_failure(std::move(result), Reason::IngestFailed,
-                           "attachment ingest produced no reference");
-  const auto& path = stored->front();
+  if (!stored) return staging_failure(std::move(result), stored.error());
+  if (stored->empty()) return staging_failure(std::move(result), "attachment ingest produced no reference");
+  const std::string& reference = stored->front();
+  if (reference.empty() || reference.size() > kMaxReferenceBytes)
+    return staging_failure(std::move(result), "attachment ingest produced an invalid reference");
   if (!input.terminal || !input.writer)
-    return staging_failure(std::move(result), Reason::IngestFailed, "host PTY writer is unavailable");
+    return staging_failure(std::move(result), "host PTY writer is unavailable");
   std::atomic<bool> no_bell{false};
-  paste_attachment_path(*input.terminal, *input.writer, input.bell ? *input.bell : no_bell, path);
-  result.outcome = path;
+  auto pasted = paste_attachment_reference(*input.terminal, *input.writer, input.bell ? *input.bell : no_bell,
+                                           reference);
+  if (!pasted) return staging_failure(std::move(result), "host PTY input failed: " + pasted.error().message);
+  result.outcome = reference;
   return result;
 }
 

@@ -26,8 +26,15 @@ std::string_view text_of(const std::vector<std::uint8_t>& data) {
 }
 
 JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& metadata) {
-  return JoinedSessionMetadata{metadata.label, metadata.caption, metadata.summary->location,
-                               metadata.summary->folder};
+  const relay::SessionSummary& summary = *metadata.summary;
+  return JoinedSessionMetadata{.label = metadata.label,
+                               .caption = metadata.caption,
+                               .host = summary.location,
+                               .folder = summary.folder,
+                               .location_kind = summary.location_kind,
+                               .git = summary.git,
+                               .tokens = summary.tokens,
+                               .quota = summary.quota};
 }
 
 // The terminal in the snapshot's state: a new one, or `existing` refreshed in place.

@@ -29,7 +29,17 @@ std::optional<std::string> failure_of(const expected<void, std::string>& sent) {
 
 JoinerTransfers::JoinerTransfers(JoinerTransferContext context) : context_(std::move(context)) {}
 
-JoinerTransfers::~JoinerTransfers() = default;
+JoinerTransfers::~JoinerTransfers() {
+  std::deque<StagedDownload> untaken;
+  {
+    std::lock_guard lock(staging_->mutex);
+    staging_->closed = true;
+    untaken.swap(staging_->items);
+  }
+  for (const StagedDownload& staged : untaken) {
+    if (staged.outcome) discard_staged_file(*staged.outcome);
+  }
+}
 
 void JoinerTransfers::set_connection(const relay::ShareId& client_id, std::uint32_t window) {
   client_id_ = client_id;
@@ -269,9 +279,13 @@ std::optional<std::string> JoinerTransfers::on_finish(const payload::TransferFin
     auto outcome = stage_download(folder, room, transfer_id, name, bytes);
     {
       std::lock_guard lock(channel->mutex);
-      channel->items.push_back(StagedDownload{transfer_id, std::move(outcome)});
+      if (!channel->closed) {
+        channel->items.push_back(StagedDownload{transfer_id, std::move(outcome)});
+        if (wakeup) wakeup->notify();
+        return;
+      }
     }
-    if (wakeup) wakeup->notify();
+    if (outcome) discard_staged_file(*outcome);
   });
   return std::nullopt;
 }

@@ -20,8 +20,8 @@
 #include "live_share/relay_handle.h"
 #include "live_share/state.h"
 #include "live_share/transfer_flow.h"
-#include "relay_link/wakeup.h"
 #include "relay/control_message.h"
+#include "relay_link/wakeup.h"
 
 namespace velbrin::live_share {
 
@@ -35,7 +35,8 @@ struct JoinerTransferContext {
 class JoinerTransfers {
  public:
   explicit JoinerTransfers(JoinerTransferContext context);
-  ~JoinerTransfers();  // waits for a staging job still running
+  // Waits for a staging job still running; staged files nobody took are removed again.
+  ~JoinerTransfers();
   JoinerTransfers(const JoinerTransfers&) = delete;
   JoinerTransfers& operator=(const JoinerTransfers&) = delete;
 
@@ -92,6 +93,7 @@ class JoinerTransfers {
   struct StagingChannel {
     std::mutex mutex;
     std::deque<StagedDownload> items;
+    bool closed = false;  // the session ended: nobody will open what is staged from now on
   };
 
   std::optional<std::string> start_next_upload(const SendTransferPayload& send);

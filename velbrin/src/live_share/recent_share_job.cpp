@@ -1,5 +1,7 @@
 #include "live_share/recent_share_job.h"
 
+#include "base/log.h"
+
 #include "live_share/saved_invites.h"
 #include "relay/invite.h"
 
@@ -33,12 +35,28 @@ stores::RecentLiveShare recent_share_record(const std::string& room_id, const Jo
 std::optional<std::string> persist_recent_share(const stores::RecentLiveShare& record,
                                                 const relay::SecretText& invite, secrets::SecretStore& store,
                                                 const std::optional<std::filesystem::path>& list_path) {
-  auto parsed = relay::parse_invite(invite.view(), true);
-  if (!parsed) return "invite is invalid: " + parsed.error().text();
-  if (auto saved = save_invite(store, *parsed); !saved) return secrets::display_text(saved.error());
+  const std::string user = saved_invite_user(record.room_id);
+  auto previous = store.get(user);
+  if (!previous) return secrets::display_text(previous.error());
+  // What was stored before is a secret too: wiped on every path.
+  const bool had_before = previous->has_value();
+  const relay::SecretText before(had_before ? std::string_view(**previous) : std::string_view());
+  if (had_before) relay::wipe_memory((*previous)->data(), (*previous)->size());
+  if (auto saved = store.set(user, invite.view()); !saved) return secrets::display_text(saved.error());
   const auto dropped = stores::record_recent_live_share(list_path, record);
-  if (!dropped) return std::string("recent_live_shares.json could not be written");
-  for (const std::string& room : *dropped) (void)forget_saved_invite(store, room);
+  if (!dropped) {
+    // The store goes back to what it held: no invite is kept that the list does not name.
+    auto restored = had_before ? store.set(user, before.view()) : store.delete_secret(user);
+    if (!restored)
+      log::info("velbrin", "failed to roll back an unindexed Live Share credential: {}",
+                secrets::display_text(restored.error()));
+    return std::string("recent Live Share history could not be saved");
+  }
+  for (const std::string& room : *dropped) {
+    if (auto forgotten = forget_saved_invite(store, room); !forgotten)
+      log::info("velbrin", "failed to remove evicted Live Share invite credential: {}",
+                secrets::display_text(forgotten.error()));
+  }
   return std::nullopt;
 }
 

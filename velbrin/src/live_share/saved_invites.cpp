@@ -50,11 +50,6 @@ std::string saved_invite_user(std::string_view room_id) {
   return "live-share-invite:" + std::string(room_id);
 }
 
-secrets::SecretResult<void> save_invite(secrets::SecretStore& store, const relay::Invite& invite) {
-  const auto text = relay::build_invite(invite);
-  return store.set(saved_invite_user(invite.sid.to_text()), text.view());
-}
-
 secrets::SecretResult<std::optional<relay::SecretText>> read_saved_invite(secrets::SecretStore& store,
                                                                           std::string_view room_id) {
   auto stored = store.get(saved_invite_user(room_id));

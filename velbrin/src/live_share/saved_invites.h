@@ -32,7 +32,6 @@ using InviteProbeResult =
 
 // The secret store's user name of a room's saved invite.
 std::string saved_invite_user(std::string_view room_id);
-secrets::SecretResult<void> save_invite(secrets::SecretStore& store, const relay::Invite& invite);
 // Absent when nothing is saved for the room.
 secrets::SecretResult<std::optional<relay::SecretText>> read_saved_invite(secrets::SecretStore& store,
                                                                           std::string_view room_id);

@@ -18,7 +18,8 @@ namespace velbrin::live_share {
 expected<relay::TerminalSnapshot, std::string> capture_terminal_snapshot(session::Terminal& terminal);
 
 // Captures, encodes and queues a snapshot for `client_id` when this share's relay is the
-// terminal's current one. Failures are also recorded on the relay for the host loop to act on.
+// terminal's current one. A failure before delivery also stops the relay for the host loop to
+// act on; every failure writes one line to standard error.
 expected<void, std::string> export_host_snapshot(session::Terminal& terminal, std::uint64_t generation,
                                                  const relay::ShareId& client_id);
 

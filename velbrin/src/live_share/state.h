@@ -13,6 +13,7 @@
 #include "live_share/guarded.h"
 #include "live_share/progress.h"
 #include "relay/invite.h"
+#include "relay/sealed_payload.h"
 
 namespace velbrin::live_share {
 
@@ -78,6 +79,11 @@ struct JoinedSessionMetadata {
   std::string caption;
   std::string host;
   std::string folder;  // the host session's working folder
+  // Where the host's session runs, and the live status the host publishes for it.
+  relay::SessionLocationKind location_kind = relay::SessionLocationKind::Local;
+  std::optional<relay::SessionGitFacts> git;
+  std::optional<relay::SessionTokens> tokens;
+  std::optional<relay::SessionQuota> quota;
   bool operator==(const JoinedSessionMetadata&) const = default;
 };
 

@@ -40,6 +40,17 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
   return path;
 }
 
+void record_recent_launches(app::App& app, const ClaudeFolders& folders) {
+  std::erase_if(app.pending_recent_launches, [&](dock::PaneId pane) {
+    const PaneSession* session = app.panes.find(pane);
+    if (session == nullptr || !session->agent || !session->project) return true;
+    const std::vector<std::string> ids = pane_session_ids(app, pane, *session, folders.claude_config_dir);
+    if (ids.empty() || !resumable(app, pane, *session, ids.front(), folders)) return false;
+    actions::record_recent_launch(app, *session->project, *session->agent, ids.front());
+    return true;
+  });
+}
+
 void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
                            const ClaudeFolders& folders) {
   if (!session.agent || !session.project) return;

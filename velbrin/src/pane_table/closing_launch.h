@@ -1,7 +1,7 @@
 #pragma once
 
-// What a closing agent pane leaves for resume: the session it ran, found from the pane's own
-// records and the status poll, kept as a recent launch of its project.
+// What a launched or closing agent pane leaves for resume: the session it runs, found from the
+// pane's own records and the status poll, kept as a recent launch of its project.
 
 #include <filesystem>
 #include <optional>
@@ -23,5 +23,10 @@ std::optional<std::filesystem::path> claude_transcript_path(const PaneSession& s
 // first of the ids the pane is known by; its task is the session's task title.
 void record_closing_launch(app::App& app, dock::PaneId pane, const PaneSession& session,
                            const ClaudeFolders& folders);
+
+// Each pending launch whose session can now be resumed by the same rules becomes a recent launch
+// stamped now and leaves the list; one whose pane has gone leaves it too, the others wait for a
+// later poll.
+void record_recent_launches(app::App& app, const ClaudeFolders& folders);
 
 }  // namespace velbrin::pane_table

@@ -86,6 +86,8 @@ struct PaneSession {
   bool exit_watch_armed = false;
   // Set for a session that stopped while its pane stays open: the pane shows the status line.
   std::optional<vt::SessionEndState> end_state;
+  // When that session stopped: its running time ends there.
+  std::optional<std::chrono::system_clock::time_point> ended_at;
   // A Manager run's agent: its transcript, its recorded exit and its observer; dropped before `child`.
   std::shared_ptr<manager::InteractiveSession> run_launch;
   // What the session can be started again from; none when it cannot be.
@@ -93,6 +95,9 @@ struct PaneSession {
   // A profile pane's agent session as its reader captures it; saved for the profile on close.
   std::shared_ptr<session::ScannerState> session_state;
 };
+
+// Agents draw their own multi-row layout, so their copied rows stay apart instead of joining.
+inline bool runs_coding_agent(const PaneSession& session) { return session.kind != SessionKind::Shell; }
 
 class PaneTable {
  public:

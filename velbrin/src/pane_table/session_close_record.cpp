@@ -1,8 +1,10 @@
 #include "pane_table/session_close_record.h"
 
+#include "handlers/session_palette.h"
 #include "handlers/session_refresh.h"
 #include "handlers/test_agent_dialog.h"
 #include "pane_table/closing_launch.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/profile_session_save.h"
 #include "stores/scheduled_inputs_store.h"
 
@@ -14,23 +16,14 @@ std::optional<PaneSession> save_session_on_close(app::App& app, dock::PaneId pan
   if (!session) return std::nullopt;
   // Before the pane's polled records go below: they name the session it ran.
   record_closing_launch(app, pane, *session, claude_folders_from_environment());
-  app.attention_states.erase(pane);
+  forget_pane_state(app, pane);
   app.project_launches.erase(pane);
-  app.pane_status.erase(pane);
-  app.script_status.erase(pane);
-  app.claude_activity.erase(pane);
-  app.pane_live_session_id.erase(pane);
-  app.opencode_session_ids.erase(pane);
-  app.claude_session_names.erase(pane);
-  app.claude_name_baselines.erase(pane);
-  app.typed_inputs.erase(pane);
-  app.prompt_titles.erase(pane);
   app.pane_runtimes.erase(pane);
   app.session_input_epochs.erase(pane);
-  app.expanded_session_rows.erase(pane);
+  // The session's actions menu has nothing left to act on.
+  if (app.session_palette && app.session_palette->session == pane) handlers::close_session_palette(app);
   // A Host Agent's generated MCP configuration is needed only while its agent runs.
   app.agent_bridge.agent_configs.erase(pane);
-  app.codex_watch_table.erase(pane);
   handlers::forget_test_loop_pane(app, pane);
   // The slot is reused by later sessions, which must not pass for the run's.
   std::erase_if(app.run_sessions, [&](const auto& entry) { return entry.second == pane; });

@@ -9,6 +9,7 @@
 #include "launch_profiles/profile_lookup.h"
 #include "pane_table/initial_size.h"
 #include "pane_table/pane_close.h"
+#include "pane_table/pane_state_cleanup.h"
 #include "pane_table/profile_provider.h"
 #include "pane_table/terminal_settings.h"
 #include "session/agent_session_state.h"
@@ -77,7 +78,8 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
                                                             std::optional<std::string> exit_notice) {
   {
     std::lock_guard lock(spawn.screen->mutex);
-    apply_terminal_settings(spawn.screen->screen, app.scrollback_rows, app.theme);
+    apply_terminal_settings(spawn.screen->screen, {app.scrollback_rows, app.theme, app.codex_fullscreen},
+                            pane.kind);
   }
   pane.label = spawn.label;
   pane.program = spawn.program;
@@ -99,7 +101,7 @@ expected<dock::PaneId, std::string> register_terminal_spawn(app::App& app, sessi
   } else {
     log::write_line(log::kApp, "native child exit watcher unavailable: " + watching.error());
   }
-  return app.panes.insert(std::move(pane));
+  return register_pane(app, std::move(pane));
 }
 
 std::optional<dock::PaneId> SessionPanes::start_default_shell(app::App& app, pane_state::GridSize size) {

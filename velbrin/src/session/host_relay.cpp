@@ -79,17 +79,11 @@ HostRelayQueue make_host_relay_queue(std::size_t capacity) {
   return {HostRelaySender(channel), HostRelayReceiver(channel)};
 }
 
-namespace {
-
-// Only the first stop of an attached share is kept; dropping the sender closes the share's
-// stream when it was the last one.
-void record_stop(HostRelayState& relay, RelayStopKind kind, std::string_view message) {
+void fail_host_relay(HostRelayState& relay, RelayStopKind kind, std::string_view message) {
   if (!relay.active || relay.stop) return;
   relay.sender.reset();
   relay.stop = RelayStop{kind, std::string(message)};
 }
-
-}  // namespace
 
 expected<std::uint64_t, std::string> attach_relay(HostRelayState& relay, HostRelaySender sender) {
   if (relay.sender) return fail(std::string(kAlreadySharedError));
@@ -115,12 +109,12 @@ void forward_numbered(HostRelayState& relay, Make&& make) {
   constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
   if (relay.sender) {
     if (relay.sequence == kLast) {
-      record_stop(relay, RelayStopKind::sequence_exhausted, kSequenceExhaustedText);
+      fail_host_relay(relay, RelayStopKind::sequence_exhausted, kSequenceExhaustedText);
       return;
     }
     ++relay.sequence;
     if (relay.sender->try_send(make(relay.sequence)) != RelaySendResult::sent) {
-      record_stop(relay, RelayStopKind::queue_full, kQueueFullText);
+      fail_host_relay(relay, RelayStopKind::queue_full, kQueueFullText);
     }
     return;
   }

@@ -111,6 +111,9 @@ struct HostRelayState {
   bool active = false;
 };
 
+// Stops an attached share that has not stopped yet: its sender goes (closing the queue when it
+// was the last one) and the stop is kept; a share already stopped keeps its first stop.
+void fail_host_relay(HostRelayState& relay, RelayStopKind kind, std::string_view message);
 // Starts forwarding into the share's queue; returns the share's generation.
 expected<std::uint64_t, std::string> attach_relay(HostRelayState& relay, HostRelaySender sender);
 // Ends the share with that generation; another generation changes nothing.

@@ -35,28 +35,29 @@ RedrawClass process_terminal_output_unshared(Terminal& terminal, std::span<const
 namespace {
 
 // With the relay lock held. A grid always keeps at least one cell.
-bool reflow_with_relay_locked(Terminal& terminal, std::uint16_t& columns, std::uint16_t& rows) {
+std::optional<vt::HistoryView> reflow_with_relay_locked(Terminal& terminal, std::uint16_t& columns,
+                                                        std::uint16_t& rows, vt::HistoryView view) {
   columns = std::max<std::uint16_t>(columns, 1);
   rows = std::max<std::uint16_t>(rows, 1);
   vt::LockedScreen& shared = *terminal.screen();
   std::lock_guard screen_lock(shared.mutex);
-  if (shared.screen.cols == columns && shared.screen.rows == rows) return false;
-  vt::reflow_screen(shared.screen, columns, rows);
-  return true;
+  if (shared.screen.cols == columns && shared.screen.rows == rows) return std::nullopt;
+  return vt::resize_screen_keeping_view(shared.screen, columns, rows, view);
 }
 
 }  // namespace
 
 bool resize_terminal_with_reflow(Terminal& terminal, std::uint16_t columns, std::uint16_t rows) {
   std::lock_guard relay_lock(terminal.relay_lock);
-  return reflow_with_relay_locked(terminal, columns, rows);
+  return reflow_with_relay_locked(terminal, columns, rows, {}).has_value();
 }
 
-bool resize_shared_terminal(Terminal& terminal, std::uint16_t columns, std::uint16_t rows) {
+std::optional<vt::HistoryView> resize_shared_terminal(Terminal& terminal, std::uint16_t columns,
+                                                      std::uint16_t rows, vt::HistoryView view) {
   std::lock_guard relay_lock(terminal.relay_lock);
-  if (!reflow_with_relay_locked(terminal, columns, rows)) return false;
-  forward_terminal_resize(terminal.relay, columns, rows);
-  return true;
+  auto kept = reflow_with_relay_locked(terminal, columns, rows, view);
+  if (kept) forward_terminal_resize(terminal.relay, columns, rows);
+  return kept;
 }
 
 bool notify_frame_listener(Terminal& terminal) { return terminal.frame_listener.notify(); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "session/host_relay.h"
 #include "session/redraw_decision.h"
 #include "vt/output_feed.h"
+#include "vt/reflow.h"
 
 namespace velbrin::session {
 
@@ -49,8 +51,11 @@ RedrawClass process_terminal_output_unshared(Terminal& terminal, std::span<const
 // Re-wraps the screen to the new size; false (and nothing done) when it already has it.
 bool resize_terminal_with_reflow(Terminal& terminal, std::uint16_t columns, std::uint16_t rows);
 // A hosted session's resize: re-wraps under the relay lock and, when the size changed, relays
-// it to an attached share in order with the output.
-bool resize_shared_terminal(Terminal& terminal, std::uint16_t columns, std::uint16_t rows);
+// it to an attached share in order with the output. `view` is the pane's view into the history;
+// the result is the view that shows the same text after the re-wrap, none when the size was
+// already this one.
+std::optional<vt::HistoryView> resize_shared_terminal(Terminal& terminal, std::uint16_t columns,
+                                                      std::uint16_t rows, vt::HistoryView view = {});
 
 // The listener's answer (true: the native surface presents the pending frame); false without one.
 bool notify_frame_listener(Terminal& terminal);

@@ -161,6 +161,84 @@ std::optional<AppElement> scheduled_line(const app::SessionRow& row, const Paint
   return paint.line(std::move(parts));
 }
 
+std::optional<AppElement> paid_usage_line(const app::SessionRow& row, const Painter& paint) {
+  const std::optional<std::string> text = paid_usage_text(row.live_status);
+  if (!text || text->empty()) return std::nullopt;
+  return paint.text(*text, 10, paint.colour(ThemeSlot::text_muted));
+}
+
+AppElement sub_agent_header(const std::vector<app::SubAgentEntry>& subagents, SubAgentToggle toggle,
+                            const Painter& paint) {
+  const float s = paint.context.scale;
+  std::vector<AppElement> parts;
+  parts.push_back(icons::corner_arrow_icon<app::AppMessage>(paint.colour(ThemeSlot::accent), 10 * s));
+  parts.push_back(paint.text(ui_text::localized_text(sub_agent_summary(subagents)), 10,
+                             paint.colour(ThemeSlot::text_secondary)));
+  parts.push_back(ui::horizontal_space());
+  parts.push_back(
+      icons::chevron_icon<app::AppMessage>(toggle.expanded, paint.colour(ThemeSlot::text_muted), 10 * s));
+  const Color hover = paint.colour(ThemeSlot::hover);
+  const Color text = paint.colour(ThemeSlot::text_primary);
+  return ui::button(paint.line(std::move(parts)).width(Length::fill()))
+      .width(Length::fill())
+      .padding(Padding{2 * s, 2 * s, 2 * s, 0})
+      .style([=](element::ButtonStatus status) {
+        element::ButtonStyle style{std::nullopt, text,
+                                   element::Border{element::kTransparent, 0, element::Radius::all(4 * s)}};
+        if (status == element::ButtonStatus::hovered || status == element::ButtonStatus::pressed)
+          style.background = hover;
+        return style;
+      })
+      .on_press(std::move(toggle.message));
+}
+
+AppElement detail_row(const std::string& detail, const Painter& paint) {
+  return ui::row(ui::space(Length::fixed(16 * paint.context.scale), Length::shrink()),
+                 paint.text(ui_text::truncate_trimmed(detail, 42), 10, paint.colour(ThemeSlot::text_muted)))
+      .align_y(element::Align::center);
+}
+
+AppElement sub_agent_list(const std::vector<app::SubAgentEntry>& subagents, const Painter& paint) {
+  std::vector<AppElement> rows;
+  for (const app::SubAgentEntry& agent : subagents) {
+    std::vector<AppElement> parts;
+    parts.push_back(ui::space(Length::fixed(8 * paint.context.scale), Length::shrink()));
+    parts.push_back(
+        paint.text(ui_text::truncate_trimmed(agent.label, 18), 10, paint.colour(ThemeSlot::text_primary)));
+    if (agent.kind && *agent.kind != agent.label)
+      parts.push_back(paint.text(fmt::format("· {}", ui_text::truncate_trimmed(*agent.kind, 14)), 10,
+                                 paint.colour(ThemeSlot::text_muted)));
+    parts.push_back(ui::horizontal_space());
+    const auto [word, slot] =
+        agent.state == app::SubAgentState::Running ? std::pair{"running", ThemeSlot::accent}
+        : agent.state == app::SubAgentState::Done  ? std::pair{"done", ThemeSlot::success}
+                                                   : std::pair{"stopped", ThemeSlot::warning};
+    parts.push_back(paint.text(ui_text::fixed_text(word), 10, paint.colour(slot)));
+    rows.push_back(paint.line(std::move(parts)).width(Length::fill()));
+    if (agent.detail) rows.push_back(detail_row(*agent.detail, paint));
+    if (agent.second_detail && agent.second_detail != agent.detail)
+      rows.push_back(detail_row(*agent.second_detail, paint));
+  }
+  return ui::column(std::move(rows)).spacing(2 * paint.context.scale).width(Length::fill());
+}
+
+AppElement spawned_line(const app::SessionActivity& activity, const Painter& paint) {
+  const Color accent = paint.colour(ThemeSlot::accent);
+  const std::vector<std::string>& names = *activity.spawned_agents;
+  std::vector<AppElement> parts;
+  parts.push_back(icons::corner_arrow_icon<app::AppMessage>(accent, 10 * paint.context.scale));
+  if (names.size() == 1) {
+    parts.push_back(paint.text(names.front(), 10, accent));
+    if (activity.spawn_note)
+      parts.push_back(paint.text(fmt::format(" · {}", ui_text::truncate_trimmed(*activity.spawn_note, 32)),
+                                 10, paint.colour(ThemeSlot::text_secondary)));
+  } else {
+    parts.push_back(
+        paint.text(ui_text::truncate_trimmed(fmt::format("{}", fmt::join(names, ", ")), 40), 10, accent));
+  }
+  return paint.line(std::move(parts));
+}
+
 // Symbols and pictographs: the blocks an agent's status line starts with.
 bool is_symbol(char32_t c) {
   if (c < 0x80) return !std::isalnum(static_cast<unsigned char>(c)) && !is_unicode_white_space(c);
@@ -285,10 +363,12 @@ std::vector<AppElement> agent_card_status_lines(const app::SessionRow& row, cons
   push(lines, context_meter(row, paint));
   push(lines, usage_windows(row, paint));
   push(lines, scheduled_line(row, paint));
+  push(lines, paid_usage_line(row, paint));
   return lines;
 }
 
-std::vector<AppElement> agent_card_activity(const app::SessionRow& row, const AgentCardContext& context) {
+std::vector<AppElement> agent_card_activity(const app::SessionRow& row, SubAgentToggle toggle,
+                                            const AgentCardContext& context) {
   const Painter paint{context};
   std::vector<AppElement> lines;
   const auto& activity = row.live_status.activity;
@@ -305,16 +385,43 @@ std::vector<AppElement> agent_card_activity(const app::SessionRow& row, const Ag
   const bool active = state == app::attention_code::kWorking ||
                       state == app::attention_code::kNeedsAttention || state == app::attention_code::kReady;
   if (!active) return lines;
-  if (row.live_status.activity && row.live_status.activity->action) {
+  if (activity && !activity->subagents.empty()) {
+    const bool expanded = toggle.expanded;
+    lines.push_back(sub_agent_header(activity->subagents, std::move(toggle), paint));
+    if (expanded) lines.push_back(sub_agent_list(activity->subagents, paint));
+  } else if (activity && activity->spawned_agents) {
+    lines.push_back(spawned_line(*activity, paint));
+  } else if (activity && activity->action) {
     const Color secondary = paint.colour(ThemeSlot::text_secondary);
     std::vector<AppElement> parts;
     parts.push_back(paint.icon(icons::kPulseSvg, secondary, 10));
-    parts.push_back(
-        paint.text(ui_text::truncate_trimmed(*row.live_status.activity->action, 40), 10, secondary));
+    parts.push_back(paint.text(ui_text::truncate_trimmed(*activity->action, 40), 10, secondary));
     lines.push_back(paint.line(std::move(parts)));
   }
   if (row.screen_status) lines.push_back(status_line(*row.screen_status, paint));
   return lines;
+}
+
+std::optional<std::string> paid_usage_text(const app::AgentLiveStatus& status) {
+  if (!status.extra_usage || !status.extra_usage->used) return std::nullopt;
+  const app::ExtraUsage& usage = *status.extra_usage;
+  if (!usage.limit) return fmt::format("{}{:.2f}", usage.currency, *usage.used);
+  return fmt::format("{}{:.2f} / {}{:.2f}", usage.currency, *usage.used, usage.currency, *usage.limit);
+}
+
+std::string sub_agent_summary(const std::vector<app::SubAgentEntry>& subagents) {
+  const auto count = [&](app::SubAgentState state) {
+    return std::ranges::count(subagents, state, &app::SubAgentEntry::state);
+  };
+  const std::size_t n = subagents.size();
+  const auto running = count(app::SubAgentState::Running);
+  const auto done = count(app::SubAgentState::Done);
+  const auto stopped = count(app::SubAgentState::Stopped);
+  std::string text = fmt::format("{} {}", n, n == 1 ? "agent" : "agents");
+  if (running > 0) text += fmt::format(" · {} running", running);
+  if (done > 0) text += fmt::format(" · {} done", done);
+  if (stopped > 0) text += fmt::format(" · {} stopped", stopped);
+  return text;
 }
 
 }  // namespace velbrin::view

@@ -1,7 +1,8 @@
 #pragma once
 
 // The lines of an Agent Dock session card below its header: Live Share, model, git, context
-// meter, account usage windows and the next scheduled input, then the agent's live activity.
+// meter, account usage windows, the next scheduled input and paid usage, then the agent's live
+// activity.
 // Each appears only when there is something to say.
 
 #include <cstdint>
@@ -38,8 +39,21 @@ std::optional<std::string> scheduled_input_text(const app::SessionRow& row,
 // The status lines in card order (none of them when nothing is known).
 std::vector<AppElement> agent_card_status_lines(const app::SessionRow& row, const AgentCardContext& context);
 
+// "$5.25 / $20.00": paid usage in the account's currency; none without a used amount.
+std::optional<std::string> paid_usage_text(const app::AgentLiveStatus& status);
+// "3 agents · 1 running · 1 done · 1 stopped".
+std::string sub_agent_summary(const std::vector<app::SubAgentEntry>& subagents);
+
+// The sub-agent header's message and whether the list below it is open.
+struct SubAgentToggle {
+  app::AppMessage message;
+  bool expanded = false;
+};
+
 // Headline (the session's summary) and subline (its task), then, while the agent works, asks
-// for attention or is ready, its current action and the status line on its screen.
-std::vector<AppElement> agent_card_activity(const app::SessionRow& row, const AgentCardContext& context);
+// for attention or is ready: its sub-agents, else the agents it spawned, else its current
+// action; last the status line on its screen.
+std::vector<AppElement> agent_card_activity(const app::SessionRow& row, SubAgentToggle toggle,
+                                            const AgentCardContext& context);
 
 }  // namespace velbrin::view

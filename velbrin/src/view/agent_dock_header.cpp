@@ -37,7 +37,7 @@ AppElement agent_dock_header(const app::App& app, app::WindowId window) {
   if (const std::size_t pending = pending_scheduled_inputs(app.scheduled_inputs); pending > 0)
     buttons.push_back(
         header_button(app, "\u23f1 " + std::to_string(pending), app::OpenSchedulePanel{window}));
-  return ui::row(std::move(buttons)).spacing(4).padding(Padding{4, 8, 4, 8});
+  return ui::row(std::move(buttons)).spacing(4).align_y(element::Align::center);
 }
 
 }  // namespace velbrin::view

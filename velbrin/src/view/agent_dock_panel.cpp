@@ -2,6 +2,7 @@
 
 #include "view/agent_dock_header.h"
 #include "view/agent_session_card.h"
+#include "view/sidebar_panel.h"
 #include "widget_style/other_styles.h"
 
 namespace velbrin::view {
@@ -30,9 +31,11 @@ AppElement agent_dock_panel(const app::App& app, app::WindowId id, const app::Wi
   std::vector<AppElement> cards;
   for (const app::SessionRow& row : app.session_rows) {
     if (row.kind == pane_table::SessionKind::Shell) continue;
-    AgentCardMessages messages{app::RevealSessionPane{row.pane}, app::OpenSessionPalette{id, row.pane}};
-    cards.push_back(
-        sidebar_status_view(with_shared_effort(row, app), std::move(messages), focused == row.pane, context));
+    AgentCardMessages messages{app::RevealSessionPane{row.pane}, app::OpenSessionPalette{id, row.pane},
+                               app::ExpandSessionRow{row.pane}};
+    const AgentCardFlags flags{.expanded = app.expanded_session_rows.contains(row.pane),
+                               .selected = focused == row.pane};
+    cards.push_back(sidebar_status_view(with_shared_effort(row, app), std::move(messages), flags, context));
   }
   if (cards.empty()) cards.push_back(no_agents_note(app));
   AppElement body = ui::container(ui::column(std::move(cards)).spacing(4).width(Length::fill()))
@@ -41,7 +44,7 @@ AppElement agent_dock_panel(const app::App& app, app::WindowId id, const app::Wi
   AppElement list = ui::scrollable(std::move(body))
                         .height(Length::fill())
                         .style(widget_style::overlay_scroll_style(token(app, ThemeSlot::text_muted)));
-  return ui::column(agent_dock_header(app, id), std::move(list)).width(Length::fill()).height(Length::fill());
+  return sidebar_panel("Agents", agent_dock_header(app, id), std::move(list), app, 1);
 }
 
 }  // namespace velbrin::view

@@ -1,5 +1,7 @@
 #include "view/agent_session_card.h"
 
+#include <algorithm>
+
 #include "base/unicode_text.h"
 #include "icons/icon_set.h"
 #include "project_view/display_text.h"
@@ -18,8 +20,10 @@ icons::AgentIconKind icon_kind(pane_table::SessionKind kind) {
 }
 
 std::string location_text(const app::SessionRow& row) {
-  if (row.location_kind == app::kSshLocation) return row.host_label + ":" + row.working_directory;
-  return row.working_directory;
+  std::string text = row.location_kind == app::kSshLocation ? row.host_label + ":" + row.working_directory
+                                                            : row.working_directory;
+  if (row.location_note) text += " · " + *row.location_note;
+  return text;
 }
 
 AppElement header(const app::SessionRow& row, const AgentCardContext& context) {
@@ -45,9 +49,8 @@ AppElement header(const app::SessionRow& row, const AgentCardContext& context) {
     }
   }
   items.push_back(ui::container(ui::text("")).width(Length::fill()));
-  const std::int64_t now_ticks = context.now_ms * kFileTimePerMs + kFileTimeAtUnixEpoch;
   items.push_back(ui::row(icons::icon<app::AppMessage>(icons::kStopwatchSvg, muted, 11 * s),
-                          label(ui_text::elapsed_seconds_label(row.created_at, now_ticks), 11 * s, muted))
+                          label(running_time_label(row, context.now_ms), 11 * s, muted))
                       .spacing(2 * s)
                       .align_y(element::Align::center));
   AppElement box =
@@ -93,7 +96,8 @@ AppElement chevron_layer(app::AppMessage actions, const AgentCardContext& contex
               theme.color(ThemeSlot::accent), theme.color(ThemeSlot::text_primary),
               theme.color(ThemeSlot::hover), theme.color(ThemeSlot::text_muted), 4 * s, false))
           .on_press(std::move(actions));
-  return ui::container(shared_widgets::attach_tooltip(std::move(button), "Session actions", theme, s))
+  AppElement tip = shared_widgets::tooltip_tip<app::AppMessage>("Session actions", theme, s);
+  return ui::container(ui::tooltip(std::move(button), std::move(tip), element::TooltipPosition::top, 0, 5))
       .width(Length::fill())
       .padding(Padding{4 * s, 4 * s, 0, 0})
       .align_x(element::Align::end)
@@ -114,25 +118,32 @@ std::string ssh_host_part(std::string_view destination) {
   return std::string(host);
 }
 
+std::string running_time_label(const app::SessionRow& row, std::int64_t now_ms) {
+  std::int64_t until = now_ms * kFileTimePerMs + kFileTimeAtUnixEpoch;
+  if (row.ended_at) until = std::min(until, *row.ended_at);
+  return ui_text::elapsed_seconds_label(row.created_at, until);
+}
+
 std::uint8_t attention_tone(std::uint16_t code) {
   // Tones: 0 info, 1 warning, 2 success, 4 error, 5 muted.
   static constexpr std::uint8_t kTones[] = {4, 4, 0, 5, 1, 0, 2, 4, 5, 0};
   return code < std::size(kTones) ? kTones[code] : 5;
 }
 
-AppElement sidebar_status_view(const app::SessionRow& row, AgentCardMessages messages, bool selected,
+AppElement sidebar_status_view(const app::SessionRow& row, AgentCardMessages messages, AgentCardFlags flags,
                                const AgentCardContext& context) {
   const float s = context.scale;
   std::vector<AppElement> body;
   body.push_back(header(row, context));
   for (AppElement& line : agent_card_status_lines(row, context)) body.push_back(std::move(line));
-  for (AppElement& line : agent_card_activity(row, context)) body.push_back(std::move(line));
+  for (AppElement& line : agent_card_activity(row, {std::move(messages.toggle), flags.expanded}, context))
+    body.push_back(std::move(line));
   AppElement card = ui::button(ui::container(ui::column(std::move(body)).spacing(2 * s).width(Length::fill()))
                                    .width(Length::fill())
                                    .padding(Padding{8 * s, 4 * s, 8 * s, 4 * s}))
                         .width(Length::fill())
                         .padding(0)
-                        .style(card_style(*context.theme, s, selected))
+                        .style(card_style(*context.theme, s, flags.selected))
                         .on_press(std::move(messages.reveal));
   return ui::stack(std::move(card), chevron_layer(std::move(messages.actions), context));
 }

@@ -66,7 +66,7 @@ TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
 
   journey.click(56, 59);  // the Agent Dock tab
   journey.settled_shot();
-  journey.click(105, 101);  // "+ New"
+  journey.click(248, 105);  // "+ New ▾", at the end of the "Agents" panel's header
   journey.settled_shot();
   journey.click(279, 121);  // the gear of the project's row: the launch options
   journey.settled_shot();

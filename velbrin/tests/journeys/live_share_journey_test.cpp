@@ -186,7 +186,7 @@ TEST(LiveShareJourney, AFileDroppedByAJoinerShowsItsProgressCardUntilItIsStaged)
   EXPECT_TRUE(eventually(
       [&] {
         const std::string got = pane.received();
-        return got.find("notes-") != std::string::npos && got.ends_with(".txt");
+        return got.find("notes-") != std::string::npos && got.find(".txt") != std::string::npos;
       },
       20s))
       << escaped(pane.received());

@@ -225,7 +225,7 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
       {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
       {"launcher menu",
        [](Journey& j) { show_side_view(j, 56); },
-       [](Journey& j) { j.click(105, 101); },
+       [](Journey& j) { j.click(248, 105); },  // "+ New ▾" in the "Agents" header
        {30, 150, 250, 200}},
       {"close confirmation", projects, [](Journey& j) { j.click(1205, 16); }, kPaneMiddle},
       {"add-project chooser", projects, [](Journey& j) { j.click(232, 110); }, kPaneMiddle},
@@ -261,6 +261,52 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
     EXPECT_TRUE(journey.running());
     EXPECT_TRUE(desk.next_key_arrives_first());
   }
+}
+
+// Puts `keysym` alone on the key at `keycode`, as a user's layout or remapping would.
+void map_key(Display* display, KeyCode keycode, KeySym keysym) {
+  int per_keycode = 0;
+  KeySym* current = XGetKeyboardMapping(display, keycode, 1, &per_keycode);
+  std::vector<KeySym> syms(static_cast<std::size_t>(per_keycode), NoSymbol);
+  syms[0] = keysym;
+  XFree(current);
+  XChangeKeyboardMapping(display, keycode, per_keycode, syms.data(), 1);
+  XSync(display, False);
+}
+
+// The Escape key (X keycode 9) stays Escape when the layout puts another symbol there: it still
+// sends ESC to the program and still closes an overlay.
+TEST(OverlaysJourney, TheEscapeKeyStaysEscapeWhenTheLayoutMapsSomethingElseThere) {
+  constexpr KeyCode kEscapeKeycode = 9;
+  OverlayDesk desk(kDeskFiles);
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  Display* display = journey.display();
+  const KeyCode k_key = XKeysymToKeycode(display, XK_k);
+  map_key(display, kEscapeKeycode, XK_q);
+  map_key(display, k_key, XK_x);
+  // The program has taken the new mapping once the k key types x.
+  ASSERT_TRUE(eventually(
+      [&] {
+        journey.tap_keycode(k_key);
+        return eventually([&] { return !desk.received().empty(); }, 2s) && desk.received().back() == 'x';
+      },
+      20s))
+      << "the new key mapping never took effect: \"" << escaped(desk.received()) << "\"";
+
+  const std::size_t before_escape = desk.received().size();
+  journey.tap_keycode(kEscapeKeycode);
+  EXPECT_TRUE(eventually([&] { return desk.received().size() > before_escape; }, 20s));
+  EXPECT_EQ(desk.received().substr(before_escape), "\x1b");
+
+  const auto before = journey.shot();
+  journey.click(1208, 585);  // the keyboard shortcuts overlay
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) > 1000; }, 20s));
+  journey.settled_shot();
+  journey.tap_keycode(kEscapeKeycode);
+  EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kPaneMiddle) == 0; }, 20s))
+      << "the Escape key did not close the overlay";
+  EXPECT_EQ(desk.received().substr(before_escape), "\x1b") << "a key reached the program behind the overlay";
 }
 
 TEST(OverlaysJourney, EnterConfirmsTheCloseQuestion) {

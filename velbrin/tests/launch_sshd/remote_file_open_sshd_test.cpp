@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../support/deployed_helper.h"
@@ -137,6 +138,42 @@ TEST_F(RemoteFileOpenOverSsh, AClickedNameTheHostHasElsewhereIsFoundThere) {
   const app::AppMessage found = std::get<app::BlockingJob>(find.items.front()).run();
   EXPECT_EQ(found,
             app::AppMessage(app::FileLinkCandidatesFound{{"docs/guide.md"}, search.where, {1, 1}, false}));
+}
+
+// The host applies the same rule as a local search: the clicked name exactly, or after a blank;
+// glob characters are literal; a name with a control character never reaches the host.
+TEST_F(RemoteFileOpenOverSsh, TheHostFindsOnlyTheClickedNameTakenLiterally) {
+  for (const char* file : {"src/main.rs", "old main.rs", "x/domain.rs", "x/xmain.rs", "target/main.rs",
+                           "a\tb.txt", "lit*.txt", "litX.txt", "build"}) {
+    fs::create_directories((project_ / file).parent_path());
+    std::ofstream(project_ / file) << "f";
+  }
+  const auto search = [&](const std::string& folder, const std::string& name) {
+    auto found = remote::find_remote_files(kSshHostAlias, std::nullopt, folder, name);
+    std::ranges::sort(found);
+    return found;
+  };
+  EXPECT_EQ(search(project_.string(), "main.rs"), (std::vector<std::string>{"old main.rs", "src/main.rs"}));
+  EXPECT_EQ(search(project_.string(), "lit*.txt"), std::vector<std::string>{"lit*.txt"});
+  EXPECT_TRUE(search(project_.string(), "a\tb.txt").empty());
+  EXPECT_TRUE(search(project_.string(), "build").empty());
+  EXPECT_TRUE(search((project_ / "missing").string(), "main.rs").empty());
+
+  for (int i = 0; i < 130; ++i) {
+    fs::create_directories(project_ / "many" / std::to_string(i));
+    std::ofstream(project_ / "many" / std::to_string(i) / "hit.txt") << "h";
+  }
+  EXPECT_EQ(search(project_.string(), "hit.txt").size(), remote::kMaxRemoteSearchResults);
+
+  // Through the application: the matches come back ranked against the clicked path.
+  const pathlink::RemoteContext where{kSshHostAlias, project_.string(), {}};
+  app::App app;
+  app::Task find = app::app_update(app, app::FileLinkActivated{"src/main.rs", where, {1, 1}, false}, {});
+  EXPECT_EQ(app.status_notice->text, "searching main.rs…");
+  ASSERT_EQ(find.items.size(), 1u);
+  EXPECT_EQ(
+      std::get<app::BlockingJob>(find.items.front()).run(),
+      app::AppMessage(app::FileLinkCandidatesFound{{"src/main.rs", "old main.rs"}, where, {1, 1}, false}));
 }
 
 }  // namespace

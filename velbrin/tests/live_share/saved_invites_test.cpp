@@ -19,8 +19,8 @@ relay::Invite invite_for(std::uint16_t port, const relay::ShareId& sid, const re
 TEST(SavedInvites, KeptInTheSecretStoreUnderTheRoomId) {
   secrets::MemorySecretStore store;
   const auto invite = invite_for(9, *relay::generate_share_id(), *relay::generate_share_token());
-  ASSERT_TRUE(save_invite(store, invite));
   const auto room_id = invite.sid.to_text();
+  ASSERT_TRUE(store.set(saved_invite_user(room_id), relay::build_invite(invite).view()));
   auto stored = store.get("live-share-invite:" + room_id);
   ASSERT_TRUE(stored && *stored);
   EXPECT_EQ(relay::parse_invite(**stored, true), invite);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "live_share/host_transfers.h"
+#include "live_share/joiner_transfers.h"
 #include "live_share/texts.h"
 #include "live_share/transfer_flow.h"
 #include "relay/snapshot_codec.h"
+#include "testing/temp_folder.h"
 
 namespace velbrin::live_share {
 namespace {
@@ -191,6 +193,39 @@ TEST(HostAttachments, AnAbortOrALeavingJoinerForgetsTheTransfer) {
   ASSERT_EQ(t.offer(2, 10), std::nullopt);
   t.host.forget_joiner(id_of(7));
   EXPECT_EQ(t.offer(3, 10), std::nullopt);
+}
+
+// A fetched file whose session ends before the joiner loop took it: nobody will open it, so it
+// does not stay on disk, whether its staging finished before the end or after.
+TEST(JoinerFetches, AFileStagedForAnEndedSessionIsRemovedAgain) {
+  testing_support::TempFolder downloads;
+  const std::vector<std::uint8_t> bytes{'h', 'e', 'l', 'l', 'o'};
+  std::future<FetchReply> reply;
+  {
+    JoinerTransfers joiner(
+        {make_relay_state({}, {}), downloads.path(), id_of(3), std::make_shared<relay_link::Wakeup>()});
+    joiner.set_connection(id_of(7), 4);
+    std::vector<relay::SealedPayload> sent;
+    const SendTransferPayload send = [&](const relay::RouteMetadata&, relay::SealedPayload p) {
+      sent.push_back(std::move(p));
+      return expected<void, std::string>{};
+    };
+    relay_command::FetchFile command{
+        {}, {'n', 'o', 't', 'e', 's', '.', 't', 'x', 't'}, 2, FetchGuard(make_file_transfer_state())};
+    reply = command.reply.get_future();
+    ASSERT_EQ(joiner.fetch(std::move(command), send), std::nullopt);
+    const auto transfer = std::get<payload::FileFetchRequest>(sent.back()).transfer_id;
+    ASSERT_EQ(joiner.on_offer({transfer, relay::FileOffer{bytes.size(), "notes.txt", {}}}, send),
+              std::nullopt);
+    ASSERT_EQ(joiner.on_chunk({transfer, 0, relay::Bytes(bytes.begin(), bytes.end())}, send), std::nullopt);
+    ASSERT_EQ(joiner.on_finish({transfer, bytes.size(), 1, relay::sha256(bytes)}, send), std::nullopt);
+  }
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(downloads.path()))
+    if (!entry.is_directory() || entry.path().filename() != "live-share-open") left.push_back(entry.path());
+  // The room's folder may stay; the transfer's folder and its file do not.
+  EXPECT_LE(left.size(), 1u);
+  for (const auto& path : left) EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
 }
 
 }  // namespace

@@ -176,6 +176,24 @@ TEST(AgentSessionCard, TitleHostAndRunningTime) {
   EXPECT_FALSE(probe.find_text("me@box.lan:/srv/app").empty());  // the location tooltip
 }
 
+TEST(AgentSessionCard, AStoppedSessionsRunningTimeEndsAtItsStop) {
+  struct Case {
+    const char* name;
+    std::int64_t started_ago_s;
+    std::optional<std::int64_t> stopped_ago_s;
+    const char* label;
+  };
+  for (const Case& c : std::vector<Case>{{"still running", 600, std::nullopt, "10m"},
+                                         {"stopped after two minutes", 600, 480, "2m"},
+                                         {"stopped at once", 600, 600, "0s"},
+                                         {"a stop stamped after now counts until now", 59, -30, "59s"}}) {
+    app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+    row.created_at = started_seconds_ago(c.started_ago_s);
+    if (c.stopped_ago_s) row.ended_at = started_seconds_ago(*c.stopped_ago_s);
+    EXPECT_EQ(running_time_label(row, kNowMs), c.label) << c.name;
+  }
+}
+
 TEST(AgentSessionCard, StatesMapToTheirIndicator) {
   const std::vector<std::pair<std::uint16_t, std::uint8_t>> tones{{0, 4}, {1, 4}, {3, 5}, {4, 1}, {5, 0},
                                                                   {6, 2}, {7, 4}, {8, 5}, {9, 0}};
@@ -368,6 +386,148 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
   ASSERT_TRUE(selected.background);
   EXPECT_EQ(*selected.background, element::with_alpha(dock.app.theme.color(theme::ThemeSlot::accent), 0.14f));
   EXPECT_EQ(selected.border.width, 1);
+}
+
+TEST(AgentDockPanel, IsFramedAsTheAgentsPanelWithTheLaunchersInItsHeader) {
+  Dock dock;
+  Probe<AppMessage> probe = dock.show();
+  const std::vector<std::uint32_t> title = probe.find_text("Agents");
+  ASSERT_EQ(title.size(), 1u);
+  const std::uint32_t recent = probe.find_pressable("Recent \u25be").value();
+  // The launchers sit on the title's line, to its right.
+  EXPECT_NEAR(probe.rect(recent).y + probe.rect(recent).height / 2,
+              probe.rect(title[0]).y + probe.rect(title[0]).height / 2, 1);
+  EXPECT_GT(probe.rect(recent).x, probe.rect(title[0]).x + probe.rect(title[0]).width);
+  EXPECT_GT(probe.rect(probe.find_text("No active agents").at(0)).y,
+            probe.rect(recent).y + probe.rect(recent).height);
+}
+
+TEST(AgentCardActivity, SubAgentSummaryCountsEachState) {
+  using State = app::SubAgentState;
+  const auto agents = [](std::vector<State> states) {
+    std::vector<app::SubAgentEntry> out;
+    for (const State state : states) out.push_back(app::SubAgentEntry{.label = "task", .state = state});
+    return out;
+  };
+  EXPECT_EQ(sub_agent_summary(agents({State::Running, State::Done, State::Stopped})),
+            "3 agents · 1 running · 1 done · 1 stopped");
+  EXPECT_EQ(sub_agent_summary(agents({State::Done})), "1 agent · 1 done");
+  EXPECT_EQ(sub_agent_summary(agents({State::Running, State::Running})), "2 agents · 2 running");
+}
+
+app::SessionRow row_with_subagents(std::uint16_t attention) {
+  app::SessionRow row = agent_row(4, SessionKind::ClaudeCode);
+  row.attention.code = attention;
+  row.live_status.activity = app::SessionActivity{"Porting the parser", "finish the port", std::nullopt};
+  row.live_status.activity->subagents = {
+      app::SubAgentEntry{.label = "Review the lexer changes", .kind = "reviewer", .detail = "Read lexer.cpp"},
+      app::SubAgentEntry{.label = "tester",
+                         .kind = "tester",
+                         .detail = "Bash · ctest",
+                         .second_detail = "Bash · ctest",
+                         .state = app::SubAgentState::Done}};
+  return row;
+}
+
+TEST(AgentCardActivity, SubAgentsFoldUnderOneHeaderThatTogglesTheCard) {
+  Dock dock;
+  dock.app.session_rows = {row_with_subagents(app::attention_code::kWorking)};
+  Probe<AppMessage> folded = dock.show();
+  const std::vector<std::uint32_t> header = folded.find_text("2 agents · 1 running · 1 done");
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(folded.press(header[0]), Messages{app::ExpandSessionRow{dock::PaneId{4}}});
+  EXPECT_TRUE(folded.find_text("Review the lexer c\u2026").empty()) << "folded: no rows";
+
+  dock.app.expanded_session_rows.insert(dock::PaneId{4});
+  Probe<AppMessage> open = dock.show();
+  // A label of more than 18 characters is cut; a kind equal to the label is not repeated; a
+  // second detail equal to the first shows once.
+  EXPECT_EQ(open.find_text("Review the lexer c\u2026").size(), 1u);
+  EXPECT_EQ(open.find_text("· reviewer").size(), 1u);
+  EXPECT_TRUE(open.find_text("· tester").empty());
+  EXPECT_EQ(open.find_text("Read lexer.cpp").size(), 1u);
+  EXPECT_EQ(open.find_text("Bash · ctest").size(), 1u);
+  EXPECT_EQ(open.find_text("running").size(), 1u);
+  EXPECT_EQ(open.find_text("done").size(), 1u);
+
+  // Idle: the two text lines stay, the sub-agents go.
+  dock.app.session_rows = {row_with_subagents(app::attention_code::kIdle)};
+  Probe<AppMessage> idle = dock.show();
+  EXPECT_FALSE(idle.find_text("Porting the parser").empty());
+  EXPECT_FALSE(idle.find_text("finish the port").empty());
+  EXPECT_TRUE(idle.find_text("2 agents · 1 running · 1 done").empty());
+  EXPECT_TRUE(idle.find_text("Read lexer.cpp").empty());
+}
+
+TEST(AgentCardActivity, SpawnedAgentsShowWithoutSubAgentRecords) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> spawned;
+    std::optional<std::string> note;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {"one name with its note", {"Explore"}, "find the callers", {"Explore", " · find the callers"}},
+      {"one name without a note", {"Explore"}, std::nullopt, {"Explore"}},
+      {"several names joined", {"Explore", "Plan"}, "ignored", {"Explore, Plan"}},
+      {"an empty list", {}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    Dock dock;
+    app::SessionRow row = agent_row(5, SessionKind::ClaudeCode);
+    row.attention.code = app::attention_code::kWorking;
+    row.live_status.activity = app::SessionActivity{std::nullopt, std::nullopt, "Editing main.cpp"};
+    row.live_status.activity->spawned_agents = c.spawned;
+    row.live_status.activity->spawn_note = c.note;
+    dock.app.session_rows = {row};
+    Probe<AppMessage> probe = dock.show();
+    for (const std::string& text : c.shown)
+      EXPECT_FALSE(probe.find_text(text).empty()) << c.name << ": " << text;
+    EXPECT_TRUE(probe.find_text(" · ignored").empty()) << c.name;
+    EXPECT_TRUE(probe.find_text("Editing main.cpp").empty())
+        << c.name << ": the spawned line replaces the action";
+  }
+}
+
+TEST(AgentCardLines, PaidUsageInTheAccountsCurrency) {
+  struct Case {
+    std::optional<app::ExtraUsage> usage;
+    std::optional<std::string> text;
+  };
+  const std::vector<Case> cases{
+      {std::nullopt, std::nullopt},
+      {app::ExtraUsage{std::nullopt, 20.0, "$"}, std::nullopt},
+      {app::ExtraUsage{1.5, std::nullopt, "$"}, "$1.50"},
+      {app::ExtraUsage{1.5, 20.0, "$"}, "$1.50 / $20.00"},
+      {app::ExtraUsage{0.004, 5.0, "\u20ac"}, "\u20ac0.00 / \u20ac5.00"},
+  };
+  for (const Case& c : cases) {
+    app::AgentLiveStatus status;
+    status.extra_usage = c.usage;
+    EXPECT_EQ(paid_usage_text(status), c.text);
+  }
+  Dock dock;
+  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode);
+  row.live_status.extra_usage = app::ExtraUsage{1.5, 20.0, "$"};
+  dock.app.session_rows = {row};
+  EXPECT_TRUE(dock.shows("$1.50 / $20.00"));
+}
+
+TEST(AgentSessionCard, TheLocationTooltipEndsWithTheNoteAndTheChevronsTipSitsAbove) {
+  Dock dock;
+  app::SessionRow row = agent_row(1, SessionKind::ClaudeCode, "/work/app");
+  row.location_note = "second session";
+  dock.app.session_rows = {row};
+  Probe<AppMessage> probe = dock.show();
+  EXPECT_EQ(probe.find_text("/work/app · second session").size(), 1u);
+  const std::uint32_t chevron =
+      button_with(probe, app::OpenSessionPalette{app::WindowId{1}, dock::PaneId{1}}).value();
+  const std::uint32_t tip = probe.tree()[chevron].parent;
+  ASSERT_EQ(probe.tree().node(tip).role, element::Role::tooltip);
+  const auto& props = std::get<element::TooltipProps>(probe.tree().node(tip).props);
+  EXPECT_EQ(props.position, element::TooltipPosition::top);
+  EXPECT_EQ(props.gap, 0);
+  EXPECT_EQ(props.padding, 5);
 }
 
 }  // namespace

@@ -270,5 +270,57 @@ TEST(SaveSessionOnClose, ALaunchedAgentLeavesItsPolledSessionToItsProject) {
   EXPECT_EQ(launches[0].project_name, "Here");
 }
 
+TEST(RecordRecentLaunches, AFreshLaunchIsRecordedOnceItsSessionIsKnown) {
+  using app::AgentKind;
+  const LaunchTarget local = launch_target::Local{};
+  CloseDesk desk;
+  const dock::PaneId codex = desk.app.panes.insert(agent_pane(AgentKind::Codex, kAlpha, local));
+  const dock::PaneId claude = desk.app.panes.insert(agent_pane(AgentKind::ClaudeCode, kAlpha, local));
+  const dock::PaneId gone = desk.app.panes.insert(agent_pane(AgentKind::Codex, kAlpha, local));
+  desk.app.panes.remove(gone);
+  desk.app.pending_recent_launches = {codex, claude, gone};
+
+  record_recent_launches(desk.app, claude_folders_from_environment());
+  EXPECT_TRUE(desk.launches().empty()) << "no session known yet";
+  EXPECT_EQ(desk.app.pending_recent_launches, (std::unordered_set<dock::PaneId>{codex, claude}))
+      << "a closed pane's launch is dropped";
+
+  desk.app.codex_watch_table[codex].bound_id = "x-1";
+  desk.app.panes.find(claude)->launch_session_id = "c-1";  // not resumable before its transcript
+  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  record_recent_launches(desk.app, claude_folders_from_environment());
+  auto launches = desk.launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].session_id, "x-1");
+  EXPECT_EQ(launches[0].agent, "codex");
+  EXPECT_EQ(launches[0].project_id, "id-a");
+  EXPECT_EQ(launches[0].title, "Alpha");
+  EXPECT_GE(launches[0].ts_ms, before) << "stamped when recorded";
+  EXPECT_EQ(desk.app.pending_recent_launches, (std::unordered_set<dock::PaneId>{claude}));
+
+  desk.write_transcript("-work-alpha", "c-1");
+  record_recent_launches(desk.app, claude_folders_from_environment());
+  launches = desk.launches();
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_TRUE(std::ranges::any_of(launches, [](const auto& launch) { return launch.session_id == "c-1"; }));
+  EXPECT_TRUE(desk.app.pending_recent_launches.empty());
+  record_recent_launches(desk.app, claude_folders_from_environment());
+  EXPECT_EQ(desk.launches().size(), 2u) << "recorded once";
+}
+
+TEST(RecordRecentLaunches, OnlyAFreshLaunchInAProjectWaitsForItsSession) {
+  LaunchDesk desk("codex");
+  const auto pane = actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, desk.here(),
+                                                      std::nullopt, desk.host());
+  ASSERT_TRUE(pane.has_value());
+  EXPECT_TRUE(desk.app.pending_recent_launches.contains(*pane));
+  const auto loose = actions::launch_agent_for_project(desk.app, app::AgentKind::Codex, std::nullopt,
+                                                       std::nullopt, desk.host());
+  ASSERT_TRUE(loose.has_value());
+  EXPECT_FALSE(desk.app.pending_recent_launches.contains(*loose));
+}
+
 }  // namespace
 }  // namespace velbrin::pane_table

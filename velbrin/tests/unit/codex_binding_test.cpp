@@ -20,6 +20,18 @@
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
+namespace velbrin::app {
+// Readable failures: the binding's fields by name.
+void PrintTo(const CodexBinding& binding, std::ostream* out) {
+  const auto text = [](const std::optional<std::string>& id) { return id ? "\"" + *id + "\"" : "none"; };
+  *out << "{launched_at " << binding.launch.launched_at << ", baseline";
+  for (const std::string& id : binding.launch.baseline_ids) *out << " " << id;
+  *out << ", seen " << text(binding.seen_id) << " size " << binding.seen_size << ", bound "
+       << text(binding.bound_id) << ", candidate " << text(binding.candidate_id) << ", pending "
+       << binding.pending << ", prefer_bound " << binding.prefer_bound << "}";
+}
+}  // namespace velbrin::app
+
 namespace velbrin::handlers {
 namespace {
 
@@ -81,9 +93,55 @@ TEST(UpdateCodexBinding, APickedSessionBindsOnceItGrewAConfirmedOneAtOnce) {
     SCOPED_TRACE(c.name);
     CodexBinding binding = c.before;
     app::AgentLiveStatus status = reading(c.found);
-    EXPECT_EQ(update_codex_binding(binding, status), c.changed);
+    EXPECT_EQ(update_codex_binding(binding, status, *unix_ms_to_file_time(kLaunchMs + 60'000)), c.changed);
     EXPECT_EQ(binding, c.after);
     EXPECT_EQ(status.session_ref.has_value(), c.reading_keeps_session);
+  }
+}
+
+// A binding a conversation reset left at `kLaunchMs`, with the previous session waiting.
+CodexBinding waiting(std::optional<std::string> candidate) {
+  CodexBinding binding = launched_binding();
+  binding.candidate_id = std::move(candidate);
+  binding.pending = true;
+  binding.prefer_bound = true;
+  return binding;
+}
+
+TEST(UpdateCodexBinding, TheWaitingSessionIsBoundAgainAfterThirtySecondsWithoutANewOne) {
+  CodexBinding taken_back = waiting(std::nullopt);
+  taken_back.pending = false;
+  taken_back.bound_id = "old-1";
+  CodexBinding new_seen = waiting("old-1");
+  new_seen.seen_id = "new-2";
+  new_seen.seen_size = 40;
+  CodexBinding new_bound = waiting(std::nullopt);
+  new_bound.pending = false;
+  new_bound.bound_id = "new-2";
+  struct Case {
+    const char* name;
+    CodexBinding before;
+    std::optional<SessionRef> found;
+    std::int64_t now_ms;
+    CodexBinding after;
+  };
+  const std::vector<Case> cases = {
+      {"not yet 30 s", waiting("old-1"), std::nullopt, kLaunchMs + 29'999, waiting("old-1")},
+      {"30 s without a session", waiting("old-1"), std::nullopt, kLaunchMs + 30'000, taken_back},
+      {"the clock went back", waiting("old-1"), std::nullopt, kLaunchMs - 60'000, waiting("old-1")},
+      {"nothing waits", waiting(std::nullopt), std::nullopt, kLaunchMs + 90'000, waiting(std::nullopt)},
+      {"a new session is only seen at first", waiting("old-1"), SessionRef{"new-2", 40, kLaunchMs + 1'000},
+       kLaunchMs + 2'000, new_seen},
+      {"the new session grew", new_seen, SessionRef{"new-2", 41, kLaunchMs + 1'000}, kLaunchMs + 90'000,
+       new_bound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodexBinding binding = c.before;
+    app::AgentLiveStatus status = reading(c.found);
+    const bool changed = update_codex_binding(binding, status, *unix_ms_to_file_time(c.now_ms));
+    EXPECT_EQ(binding, c.after);
+    EXPECT_EQ(changed, c.after != c.before);
   }
 }
 

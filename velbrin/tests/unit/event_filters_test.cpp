@@ -74,21 +74,32 @@ TEST(EventFilters, ClaimReleaseUsesTheClaimNotTheEventWindow) {
   EXPECT_EQ(claim_release_filter(kClaim, key("a")), std::nullopt);
 }
 
-TEST(EventFilters, DialogEscapeNeedsACapturedLogicalEscape) {
+TEST(EventFilters, DialogEscapeNeedsACapturedEscape) {
   const AppMessage close = CancelShareDialog{};
-  const KeyPressed escape_by_position{"q", PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
   EXPECT_EQ(dialog_escape_filter(close, key(NamedKey::Escape), Capture::Captured), Maybe(close));
   EXPECT_EQ(dialog_escape_filter(close, key(NamedKey::Escape), Capture::Ignored), std::nullopt);
-  EXPECT_EQ(dialog_escape_filter(close, escape_by_position, Capture::Captured), std::nullopt);
   EXPECT_EQ(dialog_escape_filter(close, key("a"), Capture::Captured), std::nullopt);
+}
+
+TEST(EventFilters, TheEscapePositionIsEscapeWhateverTheLayoutMapsThere) {
+  struct Case {
+    LogicalKey key;
+    PhysicalKey physical;
+    LogicalKey expected;
+  };
+  const Case cases[] = {
+      {LogicalKey("q"), PhysicalKey::Escape, NamedKey::Escape},
+      {NamedKey::Tab, PhysicalKey::Escape, NamedKey::Escape},
+      {NamedKey::Escape, PhysicalKey::Other, NamedKey::Escape},
+      {LogicalKey("q"), PhysicalKey::Other, LogicalKey("q")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(normalize_escape_key(c.key, c.physical), c.expected);
 }
 
 TEST(EventFilters, AgentBridgeEscapeClosesTheDialog) {
   const Maybe close = AgentBridgeDialogMessage{agent_bridge_message::CloseDialog{}};
-  const KeyPressed escape_by_position{"q", PhysicalKey::Escape, KeyLocation::Standard, 0, std::nullopt};
   EXPECT_EQ(agent_bridge_escape_filter(key(NamedKey::Escape, kShift), Capture::Captured), close);
   EXPECT_EQ(agent_bridge_escape_filter(key(NamedKey::Escape), Capture::Ignored), std::nullopt);
-  EXPECT_EQ(agent_bridge_escape_filter(escape_by_position, Capture::Captured), std::nullopt);
   EXPECT_EQ(agent_bridge_escape_filter(key(NamedKey::Enter), Capture::Captured), std::nullopt);
   EXPECT_NE(agent_bridge_escape_filter(key(NamedKey::Escape), Capture::Captured),
             Maybe(AgentBridgeDialogMessage{agent_bridge_message::RunSmokeTest{}}));

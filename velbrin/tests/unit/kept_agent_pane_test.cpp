@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -33,7 +34,7 @@ struct Desk {
   app::App app;
 
   Desk() {
-    for (const char* name : {"claude", "codex"}) {
+    for (const char* name : {"claude", "codex", "ssh"}) {
       const auto program = bin.path() / name;
       std::ofstream(program) << "#!/bin/sh\necho \"run $*\" >> \"$(dirname \"$0\")/runs\"\nexit 3\n";
       ::chmod(program.c_str(), 0755);
@@ -81,6 +82,22 @@ TEST(KeptAgentPane, AnExitedAgentStaysWithTheSettingOnAndClosesWithItOff) {
       EXPECT_EQ(desk.app.panes.live_count(), 0u);
     }
   }
+}
+
+// An agent on an SSH host that ends is shown as a lost connection, with Enter to reconnect.
+TEST(KeptAgentPane, AnAgentOverSshThatEndsIsHeldAsDisconnected) {
+  Desk desk;
+  desk.app.keep_agent_pane_on_exit = true;
+  actions::LaunchProject project = desk.project();
+  project.target = projects::target::Ssh{"build-box", "me", 2222};
+  const auto pane =
+      actions::launch_agent_for_project(desk.app, app::AgentKind::ClaudeCode, project, std::nullopt);
+  ASSERT_TRUE(pane);
+  ASSERT_TRUE(desk.reap_when_exited(*pane));
+  ASSERT_NE(desk.app.panes.find(*pane), nullptr);
+  EXPECT_EQ(desk.app.panes.find(*pane)->end_state, vt::SessionEndState(vt::SessionSshDisconnected{}));
+  ASSERT_TRUE(eventually([&] { return desk.runs().size() == 1; }));
+  EXPECT_NE(desk.runs()[0].find("build-box"), std::string::npos) << desk.runs()[0];
 }
 
 TEST(KeptAgentPane, EnterStartsTheAgentAgainInTheSamePane) {
@@ -149,11 +166,18 @@ TEST(KeptAgentPane, ARelaunchedCodexPaneIsWatchedForItsNewSession) {
   ASSERT_TRUE(pane);
   ASSERT_TRUE(desk.reap_when_exited(*pane));
   desk.app.codex_watch_table.at(*pane).launch.launched_at = 1;
+  // What the ended session left in the dock.
+  desk.app.prompt_titles[*pane].shown = "the ended task";
+  desk.app.codex_line_trackers[*pane].line = "/ne";
+  desk.app.status_seq[*pane] = 99;
 
   desk.send(app::RestartPaneSession{*pane});
   ASSERT_FALSE(desk.app.panes.find(*pane)->end_state);
   ASSERT_TRUE(desk.app.codex_watch_table.contains(*pane));
   EXPECT_GT(desk.app.codex_watch_table.at(*pane).launch.launched_at, 1) << "the record is the relaunch's own";
+  EXPECT_FALSE(desk.app.prompt_titles.contains(*pane));
+  EXPECT_FALSE(desk.app.codex_line_trackers.contains(*pane));
+  EXPECT_FALSE(desk.app.status_seq.contains(*pane)) << "the new session's polls start afresh";
 }
 
 TEST(KeptAgentPane, AFailedRelaunchLeavesThePaneWithTheReason) {
@@ -220,6 +244,20 @@ TEST(KeptAgentPane, OnlyAgentPanesTheLauncherStartedAreHeld) {
   }
 }
 
+TEST(KeptAgentPane, AHeldPaneIsCountedAsEndedAndStopsItsClockAtOnce) {
+  Desk desk;
+  const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
+  // What was seen while it ran, with the Agent Dock not shown.
+  desk.app.attention_states[pane] = app::AttentionState{app::attention_code::kWorking, 0, 0};
+  const auto before = std::chrono::system_clock::now();
+  (void)reap_exited_sessions(desk.app);
+  ASSERT_NE(desk.app.panes.find(pane), nullptr);
+  EXPECT_EQ(desk.app.attention_states.at(pane).code, app::attention_code::kExitedClean);
+  const auto& ended_at = desk.app.panes.find(pane)->ended_at;
+  ASSERT_TRUE(ended_at);
+  EXPECT_GE(*ended_at, before);
+}
+
 TEST(KeptAgentPane, AHeldPaneStaysWhenTheSettingIsTurnedOff) {
   Desk desk;
   const dock::PaneId pane = docked_exited_pane(desk.app, agent_session(app::AgentKind::Codex));
@@ -257,20 +295,26 @@ TEST(KeptAgentPane, RestartChangesNothingForPanesItCannotStart) {
 }
 
 TEST(KeptAgentPane, KeysOfAnEndedPane) {
+  enum class Then { goes_on, dropped, restarts, closes };
   struct Case {
     const char* name;
     input::KeyPress key;
     bool ended;
-    std::optional<bool> restarts;  // none: the key goes on to the terminal
+    Then then;
   };
   const input::LogicalKey enter(input::NamedKey::enter);
+  const input::LogicalKey w(input::CharacterKey{"w"});
   const std::vector<Case> cases{
-      {"Enter", {enter, {}}, true, true},
-      {"Shift+Enter", {enter, {.shift = true}}, true, true},
-      {"Ctrl+Alt+Enter", {enter, {.ctrl = true, .alt = true}}, true, true},
-      {"a letter", {input::CharacterKey{"x"}, {}}, true, false},
-      {"Escape", {input::LogicalKey(input::NamedKey::escape), {}}, true, false},
-      {"Enter in a running pane", {enter, {}}, false, std::nullopt},
+      {"Enter", {enter, {}}, true, Then::restarts},
+      {"Shift+Enter", {enter, {.shift = true}}, true, Then::restarts},
+      {"Ctrl+Alt+Enter", {enter, {.ctrl = true, .alt = true}}, true, Then::restarts},
+      {"Ctrl+W", {w, {.ctrl = true}}, true, Then::closes},
+      {"Ctrl+Alt+W", {w, {.ctrl = true, .alt = true}}, true, Then::dropped},
+      {"W", {w, {}}, true, Then::dropped},
+      {"a letter", {input::CharacterKey{"x"}, {}}, true, Then::dropped},
+      {"Escape", {input::LogicalKey(input::NamedKey::escape), {}}, true, Then::dropped},
+      {"Enter in a running pane", {enter, {}}, false, Then::goes_on},
+      {"Ctrl+W in a running pane", {w, {.ctrl = true}}, false, Then::goes_on},
   };
   for (const Case& c : cases) {
     Desk desk;
@@ -279,16 +323,21 @@ TEST(KeptAgentPane, KeysOfAnEndedPane) {
     const dock::PaneId pane = desk.app.panes.insert(std::move(session));
     actions::dock_as_new_tab(desk.app, pane);
     const std::optional<app::Task> task = exited_pane_key(desk.app, c.key);
-    ASSERT_EQ(task.has_value(), c.restarts.has_value()) << c.name;
+    ASSERT_EQ(task.has_value(), c.then != Then::goes_on) << c.name;
     if (!task) continue;
-    if (!*c.restarts) {
+    if (c.then == Then::dropped) {
       EXPECT_TRUE(task->empty()) << c.name;
       continue;
     }
     ASSERT_EQ(task->items.size(), 1u) << c.name;
-    EXPECT_EQ(std::get<app::ReadyMessage>(task->items[0]).message,
-              app::AppMessage(app::RestartPaneSession{pane}))
-        << c.name;
+    const app::AppMessage& message = std::get<app::ReadyMessage>(task->items[0]).message;
+    if (c.then == Then::restarts) {
+      EXPECT_EQ(message, app::AppMessage(app::RestartPaneSession{pane})) << c.name;
+      continue;
+    }
+    const std::optional<actions::PaneLocation> place = actions::locate_pane(desk.app, pane);
+    ASSERT_TRUE(place) << c.name;
+    EXPECT_EQ(message, app::AppMessage(app::CloseTab{place->window, place->group, place->index})) << c.name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/app_update.h"
 #include "handlers/local_folder_listing.h"
 #include "handlers/location_picker_finish.h"
+#include "projects/text_rules.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -88,9 +89,48 @@ TEST(LocalFolderListing, ListsSubfoldersOrTheParentOfWhatNamesNoFolder) {
       {tree.at("missing/deeper"), fail(std::string("Path not found"))},
       {tree.at("missing/"), fail(std::string("Path not found"))},
       {"", fail(std::string("Path not found"))},
-      {"relative-name-without-folder", fail(std::string("Path not found"))},
+      {" \u3000", fail(std::string("Path not found"))},
+      {"  " + tree.at("alpha") + "\t", PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(list_local_picker_folder(c.text), c.expected) << c.text;
+}
+
+TEST(LocalFolderListing, RelativeTextsStartAtTheCurrentFolder) {
+  const FolderTree tree;
+  const fs::path before = fs::current_path();
+  fs::current_path(tree.root());
+  const auto named = list_local_picker_folder("alpha");
+  const auto unfinished = list_local_picker_folder("al");
+  fs::current_path(before);
+  EXPECT_EQ(named, app::Outcome<PickerFolderListing>(
+                       PickerFolderListing{tree.at("alpha"), std::nullopt, {"inner"}}));
+  EXPECT_EQ(unfinished, app::Outcome<PickerFolderListing>(
+                            PickerFolderListing{tree.root().string(), "al", {".hidden", "alpha", "beta"}}));
+}
+
+TEST(LocalFolderListing, OrdersByLowerCaseAndSkipsLinksAndUndecodableNames) {
+  const FolderTree tree;
+  const fs::path mixed = tree.root() / "mixed";
+  for (const char* name : {"beta", "Alpha", "alpha", "Zeta", "\xff\xfe"})
+    fs::create_directories(mixed / name);
+  fs::create_directory_symlink(tree.root() / "alpha", mixed / "linked");
+  fs::create_directory_symlink(tree.root() / "alpha", tree.root() / "link-to-alpha");
+
+  const auto listing = list_local_picker_folder(mixed.string());
+  ASSERT_TRUE(listing);
+  ASSERT_EQ(listing->names.size(), 4u);
+  // "Alpha" and "alpha" keep the order the folder gave them; the sort is otherwise by lower case.
+  std::vector<std::string> enumerated;
+  for (const auto& entry : fs::directory_iterator(mixed))
+    if (projects::lowercase(entry.path().filename().string()) == "alpha")
+      enumerated.push_back(entry.path().filename().string());
+  ASSERT_EQ(enumerated.size(), 2u);
+  EXPECT_EQ(listing->names, (std::vector<std::string>{enumerated[0], enumerated[1], "beta", "Zeta"}));
+
+  // A link to a folder is not listed into: its parent is listed with the link's name unmatched.
+  EXPECT_EQ(list_local_picker_folder(tree.at("link-to-alpha")),
+            app::Outcome<PickerFolderListing>(PickerFolderListing{
+                tree.root().string(), "link-to-alpha", {".hidden", "alpha", "beta", "mixed"}}));
 }
 
 TEST(LocalFolderListing, AnUnreadableFolderFailsWithPermissionDenied) {

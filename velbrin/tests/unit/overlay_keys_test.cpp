@@ -78,6 +78,19 @@ TEST(OverlayKeys, WithNothingOpenEveryKeyGoesOn) {
   }
 }
 
+TEST(OverlayKeys, EscapeClosesTheSessionActionsMenuAndOtherKeysGoOn) {
+  app::App app = with_window();
+  app.session_palette.emplace().window = kWindow;
+  for (const KeyPressed& escape : {kEscape, kEscapeOnOtherLayout}) {
+    const handlers::PickerKey closed = handlers::overlay_key(app, escape);
+    EXPECT_TRUE(closed.taken);
+    EXPECT_EQ(closed.message, AppMessage(app::CloseSessionPalette{}));
+  }
+  const KeyPressed ctrl_w{.key = "w", .modifiers = app::kCtrl};
+  for (const KeyPressed& other : {kLetter, kEnter, ctrl_w})
+    EXPECT_FALSE(handlers::overlay_key(app, other).taken);
+}
+
 TEST(OverlayKeys, TheProjectDialogsCloseInTheirOrder) {
   app::App app = with_window();
   app.session_history_palette.emplace();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "../support/blocking_jobs.h"
 #include "../support/message_printer.h"
 #include "app/app_update.h"
 #include "app/input_claims.h"
@@ -159,7 +160,10 @@ TEST(PaletteKeys, TheShortcutTogglesAndTheNamedKeysDriveTheOpenPalette) {
   // Alt+Enter on a row without a secondary action keeps the palette open.
   EXPECT_TRUE(key(NamedKey::Enter, kAlt).empty());
   ASSERT_TRUE(f.app.palette);
-  EXPECT_EQ(only_message(key(NamedKey::Enter)), AppMessage(OpenAgentBridgeDialog{}));
+  const Task ran = key(NamedKey::Enter);  // "Test Agent Bridge"
+  ASSERT_FALSE(ran.items.empty());
+  ASSERT_TRUE(std::holds_alternative<ReadyMessage>(ran.items[0]));
+  EXPECT_EQ(std::get<ReadyMessage>(ran.items[0]).message, AppMessage(OpenAgentBridgeDialog{}));
   EXPECT_FALSE(f.app.palette);
 
   key(std::string("P"), kCtrl | kShift);
@@ -171,8 +175,8 @@ TEST(PaletteKeys, TheShortcutTogglesAndTheNamedKeysDriveTheOpenPalette) {
 }
 
 TEST(PaletteRun, RunsTheFixedCommandsThroughTheirMessages) {
-  const std::vector<std::pair<std::size_t, AppMessage>> cases{
-      {kJoin, OpenJoinDialog{}}, {kBridge, OpenAgentBridgeDialog{}}, {kSettings, OpenSettings{}}};
+  const std::vector<std::pair<std::size_t, AppMessage>> cases{{kJoin, OpenJoinDialog{}},
+                                                              {kSettings, OpenSettings{}}};
   for (const auto& [row, message] : cases) {
     PaletteFixture f;
     f.run(TogglePalette{});
@@ -185,6 +189,25 @@ TEST(PaletteRun, RunsTheFixedCommandsThroughTheirMessages) {
   f.run(TogglePalette{});
   f.run(PaletteQueryChanged{"settings"});
   EXPECT_EQ(only_message(handlers::run_palette_item(f.app, false, std::nullopt)), AppMessage(OpenSettings{}));
+}
+
+// With no pane at all, "Test Agent Bridge" opens the dialog and runs the route self-test in it.
+TEST(PaletteRun, TestAgentBridgeRunsTheSelfTestInTheDialog) {
+  PaletteFixture f;
+  f.run(TogglePalette{});
+  const Task task = handlers::choose_palette_row(f.app, kBridge, false, std::nullopt);
+  EXPECT_FALSE(f.app.palette);
+  std::vector<AppMessage> messages;
+  for (const TaskItem& item : task.items)
+    if (const auto* ready = std::get_if<ReadyMessage>(&item)) messages.push_back(ready->message);
+  ASSERT_EQ(messages,
+            (std::vector<AppMessage>{OpenAgentBridgeDialog{},
+                                     AgentBridgeDialogMessage{agent_bridge_message::RunSmokeTest{}}}));
+  for (AppMessage& message : messages) test_support::settle(f.app, f.run(std::move(message)), {});
+  ASSERT_TRUE(f.app.agent_bridge_dialog);
+  EXPECT_FALSE(f.app.agent_bridge_dialog->smoke_running);
+  EXPECT_FALSE(f.app.agent_bridge_dialog->smoke_failed) << *f.app.agent_bridge_dialog->smoke_failed;
+  EXPECT_TRUE(f.app.agent_bridge_dialog->smoke_passed);
 }
 
 TEST(PaletteRun, ARecentLocationIsListedAndTypingThenEnterLaunchesThere) {

@@ -48,6 +48,34 @@ TEST(PaneQueries, SelectionTextPrefersTheCapturedText) {
   EXPECT_EQ(pane_selection_text(p.app, dock::PaneId{9}), std::nullopt);
 }
 
+// An agent lays out its own rows: a copy across several logical lines keeps them apart, while a
+// shell's wrapped line is copied whole.
+TEST(PaneQueries, CopiedRowsOfAgentPanesStayApart) {
+  const std::string wrapped(50, 'w');
+  struct Case {
+    pane_table::SessionKind kind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {pane_table::SessionKind::Shell, wrapped + "\nnext"},
+      {pane_table::SessionKind::ClaudeCode, wrapped.substr(0, 40) + "\n" + wrapped.substr(40) + "\nnext"},
+      {pane_table::SessionKind::Codex, wrapped.substr(0, 40) + "\n" + wrapped.substr(40) + "\nnext"},
+  };
+  for (const Case& c : cases) {
+    OnePane p;
+    p.app.panes.find(p.pane)->kind = c.kind;
+    p.feed(wrapped + "\r\nnext");
+    p.view().selection = pane_state::PaneSelection{.anchor = {0, 0}, .head = {2, 4}};
+    EXPECT_EQ(pane_selection_text(p.app, p.pane), c.expected) << pane_table::session_kind_word(c.kind);
+  }
+  // Within one logical line an agent's copy is joined too.
+  OnePane p;
+  p.app.panes.find(p.pane)->kind = pane_table::SessionKind::Codex;
+  p.feed(wrapped);
+  p.view().selection = pane_state::PaneSelection{.anchor = {0, 0}, .head = {1, 10}};
+  EXPECT_EQ(pane_selection_text(p.app, p.pane), wrapped);
+}
+
 TEST(PaneQueries, InputModesOfTheFocusedTerminal) {
   OnePane p;
   EXPECT_EQ(focused_terminal_input_modes(p.app), (InputModes{false, false}));

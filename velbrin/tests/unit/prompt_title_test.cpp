@@ -131,43 +131,57 @@ TEST(StatusResults, ClaudeCodeStateWordsSetAndClearThePanesActivity) {
   EXPECT_EQ(app.attention_states.at(pane).code, app::attention_code::kIdle);
 }
 
-TEST(StatusResults, AClaudeCodeSessionNameIsReportedOnlyOnceItChanged) {
-  using Baseline = app::NameBaseline;
+TEST(StatusResults, AClaudeCodeSessionTitleIsReportedBySessionIdentity) {
+  using Identity = app::TrackedSessionIdentity;
   struct Case {
     const char* name;
-    std::optional<Baseline> previous;
+    std::optional<Identity> tracked;
     std::optional<std::string> session_id;
-    std::optional<std::string> file_name;
-    NameUpdate expected;
+    std::optional<std::string> title;
+    IdentityMerge expected;
   };
   const Case cases[] = {
-      {"first sight keeps the name as the baseline",
+      {"no id, nothing tracked", std::nullopt, std::nullopt, "x", {std::nullopt, std::nullopt}},
+      {"no id keeps the tracked identity",
+       Identity{"s1", "plan"},
+       std::nullopt,
+       "x",
+       {std::nullopt, Identity{"s1", "plan"}}},
+      {"first sight with a title reports it",
        std::nullopt,
        "s1",
        "plan",
-       {std::nullopt, Baseline{"s1", "plan"}}},
-      {"unchanged name", Baseline{"s1", "plan"}, "s1", "plan", {std::nullopt, Baseline{"s1", "plan"}}},
-      {"renamed", Baseline{"s1", "plan"}, "s1", "build", {"build", Baseline{"s1", std::nullopt}}},
+       {"plan", Identity{"s1", std::nullopt}}},
+      {"first sight without a title",
+       std::nullopt,
+       "s1",
+       std::nullopt,
+       {std::nullopt, Identity{"s1", std::nullopt}}},
+      {"same session, no title keeps the confirmed one",
+       Identity{"s1", "plan"},
+       "s1",
+       std::nullopt,
+       {std::nullopt, Identity{"s1", "plan"}}},
+      {"unchanged title", Identity{"s1", "plan"}, "s1", "plan", {std::nullopt, Identity{"s1", "plan"}}},
+      {"renamed", Identity{"s1", "plan"}, "s1", "build", {"build", Identity{"s1", std::nullopt}}},
       {"stays reported",
-       Baseline{"s1", std::nullopt},
+       Identity{"s1", std::nullopt},
        "s1",
        "build",
-       {"build", Baseline{"s1", std::nullopt}}},
-      {"name gone",
-       Baseline{"s1", std::nullopt},
-       "s1",
-       std::nullopt,
-       {std::nullopt, Baseline{"s1", std::nullopt}}},
-      {"new session", Baseline{"s1", std::nullopt}, "s2", "x", {std::nullopt, Baseline{"s2", "x"}}},
-      {"no id keeps the baseline",
-       Baseline{"s1", "plan"},
-       std::nullopt,
+       {"build", Identity{"s1", std::nullopt}}},
+      {"new session takes its title silently",
+       Identity{"s1", std::nullopt},
+       "s2",
        "x",
-       {std::nullopt, Baseline{"s1", "plan"}}},
-      {"no id, no baseline", std::nullopt, std::nullopt, "x", {std::nullopt, std::nullopt}},
+       {std::nullopt, Identity{"s2", "x"}}},
+      {"new session without a title",
+       Identity{"s1", "plan"},
+       "s2",
+       std::nullopt,
+       {std::nullopt, Identity{"s2", std::nullopt}}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(session_name_update(c.previous, c.session_id, c.file_name), c.expected) << c.name;
+    EXPECT_EQ(merge_session_identity(c.tracked, c.session_id, c.title), c.expected) << c.name;
 
   app::App app;
   const dock::PaneId pane = app.panes.insert(
@@ -175,8 +189,10 @@ TEST(StatusResults, AClaudeCodeSessionNameIsReportedOnlyOnceItChanged) {
                               .terminal = session::new_terminal(vt::make_locked_screen(20, 4))});
   app.window_states[app::WindowId{1}].side_panel_view = app::SidePanelView::AgentDock;
   apply_claude_session_signals(app, {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "plan"}});
-  EXPECT_FALSE(app.claude_session_names.contains(pane));
-  apply_claude_session_signals(app, {{.session_id = "s1", .pane = pane.value, .state = 2, .name = "build"}});
+  EXPECT_EQ(app.claude_session_names.at(pane), "plan") << "a session named before it was first seen";
+  apply_claude_session_signals(app, {{.session_id = "s2", .pane = pane.value, .state = 2, .name = "other"}});
+  EXPECT_FALSE(app.claude_session_names.contains(pane)) << "a new session takes its title silently";
+  apply_claude_session_signals(app, {{.session_id = "s2", .pane = pane.value, .state = 2, .name = "build"}});
   EXPECT_EQ(app.claude_session_names.at(pane), "build");
   ASSERT_EQ(app.session_rows.size(), 1u);
   EXPECT_EQ(app.session_rows[0].claude_session_name, "build") << "the row carries it";

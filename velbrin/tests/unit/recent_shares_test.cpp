@@ -38,7 +38,8 @@ struct Fixture {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     app.recent_live_share_store = folder / "recent_live_shares.json";
-    EXPECT_TRUE(live_share::save_invite(*store, saved));
+    EXPECT_TRUE(
+        store->set(live_share::saved_invite_user(saved.sid.to_text()), relay::build_invite(saved).view()));
     EXPECT_TRUE(stores::save_recent_live_shares(
         app.recent_live_share_store,
         {{.room_id = saved.sid.to_text(), .title = "saved"}, {.room_id = missing, .title = "missing"}}));

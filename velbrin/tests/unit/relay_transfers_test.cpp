@@ -109,6 +109,7 @@ TEST(RelayAttachments, DroppedFilesTravelToTheHostOneBatchAfterAnother) {
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].upload.name, "alpha.txt");
   EXPECT_EQ(std::string(queued[0].upload.data.begin(), queued[0].upload.data.end()), "alpha");
+  EXPECT_EQ(queued[0].upload.mime_type, std::nullopt);  // a file's kind is the host's to judge
 
   // Sending the first starts reading the second; the queue is gone once that one is sent.
   EXPECT_TRUE(p.send(run_job(second)).empty());
@@ -151,6 +152,7 @@ TEST(RelayAttachments, AnImagePastedIntoAJoinedPaneTravelsAsANumberedPng) {
     ASSERT_EQ(sent.size(), 1u);
     const std::string& name = sent[0].upload.name;
     EXPECT_TRUE(name.starts_with("velbrin-paste-") && name.ends_with("-" + counter + ".png")) << name;
+    EXPECT_EQ(sent[0].upload.mime_type, std::optional<std::string>("image/png"));
     const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     ASSERT_GE(sent[0].upload.data.size(), signature.size());
     EXPECT_TRUE(std::equal(signature.begin(), signature.end(), sent[0].upload.data.begin()));
@@ -186,7 +188,7 @@ TEST(RelayAttachments, DisconnectedRelaysAndGonePanesSendNothing) {
   EXPECT_EQ(disconnected.notice(), "attach failed: Live Share relay is disconnected");
   EXPECT_TRUE(disconnected.app.attachment_queues.empty());
 
-  // A result for an earlier session of the slot is dropped with its queue.
+  // A result for an earlier session of the slot is dropped with its queue, and the user told.
   JoinedPane replaced;
   const app::Task read = replaced.drop(write_file(replaced.files.path() / "a.txt", "a"));
   (void)replaced.drop(write_file(replaced.files.path() / "b.txt", "b"));
@@ -195,7 +197,7 @@ TEST(RelayAttachments, DisconnectedRelaysAndGonePanesSendNothing) {
   EXPECT_TRUE(replaced.send(run_job(read)).empty());
   EXPECT_FALSE(replaced.next_command().has_value());
   EXPECT_TRUE(replaced.app.attachment_queues.empty());
-  EXPECT_EQ(replaced.notice(), "");
+  EXPECT_EQ(replaced.notice(), "attach failed: relay session is no longer available");
 }
 
 // A local shell pane whose input the test reads.
@@ -260,6 +262,7 @@ TEST(StageShareAttachments, PastedItemsGetSafeNamesAndTheSameLimit) {
   EXPECT_EQ(staged->at(0).name, live_share::safe_transfer_file_name("../shot.png"));
   EXPECT_EQ(staged->at(0).data, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(staged->at(1).name, "attachment");
+  EXPECT_EQ(staged->at(0).mime_type, std::optional<std::string>("image/png"));
   auto over = live_share::stage_share_attachments(
       {PastedAttachment{"big.png", std::vector<std::uint8_t>(live_share::kMaxTransferFileBytes + 1)}});
   ASSERT_FALSE(over);
@@ -414,6 +417,17 @@ TEST(RelayDownloads, DownloadsAndClickedFilesAreJudgedByTheSameRule) {
       EXPECT_EQ(p.notice(), c.downloaded) << c.name;
     }
   }
+}
+
+TEST(RelayDownloads, AFetchTheEngineDropsIsReportedAsCancelled) {
+  JoinedPane p;
+  const app::Task wait = p.send(click(p.pane, "docs/notes.txt"));
+  auto command = p.next_command();
+  ASSERT_TRUE(command.has_value());
+  command.reset();  // the engine lets go of the request without answering
+  EXPECT_TRUE(p.send(run_job(wait)).empty());
+  EXPECT_EQ(p.notice(), "open failed: Live Share file fetch was cancelled");
+  EXPECT_TRUE(p.desktop.urls.empty());
 }
 
 TEST(RelayDownloads, PathsInPanesWithoutALiveRelayAreRefused) {

@@ -36,7 +36,10 @@ TEST(RemoteDockStatsJob, AnsweredSessionsMergeWithThePreviousRound) {
   RemoteStatusTarget unreachable = reachable;
   unreachable.session_index = 2;
   unreachable.destination = "unreachable";
-  auto fresh = remote_dock_stats_job({reachable, unreachable}, local_helper_access());
+  RemoteUsageTable table;
+  const UsageSharing sharing{table, [] { return UsageClock::now(); }, std::chrono::seconds(20)};
+  auto fresh = remote_dock_stats_job({reachable, unreachable}, helper_dock_stats_query(local_helper_access()),
+                                     sharing);
   ASSERT_EQ(fresh.size(), 1u);
   EXPECT_EQ(fresh[0].first, 1u);
 

@@ -11,6 +11,7 @@
 #include "app/agent_status_subscriptions.h"
 #include "app/app_update.h"
 #include "app/window_handlers.h"
+#include "handlers/status_merge.h"
 #include "pane_table/session_panes.h"
 
 namespace velbrin::handlers {
@@ -201,6 +202,54 @@ TEST(CodexDockStats, OneRequestAtATimeAndOnlyCurrentTargetsAreMerged) {
   p.send(app::CodexDockStatsLoaded{{polled[1]}, {{moved.value, status(9, "x")}}, 4});
   EXPECT_FALSE(p.app.codex_dock_stats_in_flight);
   EXPECT_FALSE(p.app.pane_status.contains(moved));
+}
+
+app::AgentLiveStatus codex_answer(std::uint64_t used, std::string rollout, std::uint64_t size) {
+  app::AgentLiveStatus live = status(used, std::nullopt);
+  live.session_ref = app::SessionRef{std::move(rollout), size};
+  return live;
+}
+
+TEST(MergeRemoteDockAnswers, AnOlderPollNeverOverwritesWhatANewerOneFoundForThePane) {
+  Panes p;
+  const dock::PaneId codex = p.start(AgentKind::Codex, kBox);
+  p.app.codex_watch_table[codex] = app::CodexBinding{};
+  const std::set<dock::PaneId> polled{codex};
+  const auto merge = [&](std::uint64_t seq, app::AgentLiveStatus answer, bool force) {
+    return merge_remote_dock_answers(p.app, {{codex.value, std::move(answer)}}, polled, seq, force);
+  };
+
+  EXPECT_TRUE(merge(10, codex_answer(9, "r-new", 50), false));
+  EXPECT_EQ(p.app.status_seq.at(codex), 10u);
+  EXPECT_EQ(p.app.codex_watch_table.at(codex).seen_id, "r-new");
+
+  EXPECT_FALSE(merge(8, codex_answer(3, "r-old", 80), false)) << "an older one-shot answer is dropped";
+  EXPECT_FALSE(merge(10, codex_answer(3, "r-old", 80), false)) << "so is the same poll again";
+  EXPECT_EQ(p.app.pane_status.at(codex).tokens.used, 9u);
+
+  // The periodic poll's figures are merged all the same, but the session stays the newer one's.
+  EXPECT_TRUE(merge(9, codex_answer(4, "r-old", 80), true));
+  EXPECT_EQ(p.app.pane_status.at(codex).tokens.used, 4u);
+  ASSERT_TRUE(p.app.pane_status.at(codex).session_ref);
+  EXPECT_EQ(p.app.pane_status.at(codex).session_ref->session_id, "r-new");
+  EXPECT_EQ(p.app.codex_watch_table.at(codex).seen_id, "r-new") << "the binding is not advanced";
+  EXPECT_EQ(p.app.status_seq.at(codex), 10u);
+
+  EXPECT_TRUE(merge(11, codex_answer(12, "r-new", 60), true));
+  EXPECT_EQ(p.app.codex_watch_table.at(codex).bound_id, "r-new") << "a fresh answer that grew binds";
+  EXPECT_EQ(p.app.status_seq.at(codex), 11u);
+}
+
+TEST(ClaimStatusSeq, OnlyALargerSequenceNumberIsFresh) {
+  std::unordered_map<dock::PaneId, std::uint64_t> seqs;
+  const dock::PaneId pane{2};
+  EXPECT_FALSE(claim_status_seq(seqs, pane, 0)) << "a pane without one has seen 0";
+  EXPECT_TRUE(claim_status_seq(seqs, pane, 5));
+  EXPECT_FALSE(claim_status_seq(seqs, pane, 5));
+  EXPECT_FALSE(claim_status_seq(seqs, pane, 4));
+  EXPECT_TRUE(claim_status_seq(seqs, pane, 6));
+  EXPECT_TRUE(claim_status_seq(seqs, dock::PaneId{3}, 1)) << "each pane counts on its own";
+  EXPECT_EQ(seqs.at(pane), 6u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "../support/manual_executor.h"
 #include "../support/message_printer.h"
+#include "app/event_filters.h"
 
 #include <algorithm>
 #include <atomic>
@@ -203,6 +204,19 @@ TEST_F(RuntimeFixture, EventsPassThroughTheFiltersInOrder) {
   gui.drain();
   EXPECT_EQ(received,
             (std::vector<AppMessage>{WindowFocused{{4}}, WindowUnfocused{{4}}, WindowFocused{{5}}}));
+}
+
+// A layout that maps something else onto the Escape key must not lock the user inside a dialog.
+TEST_F(RuntimeFixture, AKeyAtTheEscapePositionReachesTheFiltersAsEscape) {
+  const AppMessage close = CancelShareDialog{};
+  runtime->track({event_filter_subscription("dialog-escape",
+                                            [close](const RuntimeEvent& event, Capture capture, WindowId) {
+                                              return dialog_escape_filter(close, event, capture);
+                                            })});
+  runtime->deliver_event(KeyPressed{"q", PhysicalKey::Escape}, Capture::Captured, WindowId{1});
+  runtime->deliver_event(KeyPressed{"q", PhysicalKey::Other}, Capture::Captured, WindowId{1});
+  gui.drain();
+  EXPECT_EQ(received, std::vector<AppMessage>{close});
 }
 
 TEST_F(RuntimeFixture, WorkQueuedBeforeTheRuntimeEndsIsDropped) {

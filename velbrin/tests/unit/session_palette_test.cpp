@@ -11,6 +11,7 @@
 #include "app/window_handlers.h"
 #include "handlers/memory_transfer.h"
 #include "handlers/session_palette.h"
+#include "pane_table/session_close_record.h"
 #include "stores/hidden_prompts.h"
 #include "testing/temp_folder.h"
 
@@ -321,6 +322,22 @@ TEST(SessionPaletteAnchor, FollowsTheCursorElseTheAgentDockEdge) {
   EXPECT_EQ(handlers::session_palette_anchor(d.app, WindowId{1}), (Point{14, 72}));
   d.app.pointer_positions->positions[WindowId{1}] = Point{-5, 200};
   EXPECT_EQ(handlers::session_palette_anchor(d.app, WindowId{1}), (Point{0, 200}));
+}
+
+TEST(SessionPalette, ClosingTheSessionClosesItsMenuAndAPressIntoAPaneClosesAnyMenu) {
+  PaletteDesk desk;
+  desk.load(desk.codex);
+  ASSERT_TRUE(desk.app.session_palette);
+  // Another session goes: the menu stays.
+  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, desk.claude));
+  EXPECT_TRUE(desk.app.session_palette);
+  ASSERT_TRUE(pane_table::save_session_on_close(desk.app, desk.codex));
+  EXPECT_FALSE(desk.app.session_palette);
+
+  PaletteDesk other;
+  other.load(other.codex);
+  other.run(PaneTerminalEvent{terminal_event::Focus{}, other.claude});
+  EXPECT_FALSE(other.app.session_palette) << "a press beside the menu";
 }
 
 }  // namespace

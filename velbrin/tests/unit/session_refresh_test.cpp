@@ -7,6 +7,7 @@
 #include "actions/dock_actions.h"
 #include "handlers/attention_detection.h"
 #include "handlers/session_rows.h"
+#include "live_share/state.h"
 #include "redraw/redraw_signal.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
@@ -280,7 +281,7 @@ TEST(SessionRows, WhatEachRowCarries) {
   EXPECT_GT(plain.created_at, *unix_ms_to_file_time(0));
 
   const app::SessionRow& agent = rows[1];
-  EXPECT_EQ(agent.provider, (app::RowProvider{"acme", "Acme", "m-1"}));
+  EXPECT_EQ(agent.provider, (app::RowProvider{"acme", "Acme", "m-1"})) << "no balance read yet";
   EXPECT_EQ(agent.share, app::ShareIndicator::Starting) << "a share being started";
   EXPECT_EQ(agent.updated_at, *unix_ms_to_file_time(1000));
   EXPECT_EQ(agent.agent_session_id, "c-1");
@@ -289,6 +290,94 @@ TEST(SessionRows, WhatEachRowCarries) {
   EXPECT_NE(agent.screen_status->text.find("1 shell"), std::string::npos);
   ASSERT_TRUE(agent.screen_status->colour) << "the footer starts in a coloured cell";
   EXPECT_EQ(*agent.screen_status->colour, vt::Color::indexed(3));
+
+  const providers::ProviderBalance balance{.total = 50.0, .remaining = 12.5, .unit = "USD", .fetched_at = {}};
+  app.provider_rows = {{.entry = {.id = "other"}, .balance = providers::ProviderBalance{}},
+                       {.entry = {.id = "acme"}, .balance = balance}};
+  const std::vector<app::SessionRow> with_balance = build_session_rows(app);
+  ASSERT_TRUE(with_balance[1].provider);
+  EXPECT_EQ(with_balance[1].provider->balance, balance) << "the provider's own latest balance";
+  EXPECT_EQ(with_balance[1].provider->model, "m-1");
+}
+
+TEST(SessionRows, TheStatusLineEachAgentDrawsOnItsScreen) {
+  struct Case {
+    const char* name;
+    SessionKind kind;
+    std::string_view output;
+    std::optional<std::string> text;
+    std::optional<vt::Color> colour;
+  };
+  const Case cases[] = {
+      {"Codex busy line above its prompt", SessionKind::Codex,
+       "\x1b[35mWorking\x1b[0m (12s \u00B7 esc to interrupt)\r\n\r\n\u203A ", "Working (12s",
+       vt::Color::indexed(5)},
+      {"Codex without a busy line", SessionKind::Codex, "\u203A write tests", std::nullopt, std::nullopt},
+      {"Codex: only the hint in parentheses", SessionKind::Codex, "(esc to interrupt)", std::nullopt,
+       std::nullopt},
+      {"Claude Code spinner line", SessionKind::ClaudeCode,
+       "\x1b[31m\u2733\x1b[0m Working\u2026 (12s \u00B7 esc to interrupt)", "\u2733 Working\u2026 (12s",
+       vt::Color::indexed(1)},
+      {"Claude Code retry line", SessionKind::ClaudeCode, "  Retrying in 4 seconds\u2026 (attempt 3/10)",
+       "Retrying in 4 seconds\u2026 (attempt 3/10)", vt::Color{}},
+      {"Claude Code without a busy line falls back to its footer", SessionKind::ClaudeCode,
+       "\r\n  \u23F5\u23F5 plan mode on \u00B7 1 shell", "Waiting for 1 shell", vt::Color{}},
+      {"OpenCode's screen is not read", SessionKind::OpenCode, "Working (12s \u00B7 esc to interrupt)",
+       std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::App app;
+    app.panes.insert(agent_session(c.kind, c.output));
+    const std::vector<app::SessionRow> rows = build_session_rows(app);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].screen_status.has_value(), c.text.has_value());
+    if (!c.text) continue;
+    EXPECT_EQ(rows[0].screen_status->text, *c.text);
+    EXPECT_EQ(rows[0].screen_status->colour, c.colour);
+  }
+}
+
+TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
+  app::App app;
+  pane_table::PaneSession joined = agent_session(SessionKind::Codex);
+  joined.cwd = "/home/me/copy";
+  joined.relay = live_share::make_relay_state(
+      {.label = "shop",
+       .host = "build-box",
+       .folder = "/srv/shop",
+       .location_kind = relay::SessionLocationKind::Ssh,
+       .git =
+           relay::SessionGitFacts{.branch = "main", .changed = 2, .ahead = 1, .worktree = {{"wt", "repo"}}},
+       .tokens = relay::SessionTokens{.used_tokens = 1200, .limit_tokens = 200'000},
+       .quota = relay::SessionQuota{.five_hour_pct = 40.0f,
+                                    .week_pct = std::nullopt,
+                                    .five_hour_resets_at = 1'700'000'000,
+                                    .week_resets_at = std::nullopt}},
+      {});
+  const dock::PaneId pane = app.panes.insert(std::move(joined));
+  app.pane_status[pane].model = "own-model";  // what a poll of this machine left must not show
+
+  const std::vector<app::SessionRow> rows = build_session_rows(app);
+  ASSERT_EQ(rows.size(), 1u);
+  const app::SessionRow& row = rows[0];
+  EXPECT_EQ(row.working_directory, "/srv/shop");
+  EXPECT_EQ(row.host_label, "build-box");
+  EXPECT_EQ(row.location_kind, app::kSshLocation);
+  EXPECT_EQ(row.live_status.tokens, (app::TokenFigures{true, 1200, 200'000}));
+  EXPECT_EQ(row.live_status.usage, (app::UsageWindows{40.0, 1'700'000'000'000, 0, std::nullopt}));
+  ASSERT_TRUE(row.live_status.git);
+  EXPECT_EQ(row.live_status.git->branch, "main");
+  EXPECT_EQ(row.live_status.git->changes, 2u);
+  EXPECT_EQ(row.live_status.git->worktree_repo, "repo");
+  EXPECT_EQ(row.live_status.model, std::nullopt);
+
+  live_share::store_relay_session_metadata(
+      app.panes.find(pane)->relay,
+      {.host = "build-box", .folder = "/srv/shop", .location_kind = relay::SessionLocationKind::Other});
+  const app::SessionRow bare = build_session_rows(app)[0];
+  EXPECT_EQ(bare.location_kind, app::kOtherLocation);
+  EXPECT_EQ(bare.live_status, app::AgentLiveStatus{}) << "a host that publishes no status shows none";
 }
 
 TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {

@@ -131,7 +131,7 @@ TEST(TestAgentDialog, SendingPastesTheRequestSavesTheHintAndWaitsForTheReport) {
       << typed;
   EXPECT_NE(typed.find("npm start\nProject: shop\n"), std::string::npos) << typed;
   EXPECT_NE(typed.find("## Test requirement\nthe cart keeps its items\n"), std::string::npos) << typed;
-  EXPECT_TRUE(typed.ends_with("\x1b[201~"));
+  EXPECT_TRUE(typed.ends_with("\x1b[201~\r")) << "the request is submitted after the paste";
   EXPECT_EQ(d.input_of(d.source), "");
   EXPECT_EQ(stores::testloop_hint_for(d.app.testloop_hint_store, "/w/shop"), "npm start");
   EXPECT_EQ(d.app.last_test_agent, d.agent.value);

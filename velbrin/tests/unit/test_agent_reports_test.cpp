@@ -113,7 +113,8 @@ TEST(TestAgentReports, AReadReportIsPastedIntoTheSessionUnderTestWithItsVerdict)
   const dock::PaneId target = d.add(SessionKind::ClaudeCode, "/w/shop");
   d.send(app::TestReportRead{std::string("RESULT: FAIL\nthe cart empties"), "check the cart", target.value});
   EXPECT_EQ(d.input_of(target),
-            "[automated GUI test report \u2014 for: check the cart]\nRESULT: FAIL\nthe cart empties");
+            "[automated GUI test report \u2014 for: check the cart]\nRESULT: FAIL\nthe cart empties\r")
+      << "submitted with Enter";
   EXPECT_EQ(d.notice(), "report received \u2192 injected (Fail)");
 
   d.typed.at(target.value)->clear();

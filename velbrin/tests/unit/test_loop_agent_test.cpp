@@ -81,7 +81,9 @@ TEST(TestLoop, AStandInAgentsReportComesBackIntoTheSessionUnderTest) {
   ASSERT_TRUE(eventually(injected)) << (app.status_notice ? app.status_notice->text : "");
   EXPECT_TRUE(app.pending_test_agents.empty());
   const std::string expected =
-      "[automated GUI test report \u2014 for: check the cart]\nRESULT: PASS\nthe cart keeps its items\n";
+      "[automated GUI test report \u2014 for: check the cart]\nRESULT: PASS\nthe cart keeps its items\n"
+      // then Enter, which the terminal hands on as a line end
+      "\n";
   EXPECT_TRUE(eventually([&] { return file_text(shop / "received.txt") == expected; }))
       << file_text(shop / "received.txt");
 }

@@ -103,6 +103,13 @@ void Journey::tap(KeySym key) {
   test_support::XKeyboard(display_).tap(key);
 }
 
+void Journey::tap_keycode(KeyCode keycode) {
+  aim_keys();
+  XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+  XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+  XFlush(display_);
+}
+
 void Journey::type(std::string_view ascii) {
   aim_keys();
   test_support::XKeyboard(display_).type(ascii);

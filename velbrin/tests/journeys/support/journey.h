@@ -76,6 +76,8 @@ class Journey {
   void chord(std::initializer_list<KeySym> keys);
   void chord(const std::vector<KeySym>& keys);
   void tap(KeySym key);
+  // The key at this X keycode, whatever the keyboard mapping puts there.
+  void tap_keycode(KeyCode keycode);
   void type(std::string_view ascii);
   // A button press and release at a point of the main window.
   void click(int x, int y, unsigned button = 1);

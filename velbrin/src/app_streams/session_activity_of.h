@@ -1,0 +1,14 @@
+#pragma once
+
+// A status reader's record of a session's current work as the application keeps it.
+
+#include "app/agent_status_records.h"
+#include "project_view/session_activity.h"
+
+namespace velbrin::app_streams {
+
+// Each sub-agent is labelled by its task (else its name), typed by its role (else its name) and
+// detailed by what it does now.
+app::SessionActivity session_activity_of(project_view::SessionActivity activity);
+
+}  // namespace velbrin::app_streams

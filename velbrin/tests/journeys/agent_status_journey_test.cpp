@@ -1,0 +1,145 @@
+// A user runs Codex in a project with the Agent Dock shown. Its card shows the busy line Codex
+// draws on its screen, and the launch is kept for resume once the watch has found the session.
+// When the user types /new, Codex goes on in a new conversation: the pane follows it, and the card
+// shows the new conversation's thread name.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "theme/builtin_themes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_near;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::rgb_of;
+using velbrin::journeys::write_program;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+constexpr std::string_view kFirst = "0199aaaa-0000-7000-8000-00000000000a";
+constexpr std::string_view kSecond = "0199aaaa-0000-7000-8000-00000000000b";
+// The second conversation's name, wide enough to show plainly on the card.
+constexpr std::string_view kSecondName = "WWWWWWWWWWWWWWWWWWWWWWWW";
+
+// One local project whose last launch was with Codex, so clicking its row starts Codex again.
+const std::map<std::string, std::string> kCodexProject = {
+    {"projects.toml",
+     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
+    {"recent_sessions.json",
+     R"([{"project_id": "notes", "project_name": "Notes", "agent": "codex", "session_id": "earlier",)"
+     R"( "title": "Earlier", "ts_ms": 1}])"}};
+
+// A stand-in for Codex: it starts a rollout in CODEX_HOME as Codex does and keeps writing to it,
+// draws its busy line ("Working" in magenta) above its prompt, and starts a second, named
+// conversation with a rollout of its own when it reads the line /new. @FIRST@, @SECOND@, @NAME@
+// and @TYPED@ stand for the two sessions' ids, the second one's name and the file of read lines.
+constexpr std::string_view kCodexStandIn = R"sh(#!/bin/sh
+day="$CODEX_HOME/sessions/2026/12/19"
+mkdir -p "$day"
+now() { date -u +%Y-%m-%dT%H:%M:%S.%3NZ; }
+start() {
+  file="$day/rollout-2026-12-19T00-00-00-$1.jsonl"
+  t=$(now)
+  printf '{"timestamp":"%s","type":"session_meta","payload":{"id":"%s","timestamp":"%s","cwd":"/tmp","originator":"codex_cli_rs","cli_version":"0.0.0","source":"cli"}}\n' "$t" "$1" "$t" > "$file"
+  printf '%s' "$file" > "$CODEX_HOME/current"
+}
+start @FIRST@
+(while :; do
+  printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"agent_reasoning","text":"thinking"}}\n' "$(now)" >> "$(cat "$CODEX_HOME/current")"
+  sleep 0.3
+done) &
+printf '\033[38;2;255;0;255mWorking\033[0m (12s \302\267 esc to interrupt)\r\n\r\n\342\200\272 '
+while IFS= read -r line; do
+  printf '%s\n' "$line" >> '@TYPED@'
+  if [ "$line" = /new ]; then
+    printf '{"id":"%s","thread_name":"%s"}\n' @SECOND@ @NAME@ >> "$CODEX_HOME/session_index.jsonl"
+    start @SECOND@
+  fi
+done
+)sh";
+
+void write_codex_stand_in(const std::filesystem::path& program, const std::filesystem::path& typed) {
+  std::string script(kCodexStandIn);
+  const std::pair<std::string_view, std::string> fills[] = {{"@FIRST@", std::string(kFirst)},
+                                                            {"@SECOND@", std::string(kSecond)},
+                                                            {"@NAME@", std::string(kSecondName)},
+                                                            {"@TYPED@", typed.string()}};
+  for (const auto& [mark, value] : fills) {
+    for (std::size_t at = script.find(mark); at != std::string::npos;
+         at = script.find(mark, at + value.size()))
+      script.replace(at, mark.size(), value);
+  }
+  write_program(program, script);
+}
+
+// The side panel, left of the dock and below the title bar.
+constexpr Rect kSidePanel{0, 28, 290, 900};
+
+TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANewCommandStarts) {
+  TempFolder scratch;
+  const auto bin = scratch.path() / "bin";
+  const auto codex_home = scratch.path() / "codex";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(codex_home);
+  const auto typed = scratch.path() / "typed";
+  write_codex_stand_in(bin / "codex", typed);
+  const char* path = std::getenv("PATH");
+  Journey journey(
+      JourneyOptions{.config_files = kCodexProject,
+                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                     {"CODEX_HOME", codex_home.string()}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+
+  journey.click(90, 196);  // the project's row in the Projects view
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(codex_home / "current"); }, 20s))
+      << "no Codex pane started\n"
+      << journey.log();
+  journey.settled_shot();
+  journey.click(56, 59);  // the Agent Dock tab
+
+  // The busy line is drawn on the card in the colour its first character has on the screen.
+  EXPECT_TRUE(eventually([&] { return count_near(journey.shot(), kSidePanel, 255, 0, 255, 40) > 20; }, 30s))
+      << "no busy line on the card\n"
+      << journey.log();
+  journey.shot("codex-busy-card");
+
+  const auto recent = journey.config_folder() / "recent_sessions.json";
+  ASSERT_TRUE(eventually([&] { return file_bytes(recent).find(kFirst) != std::string::npos; }, 60s))
+      << "the launch was not kept once its session was found: " << file_bytes(recent) << "\n"
+      << journey.log();
+
+  const Rgb secondary = rgb_of(velbrin::theme::builtin_theme(velbrin::theme::BuiltinTheme::dark_plus)
+                                   .color(velbrin::theme::ThemeSlot::text_secondary));
+  const auto name_ink = [&] {
+    return count_near(journey.shot(), kSidePanel, static_cast<unsigned char>(secondary.r),
+                      static_cast<unsigned char>(secondary.g), static_cast<unsigned char>(secondary.b), 24);
+  };
+  const int before = name_ink();
+
+  journey.click(700, 400);  // keys go to the Codex pane
+  journey.type("/new\n");
+  ASSERT_TRUE(eventually([&] { return file_bytes(typed) == "/new\n"; }, 20s))
+      << "Codex read \"" << escaped(file_bytes(typed)) << "\"";
+  EXPECT_TRUE(eventually([&] { return name_ink() > before + 60; }, 60s))
+      << "the card does not show the new conversation (" << name_ink() << " against " << before << ")\n"
+      << journey.log();
+  journey.shot("codex-new-conversation");
+}
+
+}  // namespace
