@@ -70,6 +70,16 @@ std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane) {
   return attention_dot_code(attention->second.code);
 }
 
+std::string tab_place_name(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return view::pane_tab_title(app, pane);
+  const auto* ssh = session->launch_target
+                        ? std::get_if<pane_table::launch_target::Ssh>(&*session->launch_target)
+                        : nullptr;
+  std::string place(project_view::path_last_component(ssh ? ssh->folder : session->cwd.value_or("")));
+  return place.empty() ? view::pane_tab_title(app, pane) : place;
+}
+
 std::string share_label_suffix(const pane_table::PaneSession& session) {
   if (session.relay) return relay_suffix(live_share::relay_state_snapshot(session.relay));
   if (session.share_starting) return " [Sharing...]";
@@ -86,9 +96,7 @@ std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const doc
     if (!session) {
       entry.label = "…";
     } else {
-      std::string place(project_view::path_last_component(session->cwd.value_or("")));
-      if (place.empty()) place = view::pane_tab_title(app, panes[position]);
-      entry.label = place + share_label_suffix(*session);
+      entry.label = tab_place_name(app, panes[position]) + share_label_suffix(*session);
       entry.kind = kind_of(session->kind);
       entry.dot = pane_attention_dot(app, panes[position]);
     }

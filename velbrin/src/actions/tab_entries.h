@@ -34,6 +34,10 @@ std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const doc
 std::uint8_t attention_dot_code(std::uint16_t attention_code);
 std::uint8_t pane_attention_dot(const app::App& app, dock::PaneId pane);
 
+// The label's place: the last component of the remote folder of a pane on an SSH host, else of
+// the pane's folder; the pane's title when that is empty.
+std::string tab_place_name(const app::App& app, dock::PaneId pane);
+
 // The label's Live Share part; empty for a pane that is neither shared nor joined.
 std::string share_label_suffix(const pane_table::PaneSession& session);
 

@@ -12,14 +12,10 @@
 #include "pathfind/found_paths.h"
 #include "project_search/project_file_search.h"
 #include "remote/remote_file_search.h"
+#include "vt/session_status.h"
 
 namespace velbrin::handlers {
 namespace {
-
-std::string last_component(const std::string& text) {
-  const std::size_t slash = text.find_last_of("/\\");
-  return slash == std::string::npos ? text : text.substr(slash + 1);
-}
 
 std::vector<std::string> find_ranked(const std::string& folder, const std::string& name,
                                      const std::string& clicked) {
@@ -98,7 +94,7 @@ app::Task start_remote_file_link_search(app::App& app, const pathlink::RemoteCon
 }
 
 app::Task activate_file_link(app::App& app, const app::FileLinkActivated& activated) {
-  const FileSearch search{last_component(activated.link), activated.link, activated.position,
+  const FileSearch search{std::string(vt::path_file_name(activated.link)), activated.link, activated.position,
                           activated.share};
   if (const auto* folder = std::get_if<pathlink::LocalContext>(&activated.context))
     return start_file_link_search(app, *folder, search);

@@ -9,6 +9,8 @@
 #include "handlers/orchestrator_workbench.h"
 #include "handlers/workbench_io.h"
 #include "launch_profiles/profile_lookup.h"
+#include "live_share/joined_share.h"
+#include "live_share/share_room.h"
 #include "pane_table/pane_close.h"
 #include "session/session_reader.h"
 
@@ -77,6 +79,16 @@ void close_next_session_in_group(app::App& app, app::CloseGroup& group, Clock::t
   }
 }
 
+// Every shared room is told to close and every joined room to be left before any session stops;
+// each handle waits for its engine's goodbye when it is dropped.
+void close_live_share_relays(const app::App& app) {
+  for (const dock::PaneId pane : app.panes.live_panes()) {
+    const pane_table::PaneSession& session = *app.panes.find(pane);
+    if (session.share_host) session.share_host->request_stop();
+    if (session.joined) (void)session.joined->leave();
+  }
+}
+
 bool group_open(const app::CloseGroup& group) {
   return group.stopping || std::any_of(group.sessions.begin(), group.sessions.end(),
                                        [](const app::ClosingSession& s) { return s.state < 2; });
@@ -136,6 +148,7 @@ app::Task handle_close_requested(app::App& app, app::ShutdownAction action,
                                  const std::optional<std::filesystem::path>& config_dir) {
   // Saved whatever follows, before any session stops.
   save_workbench_layout(app, config_dir);
+  close_live_share_relays(app);
   std::map<std::string, app::CloseGroup> by_key;
   std::vector<std::string> listed;
   for (const dock::PaneId pane : app.panes.live_panes()) {

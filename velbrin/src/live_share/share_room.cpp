@@ -9,6 +9,9 @@
 namespace velbrin::live_share {
 namespace {
 
+// How long dropping a share waits for the engine to close the room.
+constexpr std::chrono::seconds kEngineGoodbyeWait{2};
+
 namespace control = relay::control;
 using Clock = std::chrono::steady_clock;
 
@@ -41,7 +44,7 @@ expected<control::HostOpenOk, std::string> await_host_open_ok(BrokerConnection& 
 
 ShareHandle::ShareHandle(SharingCommandQueue commands, std::shared_ptr<session::Terminal> terminal,
                          SharedSharingState sharing, SharedSessionMetadata metadata, std::uint64_t generation,
-                         std::thread engine)
+                         EngineThread engine)
     : commands_(std::move(commands)),
       terminal_(std::move(terminal)),
       sharing_(std::move(sharing)),
@@ -53,8 +56,21 @@ ShareHandle::~ShareHandle() {
   commands_->try_send(sharing_command::StopSharing{});
   commands_->close();
   session::detach_host_relay(*terminal_, generation_);
-  if (engine_.joinable()) engine_.detach();
+  if (!engine_.joinable()) return;
+  // The room's close is a write or two: wait for it, so that a program that exits right after
+  // still tells the broker; an engine stuck on a dead connection is left to end by itself.
+  const EngineFinished finished = engine_.finished();
+  const auto deadline = Clock::now() + kEngineGoodbyeWait;
+  while (!finished->load() && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (finished->load()) {
+    engine_.join();
+  } else {
+    engine_.detach();
+  }
 }
+
+void ShareHandle::request_stop() const { commands_->try_send(sharing_command::StopSharing{}); }
 
 void ShareHandle::stop_and_wait() {
   commands_->try_send(sharing_command::StopSharing{});
@@ -126,7 +142,7 @@ expected<std::unique_ptr<ShareHandle>, std::string> create_share_room(ShareRoomR
                            sharing,
                            std::move(request.place),
                            std::move(request.bell)};
-  std::thread engine([inputs = std::move(inputs)]() mutable { run_share_host(std::move(inputs)); });
+  EngineThread engine([inputs = std::move(inputs)]() mutable { run_share_host(std::move(inputs)); });
   return std::make_unique<ShareHandle>(commands, request.terminal, sharing, metadata, *generation,
                                        std::move(engine));
 }

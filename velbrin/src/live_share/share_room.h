@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/expected.h"
+#include "live_share/engine_thread.h"
 #include "live_share/host_session.h"
 #include "live_share/state.h"
 
@@ -21,7 +22,7 @@ class ShareHandle {
  public:
   ShareHandle(SharingCommandQueue commands, std::shared_ptr<session::Terminal> terminal,
               SharedSharingState sharing, SharedSessionMetadata metadata, std::uint64_t generation,
-              std::thread engine);
+              EngineThread engine);
   ShareHandle(const ShareHandle&) = delete;
   ~ShareHandle();
 
@@ -31,6 +32,8 @@ class ShareHandle {
   std::uint64_t generation() const { return generation_; }
   // Queues StopSharing and waits for the engine to finish.
   void stop_and_wait();
+  // Queues StopSharing without waiting: the engine closes the room and returns.
+  void request_stop() const;
 
  private:
   SharingCommandQueue commands_;
@@ -38,7 +41,7 @@ class ShareHandle {
   SharedSharingState sharing_;
   SharedSessionMetadata metadata_;
   std::uint64_t generation_ = 0;
-  std::thread engine_;
+  EngineThread engine_;
 };
 
 struct ShareRoomRequest {

@@ -15,25 +15,29 @@ constexpr float kRowHeight = 28;
 constexpr float kRowSpacing = 2;
 constexpr float kMenuPadding = 4;
 constexpr float kMenuContentWidth = 220;
+constexpr float kLabelSpacing = 12;
+constexpr Padding kRowPadding{4, 8, 4, 8};
 
 AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
   const Color text = palette.color(item.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled);
+  const Color hint = palette.color(item.enabled ? ThemeSlot::text_secondary : ThemeSlot::text_disabled);
   std::vector<AppElement> parts;
-  parts.push_back(label(item.label, 12, text));
+  parts.push_back(label(item.label, 13, text));
   parts.push_back(ui::horizontal_space());
-  if (item.shortcut) parts.push_back(label(*item.shortcut, 11, palette.color(ThemeSlot::text_muted)));
-  AppElement row = ui::row(std::move(parts)).width(Length::fill()).align_y(element::Align::center);
+  if (item.shortcut) parts.push_back(label(*item.shortcut, 11, hint));
+  AppElement row =
+      ui::row(std::move(parts)).spacing(kLabelSpacing).width(Length::fill()).align_y(element::Align::center);
   if (!item.message) {
     return ui::container(std::move(row))
         .width(Length::fill())
         .height(kRowHeight)
-        .padding(Padding{0, 8, 0, 8})
+        .padding(kRowPadding)
         .align_y(element::Align::center);
   }
   AppElement button = ui::button(std::move(row))
                           .width(Length::fill())
                           .height(kRowHeight)
-                          .padding(Padding{0, 8, 0, 8})
+                          .padding(kRowPadding)
                           .style(widget_style::row_button_style(palette.color(ThemeSlot::hover),
                                                                 element::Color{0, 0, 0, 0}, text));
   if (item.enabled) button = std::move(button).on_press(*item.message);

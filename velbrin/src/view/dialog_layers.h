@@ -39,8 +39,8 @@ enum class DialogLayer : std::uint8_t {
 
 std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId window);
 
-// The layer's element over the whole window. The dialogs whose views are not built yet take their
-// place as empty layers.
+// The layer's element over the whole window. The keyboard shortcuts and closing overlays are drawn
+// with the window's overlays, and the prompt dialog has no card: their layers are empty.
 AppElement dialog_layer_view(const app::App& app, app::WindowId window, DialogLayer layer);
 
 }  // namespace velbrin::view

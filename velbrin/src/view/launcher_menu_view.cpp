@@ -189,14 +189,18 @@ void add_project_block(std::vector<AppElement>& column, const app::LauncherProje
         choice_line(agent, app::LaunchAgentInProject{row.id, agent}, project_options(row, agent), c));
 }
 
-AppElement entry_button(std::string_view english, std::optional<AppElement> icon, app::AppMessage message,
-                        const MenuColours& c) {
+// A launcher entry reads in the accent colour, as the menu's actions do.
+AppElement launcher_menu_item(std::string_view english, std::optional<AppElement> icon,
+                              app::AppMessage message, const MenuColours& c) {
   std::vector<AppElement> content;
   if (icon) content.push_back(std::move(*icon));
-  content.push_back(fixed_label(english, 11, c.primary));
-  return row_button(ui::container(ui::row(std::move(content)).spacing(6).align_y(element::Align::center))
-                        .padding(Padding{4, 6, 4, 6}),
-                    std::move(message), c);
+  content.push_back(fixed_label(english, 11, c.accent));
+  return ui::button(ui::container(ui::row(std::move(content)).spacing(4).align_y(element::Align::center))
+                        .padding(Padding{2, 4, 2, 4}))
+      .padding(Padding{})
+      .width(Length::fill())
+      .style(widget_style::hover_press_button_style(c.hover, c.pressed, c.accent, 1))
+      .on_press(std::move(message));
 }
 
 std::vector<AppElement> new_content(const app::LauncherOverlay& launcher, const LauncherEntries& entries,
@@ -216,12 +220,14 @@ std::vector<AppElement> new_content(const app::LauncherOverlay& launcher, const 
     column.push_back(menu_separator(palette));
   }
   const auto server = [&] { return icons::server_icon<app::AppMessage>(c.accent, 11); };
-  column.push_back(entry_button("\U0001F4C1  Local folder\u2026", std::nullopt, entries.local_folder, c));
-  column.push_back(entry_button("\U0001F427  WSL folder\u2026", std::nullopt, entries.wsl_folder, c));
-  column.push_back(entry_button("SSH host\u2026", server(), entries.ssh_host, c));
-  column.push_back(entry_button("Join Live Session...", icons::share_icon<app::AppMessage>(c.accent, 11),
-                                entries.join_live_session, c));
-  column.push_back(entry_button("Agent Bridge\u2026", server(), entries.agent_bridge, c));
+  column.push_back(
+      launcher_menu_item("\U0001F4C1  Local folder\u2026", std::nullopt, entries.local_folder, c));
+  column.push_back(launcher_menu_item("\U0001F427  WSL folder\u2026", std::nullopt, entries.wsl_folder, c));
+  column.push_back(launcher_menu_item("SSH host\u2026", server(), entries.ssh_host, c));
+  column.push_back(launcher_menu_item("Join Live Session...",
+                                      icons::share_icon<app::AppMessage>(c.accent, 11),
+                                      entries.join_live_session, c));
+  column.push_back(launcher_menu_item("Agent Bridge\u2026", server(), entries.agent_bridge, c));
   return column;
 }
 

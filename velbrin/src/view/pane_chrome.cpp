@@ -79,8 +79,9 @@ AppElement status_mark(const app::App& app, dock::PaneId pane) {
 AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group, std::size_t index,
                        dock::PaneId pane, bool active, bool shows_focus) {
   const Color text = token(app, active ? ThemeSlot::text_primary : ThemeSlot::text_muted);
-  std::string title_text = ui_text::truncate_with_ellipsis(pane_tab_title(app, pane), kTabTitleLimit);
-  // A shared or joined session says so after its title, however long the title is.
+  std::string title_text =
+      ui_text::truncate_with_ellipsis(actions::tab_place_name(app, pane), kTabTitleLimit);
+  // A shared or joined session says so after its place, however long the place is.
   if (const pane_table::PaneSession* session = app.panes.find(pane))
     title_text += actions::share_label_suffix(*session);
   AppElement title = ui::container(label(title_text, 11, text)).padding(Padding{6, 12, 6, 12});

@@ -35,8 +35,8 @@ AppElement list_row_button(AppElement content, app::AppMessage message, const Me
       .on_press(std::move(message));
 }
 
-AppElement menu_note(std::string_view english, const MenuColours& c) {
-  return ui::container(fixed_label(english, 10, c.muted)).padding(Padding{2, 4, 2, 4});
+AppElement empty_state_note(std::string_view english, const MenuColours& c) {
+  return ui::container(fixed_label(english, 10, c.muted)).padding(Padding::all(4));
 }
 
 AppElement schedule_row(const app::SessionPalette& open, const MenuColours& c) {
@@ -74,7 +74,7 @@ AppElement prompt_row(const palette::CommonPrompt& prompt, std::uint64_t index, 
 void add_prompts(std::vector<AppElement>& column, const app::App& app, const app::SessionPalette& open,
                  const MenuColours& c) {
   if (open.entries.empty()) {
-    column.push_back(menu_note(open.loading ? "Loading prompts\u2026" : "No common prompts", c));
+    column.push_back(empty_state_note(open.loading ? "Loading prompts\u2026" : "No common prompts", c));
     return;
   }
   const std::size_t shown =
@@ -86,7 +86,7 @@ void add_prompts(std::vector<AppElement>& column, const app::App& app, const app
                               10, c.accent),
                         app::ShowAllPalettePrompts{}, c)
             .id("session-menu-more"));
-  if (open.loading) column.push_back(menu_note("Loading prompts\u2026", c));
+  if (open.loading) column.push_back(empty_state_note("Loading prompts\u2026", c));
 }
 
 }  // namespace

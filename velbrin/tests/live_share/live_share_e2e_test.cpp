@@ -134,6 +134,13 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
   shell.spawn.writer->write("exit\n");
 }
 
+std::string relay_status_text(const RelayStatus& status) {
+  if (const auto* reconnecting = std::get_if<relay_status::Reconnecting>(&status))
+    return fmt::format("reconnecting {}: {}", reconnecting->attempt, reconnecting->message);
+  if (const auto* ended = std::get_if<relay_status::Disconnected>(&status)) return "ended: " + ended->reason;
+  return "connected";
+}
+
 TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   std::optional<RunningBroker> broker(std::in_place);
   testing::CutProxy proxy(broker->port());
@@ -149,13 +156,16 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   EXPECT_TRUE(
       eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; }, 30s))
       << fmt::format("{}", live_share_state_snapshot(share->sharing()).status.index());
-  // The broker told the joiner why the room closed before it went: that ends the joined session.
+  // The joined session ends too: with the broker's own reason when its closing word arrived
+  // before the connection went, else with the restarted broker's answer to the rejoin.
   EXPECT_TRUE(eventually(
       [&] {
-        return relay_state_snapshot(joiner.handle.relay).status ==
-               RelayStatus(relay_status::Disconnected{"Live Share broker shut down"});
+        const RelayStatus status = relay_state_snapshot(joiner.handle.relay).status;
+        return status == RelayStatus(relay_status::Disconnected{"Live Share broker shut down"}) ||
+               status == RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
       },
-      30s));
+      30s))
+      << relay_status_text(relay_state_snapshot(joiner.handle.relay).status);
   shell.spawn.writer->write("exit\n");
 }
 

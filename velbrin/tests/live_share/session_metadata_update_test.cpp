@@ -33,7 +33,7 @@ struct Room {
                      make_sharing_state(std::nullopt, {}),
                      stored,
                      1,
-                     std::thread()};
+                     EngineThread()};
 
   relay::payload::SessionMetadata current() {
     return *stored->with([](relay::payload::SessionMetadata& m) { return m; });

@@ -41,8 +41,9 @@ TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
   const auto root = std::get<app::RootWindow>(run_window_work(&window, app::ResolveRootWindow{}));
   EXPECT_EQ(root.handle, static_cast<std::uint64_t>(window.winId()));
   EXPECT_FALSE(root.live);  // the offscreen platform has no X11 window
-  EXPECT_EQ(error_of(run_window_work(&window, app::ShowShareSheet{"/tmp/a.txt"})),
-            "share: this system has no share sheet");
+  // A file that is not there never reaches the desktop's share services.
+  EXPECT_EQ(error_of(run_window_work(&window, app::ShowShareSheet{"/tmp/velbrin-no-such-file.txt"})),
+            "windows share: No such file or directory");
   EXPECT_EQ(error_of(run_window_work(&window, app::StartWindowFrame{9})),
             "window-frame action: unknown action 9");
   EXPECT_EQ(error_of(run_window_work(&window, app::CreateNativeSurface{false})),

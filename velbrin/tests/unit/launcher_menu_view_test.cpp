@@ -95,6 +95,12 @@ TEST(LauncherMenuView, WithoutRowsTheNewMenuHoldsOnlyItsFiveEntries) {
             Messages{app::OpenAgentBridgeDialog{}});
   EXPECT_EQ(probe.press(probe.find_text("\U0001F4C1  Local folder\u2026").front()),
             Messages{app::OpenLocalLocationPicker{}});
+  // The entries read in the accent colour.
+  const theme::ThemeTokens palette = theme::default_theme_colors();
+  for (const char* entry : {"\U0001F4C1  Local folder\u2026", "SSH host\u2026", "Agent Bridge\u2026"}) {
+    const auto& text = std::get<element::TextProps>(probe.tree().node(probe.find_text(entry).front()).props);
+    EXPECT_EQ(text.color, std::optional(palette.color(theme::ThemeSlot::accent))) << entry;
+  }
 }
 
 app::RecentLocationRow location(std::string path, bool missing, AgentKind agent = AgentKind::ClaudeCode) {

@@ -9,6 +9,7 @@
 #include "element/probe.h"
 #include "live_share/state.h"
 #include "session/terminal.h"
+#include "theme/builtin_themes.h"
 #include "view/context_menu.h"
 #include "view/dialog_layers.h"
 #include "view/window_view.h"
@@ -232,6 +233,31 @@ TEST(PaneContextMenu, MenuSizeCountsSeparatorsButNotTheLastOne) {
   items[2].separator_after = true;  // the last item's separator is not drawn
   EXPECT_EQ(menu_size(items), (element::Size{228, 28 * 3 + 8 + 1 + 2 * 3}));
   EXPECT_EQ(menu_size({}), (element::Size{228, 8}));
+}
+
+// Enabled rows read in the primary text with their hint in the secondary one; a disabled row is
+// dimmed throughout and sends nothing.
+TEST(PaneContextMenu, RowsAreDrawnAsEnabledOrDimmed) {
+  const theme::ThemeTokens palette = theme::default_theme_colors();
+  const std::vector<MenuItem> items{{app::OpenSettings{}, "Paste", "Ctrl+Shift+V", true, false},
+                                    {app::OpenSettings{}, "Copy", "Ctrl+Shift+C", false, false}};
+  const AppElement menu = context_menu_view(items, palette);
+  Probe<app::AppMessage> probe(menu, {400, 300});
+  const auto colour_of = [&](std::string_view text) {
+    const std::vector<std::uint32_t> found = probe.find_text(text);
+    EXPECT_EQ(found.size(), 1u) << text;
+    const auto& props = std::get<element::TextProps>(probe.tree().node(found.at(0)).props);
+    return std::pair(props.color, props.font.size);
+  };
+  using theme::ThemeSlot;
+  EXPECT_EQ(colour_of("Paste"), std::pair(std::optional(palette.color(ThemeSlot::text_primary)), 13.0f));
+  EXPECT_EQ(colour_of("Ctrl+Shift+V"),
+            std::pair(std::optional(palette.color(ThemeSlot::text_secondary)), 11.0f));
+  EXPECT_EQ(colour_of("Copy"), std::pair(std::optional(palette.color(ThemeSlot::text_disabled)), 13.0f));
+  EXPECT_EQ(colour_of("Ctrl+Shift+C"),
+            std::pair(std::optional(palette.color(ThemeSlot::text_disabled)), 11.0f));
+  EXPECT_EQ(probe.press(probe.find_text("Paste").at(0)), Messages{app::OpenSettings{}});
+  EXPECT_TRUE(probe.press(probe.find_text("Copy").at(0)).empty());
 }
 
 TEST(PaneContextMenu, ClosesOnThePanesNextActionOnEscapeAndOnItsOwnItems) {

@@ -474,7 +474,7 @@ TEST(StopSharing, TheRoomEndsAndTheTerminalStays) {
        .share = sharing,
        .share_host = std::make_shared<live_share::ShareHandle>(
            commands, terminal, sharing,
-           std::make_shared<live_share::Guarded<relay::payload::SessionMetadata>>(), 1, std::thread()),
+           std::make_shared<live_share::Guarded<relay::payload::SessionMetadata>>(), 1, live_share::EngineThread()),
        .terminal = terminal});
   const dock::PaneId plain = app.panes.insert({.label = "plain"});
 

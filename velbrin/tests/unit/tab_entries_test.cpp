@@ -41,6 +41,16 @@ TEST(TabEntries, LabelsAreThePlaceAndTheLiveShareState) {
   const std::vector<Case> cases{
       {"the folder's last component", [](auto&) {}, "proj"},
       {"no folder: the title", [](auto& p) { p.cwd.reset(); }, "shell"},
+      {"on an SSH host: the remote folder",
+       [](auto& p) {
+         p.launch_target = pane_table::launch_target::Ssh{"me@box", "/srv/site/", 22};
+       },
+       "site"},
+      {"on an SSH host without a folder: the title",
+       [](auto& p) {
+         p.launch_target = pane_table::launch_target::Ssh{"me@box", "", std::nullopt};
+       },
+       "shell"},
       {"a share being started", [](auto& p) { p.share_starting = true; }, "proj [Sharing...]"},
       {"shared, every viewer active", [](auto& p) { p.share = shared(2, 2); }, "proj [Shared:2]"},
       {"shared, some viewers idle", [](auto& p) { p.share = shared(3, 1); }, "proj [Shared:1/3]"},

@@ -110,7 +110,7 @@ TEST(WindowView, TitleShowsTheFocusedPanesFolder) {
   Fixture f;
   EXPECT_TRUE(f.probe().find_text("velbrin").empty()) << "no pane: only the name";
   f.open_tab();
-  EXPECT_EQ(f.probe().find_text("velbrin").size(), 1u);
+  EXPECT_EQ(f.probe().find_text("velbrin").size(), 2u) << "the title bar and the pane's tab";
   EXPECT_EQ(title_folder_name("/srv/data/"), "data");
   const std::string long_name(60, 'a');
   EXPECT_EQ(title_folder_name("/x/" + long_name), std::string(47, 'a') + "…");
@@ -396,8 +396,11 @@ TEST(PaneChrome, EmptyGroupShowsTheShortcutHints) {
 
 TEST(PaneChrome, TabsSelectAndClose) {
   Fixture f;
-  const dock::PaneId first = f.open_tab("first");
-  const dock::PaneId second = f.open_tab("a very long window title here");
+  // A tab is named by its pane's folder, not by the title its program sets.
+  const dock::PaneId first = f.add_pane("/home/user/first", "vim notes.txt");
+  const dock::PaneId second = f.add_pane("/home/user/a very long window title here");
+  f.tree().insert_tab(*f.tree().focused, 99, first);
+  f.tree().insert_tab(*f.tree().focused, 99, second);
   const dock::NodeId group = *f.tree().focused;
   auto probe = f.probe();
   EXPECT_EQ(probe.press(must(probe.find_pressable("first"))), Messages{(app::TabPressed{kWindow, group, 0})});
