@@ -12,6 +12,7 @@
 #include "cell_frame/scroll_records.h"
 #include "pane_pointer/pane_links.h"
 #include "pane_state/pane_frame.h"
+#include "pane_state/pane_grid.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -70,6 +71,13 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   const std::optional<CellPixels> cell = pane_cell_pixels(raster);
   if (!cell) return std::nullopt;
   const vt::ScreenGrid& grid = screen.active_grid();
+  const auto [fit_width, fit_height] = source.fit_size;
+  const auto cell_width = static_cast<float>(cell->width);
+  const auto cell_height = static_cast<float>(cell->height);
+  const float scale = pane_state::content_scale(source.fit_to_pane, fit_width, fit_height, cell_width,
+                                                cell_height, screen.cols, screen.rows);
+  const pane_state::FittedGrid fitted = pane_state::fitted_grid(
+      source.fit_to_pane, fit_width, fit_height, cell_width, cell_height, screen.cols, screen.rows);
   cell_frame::FrameScrolls scrolls = cell_frame::frame_scrolls(screen, view.scroll_offset);
   const std::optional<std::uint32_t> current_match = view.find ? current_match_id(*view.find) : std::nullopt;
   const cell_frame::CellFrameInput input{.has_current_match = current_match.has_value(),
@@ -85,7 +93,9 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
                                          .cell_height = cell->height,
                                          .cursor_shown = source.focused && !source.cursor_blinked_out,
                                          .cursor_row = grid.row,
-                                         .cursor_column = grid.col};
+                                         .cursor_column = grid.col,
+                                         .rows_hidden_above = static_cast<std::uint16_t>(
+                                             std::min<std::uint32_t>(fitted.rows_hidden_above, 0xffff))};
   cell_frame::CellFrameCache fresh;
   cell_frame::CellFrameCache& cache = memory ? memory->cells : fresh;
   if (memory) forget_moved_glyphs(*memory, source.raster);
@@ -121,7 +131,9 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   frame.background = {background[0], background[1], background[2], background[3]};
   frame.widget_id = source.widget_id;
   frame.row_height = cell->height;
-  frame.uniforms.cell_size = {static_cast<float>(cell->width), static_cast<float>(cell->height)};
+  // The quads keep whole cell pixels; the cell shaders scale them by the content scale.
+  frame.uniforms.cell_size = {cell_width * scale, cell_height * scale};
+  frame.uniforms.gamma_params[1] = scale;
   frame.raster = source.raster;
   frame.atlas_version = raster.atlas.version();
   return frame;

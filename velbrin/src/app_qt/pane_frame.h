@@ -5,6 +5,7 @@
 // input method's composition as quads in physical pixels, with the font raster that holds
 // their glyphs.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ struct PaneFrameSource {
   std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
   bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
   bool keep_rows_apart = false;                       // a selection copied on release keeps rows apart
+  // A joined pane shows a screen its host sized: its cells are scaled so that the whole screen
+  // fits `fit_size`, the pane's size in physical pixels.
+  bool fit_to_pane = false;
+  std::array<float, 2> fit_size{0, 0};
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

@@ -9,15 +9,16 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
   const dock::PaneId id{pane};
   const pane_table::PaneSession* session = app.panes.find(id);
   if (session == nullptr || !session->terminal) return std::nullopt;
-  return PaneFrameSource{session->terminal->screen(),
-                         app.font_raster,
-                         app.theme,
-                         pane,
-                         actions::focused_pane_id(app) == id,
-                         session->view,
-                         pane_table::pane_link_context(*session),
-                         false,
-                         pane_table::runs_coding_agent(*session)};
+  return PaneFrameSource{.screen = session->terminal->screen(),
+                         .raster = app.font_raster,
+                         .theme = app.theme,
+                         .widget_id = pane,
+                         .focused = actions::focused_pane_id(app) == id,
+                         .view = session->view,
+                         .link_context = pane_table::pane_link_context(*session),
+                         .keep_rows_apart = pane_table::runs_coding_agent(*session),
+                         // A joined session's screen keeps its host's size.
+                         .fit_to_pane = session->relay != nullptr};
 }
 
 }  // namespace velbrin::app_qt

@@ -41,6 +41,8 @@ void PaneSurface::blink_tick() {
 }
 
 void PaneSurface::resizeGL(int, int) {
+  // A frame built for the old size would be fitted to it.
+  pending_.reset();
   // Physical pixels: the cell grid is sized from them.
   const qreal ratio = devicePixelRatioF();
   if (report_)
@@ -74,10 +76,16 @@ bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
   return frame.raster->atlas.version() == frame.atlas_version;
 }
 
+std::array<float, 2> PaneSurface::physical_size() const {
+  const auto ratio = static_cast<float>(devicePixelRatioF());
+  return {static_cast<float>(width()) * ratio, static_cast<float>(height()) * ratio};
+}
+
 std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
   std::optional<PaneFrameSource> drawn = source();
   if (!drawn) return std::nullopt;
   drawn->cursor_blinked_out = blink_.dark();
+  drawn->fit_size = physical_size();
   return build_pane_frame(*drawn, &frame_memory_);
 }
 
@@ -192,11 +200,15 @@ std::optional<QRectF> PaneSurface::composition_cell() const {
   if (!cell) return std::nullopt;
   // The composition's own cell, else where the cursor will be once typed text is echoed.
   pane_state::CellPosition anchor;
+  pane_state::FittedGrid fitted;
   {
     pane_state::PaneViewState& view = *pane->view;
     std::lock_guard view_lock(view.lock);
     std::lock_guard screen_lock(pane->screen->mutex);
     const vt::TerminalScreen& screen = pane->screen->screen;
+    const auto [width, height] = physical_size();
+    fitted = pane_state::fitted_grid(pane->fit_to_pane, width, height, static_cast<float>(cell->width),
+                                     static_cast<float>(cell->height), screen.cols, screen.rows);
     anchor = view.preedit
                  ? pane_state::CellPosition{view.preedit->anchor_row, view.preedit->anchor_column}
                  : pane_state::predicted_cursor(view, {screen.active_grid().row, screen.active_grid().col},
@@ -205,8 +217,8 @@ std::optional<QRectF> PaneSurface::composition_cell() const {
   // Cells are drawn in physical pixels; Qt asks in logical ones.
   const float ratio = static_cast<float>(devicePixelRatioF());
   const pane_state::CellRect rect = pane_state::input_method_rect(
-      anchor, static_cast<float>(cell->width) / ratio, static_cast<float>(cell->height) / ratio,
-      static_cast<float>(width()), static_cast<float>(height()), 0);
+      anchor, fitted.cell_width / ratio, fitted.cell_height / ratio, static_cast<float>(width()),
+      static_cast<float>(height()), fitted.rows_hidden_above);
   return QRectF(rect.x, rect.y, rect.width, rect.height);
 }
 
@@ -251,17 +263,17 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
   }
   // Physical pixels throughout, as the pane is drawn.
   const float ratio = static_cast<float>(devicePixelRatioF());
-  const float width = static_cast<float>(this->width()) * ratio;
-  const float height = static_cast<float>(this->height()) * ratio;
-  const pane_state::FittedGrid fitted = pane_state::fitted_grid(
-      false, width, height, static_cast<float>(cell->width), static_cast<float>(cell->height), columns, rows);
+  const auto [width, height] = physical_size();
+  const pane_state::FittedGrid fitted =
+      pane_state::fitted_grid(pane->fit_to_pane, width, height, static_cast<float>(cell->width),
+                              static_cast<float>(cell->height), columns, rows);
   // Window coordinates: a context menu opens where the pointer is in the window.
   const QPointF origin = pos();
   const pane_pointer::PointerContext context{
       .screen = pane->screen.get(),
       .bounds = {static_cast<float>(origin.x()) * ratio, static_cast<float>(origin.y()) * ratio, width,
                  height},
-      .cells = pane_pointer::cell_geometry_of(fitted, false),
+      .cells = pane_pointer::cell_geometry_of(fitted, pane->fit_to_pane),
       .modifiers = {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
                     modifiers.testFlag(Qt::MetaModifier)},
       .wheel_lines = pane_pointer::wheel_lines_from_setting(

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QRect>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,8 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  // Width and height in physical pixels, as the pane is drawn.
+  std::array<float, 2> physical_size() const;
   std::optional<gpu::TerminalPrimitive> current_frame();
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void paint_washes();

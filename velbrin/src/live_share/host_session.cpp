@@ -118,8 +118,10 @@ class HostSession {
   std::optional<Ending> handle_broker_message(BrokerMessage message) {
     switch (message.kind) {
       case BrokerMessage::Kind::Closed:
+        return Ending{"Live Share broker closed the connection", true};
       case BrokerMessage::Kind::Failed:
-        return Ending{"Live Share broker disconnected", true};
+        if (message.end_of_stream) return Ending{"Live Share broker disconnected", true};
+        return Ending{fmt::format("Live Share broker read failed: {}", message.error), true};
       case BrokerMessage::Kind::Text:
         return handle_control(message.data);
       case BrokerMessage::Kind::Binary:
@@ -135,20 +137,22 @@ class HostSession {
     return std::visit([&](auto& message) { return on_control(message); }, *parsed);
   }
 
+  // Messages about a room name it: one naming another room is the broker's mistake.
+  std::optional<Ending> foreign() const { return Ending{std::string(kForeignControlData), true}; }
+
   std::optional<Ending> on_control(const control::PresenceChanged& presence) {
-    if (presence.sid != in_.room.sid) return std::nullopt;
+    if (presence.sid != in_.room.sid) return foreign();
     set_viewer_counts(in_.sharing, presence.clients.size(), relay::active_client_count(presence));
     return std::nullopt;
   }
 
   std::optional<Ending> on_control(const control::ViewerJoined& joined) {
-    if (joined.sid != in_.room.sid) return std::nullopt;
+    if (joined.sid != in_.room.sid) return foreign();
     auto metadata = in_.metadata->with([](const relay::payload::SessionMetadata& m) { return m; });
-    if (metadata) {
-      if (auto outcome = send_session_metadata(std::move(*metadata), in_.connection, table_, in_.room);
-          !outcome)
-        return Ending{outcome.error(), true};
-    }
+    if (!metadata) return Ending{"sharing metadata state is unavailable", true};
+    if (auto outcome = send_session_metadata(std::move(*metadata), in_.connection, table_, in_.room);
+        !outcome)
+      return Ending{outcome.error(), true};
     // Encoding a large screen takes a while: it runs beside this loop. A failed export is
     // recorded on the relay and acted on by the next relay check.
     snapshots_.submit([terminal = in_.terminal, generation = in_.room.generation, client = joined.client_id] {
@@ -158,19 +162,20 @@ class HostSession {
   }
 
   std::optional<Ending> on_control(const control::ViewerLeft& left) {
-    if (left.sid != in_.room.sid) return std::nullopt;
+    if (left.sid != in_.room.sid) return foreign();
     received_.forget_joiner(left.client_id);
     transfers_.forget_joiner(left.client_id);
     return std::nullopt;
   }
 
   std::optional<Ending> on_control(const control::AttachmentAborted& aborted) {
-    if (aborted.sid == in_.room.sid) transfers_.on_abort(aborted);
+    if (aborted.sid != in_.room.sid) return foreign();
+    transfers_.on_abort(aborted);
     return std::nullopt;
   }
 
   std::optional<Ending> on_control(const control::HostRotateInviteOk& rotated) {
-    if (rotated.sid != in_.room.sid) return std::nullopt;
+    if (rotated.sid != in_.room.sid) return foreign();
     revoke_pending_ = false;
     auto invite = relay::new_invite(in_.room.broker, in_.room.sid, rotated.token, in_.room.room_key,
                                     in_.room.label, in_.room.allow_insecure_loopback);
@@ -184,6 +189,7 @@ class HostSession {
     return sent(encode_share_control(in_.connection, control::Pong{}));
   }
   std::optional<Ending> on_control(const control::Closed& closed) {
+    if (closed.sid != in_.room.sid) return foreign();
     return Ending{close_reason_text(closed.reason), closed.reason != relay::CloseReason::HostStopped};
   }
   std::optional<Ending> on_control(const control::Error& error) {
@@ -193,9 +199,11 @@ class HostSession {
     }
     return Ending{control_error_text(error.code), true};
   }
+  std::optional<Ending> on_control(const control::Pong&) { return std::nullopt; }
+  // Every other type is one a host never receives.
   template <class Other>
   std::optional<Ending> on_control(const Other&) {
-    return std::nullopt;
+    return foreign();
   }
 
   std::optional<Ending> handle_frame(const std::vector<std::uint8_t>& bytes) {
@@ -206,24 +214,26 @@ class HostSession {
     const auto client = joiner->client_id;
     auto payload =
         relay::open_sealed_envelope(in_.room.room_key, in_.room.sid, relay::HostRole{}, received_, *envelope);
-    if (!payload)
-      return Ending{fmt::format("Live Share joiner sent invalid encrypted data: {}", payload.error().text()),
-                    true};
+    if (!payload) return Ending{std::string(kFrameAuthenticationFailed), true};
     using Kind = relay::SealedPayloadKind;
     const auto kind = relay::payload_kind(*payload);
     if (kind == Kind::SnapshotAck) return std::nullopt;
-    if (const auto* input = std::get_if<relay::payload::TerminalInput>(&*payload)) {
-      if (in_.writer)
-        in_.writer->write(
-            std::string_view(reinterpret_cast<const char*>(input->data.data()), input->data.size()));
-      if (in_.bell) in_.bell->store(false);
-      return std::nullopt;
-    }
+    if (const auto* input = std::get_if<relay::payload::TerminalInput>(&*payload)) return write_input(*input);
     if (kind >= Kind::AttachmentOffer && kind <= Kind::FileFetchRequest) {
       if (auto ended = transfers_.on_payload(client, std::move(*payload), send_)) return Ending{*ended, true};
       return std::nullopt;
     }
     return Ending{"Live Share joiner sent a host-only encrypted payload", true};
+  }
+
+  std::optional<Ending> write_input(const relay::payload::TerminalInput& input) {
+    if (!in_.writer) return Ending{"host PTY writer is unavailable", true};
+    if (auto written = in_.writer->write_reporting(
+            std::string_view(reinterpret_cast<const char*>(input.data.data()), input.data.size()));
+        !written)
+      return Ending{fmt::format("host PTY input failed: {}", written.error().message), true};
+    if (in_.bell) in_.bell->store(false);
+    return std::nullopt;
   }
 
   void finish(const std::string& reason) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "live_share/host_reconnect.h"
+#include "live_share/join_answer.h"
 #include "live_share/joiner_transfers.h"
 #include "live_share/texts.h"
 #include "relay/sealed_frame.h"
@@ -34,41 +35,6 @@ JoinedSessionMetadata metadata_from_payload(const payload::SessionMetadata& meta
                                .git = summary.git,
                                .tokens = summary.tokens,
                                .quota = summary.quota};
-}
-
-bool final_join_error(relay::ControlErrorCode code) {
-  using relay::ControlErrorCode;
-  return code == ControlErrorCode::ProtocolMismatch || code == ControlErrorCode::UnknownRoom ||
-         code == ControlErrorCode::RoomClosed || code == ControlErrorCode::TokenRevoked ||
-         code == ControlErrorCode::InviteInvalid;
-}
-
-struct JoinAnswerError {
-  std::string text;
-  bool final = false;
-};
-
-// Waits for join_ok, answering pings, within one deadline.
-expected<control::JoinOk, JoinAnswerError> await_join_ok(BrokerConnection& connection) {
-  const auto deadline = Clock::now() + kHandshakeTimeout;
-  for (;;) {
-    auto message = connection.wait_message(deadline);
-    if (!message) return fail(JoinAnswerError{"Live Share join timed out"});
-    if (message->kind == BrokerMessage::Kind::Closed || message->kind == BrokerMessage::Kind::Failed)
-      return fail(JoinAnswerError{"Live Share broker closed during join"});
-    if (message->kind != BrokerMessage::Kind::Text) continue;
-    auto parsed = relay::parse_control_message(text_of(message->data));
-    if (!parsed) return fail(JoinAnswerError{"Live Share broker sent invalid control data", true});
-    if (auto* ok = std::get_if<control::JoinOk>(&*parsed)) return *ok;
-    if (auto* error = std::get_if<control::Error>(&*parsed))
-      return fail(JoinAnswerError{control_error_text(error->code), final_join_error(error->code)});
-    if (std::holds_alternative<control::Ping>(*parsed)) {
-      if (auto pong = encode_share_control(connection, control::Pong{}); !pong)
-        return fail(JoinAnswerError{pong.error()});
-      continue;
-    }
-    return fail(JoinAnswerError{"Live Share broker sent an unexpected join response", true});
-  }
 }
 
 // The terminal in the snapshot's state: a new one, or `existing` refreshed in place.
@@ -105,34 +71,39 @@ struct PendingSnapshot {
 
 expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,
-    std::shared_ptr<session::Terminal> existing) {
+    std::shared_ptr<session::Terminal> existing, std::chrono::steady_clock::duration time_limit) {
   JoinerBootstrap result;
   bool metadata_received = false;
   std::optional<PendingSnapshot> pending;
   const relay::SenderRole self = relay::JoinerRole{joiner.client_id};
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  const auto deadline = Clock::now() + time_limit;
   for (;;) {
     auto message = connection.wait_message(deadline);
     if (!message) return fail(std::string("Live Share terminal bootstrap timed out"));
+    if (message->kind == BrokerMessage::Kind::Failed && !message->end_of_stream)
+      return fail(fmt::format("Live Share broker read failed: {}", message->error));
     if (message->kind == BrokerMessage::Kind::Closed || message->kind == BrokerMessage::Kind::Failed)
       return fail(std::string("Live Share broker closed during terminal bootstrap"));
     if (message->kind == BrokerMessage::Kind::Text) {
       auto parsed = relay::parse_control_message(text_of(message->data));
       if (!parsed) return fail(std::string("Live Share broker sent invalid control data"));
-      if (auto* closed = std::get_if<control::Closed>(&*parsed))
+      if (auto* closed = std::get_if<control::Closed>(&*parsed); closed && closed->sid == joiner.sid)
         return fail(close_reason_text(closed->reason));
       if (auto* error = std::get_if<control::Error>(&*parsed)) return fail(control_error_text(error->code));
       if (std::holds_alternative<control::Ping>(*parsed)) {
         if (auto pong = encode_share_control(connection, control::Pong{}); !pong) return fail(pong.error());
+        continue;
       }
-      continue;
+      if (std::holds_alternative<control::PresenceChanged>(*parsed) ||
+          std::holds_alternative<control::Pong>(*parsed))
+        continue;
+      return fail(std::string("Live Share broker sent unexpected bootstrap control data"));
     }
     auto envelope = relay::decode_sealed_frame(message->data);
-    if (!envelope) return fail(std::string("Live Share host sent an invalid encrypted frame"));
+    if (!envelope) return fail(std::string("Live Share broker sent an invalid encrypted frame"));
     auto opened =
         relay::open_sealed_envelope(joiner.room_key, joiner.sid, self, result.received_routes, *envelope);
-    if (!opened)
-      return fail(fmt::format("Live Share host sent invalid encrypted data: {}", opened.error().text()));
+    if (!opened) return fail(std::string(kFrameAuthenticationFailed));
     if (auto* metadata = std::get_if<payload::SessionMetadata>(&*opened)) {
       result.metadata = metadata_from_payload(*metadata);
       metadata_received = true;
@@ -195,7 +166,8 @@ struct JoinFailure {
 
 // Connect, join, bootstrap (into `existing` when given) and acknowledge the snapshot.
 expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, SharedWakeup wakeup,
-                                             std::shared_ptr<session::Terminal> existing) {
+                                             std::shared_ptr<session::Terminal> existing,
+                                             const JoinAnswerTexts& texts) {
   auto connection = connect_broker_socket(invite.broker.text, kBrokerConnectTimeout, std::move(wakeup));
   if (!connection) {
     if (connection.error().timed_out) return fail(JoinFailure{"Live Share broker connection timed out"});
@@ -205,7 +177,7 @@ expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, Shared
   join.sid = invite.sid;
   join.token = invite.token;
   if (auto sent = encode_share_control(*connection, join); !sent) return fail(JoinFailure{sent.error()});
-  auto joined = await_join_ok(*connection);
+  auto joined = await_join_ok(*connection, invite.sid, texts);
   if (!joined) return fail(JoinFailure{joined.error().text, joined.error().final});
   JoinerSealContext seal{invite.sid, joined->client_id, invite.room_key};
   auto bootstrap = bootstrap_joiner_terminal(*connection, seal, std::move(existing));
@@ -224,7 +196,7 @@ expected<JoinedRoom, JoinFailure> enter_room(const relay::Invite& invite, Shared
 }  // namespace
 
 expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup) {
-  auto room = enter_room(invite, std::move(wakeup), nullptr);
+  auto room = enter_room(invite, std::move(wakeup), nullptr, kJoinAnswerTexts);
   if (!room) return fail(room.error().text);
   return std::move(*room);
 }
@@ -316,7 +288,7 @@ class JoinerSession {
         if (auto given_up = serve_while_reconnecting()) return given_up;
         in_.wakeup->wait_until(std::min(resume_at, Clock::now() + std::chrono::milliseconds(20)));
       } while (Clock::now() < resume_at);
-      auto room = enter_room(in_.invite, in_.wakeup, in_.room.bootstrap.terminal);
+      auto room = enter_room(in_.invite, in_.wakeup, in_.room.bootstrap.terminal, kReconnectAnswerTexts);
       if (auto given_up = serve_while_reconnecting()) return given_up;
       if (room) {
         in_.room = std::move(*room);
@@ -372,38 +344,55 @@ class JoinerSession {
   }
 
   std::optional<std::string> handle_message(BrokerMessage message) {
+    if (message.kind == BrokerMessage::Kind::Failed && !message.end_of_stream)
+      return fmt::format("Live Share broker read failed: {}", message.error);
     if (message.kind == BrokerMessage::Kind::Closed || message.kind == BrokerMessage::Kind::Failed)
       return std::string("Live Share broker disconnected");
     if (message.kind == BrokerMessage::Kind::Text) {
       auto parsed = relay::parse_control_message(text_of(message.data));
       if (!parsed) return std::string("Live Share broker sent invalid control data");
-      if (auto* closed = std::get_if<control::Closed>(&*parsed)) return close_reason_text(closed->reason);
-      if (auto* presence = std::get_if<control::PresenceChanged>(&*parsed)) {
-        if (presence->sid == in_.room.seal.sid)
-          set_relay_viewers(in_.handle.relay,
-                            RelayViewers{presence->clients.size(), relay::active_client_count(*presence)});
-        return std::nullopt;
-      }
-      if (auto* aborted = std::get_if<control::AttachmentAborted>(&*parsed)) {
-        if (aborted->sid != in_.room.seal.sid || aborted->client_id != in_.room.seal.client_id)
-          return std::string("Live Share broker sent control data for a different room or role");
-        return transfers_.on_abort(*aborted, send_);
-      }
-      if (auto* error = std::get_if<control::Error>(&*parsed)) {
-        if (is_attachment_refusal(error->code)) return transfers_.on_broker_refusal(error->code, send_);
-        return control_error_text(error->code);
-      }
-      if (std::holds_alternative<control::Ping>(*parsed))
-        return failure_of(encode_share_control(in_.room.connection, control::Pong{}));
-      return std::nullopt;
+      return std::visit([&](auto& control) { return on_control(control); }, *parsed);
     }
     auto envelope = relay::decode_sealed_frame(message.data);
-    if (!envelope) return std::string("Live Share host sent an invalid encrypted frame");
+    if (!envelope) return std::string("Live Share broker sent an invalid encrypted frame");
     auto opened = relay::open_sealed_envelope(in_.room.seal.room_key, in_.room.seal.sid,
                                               relay::JoinerRole{in_.room.seal.client_id},
                                               in_.room.bootstrap.received_routes, *envelope);
-    if (!opened) return fmt::format("Live Share host sent invalid encrypted data: {}", opened.error().text());
+    if (!opened) return std::string(kFrameAuthenticationFailed);
     return apply(std::move(*opened));
+  }
+
+  std::optional<std::string> on_control(const control::Closed& closed) {
+    if (closed.sid != in_.room.seal.sid) return std::string(kForeignControlData);
+    std::string text = close_reason_text(closed.reason);
+    // Only a host that dropped out may come back; any other close ends the session here.
+    if (closed.reason != relay::CloseReason::HostDisconnected)
+      mark_relay_disconnected(in_.handle.relay, text);
+    return text;
+  }
+  std::optional<std::string> on_control(const control::PresenceChanged& presence) {
+    if (presence.sid != in_.room.seal.sid) return std::nullopt;
+    set_relay_viewers(in_.handle.relay,
+                      RelayViewers{presence.clients.size(), relay::active_client_count(presence)});
+    return std::nullopt;
+  }
+  std::optional<std::string> on_control(const control::AttachmentAborted& aborted) {
+    if (aborted.sid != in_.room.seal.sid || aborted.client_id != in_.room.seal.client_id)
+      return std::string(kForeignControlData);
+    return transfers_.on_abort(aborted, send_);
+  }
+  std::optional<std::string> on_control(const control::Error& error) {
+    if (is_attachment_refusal(error.code)) return transfers_.on_broker_refusal(error.code, send_);
+    return control_error_text(error.code);
+  }
+  std::optional<std::string> on_control(const control::Ping&) {
+    return failure_of(encode_share_control(in_.room.connection, control::Pong{}));
+  }
+  std::optional<std::string> on_control(const control::Pong&) { return std::nullopt; }
+  // Everything else is meant for a host, or for a joiner still entering the room.
+  template <class Other>
+  std::optional<std::string> on_control(const Other&) {
+    return std::string(kForeignControlData);
   }
 
   std::optional<std::string> check_stream(std::uint64_t sequence) {

@@ -3,6 +3,7 @@
 // The joiner's side of a room: entering it with an invite, rebuilding the host's terminal from
 // the sealed bootstrap snapshot, then following the live stream and sending typed input.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,11 +37,15 @@ struct JoinedRoom {
 // Connects, joins with the invite's token, bootstraps and acknowledges the snapshot.
 expected<JoinedRoom, std::string> join_share_room(const relay::Invite& invite, SharedWakeup wakeup = {});
 
+inline constexpr std::chrono::seconds kBootstrapTimeLimit{60};
+
 // Waits for this joiner's snapshot and rebuilds the terminal from it (refreshing `existing` in
-// place when given); session metadata that arrives meanwhile is kept.
+// place when given); session metadata that arrives meanwhile is kept. The whole bootstrap, the
+// import included, has `time_limit` from the call.
 expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
     BrokerConnection& connection, const JoinerSealContext& joiner,
-    std::shared_ptr<session::Terminal> existing = {});
+    std::shared_ptr<session::Terminal> existing = {},
+    std::chrono::steady_clock::duration time_limit = kBootstrapTimeLimit);
 
 // Asked for the redraw a change of the mirrored terminal needs, as the terminal decided it.
 using TerminalRedrawHook = std::function<void(session::RedrawClass)>;

@@ -6,12 +6,20 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "live_share/progress.h"
 #include "live_share/relay_handle.h"
 #include "relay/control_codes.h"
 
 namespace velbrin::live_share {
+
+// Whatever made a sealed frame fail to open: the other side is not told which check failed.
+inline constexpr std::string_view kFrameAuthenticationFailed =
+    "Live Share encrypted frame authentication failed";
+// A control message naming another room, or one this side of a room never receives.
+inline constexpr std::string_view kForeignControlData =
+    "Live Share broker sent control data for a different room or role";
 
 std::string close_reason_text(relay::CloseReason reason);
 std::string control_error_text(relay::ControlErrorCode code);

@@ -9,6 +9,7 @@
 #include "ui_text/labels.h"
 #include "view/find_bar.h"
 #include "view/pane_overlays.h"
+#include "view/relay_transfer_progress.h"
 #include "view/terminal_pane.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -178,6 +179,8 @@ AppElement pane_body(const app::App& app, app::WindowId window, dock::PaneId pan
     AppElement body = layered(std::move(terminal), std::move(scrollbar));
     if (const std::optional<TransferProgress> progress = pane_transfer_progress(app, pane))
       return layered(std::move(body), transfer_card(app, *progress));
+    if (const std::optional<TransferProgress> relayed = relay_transfer_progress(*app.panes.find(pane)))
+      return layered(std::move(body), transfer_card(app, *relayed));
     return body;
   }
   return ui::container(ui::text(ui_text::fixed_text("(closed)")))

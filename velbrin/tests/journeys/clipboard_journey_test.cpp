@@ -19,6 +19,7 @@ using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::selection_text;
 using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 
@@ -43,24 +44,6 @@ std::optional<Rect> mark_of(const velbrin::test_support::Shot& shot) {
     const unsigned char* pixel = shot.at(x, y);
     return pixel[0] == kMarkRed && pixel[1] == kMarkGreen && pixel[2] == kMarkBlue;
   });
-}
-
-// The primary selection's text as any other X client reads it.
-std::optional<std::string> primary_selection(Display* display) {
-  if (XGetSelectionOwner(display, XA_PRIMARY) == None) return std::nullopt;
-  const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  const Atom property = XInternAtom(display, "JOURNEY_PRIMARY", False);
-  XConvertSelection(display, XA_PRIMARY, utf8, property, requestor, CurrentTime);
-  XFlush(display);
-  XEvent answer{};
-  const bool answered = eventually(
-      [&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer) == True; }, 5s);
-  std::optional<std::string> text;
-  if (answered && answer.xselection.property != None)
-    text = velbrin::test_support::utf8_property(display, requestor, "JOURNEY_PRIMARY");
-  XDestroyWindow(display, requestor);
-  return text;
 }
 
 // Presses on the mark's first cell and releases just past its last one: the whole mark selected.
@@ -116,7 +99,7 @@ TEST(ClipboardJourney, ADraggedSelectionIsThePrimaryAndTheMiddleButtonPastesIt) 
     Marked pane(c.bracketed);
     ASSERT_TRUE(pane.ready());
     drag_across(pane.journey, pane.mark);
-    EXPECT_TRUE(eventually([&] { return primary_selection(pane.journey.display()) == kWords; }, 20s))
+    EXPECT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, 20s))
         << pane.journey.log();
     pane.journey.shot("clipboard_selected");
 
@@ -131,7 +114,7 @@ TEST(ClipboardJourney, CtrlShiftCAndVCopyAndPasteWhileCtrlCAndVReachTheProgram) 
   Marked pane(true);
   ASSERT_TRUE(pane.ready());
   drag_across(pane.journey, pane.mark);
-  ASSERT_TRUE(eventually([&] { return primary_selection(pane.journey.display()) == kWords; }, 20s))
+  ASSERT_TRUE(eventually([&] { return selection_text(pane.journey.display(), XA_PRIMARY) == kWords; }, 20s))
       << pane.journey.log();
 
   // Selecting did not fill the clipboard: this paste has nothing to give.

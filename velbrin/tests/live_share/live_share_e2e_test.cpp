@@ -76,7 +76,13 @@ TEST(LiveShareEndToEnd, JoinersMirrorTheHostShellAndTypeIntoIt) {
   (*share)->stop_and_wait();
   EXPECT_EQ(live_share_state_snapshot((*share)->sharing()).status,
             SharingStatus(sharing_status::Ended{"sharing stopped"}));
-  EXPECT_TRUE(eventually([&] { return !relay_connected(first.handle.relay); }));
+  // The joiners end with the host's reason instead of trying to come back.
+  for (auto* joiner : {&first, &second}) {
+    EXPECT_TRUE(eventually([&] {
+      return relay_state_snapshot(joiner->handle.relay).status ==
+             RelayStatus(relay_status::Disconnected{"sharing stopped"});
+    }));
+  }
   shell.spawn.writer->write("exit\n");
 }
 
@@ -128,6 +134,13 @@ TEST(LiveShareEndToEnd, DroppedConnectionsResumeAndScreensMatchAgain) {
   shell.spawn.writer->write("exit\n");
 }
 
+std::string relay_status_text(const RelayStatus& status) {
+  if (const auto* reconnecting = std::get_if<relay_status::Reconnecting>(&status))
+    return fmt::format("reconnecting {}: {}", reconnecting->attempt, reconnecting->message);
+  if (const auto* ended = std::get_if<relay_status::Disconnected>(&status)) return "ended: " + ended->reason;
+  return "connected";
+}
+
 TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   std::optional<RunningBroker> broker(std::in_place);
   testing::CutProxy proxy(broker->port());
@@ -143,12 +156,16 @@ TEST(LiveShareEndToEnd, ARestartedBrokerHasLostTheRoomSoSharingEnds) {
   EXPECT_TRUE(
       eventually([&] { return live_share_state_snapshot(share->sharing()).status == room_lost; }, 30s))
       << fmt::format("{}", live_share_state_snapshot(share->sharing()).status.index());
+  // The joined session ends too: with the broker's own reason when its closing word arrived
+  // before the connection went, else with the restarted broker's answer to the rejoin.
   EXPECT_TRUE(eventually(
       [&] {
-        return relay_state_snapshot(joiner.handle.relay).status ==
-               RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
+        const RelayStatus status = relay_state_snapshot(joiner.handle.relay).status;
+        return status == RelayStatus(relay_status::Disconnected{"Live Share broker shut down"}) ||
+               status == RelayStatus(relay_status::Disconnected{"Live Share room is already closed"});
       },
-      30s));
+      30s))
+      << relay_status_text(relay_state_snapshot(joiner.handle.relay).status);
   shell.spawn.writer->write("exit\n");
 }
 

@@ -70,6 +70,35 @@ TEST(PaneFrame, FramesOfTheSameScreenDrawTheSamePicture) {
   EXPECT_FALSE(same_picture(pane.frame(true), shown)) << "new output";
 }
 
+// A joined pane's screen keeps its host's size: the frame scales its cells to the pane instead.
+TEST(PaneFrame, AJoinedScreenIsScaledToFitItsPane) {
+  Pane pane;  // 20 x 4 cells
+  float cell_width = 0, cell_height = 0;
+  {
+    std::lock_guard lock(pane.raster->mutex);
+    const auto cell = pane_cell_pixels(*pane.raster);
+    ASSERT_TRUE(cell);
+    cell_width = static_cast<float>(cell->width);
+    cell_height = static_cast<float>(cell->height);
+  }
+  struct Case {
+    bool fit;
+    float columns_across, rows_down;  // the pane's size in cells of the font
+    float scale;
+  };
+  for (const Case& c : {Case{true, 40, 8, 2 * 0.9999995f}, Case{true, 10, 4, 0.5f * 0.9999995f},
+                        Case{true, 20, 4, 1}, Case{false, 10, 2, 1}}) {
+    PaneFrameSource source{pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true};
+    source.fit_to_pane = c.fit;
+    source.fit_size = {c.columns_across * cell_width, c.rows_down * cell_height};
+    const auto frame = build_pane_frame(source);
+    ASSERT_TRUE(frame);
+    EXPECT_FLOAT_EQ(frame->uniforms.gamma_params[1], c.scale) << c.columns_across << "x" << c.rows_down;
+    EXPECT_FLOAT_EQ(frame->uniforms.cell_size[0], cell_width * c.scale);
+    EXPECT_FLOAT_EQ(frame->uniforms.cell_size[1], cell_height * c.scale);
+  }
+}
+
 TEST(PaneFrame, APaneWithoutAFontHasNoFrame) {
   const auto terminal = session::new_terminal(vt::make_locked_screen(20, 4));
   EXPECT_FALSE(

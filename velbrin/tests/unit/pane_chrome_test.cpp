@@ -12,6 +12,7 @@
 #include "app/window_handlers.h"
 #include "element/probe.h"
 #include "icons/icon_documents.h"
+#include "live_share/state.h"
 #include "pane_table/session_token.h"
 #include "session/terminal.h"
 #include "view/find_bar.h"
@@ -274,6 +275,62 @@ TEST(PaneChromeParts, TheUploadCardCountsOnlyThePanesCurrentSession) {
   EXPECT_EQ(probe.find_text("new.txt").size(), 1u);
   EXPECT_EQ(probe.find_text("25%").size(), 1u) << "the earlier session's bytes are not added";
   EXPECT_TRUE(probe.find_text("old.txt").empty());
+}
+
+// A joined pane's card shows its outgoing attachment, a shared pane's the incoming one, each
+// worded as the live share upload row words it.
+TEST(PaneChromeParts, RelayedAttachmentsShowTheirRowInTheTransferCard) {
+  namespace stage = live_share::attachment_stage;
+  using live_share::AttachmentProgress;
+  struct Case {
+    bool joined;
+    AttachmentProgress attachment;
+    std::optional<std::string> previous_failure;
+    std::optional<std::string> label;  // none: no card
+    std::optional<std::string> percent;
+  };
+  const std::uint64_t mib = 1 << 20;
+  const std::vector<Case> cases = {
+      {true, {"notes.txt", stage::Queued{}, 0, 100}, std::nullopt, "Queued for relay…", "0%"},
+      {true, {"notes.txt", stage::Sending{}, 0, 100}, std::nullopt, "Waiting for Host credit…", "0%"},
+      {true,
+       {"big.bin", stage::Sending{}, 3 * mib / 2, 20 * mib},
+       "a.txt: timed out",
+       "1.5 MiB / 20.0 MiB · previous failure: a.txt: timed out",
+       "7%"},
+      {true,
+       {"big.bin", live_share::StageFailed{"host is gone"}, 0, 20 * mib},
+       "a.txt: timed out",
+       "Upload failed: host is gone",
+       "0%"},
+      {true, {"notes.txt", stage::Done{}, 100, 100}, std::nullopt, std::nullopt, std::nullopt},
+      {false, {"in.png", stage::Verifying{}, 50, 200}, std::nullopt, "Verifying and staging on Host…", "25%"},
+      {false, {"in.png", stage::Done{}, 100, 100}, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label.value_or("no card"));
+    Window w;
+    const dock::PaneId pane = w.open_tab();
+    if (c.joined) {
+      w.session(pane).relay = live_share::make_relay_state({}, {});
+      w.session(pane).relay->record.apply([&](live_share::RelayState& s) {
+        s.attachment = c.attachment;
+        s.transfer_error = c.previous_failure;
+      });
+    } else {
+      w.session(pane).share = live_share::make_sharing_state(std::nullopt, {});
+      w.session(pane).share->record.apply([&](live_share::SharingState& s) {
+        s.attachment = c.attachment;
+        s.transfer_error = c.previous_failure;
+      });
+    }
+    auto probe = w.probe();
+    ASSERT_EQ(probe.find_id("transfer-card").has_value(), c.label.has_value());
+    if (!c.label) continue;
+    EXPECT_EQ(probe.find_text(*c.label).size(), 1u);
+    EXPECT_EQ(probe.find_text(c.attachment.name).size(), 1u);
+    EXPECT_EQ(probe.find_text(*c.percent).size(), 1u);
+  }
 }
 
 TEST(SessionToken, NamesTheProcessTheCreationAndTheScreen) {

@@ -1,10 +1,11 @@
 // A shared pane's joiners follow its size: resizing the pane queues the new size for the room,
-// numbered in the order of the terminal's output.
+// numbered in the order of the terminal's output. A joined pane follows its host instead.
 
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
 #include "handlers/window_layout.h"
+#include "live_share/state.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
 
@@ -33,6 +34,20 @@ TEST(SharedPaneResize, TheNewSizeFollowsTheOutputIntoTheRoom) {
   ASSERT_TRUE(resize.has_value());
   EXPECT_EQ(std::get<session::TerminalResizeMessage>(*resize), (session::TerminalResizeMessage{2, 100, 40}));
   EXPECT_FALSE(queue.receiver.receive_for(10ms).has_value());
+}
+
+// The host decides a joined screen's size: laying out the joined pane leaves it as it is.
+TEST(SharedPaneResize, AJoinedPaneKeepsItsHostsSize) {
+  app::App app;
+  const dock::PaneId pane =
+      app.panes.insert({.label = "joined",
+                        .relay = live_share::make_relay_state({}, {}),
+                        .terminal = session::new_terminal(vt::make_locked_screen(120, 40))});
+  resize_pane_terminal(app, pane, 60, 20);
+  const auto screen = app.panes.find(pane)->terminal->screen();
+  std::lock_guard lock(screen->mutex);
+  EXPECT_EQ(screen->screen.cols, 120);
+  EXPECT_EQ(screen->screen.rows, 40);
 }
 
 }  // namespace

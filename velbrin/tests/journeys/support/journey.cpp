@@ -283,4 +283,21 @@ std::optional<Rect> bounding_box(int width, int height, const std::function<bool
   return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+std::optional<std::string> selection_text(Display* display, Atom selection) {
+  if (XGetSelectionOwner(display, selection) == None) return std::nullopt;
+  const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom property = XInternAtom(display, "JOURNEY_SELECTION", False);
+  XConvertSelection(display, selection, utf8, property, requestor, CurrentTime);
+  XFlush(display);
+  XEvent answer{};
+  const bool answered = eventually(
+      [&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer) == True; }, 5s);
+  std::optional<std::string> text;
+  if (answered && answer.xselection.property != None)
+    text = test_support::utf8_property(display, requestor, "JOURNEY_SELECTION");
+  XDestroyWindow(display, requestor);
+  return text;
+}
+
 }  // namespace velbrin::journeys

@@ -152,4 +152,8 @@ int count_changed(const Shot& before, const Shot& after, const Rect& area);
 // holds; none when it holds nowhere.
 std::optional<Rect> bounding_box(int width, int height, const std::function<bool(int x, int y)>& marked);
 
+// A selection's text (XA_PRIMARY, or the CLIPBOARD atom) as any other X client reads it; none
+// when nobody owns it or the owner does not answer.
+std::optional<std::string> selection_text(Display* display, Atom selection);
+
 }  // namespace velbrin::journeys

@@ -1,0 +1,197 @@
+// A user shares a pane and someone in the room drops a file onto it: the pane shows the file's
+// progress card while the chunks arrive, the card goes once the file is staged, and the staged
+// path is pasted into the shared program. The test plays the joiner on a loopback broker.
+
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "live_share/invite_input.h"
+#include "live_share/joiner_session.h"
+#include "live_share/transfer_flow.h"
+#include "relay/sealed_frame.h"
+#include "relay/snapshot_codec.h"
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "testing/temp_folder.h"
+#include "tests/support/broker_client.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::eventually;
+namespace payload = relay::payload;
+
+constexpr int kPaneMenuX = 700, kPaneMenuY = 300;
+constexpr int kShareItemX = 790, kShareItemY = 570;
+
+std::string config_for(std::uint16_t port) {
+  return fmt::format("[live_share]\nbroker_url = \"ws://127.0.0.1:{}/ws\"\nallow_insecure_loopback = true\n",
+                     port);
+}
+
+// The room as the test's joiner is in it: entered with the invite, snapshot acknowledged.
+class TestJoiner {
+ public:
+  explicit TestJoiner(live_share::JoinedRoom room) : room_(std::move(room)) {}
+
+  // Offers a file of `size` bytes and sends its first `chunks` chunks once the host grants them.
+  ::testing::AssertionResult offer(std::string name, std::size_t size, std::uint32_t chunks) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
+    const auto id = relay::generate_share_id();
+    const auto count = live_share::attachment_chunk_count(size);
+    if (!id || !count) return ::testing::AssertionFailure() << "no transfer id";
+    transfer_ = live_share::OutgoingTransfer{*id, name, bytes, relay::sha256(bytes), *count};
+    const payload::AttachmentOffer offer{*id, relay::AttachmentKind{}, size, std::move(name), "text/plain"};
+    if (auto sent = live_share::send_transfer(send(), room_.seal.client_id, offer); !sent)
+      return ::testing::AssertionFailure() << sent.error();
+    if (auto granted = await_credit(); !granted) return granted;
+    return send_chunks(chunks);
+  }
+  // The chunks up to `end` that the host's credit allows (and the finish once every chunk is out).
+  ::testing::AssertionResult send_chunks(std::uint32_t end) {
+    if (auto sent = live_share::send_granted_chunks(*transfer_, std::min(end, window_end_),
+                                                    room_.seal.client_id, send(), [] {});
+        !sent)
+      return ::testing::AssertionFailure() << sent.error();
+    return ::testing::AssertionSuccess();
+  }
+  // Every further chunk and the finish, each batch as the host grants it.
+  ::testing::AssertionResult send_rest() {
+    while (!transfer_->finish_sent) {
+      if (transfer_->next >= window_end_)
+        if (auto granted = await_credit(); !granted) return granted;
+      if (auto sent = send_chunks(transfer_->chunk_count); !sent) return sent;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  live_share::SendTransferPayload send() {
+    return [this](const relay::RouteMetadata& route, relay::SealedPayload payload) {
+      return live_share::seal_joiner_payload(room_.connection, room_.sent_routes, room_.seal, route, payload);
+    };
+  }
+  ::testing::AssertionResult await_credit() {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (auto message = room_.connection.wait_message(until)) {
+      if (message->kind != live_share::BrokerMessage::Kind::Binary) continue;
+      auto envelope = relay::decode_sealed_frame(message->data);
+      if (!envelope) continue;
+      auto opened = relay::open_sealed_envelope(room_.seal.room_key, room_.seal.sid,
+                                                relay::JoinerRole{room_.seal.client_id},
+                                                room_.bootstrap.received_routes, *envelope);
+      const auto* credit = opened ? std::get_if<payload::TransferCredit>(&*opened) : nullptr;
+      if (!credit) continue;
+      auto end = live_share::accept_credit(*transfer_, *credit, live_share::kMaxTransferWindow,
+                                           {"invalid acknowledgement", "invalid window"});
+      if (!end) return ::testing::AssertionFailure() << end.error();
+      window_end_ = *end;
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the host granted no credit";
+  }
+
+  live_share::JoinedRoom room_;
+  std::optional<live_share::OutgoingTransfer> transfer_;
+  std::uint32_t window_end_ = 0;
+};
+
+class SharedPane {
+ public:
+  SharedPane()
+      : record_(scratch_.path() / "received"),
+        journey_(JourneyOptions{.shell = recording_shell(scratch_.path(), record_),
+                                .config_files = {{"config.toml", config_for(broker_.port())}}}) {}
+
+  // Shares the pane's session through the share dialog; the invite is what the clipboard then
+  // holds.
+  ::testing::AssertionResult share() {
+    if (auto shown = journey_.shown(); !shown) return shown;
+    if (auto tab = journey_.open_tab([&] { return std::filesystem::exists(record_); }); !tab) return tab;
+    journey_.click(kPaneMenuX, kPaneMenuY, 3);
+    if (!changes_near(kShareItemX, kShareItemY)) return ::testing::AssertionFailure() << "no pane menu";
+    journey_.click(kShareItemX, kShareItemY);
+    if (!changes_near(kStartX, kStartY)) return ::testing::AssertionFailure() << "no share dialog";
+    journey_.shot("live_share_dialog");
+    journey_.click(kStartX, kStartY);
+    const Atom clipboard = XInternAtom(journey_.display(), "CLIPBOARD", False);
+    std::optional<std::string> link;
+    if (!eventually(
+            [&] {
+              link = selection_text(journey_.display(), clipboard);
+              return link && link->starts_with("velbrin://");
+            },
+            20s))
+      return ::testing::AssertionFailure() << "no invite on the clipboard: " << link.value_or("(none)");
+    auto invite = live_share::read_invite_input(*link, true);
+    if (!invite) return ::testing::AssertionFailure() << invite.error();
+    invite_ = *invite;
+    return ::testing::AssertionSuccess();
+  }
+
+  std::optional<TestJoiner> join() {
+    auto room = live_share::join_share_room(*invite_);
+    EXPECT_TRUE(room) << room.error();
+    if (!room) return std::nullopt;
+    return TestJoiner(std::move(*room));
+  }
+
+  // Pixels of the card's colour in the pane's bottom-left corner, where a transfer card sits.
+  int card_pixels() {
+    const Shot shot = journey_.shot();
+    const Rgb card = rgb_of(theme::default_theme_colors().color(theme::ThemeSlot::bg_overlay));
+    return count_near(shot, kCardArea, card.r, card.g, card.b, 2);
+  }
+
+  Journey& journey() { return journey_; }
+  std::string received() const { return file_bytes(record_); }
+
+ private:
+  static constexpr int kStartX = 900, kStartY = 476;
+  static constexpr Rect kCardArea{300, 470, 450, 100};
+
+  bool changes_near(int x, int y) {
+    const Shot before = journey_.shot();
+    return eventually(
+        [&] {
+          return count_changed(before, journey_.shot(), Rect{x - 40, y - 8, 80, 16}) > 50;
+        },
+        20s);
+  }
+
+  broker::testing::RunningBroker broker_;
+  testing_support::TempFolder scratch_;
+  std::filesystem::path record_;
+  Journey journey_;
+  std::optional<relay::Invite> invite_;
+};
+
+TEST(LiveShareJourney, AFileDroppedByAJoinerShowsItsProgressCardUntilItIsStaged) {
+  SharedPane pane;
+  ASSERT_TRUE(pane.share());
+  auto joiner = pane.join();
+  ASSERT_TRUE(joiner);
+  const int before = pane.card_pixels();
+  // One chunk of sixteen, then the joiner holds back: the card stays up with the file's progress.
+  ASSERT_TRUE(joiner->offer("notes.txt", 16 * 65536, 1));
+  EXPECT_TRUE(eventually([&] { return pane.card_pixels() > before + 2000; }, 20s)) << pane.card_pixels();
+  pane.journey().shot("live_share_card");
+  ASSERT_TRUE(joiner->send_rest());
+  // Staged on the host: its stored path is pasted into the shared program and the card goes.
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::string got = pane.received();
+        return got.find("notes-") != std::string::npos && got.find(".txt") != std::string::npos;
+      },
+      20s))
+      << escaped(pane.received());
+  EXPECT_TRUE(eventually([&] { return pane.card_pixels() <= before; }, 20s)) << pane.card_pixels();
+}
+
+}  // namespace
+}  // namespace velbrin::journeys
