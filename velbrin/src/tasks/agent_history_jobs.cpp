@@ -33,10 +33,6 @@ std::optional<std::int64_t> known_ms(std::uint64_t ms) {
   return static_cast<std::int64_t>(ms);
 }
 
-std::int64_t ms_since_epoch(std::chrono::system_clock::time_point at) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-}
-
 std::vector<std::unique_ptr<project_view::AgentSessionSource>> local_sources(
     const AgentStoreFolders& folders) {
   std::vector<std::unique_ptr<project_view::AgentSessionSource>> sources;
@@ -49,11 +45,10 @@ std::vector<std::unique_ptr<project_view::AgentSessionSource>> local_sources(
   return sources;
 }
 
-std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
-                                            const AgentStoreFolders& folders) {
+// The readers' groups as the app's; a time of 0 or past the 64-bit range is unknown.
+std::vector<app::SessionGroup> app_groups(std::vector<project_view::AgentSessionGroup> listed_groups) {
   std::vector<app::SessionGroup> groups;
-  for (project_view::AgentSessionGroup& listed :
-       project_view::list_local_session_groups(local_sources(folders), request.project_path, request.label)) {
+  for (project_view::AgentSessionGroup& listed : listed_groups) {
     app::SessionGroup group{
         .agent = app_kind(listed.kind), .expanded = listed.expanded, .show_all = listed.show_all};
     for (project_view::SessionMeta& meta : listed.sessions)
@@ -64,22 +59,17 @@ std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
   return groups;
 }
 
+std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
+                                            const AgentStoreFolders& folders) {
+  return app_groups(
+      project_view::list_local_session_groups(local_sources(folders), request.project_path, request.label));
+}
+
 std::vector<app::SessionGroup> remote_groups(const SessionListRequest& request,
                                              const projects::target::Ssh& ssh) {
   const remote::RemoteSessionListRequest asked{request.label, request.project_path, ssh.host, ssh.user,
                                                ssh.port};
-  std::vector<app::SessionGroup> groups;
-  for (remote::AgentSessionGroup& listed :
-       remote::list_remote_agent_sessions(asked, remote_hosts::process_helper_access())) {
-    app::SessionGroup group{
-        .agent = app_kind(listed.agent), .expanded = listed.expanded, .show_all = listed.show_all};
-    for (remote::SessionEntry& entry : listed.sessions)
-      group.sessions.push_back({std::move(entry.id), std::move(entry.title), group.agent,
-                                ms_since_epoch(entry.started), ms_since_epoch(entry.updated),
-                                entry.size_bytes});
-    groups.push_back(std::move(group));
-  }
-  return groups;
+  return app_groups(remote::list_remote_agent_sessions(asked, remote_hosts::process_helper_access()));
 }
 
 std::vector<project_view::PromptEntry> remote_prompts(bool keep_all, app::AgentKind agent,
