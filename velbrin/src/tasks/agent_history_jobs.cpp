@@ -5,16 +5,14 @@
 #include <memory>
 
 #include "base/overloaded.h"
-#include "base/utf8.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/codex/codex_store.h"
 #include "project_view/opencode/opencode_store.h"
 #include "project_view/prompt_history.h"
 #include "project_view/session_groups.h"
+#include "remote/prompt_history.h"
 #include "remote/remote_sessions.h"
-#include "remote/status_script.h"
-#include "remote_history/remote_prompt_history.h"
 #include "remote_hosts/helper_wiring.h"
 
 namespace velbrin::tasks {
@@ -76,14 +74,9 @@ std::vector<project_view::PromptEntry> remote_prompts(bool keep_all, app::AgentK
                                                       const pane_table::launch_target::Ssh& ssh,
                                                       const std::string& project_path,
                                                       std::chrono::seconds timeout) {
-  const bool claude = agent == app::AgentKind::ClaudeCode;
-  const std::string script = claude ? remote_history::remote_claude_history_script(project_path)
-                                    : remote_history::remote_codex_history_script(project_path);
-  const auto output = remote::run_ssh_script(ssh.destination, ssh.port, script, timeout);
-  if (!output || !output->success) return {};
-  const std::string text = utf8_lossy(output->stdout_bytes);
-  return claude ? remote_history::remote_claude_history_from_output(text, project_path, keep_all)
-                : remote_history::remote_codex_history_from_output(text, keep_all);
+  if (agent == app::AgentKind::ClaudeCode)
+    return remote::remote_claude_prompt_history(ssh.destination, ssh.port, project_path, keep_all, timeout);
+  return remote::remote_codex_prompt_history(ssh.destination, ssh.port, project_path, keep_all, timeout);
 }
 
 }  // namespace
