@@ -1,4 +1,4 @@
-#include "remote_history/remote_prompt_history.h"
+#include "remote/prompt_history.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +7,13 @@
 #include <fstream>
 
 #include "remote/shell_quote.h"
+#include "remote/status_script.h"
 #include "testing/temp_folder.h"
 
-namespace velbrin::remote_history {
+namespace velbrin::remote {
 namespace {
 
 namespace fs = std::filesystem;
-using Sections = std::vector<std::pair<std::string, std::string>>;
-
-TEST(SplitTxfileSections, MarkersAndMalformedPieces) {
-  EXPECT_EQ(split_txfile_sections("noise\n===VELBRIN-TXFILE:a.jsonl===\nl1\nl2\n\n===VELBRIN-TXFILE:bad\nx"
-                                  "===VELBRIN-TXFILE:b.jsonl===\n===VELBRIN-TXFILE:nolinefeed==="),
-            (Sections{{"a.jsonl", "l1\nl2\n\n"}, {"b.jsonl", ""}}));
-  EXPECT_TRUE(split_txfile_sections("no markers").empty());
-}
 
 std::string run_shell(const std::string& script, const fs::path& home) {
   const std::string command = "HOME='" + home.string() + "' CODEX_HOME= sh -c " + remote::shell_quote(script);
@@ -43,7 +36,7 @@ TEST(RemoteHistoryScripts, RunUnderAPosixShell) {
       << "\n"
       << R"({"display":"other","project":"/elsewhere","timestamp":2})"
       << "\n";
-  const std::string claude_output = run_shell(remote_claude_history_script(project), home.path());
+  const std::string claude_output = run_shell(claude_prompt_script(project), home.path());
   EXPECT_EQ(claude_output.find("other"), std::string::npos);
   EXPECT_NE(claude_output.find("\"display\":\"one\""), std::string::npos) << claude_output;
 
@@ -56,14 +49,13 @@ TEST(RemoteHistoryScripts, RunUnderAPosixShell) {
       << "\n"
       << R"({"timestamp":"2025-01-01T00:00:00Z","payload":{"type":"user_message","message":"remote prompt"}})"
       << "\n";
-  const std::string codex_output = run_shell(remote_codex_history_script("/work/plain"), home.path());
-  const auto entries = remote_codex_history_from_output(codex_output, false);
+  const std::string codex_output = run_shell(codex_prompt_script("/work/plain"), home.path());
+  const auto entries = codex_prompts_from_output(codex_output, false);
   ASSERT_EQ(entries.size(), 1u) << codex_output;
   EXPECT_EQ(entries[0].text, "remote prompt");
   EXPECT_EQ(entries[0].session_id, id);
-  EXPECT_TRUE(remote_codex_history_from_output(
-                  run_shell(remote_codex_history_script("/work/other"), home.path()), false)
-                  .empty());
+  EXPECT_TRUE(
+      codex_prompts_from_output(run_shell(codex_prompt_script("/work/other"), home.path()), false).empty());
 }
 
 TEST(RemoteCodexHistory, OldestSectionFirst) {
@@ -73,7 +65,7 @@ TEST(RemoteCodexHistory, OldestSectionFirst) {
       "\n\n===VELBRIN-TXFILE:no-id.jsonl===\n"
       R"({"payload":{"type":"user_message","message":"older"}})"
       "\n";
-  const auto entries = remote_codex_history_from_output(output, false);
+  const auto entries = codex_prompts_from_output(output, false);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].text, "older");
   EXPECT_EQ(entries[0].session_id, std::nullopt);
@@ -81,4 +73,4 @@ TEST(RemoteCodexHistory, OldestSectionFirst) {
 }
 
 }  // namespace
-}  // namespace velbrin::remote_history
+}  // namespace velbrin::remote

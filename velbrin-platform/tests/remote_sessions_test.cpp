@@ -58,7 +58,7 @@ TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
   FakeAccess fake;
   auto groups = list_remote_agent_sessions({"proj", project, "h", "", std::nullopt}, fake.access());
   ASSERT_EQ(groups.size(), 1u);
-  EXPECT_EQ(groups[0].agent, hw::AgentTool::ClaudeCode);
+  EXPECT_EQ(groups[0].kind, project_view::AgentKind::ClaudeCode);
   EXPECT_TRUE(groups[0].expanded);
   EXPECT_FALSE(groups[0].show_all);
   ASSERT_EQ(groups[0].sessions.size(), 1u);
@@ -66,9 +66,12 @@ TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
   EXPECT_TRUE(fake.errors.empty());
 
   FakeAccess elsewhere;
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(list_remote_agent_sessions({"proj", "/nothing/here", "h", "", std::nullopt}, elsewhere.access())
                   .empty());
-  EXPECT_EQ(elsewhere.errors, (std::vector<std::string>{"remote ClaudeCode: not found: tool not available"}));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("[velbrin] remote ClaudeCode: not found: tool not available"), std::string::npos) << log;
+  EXPECT_TRUE(elsewhere.errors.empty());
   EXPECT_EQ(elsewhere.connects, 1);
 
   FakeAccess unreachable;
@@ -77,49 +80,6 @@ TEST(RemoteSessions, ListsWhatTheHelperHasAndNamesFailedLists) {
   EXPECT_EQ(unreachable.errors,
             (std::vector<std::string>{"remote sessions for proj: remote helper bootstrap failed for u@h"}));
   EXPECT_EQ(unreachable.connects, 0);
-}
-
-// A session source with a fixed answer.
-class FixedSource final : public project_view::AgentSessionSource {
- public:
-  FixedSource(project_view::AgentKind kind, bool installed, project_view::SessionList answer)
-      : kind_(kind), installed_(installed), answer_(std::move(answer)) {}
-  bool find_cli() const override { return installed_; }
-  project_view::SessionList list_sessions(std::string_view) const override { return answer_; }
-  project_view::AgentKind kind() const override { return kind_; }
-
- private:
-  project_view::AgentKind kind_;
-  bool installed_;
-  project_view::SessionList answer_;
-};
-
-TEST(RemoteSessions, LocalSourcesInOrder) {
-  using project_view::AgentKind;
-  FixedSource claude(AgentKind::ClaudeCode, true,
-                     fail(project_view::SessionSourceError(project_view::source_error::ToolNotAvailable{})));
-  FixedSource codex(AgentKind::Codex, true,
-                    std::vector<project_view::SessionMeta>{{hw::AgentTool::Codex, "c1", "t", 1000, 0, 9}});
-  FixedSource opencode(AgentKind::OpenCode, false,
-                       std::vector<project_view::SessionMeta>{{hw::AgentTool::OpenCode, "o", "t", 0, 0, 0}});
-  FixedSource empty(AgentKind::ClaudeCode, true, std::vector<project_view::SessionMeta>{});
-  std::vector<std::string> errors;
-  auto groups = list_local_agent_sessions("proj", "/p", {&claude, &codex, &opencode, &empty},
-                                          [&](std::string_view line) { errors.emplace_back(line); });
-  ASSERT_EQ(groups.size(), 1u);
-  EXPECT_EQ(groups[0].agent, hw::AgentTool::Codex);
-  ASSERT_EQ(groups[0].sessions.size(), 1u);
-  EXPECT_EQ(groups[0].sessions[0].started.time_since_epoch(), std::chrono::milliseconds(1000));
-  EXPECT_EQ(groups[0].sessions[0].updated.time_since_epoch(), std::chrono::milliseconds(0));
-  EXPECT_EQ(errors, (std::vector<std::string>{"Claude Code reader error for proj: tool not available"}));
-}
-
-TEST(RemoteSessions, EntriesFromHelperRecords) {
-  auto entry = session_entry_from_meta({hw::AgentTool::Codex, "i", "t", 1000, 2000, 5});
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->started.time_since_epoch(), std::chrono::milliseconds(1000));
-  EXPECT_EQ(entry->tool, hw::AgentTool::Codex);
-  EXPECT_FALSE(session_entry_from_meta({hw::AgentTool::Codex, "i", "t", UINT64_MAX, 0, 0}));
 }
 
 TEST(RemoteDockStats, RetriesOnceAfterForgettingTheHost) {

@@ -82,6 +82,30 @@ TEST(PaneLinks, SpacedPathsBecomeCandidates) {
   EXPECT_EQ(candidates, (std::vector<std::string>{"path /tmp/My Folder now", "path /tmp/My Folder"}));
 }
 
+// A relative link carries the file name and text to search for; absolute paths and URLs carry none.
+TEST(PaneLinks, RelativeLinksCarryTheirSearch) {
+  testing_screen::ScreenFixture fixture(40, 3);
+  fixture.feed("edit src/app/main.rs:12 ok\r\n");
+  fixture.feed("see /etc/hosts and notes.md\r\n");
+  fixture.feed("https://example.com/a.md");
+  using Search = std::optional<std::pair<std::string, std::string>>;
+  struct Case {
+    std::uint16_t row, column;
+    Search search;
+  };
+  const Case cases[] = {
+      {0, 8, Search({"main.rs", "src/app/main.rs"})},
+      {1, 6, std::nullopt},
+      {1, 22, Search({"notes.md", "notes.md"})},
+      {2, 4, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto link = link_at_cell(kLocal, fixture.screen(), 0, c.row, c.column, false);
+    ASSERT_TRUE(link) << c.row << "," << c.column;
+    EXPECT_EQ(link->search, c.search) << c.row << "," << c.column;
+  }
+}
+
 std::string spans_text(const std::vector<cell_frame::LinkSpan>& spans) {
   std::string text;
   for (const auto& span : spans) {

@@ -11,9 +11,11 @@ namespace velbrin::remote {
 std::vector<project_view::PromptEntry> codex_prompts_from_output(std::string_view output,
                                                                  bool include_slash_commands) {
   std::vector<project_view::PromptEntry> prompts;
-  for (const auto& section : parse_txfile_sections(output)) {
-    auto session_id = project_view::rollout_id_from_file_name(section.name);
-    for (auto& prompt : project_view::codex_prompt_history(section.content, include_slash_commands)) {
+  // The script lists the newest file first; the history reads oldest first.
+  const std::vector<TxfileSection> sections = parse_txfile_sections(output);
+  for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+    auto session_id = project_view::rollout_id_from_file_name(section->name);
+    for (auto& prompt : project_view::codex_prompt_history(section->content, include_slash_commands)) {
       prompt.session_id = session_id;
       prompts.push_back(std::move(prompt));
     }

@@ -13,8 +13,8 @@
 
 namespace velbrin::remote {
 
-// From the Codex script's output: each section's prompts, newest file first, carrying the
-// session id of the section's file name.
+// From the Codex script's output: each section's prompts, the oldest of the listed files first,
+// carrying the session id of the section's file name.
 std::vector<project_view::PromptEntry> codex_prompts_from_output(std::string_view output,
                                                                  bool include_slash_commands);
 

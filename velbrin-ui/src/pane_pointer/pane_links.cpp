@@ -60,7 +60,8 @@ std::optional<TerminalLink> resolved_link(const pathlink::LinkCandidate& candida
                                           std::vector<pathlink::LinkTarget> candidates, bool directory_only) {
   auto target = pathlink::resolve_link_target(candidate, context);
   if (!target) return std::nullopt;
-  return TerminalLink{std::move(*target), std::move(candidates), directory_only};
+  return TerminalLink{std::move(*target), std::move(candidates), directory_only,
+                      pathlink::link_search_hint(candidate)};
 }
 
 // Splits a row's text like the underline scan: at white space and the full-width stops.

@@ -4,7 +4,9 @@
 // them, the link under a press, and what handling an event asks of the pane's owner.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,11 +67,13 @@ using PointerAction = std::variant<pointer::Moved, pointer::Pressed, pointer::Re
                                    pointer::Entered, pointer::Left>;
 
 // A link found in the pane: its target, the resolved paths that a press may turn it into when
-// one is a directory, and whether only a directory makes it a link.
+// one is a directory, whether only a directory makes it a link, and the file name and text to
+// search the project for when a relative target is missing.
 struct TerminalLink {
   pathlink::LinkTarget target;
   std::vector<pathlink::LinkTarget> candidates;
   bool directory_only = false;
+  std::optional<std::pair<std::string, std::string>> search;
   friend bool operator==(const TerminalLink&, const TerminalLink&) = default;
 };
 

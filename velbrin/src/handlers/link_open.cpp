@@ -28,8 +28,9 @@ app::Task open_local(app::App& app, dock::PaneId pane, const std::filesystem::pa
                      const app::terminal_event::OpenLink& click, desktop::DesktopOpener* desktop) {
   switch (desktop::local_open_kind(path)) {
     case desktop::LocalOpenKind::missing:
+      // A text ending in a separator names no file to search for.
       if (const std::optional<pathlink::LocalContext> folder =
-              click.search ? pane_search_folder(app, pane) : std::nullopt) {
+              click.search && !click.search->first.empty() ? pane_search_folder(app, pane) : std::nullopt) {
         const app::Point at{static_cast<float>(click.x), static_cast<float>(click.y)};
         const FileSearch search{click.search->first, click.search->second, at, false};
         return start_file_link_search(app, *folder, search);

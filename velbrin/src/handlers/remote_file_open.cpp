@@ -88,7 +88,7 @@ app::PendingOpenFile remote_open_question(const pathlink::RemotePath& remote, co
 std::optional<RemoteSearch> remote_search_for(const app::App& app, dock::PaneId pane, const ClickedName& name,
                                               std::int32_t x, std::int32_t y) {
   const pane_table::PaneSession* session = app.panes.find(pane);
-  if (!name || session == nullptr) return std::nullopt;
+  if (!name || name->first.empty() || session == nullptr) return std::nullopt;
   const pathlink::LinkContext context = pane_table::pane_link_context(*session);
   const auto* where = std::get_if<pathlink::RemoteContext>(&context);
   if (where == nullptr) return std::nullopt;

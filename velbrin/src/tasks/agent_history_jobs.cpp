@@ -5,16 +5,14 @@
 #include <memory>
 
 #include "base/overloaded.h"
-#include "base/utf8.h"
 #include "pane_table/running_sessions.h"
 #include "project_view/claude_code/claude_store.h"
 #include "project_view/codex/codex_store.h"
 #include "project_view/opencode/opencode_store.h"
 #include "project_view/prompt_history.h"
 #include "project_view/session_groups.h"
+#include "remote/prompt_history.h"
 #include "remote/remote_sessions.h"
-#include "remote/status_script.h"
-#include "remote_history/remote_prompt_history.h"
 #include "remote_hosts/helper_wiring.h"
 
 namespace velbrin::tasks {
@@ -33,10 +31,6 @@ std::optional<std::int64_t> known_ms(std::uint64_t ms) {
   return static_cast<std::int64_t>(ms);
 }
 
-std::int64_t ms_since_epoch(std::chrono::system_clock::time_point at) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-}
-
 std::vector<std::unique_ptr<project_view::AgentSessionSource>> local_sources(
     const AgentStoreFolders& folders) {
   std::vector<std::unique_ptr<project_view::AgentSessionSource>> sources;
@@ -49,11 +43,10 @@ std::vector<std::unique_ptr<project_view::AgentSessionSource>> local_sources(
   return sources;
 }
 
-std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
-                                            const AgentStoreFolders& folders) {
+// The readers' groups as the app's; a time of 0 or past the 64-bit range is unknown.
+std::vector<app::SessionGroup> app_groups(std::vector<project_view::AgentSessionGroup> listed_groups) {
   std::vector<app::SessionGroup> groups;
-  for (project_view::AgentSessionGroup& listed :
-       project_view::list_local_session_groups(local_sources(folders), request.project_path, request.label)) {
+  for (project_view::AgentSessionGroup& listed : listed_groups) {
     app::SessionGroup group{
         .agent = app_kind(listed.kind), .expanded = listed.expanded, .show_all = listed.show_all};
     for (project_view::SessionMeta& meta : listed.sessions)
@@ -64,36 +57,26 @@ std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
   return groups;
 }
 
+std::vector<app::SessionGroup> local_groups(const SessionListRequest& request,
+                                            const AgentStoreFolders& folders) {
+  return app_groups(
+      project_view::list_local_session_groups(local_sources(folders), request.project_path, request.label));
+}
+
 std::vector<app::SessionGroup> remote_groups(const SessionListRequest& request,
                                              const projects::target::Ssh& ssh) {
   const remote::RemoteSessionListRequest asked{request.label, request.project_path, ssh.host, ssh.user,
                                                ssh.port};
-  std::vector<app::SessionGroup> groups;
-  for (remote::AgentSessionGroup& listed :
-       remote::list_remote_agent_sessions(asked, remote_hosts::process_helper_access())) {
-    app::SessionGroup group{
-        .agent = app_kind(listed.agent), .expanded = listed.expanded, .show_all = listed.show_all};
-    for (remote::SessionEntry& entry : listed.sessions)
-      group.sessions.push_back({std::move(entry.id), std::move(entry.title), group.agent,
-                                ms_since_epoch(entry.started), ms_since_epoch(entry.updated),
-                                entry.size_bytes});
-    groups.push_back(std::move(group));
-  }
-  return groups;
+  return app_groups(remote::list_remote_agent_sessions(asked, remote_hosts::process_helper_access()));
 }
 
 std::vector<project_view::PromptEntry> remote_prompts(bool keep_all, app::AgentKind agent,
                                                       const pane_table::launch_target::Ssh& ssh,
                                                       const std::string& project_path,
                                                       std::chrono::seconds timeout) {
-  const bool claude = agent == app::AgentKind::ClaudeCode;
-  const std::string script = claude ? remote_history::remote_claude_history_script(project_path)
-                                    : remote_history::remote_codex_history_script(project_path);
-  const auto output = remote::run_ssh_script(ssh.destination, ssh.port, script, timeout);
-  if (!output || !output->success) return {};
-  const std::string text = utf8_lossy(output->stdout_bytes);
-  return claude ? remote_history::remote_claude_history_from_output(text, project_path, keep_all)
-                : remote_history::remote_codex_history_from_output(text, keep_all);
+  if (agent == app::AgentKind::ClaudeCode)
+    return remote::remote_claude_prompt_history(ssh.destination, ssh.port, project_path, keep_all, timeout);
+  return remote::remote_codex_prompt_history(ssh.destination, ssh.port, project_path, keep_all, timeout);
 }
 
 }  // namespace

@@ -22,22 +22,12 @@ app::Size physical_cell_size(const app::App& app) {
 
 namespace {
 
-// A local file's name and path: what a search for it needs when the file is not there.
-std::optional<std::pair<std::string, std::string>> file_search_of(const pathlink::LinkTarget& target) {
-  const auto* local = std::get_if<pathlink::LocalPath>(&target);
-  if (!local) return std::nullopt;
-  std::string name = local->path.filename().string();
-  if (name.empty()) return std::nullopt;
-  return std::pair{std::move(name), local->path.string()};
-}
-
 // OpenLink or ShareFiles for a clicked link, the pointer in window units.
 template <class Event>
 app::AppMessage link_message(dock::PaneId pane, const pane_pointer::TerminalLink& link, float x, float y) {
-  return app::PaneTerminalEvent{
-      Event{link.target, file_search_of(link.target), static_cast<std::int32_t>(std::lround(x)),
-            static_cast<std::int32_t>(std::lround(y))},
-      pane};
+  return app::PaneTerminalEvent{Event{link.target, link.search, static_cast<std::int32_t>(std::lround(x)),
+                                      static_cast<std::int32_t>(std::lround(y))},
+                                pane};
 }
 
 app::AppMessage pointer_message(dock::PaneId pane, const pane_pointer::PaneOutput& output, float per_unit) {

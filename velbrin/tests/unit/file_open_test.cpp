@@ -321,6 +321,9 @@ TEST(FileLinkSearch, NoSearchWithoutAFileNameOrAFolder) {
   const dock::PaneId nowhere = f.open_tab();
   EXPECT_TRUE(f.click(nowhere, clicked, true).empty()) << "a pane without a folder offers no search";
   EXPECT_EQ(f.notice(), "not found: " + clicked.string());
+  const fs::path gone_folder = folder.path() / "gone/";
+  EXPECT_TRUE(f.click(in_folder, gone_folder, true).empty()) << "a text ending in a separator names no file";
+  EXPECT_EQ(f.notice(), "not found: " + gone_folder.string());
 }
 
 TEST(FileLinkSearch, OneMatchOpensAtOnceNoneLeavesANoticeAndStaleChoicesDoNothing) {

@@ -520,18 +520,24 @@ TEST(TerminalPaneLeaf, PointerOutputsBecomeThePanesMessages) {
       {out::Zoom{-2}, app::PaneTerminalEvent{te::Zoom{-2}, pane}},
       // Physical pixels of the window become layout units (interface scale 1.2).
       {out::ContextMenu{12, 6}, app::PaneTerminalEvent{te::ContextMenu{10, 5}, pane}},
-      // A link carries the pointer in units; a local file also the name a search would look for.
+      // A link carries the pointer in units, and the search its text gave when it has one.
       {out::OpenLink{{pathlink::Url{"https://example.com/a"}, {}, false}, 24, 36},
        app::PaneTerminalEvent{te::OpenLink{pathlink::Url{"https://example.com/a"}, std::nullopt, 20, 30},
                               pane}},
       // With Shift held the file is shared.
-      {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}, 12, 6},
+      {out::OpenLinkWithShift{{pathlink::LocalPath{"/tmp/doc/notes.txt", true},
+                               {},
+                               false,
+                               std::pair<std::string, std::string>{"notes.txt", "doc/notes.txt"}},
+                              12,
+                              6},
        app::PaneTerminalEvent{
-           te::ShareFiles{pathlink::LocalPath{"/tmp/notes.txt", true},
-                          std::pair<std::string, std::string>{"notes.txt", "/tmp/notes.txt"}, 10, 5},
+           te::ShareFiles{pathlink::LocalPath{"/tmp/doc/notes.txt", true},
+                          std::pair<std::string, std::string>{"notes.txt", "doc/notes.txt"}, 10, 5},
            pane}},
-      {out::OpenLink{{pathlink::LocalPath{"/tmp/", true}, {}, false}},
-       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/", true}, std::nullopt, 0, 0}, pane}},
+      {out::OpenLink{{pathlink::LocalPath{"/tmp/notes.txt", true}, {}, false}},
+       app::PaneTerminalEvent{te::OpenLink{pathlink::LocalPath{"/tmp/notes.txt", true}, std::nullopt, 0, 0},
+                              pane}},
   };
   for (const auto& c : cases) {
     // Made in the window under its epoch (none yet: 0).
