@@ -86,7 +86,8 @@ Result send_key(ProbeSession& session, const Value& request) {
 }
 
 Result close_session(ProbeSessionTable& sessions, ProbeSessionTable::iterator entry) {
-  if (auto killed = entry->second.pty->terminate(); !killed) return fail(killed.error().text());
+  if (auto killed = entry->second.pty->terminate(); !killed)
+    return fail(small_readers::pty_error_text(killed.error()));
   ProbeSession session = std::move(entry->second);
   sessions.erase(entry);
   drop_probe_child(std::move(session));

@@ -28,10 +28,6 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-std::string PtyError::text() const {
-  return fmt::format("{}: {}", kind == Kind::spawn ? "PTY spawn failed" : "PTY I/O failed", detail);
-}
-
 expected<void, std::string> PtyInput::write_all(std::string_view bytes, std::chrono::milliseconds deadline) {
   if (!fd_.valid()) return fail(std::string("the terminal input is not available"));
   const std::size_t total = bytes.size();
@@ -85,7 +81,7 @@ ProbePty::~ProbePty() {
 
 expected<std::unique_ptr<ProbePty>, PtyError> ProbePty::spawn(const PtySpawn& request) {
   int stop[2];
-  if (::pipe2(stop, O_CLOEXEC) != 0) return fail(PtyError{PtyError::Kind::spawn, system_text(errno)});
+  if (::pipe2(stop, O_CLOEXEC) != 0) return fail(small_readers::pty_error::Spawn{system_text(errno)});
   os::UniqueFd stop_read(stop[0]);
   os::UniqueFd stop_write(stop[1]);
   auto child = os::spawn_pty_child(
@@ -94,7 +90,7 @@ expected<std::unique_ptr<ProbePty>, PtyError> ProbePty::spawn(const PtySpawn& re
        .cwd = request.cwd,
        .environment = os::terminal_child_environment(os::process_environment(), request.variables),
        .size = {request.columns, request.rows}});
-  if (!child) return fail(PtyError{PtyError::Kind::spawn, child.error().message});
+  if (!child) return fail(small_readers::pty_error::Spawn{child.error().message});
   std::unique_ptr<ProbePty> pty(new ProbePty(std::move(*child), std::move(stop_read), std::move(stop_write)));
   // Reads and writes wait with poll and a deadline, never inside the system call. The flag
   // belongs to the terminal's open description, which every duplicate shares.
@@ -102,10 +98,10 @@ expected<std::unique_ptr<ProbePty>, PtyError> ProbePty::spawn(const PtySpawn& re
     const int flags = ::fcntl(reader->fd(), F_GETFL);
     if (flags < 0 || ::fcntl(reader->fd(), F_SETFL, flags | O_NONBLOCK) != 0) {
       return fail(
-          PtyError{PtyError::Kind::spawn, "cannot make the terminal non-blocking: " + system_text(errno)});
+          small_readers::pty_error::Spawn{"cannot make the terminal non-blocking: " + system_text(errno)});
     }
   } else {
-    return fail(PtyError{PtyError::Kind::spawn, reader.error().message});
+    return fail(small_readers::pty_error::Spawn{reader.error().message});
   }
   return pty;
 }
@@ -128,9 +124,9 @@ expected<void, PtyError> ProbePty::terminate() {
   // The child is never reaped before this, so the group number is still its own. It leads its
   // own session and group; the leader is also signalled directly in case it left the group.
   if (::kill(-pid, SIGKILL) != 0 && errno != ESRCH)
-    return fail(PtyError{PtyError::Kind::io, system_text(errno)});
+    return fail(small_readers::pty_error::Io{system_text(errno)});
   if (pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) != 0 && errno != ESRCH) {
-    return fail(PtyError{PtyError::Kind::io, system_text(errno)});
+    return fail(small_readers::pty_error::Io{system_text(errno)});
   }
   group_ended_ = true;
   if (pidfd >= 0) {
@@ -149,7 +145,7 @@ expected<bool, PtyError> ProbePty::poll_exit() const {
     result = pidfd >= 0 ? ::waitid(P_PIDFD, pidfd, &info, options)
                         : ::waitid(P_PID, static_cast<id_t>(*child_.process_id()), &info, options);
   } while (result != 0 && errno == EINTR);
-  if (result != 0) return fail(PtyError{PtyError::Kind::io, system_text(errno)});
+  if (result != 0) return fail(small_readers::pty_error::Io{system_text(errno)});
   return info.si_pid != 0;
 }
 

@@ -18,17 +18,12 @@
 #include "os/child_environment.h"
 #include "os/pty_process.h"
 #include "os/unique_fd.h"
+#include "small_readers/error_texts.h"
 
 namespace velbrin::session_probe {
 
-struct PtyError {
-  enum class Kind { spawn, io };
-  Kind kind = Kind::io;
-  std::string detail;
-
-  // "PTY spawn failed: {detail}" or "PTY I/O failed: {detail}".
-  std::string text() const;
-};
+// Shown to the user through small_readers::pty_error_text.
+using small_readers::PtyError;
 
 struct PtySpawn {
   std::string program;  // absolute

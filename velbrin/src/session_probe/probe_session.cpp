@@ -65,7 +65,7 @@ expected<ProbeSession, std::string> open_probe_session(const ProbeRequest& reque
                               .variables = request.env,
                               .columns = cols,
                               .rows = rows});
-  if (!pty) return fail(pty.error().text());
+  if (!pty) return fail(small_readers::pty_error_text(pty.error()));
   ProbeSession session;
   session.pty = std::move(*pty);
   session.normalize_tabs = request.normalize_tabs;
@@ -91,7 +91,7 @@ expected<ProbeSession, std::string> open_probe_session(const ProbeRequest& reque
 expected<bool, std::string> probe_child_alive(ProbeSession& session) {
   if (session.exited) return false;
   auto exited = session.pty->poll_exit();
-  if (!exited) return fail(exited.error().text());
+  if (!exited) return fail(small_readers::pty_error_text(exited.error()));
   if (*exited) session.exited = true;
   return !*exited;
 }
@@ -148,7 +148,7 @@ expected<ProbeInspection, std::string> inspect_probe_session(ProbeSession& sessi
 void drop_probe_child(ProbeSession session) {
   if (!session.exited) {
     if (auto killed = session.pty->terminate(); !killed) {
-      log::info(kProbeTag, "owned child cleanup failed: {}", killed.error().text());
+      log::info(kProbeTag, "owned child cleanup failed: {}", small_readers::pty_error_text(killed.error()));
     }
   }
   // Releasing the terminal wakes the reader thread, which then lets go of its share by itself.
