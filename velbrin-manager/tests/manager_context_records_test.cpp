@@ -109,7 +109,7 @@ TEST(ContextRecords, TaskContextWrittenWithNullsAndReadBack) {
   std::string again;
   ASSERT_TRUE(write_task_context(*context, again));
   EXPECT_EQ(again, written);
-  EXPECT_EQ(kTaskContextUsage.size(), 214u);
+  EXPECT_EQ(kTaskContextUsage.size(), 217u);
 
   const std::string goal_without_acceptance = R"({"id":"g","objective":"o"})";
   manager_json::TextReader goal_reader(goal_without_acceptance);

@@ -292,7 +292,7 @@ TEST(ExecutionContext, AProjectWithoutImportGivesTheGoalOnly) {
   EXPECT_FALSE(context->imported_at_ms);
   EXPECT_TRUE(context->sources.empty());
   EXPECT_EQ(context->goal, (GoalContext{"g", "ship it", "shipped"}));
-  EXPECT_EQ(context->usage.size(), 214u);
+  EXPECT_EQ(context->usage.size(), 217u);
   EXPECT_EQ(build_execution_context(c.placed.registry_root, c.placed.record, "nobody").error(), "not_found");
   WorkspaceSnapshot lost_goal = c.placed.record;
   lost_goal.ledger.tasks.at("t").goal_id = "ghost";

@@ -23,7 +23,7 @@ inline constexpr std::string_view kFreshIntentLocalProject =
     "fresh Claude intent requires an explicit local catalog project";
 inline constexpr std::string_view kFreshIntentDirectory =
     "fresh intent requires an existing UTF-8 local directory";
-inline constexpr std::string_view kWorkerSpecMissing = "original Worker Task definition missing";
+inline constexpr std::string_view kWorkerSpecMissing = "original Worker Task specification missing";
 inline constexpr std::string_view kRecordNotUtf8 = "Manager record is not UTF-8";
 inline constexpr std::string_view kInvalidWorkerLeaf = "invalid Worker receipt leaf";
 inline constexpr std::string_view kNotNewlyCommitted = "fresh local intent was not newly committed";

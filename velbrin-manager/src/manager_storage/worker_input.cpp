@@ -15,7 +15,7 @@ using manager_json::Json;
 using manager_json::JsonWriter;
 
 constexpr std::string_view kWorkerInstructions[] = {
-    "This is one Velbrin Worker task. Follow the saved task definition and task_input under your native "
+    "This is one Velbrin Worker task. Follow the saved task specification and task_input under your native "
     "tool's existing permissions.",
     "The receipt directory is a host-selected reporting destination, not a permission grant. If it is "
     "unavailable, report the blockage in your native session; do not bypass permissions.",
