@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <utility>
 
+#include "testing/opencode_store_fixture.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::project_view {
@@ -13,13 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempFolder;
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE project (id TEXT PRIMARY KEY, worktree TEXT);
-CREATE TABLE session (id TEXT PRIMARY KEY, parent_id TEXT, title TEXT, time_created INTEGER, time_updated INTEGER,
-                      model TEXT, project_id TEXT, directory TEXT);
-CREATE TABLE message (id TEXT PRIMARY KEY, session_id TEXT, data TEXT, time_created INTEGER);
-CREATE TABLE part (id TEXT PRIMARY KEY, session_id TEXT, message_id TEXT, data TEXT, time_created INTEGER,
-                   time_updated INTEGER);
+constexpr const char* kRows = R"sql(
 INSERT INTO project VALUES ('p1', 'C:\Work\App'), ('p2', '/elsewhere');
 INSERT INTO session VALUES
   ('s-old', NULL, 'Fix the parser', 1000, 2000, NULL, 'p1', '/x'),
@@ -48,7 +44,10 @@ struct OpenCodeStore {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(paths.db_path.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    EXPECT_EQ(sqlite3_exec(db, testing_support::kOpenCodeSchemaSql, nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(std::exchange(error, nullptr));
+    EXPECT_EQ(sqlite3_exec(db, kRows, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
   }

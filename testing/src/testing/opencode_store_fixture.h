@@ -14,13 +14,17 @@ namespace velbrin::testing_support {
 
 inline constexpr const char* kOpenCodeFixtureProject = "/srv/app";
 
-inline constexpr const char* kOpenCodeFixtureSql = R"sql(
+// The tables of OpenCode's store that the reader reads.
+inline constexpr const char* kOpenCodeSchemaSql = R"sql(
 CREATE TABLE project (id TEXT PRIMARY KEY, worktree TEXT);
 CREATE TABLE session (id TEXT PRIMARY KEY, parent_id TEXT, title TEXT, time_created INTEGER, time_updated INTEGER,
                       model TEXT, project_id TEXT, directory TEXT);
 CREATE TABLE message (id TEXT PRIMARY KEY, session_id TEXT, data TEXT, time_created INTEGER);
 CREATE TABLE part (id TEXT PRIMARY KEY, session_id TEXT, message_id TEXT, data TEXT, time_created INTEGER,
                    time_updated INTEGER);
+)sql";
+
+inline constexpr const char* kOpenCodeFixtureRows = R"sql(
 INSERT INTO project VALUES ('p1', '/srv/app');
 INSERT INTO session VALUES
   ('s-old', NULL, 'Fix the parser', 1000, 2000, NULL, 'p1', '/srv/app'),
@@ -46,7 +50,8 @@ inline std::string write_opencode_store(const std::filesystem::path& home) {
   }
   char* error = nullptr;
   std::string message;
-  if (sqlite3_exec(db, kOpenCodeFixtureSql, nullptr, nullptr, &error) != SQLITE_OK)
+  if (sqlite3_exec(db, kOpenCodeSchemaSql, nullptr, nullptr, &error) != SQLITE_OK ||
+      sqlite3_exec(db, kOpenCodeFixtureRows, nullptr, nullptr, &error) != SQLITE_OK)
     message = error ? error : "sqlite3_exec failed";
   sqlite3_free(error);
   sqlite3_close(db);
