@@ -111,7 +111,7 @@ void send_control_batch(BrokerShared& shared, std::vector<ControlDelivery> deliv
       shared.counters.add_protocol_error(error->code);
     }
     bool queued = false;
-    bool leaving = false;
+    bool leaving = true;  // without a handle, its departure has taken it
     {
       std::lock_guard lock(shared.outbound_mutex);
       if (auto it = shared.outbound.find(target); it != shared.outbound.end()) {

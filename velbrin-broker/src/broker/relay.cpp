@@ -148,9 +148,10 @@ void carry_out_plan(BrokerShared& shared, RelayPlan plan, WakeBatch& wakes) {
                             (d.marker ? it->second.enqueue_bootstrap_done(d.sid, d.client_id, wakes)
                                       : it->second.enqueue_frame(d.frame, d.lane, wakes));
         if (!queued) {
-          // A connection whose task already ended leaves through its own departure (a host's room
-          // then waits for its resume); treating it as a slow consumer would close the room.
-          if (it != shared.outbound.end() && it->second.receiver_gone()) continue;
+          // A connection whose task already ended, or whose handle its departure already took,
+          // leaves through that departure (a host's room then waits for its resume); treating it
+          // as a slow consumer would close the room.
+          if (it == shared.outbound.end() || it->second.receiver_gone()) continue;
           refused = next++;
           break;
         }
