@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "testing/eventually.h"
 #include "tests/support/broker_client.h"
 
 namespace velbrin::broker::testing {
@@ -63,6 +67,51 @@ TEST(BrokerRooms, OpenJoinUpToTheCapAndPastIt) {
   EXPECT_EQ(left.client_id, second->client_id);
   auto after = room.host->expect<control::PresenceChanged>();
   EXPECT_EQ(after.clients.size(), 1u);
+}
+
+// Joiners of one room arriving together: the presence list one join sends to the others may be
+// decided while another joiner's own join is under way, and must still reach it after its answer.
+TEST(BrokerRooms, JoinersArrivingTogetherEachHearTheirAnswerFirst) {
+  RunningBroker broker([](BrokerConfig& c) { c.join_rate = {600, 100}; });
+  auto room = open_room(broker.port());
+  std::atomic<bool> draining{true};
+  std::thread host_reader([&] {
+    while (draining && room.host->read(200ms).kind != WsMessage::Kind::Closed) {
+    }
+  });
+  constexpr int kRounds = 60;
+  constexpr int kJoiners = 6;
+  int first_not_answer = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::unique_ptr<WsClient>> clients;
+    for (int i = 0; i < kJoiners; ++i) {
+      // A source of its own each, so that the joins stay within the per-source rate.
+      WsClient::Options options;
+      options.source = "127.0.0." + std::to_string(10 + i);
+      clients.push_back(WsClient::connect(broker.port(), options));
+      ASSERT_TRUE(clients.back());
+    }
+    std::atomic<int> ready{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> joiners;
+    for (auto& client : clients) {
+      joiners.emplace_back([&, c = client.get()] {
+        ++ready;
+        while (ready < kJoiners) std::this_thread::yield();
+        c->send_control(control::Join{join_fields(room, room.token)});
+        if (!std::holds_alternative<control::JoinOk>(c->read_control())) ++wrong;
+      });
+    }
+    for (auto& t : joiners) t.join();
+    first_not_answer += wrong;
+    for (auto& client : clients) client->close();
+    // The room holds eight joiners: the next round starts once these have left.
+    ASSERT_TRUE(testing_support::eventually(
+        [&] { return metric_value(broker.metrics_port(), "broker_joiners_connected") == 0; }));
+  }
+  draining = false;
+  host_reader.join();
+  EXPECT_EQ(first_not_answer, 0) << "of " << kRounds * kJoiners << " joins";
 }
 
 TEST(BrokerRooms, WrongAndRotatedTokens) {

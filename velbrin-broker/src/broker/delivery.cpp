@@ -38,6 +38,12 @@ relay::ControlWireV1 aborted_message(const AbortedTransfer& a) {
   return message;
 }
 
+bool offer_control_to(BrokerShared& shared, std::uint64_t conn_id, ControlItem item) {
+  std::lock_guard lock(shared.outbound_mutex);
+  auto it = shared.outbound.find(conn_id);
+  return it != shared.outbound.end() && it->second.offer_control(std::move(item));
+}
+
 std::optional<ConnHandle> take_handle(BrokerShared& shared, std::uint64_t conn_id) {
   std::lock_guard lock(shared.outbound_mutex);
   auto node = shared.outbound.extract(conn_id);
@@ -219,8 +225,17 @@ HandlerOutcome handle_join(BrokerShared& shared, std::uint64_t conn_id, const Sh
     refund_failed_join(shared, source);
     return HandlerOutcome::violation(Code::InternalError);
   }
+  control::JoinOk ok;
+  ok.sid = sid;
+  ok.client_id = *client_id;
+  ok.attachment_credit_chunks = shared.config.attachment_credit_chunks;
+  bool answered = false;
   auto result = with_state(shared, [&](BrokerState& state) {
-    return join_room(state, conn_id, sid, token.bytes(), kind, *client_id, Clock::now());
+    auto joined = join_room(state, conn_id, sid, token.bytes(), kind, *client_id, Clock::now());
+    // Queued while the room is still locked: whatever another connection decides about the room
+    // next (a presence list, a departure) lands behind the answer in this connection's queue.
+    if (joined) answered = offer_control_to(shared, conn_id, ControlItem{ControlAction::Send, ok});
+    return joined;
   });
   if (!result) {
     const Code code = result.error();
@@ -234,11 +249,7 @@ HandlerOutcome handle_join(BrokerShared& shared, std::uint64_t conn_id, const Sh
   bump(shared.counters.join_success);
   write_broker_event(event::JoinAcceptedEvent{sid, conn_id, *client_id});
   std::vector<ControlDelivery> list;
-  control::JoinOk ok;
-  ok.sid = sid;
-  ok.client_id = *client_id;
-  ok.attachment_credit_chunks = shared.config.attachment_credit_chunks;
-  list.push_back(send(std::move(ok), conn_id));
+  if (!answered) list.push_back(send(std::move(ok), conn_id));
   control::ViewerJoined joined;
   joined.sid = sid;
   joined.client_id = *client_id;

@@ -47,6 +47,7 @@ struct BrokerShared {
   std::mutex relay_gate;
   std::mutex state_mutex;
   BrokerState state;
+  // May be taken while `state_mutex` is held (a join queues its answer so), never the reverse.
   std::mutex outbound_mutex;
   ConnMap<ConnHandle> outbound = make_conn_map<ConnHandle>();
   std::mutex rate_mutex;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app_runtime/blocking_pool.h"
+#include "base/log.h"
 #include "live_share/host_framing.h"
 #include "live_share/host_reconnect.h"
 #include "live_share/host_transfers.h"
@@ -195,6 +196,13 @@ class HostSession {
   std::optional<Ending> on_control(const control::Error& error) {
     if (is_attachment_refusal(error.code)) {
       transfers_.on_broker_refusal(error.code);
+      return std::nullopt;
+    }
+    // The broker's answers to a snapshot for a joiner that left, or no longer waits for one,
+    // while it keeps this connection: ending it would drop every other viewer too.
+    if (error.code == relay::ControlErrorCode::UnknownRoom ||
+        error.code == relay::ControlErrorCode::SnapshotInvalid) {
+      log::info("velbrin", "Live Share broker refused a snapshot: {}", control_error_text(error.code));
       return std::nullopt;
     }
     return Ending{control_error_text(error.code), true};

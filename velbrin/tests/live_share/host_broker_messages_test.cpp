@@ -150,6 +150,9 @@ TEST(HostBrokerMessages, EachMessageThatCannotBeTrustedEndsTheConnectionWithItsS
       {"close", quiet_writer(), [](SharedRoom& r) { r.first->send_close(); },
        "Live Share broker closed the connection"},
       {"reset", quiet_writer(), [](SharedRoom& r) { r.first->reset(); }, "Live Share broker read failed: "},
+      {"a closed room", quiet_writer(),
+       [](SharedRoom& r) { r.first->send_control(control::Error{{relay::ControlErrorCode::RoomClosed}}); },
+       "Live Share room is already closed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +175,9 @@ TEST(HostBrokerMessages, MessagesOfTheRoomKeepTheShareLive) {
   room.first->send_control(control::PresenceChanged{{room.sid, {{room.joiner, relay::ClientPhase::Active}}}});
   room.first->send_control(control::Pong{});
   room.first->send_control(control::Error{{relay::ControlErrorCode::AttachmentWindowExceeded}});
+  // What the broker answers to a snapshot for a joiner that already left or caught up.
+  room.first->send_control(control::Error{{relay::ControlErrorCode::UnknownRoom}});
+  room.first->send_control(control::Error{{relay::ControlErrorCode::SnapshotInvalid}});
   room.first->send_binary(
       room.from_joiner(route::TerminalInput{2}, payload::TerminalInput{{'o', 'k'}}, room.room_key));
   EXPECT_TRUE(eventually([&] {
