@@ -56,9 +56,14 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   if (source.view) view_lock = std::unique_lock(source.view->lock);
   std::lock_guard screen_lock(source.screen->mutex);
   const vt::TerminalScreen& screen = source.screen->screen;
+  const auto now = std::chrono::steady_clock::now();
   const pane_state::PaneDrawView view =
-      source.view ? pane_state::pane_draw_view(*source.view, screen, std::chrono::steady_clock::now())
-                  : pane_state::PaneDrawView{};
+      source.view ? pane_state::pane_draw_view(*source.view, screen, now) : pane_state::PaneDrawView{};
+  const vt::ScreenGrid& grid = screen.active_grid();
+  std::optional<pane_state::CellPosition> cursor = pane_state::CellPosition{grid.row, grid.col};
+  if (source.anchored_cursor && source.view)
+    cursor = pane_state::stable_cursor_position(*source.view, *cursor, screen.rows, now,
+                                                std::chrono::nanoseconds::zero());
   if (view_lock.owns_lock()) view_lock.unlock();
   std::vector<cell_frame::LinkSpan> links;
   if (source.link_context) {
@@ -70,7 +75,6 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
   std::lock_guard raster_lock(raster.mutex);
   const std::optional<CellPixels> cell = pane_cell_pixels(raster);
   if (!cell) return std::nullopt;
-  const vt::ScreenGrid& grid = screen.active_grid();
   const auto [fit_width, fit_height] = source.fit_size;
   const auto cell_width = static_cast<float>(cell->width);
   const auto cell_height = static_cast<float>(cell->height);
@@ -80,22 +84,25 @@ std::optional<gpu::TerminalPrimitive> build_pane_frame(const PaneFrameSource& so
       source.fit_to_pane, fit_width, fit_height, cell_width, cell_height, screen.cols, screen.rows);
   cell_frame::FrameScrolls scrolls = cell_frame::frame_scrolls(screen, view.scroll_offset);
   const std::optional<std::uint32_t> current_match = view.find ? current_match_id(*view.find) : std::nullopt;
-  const cell_frame::CellFrameInput input{.has_current_match = current_match.has_value(),
-                                         .current_match_id = current_match.value_or(0),
-                                         .screen = screen,
-                                         .theme = source.theme,
-                                         .link_spans = links,
-                                         .selection = view.selection_on(screen),
-                                         .find = view.find ? &*view.find : nullptr,
-                                         .preedit = view.preedit ? &*view.preedit : nullptr,
-                                         .scroll_offset = view.scroll_offset,
-                                         .cell_width = cell->width,
-                                         .cell_height = cell->height,
-                                         .cursor_shown = source.focused && !source.cursor_blinked_out,
-                                         .cursor_row = grid.row,
-                                         .cursor_column = grid.col,
-                                         .rows_hidden_above = static_cast<std::uint16_t>(
-                                             std::min<std::uint32_t>(fitted.rows_hidden_above, 0xffff))};
+  const cell_frame::CellFrameInput input{
+      .has_current_match = current_match.has_value(),
+      .current_match_id = current_match.value_or(0),
+      .screen = screen,
+      .theme = source.theme,
+      .link_spans = links,
+      .selection = view.selection_on(screen),
+      .find = view.find ? &*view.find : nullptr,
+      .preedit = view.preedit ? &*view.preedit : nullptr,
+      .scroll_offset = view.scroll_offset,
+      .cell_width = cell->width,
+      .cell_height = cell->height,
+      .cursor_shown = source.focused && !source.cursor_blinked_out && cursor.has_value(),
+      .cursor_row = cursor ? cursor->row : grid.row,
+      .cursor_column = cursor ? cursor->column : grid.col,
+      .rows_hidden_above =
+          static_cast<std::uint16_t>(std::min<std::uint32_t>(fitted.rows_hidden_above, 0xffff)),
+      .cursor_style = source.anchored_cursor ? cell_frame::CursorStyleChoice::bar
+                                             : cell_frame::CursorStyleChoice::follow_application};
   cell_frame::CellFrameCache fresh;
   cell_frame::CellFrameCache& cache = memory ? memory->cells : fresh;
   if (memory) forget_moved_glyphs(*memory, source.raster);

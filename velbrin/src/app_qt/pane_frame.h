@@ -31,6 +31,9 @@ struct PaneFrameSource {
   std::optional<pathlink::LinkContext> link_context;  // none: no links underlined or opened
   bool cursor_blinked_out = false;                    // a blinking cursor in its dark phase
   bool keep_rows_apart = false;                       // a selection copied on release keeps rows apart
+  // The program parks its cursor at the start of the last row while it repaints: the pane shows
+  // a bar where the cursor last rested instead (needs `view`).
+  bool anchored_cursor = false;
   // A joined pane shows a screen its host sized: its cells are scaled so that the whole screen
   // fits `fit_size`, the pane's size in physical pixels.
   bool fit_to_pane = false;

@@ -17,6 +17,7 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .view = session->view,
                          .link_context = pane_table::pane_link_context(*session),
                          .keep_rows_apart = pane_table::runs_coding_agent(*session),
+                         .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
 }

@@ -28,6 +28,9 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   const auto add = [&](bool open, DialogLayer layer) {
     if (open) layers.push_back(layer);
   };
+  add(!closing && app.project_dialogs.ssh_host_editor.has_value(), DialogLayer::SshHostEditor);
+  add(!closing && app.project_dialogs.add_project_chooser.has_value(), DialogLayer::AddProjectChooser);
+  add(!closing && app.project_dialogs.project_editor.has_value(), DialogLayer::ProjectEditor);
   add(!closing && app.session_history_palette.has_value(), DialogLayer::SessionHistory);
   add(!closing && app.test_agent_dialog && app.test_request_editor, DialogLayer::TestAgent);
   add(!closing && app.pending_open_file && app.pending_open_file->window == window,
@@ -40,18 +43,15 @@ std::vector<DialogLayer> open_dialog_layers(const app::App& app, app::WindowId w
   add(!closing && app.launch_options && app.launch_options->window == window, DialogLayer::LaunchOptions);
   add(!closing && app.launcher.rows && app.launcher.visible, DialogLayer::LauncherMenu);
   add(!closing && app.session_palette && app.session_palette->window == window, DialogLayer::SessionMenu);
-  add(!closing && app.palette && app.palette->window == window, DialogLayer::CommandPalette);
   add(!closing && app.scheduled_input_editor && app.scheduled_input_editor->window == window,
       DialogLayer::ScheduledInputEditor);
   add(!closing && app.memory_transfer && app.memory_transfer->window == window, DialogLayer::MemoryTransfer);
+  add(!closing && app.palette && app.palette->window == window, DialogLayer::CommandPalette);
   add(!closing && app.scheduled_panel_window == window, DialogLayer::ScheduledTasksPanel);
   add(!closing && app.prompt_dialog == window, DialogLayer::PromptDialog);
-  add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
-  add(!closing && app.project_dialogs.ssh_host_editor.has_value(), DialogLayer::SshHostEditor);
-  add(!closing && app.project_dialogs.add_project_chooser.has_value(), DialogLayer::AddProjectChooser);
-  add(!closing && app.project_dialogs.project_editor.has_value(), DialogLayer::ProjectEditor);
   add(!closing && app.location_picker.has_value(), DialogLayer::LocationPicker);
   add(app.shortcut_help_visible, DialogLayer::KeyboardShortcuts);
+  add(!closing && app.settings_editor && app.settings_editor->window == window, DialogLayer::SettingsEditor);
   add(!closing && app.provider_editor.has_value(), DialogLayer::ProviderEditor);
   add(closing, DialogLayer::ClosingSessions);
   return layers;

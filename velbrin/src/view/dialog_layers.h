@@ -13,6 +13,9 @@
 namespace velbrin::view {
 
 enum class DialogLayer : std::uint8_t {
+  SshHostEditor,         // every window
+  AddProjectChooser,     // every window
+  ProjectEditor,         // every window
   SessionHistory,        // every window
   TestAgent,             // every window
   OpenFileConfirmation,  // its window only
@@ -22,17 +25,14 @@ enum class DialogLayer : std::uint8_t {
   LaunchOptions,         // its window only
   LauncherMenu,          // every window
   SessionMenu,           // its window only
-  CommandPalette,        // its window only
   ScheduledInputEditor,  // its window only
   MemoryTransfer,        // its window only
+  CommandPalette,        // its window only
   ScheduledTasksPanel,   // its window only
   PromptDialog,          // its window only
-  SettingsEditor,        // its window only
-  SshHostEditor,         // every window
-  AddProjectChooser,     // every window
-  ProjectEditor,         // every window
   LocationPicker,        // every window
   KeyboardShortcuts,     // also while sessions close
+  SettingsEditor,        // its window only
   ProviderEditor,        // every window
   ClosingSessions,       // every window while sessions close
 };

@@ -165,6 +165,46 @@ TEST(PaneFrame, TheViewStateAddsCompositionAndHidesTheCursorWhenScrolledBack) {
   EXPECT_EQ(count_shading(*frame, cell::SHADING_CURSOR), 0u) << "a blinking cursor in its dark phase";
 }
 
+const cell::Quad* cursor_quad(const gpu::TerminalPrimitive& frame) {
+  const auto found = std::find_if(frame.quads.begin(), frame.quads.end(), [](const cell::Quad& q) {
+    return q.flags_kind[1] == cell::SHADING_CURSOR;
+  });
+  return found == frame.quads.end() ? nullptr : &*found;
+}
+
+TEST(PaneFrame, AnAnchoredCursorStaysWhereItRestedWhileTheProgramParksItOnTheLastRow) {
+  Pane pane;
+  auto view = std::make_shared<pane_state::PaneViewState>();
+  PaneFrameSource anchored{
+      pane.terminal->screen(), pane.raster, theme::default_theme_colors(), 9, true, view};
+  anchored.anchored_cursor = true;
+  // The program asks for an underline cursor: a plain pane draws one, an anchored pane a bar.
+  session::process_terminal_output(*pane.terminal, std::string_view("\x1b[4 qab"));
+  const auto rested = build_pane_frame(anchored);
+  ASSERT_TRUE(rested && cursor_quad(*rested));
+  const cell::Quad at_rest = *cursor_quad(*rested);
+  EXPECT_NE(at_rest.flags_kind[0] & cell::FLAG_CURSOR_BAR, 0u);
+  const gpu::TerminalPrimitive underline = pane.frame(true);
+  ASSERT_TRUE(cursor_quad(underline));
+  EXPECT_NE(cursor_quad(underline)->flags_kind[0] & cell::FLAG_CURSOR_UNDER, 0u);
+
+  // Column 0 of the last row: where the program parks the cursor while it repaints.
+  session::process_terminal_output(*pane.terminal, std::string_view("\x1b[4;1Hrepaint\x1b[4;1H"));
+  const auto parked = build_pane_frame(anchored);
+  ASSERT_TRUE(parked && cursor_quad(*parked));
+  EXPECT_EQ(cursor_quad(*parked)->position, at_rest.position);
+  const gpu::TerminalPrimitive plain = pane.frame(true);
+  ASSERT_TRUE(cursor_quad(plain));
+  EXPECT_GT(cursor_quad(plain)->position[1], at_rest.position[1]) << "a plain pane shows it on the last row";
+
+  // Anywhere else the cursor is shown where it is at once.
+  session::process_terminal_output(*pane.terminal, std::string_view("\x1b[2;5H"));
+  const auto moved = build_pane_frame(anchored);
+  ASSERT_TRUE(moved && cursor_quad(*moved));
+  EXPECT_GT(cursor_quad(*moved)->position[0], at_rest.position[0]);
+  EXPECT_GT(cursor_quad(*moved)->position[1], at_rest.position[1]);
+}
+
 TEST(PaneFrame, ScrolledOutputGivesTheScreensScrollsAndTheRowsItMoved) {
   Pane pane;
   session::process_terminal_output(*pane.terminal, std::string_view("1\r\n2\r\n3\r\n4"));

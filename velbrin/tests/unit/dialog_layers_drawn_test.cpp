@@ -122,6 +122,25 @@ TEST(DialogLayersDrawn, EveryOpenLayerShowsItsCardInTheWindow) {
   }
 }
 
+// With everything open at once, later layers lie above earlier ones: the project dialogs lowest,
+// the settings and provider editor (and the keyboard shortcuts under them) on top.
+TEST(DialogLayersDrawn, OpenLayersLieInTheirStackingOrder) {
+  Window window;
+  for (int value = 0; value < static_cast<int>(DialogLayer::ClosingSessions); ++value)
+    if (const std::optional<Opened> dialog = opened(static_cast<DialogLayer>(value)))
+      dialog->open(window.app);
+  window.app.prompt_dialog = kMain;
+  using L = DialogLayer;
+  EXPECT_EQ(open_dialog_layers(window.app, kMain),
+            (std::vector<DialogLayer>{L::SshHostEditor,        L::AddProjectChooser, L::ProjectEditor,
+                                      L::SessionHistory,       L::TestAgent,         L::OpenFileConfirmation,
+                                      L::ShareDialog,          L::JoinDialog,        L::AgentBridge,
+                                      L::LaunchOptions,        L::LauncherMenu,      L::SessionMenu,
+                                      L::ScheduledInputEditor, L::MemoryTransfer,    L::CommandPalette,
+                                      L::ScheduledTasksPanel,  L::PromptDialog,      L::LocationPicker,
+                                      L::KeyboardShortcuts,    L::SettingsEditor,    L::ProviderEditor}));
+}
+
 TEST(DialogLayersDrawn, OverlaysOverTheWindowAreDrawn) {
   struct Overlay {
     std::function<void(app::App&)> open;
