@@ -28,8 +28,7 @@ expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_subdir
   if (!fd.valid())
     return fail(remote_browse::browse_error_from_io(io_error_from_errno(errno, folder.native())));
   std::vector<std::string> names;
-  // A link to a folder is not a sub-folder here; an entry that cannot be read ends the listing with
-  // what was read before it.
+  // A link to a folder is not a sub-folder here; an entry whose kind cannot be read is skipped.
   (void)for_each_folder_entry(fd.get(), [&](const FolderEntry& entry) {
     if (entry.kind == FolderEntry::Kind::directory && is_valid_utf8(entry.name)) names.push_back(entry.name);
     return true;

@@ -125,9 +125,8 @@ std::string upload_progress_label(const UploadState& state) {
 }
 
 LabelPair connection_target_label(const SshConfigEntry& entry) {
-  std::string secondary = entry.host_name.value_or(entry.alias);
-  if (entry.user && !entry.user->empty()) secondary = fmt::format("{}@{}", *entry.user, secondary);
-  secondary = with_port(std::move(secondary), entry.port);
+  const std::string secondary = ssh_destination_label(
+      SshDestinationHost{entry.host_name.value_or(entry.alias), entry.user, entry.port});
   return {truncate_with_ellipsis(entry.alias, 42), truncate_middle_with_ellipsis(secondary, 68)};
 }
 

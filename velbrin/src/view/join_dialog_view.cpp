@@ -4,6 +4,7 @@
 
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
+#include "ui_text/labels.h"
 #include "view/dialog_buttons.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -39,31 +40,23 @@ AppElement invite_block(const app::JoinDialog& dialog, const Palette& p) {
       .spacing(2);
 }
 
-struct StatusLook {
-  std::string text;
-  ThemeSlot colour;
-  std::uint8_t dot_tone;  // status_dot's tone of that colour
-  std::string_view action;
-  bool action_enabled;
-};
-
-StatusLook status_look(const app::RecentShareStatus& status) {
+ui_text::LiveShareAvailability availability_of(const app::RecentShareStatus& status) {
   using S = app::RecentShareState;
   switch (status.state) {
     case S::Checking:
-      return {ui_text::fixed_text("Checking..."), ThemeSlot::text_secondary, 6, "Reconnect", false};
+      return ui_text::LiveShareChecking{};
     case S::Available:
-      return {ui_text::fixed_text("Available now"), ThemeSlot::success, 2, "Reconnect", true};
+      return ui_text::LiveShareAvailable{};
     case S::Connected:
-      return {ui_text::fixed_text("Connected"), ThemeSlot::info, 0, "Open", true};
+      return ui_text::LiveShareConnected{};
     case S::Unavailable:
-      return {status.reason, ThemeSlot::error, 4, "Reconnect", false};
+      return ui_text::LiveShareUnavailable{status.reason};
     case S::Undetermined:
-      return {status.reason, ThemeSlot::warning, 1, "Try anyway", true};
+      return ui_text::LiveShareNotVerified{status.reason};
     case S::Joining:
       break;
   }
-  return {ui_text::fixed_text("Connecting..."), ThemeSlot::info, 0, "Reconnect", false};
+  return ui_text::LiveShareConnecting{};
 }
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
@@ -79,7 +72,8 @@ std::string details_line(const stores::RecentLiveShare& record) {
 }
 
 AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& p, ui_text::FileTime now) {
-  const StatusLook look = status_look(row.status);
+  const ui_text::LiveShareConnectionLabel look =
+      ui_text::live_share_connection_label(availability_of(row.status));
   const stores::RecentLiveShare& record = row.record;
   const std::string connected = ui_text::last_connected_label(
       static_cast<std::uint64_t>(std::max<std::int64_t>(record.connected_at_ms, 0)), now);
@@ -89,7 +83,7 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
           : ui_text::truncate_with_ellipsis(record.broker_host, 38) + " \u00B7 " + connected;
   AppElement left =
       ui::row(
-          shared_widgets::status_dot<app::AppMessage>(look.dot_tone, p, 1),
+          shared_widgets::status_dot<app::AppMessage>(look.tone, p, 1),
           ui::column(
               label(ui_text::truncate_with_ellipsis(record.title, 58), 11, p.color(ThemeSlot::text_primary))
                   .width(Length::fill()),
@@ -103,7 +97,7 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
   AppElement action = ui::button(fixed_label(look.action, 10, p.color(ThemeSlot::text_primary)))
                           .padding(Padding::symmetric(2, 4))
                           .style(dialog_secondary_style(p));
-  if (look.action_enabled && !busy) action = std::move(action).on_press(app::JoinSavedInvite{record.room_id});
+  if (look.action_offered && !busy) action = std::move(action).on_press(app::JoinSavedInvite{record.room_id});
   const Color forget_hot = element::with_alpha(p.color(ThemeSlot::error), 0.45f);
   const Color forget_text = p.color(ThemeSlot::text_muted);
   AppElement forget = ui::button(fixed_label("Forget", 10, forget_text))
@@ -111,7 +105,8 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
                           .style(widget_style::hover_fill_button_style(forget_hot, forget_text, 4));
   if (!busy) forget = std::move(forget).on_press(app::ForgetSavedInvite{record.room_id});
   AppElement right =
-      ui::column(label(ui_text::truncate_with_ellipsis(look.text, 36), 9, p.color(look.colour)),
+      ui::column(label(ui_text::truncate_with_ellipsis(look.status, 36), 9,
+                       shared_widgets::status_dot_color(look.tone, p)),
                  ui::row(std::move(action), std::move(forget)).spacing(2).align_y(element::Align::center))
           .spacing(2)
           .align_x(element::Align::end);

@@ -13,6 +13,7 @@
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "stores/scheduled_project.h"
+#include "ui_text/labels.h"
 #include "view/choice_mappers.h"
 #include "view/editor_mappers.h"
 #include "view/scheduled_widgets.h"
@@ -46,7 +47,9 @@ AppElement quick_chip(std::string_view label, bool selected, app::ScheduleFormEd
 }
 
 AppElement unit_list(bool hours) {
-  return ui::pick_list({ui_text::fixed_text("Minutes"), ui_text::fixed_text("Hours")}, hours ? 1u : 0u)
+  return ui::pick_list({ui_text::repeat_unit_label(ui_text::RepeatUnit::minutes),
+                        ui_text::repeat_unit_label(ui_text::RepeatUnit::hours)},
+                       hours ? 1u : 0u)
       .size(12)
       .on_select(schedule_value_message());
 }

@@ -7,6 +7,7 @@
 #include "../support/message_printer.h"
 #include "element/probe.h"
 #include "theme/builtin_themes.h"
+#include "ui_text/interface_language.h"
 #include "view/join_dialog_view.h"
 
 namespace velbrin::view {
@@ -107,6 +108,19 @@ TEST(JoinDialogView, RecentSessionsOfferTheirActionsByStatus) {
   EXPECT_EQ(probe.press(probe.find_text("Forget")[1]), Messages{});
   EXPECT_EQ(probe.input(probe.find_id("velbrin-live-share-invite-input").value(), "x"), Messages{});
   EXPECT_EQ(probe.press(probe.find_pressable("Close").value()), Messages{app::CloseJoinDialog{}});
+}
+
+// A status that carries its own reason shows it in the interface's language, as the fixed
+// statuses are.
+TEST(JoinDialogView, AStatusReasonIsShownInTheInterfaceLanguage) {
+  Card card;
+  app::JoinDialog dialog;
+  using S = app::RecentShareState;
+  dialog.rows = {row("a", {S::Undetermined, "Could not verify availability"})};
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::Chinese);
+  Probe<app::AppMessage> probe = card.show(dialog);
+  ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
+  EXPECT_EQ(probe.find_text("无法验证可用性").size(), 1u);
 }
 
 }  // namespace
