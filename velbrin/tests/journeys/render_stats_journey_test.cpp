@@ -37,13 +37,19 @@ TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
 
-  // Two lines: the second one covers a whole period of a pane drawing all the time.
-  const auto lines = [&] {
-    const std::string log = journey.log();
-    return std::vector(std::sregex_iterator(log.begin(), log.end(), kPresentsLine), std::sregex_iterator());
-  };
-  ASSERT_TRUE(eventually([&] { return lines().size() >= 2; }, std::chrono::seconds(30))) << journey.log();
-  const std::smatch second = lines()[1];
+  // Two lines: the second one covers a whole period of a pane drawing all the time. The matches
+  // point into the log text, so it is kept while they are read.
+  std::string log;
+  std::vector<std::smatch> lines;
+  ASSERT_TRUE(eventually(
+      [&] {
+        log = journey.log();
+        lines.assign(std::sregex_iterator(log.begin(), log.end(), kPresentsLine), std::sregex_iterator());
+        return lines.size() >= 2;
+      },
+      std::chrono::seconds(30)))
+      << journey.log();
+  const std::smatch& second = lines[1];
   EXPECT_GT(std::stod(second[1]), 0.0) << second.str();
   // Qt reports no failed acquisitions: every attempt it tells of was presented.
   for (int field = 2; field <= 5; ++field) EXPECT_EQ(second[field], "0") << second.str();
