@@ -200,11 +200,13 @@ TEST(PaneSizeJourney, APaneInABackgroundTabOfAnotherGroupLearnsTheNewSizeWithout
   Journey& journey = pane.journey();
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("bash") > 0; }));
-  // The first tab's program writes its size each time it is told the size changed.
+  // The first tab's program writes its size each time it is told the size changed. The trap only
+  // notes the signal: one that arrives while a longer trap runs is not delivered again.
   const std::filesystem::path told = pane.folder() / "told";
   const std::filesystem::path watch = script(pane.folder(), "watch-size",
-                                             "trap 'stty size > \"$1.part\"; mv \"$1.part\" \"$1\"' WINCH\n"
-                                             "touch \"$1.ready\"\nwhile :; do sleep 0.05; done\n");
+                                             "told=\ntrap 'told=1' WINCH\ntouch \"$1.ready\"\n"
+                                             "while :; do sleep 0.05; if [ -n \"$told\" ]; then told=; "
+                                             "stty size > \"$1.part\"; mv \"$1.part\" \"$1\"; fi; done\n");
   journey.type(watch.string() + " " + told.string() + "\n");
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(told.string() + ".ready"); }, 20s));
   // A second tab hides it, and a split beside takes the focus.
