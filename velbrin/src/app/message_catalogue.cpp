@@ -322,6 +322,8 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "TestAgentDialogClosed",
     "TestLoopTick",
     "TestReportRead",
+    "FontPickerQueryChanged",
+    "FontPreviewChanged",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

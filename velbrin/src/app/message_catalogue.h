@@ -1,6 +1,6 @@
 #pragma once
 
-// The message catalogue: the 318 message names in their fixed order (the order gives each
+// The message catalogue: the 320 message names in their fixed order (the order gives each
 // its number) and the statistics class of each number.
 
 #include <array>
@@ -10,7 +10,7 @@
 
 namespace velbrin::app {
 
-inline constexpr std::uint16_t kMessageCount = 318;
+inline constexpr std::uint16_t kMessageCount = 320;
 
 enum class MessageClass : std::uint8_t {
   Repaint,

@@ -38,8 +38,11 @@ struct SettingsEditor {
   std::optional<std::string> fallback_input;
   std::optional<std::string> shortcut_notice;
   std::map<settings::SettingField, std::string> pending_texts;
-  // What the family pickers offer, by their field.
+  // What the family pickers offer, and what was typed into them to narrow that, by their field.
   std::map<settings::SettingField, std::vector<std::string>> font_choices;
+  std::map<settings::SettingField, std::string> font_queries;
+  // The family the open primary list points at; the sample shows it in place of the saved one.
+  std::optional<std::string> hovered_font;
   // Action name → chord text ("" for a disabled action).
   std::map<std::string, std::string> key_names;
   std::optional<std::string_view> capturing_action;

@@ -224,6 +224,16 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
         cancel_shortcut_capture(app);
         return Task{};
       },
+      [&](app::FontPickerQueryChanged& changed) {
+        if (app.settings_editor)
+          app.settings_editor->font_queries[static_cast<settings::SettingField>(changed.field)] =
+              std::move(changed.text);
+        return Task{};
+      },
+      [&](app::FontPreviewChanged& preview) {
+        if (app.settings_editor) app.settings_editor->hovered_font = std::move(preview.family);
+        return Task{};
+      },
   });
 }
 

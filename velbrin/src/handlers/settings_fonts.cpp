@@ -49,7 +49,10 @@ std::vector<std::string> font_family_choices(std::span<const app::FontFamily> fa
 
 void refresh_font_choices(app::SettingsEditor& editor) {
   using settings::SettingField;
+  // The lists are new: what was typed to narrow the old ones goes with them.
   editor.font_choices.clear();
+  editor.font_queries.clear();
+  editor.fallback_input.reset();
   const std::span<const app::FontFamily> families =
       editor.font_families ? std::span<const app::FontFamily>(*editor.font_families)
                            : std::span<const app::FontFamily>{};

@@ -160,6 +160,35 @@ std::optional<std::string> font_in_use(const app::SettingsEditor& editor, const 
   return std::nullopt;
 }
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The options holding the typed text, ignoring ASCII case; every option for an empty query.
+std::vector<std::string> options_matching(const std::vector<std::string>& options, std::string_view query) {
+  if (query.empty()) return options;
+  std::vector<std::string> out;
+  for (const std::string& option : options) {
+    const auto found = std::ranges::search(option, query, {}, ascii_lower, ascii_lower);
+    if (!found.empty()) out.push_back(option);
+  }
+  return out;
+}
+
+// A searchable family list: a field that narrows `options` as the user types, with a menu of
+// the matching ones.
+AppElement family_list(std::vector<std::string> options, std::string query, std::string selection,
+                       std::string_view placeholder,
+                       element::InlineFunction<app::AppMessage(std::string)> typed, ChoiceMapper picked,
+                       std::string id, const Palette& p) {
+  return ui::combo_box(std::move(options), std::move(query), std::move(selection))
+      .placeholder(ui_text::fixed_text(placeholder))
+      .size(11)
+      .width(280)
+      .style(text_field_style(p))
+      .on_input(std::move(typed))
+      .on_select(std::move(picked))
+      .id(std::move(id));
+}
+
 AppElement font_picker(const app::SettingsEditor& editor, SettingField field, const SettingValue& value,
                        bool optional, const Palette& p) {
   const auto found = editor.font_choices.find(field);
@@ -167,13 +196,27 @@ AppElement font_picker(const app::SettingsEditor& editor, SettingField field, co
     return fixed_label("Loading fonts…", 11, p.color(ThemeSlot::text_muted));
   std::optional<std::string> selected = current_text(value);
   if (optional && !selected) selected = ui_text::fixed_text(ui_rules::kSynthesizedDefaultChoice);
-  AppElement list =
-      pick_list(field, found->second, selected, setting_host_choice_message(field, found->second, optional))
-          .width(280);
+  const auto typed = editor.font_queries.find(field);
+  std::string query = typed == editor.font_queries.end() ? std::string() : typed->second;
+  std::vector<std::string> options = options_matching(found->second, query);
+  AppElement list = family_list(
+      options, std::move(query), selected.value_or(""), "Select font…",
+      [field](std::string text) {
+        return app::AppMessage(
+            app::FontPickerQueryChanged{static_cast<std::uint8_t>(field), std::move(text)});
+      },
+      setting_host_choice_message(field, options, optional), row_id(field, "-choice"), p);
   if (optional) return list;
-  // The primary family also shows a sample in that family and widens the lists on request.
+  // The primary family previews the option the pointer or the arrow keys reach.
+  list = std::move(list)
+             .on_option_hovered([options](std::size_t i) -> app::AppMessage {
+               if (i >= options.size()) return app::Ignored{};
+               return app::FontPreviewChanged{options[i]};
+             })
+             .on_close(app::FontPreviewChanged{});
+  // It also shows a sample in that family and widens the lists on request.
   std::vector<AppElement> below;
-  const std::string family = selected.value_or("");
+  const std::string family = editor.hovered_font.value_or(selected.value_or(""));
   if (!family.empty()) {
     std::vector<AppElement> sample;
     // The sample shows what the terminal really draws with.
@@ -234,20 +277,16 @@ AppElement fallback_control(const app::SettingsEditor& editor, const Palette& p)
   column.push_back(ui::row(std::move(chips)).spacing(2).wrap(2));
   const auto choices = editor.font_choices.find(SettingField::FontFallback);
   if (editor.font_families && choices != editor.font_choices.end()) {
-    std::vector<std::string> families = choices->second;
-    column.push_back(ui::combo_box(families, editor.fallback_input.value_or(""), "")
-                         .placeholder(ui_text::fixed_text("Add fallback…"))
-                         .size(11)
-                         .width(280)
-                         .style(text_field_style(p))
-                         .on_input([](std::string text) {
-                           return app::AppMessage(app::FallbackInputChanged{std::move(text)});
-                         })
-                         .on_select([families](std::size_t i) -> app::AppMessage {
-                           if (i >= families.size()) return app::Ignored{};
-                           return app::AddFontFallback{families[i]};
-                         })
-                         .id(row_id(SettingField::FontFallback, "-add")));
+    std::string query = editor.fallback_input.value_or("");
+    std::vector<std::string> families = options_matching(choices->second, query);
+    column.push_back(family_list(
+        families, std::move(query), "", "Add fallback…",
+        [](std::string text) { return app::AppMessage(app::FallbackInputChanged{std::move(text)}); },
+        [families](std::size_t i) -> app::AppMessage {
+          if (i >= families.size()) return app::Ignored{};
+          return app::AddFontFallback{families[i]};
+        },
+        row_id(SettingField::FontFallback, "-add"), p));
   }
   return ui::column(std::move(column)).spacing(2);
 }

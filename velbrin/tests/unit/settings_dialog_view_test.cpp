@@ -242,6 +242,50 @@ TEST(SettingsDialogView, FontControlsWaitForTheFamiliesThenPickPreviewAndAdd) {
   EXPECT_EQ(probe.input(add, "Dej"), Messages{app::FallbackInputChanged{"Dej"}});
 }
 
+// The family lists narrow to what is typed; the primary one previews the family it points at.
+TEST(SettingsDialogView, FamilyListsNarrowAsTypedAndThePrimaryPreviewsWhatItPointsAt) {
+  app::App app = with_editor(0);
+  app.settings_editor->font_families = std::vector<app::FontFamily>{
+      {"DejaVu Sans Mono", true}, {"JetBrains Mono", true}, {"Symbols Nerd Font Mono", true}};
+  handlers::refresh_font_choices(*app.settings_editor);
+  const auto combo = [](Probe<app::AppMessage>& probe, std::uint32_t at) {
+    return std::get<element::ComboBoxProps>(probe.tree().node(at).props);
+  };
+  {
+    Dialog d;
+    Probe<app::AppMessage> probe = d.show(app);
+    const std::uint32_t primary = node(probe, row_part(SettingField::FontFamily, "-choice"));
+    EXPECT_EQ(combo(probe, primary).placeholder, "Select font…");
+    EXPECT_EQ(combo(probe, primary).selection, app.settings_editor->working.font_family);
+    const app::FontPickerQueryChanged typed{static_cast<std::uint8_t>(SettingField::FontFamily), "mono"};
+    EXPECT_EQ(probe.input(primary, "mono"), Messages{typed});
+    const std::vector<std::string> offered = combo(probe, primary).labels;
+    const auto jetbrains = std::ranges::find(offered, "JetBrains Mono");
+    ASSERT_NE(jetbrains, offered.end());
+    EXPECT_EQ(probe.hover_option(primary, static_cast<std::size_t>(jetbrains - offered.begin())),
+              Messages{app::FontPreviewChanged{"JetBrains Mono"}});
+    EXPECT_EQ(probe.close_menu(primary), Messages{app::FontPreviewChanged{}});
+    const std::uint32_t bold = node(probe, row_part(SettingField::FontBoldFamily, "-choice"));
+    EXPECT_EQ(combo(probe, bold).selection, "Default (synthesized)");
+    EXPECT_EQ(probe.hover_option(bold, 1), Messages{}) << "only the primary family previews";
+  }
+  app.settings_editor->font_queries[SettingField::FontFamily] = "JETB";
+  app.settings_editor->fallback_input = "sym";
+  app.settings_editor->hovered_font = "JetBrains Mono";
+  Dialog d;
+  Probe<app::AppMessage> probe = d.show(app);
+  const std::uint32_t primary = node(probe, row_part(SettingField::FontFamily, "-choice"));
+  EXPECT_EQ(combo(probe, primary).labels, std::vector<std::string>{"JetBrains Mono"});
+  EXPECT_EQ(probe.select(primary, 0), changed(SettingField::FontFamily, std::string("JetBrains Mono")));
+  const std::uint32_t add = node(probe, row_part(SettingField::FontFallback, "-add"));
+  EXPECT_EQ(combo(probe, add).labels, std::vector<std::string>{"Symbols Nerd Font Mono"});
+  EXPECT_EQ(probe.select(add, 0), Messages{app::AddFontFallback{"Symbols Nerd Font Mono"}});
+  const auto samples = probe.find_text("Ag 0O 1lI {} -> != 汉字 ❯");
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(samples[0]).props).font.family, "JetBrains Mono");
+  EXPECT_TRUE(probe.find_text("(not installed)").empty()) << "the previewed family is installed";
+}
+
 // Families of another system show the installed family the terminal draws with in their place.
 TEST(SettingsDialogView, FontRowsShowTheFamiliesReallyUsed) {
   app::App app = with_editor(0);

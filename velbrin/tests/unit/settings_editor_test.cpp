@@ -327,6 +327,23 @@ TEST(SettingsEditor, LoadedFamiliesGainTheBuiltInOnesSorted) {
   EXPECT_EQ(e.editor().font_choices.at(SettingField::FontBoldFamily).front(), "Default (synthesized)");
 }
 
+// Typed narrowing and the pointed-at family live in the editor; new lists start unnarrowed.
+TEST(SettingsEditor, FamilyQueriesAndThePreviewAreKeptUntilTheListsAreRebuilt) {
+  Editor e;
+  e.open();
+  e.send(app::FontFamiliesLoaded{{{"Zed Mono", true}}});
+  e.send(app::FontPickerQueryChanged{byte(SettingField::FontBoldFamily), "zed"});
+  e.send(app::FallbackInputChanged{"sym"});
+  e.send(app::FontPreviewChanged{"Zed Mono"});
+  EXPECT_EQ(e.editor().font_queries.at(SettingField::FontBoldFamily), "zed");
+  EXPECT_EQ(e.editor().hovered_font, "Zed Mono");
+  e.send(app::FontPreviewChanged{});
+  EXPECT_EQ(e.editor().hovered_font, std::nullopt) << "the list closed";
+  e.send(app::ShowAllFontsToggled{true});
+  EXPECT_TRUE(e.editor().font_queries.empty());
+  EXPECT_EQ(e.editor().fallback_input, std::nullopt);
+}
+
 TEST(SettingsEditor, AFailedWriteKeepsTheEditAndItsLiveEffect) {
   Editor e;
   e.open();

@@ -118,6 +118,21 @@ struct CancelShortcutCapture {
   friend bool operator==(const CancelShortcutCapture&, const CancelShortcutCapture&) = default;
 };
 
+// The text typed into a family picker (FontFamily, FontBoldFamily or FontItalicFamily).
+struct FontPickerQueryChanged {
+  static constexpr std::uint16_t kNumber = 318;
+  std::uint8_t field = 0;
+  std::string text;
+  friend bool operator==(const FontPickerQueryChanged&, const FontPickerQueryChanged&) = default;
+};
+// The family under the pointer or the arrow keys in the open primary family list; none once it
+// closes.
+struct FontPreviewChanged {
+  static constexpr std::uint16_t kNumber = 319;
+  std::optional<std::string> family;
+  friend bool operator==(const FontPreviewChanged&, const FontPreviewChanged&) = default;
+};
+
 // The family's variants, in catalogue order.
 using SettingsMessages =
     MessageTypeList<OpenSettings, OpenSettingsAbout, CloseSettings, SelectSettingsSection,
@@ -125,6 +140,6 @@ using SettingsMessages =
                     SettingsEscape, OpenSettingsFile, OpenThemesFolder, CloseSettingsOpenLauncher,
                     FontFamiliesLoaded, ShowAllFontsToggled, FallbackInputChanged, AddFontFallback,
                     RemoveFontFallback, BeginShortcutCapture, ShortcutCaptured, DisableShortcut,
-                    ResetShortcut, CancelShortcutCapture>;
+                    ResetShortcut, CancelShortcutCapture, FontPickerQueryChanged, FontPreviewChanged>;
 
 }  // namespace velbrin::app
