@@ -112,7 +112,7 @@ TEST_F(BridgeProcesses, AgentRunsApprovedCallsOnTheExecutorAndIsRefusedTheRest) 
   auto echoed = tool(*host, 4, "agent_bridge_execute",
                      {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
   EXPECT_EQ(echoed["isError"], false);
-  EXPECT_EQ(echoed["content"][0]["text"], "exit_code=Some(0)\nstdout:\napproved\r\n\nstderr:\n");
+  EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
 
   auto refused = tool(*host, 5, "agent_bridge_execute",
                       {{"capability_id", "workspace"}, {"argv", {"touch", "made"}}, {"timeout_ms", 2000}});
