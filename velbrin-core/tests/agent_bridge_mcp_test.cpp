@@ -170,13 +170,13 @@ TEST(McpToolResult, ExecuteTexts) {
   ok.exit_code = 0;
   ok.stdout_data = relay::Bytes({'o', 'k', '\n'});
   auto done = execute_tool_result(1, {"r", "q", ok})["result"];
-  EXPECT_EQ(done["content"][0]["text"], "exit_code=Some(0)\nstdout:\nok\n\nstderr:\n");
+  EXPECT_EQ(done["content"][0]["text"], "exit code: 0\nstdout:\nok\n\nstderr:\n");
   EXPECT_EQ(done["isError"], false);
   relay::BridgeCompletion signalled;
   signalled.signal = "SIGKILL";
   signalled.stdout_data = relay::Bytes({0xFF});
   auto killed = execute_tool_result(1, {"r", "q", signalled})["result"];
-  EXPECT_EQ(killed["content"][0]["text"], "exit_code=None\nstdout:\n\xEF\xBF\xBD\nstderr:\n");
+  EXPECT_EQ(killed["content"][0]["text"], "ended by signal: SIGKILL\nstdout:\n\xEF\xBF\xBD\nstderr:\n");
   EXPECT_EQ(killed["isError"], true);
   EXPECT_EQ(execute_tool_result(1, {"r", "q",
                                     relay::BridgeEventFailed{relay::ClientExecutorErrorKind::TimedOut,
@@ -225,8 +225,8 @@ TEST(McpSession, HandshakeIdsAndPendingCall) {
   EXPECT_EQ(respond(session, request(1, "ping"))["result"], json::object());
   EXPECT_EQ(error_of(respond(session, request(2, "tools/list"))), "MCP session is not initialized");
   EXPECT_EQ(error_of(respond(session, request(3, "initialize"))), "initialize params are required");
-  EXPECT_EQ(error_of(respond(session, request(3, "initialize", {{"protocolVersion", "1999"}}))),
-            "unsupported MCP protocol version");
+  EXPECT_EQ(error_of(respond(session, request(3, "initialize", {{"protocolVersion", 1999}}))),
+            "initialize protocolVersion must be a string");
   EXPECT_EQ(respond(session, request(3, "initialize", json::object()))["result"]["protocolVersion"],
             "2025-11-25");
   EXPECT_EQ(error_of(respond(session, request(4, "initialize", json::object()))),
@@ -250,8 +250,8 @@ TEST(McpSession, HandshakeIdsAndPendingCall) {
   relay::BridgeCompletion completion;
   completion.exit_code = 0;
   auto response = finish_execute_tool_call(session, {"r1", "r1:n:7", completion});
-  ASSERT_TRUE(response);
-  EXPECT_EQ((*response)["id"], 7);
+  ASSERT_TRUE(response && *response);
+  EXPECT_EQ((**response)["id"], 7);
   EXPECT_TRUE(std::holds_alternative<ExecuteToolCall>(
       handle_agent_bridge_mcp_request(session, call(arguments, "agent_bridge_execute", "7"), &set)));
   EXPECT_EQ(
@@ -260,11 +260,126 @@ TEST(McpSession, HandshakeIdsAndPendingCall) {
       "MCP capability result identity does not match");
 }
 
-TEST(McpSession, RequestIdLimit) {
+// The version a client asks for is agreed when the bridge speaks it; otherwise the bridge offers
+// its own and the client decides.
+TEST(McpSession, VersionsAreAgreedOrOffered) {
+  const std::vector<std::pair<json, std::string>> cases = {
+      {json::object(), "2025-11-25"},
+      {{{"protocolVersion", "2025-11-25"}}, "2025-11-25"},
+      {{{"protocolVersion", "2025-06-18"}}, "2025-06-18"},
+      {{{"protocolVersion", "2024-11-05"}}, "2025-11-25"},
+      {{{"protocolVersion", "2025-03-26"}, {"_meta", {{"progressToken", 1}}}}, "2025-11-25"},
+  };
+  for (const auto& [params, agreed] : cases) {
+    AgentBridgeMcpSession session;
+    EXPECT_EQ(respond(session, request(1, "initialize", params))["result"]["protocolVersion"], agreed)
+        << params;
+    EXPECT_EQ(session.protocol_version, agreed);
+  }
+}
+
+TEST(McpSession, MetaIsAcceptedWhereverParamsMayStand) {
   AgentBridgeMcpSession session;
-  for (int i = 0; i < 1024; ++i) ASSERT_TRUE(respond(session, request(i, "ping")).contains("result"));
-  EXPECT_EQ(error_of(respond(session, request(5000, "ping"))), "MCP session request limit reached");
-  EXPECT_EQ(error_of(respond(session, request(3, "ping"))), "duplicate MCP request id");
+  const json meta = {{"_meta", {{"progressToken", "p"}}}};
+  EXPECT_TRUE(respond(session, request(1, "ping", meta)).contains("result"));
+  EXPECT_TRUE(respond(session, request(2, "initialize", meta)).contains("result"));
+  EXPECT_TRUE(respond(session, request(nullptr, "notifications/initialized", meta)).is_null());
+  EXPECT_TRUE(respond(session, request(3, "tools/list", meta)).contains("result"));
+  EXPECT_EQ(error_of(respond(session, request(4, "ping", {{"_meta", 1}}))),
+            "MCP params must be an empty object");
+  EXPECT_EQ(error_of(respond(session, request(5, "tools/list", {{"cursor", "x"}}))),
+            "MCP params must be an empty object");
+}
+
+TEST(McpSession, TwentyThousandRequestsAndIdsStillRemembered) {
+  AgentBridgeMcpSession session;
+  for (int i = 0; i < 20000; ++i) ASSERT_TRUE(respond(session, request(i, "ping")).contains("result")) << i;
+  EXPECT_EQ(error_of(respond(session, request(19999, "ping"))), "duplicate MCP request id");
+  EXPECT_EQ(error_of(respond(session, request(19000, "ping"))), "duplicate MCP request id");
+}
+
+AgentBridgeMcpSession ready_session() {
+  AgentBridgeMcpSession session;
+  session.run_id = "r1";
+  respond(session, request(1, "initialize", json::object()));
+  respond(session, request(nullptr, "notifications/initialized"));
+  return session;
+}
+
+TEST(McpSession, ACancelledCallIsNeverAnsweredAndItsIdStaysUsedUntilItEnds) {
+  auto set = capability_set();
+  AgentBridgeMcpSession session = ready_session();
+  json arguments = {{"capability_id", "A"}, {"argv", {"sleep", "60"}}, {"timeout_ms", 1000}};
+  ASSERT_TRUE(std::holds_alternative<ExecuteToolCall>(
+      handle_agent_bridge_mcp_request(session, call(arguments, "agent_bridge_execute", 9), &set)));
+  EXPECT_TRUE(respond(session, request(10, "ping")).contains("result")) << "served while the call runs";
+  // A cancellation of another request changes nothing.
+  respond(session, request(nullptr, "notifications/cancelled", {{"requestId", "9"}}));
+  EXPECT_FALSE(session.pending->cancelled);
+  respond(session, request(nullptr, "notifications/cancelled", {{"requestId", 9}, {"reason", "user"}}));
+  EXPECT_TRUE(session.pending->cancelled);
+  EXPECT_EQ(error_of(respond(session, request(9, "ping"))), "duplicate MCP request id");
+  relay::BridgeCompletion completion;
+  completion.exit_code = 0;
+  auto response = finish_execute_tool_call(session, {"r1", "r1:n:9", completion});
+  ASSERT_TRUE(response);
+  EXPECT_FALSE(*response) << "a cancelled call gets no answer";
+  EXPECT_FALSE(session.pending);
+  EXPECT_EQ(error_of(respond(session, request(9, "ping"))), "duplicate MCP request id");
+}
+
+// By the negotiated version: since 2025-11-25 arguments the tool refuses are the tool's failure;
+// an unknown tool or params of no tool call stay JSON-RPC errors.
+TEST(McpSession, RefusedArgumentsAreToolFailuresByVersion) {
+  auto set = capability_set();
+  struct Case {
+    json arguments;
+    std::string name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{{"capability_id", "A"}, {"timeout_ms", 1000}},
+       "agent_bridge_execute",
+       "Agent Bridge MCP argv is required"},
+      {{{"capability_id", "Z"}, {"argv", {"ls"}}, {"timeout_ms", 1000}},
+       "agent_bridge_execute",
+       "requested Client capability is unavailable"},
+      {{{"capability_id", "A"}, {"argv", {"ls"}}, {"cwd_relative", "../up"}, {"timeout_ms", 1000}},
+       "agent_bridge_execute",
+       "invalid Agent Bridge request: cwd_relative must be a safe relative path"},
+  };
+  int id = 20;
+  for (const Case& c : cases) {
+    AgentBridgeMcpSession current = ready_session();
+    const json result = respond(current, call(c.arguments, c.name, ++id), &set);
+    EXPECT_EQ(result["result"]["isError"], true) << result;
+    EXPECT_EQ(result["result"]["content"][0]["text"], c.text) << result;
+    EXPECT_EQ(error_of(respond(current, request(id, "ping"))), "duplicate MCP request id");
+
+    AgentBridgeMcpSession older;
+    older.run_id = "r1";
+    respond(older, request(1, "initialize", {{"protocolVersion", "2025-06-18"}}));
+    respond(older, request(nullptr, "notifications/initialized"));
+    const json refused = respond(older, call(c.arguments, c.name, id), &set);
+    EXPECT_EQ(refused["error"]["code"], -32602) << refused;
+    EXPECT_EQ(error_of(refused), c.text);
+  }
+  AgentBridgeMcpSession current = ready_session();
+  const json unknown = respond(current, call(json::object(), "agent_bridge_nothing", 40), &set);
+  EXPECT_EQ(unknown["error"]["code"], -32602);
+  EXPECT_EQ(error_of(unknown), "unknown Agent Bridge MCP tool");
+}
+
+TEST(McpTools, ToolsCarryTitlesAndHints) {
+  auto set = capability_set();
+  const json tools = agent_bridge_tool_list(1, &set)["result"]["tools"];
+  ASSERT_GE(tools.size(), 2u);
+  for (const json& tool : tools) {
+    EXPECT_TRUE(tool["title"].is_string() && !tool["title"].get<std::string>().empty()) << tool["name"];
+    const bool reads = tool["name"] == "agent_bridge_read_file";
+    EXPECT_EQ(tool["annotations"]["readOnlyHint"], reads) << tool["name"];
+    EXPECT_EQ(tool["annotations"]["destructiveHint"], !reads) << tool["name"];
+  }
 }
 
 }  // namespace

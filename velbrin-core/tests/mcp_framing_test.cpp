@@ -134,17 +134,21 @@ std::vector<McpInbound> run_reader_over(std::deque<std::string> chunks) {
 std::string reply_text(const McpInbound& item) { return std::get<McpReply>(item).response.dump(); }
 
 TEST(McpReader, PostsValuesAndReadyReplies) {
-  auto items =
-      run_reader_over({"\n  \t\r\n{\"id\":1}\nnot json\n" + std::string(70000, 'x') + "\n[2]\n{\"open\":"});
-  ASSERT_EQ(items.size(), 5u);
+  auto items = run_reader_over({"\n  \t\r\n{\"id\":1}\nnot json\n" + std::string(kMcpFrameLimit, 'x') +
+                                "\n{\"id\":\"big\",\"params\":\"" + std::string(kMcpFrameLimit, 'y') +
+                                "\"}\n[2]\n{\"open\":"});
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(std::get<McpParsed>(items[0]).value, nlohmann::json({{"id", 1}}));
   EXPECT_EQ(reply_text(items[1]),
             R"({"error":{"code":-32700,"message":"invalid JSON-RPC input"},"id":null,"jsonrpc":"2.0"})");
   EXPECT_EQ(
       reply_text(items[2]),
       R"({"error":{"code":-32600,"message":"MCP input frame exceeds limit"},"id":null,"jsonrpc":"2.0"})");
-  EXPECT_EQ(std::get<McpParsed>(items[3]).value, nlohmann::json::array({2}));
-  EXPECT_EQ(reply_text(items[4]), reply_text(items[2]));
+  EXPECT_EQ(
+      reply_text(items[3]),
+      R"({"error":{"code":-32600,"message":"MCP input frame exceeds limit"},"id":"big","jsonrpc":"2.0"})");
+  EXPECT_EQ(std::get<McpParsed>(items[4]).value, nlohmann::json::array({2}));
+  EXPECT_EQ(reply_text(items[5]), reply_text(items[2]));
 }
 
 TEST(McpReader, StopsWhenTheReceiverHasGone) {

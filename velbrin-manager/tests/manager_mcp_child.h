@@ -102,9 +102,10 @@ class McpServerChild {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // initialize, then notifications/initialized.
-  void open_session() {
-    const std::string answer = call(
-        R"({"jsonrpc":"2.0","id":"init","method":"initialize","params":{"protocolVersion":"2025-11-25","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})");
+  void open_session(std::string_view version = "2025-11-25") {
+    const std::string answer =
+        call(R"({"jsonrpc":"2.0","id":"init","method":"initialize","params":{"protocolVersion":")" +
+             std::string(version) + R"(","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})");
     EXPECT_NE(answer.find("\"result\""), std::string::npos) << answer;
     send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
   }

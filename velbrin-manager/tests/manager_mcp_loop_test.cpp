@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "manager_mcp/framed_server.h"
@@ -112,24 +114,108 @@ TEST(ManagerMcpLoop, IdsAreKeptApartByTypeAndOnlyHandledRequestsUseThem) {
       "{\"id\":\"\",\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
-TEST(ManagerMcpLoop, TheRequestIdSetIsBounded) {
+ManagerMcpHandler answer_every_request() {
+  return [](ManagerMcpSession&, const json& id, const std::string&, const json*) {
+    return write_jsonrpc_response(id, json::object());
+  };
+}
+
+std::string request_line(std::size_t id) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"a"})" + "\n";
+}
+
+// A session is not worn out by the number of its requests; only an id still remembered is refused.
+TEST(ManagerMcpLoop, TwentyThousandRequestsAreAllAnswered) {
   std::string input;
-  for (std::size_t i = 0; i <= kSessionRequestIdLimit; ++i)
-    input += R"({"jsonrpc":"2.0","id":)" + std::to_string(i) + R"(,"method":"a"})" + "\n";
-  agent_bridge_mcp::BufferedReader reader(string_source(input), 65536);
-  std::size_t lines = 0;
-  auto done = run_framed_mcp_server(
-      reader,
-      [&](std::string_view) -> expected<void, std::string> {
-        ++lines;
-        return {};
-      },
-      [](ManagerMcpSession&, const json& id, const std::string&, const json*) {
-        return write_jsonrpc_response(id, json::object());
-      });
-  ASSERT_FALSE(done);
-  EXPECT_EQ(done.error(), "session request limit");
-  EXPECT_EQ(lines, kSessionRequestIdLimit);
+  for (std::size_t i = 0; i < 20000; ++i) input += request_line(i);
+  input += request_line(19999);
+  input += request_line(0);  // long out of the window of recent ids
+  const std::string output = serve(input, answer_every_request());
+  std::size_t results = 0;
+  std::size_t position = 0;
+  while ((position = output.find(R"("result":{})", position)) != std::string::npos) {
+    ++results;
+    ++position;
+  }
+  EXPECT_EQ(results, 20001u);
+  EXPECT_NE(output.find(R"({"error":{"code":-32600,"message":"Request ID already used"},"id":19999,)"),
+            std::string::npos);
+  EXPECT_TRUE(output.ends_with("{\"id\":0,\"jsonrpc\":\"2.0\",\"result\":{}}\n"));
+}
+
+TEST(ManagerMcpLoop, AFrameTooLongIsRefusedWithItsIdAndTheLoopGoesOn) {
+  const std::string padding(kFramedLineLimit, ' ');
+  struct Case {
+    std::string line;
+    std::string reply;
+  };
+  const std::string refused = R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},)";
+  const std::vector<Case> cases = {
+      {R"({"jsonrpc":"2.0","id":41,"method":"a","params":{"x":")" + padding + R"("}})",
+       refused + R"("id":41,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","method":"a","params":{"x":")" + padding + R"("},"id":"late"})",
+       refused + R"("id":"late","jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","method":"a","params":{"id":7,"x":")" + padding + R"("}})",
+       refused + R"("jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":1.5,"method":"a","params":{"x":")" + padding + R"("}})",
+       refused + R"("jsonrpc":"2.0"})"},
+      {padding + " ", refused + R"("jsonrpc":"2.0"})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(serve(c.line + "\n" + request_line(2), answer_every_request()),
+              c.reply + "\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n")
+        << c.line.substr(0, 60);
+  }
+  // Just within the bound the line is read.
+  const std::string ping = R"({"jsonrpc":"2.0","id":3,"method":"a"})";
+  EXPECT_EQ(serve(ping + std::string(kFramedLineLimit - ping.size(), ' ') + "\n", answer_every_request()),
+            "{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+// A deferred reply that lasts until it is cancelled (or, were cancelling broken, a minute).
+ManagerMcpHandler deferred_until_cancelled() {
+  return [](ManagerMcpSession&, const json& id, const std::string& method, const json*) -> McpReply {
+    if (method != "long") return write_jsonrpc_response(id, json::object());
+    return DeferredReply{[id](std::stop_token stop) -> McpAnswer {
+      std::mutex mutex;
+      std::condition_variable_any woken;
+      std::unique_lock lock(mutex);
+      woken.wait_for(lock, stop, std::chrono::seconds(60), [] { return false; });
+      return write_jsonrpc_response(id, "finished");
+    }};
+  };
+}
+
+TEST(ManagerMcpLoop, CancelledRequestsAreStoppedAndNeverAnswered) {
+  const std::string output =
+      serve(R"({"jsonrpc":"2.0","id":"a","method":"long"})"
+            "\n"
+            R"({"jsonrpc":"2.0","id":"b","method":"long"})"
+            "\n"
+            R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+            "\n"
+            R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"b"}})"
+            "\n"
+            R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"a"}})"
+            "\n"
+            R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"zz"}})"
+            "\n",
+            deferred_until_cancelled());
+  EXPECT_EQ(output, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST(ManagerMcpLoop, AnIdInFlightIsRefusedAndFreedOnceAnswered) {
+  const std::string output =
+      serve(R"({"jsonrpc":"2.0","id":"a","method":"long"})"
+            "\n"
+            R"({"jsonrpc":"2.0","id":"a","method":"ping"})"
+            "\n"
+            R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"a"}})"
+            "\n",
+            deferred_until_cancelled());
+  EXPECT_EQ(output,
+            "{\"error\":{\"code\":-32600,\"message\":\"Request ID already "
+            "used\"},\"id\":\"a\",\"jsonrpc\":\"2.0\"}\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "manager_mcp/framed_server.h"
 #include "manager_mcp_child.h"
 #include "manager_run_fixture.h"
 #include "manager_storage_test_support.h"
@@ -80,9 +81,9 @@ TEST(ManagerMcpServer, ReadServerHandshakeAndDispatch) {
       {R"({"jsonrpc":"2.0","id":14,"method":"tools/call","params":{"name":"manager_read","arguments":{},"other":1}})",
        R"({"error":{"code":-32602,"message":"Invalid tool params"},"id":14,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":15,"method":"tools/call","params":{"name":"manager_read"}})",
-       R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":15,"jsonrpc":"2.0"})"},
+       R"({"id":15,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"invalid_arguments\"}","type":"text"}],"isError":true}})"},
       {R"({"jsonrpc":"2.0","id":16,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"Overview"}}})",
-       R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":16,"jsonrpc":"2.0"})"},
+       R"({"id":16,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"invalid_arguments\"}","type":"text"}],"isError":true}})"},
       {R"({"jsonrpc":"2.0","id":17,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"goals","page":{"limit":0}}}})",
        R"({"id":17,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"invalid_query\"}","type":"text"}],"isError":true}})"},
       {R"({"jsonrpc":"2.0","id":18,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"goal","goal_id":"none"}}})",
@@ -115,33 +116,33 @@ TEST(ManagerMcpServer, OlderProtocolGivesUnidentifiedErrorsANullId) {
       true);
   EXPECT_EQ(server.call("nonsense"),
             R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})");
+  // Arguments outside the tool's rules stay a JSON-RPC error for a client of that version.
+  server.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+  EXPECT_EQ(
+      server.call(
+          R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"manager_read","arguments":{"view":"Overview"}}})"),
+      R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":2,"jsonrpc":"2.0"})");
 }
 
 TEST(ManagerMcpServer, FrameBounds) {
   testing_support::TempFolder folder;
   const PlacedManager placed = place_manager(folder.path());
   const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
-  const std::string padding_at_limit(65536 - ping.size(), ' ');
-  {
-    McpServerChild server(false, placed.registry_root, placed.id);
-    EXPECT_EQ(server.call(ping + padding_at_limit), R"({"id":1,"jsonrpc":"2.0","result":{}})");
-    EXPECT_EQ(server.call(ping + padding_at_limit + " "),
-              R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},"jsonrpc":"2.0"})");
-    EXPECT_EQ(server.call(std::string(131072, ' ')),
-              R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},"jsonrpc":"2.0"})");
-    server.send_raw(R"({"jsonrpc":"2.0")");
-    std::string rest;
-    EXPECT_EQ(server.finish(&rest), 0);
-    EXPECT_EQ(rest,
-              "{\"error\":{\"code\":-32700,\"message\":\"Incomplete input frame\"},\"jsonrpc\":\"2.0\"}\n");
-  }
-  {
-    McpServerChild server(false, placed.registry_root, placed.id);
-    server.send(std::string(131073, ' '));
-    std::string rest;
-    EXPECT_EQ(server.finish(&rest), 1);  // past the drain bound the server ends
-    EXPECT_EQ(rest, "");
-  }
+  const std::string padding_at_limit(kFramedLineLimit - ping.size(), ' ');
+  McpServerChild server(false, placed.registry_root, placed.id);
+  EXPECT_EQ(server.call(ping + padding_at_limit), R"({"id":1,"jsonrpc":"2.0","result":{}})");
+  // Past the bound the line is drained, refused with the id it names, and the server goes on.
+  EXPECT_EQ(server.call(R"({"jsonrpc":"2.0","id":2,"method":"ping")" + padding_at_limit + " }"),
+            R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},"id":2,"jsonrpc":"2.0"})");
+  EXPECT_EQ(server.call(std::string(2 * kFramedLineLimit, ' ')),
+            R"({"error":{"code":-32600,"message":"Input frame exceeds limit"},"jsonrpc":"2.0"})");
+  EXPECT_EQ(server.call(R"({"jsonrpc":"2.0","id":3,"method":"ping"})"),
+            R"({"id":3,"jsonrpc":"2.0","result":{}})");
+  server.send_raw(R"({"jsonrpc":"2.0")");
+  std::string rest;
+  EXPECT_EQ(server.finish(&rest), 0);
+  EXPECT_EQ(rest,
+            "{\"error\":{\"code\":-32700,\"message\":\"Incomplete input frame\"},\"jsonrpc\":\"2.0\"}\n");
 }
 
 TEST(ManagerMcpServer, ScopeOfAManagerThatCannotBeOpenedIsRefused) {
@@ -237,7 +238,7 @@ TEST_F(PlanningServer, PlanIsSavedOnceAndReplayed) {
   EXPECT_EQ(tool_text(call_tool(4, "manager_plan", stale)), json({{"error", "stale_ledger"}}));
 }
 
-TEST_F(PlanningServer, MalformedArgumentsAreJsonRpcErrorsAndNothingIsSaved) {
+TEST_F(PlanningServer, MalformedArgumentsAreToolFailuresAndNothingIsSaved) {
   const auto [config, ledger] = revisions();
   const json goal = {
       {"kind", "create_goal"}, {"goal_id", "g-1"}, {"objective", "Ship"}, {"acceptance", "Done"}};
@@ -283,9 +284,10 @@ TEST_F(PlanningServer, MalformedArgumentsAreJsonRpcErrorsAndNothingIsSaved) {
   int id = 10;
   for (const Case& c : cases) {
     ++id;
-    EXPECT_EQ(call_tool(id, c.tool, c.arguments),
-              R"({"error":{"code":-32602,"message":"Invalid tool arguments"},"id":)" + std::to_string(id) +
-                  R"(,"jsonrpc":"2.0"})")
+    EXPECT_EQ(
+        call_tool(id, c.tool, c.arguments),
+        R"({"id":)" + std::to_string(id) +
+            R"(,"jsonrpc":"2.0","result":{"content":[{"text":"{\"error\":\"invalid_arguments\"}","type":"text"}],"isError":true}})")
         << c.arguments.dump();
   }
   EXPECT_EQ(revisions(), std::make_pair(config, ledger));

@@ -63,8 +63,38 @@ TEST(DesktopSessionClient, AnAnswerThatIsNoResponseRecordFails) {
                     std::chrono::steady_clock::now() + std::chrono::seconds(10));
     (void)write_all((*accepted)->get(), "{\"accepted\":1}\n");
   });
-  EXPECT_EQ(error_of(request_desktop_session(folder.path(), kRequest)), "session host answer is not valid");
+  EXPECT_EQ(error_of(request_desktop_session(folder.path(), kRequest)), "session_host_unavailable");
   peer.join();
+}
+
+// A live host answers its own descriptor; the same port and token under a descriptor of another
+// format, or naming no process, are not used.
+TEST(DesktopSessionClient, ADescriptorOfAnotherVersionOrWithoutAProcessIsUnavailable) {
+  testing_support::TempFolder folder;
+  auto host = start_session_host(SessionHostSettings{folder.path()});
+  ASSERT_TRUE(host) << host.error();
+  host_testing::StandInDesktop desktop(host->requests(), [](const SessionHostRequest&) {
+    return SessionHostResponse{true, std::string("velbrin:1"), std::nullopt};
+  });
+  const auto path = folder.path() / kDescriptorFileName;
+  const std::optional<Descriptor> live = load_descriptor(path);
+  ASSERT_TRUE(live);
+  ASSERT_TRUE(request_desktop_session(folder.path(), kRequest));
+
+  struct Case {
+    std::uint32_t version;
+    std::uint32_t pid;
+  };
+  for (const Case& c : {Case{2, live->pid}, Case{0, live->pid}, Case{1, 0}}) {
+    ASSERT_TRUE(install_descriptor(path, Descriptor{c.version, c.pid, live->port, live->token}));
+    EXPECT_EQ(error_of(request_desktop_session(folder.path(), kRequest)), "session_host_unavailable")
+        << "version " << c.version << ", pid " << c.pid;
+  }
+  ASSERT_TRUE(install_descriptor(path, Descriptor{1, 7, 0, live->token}));
+  EXPECT_EQ(error_of(request_desktop_session(folder.path(), kRequest)), "session_host_unavailable");
+  ASSERT_TRUE(install_descriptor(path, *live));
+  EXPECT_TRUE(request_desktop_session(folder.path(), kRequest));
+  EXPECT_EQ(desktop.received().size(), 2U);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "manager_execution_test_support.h"
 #include "session_host/session_host.h"
 #include "session_host_test_support.h"
@@ -130,6 +133,37 @@ TEST(WebExecution, TheDesktopAcceptsTheLaunch) {
   EXPECT_EQ(received[0].registry_root, h.base / "managers");
   EXPECT_EQ(received[0].catalog_path, h.base / "projects.toml");
   EXPECT_TRUE(has(run.body, R"("run_id":")" + received[0].run.run_id + "\"")) << run.body;
+}
+
+// The last holder of the handle is the interface thread: letting go returns while a command is
+// still waiting for the desktop.
+TEST(WebExecution, DroppingTheHostDoesNotWaitForARunningCommand) {
+  ExecutionHost h;
+  auto session_host =
+      session_host::start_session_host(session_host::SessionHostSettings{h.session_dir.path()});
+  ASSERT_TRUE(session_host) << session_host.error();
+  std::promise<void> asked;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  session_host::host_testing::StandInDesktop desktop(session_host->requests(), [&](const auto&) {
+    asked.set_value();
+    released.wait();
+    return session_host::SessionHostResponse{true, std::string("velbrin:9"), std::nullopt};
+  });
+  const auto preview = h.preview();
+  std::thread client(
+      [&h, request_id = member_text(preview.body, "request_id"),
+       ticket = member_text(preview.body, "ticket")] { (void)h.start("execution_run", request_id, ticket); });
+  const bool launching = asked.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  std::future<void> dropped;
+  if (launching) dropped = std::async(std::launch::async, [&h] { h.host.handle.reset(); });
+  // Only a bound for a broken build: a drop that waits for the command never returns before the
+  // release below.
+  const bool returned = launching && dropped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  release.set_value();
+  client.join();
+  EXPECT_TRUE(launching) << "the desktop was never asked";
+  EXPECT_TRUE(returned) << "dropping the host waited for the running command";
 }
 
 TEST(WebExecution, ARejectedLaunchRetiresThePreparation) {

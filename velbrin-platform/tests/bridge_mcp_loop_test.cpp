@@ -115,7 +115,8 @@ class BridgeMcpLoop : public ::testing::Test {
     target->capability.operations = {relay::BridgeOperation::Execute, relay::BridgeOperation::ReadFile,
                                      relay::BridgeOperation::WriteFile};
     auto built = client_executor::build_client_executor(
-        {*target}, {1, {{"workspace", {"echo", "approved"}, "", 5000}}},
+        {*target},
+        {1, {{"workspace", {"echo", "approved"}, "", 5000}, {"workspace", {"sleep", "2"}, "", 5000}}},
         {1,
          {{"workspace", Op::ReadFile, "notes.txt", 100, false, 5000},
           {"workspace", Op::WriteFile, "out.txt", 100, false, 5000}}});
@@ -181,7 +182,7 @@ TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
   send(tool_call(3, "agent_bridge_execute", echo_args));
   auto echoed = receive()["result"];
   EXPECT_EQ(echoed["isError"], false);
-  EXPECT_EQ(echoed["content"][0]["text"], "exit_code=Some(0)\nstdout:\napproved\r\n\nstderr:\n");
+  EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
 
   json other_args = {{"capability_id", "workspace"}, {"argv", {"touch", "made"}}, {"timeout_ms", 1000}};
   send(tool_call(4, "agent_bridge_execute", other_args));
@@ -226,6 +227,46 @@ TEST_F(BridgeMcpLoop, BoundExecutorRunsApprovedCallsOnly) {
   loop.join();
   EXPECT_TRUE(result) << result.error();
   EXPECT_TRUE(engine.closed_);
+  ::close(loop_input_);
+}
+
+// The executor cannot be stopped once a command runs, but the loop goes on serving meanwhile, and a
+// call the client cancelled is never answered.
+TEST_F(BridgeMcpLoop, PingsAreServedWhileACallRunsAndACancelledCallIsNotAnswered) {
+  LocalEngine engine(executor(), 0);
+  McpWriter writer(loop_output_);
+  expected<void, std::string> result;
+  std::thread loop([&] { result = serve_bridge_mcp(engine, std::nullopt, "r1", {loop_input_, &writer, 2}); });
+  EXPECT_EQ(receive()["method"], "notifications/tools/list_changed");
+  send(request(1, "initialize"));
+  EXPECT_EQ(receive()["id"], 1);
+  send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+
+  send(tool_call(3, "agent_bridge_execute",
+                 {{"capability_id", "workspace"}, {"argv", {"sleep", "2"}}, {"timeout_ms", 5000}}));
+  send(request(4, "ping"));
+  EXPECT_EQ(receive(), json({{"id", 4}, {"jsonrpc", "2.0"}, {"result", json::object()}}))
+      << "the ping waits for no call";
+  send({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 3}}}});
+  send(request(5, "ping"));
+  EXPECT_EQ(receive()["id"], 5);
+
+  // Once the cancelled call has ended the next one is taken; nothing answered the cancelled one.
+  const json echo = {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 1000}};
+  json answer;
+  for (int id = 10; id < 100000; ++id) {
+    send(tool_call(id, "agent_bridge_execute", echo));
+    answer = receive();
+    ASSERT_NE(answer["id"], 3) << answer;
+    if (!answer.contains("error")) break;
+    ASSERT_EQ(answer["error"]["message"], "another Agent Bridge tool call is pending") << answer;
+    std::this_thread::sleep_for(20ms);  // pacing only: the call ends when its command does
+  }
+  EXPECT_EQ(answer["result"]["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
+
+  ::close(to_loop_);
+  loop.join();
+  EXPECT_TRUE(result) << result.error();
   ::close(loop_input_);
 }
 

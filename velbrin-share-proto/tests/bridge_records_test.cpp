@@ -80,7 +80,9 @@ TEST(BridgeRecords, OperationRequests) {
   read.arguments = WriteFileArguments{"", {}, false};
   EXPECT_EQ(text_of(check_operation_request(read)), "path_relative must not be empty");
   read.arguments = WriteFileArguments{"../x", {}, false};
-  EXPECT_EQ(text_of(check_operation_request(read)), "cwd_relative must be a safe relative path");
+  EXPECT_EQ(text_of(check_operation_request(read)), "path_relative must be a safe relative path");
+  read.arguments = WriteFileArguments{std::string(4097, 'a'), {}, false};
+  EXPECT_EQ(text_of(check_operation_request(read)), "path_relative exceeds its protocol limit");
 }
 
 TEST(BridgeRecords, Events) {

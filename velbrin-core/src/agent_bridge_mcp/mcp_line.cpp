@@ -8,6 +8,8 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "agent_bridge_mcp/frame_id_scan.h"
+
 namespace velbrin::agent_bridge_mcp {
 
 BufferedReader::BufferedReader(ReadFn read, std::size_t capacity)
@@ -28,34 +30,36 @@ expected<std::size_t, std::error_code> BufferedReader::refill() {
   return filled_;
 }
 
-McpLine read_mcp_line(BufferedReader& reader, UnfinishedLine unfinished) {
+McpLine read_mcp_line(BufferedReader& reader, UnfinishedLine unfinished, std::size_t limit) {
   std::string collected;
-  bool overflow = false;
+  std::optional<FrameIdScanner> overflow;  // set once the line is past the bound
   for (;;) {
     if (reader.unread().empty()) {
       auto count = reader.refill();
       if (!count) return McpReadFailed{count.error()};
       if (*count == 0) {
         if (collected.empty() && !overflow) return McpEndOfInput{};
-        if (overflow || unfinished == UnfinishedLine::too_long) return McpLineTooLong{};
+        if (overflow) return McpLineTooLong{overflow->id()};
+        if (unfinished == UnfinishedLine::too_long) return McpLineTooLong{};
         return McpLineText{std::move(collected)};
       }
     }
     auto unread = reader.unread();
     auto lf = unread.find('\n');
     std::size_t taken = lf == std::string_view::npos ? unread.size() : lf + 1;
-    if (!overflow) {
-      if (collected.size() + taken > kMcpFrameLimit) {
-        overflow = true;
-        collected.clear();
-        collected.shrink_to_fit();
-      } else {
-        collected.append(unread.substr(0, taken));
-      }
+    if (!overflow && collected.size() + taken > limit) {
+      overflow.emplace();
+      overflow->feed(collected);
+      collected.clear();
+      collected.shrink_to_fit();
     }
+    if (overflow)
+      overflow->feed(unread.substr(0, taken));
+    else
+      collected.append(unread.substr(0, taken));
     reader.consume(taken);
     if (lf != std::string_view::npos) {
-      if (overflow) return McpLineTooLong{};
+      if (overflow) return McpLineTooLong{overflow->id()};
       return McpLineText{std::move(collected)};
     }
   }

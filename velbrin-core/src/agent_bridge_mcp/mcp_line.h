@@ -13,14 +13,15 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "base/expected.h"
 
 namespace velbrin::agent_bridge_mcp {
 
-// A line counted with its LF holds at most this many bytes.
-inline constexpr std::size_t kMcpFrameLimit = 65536;
+// A line counted with its LF holds at most this many bytes: room for the largest tool call the
+// schemas admit (execute arguments of 256 KiB, every character escaped).
+inline constexpr std::size_t kMcpFrameLimit = 2 * 1024 * 1024;
 inline constexpr std::size_t kMcpNestingLimit = 128;
 
 // A buffer with a read position and a fill level over an underlying reader. One refill is one
@@ -48,7 +49,10 @@ class BufferedReader {
 struct McpLineText {
   std::string bytes;  // LF included
 };
-struct McpLineTooLong {};
+// The line's top-level "id", when it could be read from the bytes that passed.
+struct McpLineTooLong {
+  std::optional<nlohmann::json> id;
+};
 struct McpEndOfInput {};
 struct McpReadFailed {
   std::error_code error;
@@ -60,7 +64,8 @@ enum class UnfinishedLine : std::uint8_t { too_long, text };
 
 // Over-long lines are consumed through their LF without keeping their bytes; an unfinished last
 // line is reported like an over-long one, or as its text when it fits and `unfinished` says so.
-McpLine read_mcp_line(BufferedReader& reader, UnfinishedLine unfinished = UnfinishedLine::too_long);
+McpLine read_mcp_line(BufferedReader& reader, UnfinishedLine unfinished = UnfinishedLine::too_long,
+                      std::size_t limit = kMcpFrameLimit);
 
 // Whether a line holds only spaces, tabs, line feeds, form feeds and carriage returns.
 bool is_blank_line(std::string_view bytes);

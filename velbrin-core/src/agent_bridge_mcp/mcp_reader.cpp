@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "agent_bridge_mcp/mcp_request.h"
+
 namespace velbrin::agent_bridge_mcp {
 
 nlohmann::json jsonrpc_error_response(const nlohmann::json& id, int code, std::string_view message) {
@@ -12,8 +14,11 @@ namespace {
 
 // False when the reader must stop.
 bool handle_line(McpLine line, McpInboundChannel& channel) {
-  if (std::holds_alternative<McpLineTooLong>(line)) {
-    channel.send(McpReply{jsonrpc_error_response(nullptr, -32600, "MCP input frame exceeds limit")});
+  if (const auto* too_long = std::get_if<McpLineTooLong>(&line)) {
+    // The refusal names the request when its id could be read, so the client can match it.
+    const bool named = too_long->id && request_id_key(*too_long->id);
+    channel.send(McpReply{jsonrpc_error_response(named ? *too_long->id : nlohmann::json(), -32600,
+                                                 "MCP input frame exceeds limit")});
     return true;
   }
   auto* text = std::get_if<McpLineText>(&line);

@@ -7,18 +7,38 @@ namespace velbrin::agent_bridge_mcp {
 
 namespace {
 
-bool non_empty_object(const nlohmann::json* params) {
-  return params && params->is_object() && !params->empty();
+constexpr std::string_view kOlderProtocolVersion = "2025-06-18";
+
+// Params that hold anything but an object "_meta", which every request may carry.
+bool params_beyond_meta(const nlohmann::json* params) {
+  if (!params || !params->is_object()) return false;
+  for (const auto& [name, value] : params->items()) {
+    if (name != "_meta" || !value.is_object()) return true;
+  }
+  return false;
 }
 
-// A dispatch answer; `accepted` says whether the request's id is now used.
+// A dispatch answer; `accepted` says whether the request's id is now used, `in_flight` that it
+// stays in use until its tool call is finished.
 struct Dispatched {
   AgentBridgeMcpOutcome outcome;
   bool accepted = false;
+  bool in_flight = false;
 };
 
 Dispatched error(const nlohmann::json& id, int code, std::string_view message) {
   return {McpRespond{agent_bridge_error_response(&id, code, message)}, false};
+}
+
+// Since 2025-11-25 arguments that fail the tool's rules are the tool's own failure, so the model
+// can read it and correct the call; an older client gets the JSON-RPC error it expects.
+Dispatched refused_arguments(const AgentBridgeMcpSession& session, const nlohmann::json& id,
+                             const std::string& text) {
+  if (session.protocol_version == kOlderProtocolVersion) return error(id, -32602, text);
+  nlohmann::json item = {{"type", "text"}, {"text", text}};
+  return {
+      McpRespond{agent_bridge_result(id, {{"content", nlohmann::json::array({item})}, {"isError", true}})},
+      true};
 }
 
 Dispatched initialize(AgentBridgeMcpSession& session, const JsonRpcRequest& request) {
@@ -38,15 +58,17 @@ Dispatched initialize(AgentBridgeMcpSession& session, const JsonRpcRequest& requ
     if (member != params.end() && !member->is_object())
       return error(id, -32602, "initialize capabilities and clientInfo must be objects");
   }
+  // A client asking for a version the bridge does not speak is offered the bridge's own; the
+  // client decides whether it can go on with it.
   std::string agreed(kDefaultProtocolVersion);
-  if (version != params.end()) {
-    agreed = version->get<std::string>();
-    if (agreed != "2025-11-25" && agreed != "2025-06-18")
-      return error(id, -32602, "unsupported MCP protocol version");
-  }
+  if (version != params.end() && *version == kOlderProtocolVersion) agreed = kOlderProtocolVersion;
   session.protocol_version = agreed;
   session.state = 1;
   return {McpRespond{agent_bridge_initialize(id, agreed)}, true};
+}
+
+bool is_file_tool(const nlohmann::json& name) {
+  return name == "agent_bridge_write_file" || name == "agent_bridge_read_file";
 }
 
 Dispatched tools_call(AgentBridgeMcpSession& session, const JsonRpcRequest& request,
@@ -54,43 +76,58 @@ Dispatched tools_call(AgentBridgeMcpSession& session, const JsonRpcRequest& requ
   const auto& id = *request.id;
   if (session.state != 2) return error(id, -32002, "MCP session is not initialized");
   if (session.pending) return error(id, -32000, "another Agent Bridge tool call is pending");
-  bool file_tool = false;
-  if (request.params) {
-    auto name = request.params->find("name");
-    file_tool = name != request.params->end() &&
-                (*name == "agent_bridge_write_file" || *name == "agent_bridge_read_file");
-  }
+  if (!request.params) return error(id, -32602, "Agent Bridge MCP request requires params");
+  const auto& params = *request.params;
+  if (auto ok = reject_unknown_fields(params, {"name", "arguments", "_meta"}); !ok)
+    return error(id, -32602, ok.error());
+  if (auto ok = check_meta_object(params); !ok) return error(id, -32602, ok.error());
+  const auto name = params.find("name");
+  const bool file_tool = name != params.end() && is_file_tool(*name);
+  if (!file_tool && (name == params.end() || *name != "agent_bridge_execute"))
+    return error(id, -32602, "unknown Agent Bridge MCP tool");
   if (file_tool) {
     auto call = call_file_tool(message, session.run_id);
-    if (!call) return error(id, -32602, call.error());
-    if (auto ok = check_file_capability(*call, capabilities); !ok) return error(id, -32602, ok.error());
+    if (!call) return refused_arguments(session, id, call.error());
+    if (auto ok = check_file_capability(*call, capabilities); !ok)
+      return refused_arguments(session, id, ok.error());
     session.pending =
         PendingToolCall{call->request.run_id, call->request.request_id, id, call->request.operation};
-    return {std::move(*call), true};
+    return {std::move(*call), true, true};
   }
   auto call = call_execute_tool(message, session.run_id);
-  if (!call) return error(id, -32602, call.error());
-  if (auto ok = check_execute_capability(*call, capabilities); !ok) return error(id, -32602, ok.error());
+  if (!call) return refused_arguments(session, id, call.error());
+  if (auto ok = check_execute_capability(*call, capabilities); !ok)
+    return refused_arguments(session, id, ok.error());
   session.pending =
       PendingToolCall{call->request.run_id, call->request.request_id, id, relay::BridgeOperation::Execute};
-  return {std::move(*call), true};
+  return {std::move(*call), true, true};
 }
 
 Dispatched dispatch(AgentBridgeMcpSession& session, const JsonRpcRequest& request,
                     const nlohmann::json& message, const relay::BridgeCapabilitySet* capabilities) {
   const auto& id = *request.id;
   if (request.method == "ping") {
-    if (non_empty_object(request.params)) return error(id, -32602, "MCP params must be an empty object");
+    if (params_beyond_meta(request.params)) return error(id, -32602, "MCP params must be an empty object");
     return {McpRespond{agent_bridge_result(id, nlohmann::json::object())}, true};
   }
   if (request.method == "initialize") return initialize(session, request);
   if (request.method == "tools/list") {
-    if (non_empty_object(request.params)) return error(id, -32602, "MCP params must be an empty object");
+    if (params_beyond_meta(request.params)) return error(id, -32602, "MCP params must be an empty object");
     if (session.state != 2) return error(id, -32002, "MCP session is not initialized");
     return {McpRespond{agent_bridge_tool_list(id, capabilities)}, true};
   }
   if (request.method == "tools/call") return tools_call(session, request, message, capabilities);
   return error(id, -32601, "MCP method not found");
+}
+
+// The pending call stays, so its result still clears it; only its answer is dropped.
+void take_cancellation(AgentBridgeMcpSession& session, const nlohmann::json* params) {
+  if (!params || !session.pending) return;
+  const auto cancelled = params->find("requestId");
+  if (cancelled == params->end()) return;
+  const auto key = request_id_key(*cancelled);
+  if (key && *key == request_id_key(session.pending->jsonrpc_id).value_or(std::string()))
+    session.pending->cancelled = true;
 }
 
 }  // namespace
@@ -102,34 +139,49 @@ AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& ses
   if (!request) return McpRespond{agent_bridge_error_response(nullptr, -32600, request.error())};
   if (!request->id) {
     if (request->method == "notifications/initialized") {
-      if (non_empty_object(request->params))
+      if (params_beyond_meta(request->params))
         return McpRespond{agent_bridge_error_response(nullptr, -32602, "MCP params must be an empty object")};
       if (session.state == 1) session.state = 2;
+    } else if (request->method == "notifications/cancelled") {
+      take_cancellation(session, request->params);
     }
     return McpSilent{};
   }
   auto key = request_id_key(*request->id);
   if (!key) return McpRespond{agent_bridge_error_response(nullptr, -32600, key.error())};
-  if (session.used_request_ids.contains(*key))
+  if (!session.request_ids.begin(*key))
     return McpRespond{agent_bridge_error_response(request->id, -32600, "duplicate MCP request id")};
-  if (session.used_request_ids.size() >= kSessionRequestIdLimit)
-    return McpRespond{agent_bridge_error_response(request->id, -32000, "MCP session request limit reached")};
   auto dispatched = dispatch(session, *request, message, capabilities);
-  if (dispatched.accepted) session.used_request_ids.insert(std::move(*key));
+  // A refused request does not use its id; an answered one is remembered for a while.
+  if (!dispatched.accepted)
+    session.request_ids.forget(*key);
+  else if (!dispatched.in_flight)
+    session.request_ids.finish(*key);
   return std::move(dispatched.outcome);
 }
 
-expected<nlohmann::json, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
+namespace {
+
+// The pending call is done: its id joins the recent ones, and a cancelled call is not answered.
+ToolCallAnswer close_pending(AgentBridgeMcpSession& session, nlohmann::json response) {
+  const bool cancelled = session.pending->cancelled;
+  if (auto key = request_id_key(session.pending->jsonrpc_id)) session.request_ids.finish(*key);
+  session.pending.reset();
+  if (cancelled) return std::nullopt;
+  return response;
+}
+
+}  // namespace
+
+expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result) {
   if (!session.pending) return fail(std::string("MCP has no pending Agent Bridge call"));
   if (result.run_id != session.pending->run_id || result.request_id != session.pending->request_id)
     return fail(std::string("MCP Agent Bridge result run and request IDs do not match"));
-  auto response = execute_tool_result(session.pending->jsonrpc_id, result);
-  session.pending.reset();
-  return response;
+  return close_pending(session, execute_tool_result(session.pending->jsonrpc_id, result));
 }
 
-expected<nlohmann::json, std::string> finish_file_tool_call(AgentBridgeMcpSession& session,
+expected<ToolCallAnswer, std::string> finish_file_tool_call(AgentBridgeMcpSession& session,
                                                             const relay::BridgeOperationEvent& event) {
   if (!session.pending) return fail(std::string("MCP has no pending Agent Bridge capability call"));
   if (event.operation != session.pending->operation || event.request_id != session.pending->request_id ||
@@ -138,9 +190,8 @@ expected<nlohmann::json, std::string> finish_file_tool_call(AgentBridgeMcpSessio
   if (auto checked = relay::check_operation_event(event); !checked)
     return fail("invalid MCP capability result: " + checked.error().text());
   auto response = file_tool_result(session.pending->jsonrpc_id, event);
-  if (!response) return response;
-  session.pending.reset();
-  return response;
+  if (!response) return fail(std::move(response.error()));
+  return close_pending(session, std::move(*response));
 }
 
 }  // namespace velbrin::agent_bridge_mcp

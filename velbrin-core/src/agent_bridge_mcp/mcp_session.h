@@ -1,11 +1,10 @@
 #pragma once
 
-// One MCP client of the agent bridge: handshake, request ids, method dispatch, and at most one
-// tool call outstanding at a time.
+// One MCP client of the agent bridge: handshake, request ids, method dispatch, cancellation, and
+// at most one tool call outstanding at a time.
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <variant>
 
@@ -13,25 +12,26 @@
 
 #include "agent_bridge_mcp/mcp_tool_call.h"
 #include "agent_bridge_mcp/mcp_tool_result.h"
+#include "agent_bridge_mcp/request_id_window.h"
 #include "base/expected.h"
 
 namespace velbrin::agent_bridge_mcp {
-
-inline constexpr std::size_t kSessionRequestIdLimit = 1024;
 
 struct PendingToolCall {
   std::string run_id;
   std::string request_id;
   nlohmann::json jsonrpc_id;
   relay::BridgeOperation operation = relay::BridgeOperation::Execute;
+  // The client cancelled it: the executor cannot be stopped, but its result is never answered.
+  bool cancelled = false;
 };
 
 struct AgentBridgeMcpSession {
   std::optional<std::string> run_id;
   std::optional<PendingToolCall> pending;
   std::string protocol_version = "2025-11-25";
-  std::set<std::string> used_request_ids;
-  std::uint8_t state = 0;  // 0 new, 1 initialize answered, 2 initialized
+  RequestIdWindow request_ids;  // keys of `request_id_key`
+  std::uint8_t state = 0;       // 0 new, 1 initialize answered, 2 initialized
 };
 
 struct McpRespond {
@@ -44,9 +44,11 @@ AgentBridgeMcpOutcome handle_agent_bridge_mcp_request(AgentBridgeMcpSession& ses
                                                       const nlohmann::json& message,
                                                       const relay::BridgeCapabilitySet* capabilities);
 
-expected<nlohmann::json, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
+// The tools/call response; none when the client cancelled the call.
+using ToolCallAnswer = std::optional<nlohmann::json>;
+expected<ToolCallAnswer, std::string> finish_execute_tool_call(AgentBridgeMcpSession& session,
                                                                const ExecuteCallResult& result);
-expected<nlohmann::json, std::string> finish_file_tool_call(AgentBridgeMcpSession& session,
+expected<ToolCallAnswer, std::string> finish_file_tool_call(AgentBridgeMcpSession& session,
                                                             const relay::BridgeOperationEvent& event);
 
 }  // namespace velbrin::agent_bridge_mcp

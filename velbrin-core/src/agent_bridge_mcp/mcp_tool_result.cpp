@@ -29,6 +29,13 @@ std::string base64(const relay::Bytes& bytes) {
   return out;
 }
 
+// What ended the command, in words a model reads as they stand.
+std::string completion_heading(const relay::BridgeCompletion& completion) {
+  if (completion.exit_code) return "exit code: " + std::to_string(*completion.exit_code);
+  if (completion.signal) return "ended by signal: " + *completion.signal;
+  return "ended without an exit code";
+}
+
 nlohmann::json text_item(std::string text) { return {{"type", "text"}, {"text", std::move(text)}}; }
 
 }  // namespace
@@ -37,10 +44,8 @@ nlohmann::json execute_tool_result(const nlohmann::json& id, const ExecuteCallRe
   std::string text;
   bool is_error = true;
   if (const auto* completion = std::get_if<relay::BridgeCompletion>(&result.outcome)) {
-    text = "exit_code=" +
-           (completion->exit_code ? "Some(" + std::to_string(*completion->exit_code) + ")"
-                                  : std::string("None")) +
-           "\nstdout:\n" + lossy(completion->stdout_data) + "\nstderr:\n" + lossy(completion->stderr_data);
+    text = completion_heading(*completion) + "\nstdout:\n" + lossy(completion->stdout_data) + "\nstderr:\n" +
+           lossy(completion->stderr_data);
     is_error = completion->exit_code != 0;
   } else if (const auto* failed = std::get_if<relay::BridgeEventFailed>(&result.outcome)) {
     text = "execution failed (" + std::string(kind_name(failed->failure_kind)) + "): " + failed->message;

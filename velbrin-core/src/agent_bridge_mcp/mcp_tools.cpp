@@ -32,9 +32,18 @@ nlohmann::json identifiers(const std::vector<const BridgeCapability*>& capabilit
 
 nlohmann::json timeout_property() { return {{"type", "integer"}, {"minimum", 1}, {"maximum", 3600000}}; }
 
-nlohmann::json descriptor(std::string_view name, std::string description, nlohmann::json properties,
-                          nlohmann::json required) {
+// What an agent's client may tell its user before a call: only reading, or changing the Client's
+// machine.
+enum class Effect : bool { reads, changes };
+
+nlohmann::json descriptor(std::string_view name, std::string_view title, Effect effect,
+                          std::string description, nlohmann::json properties, nlohmann::json required) {
   return {{"name", name},
+          {"title", title},
+          {"annotations",
+           {{"readOnlyHint", effect == Effect::reads},
+            {"destructiveHint", effect == Effect::changes},
+            {"openWorldHint", false}}},
           {"description", std::move(description)},
           {"inputSchema",
            {{"type", "object"},
@@ -66,8 +75,8 @@ nlohmann::json execute_tool_schema(const relay::BridgeCapabilitySet& set) {
       {"argv", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}, {"maxItems", 256}}},
       {"timeout_ms", timeout_property()},
   };
-  return descriptor("agent_bridge_execute", std::move(description), std::move(properties),
-                    {"capability_id", "argv", "timeout_ms"});
+  return descriptor("agent_bridge_execute", "Run an approved command", Effect::changes,
+                    std::move(description), std::move(properties), {"capability_id", "argv", "timeout_ms"});
 }
 
 nlohmann::json file_tool_schema(const relay::BridgeCapabilitySet& set, BridgeOperation operation) {
@@ -78,12 +87,13 @@ nlohmann::json file_tool_schema(const relay::BridgeCapabilitySet& set, BridgeOpe
   };
   if (operation == BridgeOperation::ReadFile) {
     properties["max_bytes"] = {{"type", "integer"}, {"minimum", 1}, {"maximum", 131072}};
-    return descriptor("agent_bridge_read_file", "Read bounded bytes from a Client-approved relative path.",
-                      std::move(properties), {"capability_id", "path_relative", "max_bytes", "timeout_ms"});
+    return descriptor("agent_bridge_read_file", "Read an approved file", Effect::reads,
+                      "Read bounded bytes from a Client-approved relative path.", std::move(properties),
+                      {"capability_id", "path_relative", "max_bytes", "timeout_ms"});
   }
   properties["content_base64"] = {{"type", "string"}, {"maxLength", 65536}};
   properties["overwrite"] = {{"type", "boolean"}};
-  return descriptor("agent_bridge_write_file",
+  return descriptor("agent_bridge_write_file", "Write an approved file", Effect::changes,
                     "Write bounded base64 bytes to a Client-approved relative path.", std::move(properties),
                     {"capability_id", "path_relative", "content_base64", "overwrite", "timeout_ms"});
 }

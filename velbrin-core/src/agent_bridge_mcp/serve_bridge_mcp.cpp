@@ -3,7 +3,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "agent_bridge_mcp/mcp_reader.h"
@@ -37,6 +39,12 @@ class Loop {
       : engine_(engine), binding_(std::move(binding)), streams_(streams), inbound_(std::move(inbound)) {
     session_.run_id = std::move(run_id);
   }
+  // A loop ended by a failure still waits for the call it started: the call uses the engine.
+  ~Loop() {
+    if (running_ && running_->thread.joinable()) running_->thread.join();
+  }
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
 
   expected<void, std::string> run() {
     if (binding_) {
@@ -88,31 +96,109 @@ class Loop {
     return {};
   }
 
+  // The outcome of a tool call carried out off the loop's thread.
+  using CallOutcome = std::variant<expected<relay::ExecuteCallResult, std::string>,
+                                   expected<relay::BridgeOperationEvent, std::string>>;
+  struct CallSlot {
+    std::mutex mutex;
+    std::optional<CallOutcome> outcome;
+  };
+  // The one tool call in progress: the loop goes on serving (ping, cancellation) meanwhile.
+  struct RunningCall {
+    nlohmann::json jsonrpc_id;
+    std::shared_ptr<CallSlot> slot;
+    std::thread thread;
+  };
+
   expected<void, std::string> serve() {
-    while (auto inbound = inbound_->receive()) {
-      if (const auto* reply = std::get_if<McpReply>(&*inbound)) {
-        if (auto ok = write(reply->response); !ok) return ok;
+    for (;;) {
+      if (!running_) {
+        auto inbound = inbound_->receive();
+        if (!inbound) break;
+        if (auto ok = take(*inbound); !ok) return ok;
         continue;
       }
-      const auto& message = std::get<McpParsed>(*inbound).value;
-      if (binding_ && is_method(message, "tools/list")) {
-        auto alive = engine_.probe_room();
-        if (!alive || !*alive) binding_.reset();
+      if (auto outcome = finished_call()) {
+        if (auto ok = complete(std::move(*outcome)); !ok) return ok;
+        continue;
       }
-      const relay::BridgeCapabilitySet* capabilities = binding_ ? &binding_->capabilities : nullptr;
-      auto outcome = handle_agent_bridge_mcp_request(session_, message, capabilities);
-      expected<void, std::string> done;
-      if (const auto* respond = std::get_if<McpRespond>(&outcome)) {
-        done = write(respond->message);
-      } else if (const auto* execute = std::get_if<ExecuteToolCall>(&outcome)) {
-        done = carry_out_execute(*execute);
-      } else if (const auto* file = std::get_if<FileToolCall>(&outcome)) {
-        done = carry_out_file(*file);
+      auto item = inbound_->receive_for(kPollStep);
+      if (std::holds_alternative<ChannelClosed>(item)) {
+        // The client has gone; the call still ends before the room is closed.
+        running_->thread.join();
+        auto outcome = finished_call();
+        if (auto ok = complete(std::move(*outcome)); !ok) return ok;
+        break;
       }
-      if (!done) return done;
+      if (auto* inbound = std::get_if<McpInbound>(&item)) {
+        if (auto ok = take(*inbound); !ok) return ok;
+      }
     }
     (void)engine_.close_room();
     return {};
+  }
+
+  expected<void, std::string> take(const McpInbound& inbound) {
+    if (const auto* reply = std::get_if<McpReply>(&inbound)) return write(reply->response);
+    const auto& message = std::get<McpParsed>(inbound).value;
+    // The room is busy with the running call; it is probed again when the call is done.
+    if (binding_ && !running_ && is_method(message, "tools/list")) {
+      auto alive = engine_.probe_room();
+      if (!alive || !*alive) binding_.reset();
+    }
+    const relay::BridgeCapabilitySet* capabilities = binding_ ? &binding_->capabilities : nullptr;
+    auto outcome = handle_agent_bridge_mcp_request(session_, message, capabilities);
+    if (const auto* respond = std::get_if<McpRespond>(&outcome)) return write(respond->message);
+    if (auto* execute = std::get_if<ExecuteToolCall>(&outcome))
+      return start(execute->jsonrpc_id, [this, request = execute->request]() -> CallOutcome {
+        return engine_.run_bridge_request(*binding_, request);
+      });
+    if (auto* file = std::get_if<FileToolCall>(&outcome))
+      return start(file->jsonrpc_id, [this, request = file->request]() -> CallOutcome {
+        return engine_.send_capability_call(*binding_, request);
+      });
+    return {};
+  }
+
+  expected<void, std::string> start(const nlohmann::json& id, std::function<CallOutcome()> call) {
+    auto slot = std::make_shared<CallSlot>();
+    try {
+      std::thread thread([slot, call = std::move(call)] {
+        CallOutcome outcome = call();
+        std::lock_guard lock(slot->mutex);
+        slot->outcome = std::move(outcome);
+      });
+      running_.emplace(RunningCall{id, std::move(slot), std::move(thread)});
+    } catch (const std::system_error& error) {
+      return fail(std::string("MCP tool call worker failed: ") + error.what());
+    }
+    return {};
+  }
+
+  std::optional<CallOutcome> finished_call() {
+    std::optional<CallOutcome> outcome;
+    {
+      std::lock_guard lock(running_->slot->mutex);
+      outcome = std::move(running_->slot->outcome);
+    }
+    if (outcome && running_->thread.joinable()) running_->thread.join();
+    return outcome;
+  }
+
+  expected<void, std::string> complete(CallOutcome outcome) {
+    const nlohmann::json id = running_->jsonrpc_id;
+    running_.reset();
+    if (auto* executed = std::get_if<0>(&outcome)) {
+      if (!*executed) return engine_failure(id, executed->error());
+      auto response = finish_execute_tool_call(session_, **executed);
+      if (!response) return fail("MCP completion failed: " + response.error());
+      return *response ? write(**response) : expected<void, std::string>{};
+    }
+    auto& event = std::get<1>(outcome);
+    if (!event) return engine_failure(id, event.error());
+    auto response = finish_file_tool_call(session_, *event);
+    if (!response) return fail("MCP capability completion failed: " + response.error());
+    return *response ? write(**response) : expected<void, std::string>{};
   }
 
   expected<void, std::string> engine_failure(const nlohmann::json& id, const std::string& text) {
@@ -120,27 +206,12 @@ class Loop {
     return fail(text);
   }
 
-  expected<void, std::string> carry_out_execute(const ExecuteToolCall& call) {
-    auto result = engine_.run_bridge_request(*binding_, call.request);
-    if (!result) return engine_failure(call.jsonrpc_id, result.error());
-    auto response = finish_execute_tool_call(session_, *result);
-    if (!response) return fail("MCP completion failed: " + response.error());
-    return write(*response);
-  }
-
-  expected<void, std::string> carry_out_file(const FileToolCall& call) {
-    auto event = engine_.send_capability_call(*binding_, call.request);
-    if (!event) return engine_failure(call.jsonrpc_id, event.error());
-    auto response = finish_file_tool_call(session_, *event);
-    if (!response) return fail("MCP capability completion failed: " + response.error());
-    return write(*response);
-  }
-
   HostBridgeEngine& engine_;
   std::optional<BridgeBinding> binding_;
   const BridgeMcpStreams& streams_;
   std::shared_ptr<McpInboundChannel> inbound_;
   AgentBridgeMcpSession session_;
+  std::optional<RunningCall> running_;
 };
 
 }  // namespace

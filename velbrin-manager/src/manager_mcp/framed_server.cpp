@@ -4,9 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <variant>
 
+#include "agent_bridge_mcp/frame_id_scan.h"
+#include "agent_bridge_mcp/request_id_window.h"
 #include "manager_mcp/mcp_responses.h"
+#include "manager_mcp/reply_worker.h"
 #include "manager_storage/text_hash.h"
 
 namespace velbrin::manager {
@@ -19,22 +24,24 @@ struct FramedText {
 };
 struct FramedEnd {};
 struct FramedIncomplete {};
-struct FramedTooLong {};
+// The line's id, when it could be read from the bytes that passed.
+struct FramedTooLong {
+  std::optional<nlohmann::json> id;
+};
 using FramedLine = std::variant<FramedText, FramedEnd, FramedIncomplete, FramedTooLong>;
 
-// A line past the drain bound is not skipped: the server ends, so one client cannot make it read
-// without limit.
+// A line past the bound is drained without being kept; only its id is looked for on the way.
 expected<FramedLine, std::string> read_framed_line(BufferedReader& reader) {
   std::string collected;
   std::size_t consumed = 0;
-  bool overflow = false;
+  std::optional<agent_bridge_mcp::FrameIdScanner> overflow;
   for (;;) {
     if (reader.unread().empty()) {
       auto count = reader.refill();
       if (!count) return fail("MCP stdin read failed: " + count.error().message());
       if (*count == 0) {
         if (consumed == 0) return FramedEnd{};
-        if (overflow) return FramedTooLong{};
+        if (overflow) return FramedTooLong{overflow->id()};
         return FramedIncomplete{};
       }
     }
@@ -42,21 +49,21 @@ expected<FramedLine, std::string> read_framed_line(BufferedReader& reader) {
     const std::size_t lf = unread.find('\n');
     const bool complete = lf != std::string_view::npos;
     const std::size_t take = complete ? lf + 1 : unread.size();
-    const std::size_t keep = complete ? lf : take;
-    if (consumed + take > kFramedDrainLimit) return fail(std::string("input drain limit"));
-    if (!overflow) {
-      if (collected.size() + keep > kFramedLineLimit) {
-        overflow = true;
-        collected.clear();
-        collected.shrink_to_fit();
-      } else {
-        collected.append(unread.substr(0, keep));
-      }
+    const std::string_view kept = unread.substr(0, complete ? lf : take);
+    if (!overflow && collected.size() + kept.size() > kFramedLineLimit) {
+      overflow.emplace();
+      overflow->feed(collected);
+      collected.clear();
+      collected.shrink_to_fit();
     }
+    if (overflow)
+      overflow->feed(kept);
+    else
+      collected.append(kept);
     reader.consume(take);
     consumed += take;
     if (complete) {
-      if (overflow) return FramedTooLong{};
+      if (overflow) return FramedTooLong{overflow->id()};
       return FramedText{std::move(collected)};
     }
   }
@@ -66,68 +73,7 @@ nlohmann::json invalid_request(const nlohmann::json* id = nullptr) {
   return write_jsonrpc_error(id, -32600, "Invalid request");
 }
 
-// A notification changes the session at most; it is never answered.
-void take_notification(ManagerMcpSession& session, const nlohmann::json& message) {
-  if (message["method"] != "notifications/initialized") return;
-  if (session.phase != McpSessionPhase::initialized) return;
-  const auto params = message.find("params");
-  if (!meta_only_params_valid(params == message.end() ? nullptr : &*params)) return;
-  if (!has_only_allowed_members(message, {"jsonrpc", "method", "params"})) return;
-  session.phase = McpSessionPhase::ready;
-}
-
-struct NoReply {};
-struct EndServer {
-  std::string error;
-};
-using Judged = std::variant<nlohmann::json, WrittenResponse, NoReply, EndServer>;
-
-Judged judge_request(ManagerMcpSession& session, const nlohmann::json& message,
-                     const ManagerMcpHandler& handler) {
-  const nlohmann::json& id = message["id"];
-  if (!is_valid_request_id(id)) return write_jsonrpc_error(nullptr, -32600, "Invalid request ID");
-  const auto params = message.find("params");
-  const nlohmann::json* params_value = params == message.end() ? nullptr : &*params;
-  const std::string& method = message["method"].get_ref<const std::string&>();
-  if (!has_only_allowed_members(message, {"jsonrpc", "id", "method", "params"}) || method.empty() ||
-      (params_value && !params_value->is_object()))
-    return invalid_request(&id);
-  std::string key = sha256_hex(id.dump());
-  if (session.used_request_ids.contains(key))
-    return write_jsonrpc_error(&id, -32600, "Request ID already used");
-  if (session.used_request_ids.size() >= kSessionRequestIdLimit) return EndServer{"session request limit"};
-  session.used_request_ids.insert(std::move(key));
-  return std::visit([](auto&& reply) -> Judged { return std::move(reply); },
-                    handler(session, id, method, params_value));
-}
-
-Judged judge_message(ManagerMcpSession& session, const nlohmann::json& message,
-                     const ManagerMcpHandler& handler) {
-  if (!message.is_object()) return invalid_request();
-  const auto version = message.find("jsonrpc");
-  if (version == message.end() || *version != "2.0") return invalid_request();
-  const auto method = message.find("method");
-  if (method == message.end()) {
-    if (message.contains("result") || message.contains("error")) return NoReply{};
-    return invalid_request();
-  }
-  if (!method->is_string()) return invalid_request();
-  if (!message.contains("id")) {
-    take_notification(session, message);
-    return NoReply{};
-  }
-  return judge_request(session, message, handler);
-}
-
-Judged judge_line(ManagerMcpSession& session, const FramedLine& line, const ManagerMcpHandler& handler) {
-  if (std::holds_alternative<FramedIncomplete>(line))
-    return write_jsonrpc_error(nullptr, -32700, "Incomplete input frame");
-  if (std::holds_alternative<FramedTooLong>(line))
-    return write_jsonrpc_error(nullptr, -32600, "Input frame exceeds limit");
-  auto value = agent_bridge_mcp::parse_mcp_value(std::get<FramedText>(line).text);
-  if (!value) return write_jsonrpc_error(nullptr, -32700, "Parse error");
-  return judge_message(session, *value, handler);
-}
+std::string id_key(const nlohmann::json& id) { return sha256_hex(id.dump()); }
 
 std::string bounded_text(std::string text, const nlohmann::json* id) {
   if (text.size() < kFramedResponseLimit) return text;
@@ -150,43 +96,179 @@ expected<std::string, std::string> reply_text(const WrittenResponse& reply) {
   }
 }
 
-expected<std::string, std::string> reply_text(const ManagerMcpSession& session, nlohmann::json reply) {
-  if (session.protocol_version == "2025-06-18" && reply.is_object() && reply.contains("error") &&
+expected<std::string, std::string> reply_text(std::string_view protocol_version, nlohmann::json reply) {
+  if (protocol_version == "2025-06-18" && reply.is_object() && reply.contains("error") &&
       !reply.contains("id"))
     reply["id"] = nullptr;
-  std::string text;
   try {
     const auto id = reply.find("id");
-    text = bounded_text(reply.dump(), id == reply.end() ? nullptr : &*id);
+    return bounded_text(reply.dump(), id == reply.end() ? nullptr : &*id);
   } catch (const nlohmann::json::exception&) {
     return fail(std::string("MCP response serialization failed"));
   }
-  return text;
 }
+
+expected<std::string, std::string> answer_text(std::string_view protocol_version, McpAnswer answer) {
+  if (auto* written = std::get_if<WrittenResponse>(&answer)) return reply_text(*written);
+  return reply_text(protocol_version, std::move(std::get<nlohmann::json>(answer)));
+}
+
+class FramedServer {
+ public:
+  FramedServer(const McpLineSink& output, const ManagerMcpHandler& handler)
+      : output_(output),
+        handler_(handler),
+        worker_([this](const std::string& key, std::optional<McpAnswer> answer) {
+          deliver(key, std::move(answer));
+        }) {}
+
+  expected<void, std::string> run(BufferedReader& input) {
+    for (;;) {
+      if (auto failed = failure()) return fail(std::move(*failed));
+      auto line = read_framed_line(input);
+      if (!line) {
+        worker_.finish();
+        return fail(std::move(line.error()));
+      }
+      if (std::holds_alternative<FramedEnd>(*line)) break;
+      take_line(*line);
+    }
+    worker_.finish();
+    if (auto failed = failure()) return fail(std::move(*failed));
+    return {};
+  }
+
+ private:
+  std::optional<std::string> failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+  // Under the lock: a failed write ends the server, and later replies are not tried.
+  void send_locked(expected<std::string, std::string> text) {
+    if (failure_) return;
+    if (!text) {
+      failure_ = std::move(text.error());
+      return;
+    }
+    text->push_back('\n');
+    if (auto written = output_(*text); !written) failure_ = std::move(written.error());
+  }
+
+  void send(std::string_view protocol_version, McpAnswer answer) {
+    auto text = answer_text(protocol_version, std::move(answer));
+    std::lock_guard lock(mutex_);
+    send_locked(std::move(text));
+  }
+
+  void deliver(const std::string& key, std::optional<McpAnswer> answer) {
+    std::optional<expected<std::string, std::string>> text;
+    if (answer) text = answer_text({}, std::move(*answer));
+    std::lock_guard lock(mutex_);
+    ids_.finish(key);
+    if (text) send_locked(std::move(*text));
+  }
+
+  void take_line(const FramedLine& line) {
+    if (std::holds_alternative<FramedIncomplete>(line))
+      return send(session_.protocol_version, write_jsonrpc_error(nullptr, -32700, "Incomplete input frame"));
+    if (const auto* too_long = std::get_if<FramedTooLong>(&line)) {
+      const nlohmann::json* id =
+          too_long->id && is_valid_request_id(*too_long->id) ? &*too_long->id : nullptr;
+      return send(session_.protocol_version, write_jsonrpc_error(id, -32600, "Input frame exceeds limit"));
+    }
+    auto value = agent_bridge_mcp::parse_mcp_value(std::get<FramedText>(line).text);
+    if (!value) return send(session_.protocol_version, write_jsonrpc_error(nullptr, -32700, "Parse error"));
+    take_message(*value);
+  }
+
+  void take_message(const nlohmann::json& message) {
+    if (!message.is_object()) return send(session_.protocol_version, invalid_request());
+    const auto version = message.find("jsonrpc");
+    if (version == message.end() || *version != "2.0")
+      return send(session_.protocol_version, invalid_request());
+    const auto method = message.find("method");
+    if (method == message.end()) {
+      if (message.contains("result") || message.contains("error")) return;
+      return send(session_.protocol_version, invalid_request());
+    }
+    if (!method->is_string()) return send(session_.protocol_version, invalid_request());
+    if (!message.contains("id")) return take_notification(message);
+    take_request(message);
+  }
+
+  // A notification changes the session or cancels a request at most; it is never answered.
+  void take_notification(const nlohmann::json& message) {
+    const auto params = message.find("params");
+    const nlohmann::json* params_value = params == message.end() ? nullptr : &*params;
+    if (!has_only_allowed_members(message, {"jsonrpc", "method", "params"})) return;
+    if (message["method"] == "notifications/cancelled") {
+      if (!params_value || !params_value->is_object()) return;
+      const auto cancelled = params_value->find("requestId");
+      if (cancelled == params_value->end() || !is_valid_request_id(*cancelled)) return;
+      (void)worker_.cancel(id_key(*cancelled));
+      return;
+    }
+    if (message["method"] != "notifications/initialized") return;
+    if (session_.phase != McpSessionPhase::initialized) return;
+    if (!meta_only_params_valid(params_value)) return;
+    session_.phase = McpSessionPhase::ready;
+  }
+
+  void take_request(const nlohmann::json& message) {
+    const nlohmann::json& id = message["id"];
+    if (!is_valid_request_id(id))
+      return send(session_.protocol_version, write_jsonrpc_error(nullptr, -32600, "Invalid request ID"));
+    const auto params = message.find("params");
+    const nlohmann::json* params_value = params == message.end() ? nullptr : &*params;
+    const std::string& method = message["method"].get_ref<const std::string&>();
+    if (!has_only_allowed_members(message, {"jsonrpc", "id", "method", "params"}) || method.empty() ||
+        (params_value && !params_value->is_object()))
+      return send(session_.protocol_version, invalid_request(&id));
+    std::string key = id_key(id);
+    {
+      std::lock_guard lock(mutex_);
+      if (!ids_.begin(key)) {
+        send_locked(reply_text(session_.protocol_version,
+                               write_jsonrpc_error(&id, -32600, "Request ID already used")));
+        return;
+      }
+    }
+    McpReply reply = handler_(session_, id, method, params_value);
+    if (auto* deferred = std::get_if<DeferredReply>(&reply)) {
+      worker_.post(std::move(key), [id, work = std::move(deferred->work)](std::stop_token stop) -> McpAnswer {
+        try {
+          return work(std::move(stop));
+        } catch (const std::exception&) {
+          return write_jsonrpc_error(&id, -32603, "Internal error");
+        }
+      });
+      return;
+    }
+    McpAnswer answer = std::holds_alternative<WrittenResponse>(reply)
+                           ? McpAnswer(std::move(std::get<WrittenResponse>(reply)))
+                           : McpAnswer(std::move(std::get<nlohmann::json>(reply)));
+    auto text = answer_text(session_.protocol_version, std::move(answer));
+    std::lock_guard lock(mutex_);
+    ids_.finish(key);
+    send_locked(std::move(text));
+  }
+
+  const McpLineSink& output_;
+  const ManagerMcpHandler& handler_;
+  ManagerMcpSession session_;  // the reading thread's alone
+  std::mutex mutex_;           // the ids, the output and its failure
+  agent_bridge_mcp::RequestIdWindow ids_;
+  std::optional<std::string> failure_;
+  ReplyWorker worker_;  // last: its thread ends before the rest goes
+};
 
 }  // namespace
 
 expected<void, std::string> run_framed_mcp_server(BufferedReader& input, const McpLineSink& output,
                                                   const ManagerMcpHandler& handler) {
-  ManagerMcpSession session;
-  for (;;) {
-    auto line = read_framed_line(input);
-    if (!line) return fail(std::move(line.error()));
-    if (std::holds_alternative<FramedEnd>(*line)) return {};
-    Judged judged = judge_line(session, *line, handler);
-    if (auto* end = std::get_if<EndServer>(&judged)) return fail(std::move(end->error));
-    expected<std::string, std::string> text;
-    if (auto* reply = std::get_if<nlohmann::json>(&judged)) {
-      text = reply_text(session, std::move(*reply));
-    } else if (const auto* written = std::get_if<WrittenResponse>(&judged)) {
-      text = reply_text(*written);
-    } else {
-      continue;
-    }
-    if (!text) return fail(std::move(text.error()));
-    text->push_back('\n');
-    if (auto written = output(*text); !written) return written;
-  }
+  FramedServer server(output, handler);
+  return server.run(input);
 }
 
 McpLineSink fd_line_sink(int fd) {

@@ -3,6 +3,7 @@
 #include "base/program_version.h"
 #include "manager_json/json_writer.h"
 #include "manager_mcp/argument_values.h"
+#include "manager_mcp/mcp_lifecycle.h"
 #include "manager_mcp/mcp_responses.h"
 #include "manager_mcp/planning_tools.h"
 #include "manager_mcp/read_query_reader.h"
@@ -29,48 +30,22 @@ json error(const json& id, std::int64_t code, std::string_view message) {
   return write_jsonrpc_error(&id, code, message);
 }
 
-bool non_empty_string(const json& object, std::string_view name) {
-  const json* value = optional_member(object, name);
-  return value && value->is_string() && !value->get_ref<const std::string&>().empty();
-}
-
-bool initialize_params_valid(const json* params) {
-  if (!params || !params->is_object()) return false;
-  if (!non_empty_string(*params, "protocolVersion")) return false;
-  if (!has_only_allowed_members(*params, {"protocolVersion", "capabilities", "clientInfo", "_meta"}))
-    return false;
-  const json* capabilities = optional_member(*params, "capabilities");
-  if (!capabilities || !capabilities->is_object()) return false;
-  const json* client = optional_member(*params, "clientInfo");
-  if (!client || !client->is_object() || !non_empty_string(*client, "name") ||
-      !non_empty_string(*client, "version"))
-    return false;
-  const json* meta = optional_member(*params, "_meta");
-  return !meta || meta->is_object();
-}
-
 json initialize(ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,
                 const json* params) {
-  if (session.phase != McpSessionPhase::awaiting_initialize)
-    return error(id, -32600, "Session already initialized");
-  if (!initialize_params_valid(params)) return error(id, kInvalidParamsCode, "Invalid initialize params");
   const bool planning = scope.planning.has_value();
-  session.protocol_version = (*params)["protocolVersion"] == "2025-06-18" ? "2025-06-18" : "2025-11-25";
-  session.phase = McpSessionPhase::initialized;
-  return write_jsonrpc_response(id,
-                                {{"protocolVersion", session.protocol_version},
-                                 {"capabilities", {{"tools", json::object()}}},
-                                 {"serverInfo",
-                                  {{"name", planning ? "velbrin-manager-planning" : "velbrin-manager-read"},
-                                   {"version", kProgramVersion}}},
-                                 {"instructions", planning ? kPlanningInstructions : kReadInstructions}});
+  return answer_initialize(session, id, params,
+                           {{"capabilities", {{"tools", json::object()}}},
+                            {"serverInfo",
+                             {{"name", planning ? "velbrin-manager-planning" : "velbrin-manager-read"},
+                              {"version", kProgramVersion}}},
+                            {"instructions", planning ? kPlanningInstructions : kReadInstructions}});
 }
 
 bool is_planning_tool(std::string_view name) {
   return name == "manager_resolve" || name == "manager_plan" || name == "manager_request";
 }
 
-McpReply call_tool(const ManagerMcpScope& scope, const json& id, const json* params) {
+McpReply call_tool_by_name(const ManagerMcpScope& scope, const json& id, const json* params) {
   if (!params || !params->is_object() || !has_only_allowed_members(*params, {"name", "arguments", "_meta"}))
     return error(id, kInvalidParamsCode, "Invalid tool params");
   const json* meta = optional_member(*params, "_meta");
@@ -86,6 +61,23 @@ McpReply call_tool(const ManagerMcpScope& scope, const json& id, const json* par
   if (name == "manager_resolve") return manager_resolve_tool(scope.planning->resolve, id, *arguments);
   if (name == "manager_plan") return manager_plan_tool(scope.planning->plan, id, *arguments);
   return manager_request_tool(scope.planning->request, id, *arguments);
+}
+
+bool invalid_arguments_error(const McpReply& reply) {
+  const json* response = std::get_if<json>(&reply);
+  if (!response || !response->contains("error")) return false;
+  const json& message = (*response)["error"]["message"];
+  return message.is_string() && message.get_ref<const std::string&>() == kInvalidToolArguments;
+}
+
+// Since 2025-11-25 arguments that break the tool's input rules are the tool's own failure, so the
+// model can read it and correct the call; an older client gets the JSON-RPC error it expects.
+McpReply call_tool(const ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,
+                   const json* params) {
+  McpReply reply = call_tool_by_name(scope, id, params);
+  if (session.protocol_version != "2025-06-18" && invalid_arguments_error(reply))
+    return mcp_failure_tool_result(id, "invalid_arguments");
+  return reply;
 }
 
 }  // namespace
@@ -109,17 +101,11 @@ McpReply manager_read_tool(const ManagerMcpScope& scope, const json& id, const j
 
 McpReply handle_manager_mcp_request(ManagerMcpSession& session, const ManagerMcpScope& scope, const json& id,
                                     const std::string& method, const json* params) {
-  if (method == "ping") {
-    if (!meta_only_params_valid(params)) return error(id, kInvalidParamsCode, "Invalid params");
-    return write_jsonrpc_response(id, json::object());
-  }
+  if (auto answered = answer_handshake(session, id, method, params)) return std::move(*answered);
   if (method == "initialize") return initialize(session, scope, id, params);
-  if (method == "tools/list" || method == "tools/call") {
-    if (session.phase != McpSessionPhase::ready) return error(id, -32002, "Server not initialized");
-    if (method == "tools/call") return call_tool(scope, id, params);
-    if (!meta_only_params_valid(params)) return error(id, kInvalidParamsCode, "Invalid params");
+  if (method == "tools/call") return call_tool(session, scope, id, params);
+  if (method == "tools/list")
     return write_jsonrpc_response(id, manager_tools_list(scope.planning.has_value()));
-  }
   return error(id, -32601, "Method not found");
 }
 

@@ -6,23 +6,33 @@
 
 namespace velbrin::session_host {
 
+namespace {
+
+// A descriptor names a host only when it is of this format and names a process and a port.
+bool usable(const Descriptor& descriptor) {
+  return descriptor.version == kDescriptorVersion && descriptor.pid != 0 && descriptor.port != 0;
+}
+
+}  // namespace
+
 expected<SessionHostResponse, std::string> request_desktop_session(const std::filesystem::path& data_dir,
                                                                    const SessionHostRequest& request) {
+  // The caller shows one notice for every way the desktop could not be asked, so no failure text
+  // of its own escapes.
+  const auto unavailable = [] { return fail(std::string(kSessionHostUnavailable)); };
   const std::optional<Descriptor> descriptor = load_descriptor(data_dir / kDescriptorFileName);
-  if (!descriptor) return fail(std::string(kSessionHostUnavailable));
+  if (!descriptor || !usable(*descriptor)) return unavailable();
   auto connection = connect_loopback(descriptor->port, kClientTimeout);
-  if (!connection) return fail(std::string(kSessionHostUnavailable));
+  if (!connection) return unavailable();
   prepare_connection(connection->get(), kClientTimeout, kClientTimeout);
 
   auto line = write_wire_request_line(WireRequest{descriptor->token, request});
-  if (!line) return fail("session host request unwritable: " + line.error().message);
-  if (!write_all(connection->get(), *line))
-    return fail(std::string("session host request could not be sent"));
+  if (!line || !write_all(connection->get(), *line)) return unavailable();
   const auto answer = read_line(connection->get(), kRequestLineLimit, kReadBufferSize,
                                 std::chrono::steady_clock::now() + kClientTimeout);
-  if (!answer || answer->empty()) return fail(std::string("session host answer could not be read"));
+  if (!answer || answer->empty()) return unavailable();
   auto response = read_session_host_response(*answer);
-  if (!response) return fail(std::string("session host answer is not valid"));
+  if (!response) return unavailable();
   return std::move(*response);
 }
 

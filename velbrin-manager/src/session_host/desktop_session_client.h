@@ -14,9 +14,10 @@ namespace velbrin::session_host {
 
 inline constexpr std::chrono::milliseconds kClientTimeout{10'000};
 
-// The desktop's answer, or an error text: "session_host_unavailable" when no usable descriptor is
-// in `data_dir` or nothing accepts the connection, else the failure of the exchange. Blocks for at
-// most the connect, send and receive time-outs.
+// The desktop's answer, or "session_host_unavailable" when no answer was obtained: no usable
+// descriptor in `data_dir` (of another format, or naming no process or port), nothing accepting the
+// connection, or an exchange that failed. Blocks for at most the connect, send and receive
+// time-outs.
 expected<SessionHostResponse, std::string> request_desktop_session(const std::filesystem::path& data_dir,
                                                                    const SessionHostRequest& request);
 

@@ -298,6 +298,18 @@ class RunningWebHost {
     for (auto& thread : threads_) thread.join();
   }
 
+  // Stops on a thread of its own: the last holder of the handle is the interface thread, which
+  // must not wait for commands still running.
+  static void stop_in_background(std::unique_ptr<RunningWebHost> host) {
+    if (!host) return;
+    host->shared_->stopping = true;
+    try {
+      std::thread([host = std::move(host)]() mutable { host.reset(); }).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had: stopping here still ends the host, only later for the caller.
+    }
+  }
+
   bool finished() const { return serving_threads_.load() == 0; }
 
  private:
@@ -320,7 +332,7 @@ class RunningWebHost {
 WebHostHandle::WebHostHandle(std::unique_ptr<RunningWebHost> host, std::string workbench_address)
     : host_(std::move(host)), workbench_address_(std::move(workbench_address)) {}
 
-WebHostHandle::~WebHostHandle() = default;
+WebHostHandle::~WebHostHandle() { RunningWebHost::stop_in_background(std::move(host_)); }
 
 bool WebHostHandle::finished() const { return host_->finished(); }
 

@@ -12,8 +12,8 @@ namespace velbrin::orchestrator_web {
 
 class RunningWebHost;
 
-// Dropping the last reference stops accepting, lets requests in progress finish, and waits for
-// commands already running.
+// Dropping the last reference returns at once; behind it the host stops accepting, lets commands
+// already running finish, and then stops serving.
 class WebHostHandle {
  public:
   explicit WebHostHandle(std::unique_ptr<RunningWebHost> host, std::string workbench_address);

@@ -58,11 +58,11 @@ bool reserved_device_stem(std::string_view component) {
   return false;
 }
 
-// A safe relative path; the empty text passes (callers that need a path test that first).
-// A failure names cwd_relative, also for a path_relative.
-Check check_safe_path(std::string_view path) {
+// A safe relative path; the empty text passes (callers that need a path test that first). A
+// failure names the field the path came in.
+Check check_safe_path(std::string_view path, std::string_view field) {
   if (path.size() > kPathLimit || path.find('\0') != std::string_view::npos) {
-    return refuse(Code::ExceedsLimit, "cwd_relative");
+    return refuse(Code::ExceedsLimit, field);
   }
   if (path.empty()) return {};
   std::size_t start = 0;
@@ -73,7 +73,7 @@ Check check_safe_path(std::string_view path) {
     if (component.empty() || component == "." || component == ".." ||
         component.find(':') != std::string_view::npos || component.back() == ' ' || component.back() == '.' ||
         reserved_device_stem(component)) {
-      return refuse(Code::UnsafePath);
+      return refuse(Code::UnsafePath, field);
     }
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -130,13 +130,13 @@ Check check_failed(const BridgeEventFailed& failed) {
 }
 
 Check check_execute_arguments(std::string_view cwd_relative, const std::vector<std::string>& argv) {
-  if (auto ok = check_safe_path(cwd_relative); !ok) return ok;
+  if (auto ok = check_safe_path(cwd_relative, "cwd_relative"); !ok) return ok;
   return check_argv(argv);
 }
 
 Check check_file_path(std::string_view path) {
   if (path.empty()) return refuse(Code::Empty, "path_relative");
-  return check_safe_path(path);
+  return check_safe_path(path, "path_relative");
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ std::string BridgeRecordError::text() const {
     case Code::ExceedsLimit:
       return fmt::format("{} exceeds its protocol limit", field);
     case Code::UnsafePath:
-      return "cwd_relative must be a safe relative path";
+      return fmt::format("{} must be a safe relative path", field);
     case Code::NoArguments:
       return "argv must contain at least one argument";
     case Code::TimeoutOutOfRange:

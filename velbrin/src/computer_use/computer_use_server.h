@@ -1,17 +1,22 @@
 #pragma once
 
-// The computer-use MCP server: JSON-RPC lines on the input, one reply line per answered request,
-// diagnostics on the error stream. Holds no state between requests.
+// The computer-use MCP server: the framed MCP loop (handshake, request ids, cancellation) over the
+// computer-use tools, diagnostics on the error stream. Tool calls run one at a time off the
+// reading thread, so "ping" and cancellations are served while one runs.
 
 #include <iosfwd>
 
+#include "agent_bridge_mcp/mcp_line.h"
+#include "base/expected.h"
 #include "computer_use/desktop_operations.h"
+#include "manager_mcp/framed_server.h"
 
 namespace velbrin::computer_use {
 
-// Serves until the input ends, a read fails or the output cannot be written.
-void serve_computer_use_mcp(std::istream& in, std::ostream& out, std::ostream& diagnostics,
-                            DesktopOperations& desktop);
+// Serves until the input ends (success), a read fails or the output cannot be written.
+expected<void, std::string> serve_computer_use_mcp(agent_bridge_mcp::BufferedReader& input,
+                                                   const manager::McpLineSink& output,
+                                                   std::ostream& diagnostics, DesktopOperations& desktop);
 
 // The run mode: standard input and output against the X display; the exit code (always 0).
 int run_computer_use_mcp();

@@ -3,8 +3,9 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <limits>
-#include <thread>
+#include <mutex>
 
 namespace velbrin::computer_use {
 namespace {
@@ -17,10 +18,20 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 json integer_type() { return {{"type", "integer"}}; }
 json string_type() { return {{"type", "string"}}; }
 
-json tool(std::string_view name, std::string_view description, json properties, json required) {
+// What an agent's client may tell its user before a call: whether the tool only looks, or acts on
+// whatever window has the focus.
+enum class Effect : bool { looks, acts };
+
+json tool(std::string_view name, std::string_view title, Effect effect, std::string_view description,
+          json properties, json required) {
   return {{"name", name},
+          {"title", title},
           {"description", description},
-          {"inputSchema", object_input_schema(std::move(properties), std::move(required))}};
+          {"inputSchema", object_input_schema(std::move(properties), std::move(required))},
+          {"annotations",
+           {{"readOnlyHint", effect == Effect::looks},
+            {"destructiveHint", effect == Effect::acts},
+            {"openWorldHint", false}}}};
 }
 
 const json* member(const json& arguments, std::string_view name) {
@@ -139,12 +150,18 @@ ToolOutcome key(const json& arguments, DesktopOperations& desktop) {
   return ok_or(desktop.press_key_chord(*chord));
 }
 
-ToolOutcome wait(const json& arguments) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(unsigned_arg(arguments, "ms").value_or(0)));
+// Ends early when the call is cancelled; its answer is then not sent.
+ToolOutcome wait(const json& arguments, const std::stop_token& stop) {
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  std::unique_lock lock(mutex);
+  woken.wait_for(lock, stop, std::chrono::milliseconds(unsigned_arg(arguments, "ms").value_or(0)),
+                 [] { return false; });
   return text_content("ok");
 }
 
-ToolOutcome run_tool(const std::string& name, const json& arguments, DesktopOperations& desktop) {
+ToolOutcome run_tool(const std::string& name, const json& arguments, DesktopOperations& desktop,
+                     const std::stop_token& stop) {
   if (name == "screenshot") return screenshot(arguments, desktop);
   if (name == "screen_size") return screen_size(desktop);
   if (name == "list_windows") return list_windows(desktop);
@@ -154,7 +171,7 @@ ToolOutcome run_tool(const std::string& name, const json& arguments, DesktopOper
   if (name == "scroll") return scroll(arguments, desktop);
   if (name == "type_text") return type_text(arguments, desktop);
   if (name == "key") return key(arguments, desktop);
-  if (name == "wait") return wait(arguments);
+  if (name == "wait") return wait(arguments, stop);
   return fail("unknown tool: " + name);
 }
 
@@ -178,32 +195,37 @@ json computer_use_tools() {
   click_properties["button"] = {{"type", "string"}, {"enum", {"left", "right", "middle"}}};
   click_properties["count"] = {{"type", "integer"}, {"minimum", 1}};
   return json::array({
-      tool("screenshot",
+      tool("screenshot", "Screenshot", Effect::looks,
            "Capture the real desktop as a PNG image. Omit window_id for the whole primary monitor, or pass a "
            "window_id from list_windows for one window. Coordinates elsewhere are physical pixels matching "
            "this "
            "image.",
            {{"window_id", {{"type", "integer"}, {"description", "Optional window id from list_windows"}}}},
            nothing_required),
-      tool("screen_size", "Primary monitor size in physical pixels (width, height).", none, nothing_required),
-      tool("list_windows", "List visible top-level windows with id, title, app, and physical-pixel rect.",
-           none, nothing_required),
-      tool("foreground_window",
+      tool("screen_size", "Screen size", Effect::looks,
+           "Primary monitor size in physical pixels (width, height).", none, nothing_required),
+      tool("list_windows", "List windows", Effect::looks,
+           "List visible top-level windows with id, title, app, and physical-pixel rect.", none,
+           nothing_required),
+      tool("foreground_window", "Bring window to front", Effect::acts,
            "Bring a window (by list_windows id) to the foreground. REQUIRED before clicking/typing into a "
            "GPU/canvas app like velbrin, which ignores background input.",
            {{"id", integer_type()}}, {"id"}),
-      tool("move_mouse", "Move the cursor to absolute physical pixels (x, y).", xy, {"x", "y"}),
-      tool("click",
+      tool("move_mouse", "Move mouse", Effect::acts, "Move the cursor to absolute physical pixels (x, y).",
+           xy, {"x", "y"}),
+      tool("click", "Click", Effect::acts,
            "Move to (x, y) then click. button: left|right|middle (default left). count: clicks (default 1, "
            "use 2 "
            "for double-click).",
            click_properties, {"x", "y"}),
-      tool("scroll", "Vertical scroll by dy notches; positive scrolls down.", {{"dy", integer_type()}},
-           {"dy"}),
-      tool("type_text", "Type unicode text into the focused control.", {{"text", string_type()}}, {"text"}),
-      tool("key", "Press a key chord, e.g. 'ctrl+shift+t', 'enter', 'esc', 'ctrl+a'.",
-           {{"chord", string_type()}}, {"chord"}),
-      tool("wait", "Sleep for ms milliseconds (let the UI settle).",
+      tool("scroll", "Scroll", Effect::acts, "Vertical scroll by dy notches; positive scrolls down.",
+           {{"dy", integer_type()}}, {"dy"}),
+      tool("type_text", "Type text", Effect::acts, "Type unicode text into the focused control.",
+           {{"text", string_type()}}, {"text"}),
+      tool("key", "Press key", Effect::acts,
+           "Press a key chord, e.g. 'ctrl+shift+t', 'enter', 'esc', 'ctrl+a'.", {{"chord", string_type()}},
+           {"chord"}),
+      tool("wait", "Wait", Effect::looks, "Sleep for ms milliseconds (let the UI settle).",
            {{"ms", {{"type", "integer"}, {"minimum", 0}}}}, {"ms"}),
   });
 }
@@ -230,7 +252,7 @@ expected<std::int32_t, std::string> integer_arg(const json& arguments, std::stri
 }
 
 json dispatch_computer_use_request(const std::optional<json>& id, const json& request,
-                                   DesktopOperations& desktop) {
+                                   DesktopOperations& desktop, const std::stop_token& stop) {
   std::string name;
   json arguments = json::object();
   const auto params = request.is_object() ? request.find("params") : request.end();
@@ -239,7 +261,7 @@ json dispatch_computer_use_request(const std::optional<json>& id, const json& re
       name = found->get<std::string>();
     if (const auto found = params->find("arguments"); found != params->end()) arguments = *found;
   }
-  const ToolOutcome outcome = run_tool(name, arguments, desktop);
+  const ToolOutcome outcome = run_tool(name, arguments, desktop, stop);
   json result = outcome ? json{{"content", json::array({*outcome})}, {"isError", false}}
                         : json{{"content", json::array({text_content("error: " + outcome.error())})},
                                {"isError", true}};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,9 @@ nlohmann::json computer_use_tools();
 // "arg '<name>' out of i32 range".
 expected<std::int32_t, std::string> integer_arg(const nlohmann::json& arguments, std::string_view name);
 
+// `stop` is requested when the client cancels the call: a waiting tool ends early.
 nlohmann::json dispatch_computer_use_request(const std::optional<nlohmann::json>& id,
-                                             const nlohmann::json& request, DesktopOperations& desktop);
+                                             const nlohmann::json& request, DesktopOperations& desktop,
+                                             const std::stop_token& stop = {});
 
 }  // namespace velbrin::computer_use

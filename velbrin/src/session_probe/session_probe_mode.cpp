@@ -15,6 +15,9 @@
 namespace velbrin::session_probe {
 namespace {
 
+// A line counted with its line feed keeps at most this many bytes.
+constexpr std::size_t kProbeLineLimit = 65536;
+
 struct Reply {
   std::string line;
   bool shutdown = false;
@@ -38,13 +41,12 @@ int run_session_probe(int input_fd, int output_fd) {
   // A reader of the replies that went away is a write failure, not the end of the process.
   const SigpipeHold sigpipe;
   ProbeState state;
-  // A line counted with its line feed keeps at most 65,536 bytes; an unfinished last line is a request.
-  agent_bridge_mcp::BufferedReader input(agent_bridge_mcp::fd_read_source(input_fd),
-                                         agent_bridge_mcp::kMcpFrameLimit);
+  // An unfinished last line is a request.
+  agent_bridge_mcp::BufferedReader input(agent_bridge_mcp::fd_read_source(input_fd), kProbeLineLimit);
   int exit_code = 0;
   while (true) {
     const agent_bridge_mcp::McpLine line =
-        agent_bridge_mcp::read_mcp_line(input, agent_bridge_mcp::UnfinishedLine::text);
+        agent_bridge_mcp::read_mcp_line(input, agent_bridge_mcp::UnfinishedLine::text, kProbeLineLimit);
     if (std::holds_alternative<agent_bridge_mcp::McpEndOfInput>(line)) break;
     if (const auto* failed = std::get_if<agent_bridge_mcp::McpReadFailed>(&line)) {
       // An input that is not open at all counts as ended.

@@ -104,7 +104,7 @@ TEST(AgentBridgeDialogEndToEnd, HostAndClientPairThroughTheDialogAndServeAnAttac
   send_line(agent, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
   EXPECT_EQ(
       call_execute(agent, host.status(), 2, {"echo", "from the client"})["result"]["content"][0]["text"],
-      "exit_code=Some(0)\nstdout:\nfrom the client\r\n\nstderr:\n");
+      "exit code: 0\nstdout:\nfrom the client\r\n\nstderr:\n");
   const json answer = call_execute(agent, host.status(), 3, {"touch", "made-by-agent"});
   ASSERT_TRUE(answer.contains("result")) << answer.dump();
   const json& refused = answer["result"];

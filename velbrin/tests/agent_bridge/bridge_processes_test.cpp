@@ -112,7 +112,7 @@ TEST_F(BridgeProcesses, AgentRunsApprovedCallsOnTheExecutorAndIsRefusedTheRest) 
   auto echoed = tool(*host, 4, "agent_bridge_execute",
                      {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
   EXPECT_EQ(echoed["isError"], false);
-  EXPECT_EQ(echoed["content"][0]["text"], "exit_code=Some(0)\nstdout:\napproved\r\n\nstderr:\n");
+  EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
 
   auto refused = tool(*host, 5, "agent_bridge_execute",
                       {{"capability_id", "workspace"}, {"argv", {"touch", "made"}}, {"timeout_ms", 2000}});
@@ -154,6 +154,51 @@ TEST_F(BridgeProcesses, AgentRunsApprovedCallsOnTheExecutorAndIsRefusedTheRest) 
   EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
   EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
   EXPECT_EQ(executor->remaining_error(), "");
+}
+
+// One session serves any number of requests, carries a call as large as the schemas admit, and
+// refuses a frame past its bound with the id it names, going on afterwards.
+TEST_F(BridgeProcesses, ALongSessionAndLargeFramesAreServed) {
+  auto host = start_host();
+  ASSERT_FALSE(read_invite(*host).empty());
+  EXPECT_EQ(call(*host, 0, "initialize")["result"]["protocolVersion"], "2025-11-25");
+  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                          "\n"));
+  int answered = 0;
+  for (int batch = 0; batch < 40; ++batch) {
+    std::string lines;
+    for (int i = 0; i < 500; ++i)
+      lines +=
+          R"({"jsonrpc":"2.0","id":)" + std::to_string(1 + batch * 500 + i) + R"(,"method":"ping"})" + "\n";
+    ASSERT_TRUE(host->write(lines));
+    for (int i = 0; i < 500; ++i) {
+      const auto line = host->output_line(20s);
+      ASSERT_TRUE(line) << "no answer after " << answered;
+      if (json::parse(*line)["id"] == 1 + batch * 500 + i) ++answered;
+    }
+  }
+  EXPECT_EQ(answered, 20000);
+
+  // A write of the longest content the schema admits reaches the session, which answers it with
+  // its id (no executor is bound yet).
+  const json write_call = {{"capability_id", "workspace"},
+                           {"path_relative", "out.txt"},
+                           {"content_base64", std::string(65536, 'A')},
+                           {"overwrite", false},
+                           {"timeout_ms", 1000}};
+  const json large =
+      call(*host, 30001, "tools/call", {{"name", "agent_bridge_write_file"}, {"arguments", write_call}});
+  EXPECT_EQ(large["id"], 30001) << large.dump().substr(0, 200);
+  EXPECT_EQ(large["error"]["code"], -32003);
+
+  const json oversized =
+      call(*host, 30002, "ping", {{"_meta", {{"pad", std::string(3 * 1024 * 1024, 'x')}}}});
+  EXPECT_EQ(oversized, json({{"error", {{"code", -32600}, {"message", "MCP input frame exceeds limit"}}},
+                             {"id", 30002},
+                             {"jsonrpc", "2.0"}}));
+  EXPECT_EQ(call(*host, 30003, "ping")["result"], json::object());
+  host->close_input();
+  EXPECT_EQ(host->wait(20s), 0);
 }
 
 TEST_F(BridgeProcesses, HostEndsWithZeroWhenTheAgentLeavesBeforeAnyExecutor) {

@@ -145,7 +145,7 @@ TEST(HostBridgeTask, AttachedAgentIsServedAndReleaseClosesItsConnection) {
             {"arguments", {{"capability_id", "workspace"}, {"argv", {"echo", "hi"}}, {"timeout_ms", 2000}}}}}}
           .dump());
   EXPECT_EQ(next_message(agent, bridge.status())["result"]["content"][0]["text"],
-            "exit_code=Some(0)\nstdout:\nhi\r\n\nstderr:\n");
+            "exit code: 0\nstdout:\nhi\r\n\nstderr:\n");
   EXPECT_TRUE(std::holds_alternative<bridge_status::Connected>(bridge.status().current()));
 
   bridged.handle.reset();  // the application's "Disconnect"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "recording_desktop.h"
 
 namespace velbrin::computer_use {
@@ -35,6 +37,21 @@ TEST(ComputerUseTools, CatalogueListsTheTenToolsInOrderWithTheirSchemas) {
   EXPECT_EQ(tools[3]["inputSchema"]["required"].dump(), R"(["id"])");
   EXPECT_EQ(tools[1]["inputSchema"].dump(), R"({"properties":{},"required":[],"type":"object"})");
   EXPECT_EQ(tools[9]["description"], "Sleep for ms milliseconds (let the UI settle).");
+}
+
+// A client tells its user before a call whether the tool only looks or acts on the desktop.
+TEST(ComputerUseTools, EachToolHasATitleAndSaysWhetherItActs) {
+  const std::map<std::string, bool> acts = {
+      {"screenshot", false}, {"screen_size", false}, {"list_windows", false}, {"foreground_window", true},
+      {"move_mouse", true},  {"click", true},        {"scroll", true},        {"type_text", true},
+      {"key", true},         {"wait", false}};
+  for (const json& tool : computer_use_tools()) {
+    const std::string name = tool["name"];
+    ASSERT_TRUE(acts.contains(name)) << name;
+    EXPECT_FALSE(tool["title"].get<std::string>().empty()) << name;
+    EXPECT_EQ(tool["annotations"]["readOnlyHint"], !acts.at(name)) << name;
+    EXPECT_EQ(tool["annotations"]["destructiveHint"], acts.at(name)) << name;
+  }
 }
 
 TEST(ComputerUseTools, ResultIsWrittenWithSortedKeysAndTheIdAsItCame) {

@@ -43,6 +43,18 @@ class ComputerUseMcpProcess : public ::testing::Test {
     if (!line) return {};
     return json::parse(*line);
   }
+  // The handshake; an older version than the server speaks is answered with the server's own.
+  json open_session() {
+    const json initialized = ask({{"jsonrpc", "2.0"},
+                                  {"id", 0},
+                                  {"method", "initialize"},
+                                  {"params",
+                                   {{"protocolVersion", "2025-03-26"},
+                                    {"capabilities", json::object()},
+                                    {"clientInfo", {{"name", "t"}, {"version", "1"}}}}}});
+    EXPECT_TRUE(child_->write("{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"));
+    return initialized;
+  }
   json call(std::string_view tool, json arguments) {
     return ask({{"jsonrpc", "2.0"},
                 {"id", ++id_},
@@ -57,14 +69,11 @@ class ComputerUseMcpProcess : public ::testing::Test {
 };
 
 TEST_F(ComputerUseMcpProcess, AnAgentSeesTheScreenAndMovesThePointer) {
-  const json initialized = ask({{"jsonrpc", "2.0"},
-                                {"id", 0},
-                                {"method", "initialize"},
-                                {"params", {{"protocolVersion", "2025-03-26"}}}});
-  EXPECT_EQ(initialized["result"]["protocolVersion"], "2025-03-26");
+  const json initialized = open_session();
+  EXPECT_EQ(initialized["result"]["protocolVersion"], "2025-11-25");
   EXPECT_EQ(initialized["result"]["serverInfo"]["name"], "velbrin-computer-use");
-  EXPECT_TRUE(child_->write("{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"));
-  EXPECT_EQ(ask({{"id", "list"}, {"method", "tools/list"}})["result"]["tools"].size(), 10u);
+  EXPECT_EQ(ask({{"jsonrpc", "2.0"}, {"id", "list"}, {"method", "tools/list"}})["result"]["tools"].size(),
+            10u);
 
   const json size = call("screen_size", json::object());
   EXPECT_EQ(size["result"]["content"][0]["text"], "320x200");
@@ -130,10 +139,12 @@ TEST_F(ComputerUseMcpProcess, AnUnreachableDisplayIsAToolErrorNotACrash) {
   ::setenv("DISPLAY", ":65531", 1);
   child_ = std::make_unique<PipedChild>(std::vector<std::string>{VELBRIN_EXECUTABLE, "--computer-use-mcp"});
   ASSERT_TRUE(child_->error_line(10s).has_value());
+  open_session();
   const json size = call("screen_size", json::object());
   EXPECT_EQ(size["result"]["isError"], true);
   EXPECT_EQ(size["result"]["content"][0]["text"], "error: cannot open X display :65531");
-  EXPECT_EQ(ask({{"id", 9}, {"method", "ping"}}).dump(), R"({"id":9,"jsonrpc":"2.0","result":{}})");
+  EXPECT_EQ(ask({{"jsonrpc", "2.0"}, {"id", 9}, {"method", "ping"}}).dump(),
+            R"({"id":9,"jsonrpc":"2.0","result":{}})");
   child_->close_input();
   EXPECT_EQ(child_->wait(10s), 0);
 }

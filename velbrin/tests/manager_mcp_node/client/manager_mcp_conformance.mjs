@@ -3,7 +3,6 @@
 // Usage: node manager_mcp_conformance.mjs <server executable> <server arguments...>
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-import { McpError } from "@modelcontextprotocol/sdk/types.js";
 import Ajv2020 from "ajv/dist/2020.js";
 
 const failures = [];
@@ -37,13 +36,16 @@ for (const tool of tools) {
 
 const text = (result) => JSON.parse(result.content[0].text);
 
+// Under the version the client negotiates, arguments outside the schema are the tool's own
+// failure, which the model reads and corrects.
 async function expectInvalid(name, argumentsValue) {
   check(!schemas[name]?.(argumentsValue), `${name} schema accepts ${JSON.stringify(argumentsValue)}`);
   try {
-    await client.callTool({ name, arguments: argumentsValue });
-    failures.push(`${name} accepted ${JSON.stringify(argumentsValue)}`);
+    const result = await client.callTool({ name, arguments: argumentsValue });
+    check(result.isError === true, `${name} accepted ${JSON.stringify(argumentsValue)}`);
+    check(text(result).error === "invalid_arguments", `${name} refusal ${JSON.stringify(result)}`);
   } catch (error) {
-    check(error instanceof McpError && error.code === -32602, `${name} error ${error}`);
+    failures.push(`${name} answered ${JSON.stringify(argumentsValue)} with ${error}`);
   }
 }
 
