@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
+#include "testing/fake_surface_device.h"
 
 namespace velbrin::native_pane {
 namespace {
@@ -16,52 +14,8 @@ namespace {
 using std::chrono::seconds;
 constexpr auto kPatience = seconds(20);
 
-// What the fake window was asked to do, in order, and how large its parent is.
-struct DeviceLog {
-  std::mutex mutex;
-  std::vector<std::string> calls;
-  std::atomic<std::uint32_t> client_width{800}, client_height{600};
-
-  void add(std::string call) {
-    std::lock_guard lock(mutex);
-    calls.push_back(std::move(call));
-  }
-  std::vector<std::string> take() {
-    std::lock_guard lock(mutex);
-    return std::exchange(calls, {});
-  }
-};
-
-class FakeDevice final : public NativeSurfaceDevice {
- public:
-  explicit FakeDevice(std::shared_ptr<DeviceLog> log) : log_(std::move(log)) {}
-  DeviceStatus init(SurfaceContent) override { return add("init"); }
-  expected<ClientSize, std::string> client_size() override {
-    return ClientSize{log_->client_width.load(), log_->client_height.load()};
-  }
-  DeviceStatus set_shown(bool shown) override { return add(shown ? "map" : "unmap"); }
-  DeviceStatus set_offset(std::uint32_t x, std::uint32_t y) override {
-    return add(fmt::format("move {},{}", x, y));
-  }
-  DeviceStatus commit() override { return add("commit"); }
-  DeviceStatus wait_commit() override { return add("wait"); }
-  DeviceStatus resize_buffers(std::uint32_t w, std::uint32_t h) override {
-    return add(fmt::format("resize {}x{}", w, h));
-  }
-  DeviceStatus draw(const NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
-    return add(fmt::format("draw {} {}x{}", frame.frame_sequence, w, h));
-  }
-  DeviceStatus paint_diagnostic() override { return add("fill"); }
-  DeviceStatus present() override { return add("present"); }
-  void release() override { add("release"); }
-
- private:
-  DeviceStatus add(std::string call) {
-    log_->add(std::move(call));
-    return {};
-  }
-  std::shared_ptr<DeviceLog> log_;
-};
+using testing_support::DeviceLog;
+using FakeDevice = testing_support::FakeSurfaceDevice;
 
 struct Rig {
   std::shared_ptr<DeviceLog> log = std::make_shared<DeviceLog>();
