@@ -43,13 +43,14 @@ constexpr std::uint64_t kOwner = 41;
 
 // A pane's worker on a surface whose window is a fake.
 struct Pane {
+  // The worker goes first: its thread calls back into the counters.
   std::shared_ptr<testing_support::DeviceLog> log = std::make_shared<testing_support::DeviceLog>();
-  std::shared_ptr<native_pane::NativeTerminalSurface> surface;
-  std::shared_ptr<NativeFrameWorker> worker;
   std::atomic<int> redraws{0};
   std::atomic<int> stops{0};
   std::atomic<int> rebuilds{0};
   std::shared_ptr<const gpu::TerminalPrimitive> picture = std::make_shared<gpu::TerminalPrimitive>();
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface;
+  std::shared_ptr<NativeFrameWorker> worker;
 
   Pane() {
     surface = *native_pane::create_native_terminal_surface(
