@@ -1,0 +1,73 @@
+#pragma once
+
+// A native terminal surface device with no display: it records what the surface's worker asked
+// of its window, in order, and reports a parent window of a size the test sets. Only for suites
+// that link the renderer.
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "native_pane/surface_device.h"
+
+namespace velbrin::testing_support {
+
+struct DeviceLog {
+  std::mutex mutex;
+  std::vector<std::string> calls;
+  std::atomic<std::uint32_t> client_width{800}, client_height{600};
+  // Presents after this many succeed fail as a lost device; none: never.
+  std::atomic<int> presents_left{-1};
+
+  void add(std::string call) {
+    std::lock_guard lock(mutex);
+    calls.push_back(std::move(call));
+  }
+  std::vector<std::string> take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(calls, {});
+  }
+};
+
+class FakeSurfaceDevice final : public native_pane::NativeSurfaceDevice {
+ public:
+  using Status = native_pane::DeviceStatus;
+  explicit FakeSurfaceDevice(std::shared_ptr<DeviceLog> log) : log_(std::move(log)) {}
+  Status init(native_pane::SurfaceContent) override { return add("init"); }
+  expected<native_pane::ClientSize, std::string> client_size() override {
+    return native_pane::ClientSize{log_->client_width.load(), log_->client_height.load()};
+  }
+  Status set_shown(bool shown) override { return add(shown ? "map" : "unmap"); }
+  Status set_offset(std::uint32_t x, std::uint32_t y) override {
+    return add(fmt::format("move {},{}", x, y));
+  }
+  Status commit() override { return add("commit"); }
+  Status wait_commit() override { return add("wait"); }
+  Status resize_buffers(std::uint32_t w, std::uint32_t h) override {
+    return add(fmt::format("resize {}x{}", w, h));
+  }
+  Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
+    return add(fmt::format("draw {} {}x{}", frame.frame_sequence, w, h));
+  }
+  Status paint_diagnostic() override { return add("fill"); }
+  Status present() override {
+    if (log_->presents_left.load() == 0) return fail(std::string("the GL device was lost"));
+    if (log_->presents_left.load() > 0) --log_->presents_left;
+    return add("present");
+  }
+  void release() override { add("release"); }
+
+ private:
+  Status add(std::string call) {
+    log_->add(std::move(call));
+    return {};
+  }
+  std::shared_ptr<DeviceLog> log_;
+};
+
+}  // namespace velbrin::testing_support

@@ -1,0 +1,48 @@
+#pragma once
+
+// What a native terminal surface's worker drives: a window of its own lying over the pane,
+// drawn and presented on the worker thread. The worker decides when to show, hide, move, resize,
+// draw and present (and checks the failure injection point before each guarded call); a device
+// only performs the calls. Every call but the constructor happens on the worker thread.
+
+#include <cstdint>
+#include <string>
+
+#include "base/expected.h"
+#include "native_pane/native_switches.h"
+#include "native_pane/surface_signal.h"
+
+namespace velbrin::native_pane {
+
+using DeviceStatus = expected<void, std::string>;
+
+struct ClientSize {
+  std::uint32_t width = 0, height = 0;
+};
+
+class NativeSurfaceDevice {
+ public:
+  virtual ~NativeSurfaceDevice() = default;
+  // Makes the window, the GPU context and, for terminal content, the cell renderer.
+  virtual DeviceStatus init(SurfaceContent content) = 0;
+  // The parent window's client area, physical pixels.
+  virtual expected<ClientSize, std::string> client_size() = 0;
+  // Stages showing or hiding the window; made real by the next commit.
+  virtual DeviceStatus set_shown(bool shown) = 0;
+  // Stages the window's position in the parent's client area.
+  virtual DeviceStatus set_offset(std::uint32_t x, std::uint32_t y) = 0;
+  // Sends what was staged, then waits until the display server has applied it.
+  virtual DeviceStatus commit() = 0;
+  virtual DeviceStatus wait_commit() = 0;
+  // The window and its buffers take the visible size.
+  virtual DeviceStatus resize_buffers(std::uint32_t width, std::uint32_t height) = 0;
+  virtual DeviceStatus draw(const NativeSurfaceFrame& frame, std::uint32_t width, std::uint32_t height) = 0;
+  // The probe's translucent fill.
+  virtual DeviceStatus paint_diagnostic() = 0;
+  // Swaps and returns once the frame is on screen.
+  virtual DeviceStatus present() = 0;
+  // Releases the GPU objects and the window (after the worker's last commit).
+  virtual void release() = 0;
+};
+
+}  // namespace velbrin::native_pane

@@ -1,0 +1,174 @@
+#pragma once
+
+// The record through which a native terminal surface's owner (the pane) and the surface's worker
+// thread talk: claims, frames, placements and hides go in, acknowledgements come back. Every
+// request is numbered (generation, claim sequence, frame sequence) so that a waiter can tell its
+// own request done from one overtaken by a newer request and from a worker that has gone.
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "gpu/terminal_pipeline.h"
+#include "native_pane/native_switches.h"
+
+namespace velbrin::native_pane {
+
+// Where the surface is to appear, in physical pixels of the window's client area.
+struct SurfacePlacement {
+  std::uint32_t x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const SurfacePlacement&, const SurfacePlacement&) = default;
+};
+
+// One submitted frame, read-only once made. The picture holds the quads, the uniforms and the
+// shared glyph raster; the renderer uploads the atlas only when its version changed.
+struct NativeSurfaceFrame {
+  std::shared_ptr<const gpu::TerminalPrimitive> picture;
+  std::array<float, 4> clear{};  // straight alpha
+  std::uint64_t frame_sequence = 0;
+  std::uint64_t claim_sequence = 0;
+};
+
+enum class WorkerState : std::uint8_t { Created = 0, Running = 1, Stopped = 2, Failed = 3 };
+
+enum class HideWaitResult : std::uint8_t { Pending = 0, Hidden = 1, Superseded = 2, WorkerExited = 3 };
+enum class PresentWaitResult : std::uint8_t {
+  NotPresented = 0,
+  Presented = 1,
+  Superseded = 2,
+  WorkerExited = 3
+};
+enum class VisibleWaitResult : std::uint8_t {
+  NotRequested = 0,
+  Visible = 1,
+  Superseded = 2,
+  WorkerExited = 3,
+  TimedOut = 4
+};
+std::string_view hide_wait_name(HideWaitResult result);
+std::string_view present_wait_name(PresentWaitResult result);
+std::string_view visible_wait_name(VisibleWaitResult result);
+
+// The fields every party reads and writes, under `mutex`; `changed` wakes every waiter after
+// each change.
+struct SignalState {
+  std::optional<std::uint64_t> claim_owner;
+  std::uint64_t generation = 0;
+  std::optional<SurfacePlacement> placement;
+  bool visible = false;
+  bool closed = false;
+  std::uint64_t acknowledged_generation = 0;
+  bool acknowledged_shown = false;
+  std::shared_ptr<const NativeSurfaceFrame> latest_frame;
+  std::uint64_t frames_produced = 0;
+  std::uint64_t frames_consumed = 0;
+  std::uint64_t claim_sequence = 0;
+  bool claimed = false;
+  bool represent_needed = false;  // the newest frame was handled unshown while meant to be visible
+  WorkerState worker_state = WorkerState::Created;
+};
+
+class NativeSurfaceSignal {
+ public:
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  SignalState state;
+
+  // Worker side, each under the lock.
+  bool generation_current(std::uint64_t generation);
+  bool claim_current(std::uint64_t generation, std::uint64_t claim_sequence);
+  bool acknowledge_generation(std::uint64_t generation, bool shown);
+  bool acknowledge_skipped(std::uint64_t generation, const NativeSurfaceFrame* frame);
+  bool acknowledge_present(std::uint64_t generation, const NativeSurfaceFrame* frame);
+  void set_worker_state(WorkerState worker_state);
+};
+
+struct SurfaceStatus {
+  enum class Kind : std::uint8_t { Starting, Running, Failed, Stopped };
+  Kind kind = Kind::Starting;
+  std::string text;  // the failure, for `Failed`
+  friend bool operator==(const SurfaceStatus&, const SurfaceStatus&) = default;
+};
+
+class StatusCell {
+ public:
+  SurfaceStatus get() const;
+  void set(SurfaceStatus status);
+
+ private:
+  mutable std::mutex mutex_;
+  SurfaceStatus status_;
+};
+
+// How the worker thread ended, read once by the join.
+struct WorkerOutcome {
+  enum class Kind : std::uint8_t { Finished, InitFailed, TeardownFailed, Panicked };
+  Kind kind = Kind::Finished;
+  std::optional<std::string> run_failure;
+  std::string text;  // the initialisation or teardown failure
+};
+
+// The handle the owner keeps. Dropping the last reference joins the worker.
+class NativeTerminalSurface {
+ public:
+  explicit NativeTerminalSurface(SurfaceContent content);
+  ~NativeTerminalSurface();
+  NativeTerminalSurface(const NativeTerminalSurface&) = delete;
+  NativeTerminalSurface& operator=(const NativeTerminalSurface&) = delete;
+
+  const std::shared_ptr<NativeSurfaceSignal> signal = std::make_shared<NativeSurfaceSignal>();
+  const std::shared_ptr<StatusCell> status = std::make_shared<StatusCell>();
+  const SurfaceContent content;
+
+  // Join state: the thread until joined, the outcome it leaves, the cached result.
+  std::mutex join_mutex;
+  std::thread worker;
+  std::shared_ptr<std::optional<WorkerOutcome>> outcome = std::make_shared<std::optional<WorkerOutcome>>();
+  std::optional<std::optional<std::string>> join_result;
+};
+
+struct SurfaceClaim {
+  std::shared_ptr<NativeTerminalSurface> surface;
+  std::uint64_t claim_sequence = 0;
+};
+struct ReleaseTicket {
+  std::uint64_t generation = 0;
+  std::uint64_t claim_sequence = 0;
+  friend bool operator==(const ReleaseTicket&, const ReleaseTicket&) = default;
+};
+struct FrameTicket {
+  std::uint64_t generation = 0;
+  std::uint64_t frame_sequence = 0;
+  std::uint64_t claim_sequence = 0;
+  friend bool operator==(const FrameTicket&, const FrameTicket&) = default;
+};
+
+using Timeout = std::chrono::nanoseconds;
+
+// Owner side. A new claim always starts hidden; a second owner's claim takes it from the first.
+std::optional<SurfaceClaim> claim_native_surface_frame(const std::shared_ptr<NativeTerminalSurface>& surface,
+                                                       std::uint64_t owner);
+ReleaseTicket release_native_surface_frame(NativeTerminalSurface& surface);
+HideWaitResult wait_native_surface_frame(NativeTerminalSurface& surface, ReleaseTicket ticket,
+                                         Timeout timeout);
+// Terminal content only; none when refused.
+std::optional<FrameTicket> submit_native_surface_frame(const SurfaceClaim& claim, SurfacePlacement placement,
+                                                       std::shared_ptr<const gpu::TerminalPrimitive> picture,
+                                                       std::array<float, 4> clear);
+PresentWaitResult wait_native_surface_present(const SurfaceClaim& claim, FrameTicket ticket, Timeout timeout);
+// Diagnostic content only (a terminal surface's placements come with its frames).
+void place_native_surface(const SurfaceClaim& claim, SurfacePlacement placement);
+void hide_native_surface(const SurfaceClaim& claim);
+VisibleWaitResult wait_native_surface_visible(NativeTerminalSurface& surface, Timeout timeout);
+SurfaceStatus native_surface_status(const NativeTerminalSurface& surface);
+// Closes the signal and joins the worker once; the error of a failed teardown, else none.
+std::optional<std::string> join_native_surface_worker(NativeTerminalSurface& surface);
+
+}  // namespace velbrin::native_pane

@@ -1,0 +1,301 @@
+#include "native_pane/surface_worker.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/log.h"
+
+namespace velbrin::native_pane {
+namespace {
+
+std::uint32_t saturating_sum(std::uint32_t a, std::uint32_t b) {
+  const std::uint64_t sum = std::uint64_t{a} + b;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// What the worker knows of its window between passes.
+struct Visual {
+  bool attached = false;                 // mapped over the pane
+  std::optional<SurfacePlacement> last;  // the last placement shown, visible size
+  std::uint32_t buffer_width = 1, buffer_height = 1;
+};
+
+// One pass's copy of the signal.
+struct PassInput {
+  std::uint64_t generation = 0;
+  std::optional<SurfacePlacement> placement;
+  bool visible = false;
+  bool closed = false;
+  std::shared_ptr<const NativeSurfaceFrame> frame;
+};
+
+class Worker {
+ public:
+  Worker(NativeSurfaceSignal& signal, NativeSurfaceDevice& device, std::optional<NativeFailpoint> failpoint,
+         SurfaceContent content)
+      : signal_(signal), device_(device), failpoint_(failpoint), content_(content) {}
+
+  DeviceStatus init() {
+    if (failpoint_hit(failpoint_, FailStage::Init)) return fail(injected_failure_text(FailStage::Init));
+    if (content_ == SurfaceContent::Terminal)
+      log::write_line(log::kPlatform,
+                      "native terminal surface content=terminal (portable renderer remains active)");
+    return device_.init(content_);
+  }
+
+  // Runs passes until the signal closes (true) or a step fails.
+  DeviceStatus run() {
+    while (true) {
+      const PassInput input = next_pass();
+      if (input.closed) return {};
+      if (DeviceStatus status = pass(input); !status) return status;
+    }
+  }
+
+  // The first failure among hiding, committing and waiting, as the teardown text.
+  std::optional<std::string> teardown() {
+    DeviceStatus first = device_.set_shown(false);
+    DeviceStatus committed = guarded(FailStage::Commit, [&] { return device_.commit(); });
+    if (committed) committed = guarded(FailStage::Wait, [&] { return device_.wait_commit(); });
+    if (first) first = committed;
+    visual_.attached = false;
+    device_.release();
+    if (!first) return "native terminal surface teardown barrier failed: " + first.error();
+    return std::nullopt;
+  }
+
+ private:
+  template <class Call>
+  DeviceStatus guarded(FailStage stage, Call&& call) {
+    if (failpoint_hit(failpoint_, stage)) return fail(injected_failure_text(stage));
+    return call();
+  }
+
+  PassInput next_pass() {
+    std::unique_lock lock(signal_.mutex);
+    const SignalState& s = signal_.state;
+    signal_.changed.wait(lock, [&] {
+      return s.closed || s.generation != s.acknowledged_generation || s.frames_produced != s.frames_consumed;
+    });
+    PassInput input{s.generation, s.placement, s.visible, s.closed, nullptr};
+    if (s.frames_produced != s.frames_consumed) input.frame = s.latest_frame;
+    return input;
+  }
+
+  DeviceStatus hide() {
+    if (!visual_.attached) return {};
+    if (DeviceStatus status = device_.set_shown(false); !status) return status;
+    if (DeviceStatus status = guarded(FailStage::Commit, [&] { return device_.commit(); }); !status)
+      return status;
+    if (DeviceStatus status = guarded(FailStage::Wait, [&] { return device_.wait_commit(); }); !status)
+      return status;
+    visual_.attached = false;
+    return {};
+  }
+
+  bool claim_current(std::uint64_t generation, const NativeSurfaceFrame* frame) {
+    return frame ? signal_.claim_current(generation, frame->claim_sequence)
+                 : signal_.generation_current(generation);
+  }
+
+  // Hides, then acknowledges the generation as not showable.
+  DeviceStatus skip(const PassInput& input) {
+    if (DeviceStatus status = hide(); !status) return status;
+    signal_.acknowledge_skipped(input.generation, input.frame.get());
+    return {};
+  }
+
+  DeviceStatus pass(const PassInput& input) {
+    const NativeSurfaceFrame* frame = input.frame.get();
+    if (!signal_.generation_current(input.generation)) return hide();
+    if (!input.visible) {
+      if (DeviceStatus status = hide(); !status) return status;
+      signal_.acknowledge_generation(input.generation, false);
+      return {};
+    }
+    if (!input.placement) return skip(input);
+    if (content_ == SurfaceContent::Terminal && !frame) return skip(input);
+
+    const expected<ClientSize, std::string> client = device_.client_size();
+    if (!client) return fail(client.error());
+    if (!visual_.last)
+      log::info(log::kPlatform, "native terminal surface client={}x{} physical px", client->width,
+                client->height);
+    const SurfacePlacement& placement = *input.placement;
+    const std::uint32_t right = std::min(saturating_sum(placement.x, placement.width), client->width);
+    const std::uint32_t bottom = std::min(saturating_sum(placement.y, placement.height), client->height);
+    if (right <= placement.x || bottom <= placement.y) return skip(input);
+    const SurfacePlacement shown{placement.x, placement.y, right - placement.x, bottom - placement.y};
+    // A terminal frame is drawn for the whole pane: one reaching outside the window is not shown.
+    if (content_ == SurfaceContent::Terminal &&
+        (shown.width != placement.width || shown.height != placement.height))
+      return skip(input);
+
+    const bool moved = visual_.last != shown;
+    if (visual_.last && (visual_.last->x != shown.x || visual_.last->y != shown.y) && visual_.attached) {
+      // The old picture never shows at the new place.
+      if (DeviceStatus status = hide(); !status) return status;
+      if (!claim_current(input.generation, frame) || !signal_.generation_current(input.generation)) return {};
+    }
+    const bool resized = shown.width != visual_.buffer_width || shown.height != visual_.buffer_height;
+    if (resized) {
+      const expected<bool, std::string> went_on = resize(shown.width, shown.height, input.generation);
+      if (!went_on) return fail(went_on.error());
+      if (!*went_on) return {};
+    }
+    if (moved) {
+      if (DeviceStatus status = device_.set_offset(shown.x, shown.y); !status) return status;
+    }
+
+    if (frame) {
+      if (!claim_current(input.generation, frame)) return hide();
+      if (DeviceStatus status = device_.draw(*frame, shown.width, shown.height); !status) return status;
+      if (!signal_.claim_current(input.generation, frame->claim_sequence)) return hide();
+      if (DeviceStatus status = present(); !status) return status;
+      if (!claim_current(input.generation, frame)) return hide();
+      return show(shown, moved, input.generation, frame);
+    }
+    if (!signal_.generation_current(input.generation)) return hide();
+    if (resized || !visual_.attached) {
+      if (DeviceStatus status = device_.paint_diagnostic(); !status) return status;
+      if (DeviceStatus status = present(); !status) return status;
+    }
+    if (!signal_.generation_current(input.generation)) return hide();
+    return show(shown, moved, input.generation, nullptr);
+  }
+
+  DeviceStatus present() {
+    return guarded(FailStage::DeviceLost,
+                   [&] { return guarded(FailStage::Present, [&] { return device_.present(); }); });
+  }
+
+  // False when the pass is to end here (a newer request came in).
+  expected<bool, std::string> resize(std::uint32_t width, std::uint32_t height, std::uint64_t generation) {
+    DeviceStatus first = device_.set_shown(false);
+    if (first) visual_.attached = false;
+    DeviceStatus committed = guarded(FailStage::Commit, [&] { return device_.commit(); });
+    if (committed) committed = guarded(FailStage::Wait, [&] { return device_.wait_commit(); });
+    if (first) first = committed;
+    if (!first) return fail(first.error());
+    if (!signal_.generation_current(generation)) return false;
+    DeviceStatus status =
+        guarded(FailStage::ResizeBuffers, [&] { return device_.resize_buffers(width, height); });
+    if (!status) return fail(status.error());
+    visual_.buffer_width = width;
+    visual_.buffer_height = height;
+    return true;
+  }
+
+  DeviceStatus show(SurfacePlacement placement, bool moved, std::uint64_t generation,
+                    const NativeSurfaceFrame* frame) {
+    visual_.last = placement;
+    if (!moved && visual_.attached) {
+      // The present alone put the frame on screen.
+      signal_.acknowledge_present(generation, frame);
+      return {};
+    }
+    const bool was_attached = visual_.attached;
+    if (!was_attached) {
+      if (DeviceStatus status = device_.set_shown(true); !status) return status;
+      visual_.attached = true;
+    }
+    if (DeviceStatus status = guarded(FailStage::Commit, [&] { return device_.commit(); }); !status)
+      return status;
+    if (!signal_.generation_current(generation)) return hide();
+    if (DeviceStatus status = guarded(FailStage::Wait, [&] { return device_.wait_commit(); }); !status)
+      return status;
+    if (signal_.acknowledge_present(generation, frame)) {
+      if (!was_attached)
+        log::info(log::kPlatform, "native terminal surface visible at {},{} {}x{} physical px", placement.x,
+                  placement.y, placement.width, placement.height);
+      return {};
+    }
+    if (claim_current(generation, frame)) return {};
+    return hide();
+  }
+
+  NativeSurfaceSignal& signal_;
+  NativeSurfaceDevice& device_;
+  std::optional<NativeFailpoint> failpoint_;
+  SurfaceContent content_;
+  Visual visual_;
+};
+
+void report_disabled(const std::string& text) {
+  log::info(log::kPlatform, "native terminal surface disabled: {}", text);
+}
+
+}  // namespace
+
+WorkerOutcome run_native_surface_worker(NativeSurfaceSignal& signal, StatusCell& status,
+                                        NativeSurfaceDevice& device, std::optional<NativeFailpoint> failpoint,
+                                        SurfaceContent content) {
+  signal.set_worker_state(WorkerState::Running);
+  Worker worker(signal, device, failpoint, content);
+  if (DeviceStatus ready = worker.init(); !ready) {
+    device.release();
+    WorkerOutcome outcome{WorkerOutcome::Kind::InitFailed, std::nullopt,
+                          "native terminal surface initialization failed: " + ready.error()};
+    status.set({SurfaceStatus::Kind::Failed, outcome.text});
+    report_disabled(outcome.text);
+    signal.set_worker_state(WorkerState::Failed);
+    return outcome;
+  }
+  status.set({SurfaceStatus::Kind::Running, {}});
+
+  WorkerOutcome outcome;
+  if (DeviceStatus ran = worker.run(); !ran) {
+    outcome.run_failure = "native terminal surface worker run failed: " + ran.error();
+    signal.set_worker_state(WorkerState::Failed);
+    report_disabled(*outcome.run_failure);
+    status.set({SurfaceStatus::Kind::Failed, *outcome.run_failure});
+  }
+  if (const std::optional<std::string> torn = worker.teardown()) {
+    outcome.kind = WorkerOutcome::Kind::TeardownFailed;
+    outcome.text = *torn;
+  }
+
+  std::optional<std::string> failure;
+  if (outcome.kind == WorkerOutcome::Kind::TeardownFailed)
+    failure = outcome.run_failure ? *outcome.run_failure + "; " + outcome.text : outcome.text;
+  else
+    failure = outcome.run_failure;
+  if (failure) {
+    status.set({SurfaceStatus::Kind::Failed, *failure});
+    report_disabled(*failure);
+    signal.set_worker_state(WorkerState::Failed);
+  } else {
+    status.set({SurfaceStatus::Kind::Stopped, {}});
+    signal.set_worker_state(WorkerState::Stopped);
+  }
+  return outcome;
+}
+
+expected<std::shared_ptr<NativeTerminalSurface>, std::string> create_native_terminal_surface(
+    std::unique_ptr<NativeSurfaceDevice> device, SurfaceContent content, const EnvValue& failpoint_setting) {
+  expected<std::optional<NativeFailpoint>, std::string> failpoint = parse_failpoint(failpoint_setting);
+  if (!failpoint) return fail(failpoint.error());
+  auto surface = std::make_shared<NativeTerminalSurface>(content);
+  std::shared_ptr<NativeSurfaceDevice> owned(std::move(device));
+  try {
+    surface->worker = std::thread([signal = surface->signal, status = surface->status,
+                                   outcome = surface->outcome, owned, point = *failpoint, content] {
+      pthread_setname_np(pthread_self(), "velbrin-native-");
+      try {
+        *outcome = run_native_surface_worker(*signal, *status, *owned, point, content);
+      } catch (...) {
+        // Caught at the thread's edge; the join reports it.
+        *outcome = WorkerOutcome{WorkerOutcome::Kind::Panicked, std::nullopt, {}};
+        signal->set_worker_state(WorkerState::Failed);
+      }
+    });
+  } catch (const std::system_error& error) {
+    return fail(fmt::format("native terminal surface thread: {}", error.what()));
+  }
+  return surface;
+}
+
+}  // namespace velbrin::native_pane

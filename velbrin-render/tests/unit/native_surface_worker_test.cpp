@@ -1,0 +1,172 @@
+#include "native_pane/surface_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/fake_surface_device.h"
+
+namespace velbrin::native_pane {
+namespace {
+
+using std::chrono::seconds;
+constexpr auto kPatience = seconds(20);
+
+using testing_support::DeviceLog;
+using FakeDevice = testing_support::FakeSurfaceDevice;
+
+struct Rig {
+  std::shared_ptr<DeviceLog> log = std::make_shared<DeviceLog>();
+  std::shared_ptr<NativeTerminalSurface> surface;
+
+  explicit Rig(EnvValue failpoint = std::nullopt, SurfaceContent content = SurfaceContent::Terminal) {
+    auto made = create_native_terminal_surface(std::make_unique<FakeDevice>(log), content, failpoint);
+    EXPECT_TRUE(made) << (made ? "" : made.error());
+    if (made) surface = *made;
+  }
+  // Submits a frame and waits for the worker's answer.
+  PresentWaitResult show(const SurfaceClaim& claim, SurfacePlacement placement) {
+    const auto ticket = submit_native_surface_frame(claim, placement,
+                                                    std::make_shared<gpu::TerminalPrimitive>(), {0, 0, 0, 1});
+    if (!ticket) return PresentWaitResult::WorkerExited;
+    return wait_native_surface_present(claim, *ticket, kPatience);
+  }
+};
+
+TEST(NativeSurfaceWorkerTest, FirstFrameResizesMovesDrawsPresentsAndShows) {
+  Rig rig;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(),
+            (std::vector<std::string>{"init", "unmap", "commit", "wait", "resize 300x200", "move 10,20",
+                                      "draw 1 300x200", "present", "map", "commit", "wait"}));
+  // Same place: the present alone updates the screen, nothing is committed again.
+  ASSERT_EQ(rig.show(*claim, {10, 20, 300, 200}), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"draw 2 300x200", "present"}));
+  // Same size elsewhere: hidden, moved and shown again without a resize.
+  ASSERT_EQ(rig.show(*claim, {40, 20, 300, 200}), PresentWaitResult::Presented);
+  EXPECT_EQ(rig.log->take(),
+            (std::vector<std::string>{"unmap", "commit", "wait", "move 40,20", "draw 3 300x200", "present",
+                                      "map", "commit", "wait"}));
+  EXPECT_EQ(native_surface_status(*rig.surface).kind, SurfaceStatus::Kind::Running);
+}
+
+TEST(NativeSurfaceWorkerTest, ReleaseHidesAndIsAcknowledged) {
+  Rig rig;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {0, 0, 100, 100}), PresentWaitResult::Presented);
+  rig.log->take();
+  const ReleaseTicket ticket = release_native_surface_frame(*rig.surface);
+  EXPECT_EQ(wait_native_surface_frame(*rig.surface, ticket, kPatience), HideWaitResult::Hidden);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"unmap", "commit", "wait"}));
+}
+
+TEST(NativeSurfaceWorkerTest, APaneReachingOutsideTheWindowWaitsUntilItFits) {
+  Rig rig;
+  rig.log->client_width = 200;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  EXPECT_EQ(rig.show(*claim, {100, 0, 150, 100}), PresentWaitResult::Superseded);
+  for (const std::string& call : rig.log->take()) EXPECT_NE(call.rfind("draw", 0), 0u) << call;
+  // The window grew: the same rectangle again is shown.
+  rig.log->client_width = 400;
+  EXPECT_EQ(rig.show(*claim, {100, 0, 150, 100}), PresentWaitResult::Presented);
+}
+
+TEST(NativeSurfaceWorkerTest, DiagnosticContentFillsOnceAndShowsAtItsPlacement) {
+  Rig rig(std::nullopt, SurfaceContent::Diagnostic);
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  place_native_surface(*claim, {5, 5, 50, 40});
+  EXPECT_EQ(wait_native_surface_visible(*rig.surface, kPatience), VisibleWaitResult::Visible);
+  EXPECT_EQ(rig.log->take(),
+            (std::vector<std::string>{"init", "unmap", "commit", "wait", "resize 50x40", "move 5,5", "fill",
+                                      "present", "map", "commit", "wait"}));
+}
+
+// A failure injected through the switch ends the surface as a real one would.
+TEST(NativeSurfaceWorkerTest, EveryFailpointEndsTheSurface) {
+  struct Case {
+    std::string setting;
+    std::string status_start;
+    std::vector<std::string> not_called;  // the guarded call the failure stands for
+  };
+  const std::vector<Case> cases{
+      {"init", "native terminal surface initialization failed: ", {"init"}},
+      {"resize-buffers", "native terminal surface worker run failed: ", {"resize 300x200"}},
+      {"present", "native terminal surface worker run failed: ", {"present"}},
+      {"device-lost", "native terminal surface worker run failed: the GL device was lost", {"present"}},
+      {"commit", "native terminal surface worker run failed: ", {"resize 300x200"}},
+      {"wait", "native terminal surface worker run failed: ", {"resize 300x200"}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(c.setting);
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    if (claim) {
+      EXPECT_EQ(rig.show(*claim, {0, 0, 300, 200}), PresentWaitResult::WorkerExited) << c.setting;
+    }
+    join_native_surface_worker(*rig.surface);
+    const SurfaceStatus status = native_surface_status(*rig.surface);
+    EXPECT_EQ(status.kind, SurfaceStatus::Kind::Failed) << c.setting;
+    EXPECT_EQ(status.text.rfind(c.status_start, 0), 0u) << c.setting << ": " << status.text;
+    const std::vector<std::string> calls = rig.log->take();
+    for (const std::string& call : c.not_called)
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), call), 0) << c.setting << " " << call;
+    EXPECT_EQ(calls.back(), "release") << c.setting;
+  }
+}
+
+TEST(NativeSurfaceWorkerTest, CountedFailpointsFireOnTheNthCallOnly) {
+  {
+    // The third commit is the hide before a move; the teardown's commit still runs.
+    Rig rig(std::string("commit:3"));
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    ASSERT_EQ(rig.show(*claim, {0, 0, 300, 200}), PresentWaitResult::Presented);
+    EXPECT_EQ(rig.show(*claim, {50, 0, 300, 200}), PresentWaitResult::WorkerExited);
+    EXPECT_EQ(join_native_surface_worker(*rig.surface), std::nullopt);
+    const std::vector<std::string> calls = rig.log->take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "commit"), 3);
+  }
+  {
+    // The second present fails as a lost device; the first frame was shown.
+    Rig rig(std::string("device-lost:2"));
+    const auto claim = claim_native_surface_frame(rig.surface, 7);
+    ASSERT_EQ(rig.show(*claim, {0, 0, 300, 200}), PresentWaitResult::Presented);
+    EXPECT_EQ(rig.show(*claim, {0, 0, 300, 200}), PresentWaitResult::WorkerExited);
+    join_native_surface_worker(*rig.surface);
+    const std::vector<std::string> calls = rig.log->take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "present"), 1);
+    EXPECT_NE(native_surface_status(*rig.surface).text.find("lost"), std::string::npos);
+  }
+}
+
+TEST(NativeSurfaceWorkerTest, InitialisationFailureRefusesClaimsAndJoinsCleanly) {
+  Rig rig(std::string("init"));
+  ASSERT_EQ(wait_native_surface_visible(*rig.surface, kPatience), VisibleWaitResult::WorkerExited);
+  EXPECT_FALSE(claim_native_surface_frame(rig.surface, 7));
+  EXPECT_EQ(join_native_surface_worker(*rig.surface), std::nullopt);
+  EXPECT_EQ(join_native_surface_worker(*rig.surface), std::nullopt);
+}
+
+TEST(NativeSurfaceWorkerTest, InvalidSettingsCreateNoSurface) {
+  for (const std::string setting : {"init:0", "init:10001", "init:x", "bogus", "resize-buffers:"}) {
+    auto log = std::make_shared<DeviceLog>();
+    const auto made =
+        create_native_terminal_surface(std::make_unique<FakeDevice>(log), SurfaceContent::Terminal, setting);
+    EXPECT_FALSE(made) << setting;
+    EXPECT_TRUE(log->take().empty()) << setting;
+  }
+}
+
+TEST(NativeSurfaceWorkerTest, AJoinEndsTheWorkerCleanly) {
+  Rig rig;
+  const auto claim = claim_native_surface_frame(rig.surface, 7);
+  ASSERT_EQ(rig.show(*claim, {0, 0, 300, 200}), PresentWaitResult::Presented);
+  rig.log->take();
+  EXPECT_EQ(join_native_surface_worker(*rig.surface), std::nullopt);
+  EXPECT_EQ(native_surface_status(*rig.surface).kind, SurfaceStatus::Kind::Stopped);
+  EXPECT_EQ(rig.log->take(), (std::vector<std::string>{"unmap", "commit", "wait", "release"}));
+}
+
+}  // namespace
+}  // namespace velbrin::native_pane

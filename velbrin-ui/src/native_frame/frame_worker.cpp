@@ -1,0 +1,495 @@
+#include "native_frame/frame_worker.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "base/log.h"
+
+namespace velbrin::native_frame {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using native_pane::PresentWaitResult;
+
+constexpr auto kListenerInterval = std::chrono::nanoseconds(33'334'000);
+constexpr auto kPresentPatience = std::chrono::milliseconds(750);
+constexpr auto kHidePatience = std::chrono::seconds(1);
+constexpr std::uint64_t kCounterMax = std::numeric_limits<std::uint64_t>::max();
+
+// The process's workers by owner; the portable renderer's hook finds a pane's worker here.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<std::uint64_t, std::weak_ptr<NativeFrameWorker>> workers;
+};
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+std::shared_ptr<NativeFrameWorker> registered(std::uint64_t owner) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  const auto found = r.workers.find(owner);
+  return found == r.workers.end() ? nullptr : found->second.lock();
+}
+
+// Under the lock: wakes after the caller unlocks.
+void wake(NativeFrameShared& s) {
+  ++s.wake_word;
+  s.wake.notify_all();
+}
+
+// A counter at its maximum stops the record instead of wrapping.
+bool bump(NativeFrameShared& s, std::uint64_t& counter) {
+  if (counter == kCounterMax) {
+    s.stopped = true;
+    s.state = NativeFrameState::Stopped;
+    return false;
+  }
+  ++counter;
+  return true;
+}
+
+bool drawing(const NativeFrameShared& s) {
+  return s.state == NativeFrameState::Warming || s.state == NativeFrameState::Exclusive;
+}
+
+std::optional<std::uint64_t> current_owner(const NativeFrameShared& s) {
+  return s.pending ? std::optional<std::uint64_t>(s.pending->owner) : s.presented_owner;
+}
+
+void enter_falling_back(NativeFrameShared& s) {
+  if (s.state == NativeFrameState::FallingBack) return;
+  if (!bump(s, s.generation)) return;
+  s.state = NativeFrameState::FallingBack;
+  s.hand_over.status = 2;
+  s.fallback_requested.reset();
+  // Nothing native can be on screen: the surface can let go at once.
+  if (!s.native_visible && !s.presented_owner) s.hide_request = s.generation;
+}
+
+// Counts a fresh submission or a pane that is to be shown natively again.
+void count_submission(NativeFrameShared& s) {
+  if (!bump(s, s.submit_count) || !bump(s, s.frame_sequence)) return;
+  s.immediate_through = s.frame_sequence;
+  s.pending_sequence = s.frame_sequence;
+}
+
+class FrameLoop {
+ public:
+  explicit FrameLoop(std::shared_ptr<NativeFrameShared> shared) : shared_(std::move(shared)) {}
+
+  void run() {
+    while (pass()) {
+    }
+  }
+
+ private:
+  // One turn of the loop; false once stopped.
+  bool pass() {
+    NativeFrameShared& s = *shared_;
+    std::unique_lock lock(s.mutex);
+    if (s.stopped) return false;
+    if (s.hide_request) {
+      const std::uint64_t generation = *std::exchange(s.hide_request, std::nullopt);
+      lock.unlock();
+      hide(generation);
+      return true;
+    }
+    if (!drawing(s) || !s.pending || s.frame_sequence == s.rendered_sequence) {
+      const std::uint64_t seen = s.wake_word;
+      s.wake.wait(lock, [&] { return s.wake_word != seen; });
+      return true;
+    }
+    const bool fresh = !last_render_ || s.rendered_sequence < s.immediate_through;
+    if (!fresh) {
+      const auto due = *last_render_ + kListenerInterval;
+      if (Clock::now() < due) {
+        const std::uint64_t seen = s.wake_word;
+        s.wake.wait_until(lock, due, [&] { return s.wake_word != seen; });
+        return true;
+      }
+    }
+    const NativeFrameJob job = *s.pending;
+    const bool own_submission = s.frame_sequence == s.pending_sequence;
+    const std::uint64_t submitted = s.submit_count;
+    const std::uint64_t sequence = s.frame_sequence;
+    std::optional<native_pane::SurfaceClaim> claim = s.claim;
+    lock.unlock();
+    last_render_ = Clock::now();
+    render(job, own_submission, submitted, sequence, std::move(claim));
+    return true;
+  }
+
+  void hide(std::uint64_t generation) {
+    NativeFrameShared& s = *shared_;
+    const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*s.surface);
+    const native_pane::HideWaitResult hidden =
+        native_pane::wait_native_surface_frame(*s.surface, ticket, kHidePatience);
+    if (hidden == native_pane::HideWaitResult::WorkerExited) return fail();
+    bool redraw = false;
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.stopped || s.state != NativeFrameState::FallingBack || s.generation != generation) return;
+      if (hidden != native_pane::HideWaitResult::Hidden) {
+        s.hide_request = s.generation;  // the next pass asks again at once
+        return;
+      }
+      s.native_visible = false;
+      s.claim.reset();
+      s.presented_owner.reset();
+      s.fallback_requested.reset();
+      s.hand_over = {};
+      if (s.pending) {
+        count_submission(s);
+        if (!s.stopped) s.state = NativeFrameState::Warming;
+      } else {
+        s.state = NativeFrameState::Portable;
+      }
+      wake(s);
+      log::debug("velbrin-ui", "native fallback generation={} exact Hidden acknowledged; entering {}",
+                 generation, native_frame_state_name(s.state));
+      redraw = true;
+    }
+    if (redraw && s.redraw) s.redraw();
+  }
+
+  void render(const NativeFrameJob& job, bool own_submission, std::uint64_t submitted, std::uint64_t sequence,
+              std::optional<native_pane::SurfaceClaim> claim) {
+    NativeFrameShared& s = *shared_;
+    if (!claim) {
+      claim = native_pane::claim_native_surface_frame(s.surface, job.owner);
+      if (!claim) {
+        const auto status = native_pane::native_surface_status(*s.surface).kind;
+        if (status == native_pane::SurfaceStatus::Kind::Failed ||
+            status == native_pane::SurfaceStatus::Kind::Stopped)
+          return fail();
+        return not_shown(false, submitted);
+      }
+    }
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.stopped || s.submit_count != submitted || !drawing(s) || !s.pending ||
+          s.pending->owner != job.owner)
+        return;
+      s.presented_owner = job.owner;
+      s.claim = claim;
+    }
+    const std::optional<native_pane::SurfacePlacement> rect = surface_rect(job.placement);
+    if (!rect) return not_shown(false, submitted);
+    // A re-render after terminal output prepares the pane afresh.
+    std::shared_ptr<const gpu::TerminalPrimitive> picture =
+        own_submission || !job.rebuild ? job.picture : job.rebuild();
+    if (!picture) return not_shown(false, submitted);
+    const std::optional<native_pane::FrameTicket> ticket =
+        native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background);
+    if (!ticket) return not_shown(false, submitted);
+    switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
+      case PresentWaitResult::Presented:
+        return presented(job.owner, submitted, sequence, std::move(picture));
+      case PresentWaitResult::Superseded:
+        return not_shown(false, submitted);
+      case PresentWaitResult::WorkerExited:
+        return fail();
+      case PresentWaitResult::NotPresented:
+        return not_shown(true, submitted);
+    }
+  }
+
+  // Only a rectangle wholly on the surface is drawn.
+  static std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlacement& placement) {
+    if (!placement.visible_rect) return std::nullopt;
+    const std::optional<native_pane::SurfacePlacement> rect =
+        pixel_rect_of(*placement.visible_rect, placement.scale);
+    if (!rect) return std::nullopt;
+    const std::uint64_t right = std::uint64_t{rect->x} + rect->width;
+    const std::uint64_t bottom = std::uint64_t{rect->y} + rect->height;
+    if (right > placement.surface_size[0] || bottom > placement.surface_size[1]) return std::nullopt;
+    return rect;
+  }
+
+  void presented(std::uint64_t owner, std::uint64_t submitted, std::uint64_t sequence,
+                 std::shared_ptr<const gpu::TerminalPrimitive> picture) {
+    NativeFrameShared& s = *shared_;
+    bool entered = false;
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.stopped) return;
+      s.native_visible = true;
+      if (s.pending && s.pending->owner == owner && drawing(s)) {
+        if (s.submit_count == submitted) {
+          s.rendered_sequence = sequence;
+          // The next submission compares with what is on screen.
+          s.pending->picture = std::move(picture);
+        }
+        entered = s.state != NativeFrameState::Exclusive;
+        s.state = NativeFrameState::Exclusive;
+      } else {
+        enter_falling_back(s);
+        wake(s);
+      }
+    }
+    if (entered) {
+      log::debug(
+          "velbrin-ui",
+          "native terminal frame owner={} generation={} exact Present acknowledged; entering Exclusive",
+          owner, submitted);
+      if (s.redraw) s.redraw();
+    }
+  }
+
+  void not_shown(bool fall_back, std::uint64_t submitted) {
+    NativeFrameShared& s = *shared_;
+    bool redraw = false;
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.stopped) return;
+      if (fall_back) s.native_visible = true;
+      if (s.submit_count == submitted) {
+        s.claim.reset();
+        s.presented_owner.reset();
+        if (s.native_visible) {
+          enter_falling_back(s);
+          wake(s);
+          redraw = true;
+        } else {
+          s.state = NativeFrameState::Portable;
+          s.rendered_sequence = s.frame_sequence;
+        }
+      } else if (s.native_visible) {
+        enter_falling_back(s);
+        wake(s);
+        redraw = true;
+      }
+    }
+    if (redraw && s.redraw) s.redraw();
+  }
+
+  void fail() {
+    NativeFrameShared& s = *shared_;
+    {
+      std::lock_guard lock(s.mutex);
+      s.stopped = true;
+      s.state = NativeFrameState::Stopped;
+      s.pending.reset();
+      s.claim.reset();
+      s.presented_owner.reset();
+      s.hand_over = {};
+      s.hide_request.reset();
+      s.fallback_requested.reset();
+      wake(s);
+    }
+    log::debug("velbrin-ui",
+               "native terminal frame worker exited; stopping producer and requesting probe teardown");
+    if (s.on_stop) s.on_stop();
+  }
+
+  std::shared_ptr<NativeFrameShared> shared_;
+  std::optional<Clock::time_point> last_render_;
+};
+
+}  // namespace
+
+std::string_view native_frame_state_name(NativeFrameState state) {
+  switch (state) {
+    case NativeFrameState::Portable:
+      return "Portable";
+    case NativeFrameState::Warming:
+      return "Warming";
+    case NativeFrameState::Exclusive:
+      return "Exclusive";
+    case NativeFrameState::FallingBack:
+      return "FallingBack";
+    case NativeFrameState::Stopped:
+      return "Stopped";
+  }
+  return "Stopped";
+}
+
+std::optional<native_pane::SurfacePlacement> pixel_rect_of(const FrameRect& rect, float scale) {
+  if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
+      !std::isfinite(rect.height) || !std::isfinite(scale) || rect.x < 0 || rect.y < 0 || rect.width <= 0 ||
+      rect.height <= 0 || scale <= 0)
+    return std::nullopt;
+  const auto edge = [scale](double logical) {
+    const double scaled = std::round(logical * scale);
+    return static_cast<std::uint32_t>(std::clamp(scaled, 0.0, 16777215.0));
+  };
+  const std::uint32_t left = edge(rect.x);
+  const std::uint32_t top = edge(rect.y);
+  const std::uint32_t right = edge(double{rect.x} + rect.width);
+  const std::uint32_t bottom = edge(double{rect.y} + rect.height);
+  if (right <= left || bottom <= top) return std::nullopt;
+  return native_pane::SurfacePlacement{left, top, right - left, bottom - top};
+}
+
+NativeFrameWorker::~NativeFrameWorker() {
+  stop_native_frame_worker(*shared);
+  {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto found = r.workers.find(shared->owner);
+    if (found != r.workers.end() && (found->second.expired() || found->second.lock().get() == this))
+      r.workers.erase(found);
+  }
+  if (!thread.joinable()) return;
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach();
+  else
+    thread.join();
+}
+
+std::shared_ptr<NativeFrameWorker> start_native_frame_worker(
+    std::uint64_t owner, std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+    std::function<void()> redraw, std::function<void()> on_stop) {
+  auto shared = std::make_shared<NativeFrameShared>();
+  shared->surface = std::move(surface);
+  shared->redraw = std::move(redraw);
+  shared->on_stop = std::move(on_stop);
+  shared->owner = owner;
+  auto worker = std::make_shared<NativeFrameWorker>(shared);
+  try {
+    worker->thread = std::thread([shared] {
+      pthread_setname_np(pthread_self(), "velbrin-native-");
+      FrameLoop(shared).run();
+    });
+  } catch (const std::system_error&) {
+    // Without a thread the pane simply stays with the portable renderer.
+  }
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.workers[owner] = worker;
+  return worker;
+}
+
+NativeFrameState submit_native_frame(NativeFrameWorker& worker, NativeFrameJob job) {
+  NativeFrameShared& s = *worker.shared;
+  if (!job.placement.visible_rect) {
+    withdraw_native_frame(worker);
+    return native_frame_status(worker);
+  }
+  std::lock_guard lock(s.mutex);
+  if (s.stopped) return NativeFrameState::Stopped;
+  if (s.state == NativeFrameState::FallingBack) {
+    s.pending = std::move(job);
+    s.fallback_requested.reset();
+    if (s.hand_over.status == 0) s.hand_over.status = 2;
+    return s.state;
+  }
+  const std::optional<std::uint64_t> owner = current_owner(s);
+  if (owner && *owner != job.owner && s.native_visible) {
+    // The other owner's native content must be hidden first.
+    s.pending = std::move(job);
+    if (bump(s, s.submit_count)) enter_falling_back(s);
+    wake(s);
+    return s.state;
+  }
+  const bool unchanged = s.pending && s.pending->owner == job.owner && s.pending->picture == job.picture &&
+                         s.pending->placement == job.placement;
+  s.pending = std::move(job);
+  if (unchanged && s.state != NativeFrameState::Portable) return s.state;
+  count_submission(s);
+  if (s.stopped) return NativeFrameState::Stopped;
+  if (s.state != NativeFrameState::Exclusive) s.state = NativeFrameState::Warming;
+  wake(s);
+  return s.state;
+}
+
+void withdraw_native_frame(NativeFrameWorker& worker) {
+  NativeFrameShared& s = *worker.shared;
+  std::lock_guard lock(s.mutex);
+  if (s.stopped || !current_owner(s)) return;
+  s.pending.reset();
+  enter_falling_back(s);
+  wake(s);
+}
+
+void request_native_fallback(NativeFrameWorker& worker) {
+  NativeFrameShared& s = *worker.shared;
+  std::lock_guard lock(s.mutex);
+  if (s.stopped || !(s.pending || s.presented_owner || s.native_visible)) return;
+  s.pending.reset();
+  enter_falling_back(s);
+  s.fallback_requested = s.generation;
+  if (s.portable_serial) s.hand_over = {s.generation, *s.portable_serial, 0};
+  wake(s);
+}
+
+NativeFrameState native_frame_status(NativeFrameWorker& worker) {
+  std::lock_guard lock(worker.shared->mutex);
+  return worker.shared->state;
+}
+
+HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout) {
+  NativeFrameShared& s = *worker.shared;
+  std::unique_lock lock(s.mutex);
+  const std::uint64_t generation = s.generation;
+  const auto settled = [&] {
+    return s.stopped || s.state != NativeFrameState::FallingBack || s.generation != generation;
+  };
+  s.wake.wait_for(lock, timeout, settled);
+  if (s.stopped) return HideBarrier::Stopped;
+  return settled() ? HideBarrier::HandedOver : HideBarrier::TimedOut;
+}
+
+void stop_native_frame_worker(NativeFrameShared& s) {
+  std::lock_guard lock(s.mutex);
+  if (s.stopped) return;
+  s.stopped = true;
+  s.state = NativeFrameState::Stopped;
+  s.pending.reset();
+  s.claim.reset();
+  wake(s);
+}
+
+std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWorker>& worker,
+                                            std::uint64_t owner) {
+  return [weak = std::weak_ptr<NativeFrameWorker>(worker), owner] {
+    const std::shared_ptr<NativeFrameWorker> held = weak.lock();
+    if (!held) return false;
+    NativeFrameShared& s = *held->shared;
+    std::lock_guard lock(s.mutex);
+    if (!s.stopped && s.pending && s.pending->owner == owner && drawing(s)) {
+      if (bump(s, s.frame_sequence)) wake(s);
+    }
+    return s.state == NativeFrameState::Exclusive;
+  };
+}
+
+void report_portable_frame(std::uint64_t owner, std::uint8_t kind, std::uint64_t serial) {
+  const std::shared_ptr<NativeFrameWorker> worker = registered(owner);
+  if (!worker) return;
+  NativeFrameShared& s = *worker->shared;
+  std::lock_guard lock(s.mutex);
+  if (kind != 1) {
+    s.portable_serial = serial;
+    if (s.hand_over.status != 2 && s.hand_over.serial != serial) s.hand_over.status = 2;
+    if (s.state == NativeFrameState::FallingBack && s.fallback_requested == s.generation)
+      s.hand_over = {s.generation, serial, 0};
+    return;
+  }
+  if (s.state == NativeFrameState::FallingBack && s.hand_over.status != 2 &&
+      s.hand_over.generation == s.generation && s.hand_over.serial == serial) {
+    s.hide_request = s.generation;
+    log::debug("velbrin-ui",
+               "portable fallback generation={} exact Present serial={} acknowledged; requesting native hide",
+               s.generation, serial);
+    wake(s);
+  }
+  if (s.portable_serial == serial) s.portable_serial.reset();
+}
+
+void record_portable_frame_presented(NativeFrameWorker& worker, bool presented, std::uint64_t generation) {
+  NativeFrameShared& s = *worker.shared;
+  std::lock_guard lock(s.mutex);
+  if (presented && s.generation == generation && s.state == NativeFrameState::FallingBack &&
+      s.portable_serial)
+    s.hand_over = {generation, *s.portable_serial, 1};
+}
+
+}  // namespace velbrin::native_frame

@@ -1,0 +1,133 @@
+#pragma once
+
+// A pane's native frame worker: one thread per pane that hands the pane's frames to the window's
+// native terminal surface and answers the pane's draw whether the surface shows the pane
+// (`Exclusive`, the draw skips the pane) or the portable renderer must draw it. Going back to the
+// portable renderer ends only once its picture of the pane was presented and the surface let go
+// of the pane, so that the pane never shows blank or stale.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "gpu/terminal_pipeline.h"
+#include "native_pane/surface_signal.h"
+
+namespace velbrin::native_frame {
+
+enum class NativeFrameState : std::uint8_t {
+  Portable = 0,
+  Warming = 1,
+  Exclusive = 2,
+  FallingBack = 3,
+  Stopped = 4
+};
+std::string_view native_frame_state_name(NativeFrameState state);
+
+// Logical pixels.
+struct FrameRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const FrameRect&, const FrameRect&) = default;
+};
+
+struct NativeFramePlacement {
+  std::optional<FrameRect> visible_rect;  // the pane's surface rectangle when wholly in the viewport
+  FrameRect bounds;
+  float scale = 1;                              // physical pixels per logical pixel
+  std::array<std::uint32_t, 2> surface_size{};  // what the surface can show, physical pixels
+  friend bool operator==(const NativeFramePlacement&, const NativeFramePlacement&) = default;
+};
+
+// The rectangle in physical pixels: edges scaled, rounded and clamped; none unless the inputs
+// are finite, x and y not negative, width, height and scale positive and the rounded rectangle
+// not empty.
+std::optional<native_pane::SurfacePlacement> pixel_rect_of(const FrameRect& rect, float scale);
+
+// What the draw submits: the picture it prepared and how to prepare a fresh one of the same pane
+// after new terminal output.
+struct NativeFrameJob {
+  std::uint64_t owner = 0;
+  NativeFramePlacement placement;
+  std::shared_ptr<const gpu::TerminalPrimitive> picture;
+  std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild;
+};
+
+struct HandOver {
+  std::uint64_t generation = 0;
+  std::uint64_t serial = 0;
+  std::uint8_t status = 2;  // 0 waiting for that portable frame's present, 1 it was presented, 2 none
+};
+
+// The record every party shares; one mutex guards it, `wake` wakes the worker and the waiters.
+struct NativeFrameShared {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::uint64_t wake_word = 0;
+
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface;
+  std::function<void()> redraw;
+  std::function<void()> on_stop;
+  std::uint64_t owner = 0;
+  std::optional<std::uint64_t> presented_owner;
+  std::optional<std::uint64_t> portable_serial;
+  std::optional<std::uint64_t> fallback_requested;
+  std::optional<std::uint64_t> hide_request;
+  std::optional<NativeFrameJob> pending;
+  std::uint64_t pending_sequence = 0;  // the frame sequence of the pending job's own submission
+  HandOver hand_over;
+  std::uint64_t submit_count = 0;
+  std::uint64_t frame_sequence = 0;
+  std::uint64_t rendered_sequence = 0;
+  std::uint64_t immediate_through = 0;
+  std::optional<native_pane::SurfaceClaim> claim;
+  std::uint64_t generation = 0;
+  bool stopped = false;
+  bool native_visible = false;  // native content may be on screen for this pane
+  NativeFrameState state = NativeFrameState::Portable;
+};
+
+// The application's handle; releasing the last one stops and joins the worker.
+class NativeFrameWorker {
+ public:
+  explicit NativeFrameWorker(std::shared_ptr<NativeFrameShared> shared) : shared(std::move(shared)) {}
+  ~NativeFrameWorker();
+  NativeFrameWorker(const NativeFrameWorker&) = delete;
+  NativeFrameWorker& operator=(const NativeFrameWorker&) = delete;
+
+  const std::shared_ptr<NativeFrameShared> shared;
+  std::thread thread;  // not joinable when it could not be started
+};
+
+std::shared_ptr<NativeFrameWorker> start_native_frame_worker(
+    std::uint64_t owner, std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+    std::function<void()> redraw, std::function<void()> on_stop);
+
+NativeFrameState submit_native_frame(NativeFrameWorker& worker, NativeFrameJob job);
+void withdraw_native_frame(NativeFrameWorker& worker);
+// Withdraws, and has the portable renderer report its next frame of this pane.
+void request_native_fallback(NativeFrameWorker& worker);
+NativeFrameState native_frame_status(NativeFrameWorker& worker);
+
+enum class HideBarrier : std::uint8_t { TimedOut = 0, HandedOver = 1, Stopped = 3 };
+HideBarrier wait_native_hide_barrier(NativeFrameWorker& worker, std::chrono::nanoseconds timeout);
+
+void stop_native_frame_worker(NativeFrameShared& shared);
+
+// The terminal's frame listener: asks for a re-render after output; true while the surface shows
+// the pane (the terminal then asks for no redraw of its own).
+std::function<bool()> native_frame_listener(const std::shared_ptr<NativeFrameWorker>& worker,
+                                            std::uint64_t owner);
+
+// The portable renderer's reports for a pane's frame: kind 1 when the presentation of `serial`
+// was acknowledged, any other kind when a frame with that serial was prepared.
+void report_portable_frame(std::uint64_t owner, std::uint8_t kind, std::uint64_t serial);
+// The portable draw drew the pane while it was handing over under `generation`.
+void record_portable_frame_presented(NativeFrameWorker& worker, bool presented, std::uint64_t generation);
+
+}  // namespace velbrin::native_frame

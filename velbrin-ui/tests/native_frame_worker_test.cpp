@@ -1,0 +1,178 @@
+#include "native_frame/frame_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native_pane/surface_worker.h"
+#include "testing/eventually.h"
+#include "testing/fake_surface_device.h"
+
+namespace velbrin::native_frame {
+namespace {
+
+using std::chrono::seconds;
+using testing_support::eventually;
+
+TEST(PixelRectTest, ScalesRoundsAndRefuses) {
+  struct Case {
+    FrameRect rect;
+    float scale;
+    std::optional<native_pane::SurfacePlacement> pixels;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<Case> cases{
+      {{10, 20, 300, 200}, 1, native_pane::SurfacePlacement{10, 20, 300, 200}},
+      {{10, 20, 300, 200}, 1.5f, native_pane::SurfacePlacement{15, 30, 450, 300}},
+      {{0.4f, 0.6f, 10, 10}, 1, native_pane::SurfacePlacement{0, 1, 10, 10}},
+      {{0, 0, 0.2f, 10}, 1, std::nullopt},  // rounds to an empty width
+      {{-1, 0, 10, 10}, 1, std::nullopt},
+      {{0, 0, 10, 10}, 0, std::nullopt},
+      {{0, 0, inf, 10}, 1, std::nullopt},
+      {{0, 0, 1e9f, 10}, 1, native_pane::SurfacePlacement{0, 0, 16777215, 10}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pixel_rect_of(c.rect, c.scale), c.pixels) << c.rect.x << " " << c.scale;
+}
+
+constexpr std::uint64_t kOwner = 41;
+
+// A pane's worker on a surface whose window is a fake.
+struct Pane {
+  // The worker goes first: its thread calls back into the counters.
+  std::shared_ptr<testing_support::DeviceLog> log = std::make_shared<testing_support::DeviceLog>();
+  std::atomic<int> redraws{0};
+  std::atomic<int> stops{0};
+  std::atomic<int> rebuilds{0};
+  std::shared_ptr<const gpu::TerminalPrimitive> picture = std::make_shared<gpu::TerminalPrimitive>();
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface;
+  std::shared_ptr<NativeFrameWorker> worker;
+
+  Pane() {
+    surface = *native_pane::create_native_terminal_surface(
+        std::make_unique<testing_support::FakeSurfaceDevice>(log), native_pane::SurfaceContent::Terminal,
+        std::nullopt);
+    worker = start_native_frame_worker(
+        kOwner, surface, [this] { ++redraws; }, [this] { ++stops; });
+  }
+
+  NativeFrameJob job(FrameRect rect = {10, 10, 300, 200}) {
+    NativeFrameJob job{kOwner, {rect, {0, 0, 800, 600}, 1, {800, 600}}, picture, nullptr};
+    job.rebuild = [this] {
+      ++rebuilds;
+      return std::make_shared<const gpu::TerminalPrimitive>();
+    };
+    return job;
+  }
+  bool reaches(NativeFrameState state) {
+    return eventually([&] { return native_frame_status(*worker) == state; }, seconds(20));
+  }
+  int draws() {
+    const std::vector<std::string> calls = log->take();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [](const std::string& call) { return call.starts_with("draw"); }));
+  }
+  template <class Read>
+  auto locked(Read read) {
+    std::lock_guard lock(worker->shared->mutex);
+    return read(*worker->shared);
+  }
+  bool log_has(const std::string& call) {
+    std::lock_guard lock(log->mutex);
+    return std::find(log->calls.begin(), log->calls.end(), call) != log->calls.end();
+  }
+};
+
+TEST(NativeFrameWorkerTest, AFrameShownNativelyMakesThePaneExclusiveOnce) {
+  Pane pane;
+  EXPECT_EQ(submit_native_frame(*pane.worker, pane.job()), NativeFrameState::Warming);
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  EXPECT_TRUE(eventually([&] { return pane.redraws > 0; }, seconds(20)));
+  EXPECT_EQ(pane.draws(), 1);
+  // The same job every frame renders nothing more.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(submit_native_frame(*pane.worker, pane.job()), NativeFrameState::Exclusive);
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 1u);
+  // A new picture is rendered at once.
+  pane.picture = std::make_shared<gpu::TerminalPrimitive>();
+  submit_native_frame(*pane.worker, pane.job());
+  EXPECT_TRUE(eventually(
+      [&] { return pane.locked([](const NativeFrameShared& s) { return s.rendered_sequence; }) == 2; },
+      seconds(20)));
+}
+
+TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
+  EXPECT_TRUE(listener());
+  EXPECT_TRUE(eventually([&] { return pane.rebuilds.load() == 1; }, seconds(20)));
+  // Another pane's output asks for nothing.
+  const std::uint64_t sequence = pane.locked([](const NativeFrameShared& s) { return s.frame_sequence; });
+  native_frame_listener(pane.worker, kOwner + 1)();
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.frame_sequence; }), sequence);
+  pane.worker.reset();
+  EXPECT_FALSE(listener()) << "a gone worker";
+}
+
+TEST(NativeFrameWorkerTest, APaneBeyondTheSurfaceBeforeAnythingShowedStaysPortable) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job({700, 10, 300, 200}));
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Portable));
+  EXPECT_EQ(pane.draws(), 0);
+}
+
+TEST(NativeFrameWorkerTest, FallingBackWaitsForThePortablePresentBeforeTheSurfaceLetsGo) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  pane.log->take();
+  request_native_fallback(*pane.worker);
+  EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::FallingBack);
+  const std::uint64_t generation = pane.locked([](const NativeFrameShared& s) { return s.generation; });
+  report_portable_frame(kOwner, 0, 9);  // the portable renderer prepared the pane
+  EXPECT_EQ(wait_native_hide_barrier(*pane.worker, seconds(0)), HideBarrier::TimedOut);
+  EXPECT_FALSE(pane.log_has("unmap")) << "still covered by the native picture";
+  record_portable_frame_presented(*pane.worker, true, generation);
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.hand_over.status; }), 1);
+  report_portable_frame(kOwner, 1, 9);  // and its presentation was acknowledged
+  EXPECT_EQ(wait_native_hide_barrier(*pane.worker, seconds(20)), HideBarrier::HandedOver);
+  EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::Portable);
+  EXPECT_TRUE(pane.log_has("unmap"));
+}
+
+TEST(NativeFrameWorkerTest, AnotherPaneWaitsUntilTheFirstIsHidden) {
+  Pane pane;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  NativeFrameJob other = pane.job();
+  other.owner = kOwner + 1;
+  EXPECT_EQ(submit_native_frame(*pane.worker, other), NativeFrameState::FallingBack);
+}
+
+TEST(NativeFrameWorkerTest, AFailedSurfaceStopsTheWorker) {
+  Pane pane;
+  pane.log->presents_left = 0;
+  submit_native_frame(*pane.worker, pane.job());
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Stopped));
+  EXPECT_TRUE(eventually([&] { return pane.stops.load() == 1; }, seconds(20)));
+  EXPECT_EQ(submit_native_frame(*pane.worker, pane.job()), NativeFrameState::Stopped);
+  EXPECT_EQ(wait_native_hide_barrier(*pane.worker, seconds(0)), HideBarrier::Stopped);
+}
+
+TEST(NativeFrameWorkerTest, ASecondWorkerForTheOwnerKeepsItsEntry) {
+  Pane pane;
+  const auto second = start_native_frame_worker(kOwner, pane.surface, nullptr, nullptr);
+  pane.worker.reset();
+  report_portable_frame(kOwner, 0, 77);
+  std::lock_guard lock(second->shared->mutex);
+  EXPECT_EQ(second->shared->portable_serial, 77u);
+}
+
+}  // namespace
+}  // namespace velbrin::native_frame

@@ -1,0 +1,311 @@
+#include "app_qt/native_x11_device.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app_qt/pane_painter.h"
+#include "gpu/backend_choice.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using native_pane::DeviceStatus;
+
+// The probe's fill: a dark blue, premultiplied, at 35 percent.
+constexpr float kDiagnostic[4] = {0.03f, 0.08f, 0.18f, 0.35f};
+
+template <class T>
+struct FreeReply {
+  void operator()(T* reply) const { std::free(reply); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
+
+std::string egl_error(std::string_view what) {
+  return fmt::format("{} failed (EGL error 0x{:x})", what, eglGetError());
+}
+
+class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
+ public:
+  X11SurfaceDevice(std::uint32_t parent, std::string display)
+      : parent_(parent), display_name_(std::move(display)) {}
+  ~X11SurfaceDevice() override { release(); }
+
+  // Terminal and diagnostic content need the same window and context; the painter starts lazily.
+  DeviceStatus init(native_pane::SurfaceContent) override {
+    connection_ = xcb_connect(display_name_.empty() ? nullptr : display_name_.c_str(), &screen_number_);
+    if (xcb_connection_has_error(connection_)) return fail(std::string("could not connect to the X display"));
+    if (!xcb_get_extension_data(connection_, &xcb_shape_id)->present)
+      return fail(std::string("the X server has no SHAPE extension"));
+    if (DeviceStatus status = init_egl(); !status) return status;
+    if (DeviceStatus status = create_window(); !status) return status;
+    if (DeviceStatus status = create_context(); !status) return status;
+    return {};
+  }
+
+  expected<native_pane::ClientSize, std::string> client_size() override {
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent_), nullptr));
+    if (!geometry) return fail(std::string("the parent window is gone"));
+    return native_pane::ClientSize{geometry->width, geometry->height};
+  }
+
+  DeviceStatus set_shown(bool shown) override {
+    if (!window_) return {};
+    if (shown) {
+      xcb_map_window(connection_, window_);
+      repaint_after_map_ = true;
+      // Above the pane's own GL child, which Qt may have restacked since.
+      const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+      xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    } else {
+      xcb_unmap_window(connection_, window_);
+    }
+    return {};
+  }
+
+  DeviceStatus set_offset(std::uint32_t x, std::uint32_t y) override {
+    const std::uint32_t values[] = {x, y};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    return {};
+  }
+
+  DeviceStatus commit() override {
+    if (xcb_flush(connection_) <= 0 || xcb_connection_has_error(connection_))
+      return fail(std::string("the X connection failed"));
+    return {};
+  }
+
+  DeviceStatus wait_commit() override {
+    if (DeviceStatus synced = round_trip(); !synced) return synced;
+    if (!std::exchange(repaint_after_map_, false)) return {};
+    // The server drops what was drawn into a window while it was unmapped: the picture is
+    // presented again now that the window shows.
+    if (last_frame_) {
+      if (DeviceStatus drawn = draw(*last_frame_, last_width_, last_height_); !drawn) return drawn;
+    } else if (DeviceStatus filled = paint_diagnostic(); !filled) {
+      return filled;
+    }
+    return present();
+  }
+
+  DeviceStatus resize_buffers(std::uint32_t width, std::uint32_t height) override {
+    const std::uint32_t values[] = {width, height};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    if (DeviceStatus status = commit(); !status) return status;
+    if (DeviceStatus status = round_trip(); !status) return status;
+    // The EGL surface takes the window's new size at its next swap; the window is unmapped while
+    // it is resized, so this swap shows nothing.
+    if (!eglSwapBuffers(display_, surface_)) return fail(egl_error("eglSwapBuffers"));
+    return round_trip();
+  }
+
+  DeviceStatus draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t width,
+                    std::uint32_t height) override {
+    if (!frame.picture) return fail(std::string("a frame without a picture"));
+    last_frame_ = std::make_shared<native_pane::NativeSurfaceFrame>(frame);
+    last_width_ = width;
+    last_height_ = height;
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    if (!painter_.paint(*frame.picture, gpu::RenderTarget{0, width, height}))
+      return fail(std::string("the cell renderer could not draw in the surface's context"));
+    return device_alive();
+  }
+
+  DeviceStatus paint_diagnostic() override {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(kDiagnostic[0], kDiagnostic[1], kDiagnostic[2], kDiagnostic[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return device_alive();
+  }
+
+  DeviceStatus present() override {
+    if (DeviceStatus alive = device_alive(); !alive) return alive;
+    if (!eglSwapBuffers(display_, surface_)) {
+      if (eglGetError() == EGL_CONTEXT_LOST) return fail(std::string("the GL device was lost"));
+      return fail(egl_error("eglSwapBuffers"));
+    }
+    // The swap's drawing requests are ahead of the round trip's: its reply means they were applied.
+    return round_trip();
+  }
+
+  void release() override {
+    if (display_ != EGL_NO_DISPLAY) {
+      if (context_ != EGL_NO_CONTEXT) {
+        // The renderer's GL objects go while their context is current.
+        if (surface_ != EGL_NO_SURFACE && eglMakeCurrent(display_, surface_, surface_, context_))
+          painter_ = PanePainter{};
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+      }
+      if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+      eglTerminate(display_);
+    }
+    display_ = EGL_NO_DISPLAY;
+    context_ = EGL_NO_CONTEXT;
+    surface_ = EGL_NO_SURFACE;
+    if (connection_) {
+      if (window_) xcb_destroy_window(connection_, window_);
+      xcb_flush(connection_);
+      xcb_disconnect(connection_);
+    }
+    connection_ = nullptr;
+    window_ = 0;
+  }
+
+ private:
+  // A reply to a request sent after the others means the server has applied them.
+  DeviceStatus round_trip() {
+    Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    if (!reply) return fail(std::string("the X connection failed"));
+    // Nothing here asks for events; drop what the server sends anyway (exposures).
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+    return {};
+  }
+
+  DeviceStatus init_egl() {
+    const EGLAttrib attributes[] = {EGL_PLATFORM_XCB_SCREEN_EXT, screen_number_, EGL_NONE};
+    display_ = eglGetPlatformDisplay(EGL_PLATFORM_XCB_EXT, connection_, attributes);
+    if (display_ == EGL_NO_DISPLAY) return fail(egl_error("eglGetPlatformDisplay"));
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display_, &major, &minor)) return fail(egl_error("eglInitialize"));
+    if (!eglBindAPI(EGL_OPENGL_API)) return fail(egl_error("eglBindAPI"));
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_WINDOW_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(display_, wanted, nullptr, 0, &count) || count < 1)
+      return fail(std::string("no EGL configuration draws OpenGL into an X window"));
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
+    eglChooseConfig(display_, wanted, configs.data(), count, &count);
+    // The parent's own visual, so that the drawn pixels reach the screen as they are.
+    Reply<xcb_get_window_attributes_reply_t> parent(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, parent_), nullptr));
+    config_ = configs.front();
+    for (EGLConfig config : configs) {
+      EGLint visual = 0;
+      if (parent && eglGetConfigAttrib(display_, config, EGL_NATIVE_VISUAL_ID, &visual) &&
+          static_cast<xcb_visualid_t>(visual) == parent->visual) {
+        config_ = config;
+        break;
+      }
+    }
+    return {};
+  }
+
+  DeviceStatus create_window() {
+    EGLint visual_id = 0;
+    eglGetConfigAttrib(display_, config_, EGL_NATIVE_VISUAL_ID, &visual_id);
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screen_number_ && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!screens.rem) return fail(std::string("the X screen is missing"));
+    const xcb_screen_t* screen = screens.data;
+    std::optional<std::uint8_t> depth;
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem && !depth;
+         xcb_depth_next(&d)) {
+      for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+        if (v.data->visual_id == static_cast<xcb_visualid_t>(visual_id)) depth = d.data->depth;
+      }
+    }
+    if (!depth) return fail(std::string("the EGL configuration's visual is not on the X screen"));
+    const xcb_colormap_t colormap = xcb_generate_id(connection_);
+    xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root,
+                        static_cast<xcb_visualid_t>(visual_id));
+    window_ = xcb_generate_id(connection_);
+    // No background: the server never paints the window before the first frame arrives.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, colormap};
+    const xcb_void_cookie_t made =
+        xcb_create_window_checked(connection_, *depth, window_, parent_, 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, static_cast<xcb_visualid_t>(visual_id),
+                                  XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+    xcb_free_colormap(connection_, colormap);
+    if (Reply<xcb_generic_error_t> error{xcb_request_check(connection_, made)}) {
+      window_ = 0;
+      return fail(
+          fmt::format("could not create a child of window 0x{:x} (X error {})", parent_, error->error_code));
+    }
+    // Pointer input goes through to the pane beneath.
+    xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         window_, 0, 0, 0, nullptr);
+    return commit();
+  }
+
+  DeviceStatus create_context() {
+    surface_ = eglCreatePlatformWindowSurface(display_, config_, &window_, nullptr);
+    if (surface_ == EGL_NO_SURFACE) return fail(egl_error("eglCreatePlatformWindowSurface"));
+    const EGLint robust[] = {EGL_CONTEXT_MAJOR_VERSION,
+                             3,
+                             EGL_CONTEXT_MINOR_VERSION,
+                             3,
+                             EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                             EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                             EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY,
+                             EGL_LOSE_CONTEXT_ON_RESET,
+                             EGL_NONE};
+    context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, robust);
+    if (context_ == EGL_NO_CONTEXT) {
+      // A driver without reset notification: loss then shows only as failing calls.
+      const EGLint plain[] = {EGL_CONTEXT_MAJOR_VERSION,
+                              3,
+                              EGL_CONTEXT_MINOR_VERSION,
+                              3,
+                              EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                              EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                              EGL_NONE};
+      context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, plain);
+    }
+    if (context_ == EGL_NO_CONTEXT) return fail(egl_error("eglCreateContext (OpenGL 3.3 core)"));
+    if (!eglMakeCurrent(display_, surface_, surface_, context_)) return fail(egl_error("eglMakeCurrent"));
+    eglSwapInterval(display_, gpu::present_swap_interval());
+    reset_status_ = reinterpret_cast<GLenum (*)()>(eglGetProcAddress("glGetGraphicsResetStatus"));
+    return {};
+  }
+
+  DeviceStatus device_alive() {
+    if (reset_status_ && reset_status_() != GL_NO_ERROR) return fail(std::string("the GL device was lost"));
+    return {};
+  }
+
+  const std::uint32_t parent_;
+  const std::string display_name_;
+  xcb_connection_t* connection_ = nullptr;
+  int screen_number_ = 0;
+  xcb_window_t window_ = 0;
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLConfig config_ = nullptr;
+  EGLSurface surface_ = EGL_NO_SURFACE;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  GLenum (*reset_status_)() = nullptr;
+  PanePainter painter_;
+  bool repaint_after_map_ = false;
+  std::shared_ptr<const native_pane::NativeSurfaceFrame> last_frame_;  // none: the probe's fill
+  std::uint32_t last_width_ = 0, last_height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<native_pane::NativeSurfaceDevice> make_x11_surface_device(std::uint32_t parent,
+                                                                          std::string display) {
+  return std::make_unique<X11SurfaceDevice>(parent, std::move(display));
+}
+
+}  // namespace velbrin::app_qt

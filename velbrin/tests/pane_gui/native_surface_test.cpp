@@ -1,0 +1,221 @@
+// The native terminal surface on a private X server: a child window laid over a pane shows the
+// pixels the portable renderer draws for the same frame, takes no pointer input, and shows the
+// window beneath again once released.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../support/private_x_server.h"
+#include "app_qt/native_x11_device.h"
+#include "app_qt/pane_frame.h"
+#include "app_qt/pane_painter.h"
+#include "cell_frame/cell_instances.h"
+#include "fonts/font_settings.h"
+#include "native_pane/surface_worker.h"
+#include "raster/raster_rebuild.h"
+#include "session/terminal.h"
+#include "theme/builtin_themes.h"
+// Xlib last: its macros (None, Always) would rename the project's enumerators.
+#include "../support/x_client.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+using std::chrono::seconds;
+constexpr int kWidth = 320;
+constexpr int kHeight = 96;
+constexpr int kLeft = 24;  // the pane's place in the window
+constexpr int kTop = 16;
+constexpr unsigned long kWindowColour = 0x00C000;  // the window's own painting beneath the pane
+
+class NativeSurfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<test_support::PrivateXServer>();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    qputenv("DISPLAY", server_->name().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "velbrin_pane_gui_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+
+    display_ = XOpenDisplay(server_->name().c_str());
+    ASSERT_NE(display_, nullptr);
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 400, 200, 0, 0, kWindowColour);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+
+    const fonts::TerminalFontSettings font = fonts::boot_font_base();
+    auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+    ASSERT_TRUE(built.has_value());
+    raster_ = raster::share_font_raster(std::move(*built));
+    session::process_terminal_output(*terminal_, std::string_view("\x1b[2;1HMMMM ok \x1b[31mred\x1b[0m"));
+  }
+
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+    application_.reset();
+    server_.reset();
+  }
+
+  PaneFrameSource source() { return {terminal_->screen(), raster_, theme_, 1, false}; }
+
+  // The portable renderer's picture of the frame, RGB, top row first.
+  std::vector<std::array<int, 3>> portable_pixels(const gpu::TerminalPrimitive& frame) {
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    EXPECT_TRUE(context.create());
+    EXPECT_TRUE(context.makeCurrent(&surface));
+    QOpenGLExtraFunctions* gl = context.extraFunctions();
+    GLuint framebuffer = 0, colour = 0;
+    gl->glGenFramebuffers(1, &framebuffer);
+    gl->glGenRenderbuffers(1, &colour);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    std::vector<std::array<int, 3>> pixels;
+    {
+      PanePainter painter;
+      EXPECT_TRUE(painter.paint(frame, gpu::RenderTarget{framebuffer, kWidth, kHeight}));
+      std::vector<unsigned char> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
+      gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      gl->glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const std::size_t at = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+          pixels.push_back({bytes[at], bytes[at + 1], bytes[at + 2]});
+        }
+      }
+    }
+    gl->glDeleteFramebuffers(1, &framebuffer);
+    gl->glDeleteRenderbuffers(1, &colour);
+    context.doneCurrent();
+    return pixels;
+  }
+
+  // What the screen shows where the pane lies.
+  std::vector<std::array<int, 3>> screen_pixels() {
+    const test_support::Shot shot =
+        test_support::grab(display_, DefaultRootWindow(display_), kLeft, kTop, kWidth, kHeight);
+    std::vector<std::array<int, 3>> pixels;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x)
+        pixels.push_back({shot.at(x, y)[0], shot.at(x, y)[1], shot.at(x, y)[2]});
+    }
+    return pixels;
+  }
+
+  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface() {
+    auto made = native_pane::create_native_terminal_surface(
+        make_x11_surface_device(static_cast<std::uint32_t>(window_), server_->name()),
+        native_pane::SurfaceContent::Terminal, std::nullopt);
+    EXPECT_TRUE(made) << (made ? "" : made.error());
+    return made ? *made : nullptr;
+  }
+
+  std::unique_ptr<test_support::PrivateXServer> server_;
+  std::unique_ptr<QGuiApplication> application_;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  std::shared_ptr<raster::FontRaster> raster_;
+  std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(30, 4));
+  theme::ThemeTokens theme_ = theme::default_theme_colors();
+};
+
+int distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+std::array<int, 3> bytes_of(const cell_frame::Rgba& colour) {
+  return {static_cast<int>(std::lround(colour[0] * 255)), static_cast<int>(std::lround(colour[1] * 255)),
+          static_cast<int>(std::lround(colour[2] * 255))};
+}
+
+TEST_F(NativeSurfaceTest, ShowsThePortablePixelsOverThePaneAndHidesWhenReleased) {
+  std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+  ASSERT_TRUE(built);
+  const auto frame = std::make_shared<const gpu::TerminalPrimitive>(std::move(*built));
+  const std::vector<std::array<int, 3>> expected = portable_pixels(*frame);
+  const auto foreground = bytes_of(cell_frame::resolve_terminal_color(theme_, vt::Color{}, true));
+  int ink = 0;
+  for (const auto& pixel : expected) ink += distance(pixel, foreground) < 40;
+  ASSERT_GT(ink, 20) << "the portable frame shows the typed text";
+
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  ASSERT_TRUE(claim);
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                               frame->background);
+  ASSERT_TRUE(ticket);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented)
+      << native_surface_status(*surface).text;
+
+  const std::vector<std::array<int, 3>> shown = screen_pixels();
+  ASSERT_EQ(shown.size(), expected.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) differing += distance(shown[i], expected[i]) > 2;
+  EXPECT_EQ(differing, 0) << "pixels that differ from the portable picture";
+
+  const native_pane::ReleaseTicket released = native_pane::release_native_surface_frame(*surface);
+  ASSERT_EQ(native_pane::wait_native_surface_frame(*surface, released, seconds(20)),
+            native_pane::HideWaitResult::Hidden);
+  const std::array<int, 3> window_colour{0x00, 0xC0, 0x00};
+  int beneath = 0;
+  for (const auto& pixel : screen_pixels()) beneath += distance(pixel, window_colour) <= 2;
+  EXPECT_EQ(beneath, kWidth * kHeight) << "the window's own painting shows again";
+  EXPECT_EQ(join_native_surface_worker(*surface), std::nullopt);
+}
+
+TEST_F(NativeSurfaceTest, TheSurfaceWindowTakesNoPointerInput) {
+  std::optional<gpu::TerminalPrimitive> built = build_pane_frame(source());
+  ASSERT_TRUE(built);
+  const auto frame = std::make_shared<const gpu::TerminalPrimitive>(std::move(*built));
+  const auto surface = native_surface();
+  ASSERT_TRUE(surface);
+  const auto claim = native_pane::claim_native_surface_frame(surface, 1);
+  const auto ticket = native_pane::submit_native_surface_frame(*claim, {kLeft, kTop, kWidth, kHeight}, frame,
+                                                               frame->background);
+  ASSERT_EQ(native_pane::wait_native_surface_present(*claim, *ticket, seconds(20)),
+            native_pane::PresentWaitResult::Presented);
+  // The pointer over the pane is in the window itself, not in the surface's child.
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kLeft + 40, kTop + 40);
+  XSync(display_, False);
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  ASSERT_TRUE(XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &x, &y, &mask));
+  EXPECT_EQ(child, static_cast<Window>(None));
+  // And the surface's child is there, mapped.
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  ASSERT_TRUE(XQueryTree(display_, window_, &root, &parent, &children, &count));
+  ASSERT_EQ(count, 1u);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display_, children[0], &attributes));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(attributes.x, kLeft);
+  EXPECT_EQ(attributes.width, kWidth);
+  XFree(children);
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
