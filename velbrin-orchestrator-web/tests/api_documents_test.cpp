@@ -52,10 +52,13 @@ TEST(ApiDocuments, ExecutionLogTail) {
             accent + std::string(524'286, 'y'));
 }
 
-TEST(Bearer, ComparesTheWholeValue) {
+TEST(Bearer, ComparesTheWholeValueWithTheSchemeInAnyCase) {
   const std::string expected = "Bearer abc";
-  EXPECT_TRUE(authorization_matches(std::string_view("Bearer abc"), expected));
-  for (const std::string_view value : {"bearer abc", "Bearer abd", "Bearer ab", "Bearer abcd", "abc", ""}) {
+  for (const std::string_view value : {"Bearer abc", "bearer abc", "BEARER abc", "bEaReR abc"}) {
+    EXPECT_TRUE(authorization_matches(value, expected)) << value;
+  }
+  for (const std::string_view value : {"Bearer ABC", "Bearer abd", "Bearer ab", "Bearer abcd", "abc", "",
+                                       "Bearer\tabc", "BearerXabc", "Bearex abc", "Bearer  ab"}) {
     EXPECT_FALSE(authorization_matches(value, expected)) << value;
   }
   EXPECT_FALSE(authorization_matches(std::nullopt, expected));

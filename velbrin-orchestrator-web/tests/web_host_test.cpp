@@ -77,7 +77,7 @@ TEST_F(WebHostTest, StaticFilesAreServedWithTheirTypes) {
   const std::pair<std::string, std::string_view> files[] = {
       {"/", kHtmlType},           {"/app.js", kScriptType},
       {"/model.js", kScriptType}, {"/context.js", kScriptType},
-      {"/style.css", kCssType},
+      {"/style.css", kCssType},   {"/favicon.ico", kSvgType},
   };
   for (const auto& [path, type] : files) {
     auto answer = host_.get(path);
@@ -86,6 +86,7 @@ TEST_F(WebHostTest, StaticFilesAreServedWithTheirTypes) {
     expect_fixed_headers(answer, type);
   }
   EXPECT_NE(host_.get("/").body.find("<script type=\"module\" src=\"/app.js\">"), std::string::npos);
+  EXPECT_TRUE(host_.get("/favicon.ico").body.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\""));
   EXPECT_EQ(kContentSecurityPolicy.size(), 158u);
 }
 
@@ -150,9 +151,10 @@ TEST_F(WebHostTest, BearerKeyVariantsAreRefused) {
   std::string last_byte_wrong = host_.key;
   last_byte_wrong.back() = last_byte_wrong.back() == '0' ? '1' : '0';
   const std::string values[] = {
-      "bearer " + host_.key,        "Bearer  " + host_.key,          host_.key,
-      "Bearer " + host_.key + " x", "Bearer " + host_.key.substr(1), "Bearer " + host_.key + "0",
-      "Bearer " + last_byte_wrong,
+      "Bearer  " + host_.key,       host_.key,
+      "Bearer " + host_.key + " x", "Bearer " + host_.key.substr(1),
+      "Bearer " + host_.key + "0",  "Bearer " + last_byte_wrong,
+      "bearer " + last_byte_wrong,
   };
   for (const auto& value : values) {
     auto answer =
@@ -168,6 +170,13 @@ TEST_F(WebHostTest, BearerKeyVariantsAreRefused) {
                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   EXPECT_EQ(repeated.status, 401);
   EXPECT_EQ(host_.api(body).status, 200);
+  // The scheme is matched in any case.
+  for (const std::string scheme : {"bearer ", "BEARER "}) {
+    auto answer = host_.raw("POST /api HTTP/1.1\r\nHost: " + host_.address + "\r\nAuthorization: " + scheme +
+                            host_.key + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(answer.status, 200) << scheme;
+  }
 }
 
 TEST_F(WebHostTest, ReadCommandsAndTheirCodes) {

@@ -6,11 +6,11 @@ import {
   compatible,
   confirmStoppedCommand,
   definitiveRejections,
-  errors,
   explainCode,
   fail,
   followUpCommand,
   goalOperation,
+  launchFailure,
   messageKind,
   messageKindName,
   phaseLabel,
@@ -27,12 +27,14 @@ import {
   taskAgent,
   taskDefaults,
   taskOperation,
+  taskStatus,
   text,
 } from "/model.js";
 import { openProjectContext } from "/context.js";
 
 const KEY_ENTRY = "velbrin-manager-key";
 const PENDING_ENTRY = "velbrin-manager-pending";
+const LAUNCH_FAILURES_ENTRY = "velbrin-manager-launch-failures";
 const REQUEST_TIMEOUT_MS = 12000;
 const NOTICE_MS = 6500;
 const POLL_MS = 2500;
@@ -253,15 +255,40 @@ function forgetPending() {
 }
 
 function confirmedNotice(frozen, result) {
-  const launchError = result?.launch_error;
-  if (launchError !== undefined && launchError !== null)
-    return (
-      "任务未能启动：" + (Object.hasOwn(errors, launchError) ? errors[launchError] : String(launchError))
-    );
+  const failure = launchFailure(result);
+  if (failure !== null) return "任务未能启动：" + failure;
   if (frozen.command.action === "execution_run" && result?.historical === true)
     return "已找回原执行记录，没有重复启动";
   if (frozen.command.action === "execution_collect") return collectionSummary(result);
   return frozen.success;
+}
+
+// Failed launches by run: the ledger keeps such a run prepared, so only the answer tells. Kept in
+// the tab's storage so that a reload still shows them.
+let knownLaunchFailures = null;
+
+function launchFailures() {
+  if (knownLaunchFailures === null) {
+    try {
+      const stored = JSON.parse(sessionStorage.getItem(LAUNCH_FAILURES_ENTRY) ?? "{}");
+      knownLaunchFailures = stored && typeof stored === "object" ? stored : {};
+    } catch {
+      knownLaunchFailures = {};
+    }
+  }
+  return knownLaunchFailures;
+}
+
+function rememberLaunchFailure(frozen, result) {
+  const failure = launchFailure(result);
+  const run = result?.run?.run_id;
+  if (frozen.command.action !== "execution_run" || failure === null || typeof run !== "string") return;
+  launchFailures()[run] = failure;
+  try {
+    sessionStorage.setItem(LAUNCH_FAILURES_ENTRY, JSON.stringify(knownLaunchFailures));
+  } catch {
+    // Shown until the tab reloads.
+  }
 }
 
 async function performPending() {
@@ -273,6 +300,7 @@ async function performPending() {
     forgetPending();
     shell.dialogOwner = null;
     dialog.close();
+    rememberLaunchFailure(frozen, result);
     toast(confirmedNotice(frozen, result));
     shell.busy = false;
     await refresh(result?.manager_id ?? frozen.command.manager_id ?? frozen.managerId ?? page.selected);
@@ -594,7 +622,11 @@ function goalCard(goal) {
 }
 
 function tasksTable(items) {
-  if (!items.length) return empty("还没有匹配的任务", "关联工程后，写一句要做的事就能创建任务。");
+  if (!items.length)
+    return empty(
+      "还没有匹配的任务",
+      linkedProjects().length ? "写一句要做的事就能创建任务。" : "关联工程后，写一句要做的事就能创建任务。",
+    );
   return el(
     "table",
     { class: "tasks" },
@@ -613,10 +645,19 @@ function tasksTable(items) {
             el("small", {}, "修订 " + task.current_revision),
           ),
           el("td", {}, el("div", {}, projectName(task.project_id)), el("small", {}, goalName(task.goal_id))),
-          el("td", {}, el("span", { class: "badge " + String(task.phase ?? "") }, phaseLabel(task.phase))),
+          taskStatusCell(taskStatus(task, launchFailures())),
         ),
       ),
     ),
+  );
+}
+
+function taskStatusCell(status) {
+  return el(
+    "td",
+    {},
+    el("span", { class: "badge " + status.badge }, status.label),
+    status.note ? el("small", { class: "status-note" }, status.note) : null,
   );
 }
 
@@ -1094,7 +1135,7 @@ function createOrchestrator() {
         hint: "填写本机绝对路径，例如 D:\\git\\my-orchestrator；新目录会在保存时创建。",
       }),
       selectField("默认管理 Agent", "agent", Object.entries(agents), "ClaudeCode"),
-      projectCheckboxes(page.data.projects, "可以稍后关联。在 Velbrin Projects 登记工程后，刷新即可选择。"),
+      projectCheckboxes(page.data.projects, "可以稍后关联。在 Velbrin Projects 中登记工程后，刷新即可选择。"),
     ],
     "创建 Orchestrator",
     async (form) => {
@@ -1333,7 +1374,7 @@ function share() {
     try {
       const snapshot = await api({ action: "snapshot", manager_id: managerId, ...revisions(overview) });
       const exportedAt = new Date().toLocaleString("zh-CN");
-      const file = new Blob([snapshotHtml(snapshot, exportedAt)], { type: "text/html;charset=utf-8" });
+      const file = new Blob([snapshotHtml(snapshot, exportedAt, projectName)], { type: "text/html;charset=utf-8" });
       const address = URL.createObjectURL(file);
       const link = el("a", { href: address, download: "orchestrator-progress.html" });
       document.body.append(link);
@@ -1352,7 +1393,7 @@ function share() {
     [
       detailBlock(
         "包含内容",
-        "Orchestrator 名称、工程 ID、目标及验收条件、任务范围及保存状态。请确认这些文字适合分享。",
+        "Orchestrator 名称、工程名称、目标及验收条件、任务范围及保存状态。请确认这些文字适合分享。",
       ),
       el("p", { class: "note" }, "实时跨设备访问和多人编辑尚未接入。"),
     ],

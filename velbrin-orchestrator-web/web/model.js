@@ -107,6 +107,23 @@ export function phaseLabel(phase) {
   return Object.hasOwn(phases, phase) ? phases[phase] : String(phase ?? "");
 }
 
+// The text of a run launch the server reports as failed, or null when none failed.
+export function launchFailure(result) {
+  const code = result?.launch_error;
+  if (code === undefined || code === null) return null;
+  return Object.hasOwn(errors, code) ? errors[code] : String(code);
+}
+
+// A task's state as the task table shows it: its phase, unless the launch of its latest run
+// failed (`failures` maps run identifiers to their failure texts) and nothing has run since.
+export function taskStatus(task, failures) {
+  const run = task.latest_run;
+  const waiting = task.phase === "dispatching" || task.phase === "ready";
+  if (waiting && typeof run === "string" && Object.hasOwn(failures, run))
+    return { label: "未能启动", badge: "failed", note: failures[run] };
+  return { label: phaseLabel(task.phase), badge: String(task.phase ?? ""), note: "" };
+}
+
 export function agentLabel(agent) {
   return Object.hasOwn(agents, agent) ? agents[agent] : String(agent ?? "");
 }
@@ -394,8 +411,9 @@ const snapshotStyle =
   "p{white-space:pre-wrap;overflow-wrap:anywhere}" +
   "small,.phase,footer{color:#60697e}";
 
-// The self-contained read-only page of a snapshot record.
-export function snapshotHtml(snapshot, exportedAt) {
+// The self-contained read-only page of a snapshot record; projects are shown by the names
+// `projectName` gives for their identifiers.
+export function snapshotHtml(snapshot, exportedAt, projectName = (id) => id) {
   const e = escapeHtml;
   const goals = snapshot.goals ?? [];
   const tasks = snapshot.tasks ?? [];
@@ -419,7 +437,7 @@ export function snapshotHtml(snapshot, exportedAt) {
           return (
             `<div class="card"><div class="phase">${e(phaseLabel(task.phase))}</div>` +
             `<h3>${e(task.objective)}</h3>` +
-            `<p>工程：${e(task.project_id)} · 目标：${goal}</p>` +
+            `<p>工程：${e(projectName(task.project_id))} · 目标：${goal}</p>` +
             `<p>工作范围：${e(task.scope)}</p><p>验收条件：${e(task.acceptance)}</p></div>`
           );
         })
@@ -436,7 +454,7 @@ export function snapshotHtml(snapshot, exportedAt) {
     `<p><small>只读进度快照 · ${e(exportedAt)}</small></p>` +
     "<p>这是导出时已保存的状态，不会实时更新。执行状态未经本页面实时核实。</p>" +
     `<h2>工程 · ${projects.length}</h2>` +
-    `<p>${projects.length ? projects.map(e).join(" · ") : "尚未关联工程"}</p>` +
+    `<p>${projects.length ? projects.map((id) => e(projectName(id))).join(" · ") : "尚未关联工程"}</p>` +
     `<h2>目标 · ${goals.length}</h2>${goalCards}` +
     `<h2>任务 · ${tasks.length}</h2>${taskCards}` +
     `<footer>配置版本 ${e(snapshot.configuration_revision)} · 账本版本 ${e(snapshot.ledger_revision)} · Velbrin Orchestrator</footer>` +

@@ -1,6 +1,6 @@
 #pragma once
-// The API key check: the whole Authorization value against "Bearer " + key, in constant time for
-// values of the expected length.
+// The API key check: the whole Authorization value against "Bearer " + key, the scheme in any
+// case, in constant time for values of the expected length.
 
 #include <optional>
 #include <string_view>

@@ -11,6 +11,7 @@ inline constexpr std::string_view kJsonType = "application/json";
 inline constexpr std::string_view kHtmlType = "text/html; charset=utf-8";
 inline constexpr std::string_view kScriptType = "text/javascript; charset=utf-8";
 inline constexpr std::string_view kCssType = "text/css; charset=utf-8";
+inline constexpr std::string_view kSvgType = "image/svg+xml";
 
 // Only the page's own script, style and API calls; no framing, no forms, no base override.
 inline constexpr std::string_view kContentSecurityPolicy =

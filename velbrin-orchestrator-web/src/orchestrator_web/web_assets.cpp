@@ -1,26 +1,28 @@
 #include "orchestrator_web/web_assets.h"
 
 #include <array>
-#include <utility>
 
 #include "orchestrator_web/response_headers.h"
 
 namespace velbrin::orchestrator_web {
 
 std::optional<StaticFile> static_file_for_path(std::string_view path) {
-  static constexpr std::array<std::pair<std::string_view, WebAsset>, 5> kTable{{
-      {"/", WebAsset::index_html},
-      {"/app.js", WebAsset::app_js},
-      {"/model.js", WebAsset::model_js},
-      {"/context.js", WebAsset::context_js},
-      {"/style.css", WebAsset::style_css},
+  struct Served {
+    std::string_view path;
+    WebAsset asset;
+    std::string_view content_type;
+  };
+  // Browsers ask for /favicon.ico by themselves; the icon is an SVG whatever the name says.
+  static constexpr std::array<Served, 6> kTable{{
+      {"/", WebAsset::index_html, kHtmlType},
+      {"/app.js", WebAsset::app_js, kScriptType},
+      {"/model.js", WebAsset::model_js, kScriptType},
+      {"/context.js", WebAsset::context_js, kScriptType},
+      {"/style.css", WebAsset::style_css, kCssType},
+      {"/favicon.ico", WebAsset::favicon_svg, kSvgType},
   }};
-  for (const auto& [served, asset] : kTable) {
-    if (served != path) continue;
-    const std::string_view type = asset == WebAsset::index_html  ? kHtmlType
-                                  : asset == WebAsset::style_css ? kCssType
-                                                                 : kScriptType;
-    return StaticFile{type, embedded_asset(asset)};
+  for (const Served& served : kTable) {
+    if (served.path == path) return StaticFile{served.content_type, embedded_asset(served.asset)};
   }
   return std::nullopt;
 }

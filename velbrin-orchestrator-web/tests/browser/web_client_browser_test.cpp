@@ -69,20 +69,46 @@ TEST(WebClientBrowser, AnswersAPendingQuestion) {
   run_scenario("answer", host);
 }
 
-TEST(WebClientBrowser, CreatesAnOrchestratorLinksProjectsAndAddsAGoalAndATask) {
+// An empty registry beside a catalog of two local projects, "App" and "Web" (identifiers "App-id"
+// and "Web-id"), and no desktop session host.
+struct CatalogHost {
   testing_support::TempFolder temp;
-  const fs::path base = fs::canonical(temp.path());
-  fs::create_directories(base / "registry");
-  std::string catalog = "version = 2\n";
-  for (const std::string name : {"App", "Web"}) {
-    const fs::path folder = base / name;
-    fs::create_directories(folder);
-    catalog += "\n[[project]]\nid = \"" + name + "-id\"\nname = \"" + name + "\"\npath = \"" +
-               folder.string() + "\"\ntarget = \"local\"\n";
+  fs::path base = fs::canonical(temp.path());
+  testing_web::RunningHost host = start();
+
+  testing_web::RunningHost start() {
+    fs::create_directories(base / "registry");
+    std::string catalog = "version = 2\n";
+    for (const std::string name : {"App", "Web"}) {
+      const fs::path folder = base / name;
+      fs::create_directories(folder);
+      catalog += "\n[[project]]\nid = \"" + name + "-id\"\nname = \"" + name + "\"\npath = \"" +
+                 folder.string() + "\"\ntarget = \"local\"\n";
+    }
+    manager::storage_testing::write_file(base / "projects.toml", catalog);
+    return testing_web::RunningHost(
+        WebHostOptions{base / "registry", std::nullopt, base / "projects.toml", 0});
   }
-  manager::storage_testing::write_file(base / "projects.toml", catalog);
-  testing_web::RunningHost host(WebHostOptions{base / "registry", std::nullopt, base / "projects.toml", 0});
-  run_scenario("create", host, (base / "planner").string());
+};
+
+TEST(WebClientBrowser, CreatesAnOrchestratorLinksProjectsAndAddsAGoalAndATask) {
+  CatalogHost catalog;
+  run_scenario("create", catalog.host, (catalog.base / "planner").string());
+}
+
+TEST(WebClientBrowser, AFailedLaunchIsShownInsteadOfTheWaitingPhase) {
+  CatalogHost catalog;
+  run_scenario("launch", catalog.host, (catalog.base / "planner").string());
+}
+
+TEST(WebClientBrowser, SecondaryTextsMeetTheContrastMinimum) {
+  SavedManagers saved;
+  run_scenario("contrast", saved.host);
+}
+
+TEST(WebClientBrowser, TheIconIsServed) {
+  SavedManagers saved;
+  run_scenario("favicon", saved.host);
 }
 
 }  // namespace

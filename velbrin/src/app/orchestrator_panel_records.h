@@ -24,7 +24,10 @@ namespace velbrin::app {
 // Failures of the setup jobs come back as their display category.
 using OrchestratorCategory = std::uint8_t;
 
-// What the records browser's buttons, rows and background loads send back to its window.
+// The buttons of the running workbench's address row.
+enum class WorkbenchButton : std::uint8_t { CopyAddress, Open };
+
+// What the panel's buttons, rows and background loads send back to its window.
 namespace browser_event {
 struct Action {
   manager_browser::BrowserAction action;
@@ -35,8 +38,13 @@ struct LoadFinished {
   manager_browser::BrowserLoadResult result;
   friend bool operator==(const LoadFinished&, const LoadFinished&) = default;
 };
+struct Workbench {
+  WorkbenchButton button = WorkbenchButton::Open;
+  friend bool operator==(const Workbench&, const Workbench&) = default;
+};
 }  // namespace browser_event
-using RecordsBrowserEvent = std::variant<browser_event::Action, browser_event::LoadFinished>;
+using RecordsBrowserEvent =
+    std::variant<browser_event::Action, browser_event::LoadFinished, browser_event::Workbench>;
 
 // The project-context view of one Manager as the view query rendered it, or the failure category.
 using ProjectContextResult = expected<std::string, OrchestratorCategory>;

@@ -16,13 +16,14 @@ Task update_family(UpdateScope& scope, FamilyMessage<OrchestratorMessages>& mess
   return message.visit(Overloaded{
       [&](ToggleSidePanelView& toggle) {
         return handlers::prepare_orchestrator_workbench(app, target_window_id(app), toggle.view,
-                                                        context.isolated);
+                                                        context.isolated, context.desktop);
       },
       [&](ToggleWindowSidePanelView& toggle) {
-        return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated);
+        return handlers::prepare_orchestrator_workbench(app, toggle.window, toggle.view, context.isolated,
+                                                        context.desktop);
       },
       [&](OrchestratorBrowserEvent& event) {
-        return handlers::handle_orchestrator_browser_event(app, event);
+        return handlers::handle_orchestrator_browser_event(app, event, context.desktop);
       },
       // Nothing loads a project context for the browser yet, so no result arrives.
       [](OrchestratorProjectContextLoaded&) { return Task{}; },

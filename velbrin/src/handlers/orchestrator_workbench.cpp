@@ -33,8 +33,15 @@ app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
       });
 }
 
-app::Task ensure_workbench(app::App& app) {
-  if (app.workbench_server && !app.workbench_server->finished()) return {};
+// Every hand-over of the workbench to the browser goes through here.
+app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* desktop) {
+  const std::optional<std::string> address = running_workbench_address(app);
+  if (!address) return {};
+  return open_address_task(desktop, *address, "the desktop did not open the workbench address");
+}
+
+app::Task ensure_workbench(app::App& app, desktop::DesktopOpener* desktop) {
+  if (running_workbench_address(app)) return open_workbench_task(app, desktop);
   app.workbench_server.reset();
   if (app.workbench_starting) return {};
   auto options = orchestrator_web::parse_orchestrator_web_options({});
@@ -48,8 +55,14 @@ app::Task ensure_workbench(app::App& app) {
 
 }  // namespace
 
+std::optional<std::string> running_workbench_address(const app::App& app) {
+  if (!app.workbench_server || app.workbench_server->finished()) return std::nullopt;
+  return app.workbench_server->workbench_address();
+}
+
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
-                                         app::SidePanelView view, bool isolated) {
+                                         app::SidePanelView view, bool isolated,
+                                         desktop::DesktopOpener* desktop) {
   if (!window) return {};
   const auto found = app.window_states.find(*window);
   if (found == app.window_states.end()) return {};
@@ -69,7 +82,22 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
   }
   app::Task browser = activate_records_browser(app, *window, manager::default_manager_registry_root());
   if (isolated) return browser;
-  return app::batch_two_tasks(ensure_workbench(app), std::move(browser));
+  return app::batch_two_tasks(ensure_workbench(app, desktop), std::move(browser));
+}
+
+app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
+                                 desktop::DesktopOpener* desktop) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !shows_orchestrators(found->second)) return {};
+  const std::optional<std::string> address = running_workbench_address(app);
+  if (!address) return {};
+  switch (button) {
+    case app::WorkbenchButton::CopyAddress:
+      return app::action_task(app::SetClipboardText{*address});
+    case app::WorkbenchButton::Open:
+      return open_workbench_task(app, desktop);
+  }
+  return {};
 }
 
 app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,
@@ -80,7 +108,7 @@ app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHan
     return {};
   }
   app.workbench_server = std::move(outcome->server);
-  return open_address_task(desktop, outcome->address, "the desktop did not open the workbench address");
+  return open_workbench_task(app, desktop);
 }
 
 app::Task handle_shell_open_done(app::App& app, const app::ShellOpenDone& done) {

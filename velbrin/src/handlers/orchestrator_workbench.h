@@ -5,8 +5,10 @@
 // the fragment) goes to the desktop's browser, and the server stops when the program exits.
 
 #include <optional>
+#include <string>
 
 #include "app/app_state.h"
+#include "app/orchestrator_panel_records.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
 
@@ -14,10 +16,20 @@ namespace velbrin::handlers {
 
 // Shows `view` in the window's side panel, or hides the panel when it already shows that view.
 // Showing the Orchestrators gives the panel the keyboard, opens the default Orchestrator directory
-// the first time and starts the workbench unless one runs or is starting, or the session is
-// isolated (no server, no browser). Leaving them closes the setup form and voids its answers.
+// the first time and starts the workbench unless one is starting, or opens the running one again
+// in the browser; an isolated session has no server and no browser. Leaving them closes the
+// setup form and voids its answers.
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
-                                         app::SidePanelView view, bool isolated);
+                                         app::SidePanelView view, bool isolated,
+                                         desktop::DesktopOpener* desktop);
+
+// The running workbench's address; none while no workbench runs.
+std::optional<std::string> running_workbench_address(const app::App& app);
+
+// The address row's buttons in a window that shows the Orchestrators: the address goes to the
+// clipboard, or to the browser.
+app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
+                                 desktop::DesktopOpener* desktop);
 
 // Keeps the started server and opens its address in the browser; a failed start leaves a notice.
 app::Task handle_workbench_started(app::App& app, app::Outcome<app::WorkbenchHandle> outcome,

@@ -7,6 +7,7 @@
 #include "handlers/orchestrator_panel.h"
 #include "handlers/orchestrator_setup.h"
 #include "handlers/orchestrator_setup_form.h"
+#include "handlers/orchestrator_workbench.h"
 #include "manager_browser/browser_load_job.h"
 #include "manager_browser/nav_targets.h"
 #include "ui_text/interface_language.h"
@@ -15,6 +16,12 @@ namespace velbrin::handlers {
 namespace {
 
 namespace mb = manager_browser;
+
+mb::ProjectNames project_names(const projects::ProjectCatalog& catalog) {
+  mb::ProjectNames names;
+  for (const projects::CatalogProject& project : catalog.projects) names.emplace(project.id, project.name);
+  return names;
+}
 
 void refresh_focus_highlight(app::WindowState& window) {
   sync_browser_focus(window);
@@ -86,7 +93,8 @@ void deactivate_records_browser(app::App& app, app::WindowId window) {
   begin_setup_epoch(state->setup_form);
 }
 
-app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event) {
+app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event,
+                                            desktop::DesktopOpener* desktop) {
   return std::visit(Overloaded{
                         [&](const app::browser_event::Action& action) {
                           return handle_browser_action_message(app, event.window, event.generation,
@@ -94,8 +102,12 @@ app::Task handle_orchestrator_browser_event(app::App& app, const app::Orchestrat
                         },
                         [&](const app::browser_event::LoadFinished& finished) {
                           return apply_browser_rule(app, event.window, [&](mb::ManagerBrowserState& browser) {
-                            return mb::complete_browser_request(browser, finished.request, finished.result);
+                            return mb::complete_browser_request(browser, finished.request, finished.result,
+                                                                project_names(app.project_catalog));
                           });
+                        },
+                        [&](const app::browser_event::Workbench& pressed) {
+                          return press_workbench_button(app, event.window, pressed.button, desktop);
                         },
                     },
                     event.event);

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "desktop/desktop_opener.h"
 #include "manager_browser/browser_state.h"
 
 namespace velbrin::handlers {
@@ -23,7 +24,9 @@ app::Task activate_records_browser(app::App& app, app::WindowId window,
 // The side panel shows something else: pending loads are dropped and the keyboard is given back.
 void deactivate_records_browser(app::App& app, app::WindowId window);
 
-app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event);
+// The workbench row's buttons go to the workbench, through `desktop` for the browser.
+app::Task handle_orchestrator_browser_event(app::App& app, const app::OrchestratorBrowserEvent& event,
+                                            desktop::DesktopOpener* desktop);
 app::Task handle_orchestrator_directory_opened(app::App& app, const app::OrchestratorDirectoryOpened& opened);
 
 // A panel action clicked or chosen from the keyboard, with the generation it was drawn with.

@@ -207,7 +207,8 @@ BrowserOutcome open_single_orchestrator(ManagerBrowserState& state, const std::f
   return start_browser_load(state);
 }
 
-BrowserOutcome apply_browser_load_result(ManagerBrowserState& state, const BrowserLoadResult& result) {
+BrowserOutcome apply_browser_load_result(ManagerBrowserState& state, const BrowserLoadResult& result,
+                                         const ProjectNames& project_names) {
   return std::visit(
       Overloaded{
           [&](const load_result::Failed& failed) -> BrowserOutcome {
@@ -246,7 +247,7 @@ BrowserOutcome apply_browser_load_result(ManagerBrowserState& state, const Brows
               set_browser_failure(state, BrowserStatus::StateChanged);
               return browser_outcome::None{};
             }
-            auto built = build_browser_view_data(state.view, page.data);
+            auto built = build_browser_view_data(state.view, page.data, project_names);
             if (!built) {
               set_browser_failure(state, built.error());
               return browser_outcome::None{};
@@ -287,7 +288,7 @@ BrowserOutcome apply_directory_open_result(ManagerBrowserState& state, const Bro
 }
 
 BrowserOutcome complete_browser_request(ManagerBrowserState& state, const BrowserRequest& finished,
-                                        const BrowserLoadResult& result) {
+                                        const BrowserLoadResult& result, const ProjectNames& project_names) {
   if (!state.in_flight_request || *state.in_flight_request != finished) return browser_outcome::None{};
   state.in_flight_request.reset();
   const bool listed_default = state.directory_origin == DirectoryOrigin::DefaultRegistry &&
@@ -308,7 +309,7 @@ BrowserOutcome complete_browser_request(ManagerBrowserState& state, const Browse
     state.loading = false;
     if (std::holds_alternative<browser_query::OpenDirectory>(finished.query))
       return apply_directory_open_result(state, result);
-    return apply_browser_load_result(state, result);
+    return apply_browser_load_result(state, result, project_names);
   }
   if (state.active && state.queued_request) {
     state.in_flight_request = std::move(state.queued_request);

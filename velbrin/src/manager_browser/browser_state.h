@@ -100,13 +100,15 @@ BrowserOutcome handle_browser_action(ManagerBrowserState& state, std::uint64_t g
                                      const BrowserAction& action);
 BrowserOutcome open_single_orchestrator(ManagerBrowserState& state, const std::filesystem::path& directory,
                                         const std::string& manager_id);
-BrowserOutcome apply_browser_load_result(ManagerBrowserState& state, const BrowserLoadResult& result);
+BrowserOutcome apply_browser_load_result(ManagerBrowserState& state, const BrowserLoadResult& result,
+                                         const ProjectNames& project_names = {});
 BrowserOutcome apply_directory_open_result(ManagerBrowserState& state, const BrowserLoadResult& result);
 
 // A finished load: applied when it is still the current request of this epoch, otherwise the
 // queued request (if any) starts next.
 BrowserOutcome complete_browser_request(ManagerBrowserState& state, const BrowserRequest& finished,
-                                        const BrowserLoadResult& result);
+                                        const BrowserLoadResult& result,
+                                        const ProjectNames& project_names = {});
 // The folder picker's answer for the picker request that `dialog_generation` started.
 BrowserOutcome apply_chosen_directory(ManagerBrowserState& state, std::uint64_t dialog_generation,
                                       const std::optional<std::filesystem::path>& chosen);

@@ -266,7 +266,12 @@ expected<BrowserViewData, BrowserStatus> build_list_rows(const Value& data, RowR
   return built;
 }
 
-std::string linked_projects_text(StrictReader& read, const Value& memberships) {
+std::string project_label(const ProjectNames& names, const std::string& id) {
+  const auto found = names.find(id);
+  return found == names.end() ? id : found->second;
+}
+
+std::string linked_projects_text(StrictReader& read, const Value& memberships, const ProjectNames& names) {
   const ValueObject* projects = memberships.object();
   if (projects == nullptr) {
     read.mark_damaged();
@@ -275,17 +280,19 @@ std::string linked_projects_text(StrictReader& read, const Value& memberships) {
   std::vector<std::string> lines;
   for (const ValueMember* project : members_by_key(*projects)) {
     const Value& agent = read.member(project->second, "agent");
+    std::string shown = project_label(names, project->first);
     if (const auto* name = std::get_if<std::string>(&agent.data)) {
-      lines.push_back(project->first + std::string(kSeparator) + *name);
+      lines.push_back(shown + std::string(kSeparator) + *name);
     } else {
       if (!agent.is_null()) read.mark_damaged();
-      lines.push_back(project->first);
+      lines.push_back(std::move(shown));
     }
   }
   return joined(lines, "\n");
 }
 
-void build_overview(StrictReader& read, const Value& data, BrowserViewData& built) {
+void build_overview(StrictReader& read, const Value& data, BrowserViewData& built,
+                    const ProjectNames& names) {
   std::string name = read.preview(data, "name");
   const std::string manager_id = read.text(data, "manager_id");
   const std::string agent = read.text(data, "agent");
@@ -312,7 +319,7 @@ void build_overview(StrictReader& read, const Value& data, BrowserViewData& buil
   if (const Value* session = find_member(data, "native_manager_session"); session && !session->is_null())
     push_block(built, DetailBlockKind::NativeSession, labelled_fields_text(read, *session, kNativeSession));
   if (const Value* memberships = find_member(data, "project_memberships")) {
-    std::string text = linked_projects_text(read, *memberships);
+    std::string text = linked_projects_text(read, *memberships, names);
     if (memberships->object() && !memberships->object()->empty())
       push_block(built, DetailBlockKind::LinkedProjects, std::move(text));
   }
@@ -326,13 +333,13 @@ void build_goal(StrictReader& read, const Value& data, BrowserViewData& built) {
   push_row(built, "Tasks", "", browser_view::Tasks{id});
 }
 
-void build_task(StrictReader& read, const Value& data, BrowserViewData& built) {
+void build_task(StrictReader& read, const Value& data, BrowserViewData& built, const ProjectNames& names) {
   const std::string id = read.text(data, "id");
   const std::uint64_t selected = read.integer(data, "selected_revision");
   const std::uint64_t current = read.integer(data, "current_revision");
-  const std::string project_id = read.text(data, "project_id");
+  const std::string project = project_label(names, read.text(data, "project_id"));
   push_block(built, DetailBlockKind::Summary,
-             id + std::string(kSeparator) + project_id + "\n" + localized("Selected revision") + ": " +
+             id + std::string(kSeparator) + project + "\n" + localized("Selected revision") + ": " +
                  decimal(selected) + "\n" + localized("Current revision") + ": " + decimal(current));
   push_block(built, DetailBlockKind::Objective, read.text(data, "objective"));
   push_block(built, DetailBlockKind::Scope, read.text(data, "scope"));
@@ -406,8 +413,7 @@ void build_message(StrictReader& read, const Value& data, BrowserViewData& built
   }
 }
 
-using DetailRule = void (*)(StrictReader&, const Value&, BrowserViewData&);
-
+template <class DetailRule>
 expected<BrowserViewData, BrowserStatus> build_detail(const Value& data, DetailRule rule) {
   if (data.object() == nullptr) return fail(BrowserStatus::RecordsDamaged);
   StrictReader read;
@@ -428,19 +434,26 @@ std::string_view detail_block_heading(DetailBlockKind kind) {
   return kHeadings.at(static_cast<std::size_t>(kind));
 }
 
-expected<BrowserViewData, BrowserStatus> build_browser_view_data(const BrowserView& view, const Value& data) {
-  return std::visit(Overloaded{
-                        [&](const browser_view::Overview&) { return build_detail(data, build_overview); },
-                        [&](const browser_view::Goals&) { return build_list_rows(data, goal_row); },
-                        [&](const browser_view::Goal&) { return build_detail(data, build_goal); },
-                        [&](const browser_view::Tasks&) { return build_list_rows(data, task_row); },
-                        [&](const browser_view::Task&) { return build_detail(data, build_task); },
-                        [&](const browser_view::Runs&) { return build_list_rows(data, run_row); },
-                        [&](const browser_view::Run&) { return build_detail(data, build_run); },
-                        [&](const browser_view::Messages&) { return build_list_rows(data, message_row); },
-                        [&](const browser_view::Message&) { return build_detail(data, build_message); },
-                    },
-                    view);
+expected<BrowserViewData, BrowserStatus> build_browser_view_data(const BrowserView& view, const Value& data,
+                                                                 const ProjectNames& project_names) {
+  const auto with_names = [&](auto rule) {
+    return [&project_names, rule](StrictReader& read, const Value& value, BrowserViewData& built) {
+      rule(read, value, built, project_names);
+    };
+  };
+  return std::visit(
+      Overloaded{
+          [&](const browser_view::Overview&) { return build_detail(data, with_names(build_overview)); },
+          [&](const browser_view::Goals&) { return build_list_rows(data, goal_row); },
+          [&](const browser_view::Goal&) { return build_detail(data, build_goal); },
+          [&](const browser_view::Tasks&) { return build_list_rows(data, task_row); },
+          [&](const browser_view::Task&) { return build_detail(data, with_names(build_task)); },
+          [&](const browser_view::Runs&) { return build_list_rows(data, run_row); },
+          [&](const browser_view::Run&) { return build_detail(data, build_run); },
+          [&](const browser_view::Messages&) { return build_list_rows(data, message_row); },
+          [&](const browser_view::Message&) { return build_detail(data, build_message); },
+      },
+      view);
 }
 
 }  // namespace velbrin::manager_browser

@@ -5,6 +5,7 @@
 // member fails the whole view and nothing partial is returned.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,14 @@ struct BrowserViewData {
   friend bool operator==(const BrowserViewData&, const BrowserViewData&) = default;
 };
 
+// Project names by project identifier, as the project catalog gives them.
+using ProjectNames = std::map<std::string, std::string, std::less<>>;
+
 // ViewTooLarge for a list of more than 32 items, RecordsDamaged for data of any other shape than
-// the view's.
+// the view's. Linked projects are shown by their names; a project the catalog lacks, by its
+// identifier.
 expected<BrowserViewData, BrowserStatus> build_browser_view_data(const BrowserView& view,
-                                                                 const manager_json::Value& data);
+                                                                 const manager_json::Value& data,
+                                                                 const ProjectNames& project_names = {});
 
 }  // namespace velbrin::manager_browser

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "handlers/orchestrator_workbench.h"
 #include "manager_browser/nav_targets.h"
 #include "view/sidebar_panel.h"
 #include "view/sidebar_widgets.h"
@@ -175,9 +176,38 @@ AppElement state_block(const PanelContext& panel) {
   return muted(panel, "No Orchestrators are registered here.");
 }
 
+AppElement workbench_button(const PanelContext& panel, std::string_view english, app::WorkbenchButton button,
+                            std::string widget_id) {
+  const float s = panel.s;
+  return ui::button(label(ui_text::fixed_text(english), 10 * s, panel.colour(ThemeSlot::text_primary)))
+      .padding(4 * s)
+      .style(widget_style::status_fill_button_style(
+          panel.colour(ThemeSlot::hover), panel.colour(ThemeSlot::pressed), panel.colour(ThemeSlot::bg_input),
+          panel.colour(ThemeSlot::bg_input), panel.colour(ThemeSlot::text_disabled),
+          panel.colour(ThemeSlot::text_primary), panel.colour(ThemeSlot::border), s))
+      .on_press(app::OrchestratorBrowserEvent{app::browser_event::Workbench{button}, panel.window,
+                                              panel.browser.request_generation})
+      .id(std::move(widget_id));
+}
+
+// Where the running workbench answers, for another browser or a second look.
+std::optional<AppElement> workbench_row(const PanelContext& panel) {
+  std::optional<std::string> address = handlers::running_workbench_address(panel.app);
+  if (!address) return std::nullopt;
+  std::vector<AppElement> buttons;
+  buttons.push_back(workbench_button(panel, "Copy", app::WorkbenchButton::CopyAddress, "workbench-copy"));
+  buttons.push_back(workbench_button(panel, "Open", app::WorkbenchButton::Open, "workbench-open"));
+  return ui::column(secondary_text("Workbench address", panel.app, panel.s),
+                    note_text(std::move(*address), panel.colour(ThemeSlot::text_muted), panel.s),
+                    wrapping_row(std::move(buttons), panel.s))
+      .spacing(4 * panel.s)
+      .width(Length::fill());
+}
+
 AppElement panel_body(const PanelContext& panel) {
   const mb::ManagerBrowserState& browser = panel.browser;
   std::vector<AppElement> body;
+  if (std::optional<AppElement> workbench = workbench_row(panel)) body.push_back(std::move(*workbench));
   body.push_back(navigation(panel));
   if (browser.directory_status != mb::kDirectoryOpening) {
     if (!browser.orchestrators.empty()) body.push_back(registered_orchestrators(panel));

@@ -1,6 +1,7 @@
 #pragma once
 
-// The Orchestrators side panel as the records browser draws it: the directory buttons, the
+// The Orchestrators side panel as the records browser draws it: the running workbench's address
+// with its copy and open buttons, the directory buttons, the
 // Orchestrators of the open directory, the sections of the selected one, the shown page's rows
 // and text blocks, and the page's status. Every button sends the browser action with the
 // browser generation it was drawn with.

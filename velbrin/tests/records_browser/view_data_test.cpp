@@ -228,6 +228,29 @@ TEST(BrowserViewData, ATaskShowsItsRevisionsAndLinksToOthers) {
             "t0 · r1 · Acceptance recorded: r0\nt9 · r2 · waiting");
 }
 
+TEST(BrowserViewData, ProjectsAreShownByTheirCatalogNames) {
+  const ProjectNames names{{"p1", "Web app"}, {"p2", "Backend"}};
+  struct Case {
+    BrowserView view;
+    std::string data;
+    DetailBlockKind block;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {v::Overview{},
+       std::string(kOverview) + R"(,"project_memberships":{"p2":{"agent":null},"p1":{"agent":"Codex"},)" +
+           R"("p3":{"agent":null}}})",
+       DetailBlockKind::LinkedProjects, "Web app · Codex\nBackend\np3"},
+      {v::Task{"t1", std::nullopt}, task_data(1, 1, "null"), DetailBlockKind::Summary,
+       "t1 · Web app\nSelected revision: 1\nCurrent revision: 1"},
+  };
+  for (const Case& c : cases) {
+    auto built = build_browser_view_data(c.view, json(c.data), names);
+    ASSERT_TRUE(built) << c.data;
+    EXPECT_EQ(block_text(*built, c.block), c.text);
+  }
+}
+
 TEST(BrowserViewData, DependencyStatusShapes) {
   const auto with_status = [](std::string_view status) {
     std::string data = task_data(1, 1, "null");

@@ -1,5 +1,6 @@
 // Showing the Orchestrators view starts the loopback workbench once, opens its address with the
-// access key in the fragment, and exiting stops it.
+// access key in the fragment (again each time the view is shown), the panel's address row copies
+// and opens it, and exiting stops it.
 #include "handlers/orchestrator_workbench.h"
 
 #include <arpa/inet.h>
@@ -84,22 +85,74 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_TRUE(w.opener.opened.empty()) << "the address is opened on the blocking pool";
   EXPECT_EQ(run_job(std::move(opened)), app::AppMessage(app::ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 1u);
-  const std::string& address = w.opener.opened.front();
+  const std::string address = w.opener.opened.front();
   EXPECT_EQ(address, w.app.workbench_server->workbench_address());
   EXPECT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
   EXPECT_EQ(address.find("/#key="), address.size() - 6 - 64) << address;
   EXPECT_TRUE(answers(address.substr(0, address.find('/', 7))));
 
-  // A running server is kept.
-  w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});
+  // A running server is kept, and showing the view again opens it in the browser again; leaving
+  // the view opens nothing.
+  EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects}))
+                  .empty());
+  EXPECT_EQ(w.opener.opened.size(), 1u);
   EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
                   .empty());
   EXPECT_FALSE(w.app.workbench_starting);
+  EXPECT_EQ(w.opener.opened, (std::vector<std::string>{address, address}));
 
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
   stop_orchestrator_workbench(w.app);
   EXPECT_TRUE(server.expired());
   EXPECT_FALSE(answers(address.substr(0, address.find('/', 7))));
+}
+
+// Presses one of the address row's buttons as the panel draws it.
+app::Task press(Workbench& w, app::WorkbenchButton button, app::WindowId window = kWindow) {
+  return w.send(
+      app::OrchestratorBrowserEvent{app::browser_event::Workbench{button}, window,
+                                    w.app.window_states.at(kWindow).manager_browser.request_generation});
+}
+
+// The clipboard texts the task asks the toolkit to set.
+std::vector<std::string> copied(const app::Task& task) {
+  std::vector<std::string> texts;
+  for (const app::TaskItem& item : task.items) {
+    const auto* action = std::get_if<app::ActionItem>(&item);
+    if (action == nullptr) continue;
+    if (const auto* set = std::get_if<app::SetClipboardText>(&action->action)) texts.push_back(set->text);
+  }
+  return texts;
+}
+
+TEST(OrchestratorWorkbench, TheAddressRowCopiesAndOpensTheRunningWorkbench) {
+  Workbench w;
+  app::Task start = w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers});
+  // Nothing runs yet: the buttons do nothing.
+  EXPECT_EQ(running_workbench_address(w.app), std::nullopt);
+  EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress).empty());
+  EXPECT_TRUE(press(w, app::WorkbenchButton::Open).empty());
+
+  std::vector<app::AppMessage> started = workbench_starts(std::move(start));
+  ASSERT_EQ(started.size(), 1u);
+  run_job(w.send(std::move(started.front())));
+  ASSERT_TRUE(running_workbench_address(w.app));
+  const std::string address = *running_workbench_address(w.app);
+  EXPECT_EQ(address, w.app.workbench_server->workbench_address());
+
+  EXPECT_EQ(copied(press(w, app::WorkbenchButton::CopyAddress)), std::vector<std::string>{address});
+  EXPECT_EQ(w.opener.opened.size(), 1u) << "copying opens nothing";
+  EXPECT_EQ(run_job(press(w, app::WorkbenchButton::Open)), app::AppMessage(app::ShellOpenDone{}));
+  EXPECT_EQ(w.opener.opened, (std::vector<std::string>{address, address}));
+
+  // A window that does not show the Orchestrators, and an unknown one, get nothing.
+  EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress, app::WindowId{77}).empty());
+  w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Projects});
+  EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress).empty());
+
+  // A stopped server has no address any more.
+  stop_orchestrator_workbench(w.app);
+  EXPECT_EQ(running_workbench_address(w.app), std::nullopt);
 }
 
 TEST(OrchestratorWorkbench, TheSameViewAgainHidesThePanel) {

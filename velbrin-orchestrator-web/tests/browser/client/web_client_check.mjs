@@ -14,6 +14,7 @@ const texts = {
   staleLedger: "目标或任务已在另一处更新。请刷新后重新检查修改。",
   staleRevision: "数据已在另一处更新。请刷新后重新检查你的修改。",
   pendingBanner: "有一笔保存结果尚未确认",
+  hostUnavailable: "桌面 Velbrin 未运行，任务已保存但尚未创建会话。请先打开 Velbrin。",
 };
 
 function check(condition, message) {
@@ -63,6 +64,58 @@ async function goalsOnServer(managerId) {
   return answer.data.data.map((goal) =>
     typeof goal.objective === "string" ? goal.objective : goal.objective.text,
   );
+}
+
+// Every visible text of the page whose contrast with what lies beneath it is below the WCAG AA
+// threshold (4.5:1, 3:1 for large text), with the badges of every task state added for the count.
+async function lowContrastTexts(page) {
+  return page.evaluate(() => {
+    const probe = document.createElement("div");
+    for (const state of ["", "ready", "dispatching", "executing", "awaiting_acceptance", "accepted", "failed"])
+      probe.append(Object.assign(document.createElement("span"), { className: "badge " + state, textContent: "状态" }));
+    probe.append(Object.assign(document.createElement("small"), { className: "status-note", textContent: "说明" }));
+    (document.querySelector("main") ?? document.body).append(probe);
+    const parse = (value) => {
+      const parts = value.match(/[\d.]+/g)?.map(Number) ?? [];
+      return parts.length >= 3 ? { r: parts[0], g: parts[1], b: parts[2], a: parts[3] ?? 1 } : null;
+    };
+    const over = (top, bottom) => ({
+      r: top.r * top.a + bottom.r * (1 - top.a),
+      g: top.g * top.a + bottom.g * (1 - top.a),
+      b: top.b * top.a + bottom.b * (1 - top.a),
+      a: 1,
+    });
+    const luminance = ({ r, g, b }) => {
+      const linear = (c) => ((c /= 255) <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const found = [];
+    for (const node of document.querySelectorAll("body *")) {
+      const own = [...node.childNodes].some((child) => child.nodeType === 3 && child.textContent.trim());
+      if (!own || !node.getClientRects().length || node.closest(":disabled, option, script, style")) continue;
+      const style = getComputedStyle(node);
+      if (style.visibility !== "visible") continue;
+      const chain = [];
+      for (let at = node; at; at = at.parentElement) chain.unshift(at);
+      let beneath = { r: 255, g: 255, b: 255, a: 1 };
+      let opacity = 1;
+      for (const at of chain) {
+        const colour = parse(getComputedStyle(at).backgroundColor);
+        if (colour && colour.a > 0) beneath = over(colour, beneath);
+        opacity *= Number(getComputedStyle(at).opacity);
+      }
+      const ink = parse(style.color);
+      const shown = over({ ...ink, a: ink.a * opacity }, beneath);
+      const [light, dark] = [luminance(shown), luminance(beneath)].sort((x, y) => y - x);
+      const ratio = (light + 0.05) / (dark + 0.05);
+      const size = parseFloat(style.fontSize);
+      const large = size >= 24 || (size >= 18.66 && Number(style.fontWeight) >= 700);
+      if (ratio < (large ? 3 : 4.5) - 0.005)
+        found.push(`"${node.textContent.trim().slice(0, 24)}" ${ratio.toFixed(2)}:1 (${style.color})`);
+    }
+    probe.remove();
+    return found;
+  });
 }
 
 const scenarios = {
@@ -160,6 +213,61 @@ const scenarios = {
     check(html.includes("&lt;b&gt;发布&lt;/b&gt; 登录 &amp; 注册"), "the snapshot escapes the objective");
     check(html.includes("<h2>目标 · 1</h2>") && html.includes("<h2>任务 · 1</h2>"), "the snapshot counts");
     await notice(page, "只读快照已导出");
+  },
+
+  async contrast(page) {
+    const failing = [];
+    const look = async (where) => {
+      for (const found of await lowContrastTexts(page)) failing.push(where + ": " + found);
+    };
+    await openWorkbench(page);
+    await look("工作台");
+    for (const name of ["目标", "任务", "工程", "消息"]) {
+      await page.getByRole("button", { name, exact: true }).click();
+      await page.locator(".page-head h1", { hasText: name }).waitFor();
+      await look(name);
+    }
+    await page.getByRole("button", { name: "任务", exact: true }).click();
+    await page.locator("table.tasks .title-button").click();
+    await page.locator("#dialog-title", { hasText: "任务详情" }).waitFor();
+    await look("任务详情");
+    await page.getByRole("button", { name: "×" }).click();
+    await page.getByRole("button", { name: "＋ 新建 Orchestrator" }).click();
+    // The catalog lists no project, so the form says where to register one.
+    equal(
+      await page.locator("#manager-form small.muted").textContent(),
+      "可以稍后关联。在 Velbrin Projects 中登记工程后，刷新即可选择。",
+      "empty catalog line",
+    );
+    await look("新建 Orchestrator");
+    check(failing.length === 0, "texts below 4.5:1:\n" + failing.join("\n"));
+  },
+
+  async favicon(page) {
+    const missing = [];
+    page.on("response", (response) => {
+      if (response.status() >= 400) missing.push(response.status() + " " + response.url());
+    });
+    await openWorkbench(page);
+    const icon = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel~="icon"]');
+      const answer = await fetch(link ? link.href : "/favicon.ico");
+      return { href: link?.getAttribute("href"), status: answer.status, type: answer.headers.get("content-type") };
+    });
+    equal(icon.href, "/favicon.ico", "the page names its icon");
+    equal(icon.status, 200, "the icon is served");
+    equal(icon.type, "image/svg+xml", "icon type");
+    const drawn = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve(image.naturalWidth > 0);
+          image.onerror = () => resolve(false);
+          image.src = "/favicon.ico";
+        }),
+    );
+    check(drawn, "the browser decodes the icon");
+    equal(missing.length, 0, "refused requests: " + missing.join(", "));
   },
 
   async frozen(page) {
@@ -377,6 +485,41 @@ const scenarios = {
         "t",
       );
       if (!orphan.includes("目标：独立任务")) failures.push("a task of a missing goal is stand-alone");
+      const named = m.snapshotHtml(
+        {
+          name: "n",
+          goals: [],
+          projects: ["a-id", "b-id"],
+          tasks: [{ id: "t", phase: "ready", project_id: "b-id", objective: "o", scope: "", acceptance: "" }],
+        },
+        "t",
+        (id) => ({ "a-id": "<前端>", "b-id": "后端" })[id] ?? id,
+      );
+      for (const part of ["<p>&lt;前端&gt; · 后端</p>", "<p>工程：后端 · 目标：独立任务</p>"])
+        if (!named.includes(part)) failures.push("named snapshot lacks " + part);
+      if (named.includes("b-id")) failures.push("named snapshot shows an identifier");
+
+      same(m.launchFailure({ launch_requested: true }), null, "requested launch");
+      same(m.launchFailure({ launch_error: null }), null, "no launch error");
+      same(m.launchFailure({ launch_error: "busy" }), m.errors.busy, "known launch error");
+      same(m.launchFailure({ launch_error: "odd" }), "odd", "raw launch error");
+      const failures_by_run = { r1: "原因" };
+      const statuses = [
+        [{ phase: "dispatching", latest_run: "r1" }, "未能启动", "failed", "原因"],
+        [{ phase: "ready", latest_run: "r1" }, "未能启动", "failed", "原因"],
+        [{ phase: "dispatching", latest_run: "r2" }, "待投递", "dispatching", ""],
+        [{ phase: "executing", latest_run: "r1" }, "执行中", "executing", ""],
+        [{ phase: "accepted", latest_run: "r1" }, "已验收", "accepted", ""],
+        [{ phase: "dispatching" }, "待投递", "dispatching", ""],
+        [{ phase: "odd", latest_run: "r1" }, "odd", "odd", ""],
+      ];
+      for (const [task, label, badge, note] of statuses) {
+        const status = m.taskStatus(task, failures_by_run);
+        same(status.label, label, "status label " + JSON.stringify(task));
+        same(status.badge, badge, "status badge " + JSON.stringify(task));
+        same(status.note, note, "status note " + JSON.stringify(task));
+      }
+      same(m.taskStatus({ phase: "ready", latest_run: "toString" }, {}).label, "待执行", "inherited name");
       if (!orphan.includes('<div class="phase">odd</div>')) failures.push("a raw phase is shown as is");
       return failures;
     });
@@ -409,17 +552,8 @@ const scenarios = {
   },
 
   async create(page) {
-    await page.goto(workbench);
-    await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
-    await page.getByRole("button", { name: "创建第一个 Orchestrator" }).click();
+    await createOrchestratorWithApp(page);
     const form = page.locator("#manager-form");
-    await form.locator("input[name=name]").fill("产品研发");
-    await form.locator("input[name=directory]").fill(argument);
-    await form.getByLabel("App").check();
-    await page.getByRole("button", { name: "创建 Orchestrator" }).click();
-    await notice(page, "Orchestrator 已创建");
-    await page.locator(".topbar strong", { hasText: "产品研发" }).waitFor();
-    await page.locator(".project-card", { hasText: "App" }).waitFor();
 
     await newGoal(page, "支持团队登录", "团队成员都能登录");
     await notice(page, "目标已保存");
@@ -438,6 +572,7 @@ const scenarios = {
     await page.getByRole("button", { name: "任务", exact: true }).click();
     await page.getByLabel("筛选工程").selectOption({ label: "Web" });
     await page.locator(".empty h3", { hasText: "还没有匹配的任务" }).waitFor();
+    equal(await page.locator(".empty p").textContent(), "写一句要做的事就能创建任务。", "a linked project's empty table");
     await page.getByRole("button", { name: "＋ 新建任务" }).click();
     equal(await form.locator("select[name=project_id]").inputValue(), "Web-id", "the filtered project is chosen");
     await form.locator("textarea[name=objective]").fill("修复登录页的报错");
@@ -449,8 +584,59 @@ const scenarios = {
     await page.locator(".loaded", { hasText: "已保存状态" }).waitFor();
     await page.getByRole("button", { name: "目标", exact: true }).click();
     await page.locator(".goal-card", { hasText: "0 / 1 项任务已验收" }).waitFor();
+
+    // The snapshot names the projects as the catalog does.
+    await page.getByRole("button", { name: "分享快照" }).click();
+    await page.locator("#editor .detail-block", { hasText: "工程名称" }).waitFor();
+    const downloading = page.waitForEvent("download");
+    await page.getByRole("button", { name: "下载快照" }).click();
+    const chunks = [];
+    for await (const chunk of await (await downloading).createReadStream()) chunks.push(chunk);
+    const html = Buffer.concat(chunks).toString("utf8");
+    check(html.includes("<h2>工程 · 2</h2><p>App · Web</p>"), "the snapshot lists the project names");
+    check(html.includes("<p>工程：Web · 目标：支持团队登录</p>"), "the task's project by name");
+    check(!html.includes("App-id") && !html.includes("Web-id"), "no project identifier on the page");
+  },
+
+  async launch(page) {
+    await createOrchestratorWithApp(page);
+    await page.getByRole("button", { name: "＋ 新建任务" }).click();
+    await page.locator("#manager-form textarea[name=objective]").fill("修复登录页的报错");
+    await page.getByRole("button", { name: "创建任务" }).click();
+    // No desktop session host runs beside this web host, so the launch fails for real.
+    await notice(page, "任务未能启动：" + texts.hostUnavailable);
+    const shown = async (where) => {
+      const row = page.locator("table.tasks tbody tr", { hasText: "修复登录页的报错" });
+      await row.locator(".badge.failed", { hasText: "未能启动" }).waitFor();
+      equal(await row.locator(".status-note").textContent(), texts.hostUnavailable, where + ": the reason");
+      equal(await row.locator(".badge", { hasText: "待投递" }).count(), 0, where + ": no waiting badge");
+    };
+    await shown("overview");
+    const first = (await api({ action: "bootstrap" })).data.managers[0];
+    const tasks = await api({ action: "read", manager_id: first.id, query: { view: "tasks", page: { limit: 32 } } });
+    equal(tasks.data.data[0].phase, "dispatching", "the ledger keeps the run prepared");
+    await page.getByRole("button", { name: "任务", exact: true }).click();
+    await shown("tasks page");
+    await page.reload();
+    await page.getByRole("button", { name: "工作台", exact: true }).click();
+    await shown("after a reload");
   },
 };
+
+// The creation form, filled in: an Orchestrator "产品研发" in the scenario's folder, linked to App.
+async function createOrchestratorWithApp(page) {
+  await page.goto(workbench);
+  await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
+  await page.getByRole("button", { name: "创建第一个 Orchestrator" }).click();
+  const form = page.locator("#manager-form");
+  await form.locator("input[name=name]").fill("产品研发");
+  await form.locator("input[name=directory]").fill(argument);
+  await form.getByLabel("App").check();
+  await page.getByRole("button", { name: "创建 Orchestrator" }).click();
+  await notice(page, "Orchestrator 已创建");
+  await page.locator(".topbar strong", { hasText: "产品研发" }).waitFor();
+  await page.locator(".project-card", { hasText: "App" }).waitFor();
+}
 
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: "/usr/bin/chromium",
