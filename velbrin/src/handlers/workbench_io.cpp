@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
 #include "os/atomic_write.h"
-#include "os/small_file_read.h"
 #include "pane_table/initial_size.h"
 #include "view/pane_grids.h"
 
@@ -26,7 +26,7 @@ void apply_sidebar(app::WindowState& window, const dock::SidebarRequest& request
 
 // The file's text; none when it is missing or cannot be read, an error when it is not a layout.
 expected<std::optional<std::string>, std::string> read_workbench_file(const std::filesystem::path& path) {
-  auto read = os::read_small_file(path, dock::kMaxWorkbenchBytes);
+  auto read = read_small_file(path, dock::kMaxWorkbenchBytes);
   if (!read) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) &&
