@@ -134,6 +134,19 @@ TEST(OddFiles, SavesWriteThroughLinksAndKeepThem) {
   }
 }
 
+// The settings file is the user's alone, whether the program makes it or an earlier version left
+// it readable to others.
+TEST(OddFiles, SettingsAreWrittenForTheUserAlone) {
+  testing_support::TempFolder dir;
+  const fs::path path = dir.path() / "config.toml";
+  ASSERT_TRUE(config::save_setting(path, settings::SettingField::ZoomLevel, settings::SettingValue{1.5}));
+  EXPECT_EQ(mode_of(path), os::kPrivateFileMode);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(config::save_setting(path, settings::SettingField::ZoomLevel, settings::SettingValue{2.0}));
+  EXPECT_EQ(mode_of(path), os::kPrivateFileMode);
+  EXPECT_NE(read_file(path).find("2"), std::string::npos) << read_file(path);
+}
+
 TEST(OddFiles, StoresAreMadeForTheUserAlone) {
   testing_support::TempFolder dir;
   const fs::path data = dir.path() / "home" / ".config" / "velbrin";

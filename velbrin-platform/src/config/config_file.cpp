@@ -138,7 +138,7 @@ expected<void, IoError> edit_file(const OptionalPath& path, Edit edit) {
   auto doc = open_for_edit(*path);
   if (!doc) return fail(doc.error());
   edit(*doc);
-  return os::write_file_atomically(os::write_destination(*path), doc->render());
+  return os::write_file_atomically(os::write_destination(*path), doc->render(), os::kPrivateFileMode);
 }
 
 Settings settings_from_document(const toml::table& doc) {

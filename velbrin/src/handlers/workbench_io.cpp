@@ -9,6 +9,7 @@
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
 #include "os/atomic_write.h"
+#include "os/private_folder.h"
 #include "pane_table/initial_size.h"
 #include "view/pane_grids.h"
 
@@ -135,13 +136,13 @@ void save_workbench_layout(const app::App& app, const std::optional<std::filesys
     log::info(log::kApp, "workbench_io: no config dir; cannot persist layout");
     return;
   }
-  std::error_code error;
-  std::filesystem::create_directories(*config_dir, error);
-  if (error) {
-    log::info(log::kApp, "workbench_io: mkdir failed: {}", error.message());
+  if (auto created = os::create_private_folders(*config_dir); !created) {
+    log::info(log::kApp, "workbench_io: mkdir failed: {}", created.error().message);
     return;
   }
-  if (auto written = os::write_file_atomically(*config_dir / kWorkbenchFileName, content); !written) {
+  if (auto written =
+          os::write_file_atomically(*config_dir / kWorkbenchFileName, content, os::kPrivateFileMode);
+      !written) {
     log::info(log::kApp, "workbench_io: write failed: {}", written.error().message);
   }
 }
