@@ -46,6 +46,8 @@ const FifoPlace kPlaces[] = {
     {"EarlierVersionsSettings", "zavik/config.toml"},
 };
 
+void PrintTo(const FifoPlace& place, std::ostream* out) { *out << place.path; }
+
 class FifoAtStart : public ::testing::TestWithParam<FifoPlace> {};
 
 TEST_P(FifoAtStart, TheWindowStillComesUp) {
