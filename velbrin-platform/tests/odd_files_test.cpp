@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_read.h"
 #include "config/config_file.h"
 #include "os/private_folder.h"
-#include "os/small_file_read.h"
 #include "stores/store_file.h"
 #include "stores_test_support.h"
 #include "testing/temp_folder.h"
@@ -43,7 +43,7 @@ const OddFile kOddFiles[] = {
     {"link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
      "not a regular file"},
     {"file past the size bound",
-     [](const fs::path& path) { write_file(path, "# " + std::string(os::kSmallFileLimit, 'x') + "\n"); },
+     [](const fs::path& path) { write_file(path, "# " + std::string(kSmallFileLimit, 'x') + "\n"); },
      "larger than"},
 };
 
@@ -80,10 +80,10 @@ TEST(OddFiles, StoreReadsRefuseWhatIsNotASmallFile) {
   }
   // A file exactly at the bound still loads.
   testing_support::TempFolder dir;
-  write_file(dir.path() / "full", std::string(os::kSmallFileLimit, ' '));
-  auto full = os::read_small_file(dir.path() / "full");
+  write_file(dir.path() / "full", std::string(kSmallFileLimit, ' '));
+  auto full = read_small_file(dir.path() / "full");
   ASSERT_TRUE(full);
-  EXPECT_EQ((*full)->size(), os::kSmallFileLimit);
+  EXPECT_EQ((*full)->size(), kSmallFileLimit);
 }
 
 struct Link {
@@ -132,6 +132,19 @@ TEST(OddFiles, SavesWriteThroughLinksAndKeepThem) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dotfiles)) ++entries;
     EXPECT_EQ(entries, 2u) << kind.name;
   }
+}
+
+// The settings file is the user's alone, whether the program makes it or an earlier version left
+// it readable to others.
+TEST(OddFiles, SettingsAreWrittenForTheUserAlone) {
+  testing_support::TempFolder dir;
+  const fs::path path = dir.path() / "config.toml";
+  ASSERT_TRUE(config::save_setting(path, settings::SettingField::ZoomLevel, settings::SettingValue{1.5}));
+  EXPECT_EQ(mode_of(path), os::kPrivateFileMode);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(config::save_setting(path, settings::SettingField::ZoomLevel, settings::SettingValue{2.0}));
+  EXPECT_EQ(mode_of(path), os::kPrivateFileMode);
+  EXPECT_NE(read_file(path).find("2"), std::string::npos) << read_file(path);
 }
 
 TEST(OddFiles, StoresAreMadeForTheUserAlone) {

@@ -184,6 +184,39 @@ TEST(ProjectCatalogStore, VersionOneMigrationWithBackup) {
   EXPECT_EQ(read_file(v1_path), v1);
 }
 
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// The catalog and its backup are the user's alone: a new file, one an earlier version left
+// readable to others, and the backup of a version 1 file.
+TEST(ProjectCatalogStore, FilesAreWrittenForTheUserAlone) {
+  TempFolder temp;
+  const fs::path path = temp.path() / "config" / "projects.toml";
+  auto empty = load_project_catalog(path);
+  ASSERT_TRUE(empty);
+  ASSERT_TRUE(save_project_catalog(path, *empty, add_host("h1")));
+  EXPECT_EQ(mode_of(path), 0600u);
+  EXPECT_EQ(mode_of(path.parent_path()), 0700u);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  auto loaded = load_project_catalog(path);
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(save_project_catalog(path, *loaded, add_host("h2")));
+  EXPECT_EQ(mode_of(path), 0600u);
+
+  const fs::path v1 = temp.path() / "v1" / "projects.toml";
+  fs::create_directories(v1.parent_path());
+  write_file(v1, fixture("v1_three.toml"));
+  auto old = load_project_catalog(v1);
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(save_project_catalog(v1, *old, add_host("h3")));
+  EXPECT_EQ(mode_of(v1.string() + ".v1.bak"), 0600u);
+  EXPECT_EQ(mode_of(v1), 0600u);
+}
+
 TEST(ProjectCatalogStore, DirectToAliasKeepsOtherKeysFirst) {
   TempFolder temp;
   const fs::path path = temp.path() / "projects.toml";

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,9 @@ TEST(ThemeFile, AnyProblemKeepsTheBase) {
   std::filesystem::create_directories(dir.path() / "folder.toml");
   EXPECT_EQ(load_theme_file(base, "folder", dir.path()), base);
   EXPECT_EQ(load_theme_file(base, "missing", dir.path()), base);
+  // A FIFO no one writes gives the base theme at once instead of a wait for a writer.
+  ASSERT_EQ(::mkfifo((dir.path() / "waiting.toml").c_str(), 0600), 0);
+  EXPECT_EQ(load_theme_file(base, "waiting", dir.path()), base);
   // A name with a separator never reaches the disk, even where the file would exist.
   write(dir.path() / "sub" / "x.toml", "appearance = \"light\"\n");
   EXPECT_EQ(load_theme_file(base, "sub/x", dir.path()), base);

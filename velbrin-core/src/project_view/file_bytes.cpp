@@ -2,29 +2,38 @@
 
 #include <zstd.h>
 
-#include <fstream>
 #include <streambuf>
 #include <vector>
 
+#include "base/file_read.h"
+
 namespace velbrin::project_view {
 namespace {
+
+// The stored bytes, opened without waiting on whatever sits at the path; a failed stream when
+// nothing is there or it is not a regular file.
+std::unique_ptr<std::istream> open_stored_bytes(const std::filesystem::path& path) {
+  auto opened = open_regular_file(path);
+  if (!opened || !*opened) return std::make_unique<std::istream>(nullptr);
+  return regular_file_stream(std::move(**opened));
+}
 
 // Decompresses the file as the stream is read, one output buffer at a time.
 class ZstdBuffer final : public std::streambuf {
  public:
   explicit ZstdBuffer(const std::filesystem::path& path)
-      : file_(path, std::ios::binary),
+      : file_(open_stored_bytes(path)),
         stream_(ZSTD_createDStream()),
         input_(ZSTD_DStreamInSize()),
         output_(ZSTD_DStreamOutSize()) {
-    done_ = !file_ || stream_ == nullptr;
+    done_ = !*file_ || stream_ == nullptr;
     setg(output_.data(), output_.data(), output_.data());
   }
   ~ZstdBuffer() override { ZSTD_freeDStream(stream_); }
   ZstdBuffer(const ZstdBuffer&) = delete;
   ZstdBuffer& operator=(const ZstdBuffer&) = delete;
 
-  bool opened() const { return static_cast<bool>(file_) && stream_ != nullptr; }
+  bool opened() const { return static_cast<bool>(*file_) && stream_ != nullptr; }
 
  protected:
   int_type underflow() override {
@@ -43,13 +52,13 @@ class ZstdBuffer final : public std::streambuf {
 
  private:
   bool refill() {
-    file_.read(input_.data(), static_cast<std::streamsize>(input_.size()));
-    const auto got = static_cast<std::size_t>(file_.gcount());
+    file_->read(input_.data(), static_cast<std::streamsize>(input_.size()));
+    const auto got = static_cast<std::size_t>(file_->gcount());
     in_ = ZSTD_inBuffer{input_.data(), got, 0};
     return got > 0;
   }
 
-  std::ifstream file_;
+  std::unique_ptr<std::istream> file_;
   ZSTD_DStream* stream_;
   std::vector<char> input_;
   std::vector<char> output_;
@@ -74,7 +83,7 @@ bool is_zstd_file(const std::filesystem::path& path) { return path.extension() =
 
 std::unique_ptr<std::istream> open_file_bytes(const std::filesystem::path& path) {
   if (is_zstd_file(path)) return std::make_unique<ZstdStream>(path);
-  return std::make_unique<std::ifstream>(path, std::ios::binary);
+  return open_stored_bytes(path);
 }
 
 }  // namespace velbrin::project_view

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "base/utf8.h"
 #include "project_view/file_bytes.h"
 
@@ -55,8 +56,6 @@ std::optional<FileTail> compressed_tail(const std::filesystem::path& path, std::
 }  // namespace
 
 std::optional<std::string> read_bounded_file(const std::filesystem::path& path, std::uintmax_t limit) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   if (is_zstd_file(path)) {
     const std::unique_ptr<std::istream> in = open_file_bytes(path);
     if (!*in) return std::nullopt;
@@ -64,32 +63,24 @@ std::optional<std::string> read_bounded_file(const std::filesystem::path& path, 
     if (!text || text->size() > limit) return std::nullopt;
     return text;
   }
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > limit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  // One byte more than the size: a file that grew past the limit meanwhile is refused too.
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > limit) return std::nullopt;
-  return text;
+  auto text = read_small_file(path, limit);
+  if (!text || !*text) return std::nullopt;
+  return std::move(**text);
 }
 
 std::optional<FileTail> read_file_tail_window(const std::filesystem::path& path, std::size_t window) {
   if (is_zstd_file(path)) return compressed_tail(path, window);
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff length = in.tellg();
-  if (length < 0) return std::nullopt;
+  auto opened = open_regular_file(path);
+  if (!opened || !*opened) return std::nullopt;
+  const auto length = static_cast<std::streamoff>((*opened)->size());
+  const std::unique_ptr<std::istream> in = regular_file_stream(std::move(**opened));
   const auto start =
       static_cast<std::streamoff>(length > static_cast<std::streamoff>(window) ? length - window : 0);
-  if (!in.seekg(start)) return std::nullopt;
+  if (!in->seekg(start)) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(length - start), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  in->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in->bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in->gcount()));
   return FileTail{utf8_lossy(bytes), start == 0};
 }
 

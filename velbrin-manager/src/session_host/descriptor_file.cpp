@@ -1,14 +1,12 @@
 #include "session_host/descriptor_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "os/atomic_write.h"
-#include "os/unique_fd.h"
 #include "session_host/host_token.h"
 #include "session_host/loopback_socket.h"
 #include "session_host/session_host.h"
@@ -24,24 +22,11 @@ constexpr std::size_t kDescriptorReadLimit = 65'536;
 constexpr mode_t kDescriptorMode = 0600;
 
 // The descriptor file's text; none when it cannot be read, is not a regular file or is too
-// large. Opened without blocking, so a pipe put in its place cannot stall the caller.
+// large. A pipe put in its place cannot stall the caller.
 std::optional<std::string> read_descriptor_text(const fs::path& path) {
-  os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.valid()) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  while (true) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (count == 0) return text;
-    if (text.size() + static_cast<std::size_t>(count) > kDescriptorReadLimit) return std::nullopt;
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
+  auto text = read_small_file(path, kDescriptorReadLimit);
+  if (!text || !*text) return std::nullopt;
+  return std::move(**text);
 }
 
 }  // namespace

@@ -63,4 +63,16 @@ expected<os::UniqueFd, BeneathError> open_folder_beneath(int root_fd, std::strin
   }
 }
 
+expected<os::UniqueFd, ClientExecutorError> open_capability_root(const std::filesystem::path& root) {
+  os::UniqueFd root_fd(::open(root.c_str(), kFolderFlags));
+  if (!root_fd.valid())
+    return fail(ClientExecutorError{WorkspaceUnresolved{std::error_code(errno, std::system_category())}});
+  return root_fd;
+}
+
+ClientExecutorError executor_error(const BeneathError& error) {
+  if (error.failure == BeneathFailure::Escapes) return OutsideCapabilityRoot{};
+  return WorkspaceUnresolved{error.error};
+}
+
 }  // namespace velbrin::client_executor

@@ -94,10 +94,7 @@ class Run {
   }
 
   relay::BridgeCommandEvent outcome(const ProcessCommand& command) {
-    os::PtySpawnRequest spawn{
-        command.program, command.args, command.cwd ? std::optional(command.cwd->string()) : std::nullopt,
-        scrubbed_environment(os::process_environment(), !command.cwd), os::PtySize{80, 24}};
-    auto child = os::spawn_pty_child(spawn);
+    auto child = os::spawn_pty_child(command_spawn_request(command));
     if (!child) return failed({Kind::SpawnFailed, "process could not start"});
     child_ = std::move(*child);
     auto writer = child_->take_writer();
@@ -201,6 +198,15 @@ os::EnvironmentMap scrubbed_environment(const os::EnvironmentMap& from, bool ssh
   }
   out["TERM"] = "xterm-256color";
   return out;
+}
+
+os::PtySpawnRequest command_spawn_request(const ProcessCommand& command) {
+  return {command.program,
+          command.args,
+          command.cwd ? std::optional(command.cwd->string()) : std::nullopt,
+          scrubbed_environment(os::process_environment(), !command.cwd),
+          os::PtySize{80, 24},
+          command.cwd_folder.get()};
 }
 
 expected<std::vector<relay::BridgeCommandEvent>, ClientExecutorError> run_bridge_command(

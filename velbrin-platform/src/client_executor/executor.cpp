@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client_executor/beneath_root.h"
 #include "client_executor/local_files.h"
 
 namespace velbrin::client_executor {
@@ -48,14 +49,20 @@ std::string remote_directory(std::string_view target_directory, std::string_view
   return joined + "/" + std::string(cwd_relative);
 }
 
-expected<std::filesystem::path, ClientExecutorError> local_directory(const std::filesystem::path& root,
-                                                                     std::string_view cwd_relative) {
+expected<LocalDirectory, ClientExecutorError> local_directory(const std::filesystem::path& root,
+                                                              std::string_view cwd_relative) {
   std::error_code error;
   auto canonical = std::filesystem::canonical(root / cwd_relative, error);
   if (error) return fail(ClientExecutorError{WorkspaceUnresolved{error}});
   if (!std::filesystem::is_directory(canonical, error)) return fail(not_a_directory());
   if (!within(root, canonical)) return fail(ClientExecutorError{OutsideCapabilityRoot{}});
-  return canonical;
+  // The checks above went by name. The canonical path has no link in it, so opening it beneath
+  // the root with links refused gives the folder checked, or fails when a link was swapped in.
+  auto root_fd = open_capability_root(root);
+  if (!root_fd) return fail(root_fd.error());
+  auto folder = open_folder_beneath(root_fd->get(), canonical.lexically_relative(root).string());
+  if (!folder) return fail(executor_error(folder.error()));
+  return LocalDirectory{std::move(canonical), std::move(*folder)};
 }
 
 expected<ClientExecutor, ClientExecutorError> build_client_executor(std::vector<ClientTarget> targets,
@@ -126,7 +133,8 @@ expected<ProcessCommand, ClientExecutorError> ClientExecutor::approved_command(
   if (const auto* local = std::get_if<LocalRoot>(&location->second)) {
     auto folder = local_directory(local->root, request.cwd_relative);
     if (!folder) return fail(folder.error());
-    return ProcessCommand{request.argv.front(), std::move(rest), *folder};
+    return ProcessCommand{request.argv.front(), std::move(rest), std::move(folder->path),
+                          std::move(folder->folder)};
   }
   const auto& ssh = std::get<SshLocation>(location->second);
   remote::RemoteLaunch launch;
@@ -134,7 +142,7 @@ expected<ProcessCommand, ClientExecutorError> ClientExecutor::approved_command(
   launch.program = remote::RemoteLaunch::Program{request.argv.front(), std::move(rest)};
   auto command = remote::build_ssh_terminal_command(ssh.target, launch);
   if (!command) return fail(ClientExecutorError{RuntimeFailure{command.error()}});
-  return ProcessCommand{command->program, command->args, std::nullopt};
+  return ProcessCommand{command->program, command->args, std::nullopt, {}};
 }
 
 expected<PreparedExecution, ClientExecutorError> ClientExecutor::prepare_execute_request(

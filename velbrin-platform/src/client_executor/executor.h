@@ -13,6 +13,7 @@
 #include "base/expected.h"
 #include "client_executor/executor_error.h"
 #include "client_executor/policy.h"
+#include "os/unique_fd.h"
 #include "relay/capability_session.h"
 #include "remote/ssh_command.h"
 
@@ -36,6 +37,9 @@ struct ProcessCommand {
   std::string program;
   std::vector<std::string> args;
   std::optional<std::filesystem::path> cwd;  // local targets only
+  // Local targets: the folder that was checked, held open so the command enters it by
+  // descriptor and never by its name, which a link swapped in afterwards could redirect.
+  os::UniqueFd cwd_folder;
 };
 
 struct PreparedExecution {
@@ -96,8 +100,13 @@ relay::BridgeCommandEvent make_failure_event(const relay::BridgeExecuteCommand& 
 // The remote working directory: the target's directory joined with the request's folder.
 std::string remote_directory(std::string_view target_directory, std::string_view cwd_relative);
 
-// The local working directory of a request, canonical and inside the root.
-expected<std::filesystem::path, ClientExecutorError> local_directory(const std::filesystem::path& root,
-                                                                     std::string_view cwd_relative);
+struct LocalDirectory {
+  std::filesystem::path path;  // canonical and inside the root
+  os::UniqueFd folder;         // that folder, opened beneath the root without crossing a link
+};
+
+// The local working directory of a request.
+expected<LocalDirectory, ClientExecutorError> local_directory(const std::filesystem::path& root,
+                                                              std::string_view cwd_relative);
 
 }  // namespace velbrin::client_executor

@@ -25,11 +25,6 @@ ClientExecutorError unavailable() {
   return WorkspaceUnresolved{std::make_error_code(std::errc::no_such_file_or_directory)};
 }
 
-ClientExecutorError from_beneath(const BeneathError& error) {
-  if (error.failure == BeneathFailure::Escapes) return OutsideCapabilityRoot{};
-  return WorkspaceUnresolved{error.error};
-}
-
 // The file's folder, opened beneath the root, and its final name.
 struct Located {
   os::UniqueFd folder;
@@ -44,11 +39,10 @@ expected<Located, ClientExecutorError> locate(const std::filesystem::path& root,
   std::string name(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
   if (name.empty() || name == "." || name == "..") return fail(runtime("local file path is invalid"));
 
-  os::UniqueFd root_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!root_fd.valid())
-    return fail(ClientExecutorError{WorkspaceUnresolved{std::error_code(errno, std::system_category())}});
-  auto opened = open_folder_beneath(root_fd.get(), folder);
-  if (!opened) return fail(from_beneath(opened.error()));
+  auto root_fd = open_capability_root(root);
+  if (!root_fd) return fail(root_fd.error());
+  auto opened = open_folder_beneath(root_fd->get(), folder);
+  if (!opened) return fail(executor_error(opened.error()));
 
   struct stat entry {};
   if (::fstatat(opened->get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {

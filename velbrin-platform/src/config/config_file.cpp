@@ -6,13 +6,13 @@
 #include <toml++/toml.h>
 
 #include "app_paths/app_paths.h"
+#include "base/file_read.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
 #include "os/link_target.h"
 #include "os/private_folder.h"
-#include "os/small_file_read.h"
 #include "settings/settings_schema.h"
 #include "theme/builtin_themes.h"
 
@@ -26,7 +26,7 @@ using settings::SettingValue;
 // The file's bytes; none when it is missing. Other failures (a folder, FIFO or device in its
 // place, a file too large to be a settings file, no access) are errors and logged once.
 expected<std::optional<std::string>, IoError> read_file(const std::filesystem::path& path) {
-  auto bytes = os::read_small_file(path);
+  auto bytes = read_small_file(path);
   if (!bytes)
     log::info(log::kPlatform, "settings file load failed at {}: {}", path.string(), bytes.error().message);
   return bytes;
@@ -138,7 +138,7 @@ expected<void, IoError> edit_file(const OptionalPath& path, Edit edit) {
   auto doc = open_for_edit(*path);
   if (!doc) return fail(doc.error());
   edit(*doc);
-  return os::write_file_atomically(os::write_destination(*path), doc->render());
+  return os::write_file_atomically(os::write_destination(*path), doc->render(), os::kPrivateFileMode);
 }
 
 Settings settings_from_document(const toml::table& doc) {

@@ -20,4 +20,9 @@ inline constexpr std::string_view kDefaultSearchPath = "/usr/local/bin:/usr/bin:
 IoResult<std::filesystem::path> resolve_program(std::string_view program, std::string_view search_path,
                                                 const std::optional<std::string>& working_folder);
 
+// The same for a child that enters the open folder `folder_fd` before it starts the program: a
+// relative path is checked inside that folder and handed back relative.
+IoResult<std::filesystem::path> resolve_program_in_folder(std::string_view program,
+                                                          std::string_view search_path, int folder_fd);
+
 }  // namespace velbrin::os

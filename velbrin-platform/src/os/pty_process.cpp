@@ -123,8 +123,8 @@ struct ChildFailure {
 }
 
 // Runs in the forked child: only async-signal-safe calls from here to exec.
-[[noreturn]] void exec_child(int slave, int error_pipe, const char* cwd, const char* path, char* const* argv,
-                             char* const* envp) {
+[[noreturn]] void exec_child(int slave, int error_pipe, const char* cwd, int cwd_fd, const char* path,
+                             char* const* argv, char* const* envp) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -134,6 +134,9 @@ struct ChildFailure {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     ::sigaction(signal_number, &defaults, nullptr);
   }
+  // Before the standard descriptors are replaced: the folder's descriptor may be one of them.
+  if (cwd_fd >= 0 ? ::fchdir(cwd_fd) != 0 : cwd != nullptr && ::chdir(cwd) != 0)
+    report_child_failure(error_pipe, 0);
   ::setsid();
   ::ioctl(slave, TIOCSCTTY, 0);
   ::dup2(slave, STDIN_FILENO);
@@ -142,7 +145,6 @@ struct ChildFailure {
   if (slave > STDERR_FILENO) ::close(slave);
   // Descriptors other code opened without close-on-exec must not leak into the child.
   ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-  if (cwd != nullptr && ::chdir(cwd) != 0) report_child_failure(error_pipe, 0);
   ::execve(path, argv, envp);
   report_child_failure(error_pipe, 1);
 }
@@ -224,7 +226,9 @@ IoResult<ChildProcessHandle> spawn_pty_child(const PtySpawnRequest& request) {
   const auto path_entry = request.environment.find("PATH");
   const std::string_view search_path =
       path_entry != request.environment.end() ? std::string_view(path_entry->second) : kDefaultSearchPath;
-  auto resolved = resolve_program(request.program, search_path, request.cwd);
+  auto resolved = request.cwd_fd >= 0
+                      ? resolve_program_in_folder(request.program, search_path, request.cwd_fd)
+                      : resolve_program(request.program, search_path, request.cwd);
   if (!resolved) return fail(resolved.error());
 
   UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -271,7 +275,9 @@ IoResult<ChildProcessHandle> spawn_pty_child(const PtySpawnRequest& request) {
 
   const pid_t pid = ::fork();
   if (pid < 0) return fail(io_error_from_errno(errno, "fork"));
-  if (pid == 0) exec_child(slave.get(), error_write.get(), cwd, path_text.c_str(), argv.data(), envp.data());
+  if (pid == 0)
+    exec_child(slave.get(), error_write.get(), cwd, request.cwd_fd, path_text.c_str(), argv.data(),
+               envp.data());
 
   auto state = std::make_unique<ChildProcessHandle::State>();
   state->pid = pid;
@@ -290,8 +296,8 @@ IoResult<ChildProcessHandle> spawn_pty_child(const PtySpawnRequest& request) {
     failed.wait();
     const IoErrorKind kind = io_error_kind_from_errno(failure.error_number);
     if (failure.stage == 0) {
-      return fail(IoError{kind, fmt::format("cannot change to working folder {}: {}", *request.cwd,
-                                            std::strerror(failure.error_number))});
+      return fail(IoError{kind, fmt::format("cannot change to working folder {}: {}",
+                                            request.cwd.value_or(""), std::strerror(failure.error_number))});
     }
     return fail(IoError{
         kind, fmt::format("cannot start {}: {}", request.program, std::strerror(failure.error_number))});

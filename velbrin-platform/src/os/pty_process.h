@@ -32,6 +32,9 @@ struct PtySpawnRequest {
   std::optional<std::string> cwd;  // absent: this process's current folder
   EnvironmentMap environment;      // the child's whole environment
   PtySize size;
+  // An open folder (O_PATH is enough) the child enters instead of looking `cwd` up by name;
+  // `cwd` then only names it in messages. Relative program paths are taken inside it.
+  int cwd_fd = -1;
 };
 
 // How a child ended: an exit code, or the signal that ended it.

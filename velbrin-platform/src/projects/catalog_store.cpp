@@ -155,7 +155,7 @@ expected<void, CatalogStoreError> apply_one(ProjectCatalog& catalog, catalog_edi
 }
 
 expected<void, CatalogStoreError> write_catalog_file(const fs::path& path, std::string_view text) {
-  auto written = os::write_file_atomically(os::write_destination(path), text);
+  auto written = os::write_file_atomically(os::write_destination(path), text, os::kPrivateFileMode);
   if (!written) return fail(se::IoFailed{written.error().message});
   return {};
 }
@@ -184,7 +184,7 @@ expected<void, CatalogStoreError> backup_v1_catalog(const fs::path& path, std::s
   }
   if (::lstat(backup.c_str(), &info) == 0)
     return fail(se::BackupFailed{backup.string() + " exists but is not a file"});
-  const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, os::kPrivateFileMode);
   if (fd < 0) return fail(se::BackupFailed{io_error_from_errno(errno).message});
   auto written = os::write_all_file(fd, content);
   const bool synced = written && ::fsync(fd) == 0;

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "os/atomic_write.h"
 #include "os/link_target.h"
 #include "os/private_folder.h"
-#include "os/small_file_read.h"
 
 namespace velbrin::stores {
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ std::optional<fs::path> data_store_path(std::string_view what, std::string_view 
 }
 
 expected<std::optional<std::string>, IoError> read_file_bytes(const fs::path& path) {
-  return os::read_small_file(path);
+  return read_small_file(path);
 }
 
 expected<std::optional<std::string>, IoError> read_text_file(const fs::path& path) {

@@ -3,9 +3,8 @@
 #include <toml++/toml.h>
 
 #include <array>
-#include <fstream>
-#include <sstream>
 
+#include "base/file_read.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 
@@ -148,12 +147,10 @@ TerminalFontSettings boot_font_base() {
 TerminalFontSettings boot_font_settings(const std::optional<std::filesystem::path>& config_folder) {
   TerminalFontSettings base = boot_font_base();
   if (!config_folder) return base;
-  std::ifstream in(*config_folder / "config.toml", std::ios::binary);
-  if (!in) return base;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || !is_valid_utf8(text.str())) return base;
-  return read_font_section(text.str(), base);
+  // Read before the window exists: a FIFO or device here must not keep it from appearing.
+  auto text = read_small_file(*config_folder / "config.toml");
+  if (!text || !*text || !is_valid_utf8(**text)) return base;
+  return read_font_section(**text, base);
 }
 
 TerminalFontSettings read_font_section(std::string_view config_text, const TerminalFontSettings& base) {

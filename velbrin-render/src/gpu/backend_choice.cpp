@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "fonts/font_settings.h"
@@ -15,11 +16,10 @@ namespace {
 constexpr std::string_view kTag = "velbrin-render";
 
 std::optional<uint32_t> read_hex(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string text;
-  if (!(in >> text)) return std::nullopt;
+  auto read = read_small_file(file);
+  if (!read || !*read) return std::nullopt;
   try {
-    return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+    return static_cast<uint32_t>(std::stoul(**read, nullptr, 16));
   } catch (...) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "fonts/font_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -109,13 +110,19 @@ TEST(FontSettings, BootReadsConfigFolder) {
   EXPECT_EQ(boot_font_settings(std::nullopt), boot_font_base());
   testing_support::TempFolder folder;
   EXPECT_EQ(boot_font_settings(folder.path()), boot_font_base()) << "no config.toml";
-  auto write = [&](const std::string& text) { std::ofstream(folder.path() / "config.toml", std::ios::binary) << text; };
+  auto write = [&](const std::string& text) {
+    std::ofstream(folder.path() / "config.toml", std::ios::binary) << text;
+  };
   write("[font]\nfamily = \"Iosevka\"\nsize = 11\n");
   const auto settings = boot_font_settings(folder.path());
   EXPECT_EQ(settings.family, "Iosevka");
   EXPECT_EQ(settings.size, 11.0f);
   write("[font]\nfamily = \"Iosevka\xff\"\n");
   EXPECT_EQ(boot_font_settings(folder.path()), boot_font_base()) << "not UTF-8";
+  // Read before the window exists: a FIFO no one writes gives the defaults at once.
+  std::filesystem::remove(folder.path() / "config.toml");
+  ASSERT_EQ(::mkfifo((folder.path() / "config.toml").c_str(), 0600), 0);
+  EXPECT_EQ(boot_font_settings(folder.path()), boot_font_base()) << "FIFO";
 }
 
 TEST(FontSettings, MsGothicTest) {

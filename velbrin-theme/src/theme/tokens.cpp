@@ -1,11 +1,8 @@
 #include "theme/tokens.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include <toml++/toml.h>
 
+#include "base/file_read.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 
@@ -141,20 +138,9 @@ ThemeTokens load_theme_file(const ThemeTokens& base, std::string_view name,
                             const std::filesystem::path& themes_folder) {
   if (!is_safe_theme_name(name)) return base;
   std::filesystem::path path = themes_folder / (std::string(name) + ".toml");
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return base;
-  std::string text;
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return base;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return base;
-  } catch (const std::ios_base::failure&) {
-    // The file turned into something unreadable after the check (a folder, a vanished mount).
-    return base;
-  }
-  if (!is_valid_utf8(text)) return base;
-  auto file = read_theme_file(text);
+  auto text = read_small_file(path);
+  if (!text || !*text || !is_valid_utf8(**text)) return base;
+  auto file = read_theme_file(**text);
   if (!file) return base;
   return merge_theme(base, *file);
 }

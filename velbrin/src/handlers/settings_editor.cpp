@@ -1,7 +1,6 @@
 #include "handlers/settings_editor.h"
 
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "app/subscriptions.h"
@@ -17,6 +16,7 @@
 #include "handlers/settings_fonts.h"
 #include "handlers/settings_shortcuts.h"
 #include "handlers/share_dialog.h"
+#include "os/private_folder.h"
 #include "raster/font_face.h"
 #include "shortcuts/shortcuts.h"
 #include "theme/builtin_themes.h"
@@ -55,10 +55,8 @@ Task open_on_desktop(desktop::DesktopOpener* desktop, const std::filesystem::pat
 Task open_themes_folder(const SettingsContext& context) {
   if (!context.files.config_dir) return {};
   const std::filesystem::path themes = *context.files.config_dir / "themes";
-  std::error_code error;
-  std::filesystem::create_directories(themes, error);
-  if (error) {
-    log::info(log::kApp, "themes: create directory failed: {}", error.message());
+  if (auto created = os::create_private_folders(themes); !created) {
+    log::info(log::kApp, "themes: create directory failed: {}", created.error().message);
     return {};
   }
   return open_on_desktop(context.desktop, themes, "themes: open directory failed: ");

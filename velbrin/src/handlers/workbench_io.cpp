@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "dock/layout_io.h"
 #include "dock/workbench_text.h"
 #include "os/atomic_write.h"
-#include "os/small_file_read.h"
+#include "os/private_folder.h"
 #include "pane_table/initial_size.h"
 #include "view/pane_grids.h"
 
@@ -26,7 +27,7 @@ void apply_sidebar(app::WindowState& window, const dock::SidebarRequest& request
 
 // The file's text; none when it is missing or cannot be read, an error when it is not a layout.
 expected<std::optional<std::string>, std::string> read_workbench_file(const std::filesystem::path& path) {
-  auto read = os::read_small_file(path, dock::kMaxWorkbenchBytes);
+  auto read = read_small_file(path, dock::kMaxWorkbenchBytes);
   if (!read) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) &&
@@ -135,13 +136,13 @@ void save_workbench_layout(const app::App& app, const std::optional<std::filesys
     log::info(log::kApp, "workbench_io: no config dir; cannot persist layout");
     return;
   }
-  std::error_code error;
-  std::filesystem::create_directories(*config_dir, error);
-  if (error) {
-    log::info(log::kApp, "workbench_io: mkdir failed: {}", error.message());
+  if (auto created = os::create_private_folders(*config_dir); !created) {
+    log::info(log::kApp, "workbench_io: mkdir failed: {}", created.error().message);
     return;
   }
-  if (auto written = os::write_file_atomically(*config_dir / kWorkbenchFileName, content); !written) {
+  if (auto written =
+          os::write_file_atomically(*config_dir / kWorkbenchFileName, content, os::kPrivateFileMode);
+      !written) {
     log::info(log::kApp, "workbench_io: write failed: {}", written.error().message);
   }
 }

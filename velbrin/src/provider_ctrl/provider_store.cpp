@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "launch_profiles/launch_profile.h"
 #include "os/atomic_write.h"
+#include "os/private_folder.h"
 #include "provider_ctrl/provider_secrets.h"
 #include "provider_ctrl/provider_text.h"
 
@@ -23,8 +24,8 @@ std::filesystem::path providers_file(const std::filesystem::path& config_dir) {
 // The whole file, replaced so that a reader never sees half of it.
 expected<void, std::string> write_providers(const std::filesystem::path& config_dir,
                                             const std::vector<ProviderEntry>& providers) {
-  auto written =
-      os::write_file_atomically(providers_file(config_dir), providers::render_providers_toml(providers));
+  auto written = os::write_file_atomically(providers_file(config_dir),
+                                           providers::render_providers_toml(providers), os::kPrivateFileMode);
   if (!written) return fail(std::move(written.error().message));
   return {};
 }
@@ -130,9 +131,8 @@ app::Task save_provider(app::App& app, const std::optional<std::filesystem::path
       log::info(log::kApp, "failed to save API key: {}", secrets::display_text(stored.error()));
   }
   if (config_dir) {
-    std::error_code created;
-    std::filesystem::create_directories(*config_dir, created);
-    if (created) log::info(log::kApp, "failed to create config dir: {}", created.message());
+    if (auto created = os::create_private_folders(*config_dir); !created)
+      log::info(log::kApp, "failed to create config dir: {}", created.error().message);
     if (auto written = write_providers(*config_dir, providers); !written) {
       log::info(log::kApp, "failed to write providers.toml: {}", written.error());
       editor.error = "Write failed: " + written.error();

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "app/task_future.h"
-#include "os/small_file_read.h"
+#include "base/file_read.h"
 
 namespace velbrin::tasks {
 
 app::Outcome<std::string> read_test_report(const std::filesystem::path& path) {
-  expected<std::optional<std::string>, IoError> read = os::read_small_file(path, kTestReportLimit);
+  expected<std::optional<std::string>, IoError> read = read_small_file(path, kTestReportLimit);
   if (!read) return fail(std::move(read.error().message));
   if (!*read) return fail(io_error_from_errno(ENOENT, "open " + path.string()).message);
   return std::move(**read);

@@ -78,6 +78,23 @@ TEST(SaveProvider, WritesTheFileStoresTheKeyAndAsksForTheBalance) {
   EXPECT_TRUE(p.app.provider_rows[0].has_key);
 }
 
+// providers.toml is the user's alone, also when an earlier version left it readable to others.
+TEST(SaveProvider, TheFileIsWrittenForTheUserAlone) {
+  ProviderApp p;
+  std::ofstream(p.providers_toml()) << "";
+  std::filesystem::permissions(p.providers_toml(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  p.send(app::ProviderKindChosen{ProviderKind::OpenAiCompatible});
+  type(p, ProviderFormField::Name, "Mine");
+  testing::internal::CaptureStderr();
+  p.send(app::SaveProvider{});
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(p.file_text().find("Mine"), std::string::npos) << p.file_text();
+  EXPECT_EQ(std::filesystem::status(p.providers_toml()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(SaveProvider, RefusalsKeepTheEditorOpenAndChangeNothing) {
   ProviderApp p;
   p.send(app::NewProvider{});

@@ -21,6 +21,7 @@ Journey::Journey(JourneyOptions options) : xvfb_(options.screen) {
   if (xvfb_.name().empty()) return;
   std::filesystem::create_directories(config_folder());
   for (const auto& [name, text] : options.config_files) std::ofstream(config_folder() / name) << text;
+  if (options.before_start) options.before_start(home());
   std::map<std::string, std::string> environment = {{"DISPLAY", xvfb_.name()},
                                                     {"HOME", home().string()},
                                                     {"XDG_CONFIG_HOME", (home() / "config").string()},

@@ -33,6 +33,9 @@ struct JourneyOptions {
   std::string shell = "/bin/sh";
   // Files written into the program's configuration folder before it starts, by name.
   std::map<std::string, std::string> config_files;
+  // Runs on the private home once the configuration files are written, before the program
+  // starts: for what plain files cannot say (FIFOs, modes, links).
+  std::function<void(const std::filesystem::path& home)> before_start;
   // Variables added to (or, when empty, removed from) the program's environment.
   std::map<std::string, std::string> environment;
   std::vector<std::string> arguments;
