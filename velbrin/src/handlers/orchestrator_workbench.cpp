@@ -24,9 +24,12 @@ app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
         auto started = orchestrator_web::start_orchestrator_web_server(options);
         if (!started)
           return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
-        std::string address = (*started)->workbench_address();
-        return app::AppMessage(
-            app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
+        // The browser gets a one-time start code, never the key: its command line is public.
+        auto address = (*started)->new_workbench_address();
+        if (!address)
+          return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(address.error()))});
+        return app::AppMessage(app::OrchestratorWorkbenchStarted{
+            app::WorkbenchHandle{std::move(*address), std::move(*started)}});
       },
       [](const app::JoinFailure& failure) {
         return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(app::join_failure_text(failure))});

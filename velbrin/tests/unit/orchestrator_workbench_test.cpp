@@ -85,9 +85,9 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_EQ(run_job(std::move(opened)), app::AppMessage(app::ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 1u);
   const std::string& address = w.opener.opened.front();
-  EXPECT_EQ(address, w.app.workbench_server->workbench_address());
   EXPECT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
-  EXPECT_EQ(address.find("/#key="), address.size() - 6 - 64) << address;
+  // A one-time start code in the fragment, never the key.
+  EXPECT_EQ(address.find("/#code="), address.size() - 7 - 64) << address;
   EXPECT_TRUE(answers(address.substr(0, address.find('/', 7))));
 
   // A running server is kept.
