@@ -37,12 +37,30 @@ struct Host {
   std::string key;
 };
 
+// The host's address and its key, learnt as the page learns it: by exchanging the start code.
 Host host_of(const std::string& workbench) {
   Host host;
   const auto slash = workbench.find('/', 7);
   host.address = workbench.substr(7, slash - 7);
   host.port = static_cast<std::uint16_t>(std::stoi(host.address.substr(host.address.find(':') + 1)));
-  host.key = workbench.substr(workbench.find("#key=") + 5);
+  asio::io_context context;
+  tcp::socket socket(context);
+  socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), host.port));
+  http::request<http::empty_body> request(http::verb::post, "/start", 11);
+  request.set(http::field::host, host.address);
+  request.set(http::field::authorization, "Bearer " + workbench.substr(workbench.find("#code=") + 6));
+  request.prepare_payload();
+  http::write(socket, request);
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(socket, buffer, response);
+  const std::string marker = R"("key":")";
+  const auto at = response.body().find(marker);
+  if (response.result_int() != 200 || at == std::string::npos) {
+    std::fprintf(stderr, "the start code was refused: %s\n", response.body().c_str());
+    std::abort();
+  }
+  host.key = response.body().substr(at + marker.size(), 64);
   return host;
 }
 
@@ -105,7 +123,12 @@ int main() {
       std::fprintf(stderr, "web host did not start: %s\n", started.error().c_str());
       return 1;
     }
-    const Host host = host_of((*started)->workbench_address());
+    auto workbench = (*started)->new_workbench_address();
+    if (!workbench) {
+      std::fprintf(stderr, "no start code: %s\n", workbench.error().c_str());
+      return 1;
+    }
+    const Host host = host_of(*workbench);
 
     struct Case {
       const char* name;

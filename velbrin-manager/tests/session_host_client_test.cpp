@@ -2,6 +2,8 @@
 // the one-line exchange over a real loopback connection, and each way it can fail.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <thread>
 
 #include "session_host/descriptor_file.h"
@@ -56,12 +58,12 @@ TEST(DesktopSessionClient, AnAnswerThatIsNoResponseRecordFails) {
   const std::uint16_t port = bound_port(listener->get()).value();
   ASSERT_TRUE(install_descriptor(folder.path() / kDescriptorFileName, Descriptor{1, 1, port, "token"}));
   std::thread peer([&] {
-    auto accepted = accept_connection(listener->get(), std::chrono::seconds(10));
-    if (!accepted || !*accepted) return;
-    prepare_connection((*accepted)->get(), std::chrono::seconds(10), std::chrono::seconds(10));
-    (void)read_line((*accepted)->get(), kRequestLineLimit, kReadBufferSize,
+    os::UniqueFd accepted(::accept4(listener->get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!accepted.valid()) return;
+    prepare_connection(accepted.get(), std::chrono::seconds(10), std::chrono::seconds(10));
+    (void)read_line(accepted.get(), kRequestLineLimit, kReadBufferSize,
                     std::chrono::steady_clock::now() + std::chrono::seconds(10));
-    (void)write_all((*accepted)->get(), "{\"accepted\":1}\n");
+    (void)write_all(accepted.get(), "{\"accepted\":1}\n");
   });
   EXPECT_EQ(error_of(request_desktop_session(folder.path(), kRequest)), "session_host_unavailable");
   peer.join();

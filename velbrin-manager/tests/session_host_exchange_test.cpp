@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include "session_host/host_connection.h"
+#include "session_host/line_gatherer.h"
 #include "session_host/session_host.h"
 #include "session_host/session_host_records.h"
 #include "session_host_test_support.h"
@@ -246,6 +247,44 @@ TEST_F(SessionHostExchange, ASlowClientDoesNotHoldUpOthers) {
   EXPECT_EQ(send(line_with(token_, kRequest) + "\n"), kAccepted);
   // The slow ones were still being read while the request was served.
   for (const auto& fd : slow) EXPECT_FALSE(closed_by_host(fd.get(), std::chrono::milliseconds(0)));
+}
+
+// A line deadline far beyond the test: a worker tied to a silent connection would never come back.
+class SessionHostPatientDeadline : public SessionHostExchange {
+ protected:
+  std::chrono::milliseconds line_deadline() const override { return std::chrono::hours(1); }
+};
+
+TEST_F(SessionHostPatientDeadline, ConnectionsWithoutATokenDoNotDelayARealRequest) {
+  answer_accepted();
+  std::vector<os::UniqueFd> idle;
+  for (int i = 0; i < 8; ++i) {
+    idle.push_back(host_testing::connect_loopback(host_->port()));
+    ASSERT_TRUE(idle.back().valid());
+  }
+  for (int i = 0; i < 8; ++i) {
+    idle.push_back(host_testing::connect_loopback(host_->port()));
+    ASSERT_TRUE(idle.back().valid());
+    ASSERT_EQ(::send(idle.back().get(), "{\"request\":", 11, MSG_NOSIGNAL), 11);
+  }
+  // Twice as many idle connections as workers, none of them finished: the request is answered
+  // all the same, while they are all still being read.
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(send(line_with(token_, kRequest) + "\n"), kAccepted);
+  for (const auto& fd : idle) EXPECT_FALSE(closed_by_host(fd.get(), std::chrono::milliseconds(0)));
+}
+
+TEST_F(SessionHostPatientDeadline, AFloodOfSilentConnectionsGivesWayToNewOnes) {
+  answer_accepted();
+  std::vector<os::UniqueFd> flood;
+  for (std::size_t i = 0; i < kReadConnections + 40; ++i) {
+    flood.push_back(host_testing::connect_loopback(host_->port()));
+    ASSERT_TRUE(flood.back().valid());
+  }
+  EXPECT_EQ(send(line_with(token_, kRequest) + "\n"), kAccepted);
+  // The ones waiting longest were let go; the latest are still being read.
+  for (std::size_t i = 0; i < 40; ++i)
+    EXPECT_TRUE(closed_by_host(flood[i].get(), std::chrono::seconds(20))) << "connection " << i;
+  EXPECT_FALSE(closed_by_host(flood.back().get(), std::chrono::milliseconds(0)));
 }
 
 class SessionHostShortDeadline : public SessionHostExchange {

@@ -74,15 +74,32 @@ struct RunningHost {
   std::string address;
   std::string key;
 
+  // Learns the key as the page does: by exchanging a start code.
   explicit RunningHost(WebHostOptions options) {
     auto started = start_orchestrator_web_server(options);
     EXPECT_TRUE(started) << (started ? "" : started.error());
     handle = *started;
-    const std::string& workbench = handle->workbench_address();
+    const std::string workbench = new_workbench();
     const auto slash = workbench.find('/', 7);
     address = workbench.substr(7, slash - 7);
     port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
-    key = workbench.substr(workbench.find("#key=") + 5);
+    const Answer answer = redeem(code_of(workbench));
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    key = member_text(answer.body, "key");
+  }
+
+  std::string new_workbench() const {
+    auto workbench = handle->new_workbench_address();
+    EXPECT_TRUE(workbench) << (workbench ? "" : workbench.error());
+    return workbench.value_or("");
+  }
+  static std::string code_of(const std::string& workbench) {
+    return workbench.substr(workbench.find("#code=") + 6);
+  }
+  // Exchanges a start code for the key, as the page does on its first load.
+  Answer redeem(std::string_view code) const {
+    return raw("POST /start HTTP/1.1\r\nHost: " + address + "\r\nAuthorization: Bearer " + std::string(code) +
+               "\r\nContent-Length: 0\r\n\r\n");
   }
 
   std::string api_head(std::size_t length, std::string_view extra = {}) const {

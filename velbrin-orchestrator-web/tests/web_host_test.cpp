@@ -59,7 +59,6 @@ TEST_F(WebHostTest, BindsLoopbackWithAFreshKey) {
   EXPECT_NE(host_.port, 0);
   EXPECT_EQ(host_.key.size(), 64u);
   EXPECT_EQ(host_.key.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_EQ(host_.handle->workbench_address(), "http://" + host_.address + "/#key=" + host_.key);
   EXPECT_FALSE(host_.handle->finished());
 
   RunningHost second(WebHostOptions{placed_.registry_root, std::nullopt, std::nullopt, 0});
@@ -71,6 +70,65 @@ TEST_F(WebHostTest, BindsLoopbackWithAFreshKey) {
                  "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                  "\r\n\r\n" + body);
   EXPECT_EQ(foreign.status, 401);
+}
+
+TEST_F(WebHostTest, AStartCodeIsExchangedForTheKeyOnce) {
+  const std::string workbench = host_.new_workbench();
+  EXPECT_EQ(workbench.rfind("http://" + host_.address + "/#code=", 0), 0u) << workbench;
+  const std::string code = RunningHost::code_of(workbench);
+  EXPECT_EQ(code.size(), 64u);
+  EXPECT_EQ(code.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(workbench.find(host_.key), std::string::npos) << "the key is never in the address";
+
+  // The code itself opens nothing on the API.
+  const std::string body = read_body(R"({"view":"overview"})");
+  const auto with_code =
+      host_.raw("POST /api HTTP/1.1\r\nHost: " + host_.address + "\r\nAuthorization: Bearer " + code +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\n\r\n" + body);
+  EXPECT_EQ(with_code.status, 401);
+
+  const auto first = host_.redeem(code);
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, R"({"data":{"key":")" + host_.key + R"("},"ok":true})");
+  expect_fixed_headers(first, kJsonType);
+  const auto second = host_.redeem(code);
+  EXPECT_EQ(second.status, 401);
+  EXPECT_EQ(second.body, error_body("unauthorized"));
+
+  // Codes are independent: a fresh one still works after another was spent.
+  EXPECT_EQ(host_.redeem(RunningHost::code_of(host_.new_workbench())).status, 200);
+}
+
+TEST_F(WebHostTest, TheStartCodeRouteKeepsTheRequestChecks) {
+  const std::string code = RunningHost::code_of(host_.new_workbench());
+  const auto post = [&](std::string_view headers) {
+    return host_.raw("POST /start HTTP/1.1\r\nHost: " + host_.address + "\r\n" + std::string(headers) +
+                     "Content-Length: 0\r\n\r\n");
+  };
+  EXPECT_EQ(host_.get("/start").status, 405);
+  EXPECT_EQ(post("").status, 401);
+  EXPECT_EQ(post("Authorization: Bearer " + host_.key + "\r\n").status, 401) << "the key is no code";
+  EXPECT_EQ(post("Authorization: " + code + "\r\n").status, 401);
+  EXPECT_EQ(post("Authorization: Bearer " + code + "\r\nSec-Fetch-Site: cross-site\r\n").status, 403);
+  EXPECT_EQ(post("Authorization: Bearer " + code + "\r\nOrigin: http://localhost\r\n").status, 403);
+  // Refused before the code was looked at, so it is still good.
+  EXPECT_EQ(post("Authorization: Bearer " + code + "\r\nOrigin: http://" + host_.address + "\r\n").status,
+            200);
+}
+
+TEST_F(WebHostTest, AnExpiredStartCodeIsRefused) {
+  WebHostOptions options{placed_.registry_root, std::nullopt, std::nullopt, 0};
+  options.start_code_lifetime = std::chrono::milliseconds(0);
+  auto started = start_orchestrator_web_server(options);
+  ASSERT_TRUE(started) << started.error();
+  auto workbench = (*started)->new_workbench_address();
+  ASSERT_TRUE(workbench);
+  const std::string address = workbench->substr(7, workbench->find('/', 7) - 7);
+  Client client(static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1))));
+  client.send("POST /start HTTP/1.1\r\nHost: " + address + "\r\nAuthorization: Bearer " +
+              RunningHost::code_of(*workbench) + "\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(client.receive().status, 401);
 }
 
 TEST_F(WebHostTest, StaticFilesAreServedWithTheirTypes) {

@@ -1437,14 +1437,41 @@ function readPending() {
   return frozen;
 }
 
+// The one-time start code of the opening address, exchanged for the key. The address (which any
+// local user can read from the browser's command line) is worthless afterwards.
+async function redeemStartCode(code) {
+  let response;
+  let answer;
+  try {
+    response = await fetch("/start", {
+      method: "POST",
+      headers: { Authorization: "Bearer " + code },
+      cache: "no-store",
+      signal: AbortSignal.timeout(REQUEST_TIMEOUT_MS),
+    });
+    answer = JSON.parse(await response.text());
+  } catch {
+    fail("network_error");
+  }
+  if (!response.ok || answer?.ok !== true || typeof answer.data?.key !== "string")
+    fail(typeof answer?.error === "string" && answer.error ? answer.error : "response_unavailable");
+  return answer.data.key;
+}
+
 async function start() {
   try {
     const fragment = new URLSearchParams(location.hash.slice(1));
-    let key = fragment.get("key") || "";
-    if (!key) key = fromStorage(() => sessionStorage.getItem(KEY_ENTRY)) ?? "";
-    if (fragment.has("key")) {
-      fromStorage(() => sessionStorage.setItem(KEY_ENTRY, key));
-      history.replaceState(null, "", location.pathname);
+    const code = fragment.get("code") || "";
+    if (fragment.has("code")) history.replaceState(null, "", location.pathname);
+    let key = fromStorage(() => sessionStorage.getItem(KEY_ENTRY)) ?? "";
+    if (code) {
+      try {
+        key = await redeemStartCode(code);
+        fromStorage(() => sessionStorage.setItem(KEY_ENTRY, key));
+      } catch (failure) {
+        // A spent code in a tab that already holds its key (a reload of the opening address).
+        if (!key) throw failure;
+      }
     }
     shell.pending = readPending();
     if (!key) fail("unauthorized");

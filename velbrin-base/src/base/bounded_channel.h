@@ -1,7 +1,7 @@
 #pragma once
 
-// A bounded hand-over between one producing thread and one consumer. Either end may close it:
-// the consumer then sees the end of the stream once every item is taken, the producer sees its
+// A bounded hand-over from one producing thread to one or more consumers. Either end may close it:
+// consumers then see the end of the stream once every item is taken, the producer sees its
 // next send refused.
 
 #include <chrono>

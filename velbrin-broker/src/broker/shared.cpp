@@ -1,8 +1,8 @@
 #include "broker/shared.h"
 
-#include <sys/resource.h>
-
 #include <utility>
+
+#include "base/descriptor_limit.h"
 
 namespace velbrin::broker {
 namespace {
@@ -11,12 +11,6 @@ namespace {
 constexpr std::uint64_t kOverflowSockets = 64;
 // Descriptors never given to connections: listeners, log and metrics sockets, accept retries.
 constexpr std::uint64_t kDescriptorReserve = 64;
-
-std::uint64_t descriptor_limit_now() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
-  return limit.rlim_cur;
-}
 
 }  // namespace
 
@@ -68,7 +62,7 @@ BrokerShared::BrokerShared(const BrokerConfig& c)
       started_at(Clock::now()),
       relay_budget(make_budget(c.max_buffered_relay_bytes_total)),
       connection_slots(c.max_connections),
-      descriptor_limit(descriptor_limit_now()),
+      descriptor_limit(open_file_limit()),
       source_slots(c.max_connections_per_source),
       state(initial_state(c)),
       rate_state(SourceRateState::from_config(c)) {}

@@ -34,17 +34,17 @@ SessionHostResponse answer_request_line(std::string_view line, std::string_view 
   return std::move(*response);
 }
 
-void serve_connection(os::UniqueFd connection, std::string_view token, RequestSender& requests,
-                      std::chrono::milliseconds answer_wait, std::chrono::milliseconds line_deadline) {
-  const auto deadline = std::chrono::steady_clock::now() + line_deadline;
-  prepare_connection(connection.get(), kConnectionTimeout, kConnectionTimeout);
-  std::optional<std::string> line = read_line(connection.get(), kRequestLineLimit, kReadBufferSize, deadline);
-  if (!line || !is_valid_utf8(*line)) {
-    shut_down(connection.get());
+void answer_gathered_line(GatheredLine gathered, std::string_view token, RequestSender& requests,
+                          std::chrono::milliseconds answer_wait) {
+  const int fd = gathered.connection.get();
+  if (!is_valid_utf8(gathered.line)) {
+    shut_down(fd);
     return;
   }
-  const SessionHostResponse response = answer_request_line(*line, token, requests, answer_wait);
-  (void)write_all(connection.get(), write_session_host_response(response));  // a gone client is not an error
+  // The reply is written blocking, bounded by the write time-out.
+  prepare_connection(fd, kConnectionTimeout, kConnectionTimeout);
+  const SessionHostResponse response = answer_request_line(gathered.line, token, requests, answer_wait);
+  (void)write_all(fd, write_session_host_response(response));  // a gone client is not an error
 }
 
 }  // namespace velbrin::session_host

@@ -1,12 +1,12 @@
 #pragma once
 
-// One connection of the session host: read the request line, check it, hand it to the desktop
-// and write back the answer.
+// One request of the session host: check its line, hand it to the desktop and write back the
+// answer.
 
 #include <chrono>
 #include <string_view>
 
-#include "os/unique_fd.h"
+#include "session_host/line_gatherer.h"
 #include "session_host/request_channel.h"
 
 namespace velbrin::session_host {
@@ -15,10 +15,9 @@ namespace velbrin::session_host {
 SessionHostResponse answer_request_line(std::string_view line, std::string_view token,
                                         RequestSender& requests, std::chrono::milliseconds answer_wait);
 
-// Serves one accepted connection and closes it. The request line must be complete within
-// `line_deadline` of the call. A line that cannot be read in time, is not UTF-8 or is too long
-// gets no reply at all.
-void serve_connection(os::UniqueFd connection, std::string_view token, RequestSender& requests,
-                      std::chrono::milliseconds answer_wait, std::chrono::milliseconds line_deadline);
+// Answers a connection whose request line has been read and closes it. A line that is not
+// UTF-8 gets no reply at all.
+void answer_gathered_line(GatheredLine gathered, std::string_view token, RequestSender& requests,
+                          std::chrono::milliseconds answer_wait);
 
 }  // namespace velbrin::session_host

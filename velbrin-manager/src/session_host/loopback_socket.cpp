@@ -35,6 +35,12 @@ bool transient_accept_error(int error) {
          error == EPROTO;
 }
 
+// The process or the system is short of descriptors or memory: the listener is sound and the
+// connection stays queued until some are free.
+bool descriptor_shortage(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 void set_timeout(int fd, int option, std::chrono::milliseconds timeout) {
   timeval value{};
   value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
@@ -72,15 +78,11 @@ expected<std::uint16_t, std::string> bound_port(int fd) {
   return ntohs(address.sin_port);
 }
 
-expected<std::optional<os::UniqueFd>, std::string> accept_connection(int listener,
-                                                                     std::chrono::milliseconds wait) {
-  pollfd watched{listener, POLLIN, 0};
-  const int ready = ::poll(&watched, 1, poll_milliseconds(wait));
-  if (ready < 0 && errno != EINTR) return fail(system_error_text(errno));
-  if (ready <= 0) return std::optional<os::UniqueFd>();
-  os::UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-  if (connection.valid()) return std::optional<os::UniqueFd>(std::move(connection));
-  if (transient_accept_error(errno)) return std::optional<os::UniqueFd>();
+expected<PendingConnection, std::string> take_pending_connection(int listener) {
+  os::UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (connection.valid()) return PendingConnection{std::move(connection)};
+  if (transient_accept_error(errno)) return PendingConnection{};
+  if (descriptor_shortage(errno)) return PendingConnection{std::nullopt, true};
   return fail(system_error_text(errno));
 }
 
@@ -117,6 +119,14 @@ void prepare_connection(int fd, std::chrono::milliseconds read_timeout,
   set_timeout(fd, SO_SNDTIMEO, write_timeout);
 }
 
+LineGrowth grow_line(std::string& line, std::string_view chunk, std::size_t limit) {
+  const std::size_t newline = chunk.find('\n');
+  const std::string_view taken = newline == std::string_view::npos ? chunk : chunk.substr(0, newline + 1);
+  if (line.size() + taken.size() > limit) return LineGrowth::too_long;
+  line.append(taken);
+  return newline == std::string_view::npos ? LineGrowth::more : LineGrowth::complete;
+}
+
 std::optional<std::string> read_line(int fd, std::size_t limit, std::size_t buffer_size,
                                      std::chrono::steady_clock::time_point deadline) {
   std::string line;
@@ -135,12 +145,14 @@ std::optional<std::string> read_line(int fd, std::size_t limit, std::size_t buff
       return std::nullopt;
     }
     if (count == 0) return line;
-    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
-    const std::size_t newline = chunk.find('\n');
-    const std::string_view taken = newline == std::string_view::npos ? chunk : chunk.substr(0, newline + 1);
-    if (line.size() + taken.size() > limit) return std::nullopt;
-    line.append(taken);
-    if (newline != std::string_view::npos) return line;
+    switch (grow_line(line, std::string_view(buffer.data(), static_cast<std::size_t>(count)), limit)) {
+      case LineGrowth::more:
+        break;
+      case LineGrowth::complete:
+        return line;
+      case LineGrowth::too_long:
+        return std::nullopt;
+    }
   }
 }
 

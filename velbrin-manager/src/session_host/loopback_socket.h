@@ -23,10 +23,14 @@ expected<os::UniqueFd, std::string> bind_loopback_listener();
 expected<void, std::string> make_nonblocking(int fd);
 expected<std::uint16_t, std::string> bound_port(int fd);
 
-// A connection that was pending or arrived within `wait`; none when none came. The error is
-// one that a retry will not cure.
-expected<std::optional<os::UniqueFd>, std::string> accept_connection(int listener,
-                                                                     std::chrono::milliseconds wait);
+// What one look at the listener found.
+struct PendingConnection {
+  std::optional<os::UniqueFd> connection;  // in non-blocking mode; none when none was waiting
+  bool out_of_descriptors = false;         // one is waiting, but the process has no descriptor for it
+};
+
+// Takes a waiting connection without blocking. The error is one that a retry will not cure.
+expected<PendingConnection, std::string> take_pending_connection(int listener);
 
 // A connection to 127.0.0.1:port made within the time-out, still in non-blocking mode.
 expected<os::UniqueFd, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout);
@@ -37,6 +41,13 @@ bool loopback_port_answers(std::uint16_t port, std::chrono::milliseconds timeout
 // Blocking mode with per-call read and write time-outs (a failure to set one is ignored).
 void prepare_connection(int fd, std::chrono::milliseconds read_timeout,
                         std::chrono::milliseconds write_timeout);
+
+// What a chunk of received bytes did to the line being read.
+enum class LineGrowth { more, complete, too_long };
+
+// Appends `chunk` to `line` up to and including its first "\n". A line may hold `limit` bytes,
+// its newline included.
+LineGrowth grow_line(std::string& line, std::string_view chunk, std::size_t limit);
 
 // Bytes up to and including the first "\n", or up to the end of the stream; none when a read
 // fails, the deadline passes first or the line grows past `limit` bytes. Read `buffer_size` at

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "app_paths/app_paths.h"
+#include "base/bounded_channel.h"
 #include "os/private_folder.h"
 #include "session_host/descriptor_file.h"
 #include "session_host/host_connection.h"
 #include "session_host/host_token.h"
+#include "session_host/line_gatherer.h"
 #include "session_host/loopback_socket.h"
 
 namespace velbrin::session_host {
@@ -15,37 +17,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct HostLoop {
-  int listener = -1;
-  std::string token;
-  RequestSender* requests = nullptr;
-  std::shared_ptr<std::atomic<bool>> stop;
-  std::chrono::milliseconds answer_wait{};
-  std::chrono::milliseconds line_deadline{};
-};
+// Complete request lines waiting for a worker.
+constexpr std::size_t kWaitingLines = 64;
 
-// One of the workers that take connections from the shared listener, each serving one at a time.
-void serve_connections(const HostLoop& loop) {
-  while (!loop.stop->load()) {
-    auto connection = accept_connection(loop.listener, kIdlePoll);
-    if (!connection) break;  // the listener is broken; the descriptor stays until the stop
-    if (!*connection) continue;
-    serve_connection(std::move(**connection), loop.token, *loop.requests, loop.answer_wait,
-                     loop.line_deadline);
-  }
-}
-
+// Lines are read together on the host thread; only complete ones go to the workers, which may
+// each wait for the desktop's answer.
 void run_session_host(os::UniqueFd listener, const std::string& token, RequestSender requests,
                       const std::shared_ptr<std::atomic<bool>>& stop, const SessionHostSettings& settings) {
-  const HostLoop loop{listener.get(), token, &requests, stop, settings.answer_wait, settings.line_deadline};
-  std::vector<os::StartedThread> helpers;
-  for (std::size_t i = 1; i < kConnectionWorkers; ++i) {
-    auto helper =
-        os::start_thread(os::ThreadOptions{std::string(kThreadName)}, [&loop] { serve_connections(loop); });
-    if (helper) helpers.push_back(std::move(*helper));  // fewer workers still serve
+  BoundedChannel<GatheredLine> lines(kWaitingLines);
+  std::vector<os::StartedThread> workers;
+  for (std::size_t i = 0; i < kConnectionWorkers; ++i) {
+    auto worker = os::start_thread(os::ThreadOptions{std::string(kThreadName)}, [&] {
+      while (auto line = lines.receive())
+        answer_gathered_line(std::move(*line), token, requests, settings.answer_wait);
+    });
+    if (worker) workers.push_back(std::move(*worker));  // fewer workers still serve
   }
-  serve_connections(loop);
-  for (auto& helper : helpers) helper.join();
+  LineGatherer gatherer(listener.get(), settings.line_deadline);
+  while (!stop->load()) {
+    auto gathered = gatherer.gather(kIdlePoll);
+    if (!gathered) break;  // the listener is broken; the descriptor stays until the stop
+    for (auto& line : *gathered) {
+      if (workers.empty()) {
+        answer_gathered_line(std::move(line), token, requests, settings.answer_wait);
+      } else {
+        lines.send(std::move(line));
+      }
+    }
+  }
+  lines.close_sender();
+  for (auto& worker : workers) worker.join();
   // The listener closes and the sender goes here, which ends the desktop's request stream.
 }
 

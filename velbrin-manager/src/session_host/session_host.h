@@ -3,7 +3,8 @@
 // The orchestrator session host: a listener on 127.0.0.1 owned by the GUI process, found by
 // other local processes through orchestrator-session-host.json in the data folder. Each
 // authorised request goes to the desktop as a SessionHostCall and the desktop's answer goes
-// back to the client, one connection at a time, on the thread "velbrin-session-host".
+// back to the client. The thread "velbrin-session-host" reads every connection's request line;
+// its workers of the same name answer the complete ones.
 
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,8 @@ inline constexpr std::size_t kRequestLineLimit = 65'536;
 inline constexpr std::size_t kReadBufferSize = 8'192;
 // A connection has this long in all to send its request line, however it spaces its bytes.
 inline constexpr std::chrono::milliseconds kConnectionTimeout{10'000};
-// Connections read at once, so that a slow client cannot hold up the others.
+// Requests answered at once, each of which may wait for the desktop; lines are read apart from
+// them, so a slow or silent client holds up no worker.
 inline constexpr std::size_t kConnectionWorkers = 4;
 inline constexpr std::chrono::milliseconds kAnswerWait{10'000};
 inline constexpr std::chrono::milliseconds kIdlePoll{20};

@@ -35,6 +35,22 @@ std::string failure_body(std::string_view code) {
   return out;
 }
 
+std::string key_body(std::string_view key) {
+  std::string out;
+  manager_json::StringSink sink(out);
+  manager_json::JsonWriter writer(sink);
+  (void)writer.begin_object();
+  (void)writer.key("data");
+  (void)writer.begin_object();
+  (void)writer.key("key");
+  (void)writer.string(key);
+  (void)writer.end_object();
+  (void)writer.key("ok");
+  (void)writer.boolean(true);
+  (void)writer.end_object();
+  return out;
+}
+
 std::optional<std::string> success_body(const manager_json::Value& data) {
   std::string out;
   out.reserve(128);

@@ -29,6 +29,9 @@ using ApiOutcome = std::variant<manager_json::Value, std::string, ResponseUnavai
 
 std::string failure_body(std::string_view code);
 
+// The answer to a start code: {"data":{"key":...},"ok":true}.
+std::string key_body(std::string_view key);
+
 // None when the document cannot be written or exceeds the limit.
 std::optional<std::string> success_body(const manager_json::Value& data);
 

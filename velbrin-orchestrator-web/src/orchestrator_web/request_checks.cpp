@@ -33,6 +33,12 @@ RouteDecision route_request(const RequestHead& head, const WebServerState& state
     if (!header_equals(head.content_type, kJsonType)) return refusal::kJsonRequired;
     return ApiRoute{};
   }
+  if (path == "/start") {
+    if (head.method != "POST") return refusal::kMethodNotAllowed;
+    constexpr std::string_view kScheme = "Bearer ";
+    if (!head.authorization || !head.authorization->starts_with(kScheme)) return refusal::kUnauthorized;
+    return StartCodeRoute{head.authorization->substr(kScheme.size())};
+  }
   if (head.method != "GET") return refusal::kMethodNotAllowed;
   if (auto file = static_file_for_path(path)) return *file;
   return refusal::kNotFound;

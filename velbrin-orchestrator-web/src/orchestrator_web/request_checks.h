@@ -30,8 +30,12 @@ struct Refusal {
 
 // Checks passed: run one API command (its body still to be read) ...
 struct ApiRoute {};
+// ... or exchange the start code the page was opened with for the key.
+struct StartCodeRoute {
+  std::string_view code;
+};
 
-using RouteDecision = std::variant<Refusal, ApiRoute, StaticFile>;
+using RouteDecision = std::variant<Refusal, ApiRoute, StartCodeRoute, StaticFile>;
 
 // Everything up to taking a permit; the body checks follow in the host.
 RouteDecision route_request(const RequestHead& head, const WebServerState& state);

@@ -41,6 +41,7 @@ void init_web_server_state(WebServerState& state, const WebHostOptions& options,
   state.registry_root = options.registry_root;
   state.bound_manager_id = options.bound_manager_id;
   state.projects_file = options.projects_file;
+  state.start_code_lifetime = options.start_code_lifetime;
   state.session_host_dir = options.session_host_dir;
   if (!state.session_host_dir) {
     ensure_app_paths();
@@ -49,6 +50,10 @@ void init_web_server_state(WebServerState& state, const WebHostOptions& options,
   state.expected_origin = "http://" + address;
   state.expected_authorization = "Bearer " + std::string(key);
   state.address = std::move(address);
+}
+
+std::string_view access_key(const WebServerState& state) {
+  return std::string_view(state.expected_authorization).substr(std::string_view("Bearer ").size());
 }
 
 }  // namespace velbrin::orchestrator_web

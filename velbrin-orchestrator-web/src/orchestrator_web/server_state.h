@@ -1,6 +1,6 @@
 #pragma once
 // What every request of one running host sees. Built once at start and never changed; the
-// command permits, the ticket stores and the read memo are the only moving parts.
+// command permits, the start codes, the ticket stores and the read memo are the only moving parts.
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "orchestrator_web/catalog_tickets.h"
 #include "orchestrator_web/creation_tickets.h"
 #include "orchestrator_web/preview_stores.h"
+#include "orchestrator_web/start_codes.h"
 #include "orchestrator_web/web_options.h"
 
 namespace velbrin::orchestrator_web {
@@ -40,6 +41,9 @@ struct WebServerState {
   std::string expected_origin;         // "http://" + address
   std::string expected_authorization;  // "Bearer " + key; never logged
   CommandPermits command_permits;
+  // Exchanged once each for the key by the page the desktop opens.
+  StartCodes start_codes;
+  std::chrono::milliseconds start_code_lifetime = kStartCodeLifetime;
   CatalogTickets catalog_tickets;
   CreationTickets creation_tickets;
   PreviewStore<manager::ExecutionTicket> execution_previews;
@@ -60,5 +64,8 @@ expected<std::string, std::string> new_access_key();
 
 void init_web_server_state(WebServerState& state, const WebHostOptions& options, std::string address,
                            std::string_view key);
+
+// The key the start codes are exchanged for.
+std::string_view access_key(const WebServerState& state);
 
 }  // namespace velbrin::orchestrator_web

@@ -6,6 +6,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/http/span_body.hpp>
 
@@ -16,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/descriptor_limit.h"
 #include "orchestrator_web/api_executor.h"
+#include "orchestrator_web/connection_table.h"
 #include "orchestrator_web/request_checks.h"
 #include "orchestrator_web/response_headers.h"
 
@@ -27,17 +30,30 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kBodyLimit = 65'536;
 constexpr auto kBodyDeadline = std::chrono::seconds(5);
 constexpr auto kDrainTime = std::chrono::seconds(2);
+// Every request head of a connection must have arrived this long after its accept.
+constexpr auto kConnectionDeadline = std::chrono::seconds(10);
+// An answer the client does not take in this long closes the connection.
+constexpr auto kWriteDeadline = std::chrono::seconds(10);
+// Descriptors the host never takes for connections: the rest of the desktop needs them.
+constexpr std::uint64_t kDescriptorReserve = 64;
+// After a failed accept (descriptors short): try again after this rather than at once.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 constexpr int kIoThreads = 2;
+
+class Session;
 
 // What every connection and every running command shares; lives until the last of them ends.
 struct HostShared {
+  explicit HostShared(std::size_t connection_cap) : connections(connection_cap) {}
   WebServerState state;
   asio::thread_pool blocking_pool{kCommandPermits};
   std::atomic<bool> stopping{false};
+  ConnectionTable<std::weak_ptr<Session>> connections;
 };
 
 template <class Body>
@@ -60,22 +76,51 @@ std::optional<std::string_view> first_header(const http::fields& fields, std::st
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, std::shared_ptr<HostShared> shared)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), shared_(std::move(shared)) {}
+      : stream_(std::move(socket)),
+        timer_(stream_.get_executor()),
+        shared_(std::move(shared)),
+        deadline_(Clock::now() + kConnectionDeadline) {}
 
-  void start() { read_head(); }
+  ~Session() {
+    if (id_ != 0) shared_->connections.forget(id_);
+  }
+
+  void start(std::uint64_t id) {
+    id_ = id;
+    read_head();
+  }
+
+  // Closes the connection to make room when it is still waiting for a request; one with a
+  // request in hand goes on and counts again.
+  void let_go() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->waiting_) return self->close();
+      self->shared_->connections.keep(self->id_);
+    });
+  }
 
  private:
+  void set_waiting(bool waiting) {
+    waiting_ = waiting;
+    shared_->connections.set_waiting(id_, waiting);
+  }
+
   void read_head() {
-    if (shared_->stopping) return close();
+    if (shared_->stopping || Clock::now() >= deadline_) return close();
+    set_waiting(true);
     parser_.emplace();
     // The body limit applies only once the head has passed the checks.
     parser_->body_limit(boost::none);
+    // The same deadline for every head of the connection: keep-alive never extends it.
+    stream_.expires_at(deadline_);
     http::async_read_header(
-        socket_, buffer_, *parser_,
+        stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
   }
 
   void on_head(beast::error_code ec) {
+    set_waiting(false);
+    stream_.expires_never();
     if (ec) return close();
     const auto& request = parser_->get();
     const RequestHead head{
@@ -94,6 +139,8 @@ class Session : public std::enable_shared_from_this<Session> {
             send_failure(decision);
           } else if constexpr (std::is_same_v<D, StaticFile>) {
             send_static(decision);
+          } else if constexpr (std::is_same_v<D, StartCodeRoute>) {
+            send_key(decision);
           } else {
             begin_api();
           }
@@ -113,10 +160,9 @@ class Session : public std::enable_shared_from_this<Session> {
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || !self->reading_body_) return;
       self->timed_out_ = true;
-      beast::error_code ignored;
-      self->socket_.cancel(ignored);
+      self->stream_.cancel();
     });
-    http::async_read(socket_, buffer_, *parser_,
+    http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
   }
 
@@ -158,7 +204,7 @@ class Session : public std::enable_shared_from_this<Session> {
                  }
                  shared->state.command_permits.give_back();
                  // The socket, parser and timer belong to the session's strand: the answer starts there.
-                 asio::post(self->socket_.get_executor(), [self, outcome = std::move(outcome)]() mutable {
+                 asio::post(self->stream_.get_executor(), [self, outcome = std::move(outcome)]() mutable {
                    self->finish_api(std::move(outcome));
                  });
                });
@@ -198,6 +244,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void send_static(const StaticFile& file) { send_span(file.content_type, file.body); }
 
+  // A start code is good once: the page that brings it first gets the key.
+  void send_key(const StartCodeRoute& route) {
+    if (!shared_->state.start_codes.redeem(route.code, Clock::now()))
+      return send_failure(refusal::kUnauthorized);
+    send_json(http::status::ok, key_body(access_key(shared_->state)));
+  }
+
   // A success whose body is not copied: `owner` keeps it alive while it is written.
   void send_span(std::string_view content_type, std::string_view body,
                  std::shared_ptr<const void> owner = nullptr) {
@@ -210,13 +263,16 @@ class Session : public std::enable_shared_from_this<Session> {
   // `owner` keeps alive what the body points into.
   template <class Body>
   void send(http::response<Body> response, std::shared_ptr<const void> owner = nullptr) {
-    // A body left unread would be taken for the next request.
-    const bool keep = !close_after_ && parser_->is_done() && parser_->get().keep_alive();
+    // A body left unread would be taken for the next request; past its deadline the connection
+    // takes no further request.
+    const bool keep =
+        !close_after_ && parser_->is_done() && parser_->get().keep_alive() && Clock::now() < deadline_;
     response.keep_alive(keep);
     response.prepare_payload();
     auto held = std::make_shared<http::response<Body>>(std::move(response));
+    stream_.expires_after(kWriteDeadline);
     http::async_write(
-        socket_, *held,
+        stream_, *held,
         [self = shared_from_this(), held, owner = std::move(owner), keep](beast::error_code ec, std::size_t) {
           if (ec) return self->close();
           if (!keep) return self->drain_and_close();
@@ -229,34 +285,31 @@ class Session : public std::enable_shared_from_this<Session> {
   // short while.
   void drain_and_close() {
     beast::error_code ignored;
-    socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    timer_.expires_after(kDrainTime);
-    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-      if (!ec) self->close();
-    });
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kDrainTime);
     drain();
   }
 
   void drain() {
-    socket_.async_read_some(asio::buffer(scratch_),
+    stream_.async_read_some(asio::buffer(scratch_),
                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec) {
-                                self->timer_.cancel();
-                                return self->close();
-                              }
+                              if (ec) return self->close();
                               self->drain();
                             });
   }
 
   void close() {
     beast::error_code ignored;
-    socket_.shutdown(tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
   }
 
-  tcp::socket socket_;
+  beast::tcp_stream stream_;
   asio::steady_timer timer_;
   std::shared_ptr<HostShared> shared_;
+  const Clock::time_point deadline_;
+  std::uint64_t id_ = 0;
+  bool waiting_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::array<char, 4096> scratch_{};
@@ -270,7 +323,7 @@ class Session : public std::enable_shared_from_this<Session> {
 class RunningWebHost {
  public:
   RunningWebHost(asio::io_context& context, tcp::acceptor acceptor, std::shared_ptr<HostShared> shared)
-      : context_(context), acceptor_(std::move(acceptor)), shared_(std::move(shared)) {}
+      : context_(context), acceptor_(std::move(acceptor)), retry_(context), shared_(std::move(shared)) {}
 
   static std::unique_ptr<RunningWebHost> serve(std::unique_ptr<asio::io_context> context,
                                                tcp::acceptor acceptor, std::shared_ptr<HostShared> shared) {
@@ -291,6 +344,7 @@ class RunningWebHost {
     asio::post(acceptor_.get_executor(), [this] {
       beast::error_code ignored;
       acceptor_.close(ignored);
+      retry_.cancel();
     });
     // Commands already running finish on their own before serving ends.
     shared_->blocking_pool.join();
@@ -312,25 +366,62 @@ class RunningWebHost {
 
   bool finished() const { return serving_threads_.load() == 0; }
 
+  std::string address() const { return "http://" + shared_->state.address + "/"; }
+
+  expected<std::string, std::string> new_workbench_address() {
+    auto code = shared_->state.start_codes.issue(Clock::now(), shared_->state.start_code_lifetime);
+    if (!code) return fail(std::move(code.error()));
+    return "http://" + shared_->state.address + "/#code=" + *code;
+  }
+
  private:
   void accept() {
+    // Connections let go are still closing: the next one waits in the queue until they are gone.
+    if (!shared_->connections.has_room()) return retry_accept();
     acceptor_.async_accept(asio::make_strand(context_), [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
-      if (!ec) std::make_shared<Session>(std::move(socket), shared_)->start();
+      // A failed accept (no descriptor left) leaves the connection queued: waiting a moment
+      // instead of asking again at once keeps the process from spinning.
+      if (ec) return retry_accept();
+      admit(std::move(socket));
       accept();
     });
+  }
+
+  void retry_accept() {
+    retry_.expires_after(kAcceptRetry);
+    retry_.async_wait([this](beast::error_code ec) {
+      if (ec || !acceptor_.is_open()) return;
+      accept();
+    });
+  }
+
+  void admit(tcp::socket socket) {
+    auto session = std::make_shared<Session>(std::move(socket), shared_);
+    const auto admission = shared_->connections.admit(session);
+    if (admission.let_go) {
+      if (auto older = admission.let_go->lock()) older->let_go();
+    }
+    // Refused when every held connection is in the middle of a request: it closes as it goes.
+    if (admission.id) session->start(*admission.id);
   }
 
   asio::io_context& context_;
   std::unique_ptr<asio::io_context> owned_context_;
   tcp::acceptor acceptor_;
+  asio::steady_timer retry_;
   std::shared_ptr<HostShared> shared_;
   std::vector<std::thread> threads_;
   std::atomic<int> serving_threads_{kIoThreads};
 };
 
-WebHostHandle::WebHostHandle(std::unique_ptr<RunningWebHost> host, std::string workbench_address)
-    : host_(std::move(host)), workbench_address_(std::move(workbench_address)) {}
+WebHostHandle::WebHostHandle(std::unique_ptr<RunningWebHost> host) : host_(std::move(host)) {}
+
+std::string WebHostHandle::address() const { return host_->address(); }
+
+expected<std::string, std::string> WebHostHandle::new_workbench_address() {
+  return host_->new_workbench_address();
+}
 
 WebHostHandle::~WebHostHandle() { RunningWebHost::stop_in_background(std::move(host_)); }
 
@@ -354,11 +445,11 @@ expected<std::shared_ptr<WebHostHandle>, std::string> start_orchestrator_web_ser
   if (ec) return fail(std::string("Local address unavailable."));
   std::string address = bound.address().to_string() + ":" + std::to_string(bound.port());
 
-  auto shared = std::make_shared<HostShared>();
+  auto shared = std::make_shared<HostShared>(
+      connections_within(options.max_connections, open_file_limit(), kDescriptorReserve));
   init_web_server_state(shared->state, options, address, *key);
-  std::string workbench = "http://" + address + "/#key=" + *key;
   auto host = RunningWebHost::serve(std::move(context), std::move(acceptor), std::move(shared));
-  return std::make_shared<WebHostHandle>(std::move(host), std::move(workbench));
+  return std::make_shared<WebHostHandle>(std::move(host));
 }
 
 }  // namespace velbrin::orchestrator_web

@@ -16,22 +16,26 @@ class RunningWebHost;
 // already running finish, and then stops serving.
 class WebHostHandle {
  public:
-  explicit WebHostHandle(std::unique_ptr<RunningWebHost> host, std::string workbench_address);
+  explicit WebHostHandle(std::unique_ptr<RunningWebHost> host);
   ~WebHostHandle();
   WebHostHandle(const WebHostHandle&) = delete;
   WebHostHandle& operator=(const WebHostHandle&) = delete;
 
-  // "http://127.0.0.1:<port>/#key=<key>": the key only in the fragment, which browsers never send.
-  const std::string& workbench_address() const { return workbench_address_; }
+  // "http://127.0.0.1:<port>/": where the host serves, without anything that opens it.
+  std::string address() const;
+  // "http://127.0.0.1:<port>/#code=<code>" with a fresh one-time start code, which the page
+  // exchanges for the key; fails when the random generator does.
+  expected<std::string, std::string> new_workbench_address();
   // Whether serving has stopped.
   bool finished() const;
 
  private:
   std::unique_ptr<RunningWebHost> host_;
-  std::string workbench_address_;
 };
 
 // Draws a fresh key, binds the loopback listener and starts serving. Writes nothing to any log.
+// A connection has a fixed time from its accept for all its request heads (keep-alive does not
+// extend it), and the host holds at most `max_connections` at once.
 expected<std::shared_ptr<WebHostHandle>, std::string> start_orchestrator_web_server(
     const WebHostOptions& options);
 

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,20 +23,30 @@ namespace fs = std::filesystem;
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-// Runs one scenario of the browser script against the host; its failures are printed by the script.
-void run_scenario(const std::string& scenario, const testing_web::RunningHost& host,
-                  const std::string& extra = {}) {
+// Runs one scenario of the browser script on the page at `workbench`; its failures are printed by
+// the script. The script's own API calls use `key`, which goes through the environment, never on a
+// command line.
+void run_script(const std::string& scenario, const std::string& workbench, const std::string& key,
+                const std::string& extra = {}) {
   const fs::path client = VELBRIN_BROWSER_CLIENT_DIR;
   if (!fs::exists(client / "node_modules" / "playwright-core"))
     GTEST_FAIL() << "playwright-core is not installed; run scripts/install-deps";
   if (!fs::exists("/usr/bin/chromium")) GTEST_FAIL() << "chromium is not installed; run scripts/install-deps";
   testing_support::TempFolder profile;
   const std::string command = "node " + quoted((client / "web_client_check.mjs").string()) + " " + scenario +
-                              " " + quoted(host.handle->workbench_address()) + " " +
-                              quoted(profile.path().string()) + (extra.empty() ? "" : " " + quoted(extra));
+                              " " + quoted(workbench) + " " + quoted(profile.path().string()) +
+                              (extra.empty() ? "" : " " + quoted(extra));
+  ::setenv("VELBRIN_WORKBENCH_KEY", key.c_str(), 1);
   const int status = std::system(command.c_str());
+  ::unsetenv("VELBRIN_WORKBENCH_KEY");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "scenario " << scenario;
+}
+
+// The page gets a fresh start code, as the desktop hands it one.
+void run_scenario(const std::string& scenario, const testing_web::RunningHost& host,
+                  const std::string& extra = {}) {
+  run_script(scenario, host.new_workbench(), host.key, extra);
 }
 
 struct SavedManagers {
@@ -56,6 +67,22 @@ TEST(WebClientBrowser, UnconfirmedChangeIsRetriedUnchangedAndStaleOneIsDropped) 
 TEST(WebClientBrowser, PageWithoutTheRightKeyIsRefused) {
   SavedManagers saved;
   run_scenario("refused", saved.host);
+}
+
+TEST(WebClientBrowser, TheStartCodeOpensTheWorkbenchOnce) {
+  SavedManagers saved;
+  run_scenario("startcode", saved.host);
+}
+
+TEST(WebClientBrowser, AnExpiredStartCodeIsRefused) {
+  manager::storage_testing::TwoManagers managers;
+  WebHostOptions options{managers.root, std::nullopt, std::nullopt, 0};
+  options.start_code_lifetime = std::chrono::milliseconds(0);
+  auto started = start_orchestrator_web_server(options);
+  ASSERT_TRUE(started) << started.error();
+  auto workbench = (*started)->new_workbench_address();
+  ASSERT_TRUE(workbench) << workbench.error();
+  run_script("expired", *workbench, "");
 }
 
 TEST(WebClientBrowser, SharedTablesAndSnapshotPage) {

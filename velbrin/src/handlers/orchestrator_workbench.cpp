@@ -24,7 +24,7 @@ app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
         auto started = orchestrator_web::start_orchestrator_web_server(options);
         if (!started)
           return app::AppMessage(app::OrchestratorWorkbenchStarted{fail(std::move(started.error()))});
-        std::string address = (*started)->workbench_address();
+        std::string address = (*started)->address();
         return app::AppMessage(
             app::OrchestratorWorkbenchStarted{app::WorkbenchHandle{std::move(address), std::move(*started)}});
       },
@@ -33,11 +33,21 @@ app::Task start_workbench_task(orchestrator_web::WebHostOptions options) {
       });
 }
 
+// The address that opens the running workbench once: a fresh one-time start code, never the key,
+// since a browser's command line is public.
+std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
+  if (!running_workbench_address(app)) return std::nullopt;
+  auto address = app.workbench_server->new_workbench_address();
+  if (!address) return fail(std::move(address.error()));
+  return std::move(*address);
+}
+
 // Every hand-over of the workbench to the browser goes through here.
 app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* desktop) {
-  const std::optional<std::string> address = running_workbench_address(app);
+  std::optional<app::Outcome<std::string>> address = opening_address(app);
   if (!address) return {};
-  return open_address_task(desktop, *address, "the desktop did not open the workbench address");
+  if (!*address) return app::action_task(app::ShellOpenDone{std::move(address->error())});
+  return open_address_task(desktop, **address, "the desktop did not open the workbench address");
 }
 
 app::Task ensure_workbench(app::App& app, desktop::DesktopOpener* desktop) {
@@ -57,7 +67,7 @@ app::Task ensure_workbench(app::App& app, desktop::DesktopOpener* desktop) {
 
 std::optional<std::string> running_workbench_address(const app::App& app) {
   if (!app.workbench_server || app.workbench_server->finished()) return std::nullopt;
-  return app.workbench_server->workbench_address();
+  return app.workbench_server->address();
 }
 
 app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::WindowId> window,
@@ -89,11 +99,14 @@ app::Task press_workbench_button(app::App& app, app::WindowId window, app::Workb
                                  desktop::DesktopOpener* desktop) {
   const auto found = app.window_states.find(window);
   if (found == app.window_states.end() || !shows_orchestrators(found->second)) return {};
-  const std::optional<std::string> address = running_workbench_address(app);
-  if (!address) return {};
   switch (button) {
-    case app::WorkbenchButton::CopyAddress:
-      return app::action_task(app::SetClipboardText{*address});
+    case app::WorkbenchButton::CopyAddress: {
+      // What is copied opens the workbench once, like what the browser is handed.
+      std::optional<app::Outcome<std::string>> address = opening_address(app);
+      if (!address) return {};
+      if (!*address) return app::action_task(app::ShellOpenDone{std::move(address->error())});
+      return app::action_task(app::SetClipboardText{std::move(**address)});
+    }
     case app::WorkbenchButton::Open:
       return open_workbench_task(app, desktop);
   }

@@ -23,11 +23,12 @@ app::Task prepare_orchestrator_workbench(app::App& app, std::optional<app::Windo
                                          app::SidePanelView view, bool isolated,
                                          desktop::DesktopOpener* desktop);
 
-// The running workbench's address; none while no workbench runs.
+// Where the running workbench serves, without what opens it (shown as it is); none while no
+// workbench runs.
 std::optional<std::string> running_workbench_address(const app::App& app);
 
-// The address row's buttons in a window that shows the Orchestrators: the address goes to the
-// clipboard, or to the browser.
+// The address row's buttons in a window that shows the Orchestrators: an address that opens the
+// workbench once goes to the clipboard, or to the browser.
 app::Task press_workbench_button(app::App& app, app::WindowId window, app::WorkbenchButton button,
                                  desktop::DesktopOpener* desktop);
 

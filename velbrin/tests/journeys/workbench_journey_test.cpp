@@ -1,18 +1,26 @@
 // The Orchestrator workbench from the desktop: showing the Orchestrators view starts the loopback
-// workbench and hands its address to the browser; while it runs the panel shows the address with
-// a copy button (the clipboard gets it) and an open button (the browser gets it again), and
-// showing the view again opens it again.
+// workbench and hands the browser an address with a one-time start code. What the browser's
+// command line shows (any local user can read it) gives the key once, to the page's first load,
+// and is worthless from then on. While it runs the panel shows where it serves, with a copy button
+// (the clipboard gets an address that opens it once) and an open button (the browser gets one
+// again), and showing the view again opens it again.
 
 #include <X11/Xatom.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "os/unique_fd.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
 #include "testing/session_bus_stand_in.h"
+#include "testing/socket_io.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
@@ -68,6 +76,11 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 1; }, 20s)) << journey.log();
   const std::string address = opened_addresses().front();
   EXPECT_TRUE(address.starts_with("http://127.0.0.1:")) << address;
+  // Each hand-over carries its own one-time code after where the workbench serves.
+  const std::string served = address.substr(0, address.find("#code="));
+  const auto another_opening = [&](const std::string& given) {
+    return given.starts_with(served + "#code=") && given != address;
+  };
   // The panel shows the address in muted text above its buttons.
   const auto address_drawn = [&] {
     return count_near(journey.shot(), kAddressArea, kMuted.r, kMuted.g, kMuted.b, 24) > 150;
@@ -78,19 +91,93 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
 
   const Atom clipboard = XInternAtom(journey.display(), "CLIPBOARD", False);
   journey.click(kCopyX, kButtonsY);
-  EXPECT_TRUE(eventually([&] { return selection_text(journey.display(), clipboard) == address; }, 20s))
+  EXPECT_TRUE(eventually([&] { return another_opening(selection_text(journey.display(), clipboard)); }, 20s))
+      << selection_text(journey.display(), clipboard) << "\n"
       << journey.log();
   EXPECT_EQ(opened_addresses().size(), 1u) << "copying opened the browser";
 
   journey.click(kOpenX, kButtonsY);
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 2; }, 20s)) << journey.log();
-  EXPECT_EQ(opened_addresses().back(), address);
+  EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
 
   // Another view, then the Orchestrators again: the running workbench is opened once more.
   journey.click(kProjectsTabX, kTabY);
   journey.click(kOrchestratorsTabX, kTabY);
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 3; }, 20s)) << journey.log();
-  EXPECT_EQ(opened_addresses().back(), address);
+  EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
+}
+
+struct HttpAnswer {
+  std::string status_line;
+  std::string body;
+};
+
+// One request on its own connection; the answer up to the host's close.
+HttpAnswer post(std::uint16_t port, const std::string& host, const std::string& path,
+                const std::string& authorization, const std::string& body = {}) {
+  velbrin::os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  timeval timeout{20, 0};
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  const std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + host + "\r\nAuthorization: Bearer " +
+                              authorization + "\r\nContent-Type: application/json\r\nConnection: close\r\n" +
+                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  (void)velbrin::testing_support::send_retrying(fd.get(), request.data(), request.size());
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t count;
+       (count = velbrin::testing_support::receive_retrying(fd.get(), buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(count));
+  const auto head_end = answer.find("\r\n\r\n");
+  if (head_end == std::string::npos) return {answer, {}};
+  return {answer.substr(0, answer.find("\r\n")), answer.substr(head_end + 4)};
+}
+
+TEST(WorkbenchJourney, TheBrowserGetsAStartCodeThatGivesTheKeyOnce) {
+  TempFolder files;
+  fs::create_directories(files.path() / "bin");
+  const fs::path opened = files.path() / "opened";
+  write_program(files.path() / "bin" / "xdg-open",
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.string() + "'\n");
+  Journey journey(
+      JourneyOptions{.environment = {{"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"}}});
+  ASSERT_TRUE(journey.shown());
+
+  journey.click(kOrchestratorsTabX, kTabY);
+  ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, 20s))
+      << journey.log();
+  const std::string workbench = file_bytes(opened).substr(0, file_bytes(opened).find('\n'));
+
+  // The browser's command line: a loopback address with a start code in its fragment.
+  ASSERT_EQ(workbench.rfind("http://127.0.0.1:", 0), 0u) << workbench;
+  const auto marker = workbench.find("/#code=");
+  ASSERT_NE(marker, std::string::npos) << workbench;
+  const std::string host = workbench.substr(7, marker - 7);
+  const auto port = static_cast<std::uint16_t>(std::stoi(host.substr(host.find(':') + 1)));
+  const std::string code = workbench.substr(marker + 7);
+  EXPECT_EQ(code.size(), 64u);
+
+  // The code opens nothing by itself.
+  const std::string bootstrap = R"({"action":"bootstrap"})";
+  EXPECT_EQ(post(port, host, "/api", code, bootstrap).status_line, "HTTP/1.1 401 Unauthorized");
+
+  // The page's first load exchanges it for the key, which opens the API.
+  const HttpAnswer first = post(port, host, "/start", code);
+  ASSERT_EQ(first.status_line, "HTTP/1.1 200 OK") << first.body;
+  const std::string key_marker = R"({"data":{"key":")";
+  ASSERT_EQ(first.body.rfind(key_marker, 0), 0u) << first.body;
+  const std::string key = first.body.substr(key_marker.size(), 64);
+  EXPECT_EQ(workbench.find(key), std::string::npos) << "the key is never on the command line";
+  EXPECT_EQ(post(port, host, "/api", key, bootstrap).status_line, "HTTP/1.1 200 OK");
+
+  // Whoever reads the address afterwards gets nothing from it.
+  const HttpAnswer second = post(port, host, "/start", code);
+  EXPECT_EQ(second.status_line, "HTTP/1.1 401 Unauthorized");
+  EXPECT_EQ(second.body, R"({"error":"unauthorized","ok":false})");
 }
 
 }  // namespace

@@ -86,9 +86,11 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_EQ(run_job(std::move(opened)), app::AppMessage(app::ShellOpenDone{}));
   ASSERT_EQ(w.opener.opened.size(), 1u);
   const std::string address = w.opener.opened.front();
-  EXPECT_EQ(address, w.app.workbench_server->workbench_address());
+  const std::string served = *running_workbench_address(w.app);
+  EXPECT_EQ(address.rfind(served + "#code=", 0), 0u) << address;
   EXPECT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
-  EXPECT_EQ(address.find("/#key="), address.size() - 6 - 64) << address;
+  // A one-time start code in the fragment, never the key.
+  EXPECT_EQ(address.find("/#code="), address.size() - 7 - 64) << address;
   EXPECT_TRUE(answers(address.substr(0, address.find('/', 7))));
 
   // A running server is kept, and showing the view again opens it in the browser again; leaving
@@ -99,7 +101,9 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   EXPECT_TRUE(workbench_starts(w.send(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers}))
                   .empty());
   EXPECT_FALSE(w.app.workbench_starting);
-  EXPECT_EQ(w.opener.opened, (std::vector<std::string>{address, address}));
+  ASSERT_EQ(w.opener.opened.size(), 2u);
+  EXPECT_EQ(w.opener.opened[1].rfind(served + "#code=", 0), 0u) << w.opener.opened[1];
+  EXPECT_NE(w.opener.opened[1], address) << "every opening has its own code";
 
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
   stop_orchestrator_workbench(w.app);
@@ -137,13 +141,18 @@ TEST(OrchestratorWorkbench, TheAddressRowCopiesAndOpensTheRunningWorkbench) {
   ASSERT_EQ(started.size(), 1u);
   run_job(w.send(std::move(started.front())));
   ASSERT_TRUE(running_workbench_address(w.app));
-  const std::string address = *running_workbench_address(w.app);
-  EXPECT_EQ(address, w.app.workbench_server->workbench_address());
+  const std::string served = *running_workbench_address(w.app);
+  EXPECT_EQ(served.find('#'), std::string::npos) << "what the panel shows opens nothing";
 
-  EXPECT_EQ(copied(press(w, app::WorkbenchButton::CopyAddress)), std::vector<std::string>{address});
+  const std::vector<std::string> copies = copied(press(w, app::WorkbenchButton::CopyAddress));
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].rfind(served + "#code=", 0), 0u) << copies[0];
   EXPECT_EQ(w.opener.opened.size(), 1u) << "copying opens nothing";
   EXPECT_EQ(run_job(press(w, app::WorkbenchButton::Open)), app::AppMessage(app::ShellOpenDone{}));
-  EXPECT_EQ(w.opener.opened, (std::vector<std::string>{address, address}));
+  ASSERT_EQ(w.opener.opened.size(), 2u);
+  EXPECT_EQ(w.opener.opened[1].rfind(served + "#code=", 0), 0u) << w.opener.opened[1];
+  EXPECT_NE(w.opener.opened[1], copies[0]) << "each hand-over has its own code";
+  EXPECT_NE(w.opener.opened[1], w.opener.opened[0]);
 
   // A window that does not show the Orchestrators, and an unknown one, get nothing.
   EXPECT_TRUE(press(w, app::WorkbenchButton::CopyAddress, app::WindowId{77}).empty());

@@ -1,10 +1,12 @@
 // Drives the web client in the system's Chromium: node web_client_check.mjs <scenario> <workbench address>
-// <fresh profile folder> [scenario argument]. Exits non-zero with the reasons on any failed check.
+// <fresh profile folder> [scenario argument], with the host's key in VELBRIN_WORKBENCH_KEY (the address
+// carries only a one-time start code). Exits non-zero with the reasons on any failed check.
 import { chromium } from "playwright-core";
 
 const [scenario, workbench, profile, argument] = process.argv.slice(2);
 const base = workbench.slice(0, workbench.indexOf("#"));
-const key = workbench.slice(workbench.indexOf("#key=") + 5);
+const code = workbench.slice(workbench.indexOf("#code=") + 6);
+const key = process.env.VELBRIN_WORKBENCH_KEY ?? "";
 // Generous: the whole test suite may be running beside the browser.
 const TIMEOUT_MS = 30000;
 
@@ -128,7 +130,7 @@ const scenarios = {
       first.name,
       "top bar names the first Orchestrator",
     );
-    check(!page.url().includes("#"), "the key left the address: " + page.url());
+    check(!page.url().includes("#"), "the start code left the address: " + page.url());
     equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "stored key");
     equal(
       await page.locator(".metric", { hasText: "关联工程" }).locator("strong").textContent(),
@@ -192,14 +194,17 @@ const scenarios = {
       "nothing left frozen",
     );
 
-    // A reload works with the stored key alone, and so does an address whose key is empty.
+    // A reload works with the stored key alone, and so does the spent opening address, and one
+    // whose code is empty.
     await page.reload();
     await page.locator(".goal-card h3", { hasText: objective }).waitFor();
-    await page.goto(base + "#key=");
-    await page.reload();
-    await page.locator(".goal-card h3", { hasText: objective }).waitFor();
-    check(!page.url().includes("#"), "the empty key left the address: " + page.url());
-    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "key stored again");
+    for (const address of [workbench, base + "#code="]) {
+      await page.goto(address);
+      await page.reload();
+      await page.locator(".goal-card h3", { hasText: objective }).waitFor();
+      check(!page.url().includes("#"), "the code left the address: " + page.url());
+      equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "key kept");
+    }
 
     // The read-only snapshot download.
     await page.getByRole("button", { name: "分享快照" }).click();
@@ -345,7 +350,8 @@ const scenarios = {
     await page.locator(".welcome p", { hasText: texts.unauthorized }).waitFor();
     equal(answers.length, 0, "no key, no request");
 
-    await page.goto(base + "#key=" + "0".repeat(64));
+    // A key the host does not know, kept by the tab from an earlier start.
+    await page.evaluate(() => sessionStorage.setItem("velbrin-manager-key", "0".repeat(64)));
     await page.reload();
     await page.locator(".error-box[role=alert]", { hasText: texts.unauthorized }).waitFor();
     await page.locator(".welcome h1", { hasText: "给多个工程，一个工作台" }).waitFor();
@@ -353,6 +359,54 @@ const scenarios = {
       answers.length > 0 && answers.every((status) => status === 401),
       "the host refused the key: " + answers,
     );
+  },
+
+  // The opening address works once: what the browser's command line shows is worthless afterwards.
+  async startcode(page) {
+    const exchanges = [];
+    page.on("response", (response) => {
+      if (response.url().endsWith("/start")) exchanges.push(response.status());
+    });
+    await openWorkbench(page);
+    check(!page.url().includes("#"), "the start code left the address: " + page.url());
+    equal(await page.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), key, "the page holds the key");
+    equal(JSON.stringify(exchanges), "[200]", "one exchange");
+
+    // The same address in another tab, as anyone who read it from the process list would open it.
+    const other = await page.context().newPage();
+    const refused = [];
+    other.on("response", (response) => {
+      if (response.url().endsWith("/start")) refused.push(response.status());
+    });
+    await other.goto(workbench);
+    await other.locator(".welcome h1", { hasText: "打开 Orchestrator 工作台" }).waitFor();
+    await other.locator(".welcome p", { hasText: texts.unauthorized }).waitFor();
+    equal(JSON.stringify(refused), "[401]", "the second use is refused");
+    equal(await other.evaluate(() => sessionStorage.getItem("velbrin-manager-key")), null, "no key there");
+    await other.close();
+
+    // Nor does the code open the API by itself.
+    const answer = await fetch(base + "api", {
+      method: "POST",
+      headers: { "Content-Type": "application/json", Authorization: "Bearer " + code },
+      body: JSON.stringify({ action: "bootstrap" }),
+    });
+    equal(answer.status, 401, "the code as a key");
+    // The first tab goes on working with the key it holds.
+    await page.reload();
+    await page.locator(".page-head h1", { hasText: "工作台" }).waitFor();
+  },
+
+  async expired(page) {
+    const exchanges = [];
+    page.on("response", (response) => {
+      if (response.url().endsWith("/start")) exchanges.push(response.status());
+    });
+    await page.goto(workbench);
+    await page.locator(".welcome h1", { hasText: "打开 Orchestrator 工作台" }).waitFor();
+    await page.locator(".welcome p", { hasText: texts.unauthorized }).waitFor();
+    check(!page.url().includes("#"), "the code left the address: " + page.url());
+    equal(JSON.stringify(exchanges), "[401]", "the expired code is refused");
   },
 
   async model(page) {

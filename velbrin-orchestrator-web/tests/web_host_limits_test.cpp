@@ -1,0 +1,128 @@
+// The web host against clients that connect and then say nothing, or only part of a request: they
+// never lock out a real request, and no connection outlives its deadline however it is used.
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "manager_storage_test_support.h"
+#include "os/unique_fd.h"
+#include "testing/socket_io.h"
+#include "testing/temp_folder.h"
+#include "web_host_client.h"
+
+namespace velbrin::orchestrator_web {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_web::Answer;
+using testing_web::Client;
+using testing_web::RunningHost;
+
+os::UniqueFd connect_to(std::uint16_t port) {
+  os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  return fd;
+}
+
+// Whether the host closed the connection within `wait` (it sends nothing to an idle client).
+bool closed_within(int fd, std::chrono::milliseconds wait) {
+  pollfd watched{fd, POLLIN, 0};
+  if (::poll(&watched, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char byte;
+  return testing_support::receive_retrying(fd, &byte, 1) <= 0;
+}
+
+std::string get_request(const RunningHost& host) {
+  return "GET / HTTP/1.1\r\nHost: " + host.address + "\r\n\r\n";
+}
+
+class WebHostLimits : public ::testing::Test {
+ protected:
+  WebHostOptions options(std::size_t max_connections = kMaxWebConnections) const {
+    WebHostOptions options{placed_.registry_root, std::nullopt, std::nullopt, 0};
+    options.max_connections = max_connections;
+    return options;
+  }
+
+  testing_support::TempFolder temp_;
+  manager::storage_testing::PlacedManager placed_ =
+      manager::storage_testing::place_manager(temp_.path(), "manager-web");
+};
+
+TEST_F(WebHostLimits, IdleAndHalfSentConnectionsGiveWayToARealRequest) {
+  RunningHost host(options(4));
+  std::vector<os::UniqueFd> idle;
+  for (int i = 0; i < 6; ++i) {
+    idle.push_back(connect_to(host.port));
+    ASSERT_TRUE(idle.back().valid());
+  }
+  const std::string partial = "GET / HTTP/1.1\r\nHost: " + host.address.substr(0, 4);
+  for (int i = 0; i < 6; ++i) {
+    idle.push_back(connect_to(host.port));
+    ASSERT_TRUE(idle.back().valid());
+    ASSERT_EQ(testing_support::send_retrying(idle.back().get(), partial.data(), partial.size()),
+              static_cast<ssize_t>(partial.size()));
+  }
+  // Three times the cap is waiting, yet each real request is answered.
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(host.get("/").status, 200);
+  // The connections that waited longest were let go; no more than the cap is held.
+  EXPECT_TRUE(closed_within(idle.front().get(), 20'000ms));
+  std::size_t open = 0;
+  for (const auto& fd : idle) open += closed_within(fd.get(), 0ms) ? 0 : 1;
+  EXPECT_LE(open, 4u);
+}
+
+TEST_F(WebHostLimits, KeepAliveDoesNotExtendTheConnectionDeadline) {
+  RunningHost host(options());
+  os::UniqueFd silent = connect_to(host.port);
+  os::UniqueFd trickling = connect_to(host.port);
+  ASSERT_TRUE(silent.valid() && trickling.valid());
+  Client asking(host.port);
+
+  // One request every half second on one connection, and a head sent a byte at a time: both end
+  // at the deadline the connection got when it was accepted.
+  const std::string head = "GET / HTTP/1.1\r\nHost: " + host.address + "\r\nX-Slow: " + std::string(80, 'a');
+  const auto start = std::chrono::steady_clock::now();
+  int answered = 0;
+  bool asking_ended = false;
+  bool trickling_ended = false;
+  for (std::size_t i = 0;
+       (!asking_ended || !trickling_ended) && std::chrono::steady_clock::now() - start < 40s; ++i) {
+    if (!trickling_ended) {
+      (void)testing_support::send_retrying(trickling.get(), head.data() + i % head.size(), 1);
+      trickling_ended = closed_within(trickling.get(), 0ms);
+    }
+    if (!asking_ended) {
+      asking.send(get_request(host));
+      try {
+        const Answer answer = asking.receive();
+        EXPECT_EQ(answer.status, 200);
+        ++answered;
+        for (const auto& [name, value] : answer.headers)
+          asking_ended |= name == "Connection" && value == "close";
+      } catch (const std::exception&) {
+        asking_ended = true;  // closed while idle, at the deadline
+      }
+    }
+    std::this_thread::sleep_for(500ms);
+  }
+  EXPECT_TRUE(asking_ended);
+  EXPECT_TRUE(trickling_ended);
+  EXPECT_GE(answered, 2) << "keep-alive works until the deadline";
+  EXPECT_TRUE(closed_within(silent.get(), 20'000ms));
+  // The host still answers new connections.
+  EXPECT_EQ(host.get("/").status, 200);
+}
+
+}  // namespace
+}  // namespace velbrin::orchestrator_web
