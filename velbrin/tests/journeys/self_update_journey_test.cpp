@@ -107,9 +107,8 @@ class UpdateJourney {
     const Rect window{0, 0, before.width, before.height};
     if (!eventually([&] { return count_changed(before, journey_.shot(), window) > 5000; }, 20s))
       return ::testing::AssertionFailure() << "the settings did not open\n" << journey_.log();
-    journey_.shot("update-settings");
     journey_.click(kAboutNavX, kAboutNavY);
-    if (!eventually([&] { return button_shown(); }, 20s) && journey_.shot("update-about").width > 0)
+    if (!eventually([&] { return button_shown(); }, 20s))
       return ::testing::AssertionFailure() << "the About card shows no update button\n" << journey_.log();
     return ::testing::AssertionSuccess();
   }
@@ -118,8 +117,8 @@ class UpdateJourney {
   // (no button) until the host answers.
   ::testing::AssertionResult press_during(const std::string& path, std::size_t asked_before) {
     server_.hold(path);
-    const auto shot = journey_.shot("update-before-press");
-    journey_.click(button_x(shot), button_y(shot));
+    const auto [x, y] = button_centre(journey_.shot());
+    journey_.click(x, y);
     const bool asked = eventually([&] { return server_.asked(path) > asked_before; }, 20s);
     const bool busy = asked && eventually([&] { return !button_shown(); }, 20s);
     journey_.shot("update-step-under-way");
@@ -131,19 +130,15 @@ class UpdateJourney {
   }
 
   Journey& journey() { return journey_; }
-  ReleaseServer& server() { return server_; }
-  ReleaseSigner& signer() { return signer_; }
 
  private:
-  // The middle of the button's fill.
-  int button_x(const velbrin::journeys::Shot& shot) { return centre(shot).first; }
-  int button_y(const velbrin::journeys::Shot& shot) { return centre(shot).second; }
   // A spot of the card that no state writes on.
   static Rgb card_background(const velbrin::journeys::Shot& shot) {
     return velbrin::journeys::pixel(shot, kUpdateArea.x + kUpdateArea.width - 5,
                                     kUpdateArea.y + kUpdateArea.height - 5);
   }
-  std::pair<int, int> centre(const velbrin::journeys::Shot& shot) {
+  // The middle of the button's fill.
+  static std::pair<int, int> button_centre(const velbrin::journeys::Shot& shot) {
     const Rgb fill = drawn_colour(ThemeSlot::accent_muted, card_background(shot));
     const auto box = velbrin::journeys::bounding_box(shot.width, shot.height, [&](int x, int y) {
       if (x < kUpdateArea.x || y < kUpdateArea.y || x >= kUpdateArea.x + kUpdateArea.width ||
@@ -195,8 +190,9 @@ TEST(SelfUpdateJourney, ChecksDownloadsAndRestartsIntoTheNewRelease) {
   struct stat info {};
   ASSERT_EQ(::stat(program.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
-  EXPECT_TRUE(eventually([&] { return !update.journey().running(); }, 30s)) << "the old program kept running\n"
-                                                                            << update.journey().log();
+  EXPECT_TRUE(eventually([&] { return !update.journey().running(); }, 30s))
+      << "the old program kept running\n"
+      << update.journey().log();
 }
 
 TEST(SelfUpdateJourney, SaysUpToDateAndRefusesABadSignature) {
