@@ -64,9 +64,10 @@ std::filesystem::path install_copy(const std::filesystem::path& folder) {
 
 class UpdateJourney {
  public:
-  explicit UpdateJourney(const std::filesystem::path& program)
+  explicit UpdateJourney(const std::filesystem::path& program, const std::string& shell = "/bin/sh")
       : journey_(
-            JourneyOptions{.config_files = {{"config.toml", "[update]\nautomatic = false\n"}},
+            JourneyOptions{.shell = shell,
+                           .config_files = {{"config.toml", "[update]\nautomatic = false\n"}},
                            .environment = {{"VELBRIN_TEST_RELEASE_ENDPOINT",
                                             server_.url("/channels/{{channel}}/latest.json")},
                                            {"VELBRIN_TEST_RELEASE_PUBLIC_KEY", signer_.public_key_file()}},
@@ -100,8 +101,8 @@ class UpdateJourney {
     return count_near(shot, kUpdateArea, error.r, error.g, error.b, 24);
   }
 
+  // With the main window shown.
   ::testing::AssertionResult open_about() {
-    if (auto shown = journey_.shown(); !shown) return shown;
     const auto before = journey_.settled_shot();
     journey_.chord({XK_Control_L, XK_comma});
     const Rect window{0, 0, before.width, before.height};
@@ -160,9 +161,18 @@ TEST(SelfUpdateJourney, ChecksDownloadsAndRestartsIntoTheNewRelease) {
   TempFolder install;
   const auto program = install_copy(install.path());
   const auto started = install.path() / "new-release-started";
-  const std::string release = "#!/bin/sh\necho \"started $#\" > '" + started.string() + "'\n";
-  UpdateJourney update(program);
+  const auto shell_pid = install.path() / "shell-pid";
+  // The new release notes whether the session's shell was still there when it started.
+  const std::string release =
+      "#!/bin/sh\nif kill -0 \"$(cat '" + shell_pid.string() +
+      "')\" 2>/dev/null; then s=running; else s=gone; fi\necho \"started $# shell $s\" > '" +
+      started.string() + "'\n";
+  const auto shell = velbrin::journeys::write_program(
+      install.path() / "pid-shell", "#!/bin/sh\necho $$ > '" + shell_pid.string() + "'\nexec sleep 100000\n");
+  UpdateJourney update(program, shell.string());
   update.publish("0.1.11", release);
+  ASSERT_TRUE(update.journey().shown());
+  ASSERT_TRUE(update.journey().open_tab([&] { return !file_bytes(shell_pid).empty(); }));
   ASSERT_TRUE(update.open_about());
   const auto idle = update.journey().shot("update-idle");
 
@@ -185,7 +195,8 @@ TEST(SelfUpdateJourney, ChecksDownloadsAndRestartsIntoTheNewRelease) {
   // program and starts while the old one ends.
   ASSERT_TRUE(update.press_during(kManifest, 2));
   ASSERT_TRUE(eventually([&] { return !file_bytes(started).empty(); }, 30s)) << update.journey().log();
-  EXPECT_EQ(file_bytes(started), "started 0\n");
+  EXPECT_EQ(file_bytes(started), "started 0 shell gone\n")
+      << "started with arguments, or before the session ended";
   EXPECT_EQ(file_bytes(program), release);
   struct stat info {};
   ASSERT_EQ(::stat(program.c_str(), &info), 0);
@@ -200,6 +211,7 @@ TEST(SelfUpdateJourney, SaysUpToDateAndRefusesABadSignature) {
   const auto program = install_copy(install.path());
   UpdateJourney update(program);
   update.publish("0.1.10", "#!/bin/sh\n");
+  ASSERT_TRUE(update.journey().shown());
   ASSERT_TRUE(update.open_about());
   const auto idle = update.journey().shot("update-idle");
 
