@@ -179,7 +179,13 @@ struct CloseWindowAfterShutdown {
   WindowId window;
 };
 struct ExitAfterShutdown {};
-struct RestartForUpdateAfterShutdown {};
+struct Task;
+
+// The confirmed update installs once the sessions have stopped; `install` is its installer task.
+struct RestartForUpdateAfterShutdown {
+  UpdateInfo info;
+  std::shared_ptr<const Task> install;
+};
 using ShutdownAction =
     std::variant<CloseWindowAfterShutdown, ExitAfterShutdown, RestartForUpdateAfterShutdown>;
 
@@ -440,6 +446,10 @@ struct App {
   std::optional<std::string> update_notes;
   std::optional<std::string> update_published;
   std::string update_failure;
+  // The verified download waiting for "Restart and update".
+  std::optional<PreparedUpdate> prepared_update;
+  // Every update job reads the "beta" channel when set, else "stable".
+  bool update_beta_channel = false;
 
   // Filled by application boot: the rest of the configuration and the shortcut help.
   ShortcutLabels shortcut_labels;

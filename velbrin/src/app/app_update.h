@@ -20,6 +20,8 @@ class PaneLifecycle;
 
 namespace velbrin::app {
 
+struct UpdateJobs;
+
 struct UpdateContext {
   bool isolated = false;
   bool stats_enabled = false;
@@ -35,6 +37,8 @@ struct UpdateContext {
   std::function<bool()> primary_button_down;
   // Where workbench.sexpr lives; none: the per-user configuration folder.
   std::optional<std::filesystem::path> config_dir;
+  // The self-update steps; none: through the build's release channel.
+  const UpdateJobs* update_jobs = nullptr;
 };
 
 Task app_update(App& app, AppMessage message, const UpdateContext& context);

@@ -95,7 +95,8 @@ app::App app_boot() {
 
   app.testloop_hint_store = stores::testloop_hints_path();
   app.hidden_prompt_store = stores::hidden_common_prompts_path();
-  app.update_state = boot_update_state(isolated, app::kReleaseEndpointTemplate, app::kReleasePublicKey);
+  const app::ReleaseChannel channel = app::release_channel();
+  app.update_state = boot_update_state(isolated, channel.endpoint_template, channel.public_key);
   app.session_state_store = stores::session_state_dir();
   app.theme = config::load_active_theme();
   return app;

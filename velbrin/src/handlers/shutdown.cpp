@@ -227,8 +227,19 @@ app::Task handle_shutdown_tick(app::App& app, Clock::time_point now) {
 app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& action) {
   if (const auto* close = std::get_if<app::CloseWindowAfterShutdown>(&action))
     return app::action_task(app::CloseWindow{close->window});
-  // No update can be prepared in this build, so a restart for one ends like an exit.
   app.pending_shutdown.reset();
+  if (const auto* restart = std::get_if<app::RestartForUpdateAfterShutdown>(&action)) {
+    // The program ends once the installer has started (its result message).
+    app.update_state = app::UpdateState::Installing;
+    app.update_version = restart->info.version;
+    app.update_notes = restart->info.notes;
+    app.update_published = restart->info.published;
+    if (restart->install) return *restart->install;
+  }
+  return exit_after_shutdown(app);
+}
+
+app::Task exit_after_shutdown(app::App& app) {
   stop_orchestrator_workbench(app);
   log::info(log::kApp, "shutdown complete \u2014 native surface stopped; exiting now");
   return app::action_task(app::ExitApplication{});

@@ -60,19 +60,21 @@ class ChildProcess {
     if (stderr_fd_ >= 0) ::close(stderr_fd_);
   }
 
-  // Waits for the exit; none on time-out.
+  // Waits for the exit; none on time-out. The child is asked at least once, so a zero time-out
+  // tells whether it has ended by now.
   std::optional<int> wait(std::chrono::milliseconds timeout) {
+    if (exit_code_) return exit_code_;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain(50);
+    while (true) {
+      drain(timeout.count() > 0 ? 50 : 0);
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         drain(0);
         exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return exit_code_;
       }
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     }
-    return std::nullopt;
   }
 
   void terminate() {

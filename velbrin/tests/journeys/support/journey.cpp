@@ -35,7 +35,8 @@ Journey::Journey(JourneyOptions options) : xvfb_(options.screen) {
                                                     {"SHELL", options.shell},
                                                     {"QT_QPA_PLATFORM", "xcb"}};
   for (const auto& [name, value] : options.environment) environment[name] = value;
-  std::vector<std::string> argv = {VELBRIN_EXECUTABLE};
+  std::vector<std::string> argv = {options.program.empty() ? std::string(VELBRIN_EXECUTABLE)
+                                                           : options.program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   program_.emplace(std::move(argv), environment);
   display_ = XOpenDisplay(xvfb_.name().c_str());

@@ -39,6 +39,8 @@ struct JourneyOptions {
   // Variables added to (or, when empty, removed from) the program's environment.
   std::map<std::string, std::string> environment;
   std::vector<std::string> arguments;
+  // The executable to run; empty: the program under test.
+  std::string program;
 };
 
 struct Rect {

@@ -1,0 +1,10 @@
+#include "app/release_channel.h"
+#include "release_channel/release_constants.h"
+
+namespace velbrin::app {
+
+ReleaseChannel release_channel() {
+  return {std::string(kReleaseEndpointTemplate), std::string(kReleasePublicKey)};
+}
+
+}  // namespace velbrin::app
