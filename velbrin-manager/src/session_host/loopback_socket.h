@@ -23,8 +23,9 @@ expected<os::UniqueFd, std::string> bind_loopback_listener();
 expected<void, std::string> make_nonblocking(int fd);
 expected<std::uint16_t, std::string> bound_port(int fd);
 
-// A connection that was pending or arrived within `wait`; none when none came. The error is
-// one that a retry will not cure.
+// A connection that was pending or arrived within `wait` (milliseconds::max(): however long it
+// takes); none when none came. The error is one that a retry will not cure, among them the
+// listener's shutdown.
 expected<std::optional<os::UniqueFd>, std::string> accept_connection(int listener,
                                                                      std::chrono::milliseconds wait);
 
