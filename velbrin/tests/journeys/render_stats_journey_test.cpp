@@ -37,9 +37,11 @@ TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
 
-  // Two lines: the second one covers a whole period of a pane drawing all the time.
+  // Two lines: the second one covers a whole period of a pane drawing all the time. The matches
+  // point into the log, which must outlive them.
+  std::string log;
   const auto lines = [&] {
-    const std::string log = journey.log();
+    log = journey.log();
     return std::vector(std::sregex_iterator(log.begin(), log.end(), kPresentsLine), std::sregex_iterator());
   };
   ASSERT_TRUE(eventually([&] { return lines().size() >= 2; }, std::chrono::seconds(30))) << journey.log();
