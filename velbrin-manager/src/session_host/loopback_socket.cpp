@@ -1,8 +1,5 @@
 #include "session_host/loopback_socket.h"
 
-#include <algorithm>
-#include <limits>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 #include <vector>
 
