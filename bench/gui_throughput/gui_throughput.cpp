@@ -1,101 +1,137 @@
-// Output throughput of a visible terminal pane.
+// Output throughput of Velbrin beside the Linux terminals that are installed.
 //
-//   gui_throughput [--megabytes N]     (default 64)
+//   gui_throughput [--megabytes N] [--rounds R] [--load L] [--terminals a,b,...]
+//   gui_throughput --in-process [--megabytes N]
 //
-// First bench/pty_throughput runs as it always does on N MB (its headless session figure:
-// reader thread parsing into the screen, no window). Then the application runs in this process
-// on a private X server, and a new tab's shell runs pty_throughput's generator of the same mixed
-// text followed by a marker line; the time from Ctrl+Shift+T until the marker is on the pane's
-// screen gives the pane's MB/s, while the window keeps drawing. Best of three tabs, printed beside
-// the headless figure with the ratio (aim: at least 80%).
+// Each terminal shows `cat` of N MiB (default 16) of source text in a 120x40 window on one private
+// X server; the child times its own `cat` (from its start to its end, so the time the terminal
+// takes to read it all). The terminals take turns for R rounds (default 3) and the best round of
+// each is printed beside Velbrin's; L busy processes load the machine meanwhile (0: none).
+// --in-process measures a pane inside this process beside the headless session instead.
 
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <regex>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
+#include <thread>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "../gui_support/gui_session.h"
+#include "../gui_support/terminal_rig.h"
+#include "gui_throughput_modes.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::string_view kMarker = "GUI-DRAIN-DONE";
+using namespace std::chrono_literals;
+using velbrin::bench::TerminalKind;
+using velbrin::bench::TerminalRun;
 
-struct HeadlessFigures {
-  double session_rate = 0;      // MB/s
-  std::uint64_t delivered = 0;  // bytes the terminal delivers for N MB (line feeds become CR LF)
-};
-
-std::optional<HeadlessFigures> run_pty_throughput(std::uint64_t megabytes) {
-  const std::string command = fmt::format("'{}' --megabytes {}", PTY_THROUGHPUT_PROGRAM, megabytes);
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    output += buffer;
-    std::fputs(buffer, stdout);
+// The project's own sources, over and over, up to `bytes`.
+bool write_source_text(const std::filesystem::path& file, std::uint64_t bytes) {
+  std::vector<std::filesystem::path> sources;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(VELBRIN_SOURCE_DIR "/velbrin-core/src")) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+      sources.push_back(entry.path());
   }
-  ::pclose(pipe);
-  std::smatch found;
-  HeadlessFigures figures;
-  if (!std::regex_search(output, found, std::regex(R"(pty_session_parse_into_screen: ([0-9.]+) MB/s)")))
-    return std::nullopt;
-  figures.session_rate = std::stod(found[1]);
-  if (!std::regex_search(output, found, std::regex(R"(pty_raw_drain_4k: [0-9.]+ MB/s \(([0-9]+) bytes)")))
-    return std::nullopt;
-  figures.delivered = std::stoull(found[1]);
-  return figures;
+  std::sort(sources.begin(), sources.end());
+  if (sources.empty()) return false;
+  std::string text;
+  for (std::size_t i = 0; text.size() < bytes; i = (i + 1) % sources.size()) {
+    std::ifstream in(sources[i], std::ios::binary);
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  text.resize(bytes);
+  std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  return true;
+}
+
+std::optional<long long> nanoseconds_in(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  long long value = 0;
+  if (!(in >> value)) return std::nullopt;
+  return value;
+}
+
+// One terminal's turn: MB/s of its cat, or a line saying what went wrong.
+std::variant<double, std::string> measure_cat(const TerminalKind& kind, const std::string& server,
+                                              const std::filesystem::path& folder,
+                                              const std::filesystem::path& text, std::uint64_t bytes) {
+  TerminalRun run(kind, server, folder,
+                  fmt::format("touch ready\n"
+                              "while [ ! -e go ]; do sleep 0.02; done\n"
+                              "date +%s%N > start\n"
+                              "cat '{}'\n"
+                              "date +%s%N > end.new; mv end.new end\n"
+                              "exec sleep 600\n",
+                              text.string()));
+  if (std::optional<std::string> failed = run.start()) return *failed;
+  std::this_thread::sleep_for(500ms);  // start-up drawing is over
+  std::ofstream(folder / "go") << "";
+  if (!velbrin::bench::wait_for([&] { return std::filesystem::exists(folder / "end"); }, 5min))
+    return std::string("cat did not finish within 5 minutes");
+  const std::optional<long long> start = nanoseconds_in(folder / "start");
+  const std::optional<long long> end = nanoseconds_in(folder / "end");
+  if (!start || !end || *end <= *start) return std::string("the child's times are unreadable");
+  return static_cast<double>(bytes) / 1e6 / (static_cast<double>(*end - *start) / 1e9);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint64_t megabytes = 64;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--megabytes") megabytes = std::strtoull(argv[i + 1], nullptr, 10);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--in-process") == 0) return gui_throughput_in_process(argc, argv);
   }
-  const std::optional<HeadlessFigures> headless = run_pty_throughput(megabytes);
-  if (!headless) {
-    fmt::print(stderr, "pty_throughput gave no session figure\n");
+  const velbrin::bench::RigOptions options = velbrin::bench::rig_options(argc, argv);
+  const auto bytes =
+      static_cast<std::uint64_t>(std::max(1L, velbrin::bench::option_value(argc, argv, "--megabytes", 16)))
+      << 20;
+  velbrin::test_support::PrivateXServer server(velbrin::bench::kScreen);
+  if (server.name().empty()) {
+    fmt::print(stderr, "Xvfb did not start\n");
     return 1;
   }
-
-  velbrin::bench::GuiSession session(fmt::format("'{}' --generate {}\nprintf '\\n{}\\n'\nexec sleep 600\n",
-                                                 PTY_THROUGHPUT_PROGRAM, megabytes, kMarker));
-  constexpr int kRounds = 3;
-  double best = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    const auto start = Clock::now();
-    if (!session.open_tab()) {
-      fmt::print(stderr, "no pane opened\n");
-      return 1;
-    }
-    // Looking at the screen takes its lock: only every 5 ms, so the reader runs as it would.
-    auto next_look = Clock::now();
-    const bool drained = session.run_until(
-        [&] {
-          if (Clock::now() < next_look) return false;
-          next_look = Clock::now() + std::chrono::milliseconds(5);
-          return session.screen_text().find(kMarker) != std::string::npos;
-        },
-        std::chrono::minutes(5));
-    if (!drained) {
-      fmt::print(stderr, "the pane did not drain the output\n");
-      return 1;
-    }
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    const double rate = static_cast<double>(headless->delivered) / 1e6 / elapsed.count();
-    fmt::print("gui_pane_drain round {}: {:.1f} MB/s ({:.3f} s)\n", round + 1, rate, elapsed.count());
-    best = std::max(best, rate);
-    session.post_key(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x17)));
-    session.run_until([&] { return session.pane() == nullptr; }, std::chrono::seconds(5));
+  const std::vector<TerminalKind> kinds =
+      velbrin::bench::terminals_to_measure(VELBRIN_EXECUTABLE, options.terminals);
+  const std::filesystem::path scratch = velbrin::bench::scratch_folder();
+  const std::filesystem::path text = scratch / "source.txt";
+  if (!write_source_text(text, bytes)) {
+    fmt::print(stderr, "no source text to show\n");
+    return 1;
   }
-  fmt::print(
-      "gui_pane_drain: {:.1f} MB/s (best of {}); headless session {:.1f} MB/s; ratio {:.0f}% (aim: 80%)\n",
-      best, kRounds, headless->session_rate, 100.0 * best / headless->session_rate);
+  std::map<std::string, std::vector<double>> rates;
+  {
+    velbrin::bench::Spinners load(options.load);
+    for (int round = 0; round < options.rounds; ++round) {
+      for (const TerminalKind& kind : kinds) {
+        const std::filesystem::path folder = scratch / fmt::format("{}-{}", kind.name, round);
+        auto result = measure_cat(kind, server.name(), folder, text, bytes);
+        if (const auto* failed = std::get_if<std::string>(&result)) {
+          fmt::print("{} round {}: {}\n", kind.name, round + 1, *failed);
+          continue;
+        }
+        rates[kind.name].push_back(std::get<double>(result));
+        fmt::print("{} round {}: {:.1f} MB/s\n", kind.name, round + 1, std::get<double>(result));
+      }
+    }
+  }
+  const auto best = [&](const std::string& name) {
+    const std::vector<double>& all = rates[name];
+    return all.empty() ? 0.0 : *std::max_element(all.begin(), all.end());
+  };
+  fmt::print("cat of {} MiB of source text, {}x{}, {} busy processes (best of {}):\n", bytes >> 20,
+             velbrin::bench::kColumns, velbrin::bench::kRows, options.load, options.rounds);
+  for (const TerminalKind& kind : kinds) {
+    if (rates[kind.name].empty()) continue;
+    fmt::print("  {:<10} {:7.1f} MB/s  velbrin/{} {}\n", kind.name, best(kind.name), kind.name,
+               velbrin::bench::ratio_text(best("velbrin"), best(kind.name)));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
   return 0;
 }

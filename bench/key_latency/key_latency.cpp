@@ -1,153 +1,177 @@
-// Key latency of the terminal window.
+// Key-to-screen latency and idle cost of Velbrin beside the Linux terminals that are installed.
 //
-//   key_latency [--keys N]     (default 300)
+//   key_latency [--keys N] [--rounds R] [--load L] [--terminals a,b,...] [--idle-seconds S]
+//   key_latency --in-process [--keys N]
 //
-// The application runs in this process on a private X server with `cat` (raw mode, so the echo
-// is cat's own) as the pane's program. For each key: the time from posting its Qt key event to
-// the window until the end of the first pane frame whose paint began with the echo on the screen
-// (the surface's frameSwapped). Keys go one at a time, each after the previous echo was drawn.
-// Prints the median and the 99th percentile in milliseconds, and beside them the part spent
-// before drawing: from the key event until the echo was parsed into the screen (seen by a
-// watcher thread).
+// Each terminal runs `cat` (raw mode, so the echo is cat's own) in a 120x40 window on one private
+// X server. A key goes in through XTest and the clock runs until the pixels of the cursor's band
+// change, as a camera on the screen would see it; keys go one at a time, after the previous echo
+// was drawn and a pause. The terminals take turns, R rounds of N keys each, so a change of the
+// machine's load hits all of them alike; L busy processes load the machine meanwhile (0: none).
+// Then each terminal's idle cost with one idle shell over S seconds (0: skipped): CPU share of a
+// core, wake-ups (context switches of all its threads), resident memory and threads.
+// --in-process measures the application inside this process instead (see that mode's file).
 
-#include <QEvent>
-#include <QOpenGLWidget>
-#include <algorithm>
-#include <atomic>
+#include <X11/keysym.h>
+
 #include <chrono>
-#include <cstdlib>
-#include <mutex>
+#include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "../gui_support/gui_session.h"
-#include "vt/screen_text.h"
+#include "../../velbrin/tests/support/x_client.h"
+#include "../gui_support/idle_cost.h"
+#include "../gui_support/terminal_rig.h"
+#include "key_latency_modes.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using velbrin::bench::TerminalKind;
+using velbrin::bench::TerminalRun;
+using velbrin::bench::WindowBand;
 
-// Letters on the screen: what cat echoed so far.
-std::size_t letters(velbrin::vt::LockedScreen& locked) {
-  std::lock_guard lock(locked.mutex);
-  std::size_t count = 0;
-  for (std::uint16_t row = 0; row < locked.screen.rows; ++row) {
-    const std::string text = velbrin::vt::screen_row_text(locked.screen, row);
-    count += static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
-  }
-  return count;
-}
+constexpr auto kKeyLimit = 3s;
 
-// The echo's two moments for the key being measured: parsed into the screen (watcher thread),
-// and the end of the first frame whose paint began with it there (interface thread).
-class EchoWatch : public QObject {
- public:
-  EchoWatch(std::shared_ptr<velbrin::vt::LockedScreen> screen, QOpenGLWidget& surface)
-      : screen_(std::move(screen)), thread_([this] { watch_screen(); }) {
-    surface.installEventFilter(this);
-    QObject::connect(&surface, &QOpenGLWidget::frameSwapped, this, [this] {
-      if (painted_with_echo_ && !drawn_) drawn_ = Clock::now();
-    });
-  }
-  ~EchoWatch() override {
-    stop_ = true;
-    thread_.join();
-  }
-  void expect(std::size_t wanted) {
-    std::lock_guard lock(mutex_);
-    wanted_ = wanted;
-    parsed_.reset();
-    painted_with_echo_ = false;
-    drawn_.reset();
-  }
-  std::optional<Clock::time_point> drawn() const { return drawn_; }
-  std::optional<Clock::time_point> parsed() {
-    std::lock_guard lock(mutex_);
-    return parsed_;
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted_with_echo_ = letters(*screen_) >= wanted();
-    return false;
-  }
-
- private:
-  std::size_t wanted() {
-    std::lock_guard lock(mutex_);
-    return wanted_;
-  }
-  void watch_screen() {
-    while (!stop_) {
-      const std::size_t seen = letters(*screen_);
-      {
-        std::lock_guard lock(mutex_);
-        if (!parsed_ && wanted_ > 0 && seen >= wanted_) parsed_ = Clock::now();
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+// Until the band holds still for `quiet`; false when it keeps changing for `limit`.
+bool settle(WindowBand& band, std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  if (!band.grab()) return false;
+  std::vector<std::uint32_t> last = band.pixels();
+  auto still_since = Clock::now();
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(2ms);
+    if (!band.grab()) return false;
+    if (!band.same_as(last)) {
+      last = band.pixels();
+      still_since = Clock::now();
+    } else if (Clock::now() - still_since >= quiet) {
+      return true;
     }
   }
-
-  std::shared_ptr<velbrin::vt::LockedScreen> screen_;
-  std::mutex mutex_;
-  std::size_t wanted_ = 0;
-  std::optional<Clock::time_point> parsed_;
-  bool painted_with_echo_ = false;
-  std::optional<Clock::time_point> drawn_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-double percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
+  return false;
 }
 
-double milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
+// The time from the key until the band differs from what it showed before; none on time-out.
+std::optional<double> key_to_change(TerminalRun& run, WindowBand& band, unsigned long keysym) {
+  if (!band.grab()) return std::nullopt;
+  const std::vector<std::uint32_t> before = band.pixels();
+  const auto start = Clock::now();
+  run.tap(keysym);
+  while (Clock::now() - start < kKeyLimit) {
+    if (!band.grab()) return std::nullopt;
+    if (!band.same_as(before)) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::this_thread::sleep_for(100us);
+  }
+  return std::nullopt;
+}
+
+unsigned long key_number(int i) {
+  return i % 50 == 49 ? XK_Return : XK_a + static_cast<unsigned long>(i % 26);
+}
+
+// The rows the echo of a few keys touches, as a band across the window.
+std::optional<std::pair<int, int>> echo_rows(TerminalRun& run) {
+  WindowBand whole(run.display(), run.window(), 0, 0, run.width(), run.height());
+  if (!whole.valid() || !settle(whole, 400ms, 20s)) return std::nullopt;
+  std::optional<std::pair<int, int>> rows;
+  for (int i = 0; i < 4; ++i) {
+    whole.grab();
+    const std::vector<std::uint32_t> before = whole.pixels();
+    run.tap(XK_a + static_cast<unsigned long>(i));
+    if (!velbrin::bench::wait_for([&] { return whole.grab() && !whole.same_as(before); }, kKeyLimit))
+      return std::nullopt;
+    if (!settle(whole, 100ms, 5s)) return std::nullopt;
+    const std::optional<std::pair<int, int>> changed = whole.changed_rows(before);
+    if (!changed) continue;
+    if (!rows) rows = changed;
+    rows->first = std::min(rows->first, changed->first);
+    rows->second = std::max(rows->second, changed->second);
+  }
+  return rows;
+}
+
+// One terminal's turn: `keys` keys typed into cat. Appends the latencies; a line on failure.
+std::optional<std::string> measure_keys(const TerminalKind& kind, const std::string& server,
+                                        const std::filesystem::path& folder, int keys,
+                                        std::vector<double>& latencies) {
+  TerminalRun run(kind, server, folder,
+                  "stty raw -echo\nprintf '\\033[2 q\\033[H\\033[2JREADY\\r\\n'\ntouch ready\nexec cat\n");
+  if (std::optional<std::string> failed = run.start()) return failed;
+  const std::optional<std::pair<int, int>> rows = echo_rows(run);
+  if (!rows) {
+    velbrin::test_support::screenshot(run.display(), run.window(), run.width(), run.height(),
+                                      folder / "shown.ppm");
+    return fmt::format("no echo was seen (what it showed: {})", (folder / "shown.ppm").string());
+  }
+  constexpr int kMargin = 3;
+  const int top = std::max(0, rows->first - kMargin);
+  const int bottom = std::min(run.height() - 1, rows->second + kMargin);
+  WindowBand band(run.display(), run.window(), 0, top, run.width(), bottom - top + 1);
+  for (int i = 0; i < keys; ++i) {
+    // A pause of its own before each key, so no frame timer of the terminal's is hit in phase.
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + (i * 37) % 23));
+    if (!settle(band, 20ms, 5s)) return std::string("the window never held still");
+    const std::optional<double> took = key_to_change(run, band, key_number(i));
+    if (!took) return fmt::format("key {} was not drawn within {} s", i, kKeyLimit.count());
+    latencies.push_back(*took);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int keys = 300;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--keys") keys = std::max(1, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--in-process") == 0) return key_latency_in_process(argc, argv);
   }
-  velbrin::bench::GuiSession session("stty raw -echo\nprintf 'READY\\r\\n'\nexec cat\n");
-  if (!session.open_tab() ||
-      !session.run_until([&] { return session.screen_text().find("READY") != std::string::npos; },
-                         std::chrono::seconds(10))) {
-    fmt::print(stderr, "no pane running cat opened\n");
+  const velbrin::bench::RigOptions options = velbrin::bench::rig_options(argc, argv);
+  const int keys = static_cast<int>(std::max(1L, velbrin::bench::option_value(argc, argv, "--keys", 100)));
+  const long idle_seconds = velbrin::bench::option_value(argc, argv, "--idle-seconds", 10);
+  velbrin::test_support::PrivateXServer server(velbrin::bench::kScreen);
+  if (server.name().empty()) {
+    fmt::print(stderr, "Xvfb did not start\n");
     return 1;
   }
-  auto screen = session.pane()->terminal->screen();
-  EchoWatch watch(screen, *session.surface());
-  const std::size_t baseline = letters(*screen);
-  constexpr int kWarmUp = 10;
-  std::vector<double> frames;
-  std::vector<double> parses;
-  for (int i = 0; i < keys + kWarmUp; ++i) {
-    session.run_until([] { return false; }, std::chrono::milliseconds(5));  // idle between keys, as typing is
-    watch.expect(baseline + static_cast<std::size_t>(i) + 1);
-    const auto start = Clock::now();
-    session.post_key(Qt::Key_A + i % 26, Qt::NoModifier, QString(QChar('a' + i % 26)));
-    if (!session.run_until([&] { return watch.drawn().has_value(); }, std::chrono::seconds(5))) {
-      fmt::print(stderr, "key {} was not drawn\n", i);
-      return 1;
+  const std::vector<TerminalKind> kinds =
+      velbrin::bench::terminals_to_measure(VELBRIN_EXECUTABLE, options.terminals);
+  const std::filesystem::path scratch = velbrin::bench::scratch_folder();
+  std::map<std::string, std::vector<double>> latencies;
+  bool failures = false;
+  {
+    velbrin::bench::Spinners load(options.load);
+    for (int round = 0; round < options.rounds; ++round) {
+      for (const TerminalKind& kind : kinds) {
+        const std::filesystem::path folder = scratch / fmt::format("{}-{}", kind.name, round);
+        if (std::optional<std::string> failed =
+                measure_keys(kind, server.name(), folder, keys, latencies[kind.name])) {
+          fmt::print("{} round {}: {}\n", kind.name, round + 1, *failed);
+          failures = true;
+        }
+      }
     }
-    if (i < kWarmUp) continue;
-    frames.push_back(milliseconds(*watch.drawn() - start));
-    parses.push_back(milliseconds(watch.parsed().value_or(*watch.drawn()) - start));
   }
-  fmt::print("key_to_frame: median {:.2f} ms, p99 {:.2f} ms over {} keys (aim: median under 8 ms)\n",
-             percentile(frames, 0.5), percentile(frames, 0.99), frames.size());
-  fmt::print("  of which key_to_screen (echo parsed, before drawing): median {:.2f} ms, p99 {:.2f} ms\n",
-             percentile(parses, 0.5), percentile(parses, 0.99));
+  const std::vector<double>& ours = latencies["velbrin"];
+  const double our_median = velbrin::bench::percentile(ours, 0.5);
+  fmt::print("key_to_screen, cat in {}x{}, {} busy processes:\n", velbrin::bench::kColumns,
+             velbrin::bench::kRows, options.load);
+  for (const TerminalKind& kind : kinds) {
+    const std::vector<double>& samples = latencies[kind.name];
+    if (samples.empty()) continue;
+    const double median = velbrin::bench::percentile(samples, 0.5);
+    fmt::print("  {:<10} median {:6.2f} ms  p90 {:6.2f} ms  p99 {:6.2f} ms  over {} keys  velbrin/{} {}\n",
+               kind.name, median, velbrin::bench::percentile(samples, 0.9),
+               velbrin::bench::percentile(samples, 0.99), samples.size(), kind.name,
+               velbrin::bench::ratio_text(our_median, median));
+  }
+  if (idle_seconds > 0) velbrin::bench::print_idle_costs(kinds, server.name(), scratch, idle_seconds);
+  // What a failed terminal showed stays for a person to look at.
+  std::error_code ignored;
+  if (!failures) std::filesystem::remove_all(scratch, ignored);
   return 0;
 }

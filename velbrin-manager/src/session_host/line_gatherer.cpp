@@ -14,6 +14,8 @@ namespace {
 
 // Connections taken from the listener in one round, so reading keeps its turn under a flood.
 constexpr std::size_t kAcceptsPerRound = 16;
+// How long the listener is left alone after the process ran out of descriptors.
+constexpr std::chrono::milliseconds kListenerRest{20};
 
 void drop(os::UniqueFd& connection) {
   shut_down(connection.get());
@@ -87,7 +89,7 @@ expected<void, std::string> LineGatherer::accept_waiting(Clock::time_point now) 
     auto pending = take_pending_connection(listener_);
     if (!pending) return fail(std::move(pending.error()));
     if (pending->out_of_descriptors) {
-      listener_rest_until_ = now + kIdlePoll;
+      listener_rest_until_ = now + kListenerRest;
       return {};
     }
     if (!pending->connection) return {};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -26,7 +27,8 @@ sockaddr_in loopback_address(std::uint16_t port) {
 }
 
 int poll_milliseconds(std::chrono::milliseconds wait) {
-  return static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+  if (wait == std::chrono::milliseconds::max()) return -1;
+  return static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, std::numeric_limits<int>::max()));
 }
 
 // Errors of a connection that went away before it was taken; the listener itself is sound.

@@ -1,5 +1,7 @@
 #include "session_host/session_host.h"
 
+#include <sys/socket.h>
+
 #include <system_error>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 
 // Complete request lines waiting for a worker.
 constexpr std::size_t kWaitingLines = 64;
+constexpr std::chrono::milliseconds kNoWake = std::chrono::hours(24);
 
 // Lines are read together on the host thread; only complete ones go to the workers, which may
 // each wait for the desktop's answer.
@@ -35,7 +38,9 @@ void run_session_host(os::UniqueFd listener, const std::string& token, RequestSe
   }
   LineGatherer gatherer(listener.get(), settings.line_deadline);
   while (!stop->load()) {
-    auto gathered = gatherer.gather(kIdlePoll);
+    // No polling: the host sleeps until a client connects or sends, a line's deadline passes, or
+    // the stop shuts the listener down.
+    auto gathered = gatherer.gather(kNoWake);
     if (!gathered) break;  // the listener is broken; the descriptor stays until the stop
     for (auto& line : *gathered) {
       if (workers.empty()) {
@@ -52,12 +57,13 @@ void run_session_host(os::UniqueFd listener, const std::string& token, RequestSe
 
 }  // namespace
 
-SessionHost::SessionHost(fs::path descriptor_path, std::string token, std::uint16_t port,
+SessionHost::SessionHost(fs::path descriptor_path, std::string token, std::uint16_t port, int listener,
                          std::shared_ptr<std::atomic<bool>> stop, os::StartedThread thread,
                          std::shared_ptr<RequestReceiver> requests)
     : descriptor_path_(std::move(descriptor_path)),
       token_(std::move(token)),
       port_(port),
+      listener_(listener),
       stop_(std::move(stop)),
       thread_(std::move(thread)),
       requests_(std::move(requests)) {}
@@ -67,6 +73,8 @@ SessionHost::~SessionHost() { stop(); }
 void SessionHost::stop() {
   if (!thread_.joinable()) return;  // stopped already, or moved from
   stop_->store(true);
+  // The thread closes the descriptor only after every worker has returned, so it is still ours.
+  ::shutdown(listener_, SHUT_RDWR);
   remove_own_descriptor(descriptor_path_, token_);
   requests_.reset();
   thread_.join();
@@ -101,6 +109,7 @@ expected<SessionHost, std::string> start_session_host(const SessionHostSettings&
       install_descriptor(descriptor_path, Descriptor{kDescriptorVersion, this_process_id(), *port, *token});
   if (!installed) return fail(std::move(installed.error()));
 
+  const int listener_fd = listener->get();
   auto [sender, receiver] = make_request_channel();
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto thread = os::start_thread(
@@ -110,8 +119,8 @@ expected<SessionHost, std::string> start_session_host(const SessionHostSettings&
       });
   // The descriptor stays behind; the next start finds nothing listening and replaces it.
   if (!thread) return fail("session host thread failed: " + thread.error());
-  return SessionHost(descriptor_path, std::move(*token), *port, std::move(stop), std::move(*thread),
-                     std::move(receiver));
+  return SessionHost(descriptor_path, std::move(*token), *port, listener_fd, std::move(stop),
+                     std::move(*thread), std::move(receiver));
 }
 
 }  // namespace velbrin::session_host

@@ -41,7 +41,6 @@ inline constexpr std::chrono::milliseconds kConnectionTimeout{10'000};
 // them, so a slow or silent client holds up no worker.
 inline constexpr std::size_t kConnectionWorkers = 4;
 inline constexpr std::chrono::milliseconds kAnswerWait{10'000};
-inline constexpr std::chrono::milliseconds kIdlePoll{20};
 inline constexpr std::chrono::milliseconds kProbeTimeout{200};
 
 // Where the host keeps its descriptor and how long it waits for the desktop's answer.
@@ -54,7 +53,8 @@ struct SessionHostSettings {
 // The running host, owned by the application state. Dropping it stops the host.
 class SessionHost {
  public:
-  SessionHost(std::filesystem::path descriptor_path, std::string token, std::uint16_t port,
+  // `listener` is the descriptor the thread owns and waits on; stopping shuts it down.
+  SessionHost(std::filesystem::path descriptor_path, std::string token, std::uint16_t port, int listener,
               std::shared_ptr<std::atomic<bool>> stop, os::StartedThread thread,
               std::shared_ptr<RequestReceiver> requests);
   SessionHost(SessionHost&&) noexcept = default;
@@ -66,15 +66,16 @@ class SessionHost {
   // The desktop's end of the request channel, shared with the stream that delivers requests.
   const std::shared_ptr<RequestReceiver>& requests() const { return requests_; }
 
-  // Sets the stop flag, removes the descriptor when it is still this host's, lets go of the
-  // request channel (queued calls are answered "session_host_timeout" at once) and joins the
-  // thread. Runs once; later calls do nothing.
+  // Sets the stop flag, wakes the workers by shutting the listener down, removes the descriptor
+  // when it is still this host's, lets go of the request channel (queued calls are answered
+  // "session_host_timeout" at once) and joins the thread. Runs once; later calls do nothing.
   void stop();
 
  private:
   std::filesystem::path descriptor_path_;
   std::string token_;
   std::uint16_t port_ = 0;
+  int listener_ = -1;
   std::shared_ptr<std::atomic<bool>> stop_;
   os::StartedThread thread_;
   std::shared_ptr<RequestReceiver> requests_;

@@ -1,12 +1,15 @@
 #include "app_streams/window_occlusion_stream.h"
 
+#include <memory>
+
 #include "app_streams/stream_key.h"
 #include "app_streams/x11_occlusion.h"
 
 namespace velbrin::app_streams {
 
-WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch) {
-  std::optional<X11Screen> screen = X11Screen::open();
+namespace {
+
+WindowOcclusionReport occlusion_on(std::optional<X11Screen>& screen, const WindowOcclusionWatch& watch) {
   WindowOcclusionReport report{{}, watch.epoch};
   report.windows.reserve(watch.windows.size());
   for (const WatchedWindow& window : watch.windows) {
@@ -14,6 +17,22 @@ WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch) {
     report.windows.push_back(WindowOcclusion{app::WindowId{window.window_id}, window.handle, occluded});
   }
   return report;
+}
+
+}  // namespace
+
+WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch) {
+  std::optional<X11Screen> screen = X11Screen::open();
+  return occlusion_on(screen, watch);
+}
+
+WindowOcclusionJob kept_connection_occlusion_job() {
+  // Shared by the copies of the job; only the stream's own thread runs them.
+  auto screen = std::make_shared<std::optional<X11Screen>>();
+  return [screen](WindowOcclusionWatch watch) {
+    if (!*screen || (*screen)->stale()) *screen = X11Screen::open();
+    return occlusion_on(*screen, watch);
+  };
 }
 
 std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch) {

@@ -42,6 +42,9 @@ using WindowOcclusionJob = std::function<WindowOcclusionReport(WindowOcclusionWa
 
 // Tests each window on the display of DISPLAY; without a display every window counts as visible.
 WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch);
+// The same job keeping its connection from one tick to the next (opened again while stale):
+// a poll costs a few requests, not a connection and its set-up, four times a second.
+WindowOcclusionJob kept_connection_occlusion_job();
 
 std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch);
 
@@ -52,6 +55,6 @@ using WindowOcclusionPolicy =
 
 app::Subscription window_occlusion_stream_subscription(
     WindowOcclusionWatch watch, std::function<app::AppMessage(WindowOcclusionReport)> wrap,
-    WindowOcclusionJob job = window_occlusion_job);
+    WindowOcclusionJob job = kept_connection_occlusion_job());
 
 }  // namespace velbrin::app_streams

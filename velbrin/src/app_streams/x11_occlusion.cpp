@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
@@ -271,5 +272,11 @@ std::optional<X11Screen> X11Screen::open(const char* display_name) {
 }
 
 bool X11Screen::window_is_occluded(std::uint64_t handle) { return impl_->window_is_occluded(handle); }
+
+bool X11Screen::stale() const {
+  return xcb_connection_has_error(impl_->connection) != 0 ||
+         std::any_of(impl_->atoms.begin(), impl_->atoms.end(),
+                     [](xcb_atom_t atom) { return atom == XCB_ATOM_NONE; });
+}
 
 }  // namespace velbrin::app_streams

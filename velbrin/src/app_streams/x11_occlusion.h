@@ -28,6 +28,9 @@ class X11Screen {
   // its area cannot be read; occluded when it is minimized or not viewable, or when a window
   // above it covers its whole area.
   bool window_is_occluded(std::uint64_t handle);
+  // A new connection would answer better: this one broke (the server went away), or it was
+  // opened before some atom it reads existed (a window manager had not yet started).
+  bool stale() const;
 
   struct Impl;
 

@@ -6,6 +6,7 @@
 #include "handlers/prompt_title.h"
 #include "handlers/session_rows.h"
 #include "handlers/typed_input.h"
+#include "redraw/redraw_signal.h"
 #include "session/session_writer.h"
 
 namespace velbrin::handlers {
@@ -13,6 +14,8 @@ namespace velbrin::handlers {
 IoResult<void> write_to_session(app::App& app, dock::PaneId pane, std::string_view bytes) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session || !session->writer) return fail(IoError{IoErrorKind::not_found, "session not available"});
+  // Its echo is drawn on the next frame, however busy the pane's output keeps the pacing.
+  redraw::expect_input_echo();
   IoResult<void> written = session->writer->write_reporting(bytes);
   // The user has answered whatever the bell asked for, whether or not the bytes got through.
   session->bell->store(false);

@@ -250,7 +250,9 @@ void RedrawSignal::request_terminal_redraw(RedrawReasons reasons) {
     const auto now = Clock::now();
     const auto elapsed = coalescer->last_wake ? std::max(now - *coalescer->last_wake, Clock::duration::zero())
                                               : Clock::duration::zero();
-    if (coalescer->last_wake && elapsed < interval) {
+    // Pacing never holds the frame a typed key is waiting for.
+    const bool echo = input_echo_expected_.exchange(false);
+    if (!echo && coalescer->last_wake && elapsed < interval) {
       coalescer->pending |= reasons;
       if (!coalescer->deadline) {
         coalescer->deadline = *coalescer->last_wake + interval;
@@ -271,6 +273,10 @@ void RedrawSignal::request_terminal_redraw(RedrawReasons reasons) {
   } else if (outcome == Outcome::arm) {
     coalescer->changed.notify_one();
   }
+}
+
+void RedrawSignal::expect_input_echo() {
+  if (frame_interval_us_.load() != 0) input_echo_expected_.store(true);
 }
 
 void RedrawSignal::set_terminal_frame_interval(std::chrono::nanoseconds interval) {
@@ -321,6 +327,7 @@ RedrawSignal& redraw_signal() {
 
 void request_redraw(RedrawReasons reasons) { redraw_signal().request_redraw(reasons); }
 void request_terminal_redraw(RedrawReasons reasons) { redraw_signal().request_terminal_redraw(reasons); }
+void expect_input_echo() { redraw_signal().expect_input_echo(); }
 void request_content_redraw() { request_redraw(REDRAW_CONTENT); }
 void request_state_redraw() { request_redraw(REDRAW_STATE); }
 RedrawStream redraw_subscription_stream() { return redraw_signal().subscribe(); }

@@ -82,6 +82,9 @@ class RedrawSignal {
   void request_redraw(RedrawReasons reasons);
   // Paced: at most one wake-up per frame interval; immediate when no interval is set.
   void request_terminal_redraw(RedrawReasons reasons);
+  // Input went to a terminal: the next paced request (its echo) fires at once, delivering what
+  // pacing held, and the interval counts from there.
+  void expect_input_echo();
   // Installs a new subscription in place of the previous one; reasons that arrived earlier are
   // delivered at once.
   RedrawStream subscribe();
@@ -99,6 +102,7 @@ class RedrawSignal {
 
   std::atomic<RedrawReasons> reasons_{0};
   std::atomic<std::uint64_t> frame_interval_us_{0};
+  std::atomic<bool> input_echo_expected_{false};
 
   std::mutex wake_lock_;
   std::shared_ptr<WakeChannel> subscriber_;
@@ -116,6 +120,7 @@ RedrawSignal& redraw_signal();
 
 void request_redraw(RedrawReasons reasons);
 void request_terminal_redraw(RedrawReasons reasons);
+void expect_input_echo();
 void request_content_redraw();
 void request_state_redraw();
 RedrawStream redraw_subscription_stream();

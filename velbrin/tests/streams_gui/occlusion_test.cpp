@@ -73,9 +73,10 @@ class Client {
     xcb_unmap_window(connection_, window);
     sync();
   }
-  void lower(xcb_window_t window) {
-    const std::uint32_t below = XCB_STACK_MODE_BELOW;
-    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+  void lower(xcb_window_t window) { restack(window, XCB_STACK_MODE_BELOW); }
+  void raise(xcb_window_t window) { restack(window, XCB_STACK_MODE_ABOVE); }
+  void restack(xcb_window_t window, std::uint32_t mode) {
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     sync();
   }
   void states(xcb_window_t window, std::initializer_list<const char*> names) {
@@ -224,6 +225,31 @@ TEST_F(WindowOcclusionTest, FramesOfAWindowManagerAreStackedAndReadThroughTheirC
   EXPECT_TRUE(occluded(own));
   client_->lower(frame);
   EXPECT_FALSE(occluded(own));
+}
+
+TEST_F(WindowOcclusionTest, TheJobThatKeepsItsConnectionSeesEachTicksStacking) {
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  const WindowOcclusionJob job = kept_connection_occlusion_job();
+  const auto covered = [&](std::uint64_t tick) { return job({{{1, watched_}}, tick}).windows.at(0).covered; };
+  const bool first = covered(1);
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);
+  const bool under_cover = covered(2);
+  client_->lower(cover);
+  const bool lowered = covered(3);
+  client_->raise(cover);
+  const WindowOcclusionJob copy = job;  // the stream's copies share the connection
+  const bool raised = copy({{{1, watched_}}, 4}).windows.at(0).covered;
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(under_cover);
+  EXPECT_FALSE(lowered);
+  EXPECT_TRUE(raised);
 }
 
 TEST_F(WindowOcclusionTest, TheJobAnswersEveryWindowInOrderOnTheDisplayOfTheEnvironment) {

@@ -121,6 +121,33 @@ TEST(RedrawSignal, PacedRequestAfterTheIntervalFiresAndRestartsTheInterval) {
   EXPECT_EQ(stream.next_for(5s), REDRAW_STATE);
 }
 
+TEST(RedrawSignal, TheEchoOfInputIsNotHeldByPacing) {
+  RedrawSignal signal;
+  auto stream = signal.subscribe();
+  signal.set_terminal_frame_interval(std::chrono::seconds(30));
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  ASSERT_EQ(stream.next_for(1s), REDRAW_CONTENT);
+  signal.request_terminal_redraw(REDRAW_STATE);  // held: the interval has just begun
+  EXPECT_EQ(stream.next_for(50ms), std::nullopt);
+  signal.expect_input_echo();
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  EXPECT_EQ(stream.next_for(5s), REDRAW_CONTENT | REDRAW_STATE) << "the echo brings what was held";
+  // Output after the echo is paced again, from the echo's wake-up.
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  EXPECT_EQ(stream.next_for(100ms), std::nullopt);
+}
+
+TEST(RedrawSignal, InputWithoutPacingLeavesNoImmediateWakeBehind) {
+  RedrawSignal signal;
+  auto stream = signal.subscribe();
+  signal.expect_input_echo();  // no interval: every request is immediate anyway
+  signal.set_terminal_frame_interval(std::chrono::seconds(30));
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  ASSERT_EQ(stream.next_for(1s), REDRAW_CONTENT);
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  EXPECT_EQ(stream.next_for(100ms), std::nullopt) << "input from before pacing began is no echo";
+}
+
 TEST(RedrawSignal, TurningPacingOffDeliversHeldReasonsAtOnce) {
   RedrawSignal signal;
   auto stream = signal.subscribe();

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a terminal costs while nothing happens in it: one idle shell, nobody typing, a steady
+// cursor (each blink of a blinking one is a frame).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "terminal_rig.h"
+
+namespace velbrin::bench {
+
+struct IdleCost {
+  double core_percent = 0;        // CPU time of all its threads over the wall time
+  double wakeups_per_second = 0;  // context switches of all its threads
+  double resident_megabytes = 0;
+  int threads = 0;
+};
+
+// Starts each terminal with an idle shell, lets it settle, watches it for `seconds` and prints
+// each figure beside Velbrin's.
+void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string& server,
+                      const std::filesystem::path& scratch, long seconds);
+
+}  // namespace velbrin::bench
