@@ -140,11 +140,11 @@ int main(int argc, char** argv) {
     if (workload.name.find(only) == std::string::npos) continue;
     const double ours = best_rate(workload, run_ours);
     if (!with_peer) {
-      std::printf("%-24s velbrin %8.1f MB/s\n", workload.name.c_str(), ours);
+      std::printf("%-24s velbrin %9.3f MB/s\n", workload.name.c_str(), ours);
       continue;
     }
     const double theirs = best_rate(workload, run_vterm);
-    std::printf("%-24s velbrin %8.1f MB/s   libvterm %8.1f MB/s   ratio %5.2fx\n", workload.name.c_str(),
+    std::printf("%-24s velbrin %9.3f MB/s   libvterm %9.3f MB/s   ratio %6.2fx\n", workload.name.c_str(),
                 ours, theirs, ours / theirs);
   }
   report_history_memory("source text lines", bench::source_text_lines(4u << 20));

@@ -112,6 +112,15 @@ std::string scrolling_lines(std::size_t target) {
   return out;
 }
 
+// A screenful of text, then `finish` (a full reset, or clearing the screen and homing the
+// cursor, which a reset should cost about as much as).
+std::string screenful_then(const std::string& finish, std::size_t target) {
+  std::string unit;
+  for (int row = 0; row < kRows - 1; ++row)
+    unit += fmt::format("line {:02} of text before the reset\r\n", row);
+  return repeat_to(unit + finish, target);
+}
+
 }  // namespace
 
 std::string source_text_lines(std::size_t target_bytes) { return repeat_to(source_corpus(), target_bytes); }
@@ -125,6 +134,11 @@ std::vector<Workload> build_workloads(std::size_t target_bytes) {
       {"scrolling, 10k history", scrolling_lines(target_bytes), true},
       // A hostile stream: tab forward with the largest count, which ends at the last column.
       {"tab forward, count 65535", repeat_to("\x1b[65535I", target_bytes)},
+      // Hostile streams that must cost no more than what they leave on the screen.
+      {"full reset only", repeat_to("\x1b" "c", target_bytes / 256)},
+      {"screenful, full reset", screenful_then("\x1b" "c", target_bytes / 4)},
+      {"screenful, clear screen", screenful_then("\x1b[H\x1b[2J", target_bytes / 4)},
+      {"repeat, count 65535", repeat_to("x\x1b[65535b", target_bytes / 1024)},
   };
 }
 

@@ -283,5 +283,38 @@ TEST(ControlFunctions, FullResetKeepsPaletteCountersAndSizes) {
   EXPECT_EQ(h.screen_text(), "|||");
 }
 
+// A reset screen is cell for cell the screen a new terminal starts with, on both grids, whatever
+// scrolled, coloured, wrapped and saved before.
+TEST(ControlFunctions, FullResetLeavesBothGridsAsNew) {
+  Harness h(12, 5);
+  h.feed("\x1b[2;4r\x1b[44;31mcoloured text that wraps\r\n\n\n\x1b[3S\x1b7\x1b(0q");
+  h.feed("\x1b[?1049h\x1b[42mxx\x1b[5;1H\r\n\r\nalternate text that wraps too\x1b[?1049l\x1b[4;7H");
+  h.feed(
+      "\x1b"
+      "c");
+  const ScreenGrid fresh = new_screen_grid(12, 5);
+  for (const ScreenGrid* grid : {&h.screen().primary, &h.screen().alternate}) {
+    for (std::uint16_t r = 0; r < grid->rows; ++r) {
+      const auto row = grid->row_cells(r);
+      for (std::uint16_t c = 0; c < grid->cols; ++c)
+        EXPECT_TRUE(is_default_blank(row[c])) << "row " << r << " column " << c;
+      EXPECT_EQ(grid->wrapped[r], 0) << "row " << r;
+      EXPECT_EQ(grid->written_end(r), 0) << "row " << r;
+    }
+    EXPECT_TRUE(std::equal(grid->row_map.begin(), grid->row_map.end(), fresh.row_map.begin()));
+    EXPECT_EQ(grid->saved, fresh.saved);
+    EXPECT_EQ(grid->pen, fresh.pen);
+    EXPECT_EQ(grid->charsets, fresh.charsets);
+    EXPECT_EQ(grid->row, 0);
+    EXPECT_EQ(grid->col, 0);
+    EXPECT_EQ(grid->top, 0);
+    EXPECT_EQ(grid->bottom, 4);
+    EXPECT_FALSE(grid->pending_wrap);
+  }
+  EXPECT_TRUE(screen_invariant_violations(h.screen()).empty());
+  h.feed("ab");
+  EXPECT_EQ(h.screen_text(), "ab||||");
+}
+
 }  // namespace
 }  // namespace velbrin::vt

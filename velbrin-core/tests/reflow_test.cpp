@@ -365,6 +365,18 @@ TEST(ReflowView, AnchorTrimmedAwayGoesToTheTop) {
   EXPECT_EQ(view, (HistoryView{0, 12}));
 }
 
+// A wide grid of blank rows narrowed to one column becomes a row per line: the history holds room
+// for about that many rows, not for every cell of the old grid split into a row of its own.
+TEST(Reflow, NarrowingAWideGridHoldsRoomOnlyForTheRowsItMakes) {
+  Harness h(1024, 1024);
+  h.feed("hello\x1b[1024;1H");
+  reflow_screen(h.screen(), 1, 1);
+  const HistoryRows& history = h.screen().primary_scrollback;
+  EXPECT_GE(history.size(), 1000u);
+  EXPECT_LE(history.capacity(), 4 * history.size() + 1024);
+  EXPECT_TRUE(screen_invariant_violations(h.screen()).empty());
+}
+
 }  // namespace
 }  // namespace velbrin::vt
 

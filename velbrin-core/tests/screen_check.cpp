@@ -28,6 +28,7 @@ void check_grid(const TerminalScreen& screen, const ScreenGrid& grid, std::strin
   if (grid.top > grid.bottom || grid.bottom >= grid.rows)
     fail(fmt::format("region {}-{}", grid.top, grid.bottom));
   if (grid.written.size() != grid.rows) fail("written extent count");
+  if (grid.line_sizes.size() != grid.rows) fail("line size count");
   for (std::uint16_t r = 0; r < grid.rows; ++r) {
     const auto row = grid.row_cells(r);
     for (std::size_t c = grid.written_end(r); c < row.size(); ++c) {

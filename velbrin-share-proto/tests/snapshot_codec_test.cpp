@@ -42,6 +42,42 @@ TEST(SnapshotCodec, EncodeDecodeRoundTrip) {
   EXPECT_EQ(*back, s);
 }
 
+// A receiver's cap on the grid: a grid over it is refused as having invalid dimensions; one at
+// it decodes.
+TEST(SnapshotCodec, AGridOverTheReceiversCapIsRefused) {
+  struct Case {
+    std::uint16_t cols, rows;
+    std::uint64_t cap;
+    bool decoded;
+  };
+  for (const Case& c : {Case{80, 24, 80 * 24, true}, Case{80, 24, 80 * 24 - 1, false}, Case{1, 1, 1, true},
+                        Case{300, 200, 50000, false}, Case{300, 200, UINT64_MAX, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << " under " << c.cap);
+    const auto encoded = encode(blank_snapshot(c.cols, c.rows));
+    auto back = decode_terminal_snapshot(encoded.compressed, encoded.descriptor, c.cap);
+    ASSERT_EQ(back.has_value(), c.decoded);
+    if (!back) {
+      EXPECT_EQ(back.error().kind, Kind::InvalidSnapshot);
+      EXPECT_EQ(back.error().validation, SnapshotValidationError::InvalidDimensions);
+      EXPECT_EQ(back.error().text(), "terminal snapshot dimensions are invalid");
+    }
+  }
+}
+
+TEST(SnapshotCodec, TheGridSizeIsReadFromTheRecordsFirstFields) {
+  for (const auto& [cols, rows] : {std::pair<std::uint16_t, std::uint16_t>{80, 24}, {4096, 1}, {1, 4096}}) {
+    Bytes record;
+    write_terminal_snapshot(blank_snapshot(cols, rows), record);
+    const auto size = read_snapshot_grid_size(record);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->cols, cols);
+    EXPECT_EQ(size->rows, rows);
+    // Only the first fields are needed.
+    EXPECT_TRUE(read_snapshot_grid_size(std::span(record).first(16)));
+  }
+  EXPECT_FALSE(read_snapshot_grid_size({}));
+}
+
 TEST(SnapshotCodec, DescriptorChecksComeFirst) {
   const std::vector<std::uint8_t> none;
   struct Case {

@@ -400,5 +400,83 @@ TEST(CellInstances, ColourGlyphsKeepTheirColoursAndStayConcealed) {
   EXPECT_EQ(frame.of_kind(cell::SHADING_GLYPH).size(), 2u) << "selected, concealed text shows";
 }
 
+// A double-size row shows the cells of its left half, two columns each, and asks for its glyphs
+// at the row's size.
+TEST(CellInstances, DoubleSizeRowsDrawTheirLeftHalfTwiceAsWide) {
+  struct Case {
+    const char* name;
+    const char* output;
+    vt::LineSize size;
+  };
+  for (const Case& c : {Case{"double width", "\x1b#6", vt::LineSize::DoubleWidth},
+                        Case{"upper half", "\x1b#3", vt::LineSize::DoubleHeightTop},
+                        Case{"lower half", "\x1b#4", vt::LineSize::DoubleHeightBottom}}) {
+    SCOPED_TRACE(c.name);
+    // 20 columns: the row shows 10 cells, though 15 were written.
+    Frame frame(20, 2, std::string(c.output) + "\x1b[41mab\x1b[0m0123456789abc");
+    frame.build(frame.input());
+    const auto glyphs = frame.of_kind(cell::SHADING_GLYPH);
+    ASSERT_EQ(glyphs.size(), 10u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      EXPECT_EQ(glyphs[i].position[0], static_cast<std::int32_t>(i * 2 * kCellWidth + 1)) << i;
+      EXPECT_EQ(frame.lookup.calls[i].cells, 1);
+      EXPECT_EQ(line_size_of_style(frame.lookup.calls[i].style), c.size);
+    }
+    const auto backgrounds = frame.of_kind(cell::SHADING_BACKGROUND);
+    ASSERT_EQ(backgrounds.size(), 1u);
+    EXPECT_EQ(backgrounds[0].position[0], 0);
+    EXPECT_EQ(backgrounds[0].size[0], 4 * kCellWidth);
+  }
+}
+
+TEST(CellInstances, SingleRowsAskForSingleGlyphsAndTheCursorTakesTheRowsScale) {
+  Frame single(20, 2, "ab");
+  single.build(single.input());
+  for (const LookupCall& call : single.lookup.calls)
+    EXPECT_EQ(line_size_of_style(call.style), vt::LineSize::Single);
+
+  Frame doubled(20, 2, "\x1b#6ab\x1b[1 q");
+  CellFrameInput in = doubled.input();
+  in.cursor_shown = true;
+  in.cursor_row = 0;
+  in.cursor_column = 2;
+  doubled.build(in);
+  const auto backgrounds = doubled.of_kind(cell::SHADING_BACKGROUND);
+  ASSERT_EQ(backgrounds.size(), 1u) << "the block cursor";
+  EXPECT_EQ(backgrounds[0].position[0], static_cast<std::int32_t>(4 * kCellWidth));
+  EXPECT_EQ(backgrounds[0].size[0], 2 * kCellWidth);
+}
+
+// DECSCNM: default backgrounds take the default foreground and the other way round; set colours
+// stay.
+TEST(CellInstances, ReverseVideoSwapsTheDefaultColours) {
+  Frame reversed(5, 1, "\x1b[?5ha\x1b[31mb");
+  reversed.build(reversed.input());
+  const Rgba default_fg = resolve_terminal_color(reversed.theme, vt::Color{}, true);
+  const Rgba default_bg = resolve_terminal_color(reversed.theme, vt::Color{}, false);
+  const Rgba red = resolve_terminal_color(reversed.theme, vt::Color::indexed(1), true);
+  const auto backgrounds = reversed.of_kind(cell::SHADING_BACKGROUND);
+  ASSERT_EQ(backgrounds.size(), 1u);
+  EXPECT_EQ(backgrounds[0].size[0], 5 * kCellWidth);
+  EXPECT_EQ(backgrounds[0].color, default_fg);
+  const auto glyphs = reversed.of_kind(cell::SHADING_GLYPH);
+  ASSERT_EQ(glyphs.size(), 2u);
+  EXPECT_EQ(glyphs[0].color, default_bg);
+  EXPECT_EQ(glyphs[1].color, red);
+
+  // A colour of its own close to the default foreground is kept: the text colour that would stand
+  // in for it is meant for the default background, which reverse video does not show.
+  Frame close(5, 1, "\x1b[?5h\x1b[38;2;200;200;200mc");
+  close.build(close.input());
+  ASSERT_EQ(close.of_kind(cell::SHADING_GLYPH).size(), 1u);
+  EXPECT_EQ(close.of_kind(cell::SHADING_GLYPH)[0].color,
+            resolve_terminal_color(close.theme, vt::Color::rgb(200, 200, 200), true));
+
+  Frame back(5, 1, "\x1b[?5ha\x1b[31mb\x1b[?5l");
+  back.build(back.input());
+  EXPECT_TRUE(back.of_kind(cell::SHADING_BACKGROUND).empty());
+  EXPECT_EQ(back.of_kind(cell::SHADING_GLYPH)[0].color, default_fg);
+}
+
 }  // namespace
 }  // namespace velbrin::cell_frame

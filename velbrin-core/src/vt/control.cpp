@@ -1,6 +1,7 @@
 #include "vt/control.h"
 
 #include <algorithm>
+#include <array>
 
 #include <fmt/format.h>
 
@@ -122,6 +123,9 @@ void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
     case 1:
       screen.app_cursor_keys = on;
       break;
+    case 5:
+      screen.reverse_video = on;
+      break;
     case 6:
       screen.origin_mode = on;
       grid.col = 0;
@@ -219,18 +223,27 @@ Outcome set_scroll_region(TerminalScreen& screen, ScreenGrid& grid, std::span<co
 // erase_cells for ED and EL, selective_erase_cells for their selective forms (CSI ? J, CSI ? K).
 using Eraser = void (*)(TerminalScreen&, std::size_t start, std::size_t count);
 
-Outcome erase_display(TerminalScreen& screen, const ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
+// Rows ED blanks whole become single-size again; the selective forms keep them.
+Outcome erase_display(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t mode, Eraser erase) {
   const std::size_t total = static_cast<std::size_t>(grid.cols) * grid.rows;
   const std::size_t cursor = static_cast<std::size_t>(grid.row) * grid.cols + grid.col;
+  const bool resize_lines = erase == erase_cells;
   switch (mode) {
     case 0:
       erase(screen, cursor, total);
+      if (resize_lines)
+        reset_line_sizes(grid, static_cast<std::uint16_t>(grid.col == 0 ? grid.row : grid.row + 1u),
+                         grid.rows);
       return Outcome::Changed;
     case 1:
       erase(screen, 0, cursor + 1);
+      if (resize_lines)
+        reset_line_sizes(grid, 0,
+                         static_cast<std::uint16_t>(grid.col == last_col(grid) ? grid.row + 1u : grid.row));
       return Outcome::Changed;
     case 2:
       erase(screen, 0, total);
+      if (resize_lines) reset_line_sizes(grid, 0, grid.rows);
       return Outcome::Changed;
     default:
       return Outcome::Nothing;
@@ -309,12 +322,16 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
     case 'f':
       cursor_position(screen, grid, params);
       break;
-    case 'I':
+    case 'I': {
       if (grid.cols == 0) return Outcome::Nothing;
+      const std::uint16_t from = grid.col;
       // Stops at the last column, where no further stop can be reached, whatever the count.
       for (std::uint16_t i = 0; i < count && grid.col < last_col(grid); ++i)
         grid.col = next_tab_stop(screen, grid);
+      // As with HT: a tab that goes nowhere leaves a pending wrap pending.
+      if (grid.col == from) return Outcome::Motion;
       break;
+    }
     case 'J':
       return erase_display(screen, grid, first, erase_cells);
     case 'K':
@@ -343,7 +360,7 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
       break;
     case 'b':
       if (screen.last_printed == 0) return Outcome::Nothing;
-      for (std::uint16_t i = 0; i < count; ++i) screen_print(screen, screen.last_printed);
+      repeat_character(screen, screen.last_printed, count);
       return Outcome::Changed;
     case 'c':
       send_reply(screen, "\x1b[?6c");
@@ -393,6 +410,8 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
   const std::uint8_t lead = intermediates[0];
   if (lead == '?' && (final_byte == 'h' || final_byte == 'l')) {
     for (const std::uint16_t mode : params) set_private_mode(screen, mode, final_byte == 'h');
+    // Reverse video changes every cell's look.
+    if (std::find(params.begin(), params.end(), 5) != params.end()) return Outcome::Changed;
     return Outcome::CursorDependent;
   }
   if (lead == '?' && final_byte == 'n') return device_status(screen, params);
@@ -421,8 +440,8 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
   return Outcome::Nothing;
 }
 
-// ESC sequences with an intermediate act by it: character set designations and the screen
-// alignment pattern. The rest (double-size lines, announcers, ...) change nothing.
+// ESC sequences with an intermediate act by it: character set designations, double-size lines and
+// the screen alignment pattern. The rest (announcers, ...) change nothing.
 void esc_with_intermediate(TerminalScreen& screen, std::uint8_t final_byte, std::uint8_t intermediate) {
   ScreenGrid& grid = screen.active_grid();
   switch (intermediate) {
@@ -436,6 +455,13 @@ void esc_with_intermediate(TerminalScreen& screen, std::uint8_t final_byte, std:
       if (final_byte == '8') {
         account(screen, [&] {
           fill_with_alignment_pattern(screen);
+          return Outcome::Changed;
+        });
+      } else if (final_byte >= '3' && final_byte <= '6') {
+        static constexpr std::array<LineSize, 4> kSizes{
+            LineSize::DoubleHeightTop, LineSize::DoubleHeightBottom, LineSize::Single, LineSize::DoubleWidth};
+        account(screen, [&] {
+          set_cursor_line_size(screen, kSizes[final_byte - '3']);
           return Outcome::Changed;
         });
       }
@@ -490,8 +516,8 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
 }
 
 void full_reset(TerminalScreen& screen) {
-  screen.primary = new_screen_grid(screen.cols, screen.rows);
-  screen.alternate = new_screen_grid(screen.cols, screen.rows);
+  reset_grid(screen.primary);
+  reset_grid(screen.alternate);
   screen.alternate_active = false;
   screen.cursor_visible = true;
   set_title(screen, "");
@@ -505,6 +531,7 @@ void full_reset(TerminalScreen& screen) {
   screen.bracketed_paste = false;
   screen.synchronized_output = false;
   screen.win32_input_mode = false;
+  screen.reverse_video = false;
   screen.insert_mode = false;
   screen.cursor_style = CursorStyle::BlinkingBar;
   screen.last_printed = 0;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 #include "vt/ascii_cells.h"
@@ -54,6 +55,7 @@ void blank_row(ScreenGrid& grid, std::uint16_t r, const Cell& value) {
   fill_cells(grid.row_cells(r).data(), end, value);
   note_blanked(grid, r, 0, grid.cols, value);
   grid.wrapped[r] = 0;
+  grid.set_line_size(r, LineSize::Single);
 }
 
 // Whether blank_cell(pen) is the default blank, byte for byte.
@@ -82,6 +84,7 @@ void defer_blank_row(ScreenGrid& grid, std::uint16_t r) {
   grid.damage.touch(storage);
   grid.set_written(r, 0);
   grid.wrapped[r] = 0;
+  grid.set_line_size(r, LineSize::Single);
 }
 
 // Defers the blanking of rows scrolled in for the length of one print; nothing stays deferred
@@ -136,6 +139,7 @@ void clear_grid(ScreenGrid& grid) {
   grid.damage.touch_all();
   std::fill(grid.written.begin(), grid.written.end(), 0);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
+  std::fill(grid.line_sizes.begin(), grid.line_sizes.end(), LineSize::Single);
   grid.row = 0;
   grid.col = 0;
   grid.pending_wrap = false;
@@ -458,6 +462,50 @@ void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32
   print_text(screen, text, changes);
 }
 
+void set_cursor_line_size(TerminalScreen& screen, LineSize size) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  grid.set_line_size(grid.row, size);
+  if (size == LineSize::Single) return;
+  // The right half of a row made double is lost, and the cursor stays within the half shown.
+  const auto half = static_cast<std::uint16_t>(std::max(1, grid.cols / 2));
+  if (half < grid.cols) blank_span(grid, grid.row, half, grid.cols, blank_cell());
+  if (grid.col >= half) {
+    grid.col = static_cast<std::uint16_t>(half - 1);
+    grid.pending_wrap = false;
+  }
+}
+
+void reset_line_sizes(ScreenGrid& grid, std::uint16_t first, std::uint16_t end) {
+  for (std::uint16_t r = first; r < std::min(end, grid.rows); ++r) grid.set_line_size(r, LineSize::Single);
+}
+
+void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t count) {
+  ScreenGrid& grid = screen.active_grid();
+  if (is_empty(grid)) return;
+  const std::uint32_t shown = map_charset(grid.charsets.active(), ch);
+  const std::size_t width = static_cast<std::size_t>(std::max(1, char_width(shown)));
+  // Within cols + 1 characters the cursor has wrapped (or, without autowrap, stands at the last
+  // column, where every further copy lands on the same cell). From the first wrap on, every
+  // `per_row` characters write one more identical row, so once every row has been written that
+  // way, whole rows more change nothing that can still be seen.
+  const std::size_t lead = std::size_t{grid.cols} + 1;
+  if (!screen.autowrap) {
+    count = std::min(count, lead);
+  } else {
+    const std::size_t per_row = std::max<std::size_t>(1, grid.cols / width);
+    const std::size_t enough = lead + per_row * (std::size_t{grid.rows} + 2);
+    if (count > enough) count -= (count - enough) / per_row * per_row;
+  }
+  std::array<std::uint32_t, 256> copies;
+  copies.fill(ch);
+  while (count > 0) {
+    const std::size_t n = std::min(count, copies.size());
+    screen_print_run(screen, std::span<const std::uint32_t>(copies.data(), n));
+    count -= n;
+  }
+}
+
 void erase_cells(TerminalScreen& screen, std::size_t start, std::size_t count) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
@@ -606,10 +654,34 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
   grid.damage.touch_all();
   std::fill(grid.written.begin(), grid.written.end(), grid.cols);
   std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
+  std::fill(grid.line_sizes.begin(), grid.line_sizes.end(), LineSize::Single);
   grid.top = 0;
   grid.bottom = static_cast<std::uint16_t>(grid.rows - 1);
   grid.row = 0;
   grid.col = 0;
+  grid.pending_wrap = false;
+}
+
+void reset_grid(ScreenGrid& grid) {
+  settle_deferred_blank(grid);
+  // Only the written part of each storage row can differ from a default blank.
+  const Cell blank = blank_cell();
+  for (std::size_t storage = 0; storage < grid.rows; ++storage) {
+    const std::size_t end = storage < grid.written.size() ? grid.written[storage] : grid.cols;
+    fill_cells(grid.cells.data() + storage * grid.cols, end, blank);
+  }
+  std::iota(grid.row_map.begin(), grid.row_map.end(), std::uint16_t{0});
+  std::fill(grid.wrapped.begin(), grid.wrapped.end(), 0);
+  grid.written.assign(grid.rows, 0);
+  grid.line_sizes.assign(grid.rows, LineSize::Single);
+  grid.damage.touch_all();
+  grid.saved = SavedCursor{};
+  grid.pen = Pen{};
+  grid.charsets = CharsetState{};
+  grid.row = 0;
+  grid.col = 0;
+  grid.top = 0;
+  grid.bottom = grid.rows == 0 ? 0 : static_cast<std::uint16_t>(grid.rows - 1);
   grid.pending_wrap = false;
 }
 

@@ -27,6 +27,16 @@ void screen_print_run(TerminalScreen& screen, std::span<const std::uint32_t> tex
 void screen_print_styled_run(TerminalScreen& screen, std::span<const std::uint32_t> text,
                              std::span<const QueuedChange> queued);
 
+// DECSWL, DECDWL, DECDHL on the cursor's row.
+void set_cursor_line_size(TerminalScreen& screen, LineSize size);
+// Logical rows [first, end) become single again (ED blanking them whole).
+void reset_line_sizes(ScreenGrid& grid, std::uint16_t first, std::uint16_t end);
+
+// REP: prints `ch` `count` times, leaving the screen, the cursor and the wrap flags as printing every
+// copy would; copies whose rows would all scroll away again are left out (the history then
+// holds fewer of those rows).
+void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t count);
+
 // Line feed: scrolls at the region's bottom, else moves down unless on the last row.
 void line_feed(TerminalScreen& screen);
 
@@ -42,6 +52,9 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
 void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t count);
 // DECALN: every cell becomes a default "E", the region the full screen, the cursor home.
 void fill_with_alignment_pattern(TerminalScreen& screen);
+// The grid as new_screen_grid makes it, in its own storage: costs what clearing the written cells
+// costs.
+void reset_grid(ScreenGrid& grid);
 // Switching screens keeps the cursor where it stands. Leaving with restore while already on the
 // primary screen still restores the primary cursor (mode 1049 reset).
 void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save_cursor);

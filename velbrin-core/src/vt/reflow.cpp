@@ -19,6 +19,8 @@ namespace {
 constexpr Cell kDefaultBlank = blank_cell();
 // Rows a re-wrap's ring holds beyond those kept: the line being cut when the overflow is released.
 constexpr std::size_t kLineRoom = 256;
+// The most rows one source row is expected to become when the history is reserved.
+constexpr std::size_t kReservedSplit = 2;
 
 [[noreturn]] void out_of_bounds() {
   std::fputs("Out of bounds access\n", stderr);
@@ -50,9 +52,12 @@ struct WrappedRows {
 
   // Room for the rows of `source_rows` rows of `old_width` cells at `width`, of which the ring
   // holds about `keep` at a time, so that it is not regrown (and its pages faulted in again)
-  // while the re-wrap runs.
+  // while the re-wrap runs. Rows are counted as splitting in two at most: the ring grows for any
+  // more, which a narrowed row of blanks or short text never needs (room for the worst case, a
+  // wide grid narrowed to one column, would hold hundreds of megabytes of empty rows).
   void reserve_for(std::size_t source_rows, std::size_t old_width, std::size_t width, std::size_t keep) {
-    const std::size_t per_row = width == 0 ? 1 : std::max<std::size_t>(1, (old_width + width - 1) / width);
+    const std::size_t per_row =
+        width == 0 ? 1 : std::clamp<std::size_t>((old_width + width - 1) / width, 1, kReservedSplit);
     const std::size_t room =
         std::min<std::size_t>(source_rows * per_row, saturating_add(keep, kLineRoom)) + 1;
     rows.reserve(room);

@@ -77,6 +77,7 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   std::iota(grid.row_map.begin(), grid.row_map.end(), std::uint16_t{0});
   grid.wrapped.assign(rows, 0);
   grid.written.assign(rows, 0);
+  grid.line_sizes.assign(rows, LineSize::Single);
   grid.damage.resize(rows);
   grid.plain.assign(rows, PlainRow{});
   grid.bottom = rows == 0 ? 0 : static_cast<std::uint16_t>(rows - 1);

@@ -185,6 +185,15 @@ struct PlainRow {
   std::string text;  // at least `end` bytes when `ascii`; the bytes after them mean nothing
 };
 
+// How a row is drawn (DECSWL, DECDWL, DECDHL): a double row shows its first cols / 2 cells, each
+// two columns wide, and a double-height row the upper or lower half of glyphs twice as tall.
+enum class LineSize : std::uint8_t {
+  Single = 0,
+  DoubleWidth = 1,
+  DoubleHeightTop = 2,
+  DoubleHeightBottom = 3
+};
+
 // One screen buffer. Rows are addressed through `row_map` (logical row -> storage row) so that
 // scrolling a region rotates row indexes instead of moving cells (the whole screen slides them);
 // always reach cells through `row_cells` / `at`: their writable forms stamp the row as changed in
@@ -198,8 +207,9 @@ struct ScreenGrid {
   // Per storage row, how far it was written: its cells from that column on are default blanks,
   // byte for byte (an upper bound). Blanking a row and trimming it for the history stop there.
   std::vector<std::uint16_t> written;
-  RowDamage damage;             // per storage row
-  std::vector<PlainRow> plain;  // per storage row
+  std::vector<LineSize> line_sizes;  // per storage row; a row scrolled in or erased whole is single
+  RowDamage damage;                  // per storage row
+  std::vector<PlainRow> plain;       // per storage row
   // Inside one print of text with its line breaks (edit.cpp), the row a line feed scrolls in is
   // blanked once the text written over it next is known, and then only where that text does not
   // reach: `deferred_row` is that storage row (kNoRow when none), its cells before
@@ -226,6 +236,17 @@ struct ScreenGrid {
   }
   Cell& at(std::uint16_t r, std::uint16_t c) { return row_cells(r)[c]; }
   const Cell& at(std::uint16_t r, std::uint16_t c) const { return row_cells(r)[c]; }
+
+  LineSize line_size_of_storage(std::size_t storage) const {
+    return storage < line_sizes.size() ? line_sizes[storage] : LineSize::Single;
+  }
+  LineSize line_size(std::uint16_t r) const { return line_size_of_storage(row_map[r]); }
+  void set_line_size(std::uint16_t r, LineSize size) {
+    const std::uint16_t storage = row_map[r];
+    if (storage >= line_sizes.size() || line_sizes[storage] == size) return;
+    line_sizes[storage] = size;
+    damage.touch(storage);
+  }
 
   // How far logical row `r` was written (the full width when not known).
   std::uint16_t written_end(std::uint16_t r) const {
@@ -480,6 +501,8 @@ struct TerminalScreen {
   bool bracketed_paste = false;
   bool synchronized_output = false;
   bool win32_input_mode = false;
+  // DECSCNM (mode 5): the default colours swap places. Not part of a snapshot.
+  bool reverse_video = false;
   // ANSI mode 4 (IRM): printing inserts. Not part of a snapshot.
   bool insert_mode = false;
   bool dirty = true;

@@ -214,9 +214,15 @@ expected<TerminalScreen, relay::SnapshotValidationError> import_screen_snapshot(
   if (auto checked = relay::validate_snapshot_grid(snapshot, cols, rows); !checked)
     return fail(checked.error());
 
-  TerminalScreen screen = new_terminal_screen(cols, rows);
+  // The grids are built from the snapshot alone, each record's cells released once copied, so
+  // that no more than one record and the screen are held at once.
+  TerminalScreen screen = new_terminal_screen(0, 0);
+  screen.cols = cols;
+  screen.rows = rows;
   screen.primary = from_relay(snapshot.primary, cols, rows);
+  snapshot.primary = {};
   screen.alternate = from_relay(snapshot.alternate, cols, rows);
+  snapshot.alternate = {};
   screen.alternate_active = snapshot.active_screen == relay::ActiveScreen::Alternate;
   screen.keep_alternate_scrollback = snapshot.keep_alternate_scrollback;
   screen.keep_screen_on_resize = !snapshot.reflow_on_resize;

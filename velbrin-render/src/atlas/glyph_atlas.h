@@ -35,6 +35,7 @@ struct GlyphKey {
   uint16_t font_and_style = 0;  // 0xFFFF for synthesized glyphs
   uint16_t size = 0;
   uint8_t cells = 1;
+  uint8_t line = 0;  // the size of the row it is drawn for: 0 single, else a double-size variant
   bool operator==(const GlyphKey&) const = default;
 };
 
@@ -43,7 +44,7 @@ inline constexpr uint16_t kSynthesizedFont = 0xFFFF;
 struct GlyphKeyHash {
   size_t operator()(const GlyphKey& k) const noexcept {
     uint64_t v = uint64_t{k.code} | (uint64_t{k.font_and_style} << 16) | (uint64_t{k.size} << 32) |
-                 (uint64_t{k.cells} << 48);
+                 (uint64_t{k.cells} << 48) | (uint64_t{k.line} << 56);
     v ^= v >> 33;
     v *= 0xff51afd7ed558ccdULL;
     v ^= v >> 33;

@@ -161,7 +161,7 @@ expected<EncodedSnapshot, SnapshotCodecError> encode_terminal_snapshot(TerminalS
 }
 
 expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(
-    std::span<const std::uint8_t> compressed, const SnapshotDescriptor& d) {
+    std::span<const std::uint8_t> compressed, const SnapshotDescriptor& d, std::uint64_t max_grid_cells) {
   if (auto ok = check_descriptor_sizes(d); !ok) return fail(ok.error());
   if (compressed.size() > kMaxSnapshotCompressedBytes) return fail(codec_error(Kind::CompressedTooLarge));
   if (compressed.size() != d.compressed_len) return fail(codec_error(Kind::CompressedSizeMismatch));
@@ -203,6 +203,12 @@ expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(
     if (inflater.stream.avail_in != 0) return fail(codec_error(Kind::TrailingCompressedData));
   }
 
+  if (auto size = read_snapshot_grid_size(output);
+      size && std::uint64_t{size->cols} * size->rows > max_grid_cells) {
+    SnapshotCodecError error{Kind::InvalidSnapshot};
+    error.validation = SnapshotValidationError::InvalidDimensions;
+    return fail(error);
+  }
   auto record = read_terminal_snapshot(output);
   if (!record) {
     SnapshotCodecError error{Kind::InvalidRecord};

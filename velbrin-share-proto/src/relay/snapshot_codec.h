@@ -69,8 +69,11 @@ struct SnapshotAssembly {
 std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes);
 
 expected<EncodedSnapshot, SnapshotCodecError> encode_terminal_snapshot(TerminalSnapshot snapshot);
+// A record whose grid has more than `max_grid_cells` cells is refused as having invalid dimensions
+// before its cells are read.
 expected<TerminalSnapshot, SnapshotCodecError> decode_terminal_snapshot(
-    std::span<const std::uint8_t> compressed, const SnapshotDescriptor& descriptor);
+    std::span<const std::uint8_t> compressed, const SnapshotDescriptor& descriptor,
+    std::uint64_t max_grid_cells = UINT64_MAX);
 
 // Chunk `index` of compressed bytes (65,536 bytes each, the last one shorter).
 std::uint32_t snapshot_chunk_count(std::uint64_t compressed_len);

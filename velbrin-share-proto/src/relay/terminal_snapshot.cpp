@@ -131,6 +131,20 @@ void fields(A& a, SnapshotScreen& s) {
   a(s.keep_alternate_scrollback);
   a(s.reflow_on_resize);
 }
+// The fields a TerminalSnapshot record starts with.
+struct SnapshotHead {
+  std::uint16_t version = 0;
+  std::uint64_t terminal_seq = 0;
+  std::uint16_t cols = 0;
+  std::uint16_t rows = 0;
+};
+template <class A>
+void fields(A& a, SnapshotHead& h) {
+  a(h.version);
+  a(h.terminal_seq);
+  a(h.cols);
+  a(h.rows);
+}
 template <class A>
 void fields(A& a, TerminalSnapshot& t) {
   a(t.version);
@@ -353,6 +367,15 @@ read_terminal_snapshot(std::span<const std::uint8_t> input) {
   archive(snapshot);
   if (!reader.ok()) return fail(*reader.error());
   return std::pair{std::move(snapshot), input.subspan(reader.position())};
+}
+
+expected<SnapshotGridSize, CompactDecodeError> read_snapshot_grid_size(std::span<const std::uint8_t> record) {
+  CompactReader reader(record);
+  ReadArchive archive(reader);
+  SnapshotHead head;
+  archive(head);
+  if (!reader.ok()) return fail(*reader.error());
+  return SnapshotGridSize{head.cols, head.rows};
 }
 
 }  // namespace velbrin::relay

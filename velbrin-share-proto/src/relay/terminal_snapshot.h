@@ -218,6 +218,14 @@ SnapshotCheck validate_terminal_snapshot(const TerminalSnapshot& snapshot);
 SnapshotCheck validate_snapshot_grid(const SnapshotScreen& screen, std::uint16_t cols, std::uint16_t rows);
 SnapshotCheck validate_snapshot_parser_state(const ParserSnapshot& parser);
 
+// The grid size a record declares, read from its first fields alone, so that a receiver can
+// refuse a grid it will not hold before any cell of it is built.
+struct SnapshotGridSize {
+  std::uint16_t cols = 0;
+  std::uint16_t rows = 0;
+};
+expected<SnapshotGridSize, CompactDecodeError> read_snapshot_grid_size(std::span<const std::uint8_t> record);
+
 // The exact number of bytes write_terminal_snapshot appends.
 std::uint64_t terminal_snapshot_encoded_size(const TerminalSnapshot& snapshot);
 void write_terminal_snapshot(const TerminalSnapshot& snapshot, Bytes& out);

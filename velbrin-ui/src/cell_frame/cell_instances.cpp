@@ -63,10 +63,14 @@ Quad make_quad(std::int64_t x, std::int64_t y, std::uint64_t width, std::uint64_
   return quad;
 }
 
-std::uint8_t style_of(const vt::Cell& cell) {
-  return static_cast<std::uint8_t>(((cell.attrs & vt::attrs::BOLD) != 0 ? 1 : 0) |
-                                   ((cell.attrs & vt::attrs::ITALIC) != 0 ? 2 : 0));
+std::uint8_t style_of(const vt::Cell& cell, vt::LineSize size = vt::LineSize::Single) {
+  return glyph_style(static_cast<std::uint8_t>(((cell.attrs & vt::attrs::BOLD) != 0 ? 1 : 0) |
+                                               ((cell.attrs & vt::attrs::ITALIC) != 0 ? 2 : 0)),
+                     size);
 }
+
+// Columns one cell of a row of this size takes on the screen.
+std::uint32_t columns_per_cell(vt::LineSize size) { return size == vt::LineSize::Single ? 1 : 2; }
 
 std::uint32_t display_width(char32_t ch) { return static_cast<std::uint32_t>(vt::char_width(ch)); }
 
@@ -117,7 +121,7 @@ class FrameBuilder {
         cells = grid.row_cells(grid_row);
       }
       start_row();
-      build_row(r, line, cells);
+      build_row(r, line, cells, on_grid ? grid.line_size_of_storage(storage) : vt::LineSize::Single);
       add_link_underlines(links[r]);
       shift_hidden_rows(scratch_);
       cache.store_row(r, line, storage, links[r], scratch_);
@@ -197,24 +201,35 @@ class FrameBuilder {
     open.reset();
   }
 
-  void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells) {
+  // The colour a cell's colour is drawn in: reverse video swaps the two default colours.
+  Rgba cell_color(const vt::Color& color, bool foreground) const {
+    const bool swapped = in_.screen.reverse_video && color.kind == vt::ColorKind::Default;
+    return resolve_terminal_color(theme_, color, swapped ? !foreground : foreground);
+  }
+
+  // A double-size row shows the cells of its left half, each over two columns.
+  void build_row(std::uint16_t r, std::uint32_t line, std::span<const vt::Cell> cells, vt::LineSize size) {
     std::optional<Run> run;
     DecorationRuns decorations;
-    const std::size_t count = std::min<std::size_t>(cells.size(), columns_);
+    const std::uint32_t scale = columns_per_cell(size);
+    const std::size_t count = std::min<std::size_t>(cells.size(), std::max<std::size_t>(1, columns_ / scale));
     for (std::size_t c = 0; c < count; ++c) {
       const vt::Cell& cell = cells[c];
       if (cell.width == 0) continue;
       const std::uint32_t w = cell.width == 2 ? 2 : 1;
-      Rgba fg = resolve_terminal_color(theme_, cell.fg, true);
-      Rgba bg = resolve_terminal_color(theme_, cell.bg, false);
+      const auto x = static_cast<std::uint32_t>(c * scale);
+      Rgba fg = cell_color(cell.fg, true);
+      Rgba bg = cell_color(cell.bg, false);
       const bool inverse = (cell.attrs & vt::attrs::INVERSE) != 0;
       const bool hidden = (cell.attrs & vt::attrs::HIDDEN) != 0;
       if (inverse) std::swap(fg, bg);
       if (hidden) fg = bg;
       const bool boosted_foreground = cell.fg.kind == vt::ColorKind::Rgb ||
                                       (cell.fg.kind == vt::ColorKind::Indexed && cell.fg.value[0] >= 16);
+      // The replacement is a text colour for the default background; reverse video shows the
+      // default foreground there instead.
       if (cell.bg.kind == vt::ColorKind::Default && boosted_foreground && !inverse && !hidden &&
-          low_contrast(fg, bg)) {
+          !in_.screen.reverse_video && low_contrast(fg, bg)) {
         fg = rgba(theme_.color(ThemeSlot::text_primary));
       }
       if ((cell.attrs & vt::attrs::DIM) != 0) {
@@ -237,18 +252,17 @@ class FrameBuilder {
       }
       if (bg == bg_base_) {
         emit_run(r, run);
-      } else if (run && run->end == c && run->color == bg) {
-        run->end = std::min<std::uint32_t>(static_cast<std::uint32_t>(c) + w, 65535);
+      } else if (run && run->end == x && run->color == bg) {
+        run->end = std::min<std::uint32_t>(x + w * scale, 65535);
       } else {
         emit_run(r, run);
-        run = Run{static_cast<std::uint32_t>(c),
-                  std::min<std::uint32_t>(static_cast<std::uint32_t>(c) + w, 65535), bg};
+        run = Run{x, std::min<std::uint32_t>(x + w * scale, 65535), bg};
       }
       if (cell.ch != 0 && cell.ch != U' ') {
-        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
-                  static_cast<std::uint32_t>(c), r, fg, 0, concealed);
+        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell, size),
+                  x, r, fg, 0, concealed);
       }
-      add_decorations(decorations, cell.attrs, r, static_cast<std::uint32_t>(c), w, fg);
+      add_decorations(decorations, cell.attrs, r, x, w * scale, fg);
     }
     emit_run(r, run);
     for (std::optional<Quad>& open : decorations) flush_decoration(open);
@@ -300,22 +314,24 @@ class FrameBuilder {
       }
     }
     const Rgba accent = rgba(theme_.color(ThemeSlot::accent));
+    const vt::LineSize size = grid.line_size(in_.cursor_row);
+    const std::uint32_t scale = columns_per_cell(size);
+    const std::uint32_t x = in_.cursor_column * scale;
     if (shape == cell::FLAG_CURSOR_BLOCK) {
       const vt::Cell& cell = grid.at(in_.cursor_row, in_.cursor_column);
       const std::uint32_t w = cell.width == 0 ? 1 : cell.width;
       layer(cell::QuadLayer::background)
-          .push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row),
-                               std::uint64_t{w} * in_.cell_width, in_.cell_height, accent, 0,
-                               cell::SHADING_BACKGROUND));
+          .push_back(make_quad(x_of(x), y_of(in_.cursor_row), std::uint64_t{w} * scale * in_.cell_width,
+                               in_.cell_height, accent, 0, cell::SHADING_BACKGROUND));
       if (cell.ch != 0 && cell.ch != U' ') {
-        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell),
-                  in_.cursor_column, in_.cursor_row, bg_base_, 0);
+        add_glyph(layer(cell::QuadLayer::glyph), cell.ch, static_cast<std::uint8_t>(w), style_of(cell, size),
+                  x, in_.cursor_row, bg_base_, 0);
       }
       return;
     }
     layer(cell::QuadLayer::overlay)
-        .push_back(make_quad(x_of(in_.cursor_column), y_of(in_.cursor_row), in_.cell_width, in_.cell_height,
-                             accent, shape, cell::SHADING_CURSOR));
+        .push_back(make_quad(x_of(x), y_of(in_.cursor_row), std::uint64_t{scale} * in_.cell_width,
+                             in_.cell_height, accent, shape, cell::SHADING_CURSOR));
   }
 
   void add_preedit() {

@@ -43,7 +43,15 @@ struct GlyphPlacement {
   friend bool operator==(const GlyphPlacement&, const GlyphPlacement&) = default;
 };
 
-// Style: 0 regular, 1 bold, 2 italic, 3 bold italic.
+// Style: 0 regular, 1 bold, 2 italic, 3 bold italic; from bit kLineSizeShift on, the size of the
+// row the glyph is drawn on (vt::LineSize), whose scale the glyph is to be drawn at.
+inline constexpr std::uint8_t kLineSizeShift = 4;
+constexpr std::uint8_t glyph_style(std::uint8_t style, vt::LineSize size) {
+  return static_cast<std::uint8_t>((style & 3) | (static_cast<std::uint8_t>(size) << kLineSizeShift));
+}
+constexpr vt::LineSize line_size_of_style(std::uint8_t style) {
+  return static_cast<vt::LineSize>((style >> kLineSizeShift) & 3);
+}
 using GlyphLookup =
     std::function<std::optional<GlyphPlacement>(char32_t ch, std::uint8_t cells, std::uint8_t style)>;
 

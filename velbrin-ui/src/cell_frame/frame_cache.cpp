@@ -29,6 +29,7 @@ CellFrameCache::FrameKey CellFrameCache::key_of(const CellFrameInput& input) {
   key.rows = screen.rows;
   key.rows_hidden_above = input.rows_hidden_above;
   key.alternate = screen.alternate_active;
+  key.reverse_video = screen.reverse_video;
   key.has_current_match = input.has_current_match;
   key.theme = input.theme;
   if (input.find != nullptr) key.find = *input.find;

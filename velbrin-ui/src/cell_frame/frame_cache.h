@@ -54,6 +54,7 @@ class CellFrameCache {
     std::uint16_t rows = 0;
     std::uint16_t rows_hidden_above = 0;
     bool alternate = false;
+    bool reverse_video = false;
     bool has_current_match = false;
     theme::ThemeTokens theme;
     std::optional<pane_state::FindState> find;

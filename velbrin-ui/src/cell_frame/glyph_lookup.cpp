@@ -69,20 +69,31 @@ std::optional<GlyphPlacement> FrameGlyphLookup::store(const atlas::GlyphKey& key
   return placement_of(*entry);
 }
 
+std::optional<GlyphPlacement> FrameGlyphLookup::store_for_line(const atlas::GlyphKey& key, vt::LineSize line,
+                                                               const GlyphImage& image) {
+  if (line == vt::LineSize::Single)
+    return store(key, image.width, image.height, image.left, image.top, image.pixels);
+  const auto drawn = glyph_for_line(image, line, cell_height_);
+  if (!drawn) return std::nullopt;
+  return store(key, drawn->width, drawn->height, drawn->left, drawn->top, drawn->pixels);
+}
+
 std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t cells, std::uint8_t style) {
   if (cells == 0) cells = 1;
+  const vt::LineSize line = line_size_of_style(style);
+  const auto line_key = static_cast<std::uint8_t>(line);
   const atlas::GlyphKey synthesized{static_cast<std::uint16_t>(ch & 0xFFFF), atlas::kSynthesizedFont,
-                                    size_key_, cells};
+                                    size_key_, cells, line_key};
   if (auto hit = atlas_.lookup(synthesized)) return placement_of(*hit);
 
   const std::uint32_t width = cell_width_ * cells;
-  const auto shape = ch == U'\\' && font_metrics_.ms_gothic()
-                         ? synth::synthesize_backslash(width, cell_height_)
-                         : synth::synthesize_glyph(ch, width, cell_height_);
+  auto shape = ch == U'\\' && font_metrics_.ms_gothic() ? synth::synthesize_backslash(width, cell_height_)
+                                                        : synth::synthesize_glyph(ch, width, cell_height_);
   if (shape) {
     if (width > 65535) return std::nullopt;
-    return store(synthesized, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(cell_height_), 0,
-                 0, *shape);
+    return store_for_line(synthesized, line,
+                          GlyphImage{static_cast<std::uint16_t>(width),
+                                     static_cast<std::uint16_t>(cell_height_), 0, 0, std::move(*shape)});
   }
 
   const auto font_style = static_cast<fonts::FontStyle>(style & 3);
@@ -93,16 +104,17 @@ std::optional<GlyphPlacement> FrameGlyphLookup::lookup(char32_t ch, std::uint8_t
   const bool color = font_metrics_.color_slot(resolved.font_slot);
   const atlas::GlyphKey font_key{resolved.glyph_index,
                                  static_cast<std::uint16_t>((style & 3) * 256 + resolved.font_slot),
-                                 size_key_, cells};
+                                 size_key_, cells, line_key};
   if (auto hit = atlas_.lookup(font_key)) return with_color(placement_of(*hit), color);
 
   // Fallback faces have no styled variants: their glyphs are drawn in the regular style.
   const fonts::FontStyle raster_style = resolved.font_slot == 0 ? font_style : fonts::FontStyle::Regular;
-  const auto image = font_metrics_.rasterizer().rasterize_index_cells(
-      resolved.glyph_index, resolved.font_slot, raster_style, font_size_, cells);
+  auto image = font_metrics_.rasterizer().rasterize_index_cells(resolved.glyph_index, resolved.font_slot,
+                                                                raster_style, font_size_, cells);
   if (!image) return std::nullopt;
   const std::int32_t top = rounded_ascent(font_metrics_.metrics().ascent) - image->top;
-  auto placement = store(font_key, image->width, image->height, image->left, top, image->pixels);
+  auto placement = store_for_line(
+      font_key, line, GlyphImage{image->width, image->height, image->left, top, std::move(image->pixels)});
   if (!placement) return std::nullopt;
   return with_color(*placement, image->color);
 }

@@ -9,6 +9,7 @@
 
 #include "atlas/glyph_atlas.h"
 #include "cell_frame/cell_instances.h"
+#include "cell_frame/line_glyph.h"
 #include "raster/rasterizer.h"
 
 namespace velbrin::cell_frame {
@@ -29,6 +30,9 @@ class FrameGlyphLookup {
   std::optional<GlyphPlacement> store(const atlas::GlyphKey& key, std::uint16_t width, std::uint16_t height,
                                       std::int32_t left, std::int32_t top,
                                       std::span<const std::uint8_t> pixels);
+  // Stores `image` as drawn on a row of size `line`.
+  std::optional<GlyphPlacement> store_for_line(const atlas::GlyphKey& key, vt::LineSize line,
+                                               const GlyphImage& image);
 
   raster::GlyphResolver& font_metrics_;
   atlas::GlyphAtlas& atlas_;

@@ -131,7 +131,7 @@ expected<JoinerBootstrap, std::string> bootstrap_joiner_terminal(
       auto compressed = relay::take_snapshot_buffer(finished.assembly);
       if (!compressed)
         return fail(fmt::format("Live Share terminal snapshot is incomplete: {}", compressed.error().text()));
-      auto snapshot = relay::decode_terminal_snapshot(*compressed, finished.descriptor);
+      auto snapshot = relay::decode_terminal_snapshot(*compressed, finished.descriptor, kMaxJoinedGridCells);
       relay::wipe_vector(*compressed);
       if (!snapshot)
         return fail(
@@ -419,6 +419,12 @@ class JoinerSession {
       redraw_terminal(session::process_terminal_output_unshared(terminal, output->data));
     } else if (auto* resize = std::get_if<payload::TerminalResize>(&opened)) {
       if (auto fault = check_stream(resize->terminal_seq)) return fault;
+      // A grid this large is refused, and the share ends here rather than coming back to it.
+      if (std::uint64_t{resize->columns} * resize->rows > kMaxJoinedGridCells) {
+        const std::string text = oversized_terminal_text(resize->columns, resize->rows);
+        mark_relay_disconnected(in_.handle.relay, text);
+        return text;
+      }
       if (session::resize_terminal_with_reflow(terminal, resize->columns, resize->rows))
         redraw_terminal(session::RedrawClass::paced_content);
     } else if (std::holds_alternative<payload::SnapshotHeader>(opened) ||

@@ -95,6 +95,11 @@ std::string attachment_abort_text(AttachmentAbortReason reason) {
   return "attachment was rejected by the host";
 }
 
+std::string oversized_terminal_text(std::uint16_t columns, std::uint16_t rows) {
+  return fmt::format("Live Share host's terminal of {} columns and {} rows is larger than a viewer shows",
+                     columns, rows);
+}
+
 std::string transfer_size_text(std::uint64_t bytes) {
   constexpr std::uint64_t kKiB = 1024;
   constexpr std::uint64_t kMiB = 1024 * 1024;

@@ -21,6 +21,12 @@ inline constexpr std::string_view kFrameAuthenticationFailed =
 inline constexpr std::string_view kForeignControlData =
     "Live Share broker sent control data for a different room or role";
 
+// The largest grid a joined terminal takes from a host: its two screens then hold about 40 MiB,
+// and the largest pane of an 8K screen in the smallest font is well under it.
+inline constexpr std::uint64_t kMaxJoinedGridCells = std::uint64_t{1} << 20;
+// Why a share ended on a host's resize to a grid above kMaxJoinedGridCells.
+std::string oversized_terminal_text(std::uint16_t columns, std::uint16_t rows);
+
 std::string close_reason_text(relay::CloseReason reason);
 std::string control_error_text(relay::ControlErrorCode code);
 std::string attachment_abort_text(relay::AttachmentAbortReason reason);
