@@ -32,12 +32,8 @@ inline std::string read_whole_file(const std::filesystem::path& path) {
 }
 
 inline os::UniqueFd connect_loopback(std::uint16_t port) {
-  os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  os::UniqueFd fd(testing_support::connect_to_loopback(port));
+  if (!fd.valid()) return {};
   timeval timeout{30, 0};
   ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   return fd;

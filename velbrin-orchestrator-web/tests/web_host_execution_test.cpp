@@ -151,9 +151,14 @@ TEST(WebExecution, DroppingTheHostDoesNotWaitForARunningCommand) {
     return session_host::SessionHostResponse{true, std::string("velbrin:9"), std::nullopt};
   });
   const auto preview = h.preview();
-  std::thread client(
-      [&h, request_id = member_text(preview.body, "request_id"),
-       ticket = member_text(preview.body, "ticket")] { (void)h.start("execution_run", request_id, ticket); });
+  // The host may be gone before the command ends: the client then loses its connection.
+  std::thread client([&h, request_id = member_text(preview.body, "request_id"),
+                      ticket = member_text(preview.body, "ticket")] {
+    try {
+      (void)h.start("execution_run", request_id, ticket);
+    } catch (const std::exception&) {
+    }
+  });
   const bool launching = asked.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   std::future<void> dropped;
   if (launching) dropped = std::async(std::launch::async, [&h] { h.host.handle.reset(); });

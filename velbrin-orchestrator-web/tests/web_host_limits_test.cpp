@@ -25,13 +25,7 @@ using testing_web::Client;
 using testing_web::RunningHost;
 
 os::UniqueFd connect_to(std::uint16_t port) {
-  os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
-  return fd;
+  return os::UniqueFd(testing_support::connect_to_loopback(port));
 }
 
 // Whether the host closed the connection within `wait` (it sends nothing to an idle client).

@@ -118,6 +118,34 @@ TEST_F(UploadBatch, CarriesOutPlansInOrder) {
   EXPECT_EQ(connections_, 2);
 }
 
+// Pasted data is staged where only the user can read it, never in a folder someone else could
+// have put at the staging folder's place.
+TEST_F(UploadBatch, PastedDataIsStagedInAFolderForTheUserAlone) {
+  const std::vector<AttachmentPlan> plans{
+      {"p", transfer::WslWrite{"p.png", bytes("pasted")}},
+  };
+  auto c = context();
+  fs::create_directories(c.staging_folder);
+  fs::permissions(c.staging_folder, fs::perms::all);  // left open by someone
+  ASSERT_TRUE(upload_file_to_remote(plans, c));
+  EXPECT_EQ(fs::status(c.staging_folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(read_file(c.staging_folder / "p.png"), "pasted");
+
+  // A link at the folder's place is not followed.
+  auto linked = context();
+  linked.staging_folder = temp_.path() / "linked";
+  fs::create_directories(temp_.path() / "elsewhere");
+  fs::create_directory_symlink(temp_.path() / "elsewhere", linked.staging_folder);
+  const auto refused = upload_file_to_remote(plans, linked);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("is not the user's own"), std::string::npos) << refused.error();
+  EXPECT_FALSE(fs::exists(temp_.path() / "elsewhere" / "p.png"));
+
+  // By default the folder is the user's runtime folder's, or one named for the user.
+  const fs::path standard = UploadContext::default_staging_folder();
+  EXPECT_NE(standard, fs::temp_directory_path() / "velbrin-upload");
+}
+
 TEST_F(UploadBatch, FirstFailureEndsTheBatch) {
   std::ofstream(temp_.path() / "f.txt") << "x";
   auto blocked = temp_.path() / "blocked";

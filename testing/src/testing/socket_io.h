@@ -13,8 +13,22 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 namespace velbrin::testing_support {
+
+// A blocking connection to 127.0.0.1:port; -1 when none could be made.
+inline int connect_to_loopback(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
 
 // A loopback port that was free a moment ago, for a server a test starts next.
 inline int free_loopback_port() {

@@ -1,10 +1,14 @@
 #include "attachments/upload_batch.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "helper_proto/helper_upload.h"
+#include "os/private_folder.h"
 #include "remote/helper_deploy.h"
 #include "remote/probe_timeout.h"
 
@@ -20,6 +24,19 @@ expected<helper_proto::HelperConnection, helper_proto::HelperError> connect(
                                        remote::remote_probe_timeout());
 }
 
+// Pasted data waits here before it moves on: the folder must be the user's alone, whoever else
+// shares the temporary folder (a folder of another user, or a link, in its place is refused).
+expected<void, std::string> prepare_staging_folder(const std::filesystem::path& folder) {
+  if (auto created = os::create_private_folders(folder); !created)
+    return fail(fmt::format("create dir {}: {}", folder.string(), created.error().message));
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return fail(fmt::format("staging folder {} is not the user's own", folder.string()));
+  if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), os::kPrivateFolderMode) != 0)
+    return fail(fmt::format("staging folder {}: {}", folder.string(), std::strerror(errno)));
+  return {};
+}
+
 expected<void, std::string> upload(const transfer::SshUpload& plan, const UploadContext& context) {
   if (!context.ssh) return fail(std::string("internal: SSH plan without SSH context"));
   std::filesystem::path source;
@@ -28,6 +45,7 @@ expected<void, std::string> upload(const transfer::SshUpload& plan, const Upload
   } else {
     const auto& pasted = std::get<transfer::SshUpload::PastedSource>(plan.source);
     source = context.staging_folder / pasted.name;
+    if (auto prepared = prepare_staging_folder(context.staging_folder); !prepared) return prepared;
     if (auto written = write_file_creating_parent(source, pasted.bytes); !written) return written;
   }
   auto connection = connect(context, *context.ssh);
@@ -45,7 +63,11 @@ expected<void, std::string> upload(const transfer::SshUpload& plan, const Upload
 }  // namespace
 
 std::filesystem::path UploadContext::default_staging_folder() {
-  return std::filesystem::temp_directory_path() / "velbrin-upload";
+  // The temporary folder is shared by every user here: the user's runtime folder when there is
+  // one, else a folder named for the user.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+    return std::filesystem::path(runtime) / "velbrin-upload";
+  return std::filesystem::temp_directory_path() / fmt::format("velbrin-upload-{}", ::geteuid());
 }
 
 expected<void, std::string> write_file_creating_parent(const std::filesystem::path& path,
@@ -74,6 +96,8 @@ Texts upload_file_to_remote(const std::vector<AttachmentPlan>& plans, const Uplo
       if (auto sent = upload(*ssh, context); !sent) return fail(sent.error());
     } else if (const auto* wsl = std::get_if<transfer::WslWrite>(&plan.transfer)) {
       auto staged = context.staging_folder / wsl->name;
+      if (auto prepared = prepare_staging_folder(context.staging_folder); !prepared)
+        return fail(prepared.error());
       if (auto written = write_file_creating_parent(staged, wsl->bytes); !written)
         return fail(written.error());
       auto converted = local_path_in_wsl(staged.string());

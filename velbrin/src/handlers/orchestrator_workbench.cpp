@@ -46,7 +46,7 @@ std::optional<app::Outcome<std::string>> opening_address(const app::App& app) {
 app::Task open_workbench_task(const app::App& app, desktop::DesktopOpener* desktop) {
   std::optional<app::Outcome<std::string>> address = opening_address(app);
   if (!address) return {};
-  if (!*address) return app::action_task(app::ShellOpenDone{std::move(address->error())});
+  if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
   return open_address_task(desktop, **address, "the desktop did not open the workbench address");
 }
 
@@ -104,7 +104,7 @@ app::Task press_workbench_button(app::App& app, app::WindowId window, app::Workb
       // What is copied opens the workbench once, like what the browser is handed.
       std::optional<app::Outcome<std::string>> address = opening_address(app);
       if (!address) return {};
-      if (!*address) return app::action_task(app::ShellOpenDone{std::move(address->error())});
+      if (!*address) return app::task_done(app::ShellOpenDone{std::move(address->error())});
       return app::action_task(app::SetClipboardText{std::move(**address)});
     }
     case app::WorkbenchButton::Open:

@@ -32,11 +32,8 @@ struct PanelContext {
 };
 
 // A bordered command button; without an action it is disabled.
-AppElement browser_action_button(const PanelContext& panel, std::string_view english,
-                                 std::optional<mb::BrowserAction> action) {
-  const bool marked = action && panel.focused(*action);
-  std::optional<app::AppMessage> press;
-  if (action) press = panel.message(std::move(*action));
+// The panel's buttons: a small filled button, its border marked while the keyboard is on it.
+AppElement panel_button(const PanelContext& panel, std::string_view english, bool marked) {
   const float s = panel.s;
   return ui::button(label(ui_text::fixed_text(english), 10 * s, panel.colour(ThemeSlot::text_primary)))
       .padding(4 * s)
@@ -44,8 +41,15 @@ AppElement browser_action_button(const PanelContext& panel, std::string_view eng
           panel.colour(ThemeSlot::hover), panel.colour(ThemeSlot::pressed), panel.colour(ThemeSlot::bg_input),
           panel.colour(ThemeSlot::bg_input), panel.colour(ThemeSlot::text_disabled),
           panel.colour(ThemeSlot::text_primary),
-          panel.colour(marked ? ThemeSlot::border_focus : ThemeSlot::border), s))
-      .on_press_maybe(std::move(press));
+          panel.colour(marked ? ThemeSlot::border_focus : ThemeSlot::border), s));
+}
+
+AppElement browser_action_button(const PanelContext& panel, std::string_view english,
+                                 std::optional<mb::BrowserAction> action) {
+  const bool marked = action && panel.focused(*action);
+  std::optional<app::AppMessage> press;
+  if (action) press = panel.message(std::move(*action));
+  return panel_button(panel, english, marked).on_press_maybe(std::move(press));
 }
 
 template <class Action>
@@ -178,13 +182,7 @@ AppElement state_block(const PanelContext& panel) {
 
 AppElement workbench_button(const PanelContext& panel, std::string_view english, app::WorkbenchButton button,
                             std::string widget_id) {
-  const float s = panel.s;
-  return ui::button(label(ui_text::fixed_text(english), 10 * s, panel.colour(ThemeSlot::text_primary)))
-      .padding(4 * s)
-      .style(widget_style::status_fill_button_style(
-          panel.colour(ThemeSlot::hover), panel.colour(ThemeSlot::pressed), panel.colour(ThemeSlot::bg_input),
-          panel.colour(ThemeSlot::bg_input), panel.colour(ThemeSlot::text_disabled),
-          panel.colour(ThemeSlot::text_primary), panel.colour(ThemeSlot::border), s))
+  return panel_button(panel, english, false)
       .on_press(app::OrchestratorBrowserEvent{app::browser_event::Workbench{button}, panel.window,
                                               panel.browser.request_generation})
       .id(std::move(widget_id));

@@ -32,10 +32,12 @@ std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour) {
 }
 
 // Text ink in magenta, edges blended with the background included.
-std::optional<Rect> magenta_ink(const Shot& shot) {
+// Magenta ink below `top` (the command line above it may hold an underlined link of its own).
+std::optional<Rect> magenta_ink(const Shot& shot, int top = 0) {
   return bounding_box(shot.width, shot.height, [&](int x, int y) {
     const Rgb p = pixel(shot, x, y);
-    return p.r > 90 && p.b > 90 && p.g < 60 && std::abs(p.r - p.b) < 30;
+    // Strong ink only: the edges of other text carry faint purple fringes.
+    return y >= top && p.r > 150 && p.b > 150 && p.g < 60 && std::abs(p.r - p.b) < 30;
   });
 }
 
@@ -85,7 +87,9 @@ TEST(ScreenModesJourney, DoubleSizeLinesAreDrawnTwiceAsWideAndTall) {
   const Rect cell = *bounds_of(*shot, single);
   const Rect wide_cells = *bounds_of(*shot, wide);
   const Rect tall_block = *bounds_of(*shot, tall);
-  const Rect tall_letter = *magenta_ink(*shot);
+  const std::optional<Rect> letter = magenta_ink(*shot, tall_block.y + tall_block.height);
+  ASSERT_TRUE(letter);
+  const Rect tall_letter = *letter;
 
   // Two cells of a double-width row cover four columns of one row, from the left edge.
   EXPECT_EQ(wide_cells.x, cell.x);

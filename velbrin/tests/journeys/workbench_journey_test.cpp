@@ -44,8 +44,8 @@ using velbrin::testing_support::TempFolder;
 // The side panel's tabs and the address row, as the default window lays them out.
 constexpr int kTabY = 59;
 constexpr int kProjectsTabX = 149, kOrchestratorsTabX = 240;
-constexpr Rect kAddressArea{8, 162, 272, 48};
-constexpr int kCopyX = 29, kOpenX = 73, kButtonsY = 227;
+constexpr Rect kAddressArea{8, 162, 272, 18};
+constexpr int kCopyX = 29, kOpenX = 73, kButtonsY = 196;
 
 const Rgb kMuted =
     rgb_of(velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::text_muted));
@@ -91,9 +91,9 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
 
   const Atom clipboard = XInternAtom(journey.display(), "CLIPBOARD", False);
   journey.click(kCopyX, kButtonsY);
-  EXPECT_TRUE(eventually([&] { return another_opening(selection_text(journey.display(), clipboard)); }, 20s))
-      << selection_text(journey.display(), clipboard) << "\n"
-      << journey.log();
+  const auto copied = [&] { return selection_text(journey.display(), clipboard).value_or(""); };
+  EXPECT_TRUE(eventually([&] { return another_opening(copied()); }, 20s)) << copied() << "\n"
+                                                                          << journey.log();
   EXPECT_EQ(opened_addresses().size(), 1u) << "copying opened the browser";
 
   journey.click(kOpenX, kButtonsY);
@@ -115,12 +115,8 @@ struct HttpAnswer {
 // One request on its own connection; the answer up to the host's close.
 HttpAnswer post(std::uint16_t port, const std::string& host, const std::string& path,
                 const std::string& authorization, const std::string& body = {}) {
-  velbrin::os::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  velbrin::os::UniqueFd fd(velbrin::testing_support::connect_to_loopback(port));
+  if (!fd.valid()) return {};
   timeval timeout{20, 0};
   ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   const std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + host + "\r\nAuthorization: Bearer " +

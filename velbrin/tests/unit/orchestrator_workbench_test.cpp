@@ -15,6 +15,7 @@
 #include "app/window_handlers.h"
 #include "orchestrator_web/web_host.h"
 #include "os/unique_fd.h"
+#include "testing/eventually.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::handlers {
@@ -108,7 +109,8 @@ TEST(OrchestratorWorkbench, ShowingTheViewStartsTheServerOnceAndOpensItsAddress)
   const std::weak_ptr<orchestrator_web::WebHostHandle> server = w.app.workbench_server;
   stop_orchestrator_workbench(w.app);
   EXPECT_TRUE(server.expired());
-  EXPECT_FALSE(answers(address.substr(0, address.find('/', 7))));
+  // The host stops behind the handle, which returns at once.
+  EXPECT_TRUE(testing_support::eventually([&] { return !answers(address.substr(0, address.find('/', 7))); }));
 }
 
 // Presses one of the address row's buttons as the panel draws it.
