@@ -12,6 +12,7 @@
 #include "settings/setting_text.h"
 #include "shared_widgets/settings_number_field.h"
 #include "shared_widgets/small_builders.h"
+#include "textutil/utf32.h"
 #include "ui_rules/settings_choices.h"
 #include "view/setting_mappers.h"
 #include "view/settings_theme_picker.h"
@@ -160,16 +161,13 @@ std::optional<std::string> font_in_use(const app::SettingsEditor& editor, const 
   return std::nullopt;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The options holding the typed text, ignoring ASCII case; every option for an empty query.
 std::vector<std::string> options_matching(const std::vector<std::string>& options, std::string_view query) {
   if (query.empty()) return options;
+  const std::string wanted = textutil::ascii_lower(query);
   std::vector<std::string> out;
-  for (const std::string& option : options) {
-    const auto found = std::ranges::search(option, query, {}, ascii_lower, ascii_lower);
-    if (!found.empty()) out.push_back(option);
-  }
+  for (const std::string& option : options)
+    if (textutil::ascii_lower(option).find(wanted) != std::string::npos) out.push_back(option);
   return out;
 }
 
