@@ -21,8 +21,8 @@ import {
   revision,
   revisions,
   runCancellable,
-  runDeliveryLabel,
   runRef,
+  runStatusLabel,
   snapshotHtml,
   taskAgent,
   taskDefaults,
@@ -957,7 +957,7 @@ function taskDetail(taskId) {
     const canRevise = canWrite() && stillLinked;
     modal(
       "任务详情",
-      projectName(task.project_id) + " · " + phaseLabel(task.phase) + " · 修订 " + task.current_revision,
+      projectName(task.project_id) + " · " + taskStatus(task, launchFailures()).label + " · 修订 " + task.current_revision,
       [
         detailBlock("任务目标", text(task.objective)),
         detailBlock("工作范围", text(task.scope)),
@@ -992,7 +992,7 @@ function runDetail(runId) {
       "执行记录",
       "投递、开工和结果分别记录。结果回执不等于已经停止或通过验收。",
       [
-        detailBlock("状态", runDeliveryLabel(run)),
+        detailBlock("状态", runStatusLabel(run, runId, launchFailures())),
         command && has(command.failure) && detailBlock("执行问题", String(command.failure)),
         detailBlock("Agent", agentLabel(run.session?.agent)),
         command && has(command.pid) && detailBlock("Velbrin 会话进程", String(command.pid)),

@@ -328,6 +328,9 @@ function has(value) {
   return value !== undefined && value !== null;
 }
 
+const unlaunchedRunLabel = "已准备，尚未投递";
+const notStartedLabel = "尚未启动";
+
 export function runDeliveryLabel(run) {
   const stored = run.stored ?? {};
   const command = run.command;
@@ -338,12 +341,12 @@ export function runDeliveryLabel(run) {
   if (stored.report_recorded) return "已收到结果回执";
   if (stored.started) return "已收到开工回执";
   if (command) {
-    if (has(command.exited)) return "Velbrin 会话已退出，结果待核对";
+    if (command.exited === true) return "Velbrin 会话已退出，结果待核对";
     if (command.phase === "uncertain") return "请求写入结果待核对";
     if (command.phase === "written") return "请求已写入，等待 Agent 响应";
     if (has(command.pid)) return "Velbrin 会话已启动，正在发送任务";
     if (stored.native_launch_attempted) return "启动未完成，需核对";
-    return "尚未启动";
+    return notStartedLabel;
   }
   if (has(stored.input_phase)) {
     const phase = String(stored.input_phase).toLowerCase();
@@ -352,7 +355,16 @@ export function runDeliveryLabel(run) {
   if (stored.delivery === "Sending") return "写入结果待核对";
   if (stored.delivery === "Sent") return "有写入记录，消费与提交状态待核对";
   if (stored.native_launch_attempted) return "已尝试启动，尚未投递";
-  return "已准备，尚未投递";
+  return unlaunchedRunLabel;
+}
+
+// The run's state as its dialog shows it: a run the ledger keeps prepared after its launch failed
+// (`failures` maps run identifiers to their failure texts) says so instead of waiting.
+export function runStatusLabel(run, runId, failures) {
+  const label = runDeliveryLabel(run);
+  const waiting = label === unlaunchedRunLabel || label === notStartedLabel;
+  if (waiting && Object.hasOwn(failures, runId)) return "未能启动：" + failures[runId];
+  return label;
 }
 
 const blockingFlags = [

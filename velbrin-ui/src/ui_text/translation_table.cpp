@@ -416,6 +416,7 @@ constexpr TranslationEntry kEntries[] = {
     {"Unreceived outbox", "未接收的发件箱"},
     {"Waiting for Agent", "正在等待智能体"},
     {"Waiting for Shell", "正在等待 Shell"},
+    {"Workbench address", "工作台地址"},
     {"At a specific time", "在指定时间"},
     {"Current task phase", "当前任务阶段"},
     {"Directory reserved", "目录已预留"},

@@ -468,7 +468,8 @@ const scenarios = {
           "Agent 权限环境拒绝了操作",
         ],
         [{ command: { failure: "boom" } }, "执行遇到问题，需核对"],
-        [{ command: { exited: 0 }, stored: {} }, "Velbrin 会话已退出，结果待核对"],
+        [{ command: { exited: true }, stored: {} }, "Velbrin 会话已退出，结果待核对"],
+        [{ command: { exited: false, phase: "prepared", pid: null }, stored: {} }, "尚未启动"],
         [{ command: {}, stored: { native_launch_attempted: true } }, "启动未完成，需核对"],
         [{ stored: { input_phase: "Submitted" } }, "已提交，等待开工回执"],
         [{ stored: { input_phase: "odd" } }, "投递状态待核对"],
@@ -477,6 +478,18 @@ const scenarios = {
       ];
       for (const [run, label] of labels)
         same(m.runDeliveryLabel(run), label, "delivery " + JSON.stringify(run));
+      const failedRuns = { r1: "原因" };
+      const runStatuses = [
+        [{ stored: {} }, "r1", "未能启动：原因"],
+        [{ stored: {} }, "r2", "已准备，尚未投递"],
+        [{ stored: { started: true } }, "r1", "已收到开工回执"],
+        [{ stored: { native_launch_attempted: true } }, "r1", "已尝试启动，尚未投递"],
+        [{ stored: {} }, "toString", "已准备，尚未投递"],
+        [{ command: { exited: false, phase: "prepared", pid: null }, stored: {} }, "r1", "未能启动：原因"],
+        [{ command: { exited: false, pid: 7 }, stored: {} }, "r1", "Velbrin 会话已启动，正在发送任务"],
+      ];
+      for (const [run, id, label] of runStatuses)
+        same(m.runStatusLabel(run, id, failedRuns), label, "run status " + id + " " + JSON.stringify(run));
       same(
         m.runCancellable({ origin: "OwnedFreshLocalCommand", stored: { delivery: "Pending" } }),
         true,
@@ -674,6 +687,12 @@ const scenarios = {
     await page.reload();
     await page.getByRole("button", { name: "工作台", exact: true }).click();
     await shown("after a reload");
+    // The task's own dialog and its run's record say the same.
+    await page.locator("table.tasks tbody tr button.title-button", { hasText: "修复登录页的报错" }).click();
+    await page.locator("#editor", { hasText: "未能启动 · 修订" }).waitFor();
+    await page.getByRole("button", { name: "查看执行记录" }).click();
+    await page.locator("#editor .detail-block", { hasText: "未能启动：" + texts.hostUnavailable }).waitFor();
+    equal(await page.locator("#editor", { hasText: "尚未启动" }).count(), 0, "run dialog: not waiting");
   },
 };
 
