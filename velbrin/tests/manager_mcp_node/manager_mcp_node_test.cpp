@@ -1,10 +1,12 @@
-// The stdio MCP servers of the velbrin executable, driven by the official MCP client under Node.
+// The stdio MCP servers of the velbrin executable, driven under Node by the official MCP client, the
+// MCP Inspector's command-line client and the MCP conformance suite.
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,25 @@ int run_client(std::string_view script, const std::string& arguments) {
 class ManagerMcpNode : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kClient / "node_modules" / "@modelcontextprotocol" / "sdk"))
-      GTEST_FAIL() << "the MCP client is not installed; run scripts/install-deps";
+    for (const char* client : {"sdk", "inspector", "conformance"})
+      if (!std::filesystem::exists(kClient / "node_modules" / "@modelcontextprotocol" / client))
+        GTEST_FAIL() << "the MCP client " << client << " is not installed; run scripts/install-deps";
+  }
+  static std::string manager_server(const char* mode, const TwoManagers& m) {
+    return std::string(mode) + " --manager-registry '" + m.root.string() + "' --manager-id " + m.first.id;
   }
   std::string planning_server(const TwoManagers& m) const {
-    return "--manager-planning-mcp --manager-registry '" + m.root.string() + "' --manager-id " + m.first.id;
+    return manager_server("--manager-planning-mcp", m);
+  }
+
+  struct Server {
+    std::string name;
+    std::string arguments;
+  };
+  std::vector<Server> stdio_servers(const TwoManagers& m) const {
+    return {{"manager-read", manager_server("--manager-read-mcp", m)},
+            {"manager-planning", planning_server(m)},
+            {"computer-use", "--computer-use-mcp"}};
   }
 };
 
@@ -46,6 +62,22 @@ TEST_F(ManagerMcpNode, ALongSessionAndALargeCallAreServed) {
 
 TEST_F(ManagerMcpNode, TheComputerUseServerFollowsTheLifecycleAndCancellation) {
   EXPECT_EQ(run_client("computer_use_mcp_session.mjs", ""), 0);
+}
+
+TEST_F(ManagerMcpNode, TheInspectorCliDrivesEachStdioServer) {
+  TwoManagers m;
+  for (const Server& server : stdio_servers(m)) {
+    SCOPED_TRACE(server.name);
+    EXPECT_EQ(run_client("inspector_cli_session.mjs", server.arguments), 0);
+  }
+}
+
+TEST_F(ManagerMcpNode, EachStdioServerPassesTheConformanceServerScenarios) {
+  TwoManagers m;
+  for (const Server& server : stdio_servers(m)) {
+    SCOPED_TRACE(server.name);
+    EXPECT_EQ(run_client("conformance_server_scenarios.mjs", server.arguments), 0);
+  }
 }
 
 }  // namespace
