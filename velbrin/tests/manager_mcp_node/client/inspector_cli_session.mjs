@@ -17,15 +17,16 @@ const parsed = (text) => {
     return undefined;
   }
 };
+const textOf = (result) => result?.content?.[0]?.text ?? "";
 const overviewRead = {
   tool: "manager_read",
   arguments: { view: "overview" },
-  answered: (text) => parsed(text)?.view_version === 1,
+  answered: (result) => parsed(textOf(result))?.view_version === 1,
 };
 const refusedRead = {
   tool: "manager_read",
   arguments: { view: "nothing" },
-  answered: (text) => parsed(text)?.error === "invalid_arguments",
+  answered: (result) => parsed(textOf(result))?.error === "invalid_arguments",
 };
 // What each server mode offers, by the mode's argument.
 const profiles = {
@@ -43,8 +44,12 @@ const profiles = {
       "key",
       "wait",
     ],
-    call: { tool: "wait", arguments: { ms: 0 }, answered: (text) => text === "ok" },
-    refused: { tool: "click", arguments: { y: 1 }, answered: (text) => text === "error: missing integer arg 'x'" },
+    call: { tool: "wait", arguments: { ms: 0 }, answered: (result) => textOf(result) === "ok" },
+    refused: {
+      tool: "click",
+      arguments: { y: 1 },
+      answered: (result) => textOf(result) === "error: missing integer arg 'x'",
+    },
   },
   "--manager-read-mcp": {
     server: "velbrin-manager-read",
@@ -57,6 +62,24 @@ const profiles = {
     tools: ["manager_read", "manager_resolve", "manager_plan", "manager_request"],
     call: overviewRead,
     refused: refusedRead,
+  },
+  // Started through bridge_with_executor.mjs, with an executor that may run echo and read notes.txt.
+  "--agent-bridge-mcp": {
+    server: "velbrin-agent-bridge",
+    tools: ["agent_bridge_execute", "agent_bridge_read_file"],
+    call: {
+      tool: "agent_bridge_read_file",
+      arguments: { capability_id: "workspace", path_relative: "notes.txt", max_bytes: 6, timeout_ms: 5000 },
+      answered: (result) => result?.structuredContent?.content_base64 === Buffer.from("bridge").toString("base64"),
+    },
+    refused: {
+      tool: "agent_bridge_execute",
+      arguments: { capability_id: "workspace", argv: ["touch", "made"], timeout_ms: 5000 },
+      answered: (result) =>
+        textOf(result) === "execution failed (CapabilityDenied): Client command is not approved by policy",
+    },
+    // One tool call at a time: a second call while one runs is refused.
+    concurrency: 1,
   },
 };
 
@@ -89,7 +112,6 @@ const callOptions = (call) => [
   ...["--method", "tools/call", "--tool-name", call.tool],
   ...["--tool-args-json", JSON.stringify(call.arguments)],
 ];
-const textOf = (result) => result?.content?.[0]?.text ?? "";
 
 const initialized = run("--method", "initialize");
 check(initialized.status === 0, `initialize exit ${initialized.status}: ${initialized.stderr}`);
@@ -107,16 +129,17 @@ check(JSON.stringify(tools.map((tool) => tool.name)) === JSON.stringify(profile.
 const called = run(...callOptions(profile.call));
 check(called.status === 0, `${profile.call.tool} exit ${called.status}: ${called.stderr}`);
 check(called.output?.result?.isError === false, `${profile.call.tool} result ${JSON.stringify(called.output)}`);
-check(profile.call.answered(textOf(called.output?.result)), `${profile.call.tool} answer`);
+check(profile.call.answered(called.output?.result), `${profile.call.tool} answer`);
 
 // A refusal is the tool's own result, which the Inspector reports with its tool-error status.
 const refused = run(...callOptions(profile.refused));
 check(refused.status === 5, `refused ${profile.refused.tool} exit ${refused.status}: ${refused.stderr}`);
 check(refused.output?.result?.isError === true, `refused ${profile.refused.tool} ${JSON.stringify(refused.output)}`);
-check(profile.refused.answered(textOf(refused.output?.result)), `${profile.refused.tool} refusal text`);
+check(profile.refused.answered(refused.output?.result), `${profile.refused.tool} refusal text`);
 
 const requests = 200;
-const load = run(...callOptions(profile.call), "--load", "--load-requests", `${requests}`, "--load-concurrency", "8");
+const concurrency = `${profile.concurrency ?? 8}`;
+const load = run(...callOptions(profile.call), "--load", "--load-requests", `${requests}`, "--load-concurrency", concurrency);
 check(load.status === 0, `load exit ${load.status}: ${load.stderr}`);
 const summary = load.output?.result;
 check(summary?.requests === requests && summary?.ok === requests, `load answered ${JSON.stringify(summary)}`);
