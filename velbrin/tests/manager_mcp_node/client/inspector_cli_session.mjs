@@ -104,7 +104,8 @@ function run(...options) {
   const child = spawnSync(
     modernNode(),
     [inspector, "--cli", "--config", config, "--server", "under-test", ...options, "--format", "json", "-q"],
-    { env: { ...process.env, HOME: home }, encoding: "utf8", timeout: 120000 },
+    // A private home and secrets in memory: the user's settings and keyring are never touched.
+    { env: { ...process.env, HOME: home, MCP_INSPECTOR_SECRET_STORE: "memory" }, encoding: "utf8", timeout: 120000 },
   );
   return { status: child.status, stderr: child.stderr, output: parsed(child.stdout) };
 }
