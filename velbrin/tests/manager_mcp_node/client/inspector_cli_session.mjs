@@ -1,5 +1,5 @@
 // Drives one of the program's stdio MCP servers with the MCP Inspector's command-line client: the
-// handshake, the tool list under the Inspector's strict schema checks, a harmless call, a call the
+// handshake in two protocol eras, the tool list under the Inspector's strict schema checks, a harmless call, a call the
 // tool refuses and a burst of concurrent calls. The Inspector starts a fresh server for each.
 // Usage: node inspector_cli_session.mjs <server command> <server arguments...>
 import { spawnSync } from "node:child_process";
@@ -114,13 +114,17 @@ const callOptions = (call) => [
   ...["--tool-args-json", JSON.stringify(call.arguments)],
 ];
 
-const initialized = run("--method", "initialize");
-check(initialized.status === 0, `initialize exit ${initialized.status}: ${initialized.stderr}`);
-const handshake = initialized.output?.result;
-check(handshake?.serverInfo?.name === profile.server, `server name ${JSON.stringify(handshake)}`);
-check(handshake?.protocolVersion === "2025-11-25", `negotiated ${handshake?.protocolVersion}`);
-// Tools only: neither resources nor prompts are offered.
-check(JSON.stringify(Object.keys(handshake?.capabilities ?? {})) === '["tools"]', "capabilities");
+// The auto era first probes a newer protocol with a request before initialize; the server refuses
+// it and the handshake falls back to 2025-11-25.
+for (const era of ["legacy", "auto"]) {
+  const initialized = run("--method", "initialize", "--protocol-era", era);
+  check(initialized.status === 0, `${era} initialize exit ${initialized.status}: ${initialized.stderr}`);
+  const handshake = initialized.output?.result;
+  check(handshake?.serverInfo?.name === profile.server, `${era} server name ${JSON.stringify(handshake)}`);
+  check(handshake?.protocolVersion === "2025-11-25", `${era} negotiated ${handshake?.protocolVersion}`);
+  // Tools only: neither resources nor prompts are offered.
+  check(JSON.stringify(Object.keys(handshake?.capabilities ?? {})) === '["tools"]', `${era} capabilities`);
+}
 
 const listed = run("--method", "tools/list", "--strict");
 check(listed.status === 0, `strict tool list exit ${listed.status}: ${listed.stderr}`);
