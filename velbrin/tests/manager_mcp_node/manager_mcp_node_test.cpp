@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,17 +76,6 @@ class ManagerMcpNode : public ::testing::Test {
   static std::string planning_server(const TwoManagers& m) {
     return manager_server("--manager-planning-mcp", m);
   }
-
-  struct Server {
-    std::string name;
-    std::string command_line;
-  };
-  static std::vector<Server> stdio_servers(const TwoManagers& m, const BridgeServer& bridge) {
-    return {{"manager-read", manager_server("--manager-read-mcp", m)},
-            {"manager-planning", planning_server(m)},
-            {"computer-use", velbrin_command("--computer-use-mcp")},
-            {"agent-bridge", bridge.command_line()}};
-  }
 };
 
 TEST_F(ManagerMcpNode, OfficialClientDrivesThePlanningServer) {
@@ -104,23 +92,30 @@ TEST_F(ManagerMcpNode, TheComputerUseServerFollowsTheLifecycleAndCancellation) {
   EXPECT_EQ(run_client("computer_use_mcp_session.mjs", quoted(VELBRIN_EXECUTABLE)), 0);
 }
 
-TEST_F(ManagerMcpNode, TheInspectorCliDrivesEachStdioServer) {
-  TwoManagers m;
-  BridgeServer bridge;
-  for (const Server& server : stdio_servers(m, bridge)) {
-    SCOPED_TRACE(server.name);
-    EXPECT_EQ(run_client("inspector_cli_session.mjs", server.command_line), 0);
+// Each stdio server by name, one test apiece so that each has its own time budget.
+class EachStdioServer : public ManagerMcpNode, public ::testing::WithParamInterface<std::string_view> {
+ protected:
+  std::string command_line() const {
+    if (GetParam() == "ManagerRead") return manager_server("--manager-read-mcp", managers_);
+    if (GetParam() == "ManagerPlanning") return planning_server(managers_);
+    if (GetParam() == "ComputerUse") return velbrin_command("--computer-use-mcp");
+    return bridge_.command_line();
   }
+  TwoManagers managers_;
+  BridgeServer bridge_;
+};
+
+TEST_P(EachStdioServer, TheInspectorCliDrivesIt) {
+  EXPECT_EQ(run_client("inspector_cli_session.mjs", command_line()), 0);
 }
 
-TEST_F(ManagerMcpNode, EachStdioServerPassesTheConformanceServerScenarios) {
-  TwoManagers m;
-  BridgeServer bridge;
-  for (const Server& server : stdio_servers(m, bridge)) {
-    SCOPED_TRACE(server.name);
-    EXPECT_EQ(run_client("conformance_server_scenarios.mjs", server.command_line), 0);
-  }
+TEST_P(EachStdioServer, ItPassesTheConformanceServerScenarios) {
+  EXPECT_EQ(run_client("conformance_server_scenarios.mjs", command_line()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, EachStdioServer,
+                         ::testing::Values("ManagerRead", "ManagerPlanning", "ComputerUse", "AgentBridge"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace velbrin::manager::storage_testing
