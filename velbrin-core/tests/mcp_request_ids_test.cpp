@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent_bridge_mcp/frame_id_scan.h"
-#include "agent_bridge_mcp/request_id_window.h"
+#include "base/request_id_window.h"
 
 namespace velbrin::agent_bridge_mcp {
 namespace {

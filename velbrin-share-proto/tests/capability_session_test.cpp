@@ -37,6 +37,26 @@ TEST(CapabilitySession, AdmitsOnceAndReplaysTheCompletion) {
   EXPECT_EQ(command_event(std::get<SessionReplay>(*replay).completion), done("a", 0));
 }
 
+// Past the requests it remembers, the ledger lets go of the oldest completed one: a room carries
+// any number of requests, and the recent ones are still answered from their completions.
+TEST(CapabilitySession, ForgetsTheOldestCompletedRequest) {
+  auto ledger = session();
+  const int count = 1000;
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(
+        std::holds_alternative<SessionAdmitted>(*ledger.admit(general_request(request(std::to_string(i))))))
+        << i;
+    ASSERT_TRUE(ledger.record_completion(general_event(done(std::to_string(i), i % 7))));
+  }
+  const int oldest_kept = count - static_cast<int>(kBridgeRememberedRequests);
+  auto replay = ledger.admit(general_request(request(std::to_string(oldest_kept))));
+  ASSERT_TRUE(std::holds_alternative<SessionReplay>(*replay));
+  EXPECT_EQ(command_event(std::get<SessionReplay>(*replay).completion),
+            done(std::to_string(oldest_kept), oldest_kept % 7));
+  EXPECT_TRUE(std::holds_alternative<SessionAdmitted>(
+      *ledger.admit(general_request(request(std::to_string(oldest_kept - 1))))));
+}
+
 TEST(CapabilitySession, Refusals) {
   auto ledger = session();
   EXPECT_EQ(ledger.admit(general_request(request("slow", {"ls"}, 6000))).error(),
@@ -49,6 +69,7 @@ TEST(CapabilitySession, Refusals) {
   ASSERT_TRUE(ledger.admit(general_request(request("a"))));
   EXPECT_EQ(ledger.record_completion(general_event({"a", "run", BridgeEventStarted{}})).error(),
             Code::EventOrder);
+  // Every remembered request still in flight: none can be let go.
   for (int i = 1; i < 32; ++i) ASSERT_TRUE(ledger.admit(general_request(request(std::to_string(i)))));
   EXPECT_EQ(ledger.admit(general_request(request("33rd"))).error(), Code::RequestLimitReached);
   ledger.close();

@@ -59,6 +59,21 @@ TEST(HostRoom, ExecuteEventsInOrder) {
   EXPECT_EQ(room.admit_execute(execute("a")).error(), Code::RequestIdUsed);
 }
 
+// A room carries any number of requests one after the other; a refused one uses up no id.
+TEST(HostRoom, ManyRequestsInTurnAndIdsStayUsed) {
+  auto room = bound_room();
+  for (int i = 0; i < 5000; ++i) {
+    const std::string id = std::to_string(i);
+    ASSERT_TRUE(room.admit_execute(execute(id))) << i;
+    EXPECT_EQ(room.admit_execute(execute("waiting")).error(), Code::RequestPending);
+    ASSERT_TRUE(room.take_event({id, "run", BridgeEventStarted{}}, kExecutor));
+    ASSERT_TRUE(room.take_event(completed(id, ""), kExecutor));
+  }
+  EXPECT_EQ(room.admit_execute(execute("4999")).error(), Code::RequestIdUsed);
+  EXPECT_EQ(room.admit_execute(execute("4000")).error(), Code::RequestIdUsed);
+  ASSERT_TRUE(room.admit_execute(execute("waiting")));
+}
+
 TEST(HostRoom, OutputBoundAndLostExecutor) {
   auto room = bound_room();
   ASSERT_TRUE(room.admit_execute(execute("a")));

@@ -12,8 +12,8 @@
 
 #include "agent_bridge_mcp/mcp_tool_call.h"
 #include "agent_bridge_mcp/mcp_tool_result.h"
-#include "agent_bridge_mcp/request_id_window.h"
 #include "base/expected.h"
+#include "base/request_id_window.h"
 
 namespace velbrin::agent_bridge_mcp {
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "agent_bridge_mcp/frame_id_scan.h"
-#include "agent_bridge_mcp/request_id_window.h"
+#include "base/request_id_window.h"
 #include "manager_mcp/mcp_responses.h"
 #include "manager_mcp/reply_worker.h"
 #include "manager_storage/text_hash.h"
@@ -258,7 +258,7 @@ class FramedServer {
   const ManagerMcpHandler& handler_;
   ManagerMcpSession session_;  // the reading thread's alone
   std::mutex mutex_;           // the ids, the output and its failure
-  agent_bridge_mcp::RequestIdWindow ids_;
+  RequestIdWindow ids_;
   std::optional<std::string> failure_;
   ReplyWorker worker_;  // last: its thread ends before the rest goes
 };

@@ -83,9 +83,20 @@ expected<SessionAdmission, AgentBridgeRoomError> BridgeCapabilitySession::admit(
     if (!known->second.completion) return SessionInFlight{};
     return SessionReplay{*known->second.completion};
   }
-  if (requests_.size() >= kBridgeRequestIdLimit) return fail(Code::RequestLimitReached);
+  if (requests_.size() >= kBridgeRememberedRequests && !forget_oldest_completed())
+    return fail(Code::RequestLimitReached);
   requests_.emplace(request.request_id, Remembered{request.run_id, request.operation, digest, std::nullopt});
+  order_.push_back(request.request_id);
   return SessionAdmitted{};
+}
+
+bool BridgeCapabilitySession::forget_oldest_completed() {
+  auto oldest = std::find_if(order_.begin(), order_.end(),
+                             [&](const std::string& id) { return requests_.at(id).completion.has_value(); });
+  if (oldest == order_.end()) return false;
+  requests_.erase(*oldest);
+  order_.erase(oldest);
+  return true;
 }
 
 expected<void, AgentBridgeRoomError> BridgeCapabilitySession::record_completion(

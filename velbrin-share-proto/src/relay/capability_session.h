@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,7 +17,9 @@
 
 namespace velbrin::relay {
 
-inline constexpr std::size_t kBridgeRequestIdLimit = 32;
+// Requests whose completions the executor keeps to answer a repeat; past it the oldest completed
+// one is let go, so a room carries any number of requests.
+inline constexpr std::size_t kBridgeRememberedRequests = 32;
 
 // An execute request in the general request form, and an execution event in the general event
 // form (both with the operation execute), and back.
@@ -54,9 +57,13 @@ class BridgeCapabilitySession {
   explicit BridgeCapabilitySession(BridgeCapabilitySet capabilities)
       : capabilities_(std::move(capabilities)) {}
 
+  // Lets go of the oldest request that has its completion; false when every one is in flight.
+  bool forget_oldest_completed();
+
   bool closed_ = false;
   BridgeCapabilitySet capabilities_;
   std::map<std::string, Remembered> requests_;
+  std::deque<std::string> order_;  // ids of `requests_`, oldest first
 };
 
 }  // namespace velbrin::relay

@@ -42,10 +42,11 @@ expected<void, AgentBridgeRoomError> BridgeHostRoom::admit(const BridgeOperation
   if (closed_) return fail(Code::RoomClosed);
   if (!check_operation_request(request)) return fail(Code::InvalidPayload);
   if (!offered(capabilities_, request)) return fail(Code::CapabilityNotPermitted);
-  if (used_request_ids_.contains(request.request_id)) return fail(Code::RequestIdUsed);
-  if (pending_) return fail(Code::RequestPending);
-  if (used_request_ids_.size() >= kBridgeRequestIdLimit) return fail(Code::RequestLimitReached);
-  used_request_ids_.insert(request.request_id);
+  if (!request_ids_.begin(request.request_id)) return fail(Code::RequestIdUsed);
+  if (pending_) {
+    request_ids_.forget(request.request_id);
+    return fail(Code::RequestPending);
+  }
   pending_ = Pending{request.run_id, request.request_id, request.operation, result_limit(request)};
   return {};
 }
@@ -87,7 +88,7 @@ expected<std::optional<BridgeOperationEvent>, AgentBridgeRoomError> BridgeHostRo
         return fail(Code::CompletionMismatch);
     }
   }
-  pending_.reset();
+  settle();
   return std::optional(event);
 }
 
@@ -125,15 +126,20 @@ expected<std::optional<ExecuteCallResult>, AgentBridgeRoomError> BridgeHostRoom:
     const auto& failed = std::get<BridgeEventFailed>(event.body);
     if (failed.failure_kind != ClientExecutorErrorKind::ExecutorLost) result.outcome = failed;
   }
-  pending_.reset();
+  settle();
   return std::optional(std::move(result));
+}
+
+void BridgeHostRoom::settle() {
+  request_ids_.finish(pending_->request_id);
+  pending_.reset();
 }
 
 std::optional<ExecuteCallResult> BridgeHostRoom::lose_room() {
   closed_ = true;
   if (!pending_) return std::nullopt;
   ExecuteCallResult result{pending_->run_id, pending_->request_id, ExecuteOutcomeUnknown{}};
-  pending_.reset();
+  settle();
   return result;
 }
 

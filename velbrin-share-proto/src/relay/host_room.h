@@ -4,11 +4,11 @@
 // comes back checked for its sender, its order and its limits before it reaches the agent.
 
 #include <optional>
-#include <set>
 #include <string>
 #include <variant>
 
 #include "base/expected.h"
+#include "base/request_id_window.h"
 #include "relay/bridge_records.h"
 #include "relay/bridge_room_error.h"
 #include "relay/identifiers.h"
@@ -57,11 +57,13 @@ class BridgeHostRoom {
   };
 
   expected<void, AgentBridgeRoomError> check_sender(const ShareId& sender) const;
+  // The pending request is over: its id joins the recent ones.
+  void settle();
 
   bool closed_ = false;
   std::optional<BridgeCapabilitySet> capabilities_;
   std::optional<ShareId> executor_;
-  std::set<std::string> used_request_ids_;
+  RequestIdWindow request_ids_;
   std::optional<Pending> pending_;
 };
 

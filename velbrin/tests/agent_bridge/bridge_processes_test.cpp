@@ -201,6 +201,36 @@ TEST_F(BridgeProcesses, ALongSessionAndLargeFramesAreServed) {
   EXPECT_EQ(host->wait(20s), 0);
 }
 
+// An agent's tool calls are not capped: a session makes far more calls than the room remembers,
+// each run on the executor, and both processes end cleanly afterwards.
+TEST_F(BridgeProcesses, ASessionMakesAnyNumberOfToolCalls) {
+  auto host = start_host();
+  const std::string invite = read_invite(*host);
+  ASSERT_FALSE(invite.empty());
+  EXPECT_EQ(call(*host, 0, "initialize")["result"]["serverInfo"]["name"], "velbrin-agent-bridge");
+  ASSERT_TRUE(host->write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                          "\n"));
+  auto executor = start_executor();
+  ASSERT_TRUE(executor->write(invite + "\n"));
+  executor->close_input();
+  ASSERT_TRUE(host->output_line(20s)) << host->remaining_error();  // the tools changed
+  for (int id = 1; id <= 150; ++id) {
+    const json read = tool(*host, id, "agent_bridge_read_file",
+                           {{"capability_id", "workspace"},
+                            {"path_relative", "notes.txt"},
+                            {"max_bytes", 6},
+                            {"timeout_ms", 5000}});
+    ASSERT_EQ(read["structuredContent"]["content_base64"], "YnJpZGdl") << "call " << id << ": " << read;
+  }
+  const json echoed =
+      tool(*host, 151, "agent_bridge_execute",
+           {{"capability_id", "workspace"}, {"argv", {"echo", "approved"}}, {"timeout_ms", 2000}});
+  EXPECT_EQ(echoed["content"][0]["text"], "exit code: 0\nstdout:\napproved\r\n\nstderr:\n");
+  host->close_input();
+  EXPECT_EQ(host->wait(10s), 0) << host->remaining_error();
+  EXPECT_EQ(executor->wait(10s), 0) << executor->remaining_error();
+}
+
 TEST_F(BridgeProcesses, HostEndsWithZeroWhenTheAgentLeavesBeforeAnyExecutor) {
   auto host = start_host();
   ASSERT_FALSE(read_invite(*host).empty());

@@ -1,36 +1,80 @@
-// The stdio MCP servers of the velbrin executable, driven by the official MCP client under Node.
+// The stdio MCP servers of the velbrin executable, driven under Node by the official MCP client, the
+// MCP Inspector's command-line client and the MCP conformance suite.
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "manager_run_fixture.h"
+#include "testing/temp_folder.h"
+#include "tests/support/broker_client.h"
 
 namespace velbrin::manager::storage_testing {
 namespace {
 
-const std::filesystem::path kClient = VELBRIN_MCP_CLIENT_DIR;
+namespace fs = std::filesystem;
+using velbrin::broker::testing::RunningBroker;
+using velbrin::testing_support::TempFolder;
 
-// Runs one client script against the executable with `arguments`; its exit status.
-int run_client(std::string_view script, const std::string& arguments) {
-  const std::string command =
-      "node '" + (kClient / script).string() + "' '" + VELBRIN_EXECUTABLE + "' " + arguments;
+const fs::path kClient = VELBRIN_MCP_CLIENT_DIR;
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The executable with `arguments`, as a shell command line.
+std::string velbrin_command(const std::string& arguments) {
+  return quoted(VELBRIN_EXECUTABLE) + " " + arguments;
+}
+
+// Runs one client script against the server of command line `server`; its exit status.
+int run_client(std::string_view script, const std::string& server) {
+  const std::string command = "node " + quoted(kClient / script) + " " + server;
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// An agent bridge host on a broker of this process, with an executor that may run `echo` and read
+// notes.txt of its workspace.
+struct BridgeServer {
+  RunningBroker broker;
+  TempFolder folder;
+  fs::path workspace = folder.path() / "workspace";
+
+  BridgeServer() {
+    fs::create_directories(workspace);
+    std::ofstream(workspace / "notes.txt") << "bridge notes";
+    std::ofstream(folder.path() / "commands.json")
+        << R"({"version":1,"commands":[{"capability_id":"workspace","argv":["echo","approved"],)"
+           R"("cwd_relative":"","max_timeout_ms":5000}]})";
+    std::ofstream(folder.path() / "files.json")
+        << R"({"version":1,"files":[{"capability_id":"workspace","operation":"read_file",)"
+           R"("path_relative":"notes.txt","max_bytes":100,"allow_overwrite":false,"max_timeout_ms":5000}]})";
+  }
+  std::string command_line() const {
+    return "node " + quoted(kClient / "bridge_with_executor.mjs") + " " + quoted(workspace) + " " +
+           quoted(folder.path() / "commands.json") + " " + quoted(folder.path() / "files.json") + " " +
+           velbrin_command("--agent-bridge-mcp ws://127.0.0.1:" + std::to_string(broker.port()) +
+                           "/ws --agent-bridge-loopback");
+  }
+};
+
 class ManagerMcpNode : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kClient / "node_modules" / "@modelcontextprotocol" / "sdk"))
-      GTEST_FAIL() << "the MCP client is not installed; run scripts/install-deps";
+    for (const char* client : {"sdk", "inspector", "conformance"})
+      if (!fs::exists(kClient / "node_modules" / "@modelcontextprotocol" / client))
+        GTEST_FAIL() << "the MCP client " << client << " is not installed; run scripts/install-deps";
   }
-  std::string planning_server(const TwoManagers& m) const {
-    return "--manager-planning-mcp --manager-registry '" + m.root.string() + "' --manager-id " + m.first.id;
+  static std::string manager_server(const char* mode, const TwoManagers& m) {
+    return velbrin_command(std::string(mode) + " --manager-registry " + quoted(m.root) + " --manager-id " +
+                           m.first.id);
+  }
+  static std::string planning_server(const TwoManagers& m) {
+    return manager_server("--manager-planning-mcp", m);
   }
 };
 
@@ -45,8 +89,33 @@ TEST_F(ManagerMcpNode, ALongSessionAndALargeCallAreServed) {
 }
 
 TEST_F(ManagerMcpNode, TheComputerUseServerFollowsTheLifecycleAndCancellation) {
-  EXPECT_EQ(run_client("computer_use_mcp_session.mjs", ""), 0);
+  EXPECT_EQ(run_client("computer_use_mcp_session.mjs", quoted(VELBRIN_EXECUTABLE)), 0);
 }
+
+// Each stdio server by name, one test apiece so that each has its own time budget.
+class EachStdioServer : public ManagerMcpNode, public ::testing::WithParamInterface<std::string_view> {
+ protected:
+  std::string command_line() const {
+    if (GetParam() == "ManagerRead") return manager_server("--manager-read-mcp", managers_);
+    if (GetParam() == "ManagerPlanning") return planning_server(managers_);
+    if (GetParam() == "ComputerUse") return velbrin_command("--computer-use-mcp");
+    return bridge_.command_line();
+  }
+  TwoManagers managers_;
+  BridgeServer bridge_;
+};
+
+TEST_P(EachStdioServer, TheInspectorCliDrivesIt) {
+  EXPECT_EQ(run_client("inspector_cli_session.mjs", command_line()), 0);
+}
+
+TEST_P(EachStdioServer, ItPassesTheConformanceServerScenarios) {
+  EXPECT_EQ(run_client("conformance_server_scenarios.mjs", command_line()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EachStdioServer,
+                         ::testing::Values("ManagerRead", "ManagerPlanning", "ComputerUse", "AgentBridge"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace velbrin::manager::storage_testing

@@ -1,15 +1,15 @@
 #pragma once
 
-// The request ids an MCP session must not see again: those of requests still in flight, and a
-// bounded window of the most recently finished ones. Older ids leave the window, so a session may
-// make any number of requests.
+// The request ids a session must not see again: those of requests still in flight, and a bounded
+// window of the most recently finished ones. Older ids leave the window, so a session may make any
+// number of requests.
 
 #include <cstddef>
 #include <deque>
 #include <string>
 #include <unordered_set>
 
-namespace velbrin::agent_bridge_mcp {
+namespace velbrin {
 
 inline constexpr std::size_t kRecentRequestIds = 4096;
 
@@ -33,4 +33,4 @@ class RequestIdWindow {
   std::deque<std::string> order_;  // recent keys, oldest first
 };
 
-}  // namespace velbrin::agent_bridge_mcp
+}  // namespace velbrin

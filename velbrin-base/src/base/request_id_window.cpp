@@ -1,8 +1,8 @@
-#include "agent_bridge_mcp/request_id_window.h"
+#include "base/request_id_window.h"
 
 #include <algorithm>
 
-namespace velbrin::agent_bridge_mcp {
+namespace velbrin {
 
 RequestIdWindow::RequestIdWindow(std::size_t recent_capacity)
     : capacity_(std::max<std::size_t>(recent_capacity, 1)) {}
@@ -23,4 +23,4 @@ void RequestIdWindow::finish(const std::string& key) {
   recent_.insert(key);
 }
 
-}  // namespace velbrin::agent_bridge_mcp
+}  // namespace velbrin
