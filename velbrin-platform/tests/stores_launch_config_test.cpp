@@ -148,6 +148,35 @@ TEST(LaunchConfig, StoreOperations) {
   EXPECT_TRUE(load_launch_config(nowhere).defaults.empty());
 }
 
+// Editing keeps a preset where it stands; removing one drops the defaults that name it.
+TEST(LaunchConfig, ReplacingAndRemovingPresets) {
+  const auto named = [](std::string id, std::string name) {
+    LaunchPreset p = preset(std::move(id));
+    p.name = std::move(name);
+    return p;
+  };
+  const auto ids = [](const LaunchConfigFile& file) {
+    std::vector<std::string> out;
+    for (const LaunchPreset& p : file.presets) out.push_back(p.id + ":" + p.name);
+    return out;
+  };
+  LaunchConfigFile file;
+  file.presets = {named("a", "A"), named("b", "B"), named("c", "C")};
+  file.defaults = {{"folder|/x|claude", "b"}, {"folder|/y|claude", "c"}, {"folder|/z|codex", "b"}};
+
+  replace_launch_preset(file, named("b", "Renamed"));
+  EXPECT_EQ(ids(file), (std::vector<std::string>{"a:A", "b:Renamed", "c:C"}));
+  replace_launch_preset(file, named("d", "New"));
+  EXPECT_EQ(ids(file), (std::vector<std::string>{"a:A", "b:Renamed", "c:C", "d:New"}));
+
+  remove_launch_preset(file, "b");
+  EXPECT_EQ(ids(file), (std::vector<std::string>{"a:A", "c:C", "d:New"}));
+  EXPECT_EQ(file.defaults, (std::map<std::string, std::string>{{"folder|/y|claude", "c"}}));
+  remove_launch_preset(file, "missing");
+  EXPECT_EQ(ids(file), (std::vector<std::string>{"a:A", "c:C", "d:New"}));
+  EXPECT_EQ(file.defaults.size(), 1u);
+}
+
 TEST(LaunchConfig, MigratesLegacyDefaults) {
   testing_support::TempFolder temp;
   LaunchConfigStore store{temp.path() / "launch_config.json"};

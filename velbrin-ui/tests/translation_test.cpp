@@ -17,7 +17,7 @@ std::string lookup(std::string_view text) {
 
 TEST(TranslationTable, TableShape) {
   auto entries = translation_entries();
-  ASSERT_EQ(entries.size(), 770u);
+  ASSERT_EQ(entries.size(), 779u);
   std::set<std::string_view> keys;
   std::size_t identity = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -110,6 +110,8 @@ TEST(TranslationTable, ExactLookups) {
       {"No providers configured.\r\nClick + Add Provider below.", "<none>"},
       {"Enter this code at github.com/login/device :", "在 github.com/login/device 输入此代码："},
       {"Drawn with", "实际使用"},
+      {"Another preset already has this name.", "已有其他预设使用此名称。"},
+      {"+ New preset", "+ 新建预设"},
   };
   for (const auto& [english, chinese] : cases) EXPECT_EQ(lookup(english), chinese) << english;
 

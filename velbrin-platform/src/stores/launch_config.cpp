@@ -1,5 +1,7 @@
 #include "stores/launch_config.h"
 
+#include <algorithm>
+
 #include "app_paths/app_paths.h"
 #include "base/log.h"
 #include "stores/launch_keys.h"
@@ -193,6 +195,20 @@ LaunchConfigFile update_launch_config(const LaunchConfigStore& store,
 void put_launch_preset(LaunchConfigFile& file, LaunchPreset preset) {
   std::erase_if(file.presets, [&](const LaunchPreset& p) { return p.id == preset.id; });
   file.presets.push_back(std::move(preset));
+}
+
+void replace_launch_preset(LaunchConfigFile& file, LaunchPreset preset) {
+  const auto found = std::ranges::find(file.presets, preset.id, &LaunchPreset::id);
+  if (found == file.presets.end()) {
+    file.presets.push_back(std::move(preset));
+  } else {
+    *found = std::move(preset);
+  }
+}
+
+void remove_launch_preset(LaunchConfigFile& file, std::string_view id) {
+  std::erase_if(file.presets, [&](const LaunchPreset& p) { return p.id == id; });
+  std::erase_if(file.defaults, [&](const auto& entry) { return entry.second == id; });
 }
 
 void migrate_launch_default_keys(const LaunchConfigStore& store,

@@ -82,6 +82,10 @@ LaunchConfigFile update_launch_config(const LaunchConfigStore& store,
                                       const std::function<void(LaunchConfigFile&)>& change);
 // Replaces every preset with the same id and appends the given one at the end.
 void put_launch_preset(LaunchConfigFile& file, LaunchPreset preset);
+// Replaces the preset with the same id where it stands, or appends it when no preset has the id.
+void replace_launch_preset(LaunchConfigFile& file, LaunchPreset preset);
+// Removes the preset with that id and every launch-location default that names it.
+void remove_launch_preset(LaunchConfigFile& file, std::string_view id);
 // Copies "proj|<name>|<agent>" defaults to "proj-id|<id>|<agent>" for uniquely named projects.
 void migrate_launch_default_keys(const LaunchConfigStore& store,
                                  const std::vector<projects::CatalogProjectEntry>& index);

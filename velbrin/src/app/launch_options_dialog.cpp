@@ -26,4 +26,17 @@ AgentKind launch_agent(stores::AgentKind agent) {
   return AgentKind::ClaudeCode;
 }
 
+std::optional<stores::LaunchPermission> launch_permission_of(PermissionChoice choice) {
+  if (choice.scheme == 0 && choice.mode < stores::kClaudePermissionModes)
+    return stores::launch_permission::Claude{static_cast<stores::ClaudePermissionMode>(choice.mode)};
+  if (choice.scheme == 1 && choice.mode < stores::kCodexSandboxModes)
+    return stores::launch_permission::CodexSandbox{static_cast<stores::CodexSandboxMode>(choice.mode)};
+  return std::nullopt;
+}
+
+std::optional<stores::LaunchEffort> launch_effort_of(std::uint8_t effort) {
+  if (effort < stores::kLaunchEfforts) return static_cast<stores::LaunchEffort>(effort);
+  return std::nullopt;
+}
+
 }  // namespace velbrin::app

@@ -324,6 +324,20 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "TestReportRead",
     "FontPickerQueryChanged",
     "FontPreviewChanged",
+    "OpenLaunchPresetsEditor",
+    "CloseLaunchPresetsEditor",
+    "LaunchPresetPicked",
+    "NewLaunchPreset",
+    "LaunchPresetNameEdited",
+    "LaunchPresetAgentPicked",
+    "LaunchPresetModelPicked",
+    "LaunchPresetPermissionPicked",
+    "LaunchPresetEffortPicked",
+    "LaunchPresetProviderPicked",
+    "LaunchPresetEnvEdited",
+    "SaveLaunchPresetForm",
+    "AskDeleteLaunchPreset",
+    "ConfirmDeleteLaunchPreset",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

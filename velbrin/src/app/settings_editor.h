@@ -13,6 +13,7 @@
 
 #include "app/folder_listing_records.h"
 #include "app/ids.h"
+#include "app/launch_presets_editor.h"
 #include "settings/settings.h"
 #include "theme/tokens.h"
 
@@ -52,6 +53,8 @@ struct SettingsEditor {
   settings::Settings opening;
   // Fields changed from their opening value that apply only at the next start.
   std::set<settings::SettingField> restart_pending;
+  // Shown in place of the section's cards while present.
+  std::optional<LaunchPresetsEditor> presets_editor;
   WindowId window;
 };
 

@@ -15,9 +15,6 @@ namespace {
 using app::LaunchOptionsDialog;
 using ui_rules::LaunchOptionsForm;
 
-constexpr std::uint8_t kClaudeScheme = 0;
-constexpr std::uint8_t kSandboxScheme = 1;
-
 stores::LaunchConfigStore config_store(const app::App& app) { return {app.launch_config_store}; }
 
 const stores::LaunchPreset* find_preset(const std::vector<stores::LaunchPreset>& presets,
@@ -59,22 +56,6 @@ void open_launch_options(app::App& app, const app::OpenLaunchOptions& open) {
   show_env(dialog);
   dialog.presets = std::move(config.presets);
   app.launch_options = std::move(dialog);
-}
-
-// Scheme 0 is Claude Code's permission mode, 1 the Codex sandbox; any other scheme, or a mode
-// past its list, is no choice.
-std::optional<stores::LaunchPermission> permission_of(app::PermissionChoice choice) {
-  if (choice.scheme == kClaudeScheme && choice.mode < stores::kClaudePermissionModes)
-    return stores::launch_permission::Claude{static_cast<stores::ClaudePermissionMode>(choice.mode)};
-  if (choice.scheme == kSandboxScheme && choice.mode < stores::kCodexSandboxModes)
-    return stores::launch_permission::CodexSandbox{static_cast<stores::CodexSandboxMode>(choice.mode)};
-  return std::nullopt;
-}
-
-// 255 (or any index past the levels) is no effort.
-std::optional<stores::LaunchEffort> effort_of(std::uint8_t effort) {
-  if (effort < stores::kLaunchEfforts) return static_cast<stores::LaunchEffort>(effort);
-  return std::nullopt;
 }
 
 // From the presets the dialog holds: they are the file's as last read or written.
@@ -135,13 +116,13 @@ app::Task update_launch_options(app::App& app, app::FamilyMessage<app::LaunchOpt
       },
       [&](app::LaunchOptionsPermissionChanged& changed) {
         return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.permission = permission_of(changed.permission);
+          dialog.form.choices.permission = app::launch_permission_of(changed.permission);
           dialog.form.modified = true;
         });
       },
       [&](app::LaunchOptionsEffortChanged& changed) {
         return with_dialog(app, [&](LaunchOptionsDialog& dialog) {
-          dialog.form.choices.effort = effort_of(changed.effort);
+          dialog.form.choices.effort = app::launch_effort_of(changed.effort);
           dialog.form.modified = true;
         });
       },

@@ -10,6 +10,7 @@
 #include "desktop/file_url.h"
 #include "fonts/installed_families.h"
 #include "handlers/join_dialog.h"
+#include "handlers/launch_presets_editor.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/launcher_panel.h"
 #include "handlers/session_palette.h"
@@ -27,6 +28,13 @@ namespace {
 
 using app::AppMessage;
 using app::Task;
+
+// A change with no follow-up task.
+template <class... Args>
+Task done(void (*change)(app::App&, Args...), app::App& app, auto&&... args) {
+  change(app, std::forward<decltype(args)>(args)...);
+  return {};
+}
 
 app::FontFamiliesLoaded installed_font_families() {
   std::vector<app::FontFamily> families;
@@ -145,7 +153,10 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
       },
       [&](app::SelectSettingsSection& select) {
         commit_all();
-        if (app.settings_editor) app.settings_editor->section = select.section;
+        if (app.settings_editor) {
+          app.settings_editor->section = select.section;
+          app.settings_editor->presets_editor.reset();
+        }
         return Task{};
       },
       [&](app::SettingsSearchChanged& changed) {
@@ -232,6 +243,32 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
         if (app.settings_editor) app.settings_editor->hovered_font = std::move(preview.family);
         return Task{};
       },
+      [&](app::OpenLaunchPresetsEditor&) { return done(open_launch_presets_editor, app); },
+      [&](app::CloseLaunchPresetsEditor&) { return done(close_launch_presets_editor, app); },
+      [&](app::LaunchPresetPicked& picked) { return done(pick_launch_preset, app, picked.id); },
+      [&](app::NewLaunchPreset&) { return done(new_launch_preset, app); },
+      [&](app::LaunchPresetNameEdited& edited) {
+        return done(edit_launch_preset_name, app, std::move(edited.text));
+      },
+      [&](app::LaunchPresetAgentPicked& picked) { return done(pick_launch_preset_agent, app, picked.agent); },
+      [&](app::LaunchPresetModelPicked& picked) {
+        return done(pick_launch_preset_model, app, std::move(picked.model));
+      },
+      [&](app::LaunchPresetPermissionPicked& picked) {
+        return done(pick_launch_preset_permission, app, picked.permission);
+      },
+      [&](app::LaunchPresetEffortPicked& picked) {
+        return done(pick_launch_preset_effort, app, picked.effort);
+      },
+      [&](app::LaunchPresetProviderPicked& picked) {
+        return done(pick_launch_preset_provider, app, std::move(picked.provider_id));
+      },
+      [&](app::LaunchPresetEnvEdited& edited) {
+        return done(edit_launch_preset_env, app, std::move(edited.action));
+      },
+      [&](app::SaveLaunchPresetForm&) { return done(save_launch_preset_form, app); },
+      [&](app::AskDeleteLaunchPreset&) { return done(ask_delete_launch_preset, app); },
+      [&](app::ConfirmDeleteLaunchPreset&) { return done(confirm_delete_launch_preset, app); },
   });
 }
 

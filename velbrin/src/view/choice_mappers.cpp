@@ -30,31 +30,39 @@ ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> value
   };
 }
 
-ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values) {
-  return [values = std::move(values)](std::size_t i) -> app::AppMessage {
+ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make) {
+  return [values = std::move(values), make](std::size_t i) -> app::AppMessage {
     if (i >= values.size()) return app::Ignored{};
-    return app::LaunchOptionsModelChanged{values[i]};
+    return make(values[i]);
   };
 }
 
-ChoiceMapper launch_mode_message(std::uint8_t scheme) {
-  return [scheme](std::size_t i) -> app::AppMessage {
+ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make) {
+  return [scheme, make](std::size_t i) -> app::AppMessage {
     if (i > 0xFF) return app::Ignored{};
-    return app::LaunchOptionsPermissionChanged{{scheme, static_cast<std::uint8_t>(i)}};
+    return make({scheme, static_cast<std::uint8_t>(i)});
   };
 }
 
-ChoiceMapper launch_effort_message() {
-  return [](std::size_t i) -> app::AppMessage {
+ChoiceMapper launch_effort_message(LevelMessage make) {
+  return [make](std::size_t i) -> app::AppMessage {
     if (i > 0xFF) return app::Ignored{};
-    return app::LaunchOptionsEffortChanged{static_cast<std::uint8_t>(i)};
+    return make(static_cast<std::uint8_t>(i));
   };
 }
 
-ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values) {
-  return [labels = std::move(labels), values = std::move(values)](std::size_t i) -> app::AppMessage {
+ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values,
+                                     OptionalTextMessage make) {
+  return [labels = std::move(labels), values = std::move(values), make](std::size_t i) -> app::AppMessage {
     if (i >= labels.size()) return app::Ignored{};
-    return app::LaunchOptionsProviderChanged{value_for_label(labels, values, labels[i])};
+    return make(value_for_label(labels, values, labels[i]));
+  };
+}
+
+ChoiceMapper launch_preset_agent_message(std::vector<app::AgentKind> agents) {
+  return [agents = std::move(agents)](std::size_t i) -> app::AppMessage {
+    if (i >= agents.size()) return app::Ignored{};
+    return app::LaunchPresetAgentPicked{agents[i]};
   };
 }
 

@@ -23,16 +23,25 @@ using SwitchMapper = element::InlineFunction<app::AppMessage(bool)>;
 std::optional<std::string> value_for_label(const std::vector<std::string>& labels,
                                            const std::vector<std::string>& values, const std::string& label);
 
+// The constructors of the messages a launch choice list emits: the launch options dialog's or
+// the launch presets editor's.
+using OptionalTextMessage = app::AppMessage (*)(std::optional<std::string>);
+using PermissionMessage = app::AppMessage (*)(app::PermissionChoice);
+using LevelMessage = app::AppMessage (*)(std::uint8_t);
+
 // Pick lists whose options stand for `values` (the labels are only shown); none is the temporary
 // preset entry or the agent's default model.
 ChoiceMapper launch_preset_message(std::vector<std::optional<std::string>> values);
-ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values);
+ChoiceMapper launch_model_message(std::vector<std::optional<std::string>> values, OptionalTextMessage make);
 // The permission mode (scheme 0) or sandbox (scheme 1) list; the option's position is the mode.
-ChoiceMapper launch_mode_message(std::uint8_t scheme);
+ChoiceMapper launch_mode_message(std::uint8_t scheme, PermissionMessage make);
 // The effort list; the option's position is the effort.
-ChoiceMapper launch_effort_message();
+ChoiceMapper launch_effort_message(LevelMessage make);
 // The provider list: the chosen label's value by `value_for_label`, none without a match.
-ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values);
+ChoiceMapper launch_provider_message(std::vector<std::string> labels, std::vector<std::string> values,
+                                     OptionalTextMessage make);
+// The agent list of a launch preset: the option's position is the agent.
+ChoiceMapper launch_preset_agent_message(std::vector<app::AgentKind> agents);
 
 // The "Open with" list of a scheduled record and its agents; the resume list and its sessions.
 ChoiceMapper schedule_open_with_message(std::string record, std::vector<app::AgentKind> agents);

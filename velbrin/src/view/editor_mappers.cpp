@@ -27,9 +27,9 @@ EditorMapper schedule_text_action_message() {
   };
 }
 
-EditorMapper launch_env_edited_message() {
-  return [](element::EditorAction action) -> app::AppMessage {
-    return app::LaunchOptionsEnvEdited{text_editor_action(std::move(action))};
+EditorMapper launch_env_edited_message(EditorActionMessage make) {
+  return [make](element::EditorAction action) -> app::AppMessage {
+    return make(text_editor_action(std::move(action)));
   };
 }
 

@@ -16,10 +16,12 @@ app::TextEditorAction text_editor_action(element::EditorAction action);
 // An editor showing the content with its cursor and selection; callers add the mapper.
 AppElement content_editor(const app::EditorContent& content);
 
-// The scheduled input's instruction, the launch options' environment variables and the test
-// agent's request.
+using EditorActionMessage = app::AppMessage (*)(app::TextEditorAction);
+
+// The scheduled input's instruction, the environment variables of the launch options or of a
+// launch preset, and the test agent's request.
 EditorMapper schedule_text_action_message();
-EditorMapper launch_env_edited_message();
+EditorMapper launch_env_edited_message(EditorActionMessage make);
 EditorMapper test_request_edited_message();
 
 }  // namespace velbrin::view

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "agent_launch/preset_launch.h"
 #include "project_view/display_text.h"
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/interface_language.h"
-#include "view/choice_mappers.h"
-#include "view/editor_mappers.h"
+#include "view/launch_choice_rows.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -24,41 +22,7 @@ using Providers = std::vector<providers::ProviderEntry>;
 using ui_rules::LaunchOptionsForm;
 
 constexpr float kCardWidth = 460;
-constexpr float kLabelWidth = 90;
-
-constexpr std::string_view kClaudeModeLabels[] = {"Default", "Auto-accept edits", "Plan", "Auto",
-                                                  "Bypass (skip all)"};
-constexpr std::string_view kSandboxLabels[] = {"ReadOnly", "WorkspaceWrite", "DangerFullAccess"};
-constexpr std::string_view kEffortLabels[] = {"Minimal", "Low", "Medium", "High"};
-static_assert(std::size(kClaudeModeLabels) == stores::kClaudePermissionModes);
-static_assert(std::size(kSandboxLabels) == stores::kCodexSandboxModes);
-static_assert(std::size(kEffortLabels) == stores::kLaunchEfforts);
-
-template <std::size_t N>
-std::vector<std::string> translated(const std::string_view (&labels)[N]) {
-  std::vector<std::string> out;
-  for (std::string_view english : labels) out.push_back(ui_text::fixed_text(english));
-  return out;
-}
-
-AppElement choice_list(std::string id, std::vector<std::string> labels, std::optional<std::size_t> selected,
-                       std::string_view placeholder, ChoiceMapper mapper) {
-  AppElement list = ui::pick_list(std::move(labels), selected)
-                        .id(std::move(id))
-                        .size(11)
-                        .line_height(1.3f)
-                        .padding(Padding::symmetric(5, 10))
-                        .width(Length::fill());
-  if (!placeholder.empty()) list = std::move(list).placeholder(ui_text::fixed_text(placeholder));
-  return std::move(list).on_select(std::move(mapper));
-}
-
-template <class T>
-std::optional<std::size_t> index_of(const std::vector<T>& values, const T& wanted) {
-  const auto found = std::ranges::find(values, wanted);
-  if (found == values.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - values.begin());
-}
+constexpr float kLabelWidth = kLaunchLabelWidth;
 
 AppElement preset_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
   std::vector<std::string> labels{ui_text::fixed_text("Temporary (not based on a preset)")};
@@ -69,71 +33,13 @@ AppElement preset_row(const app::LaunchOptionsDialog& dialog, const Palette& p) 
     ids.emplace_back(preset->id);
   }
   const std::optional<std::size_t> selected = index_of(ids, dialog.form.preset_id);
-  return labelled_row(
-      kLabelWidth, "Preset",
-      choice_list("launch-options-preset", std::move(labels), selected, {}, launch_preset_message(ids)), p);
-}
-
-// The chosen provider's models, else the agent's own menu.
-AppElement model_row(const LaunchOptionsForm& form, const Providers& providers, const Palette& p) {
-  std::vector<std::string> labels;
-  std::vector<std::optional<std::string>> models;
-  const std::vector<std::string> provider_models =
-      agent_launch::provider_model_choices(providers, form.choices.provider_id);
-  if (!provider_models.empty()) {
-    labels.push_back(ui_text::fixed_text("Default"));
-    models.emplace_back(std::nullopt);
-    for (const std::string& model : provider_models) {
-      labels.push_back(model);
-      models.emplace_back(model);
-    }
-  } else {
-    for (agent_launch::ModelChoice& choice : agent_launch::agent_model_choices(form.choices.tool)) {
-      labels.push_back(choice.model ? std::move(choice.label) : ui_text::fixed_text(choice.label));
-      models.push_back(std::move(choice.model));
-    }
-  }
-  const std::optional<std::size_t> selected = index_of(models, form.choices.model);
-  return labelled_row(kLabelWidth, "Model",
-                      choice_list("launch-options-model", std::move(labels), selected, "(tool default)",
-                                  launch_model_message(models)),
+  return labelled_row(kLabelWidth, "Preset",
+                      launch_choice_list("launch-options-preset", std::move(labels), selected, {},
+                                         launch_preset_message(ids)),
                       p);
 }
 
-template <class Variant>
-std::optional<std::size_t> mode_index(const LaunchOptionsForm& form) {
-  if (!form.choices.permission) return std::nullopt;
-  const auto* chosen = std::get_if<Variant>(&*form.choices.permission);
-  if (!chosen) return std::nullopt;
-  return static_cast<std::size_t>(chosen->mode);
-}
-
-AppElement permission_row(const LaunchOptionsForm& form, const Palette& p) {
-  const auto selected = mode_index<stores::launch_permission::Claude>(form);
-  return labelled_row(kLabelWidth, "Permission mode",
-                      choice_list("launch-options-permission", translated(kClaudeModeLabels), selected, {},
-                                  launch_mode_message(0)),
-                      p);
-}
-
-AppElement sandbox_row(const LaunchOptionsForm& form, const Palette& p) {
-  const auto selected = mode_index<stores::launch_permission::CodexSandbox>(form);
-  return labelled_row(
-      kLabelWidth, "Sandbox",
-      choice_list("launch-options-sandbox", translated(kSandboxLabels), selected, {}, launch_mode_message(1)),
-      p);
-}
-
-AppElement effort_row(const LaunchOptionsForm& form, const Palette& p) {
-  std::optional<std::size_t> selected;
-  if (form.choices.effort) selected = static_cast<std::size_t>(*form.choices.effort);
-  return labelled_row(
-      kLabelWidth, "Effort",
-      choice_list("launch-options-effort", translated(kEffortLabels), selected, {}, launch_effort_message()),
-      p);
-}
-
-// Every provider of providers.toml, in file order.
+// Remote sessions take their authentication from SSH, so no provider is offered there.
 AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Providers& providers,
                         const Palette& p) {
   if (std::holds_alternative<projects::target::Ssh>(dialog.location)) {
@@ -142,30 +48,7 @@ AppElement provider_row(const app::LaunchOptionsDialog& dialog, const Providers&
                                     10, p.color(ThemeSlot::text_muted)),
                         p);
   }
-  std::vector<std::string> names;
-  std::vector<std::string> ids;
-  for (const providers::ProviderEntry& provider : providers) {
-    ids.push_back(provider.id);
-    names.push_back(provider.name);
-  }
-  std::optional<std::size_t> selected;
-  if (dialog.form.choices.provider_id) selected = index_of(ids, *dialog.form.choices.provider_id);
-  // The shown name comes from the first choice with that id, so repeated names select the first.
-  if (selected) selected = index_of(names, names[*selected]);
-  return labelled_row(kLabelWidth, "Provider",
-                      choice_list("launch-options-provider", names, selected, "(default)",
-                                  launch_provider_message(names, ids)),
-                      p);
-}
-
-AppElement env_row(const app::LaunchOptionsDialog& dialog, const Palette& p) {
-  AppElement editor =
-      content_editor(dialog.env_editor)
-          .placeholder(ui_text::fixed_text("KEY=VALUE per line (e.g. ANTHROPIC_BASE_URL=\u2026)"))
-          .padding(5)
-          .on_edit(launch_env_edited_message())
-          .id("launch-options-env");
-  return labelled_row(kLabelWidth, "Environment variables", std::move(editor), p);
+  return launch_provider_row(dialog.form.choices, providers, launch_options_choice_messages(), p);
 }
 
 AppElement name_row(const LaunchOptionsForm& form, const Palette& p) {
@@ -245,14 +128,16 @@ AppElement launch_options_view(const app::LaunchOptionsDialog& dialog, const Pro
                                                std::string(ui_rules::launch_agent_name(form.choices.tool))),
                        13, p.color(ThemeSlot::text_primary)));
   rows.push_back(preset_row(dialog, p));
-  rows.push_back(model_row(form, providers, p));
-  if (form.choices.tool == stores::AgentKind::Claude) rows.push_back(permission_row(form, p));
+  const LaunchChoiceMessages& messages = launch_options_choice_messages();
+  rows.push_back(launch_model_row(form.choices, providers, messages, p));
+  if (form.choices.tool == stores::AgentKind::Claude)
+    rows.push_back(launch_permission_row(form.choices, messages, p));
   if (form.choices.tool == stores::AgentKind::Codex) {
-    rows.push_back(sandbox_row(form, p));
-    rows.push_back(effort_row(form, p));
+    rows.push_back(launch_sandbox_row(form.choices, messages, p));
+    rows.push_back(launch_effort_row(form.choices, messages, p));
   }
   rows.push_back(provider_row(dialog, providers, p));
-  rows.push_back(env_row(dialog, p));
+  rows.push_back(launch_env_row(dialog.env_editor, messages, p));
   rows.push_back(name_row(form, p));
   rows.push_back(remember_box(form));
   rows.push_back(button_row(form, p));

@@ -9,6 +9,7 @@
 #include "shortcuts/shortcuts.h"
 #include "ui_text/labels.h"
 #include "view/about_card.h"
+#include "view/settings_button_styles.h"
 #include "view/settings_row_control.h"
 #include "widget_style/button_styles.h"
 
@@ -16,17 +17,6 @@ namespace velbrin::view {
 namespace {
 
 using Palette = theme::ThemeTokens;
-
-widget_style::ButtonStyleFn bordered(const Palette& p) {
-  return widget_style::three_fill_outline_button_style(
-      p.color(ThemeSlot::hover), p.color(ThemeSlot::pressed), p.color(ThemeSlot::bg_elevated),
-      p.color(ThemeSlot::text_secondary), p.color(ThemeSlot::border), 1);
-}
-
-widget_style::ButtonStyleFn quiet(const Palette& p, Color text, bool selected) {
-  return widget_style::toggle_button_style(p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::hover), text,
-                                           text, 4, selected);
-}
 
 AppElement titled(std::string_view title, std::vector<AppElement> body, const Palette& p) {
   body.insert(body.begin(), fixed_label(title, 12, p.color(ThemeSlot::text_secondary)));
@@ -68,7 +58,7 @@ AppElement provider_entry(const app::ProviderRow& row, const Palette& p) {
   const auto action = [&](std::string_view english, app::AppMessage message) {
     actions.push_back(ui::button(fixed_label(english, 9, p.color(ThemeSlot::text_secondary)))
                           .padding(Padding::symmetric(2, 8))
-                          .style(bordered(p))
+                          .style(settings_bordered_style(p))
                           .on_press(std::move(message)));
   };
   action("Edit", app::EditProvider{entry.id});
@@ -90,7 +80,7 @@ AppElement providers_card(const app::App& app, std::string_view title) {
   list.push_back(
       ui::container(ui::button(fixed_label("+ Add Provider", 10, p.color(ThemeSlot::text_secondary)))
                         .padding(Padding::symmetric(4, 8))
-                        .style(bordered(p))
+                        .style(settings_bordered_style(p))
                         .on_press(app::NewProvider{}))
           .padding(8));
   std::vector<AppElement> body;
@@ -100,10 +90,16 @@ AppElement providers_card(const app::App& app, std::string_view title) {
 }
 
 AppElement presets_card(const app::App& app, std::string_view title) {
+  const Palette& p = app.theme;
+  const Color muted = p.color(ThemeSlot::text_muted);
   std::vector<AppElement> body;
-  body.push_back(fixed_label("Manage named launch presets (model, permissions, effort).", 10,
-                             app.theme.color(ThemeSlot::text_muted)));
-  return titled(title, std::move(body), app.theme);
+  body.push_back(fixed_label("Manage named launch presets (model, permissions, effort).", 10, muted));
+  body.push_back(ui::button(ui::text(ui_text::fixed_text("Open editor")).size(11).line_height(1.3f))
+                     .padding(Padding::symmetric(5, 10))
+                     .style(settings_quiet_style(p, muted, false))
+                     .on_press(app::OpenLaunchPresetsEditor{})
+                     .id(kOpenLaunchPresetsId));
+  return titled(title, std::move(body), p);
 }
 
 AppElement shortcut_row(const app::SettingsEditor& editor, const shortcuts::DefaultKeyBinding& binding,
@@ -123,13 +119,13 @@ AppElement shortcut_row(const app::SettingsEditor& editor, const shortcuts::Defa
           label(std::move(chord), 10, p.color(capturing ? ThemeSlot::accent : ThemeSlot::text_primary)))
           .width(150)
           .padding(Padding::symmetric(2, 4))
-          .style(quiet(p, chord_text, capturing))
+          .style(settings_quiet_style(p, chord_text, capturing))
           .on_press(app::BeginShortcutCapture{binding.name})
           .id(std::string(kShortcutRowIdPrefix) + std::string(binding.name));
   const auto small = [&](std::string_view english, app::AppMessage message, std::string_view suffix) {
     return ui::button(fixed_label(english, 9, p.color(ThemeSlot::text_muted)))
         .padding(Padding::symmetric(2, 4))
-        .style(quiet(p, p.color(ThemeSlot::text_muted), false))
+        .style(settings_quiet_style(p, p.color(ThemeSlot::text_muted), false))
         .on_press(std::move(message))
         .id(std::string(kShortcutRowIdPrefix) + std::string(binding.name) + std::string(suffix));
   };

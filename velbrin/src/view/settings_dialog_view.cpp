@@ -8,6 +8,7 @@
 #include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/settings_search.h"
+#include "view/launch_presets_editor_view.h"
 #include "view/settings_cards.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
@@ -97,9 +98,13 @@ AppElement content_column(const app::App& app, const settings::SettingsSection& 
   column.push_back(ui::row(fixed_label(section.title, 14, p.color(ThemeSlot::accent)), ui::horizontal_space(),
                            std::move(close))
                        .align_y(element::Align::center));
-  for (const settings::SettingsGroup& group : section.groups) {
-    if (column.size() > 1) column.push_back(shared_widgets::horizontal_divider<app::AppMessage>(p));
-    column.push_back(settings_card_view(app, group, matches));
+  if (const auto& presets = app.settings_editor->presets_editor) {
+    column.push_back(launch_presets_editor_view(*presets, app.providers.providers, p));
+  } else {
+    for (const settings::SettingsGroup& group : section.groups) {
+      if (column.size() > 1) column.push_back(shared_widgets::horizontal_divider<app::AppMessage>(p));
+      column.push_back(settings_card_view(app, group, matches));
+    }
   }
   return ui::scrollable(
              ui::column(std::move(column)).spacing(8).max_width(800).padding(Padding{16, 16, 8, 16}))

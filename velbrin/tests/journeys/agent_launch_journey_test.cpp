@@ -18,6 +18,7 @@ using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::open_popups;
 using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
@@ -29,24 +30,6 @@ const std::map<std::string, std::string> kOpenCodeProject = {
     {"recent_sessions.json",
      R"([{"project_id": "notes", "project_name": "Notes", "agent": "opencode", "session_id": "earlier",)"
      R"( "title": "Earlier", "ts_ms": 1}])"}};
-
-// Mapped pop-up windows (menus and lists that bypass the window manager) on the screen.
-int open_popups(Display* display) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  int popups = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        attributes.override_redirect)
-      ++popups;
-  }
-  if (children) XFree(children);
-  return popups;
-}
 
 TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
   TempFolder scratch;

@@ -4,6 +4,7 @@
 
 #include "../support/message_printer.h"
 #include "view/choice_mappers.h"
+#include "view/launch_choice_rows.h"
 #include "view/setting_mappers.h"
 #include "view/text_mappers.h"
 
@@ -63,18 +64,34 @@ TEST(ChoiceMappers, OptionsReachTheirMessages) {
     std::size_t option;
     AppMessage expected;
   };
+  const LaunchChoiceMessages& options = launch_options_choice_messages();
+  const LaunchChoiceMessages& preset = launch_preset_choice_messages();
   const std::vector<app::SessionChoice> sessions{{"tok-a", "A", app::PaneId{1}},
                                                  {"tok-b", "B", app::PaneId{2}}};
   const Case cases[] = {
       {"preset value", launch_preset_message({"p1", "p2"}), 1, app::LaunchOptionsPresetChosen{"p2"}},
       {"preset past the end", launch_preset_message({"p1"}), 1, app::Ignored{}},
-      {"model value", launch_model_message({"opus", "sonnet"}), 0, app::LaunchOptionsModelChanged{"opus"}},
-      {"sandbox mode", launch_mode_message(1), 2, app::LaunchOptionsPermissionChanged{{1, 2}}},
-      {"effort", launch_effort_message(), 3, app::LaunchOptionsEffortChanged{3}},
-      {"provider first of a repeated label", launch_provider_message({"Team", "Team"}, {"id-1", "id-2"}), 1,
+      {"model value", launch_model_message({"opus", "sonnet"}, options.model), 0,
+       app::LaunchOptionsModelChanged{"opus"}},
+      {"preset's model", launch_model_message({"opus", std::nullopt}, preset.model), 1,
+       app::LaunchPresetModelPicked{std::nullopt}},
+      {"model past the end", launch_model_message({"opus"}, preset.model), 1, app::Ignored{}},
+      {"sandbox mode", launch_mode_message(1, options.permission), 2,
+       app::LaunchOptionsPermissionChanged{{1, 2}}},
+      {"preset's permission mode", launch_mode_message(0, preset.permission), 4,
+       app::LaunchPresetPermissionPicked{{0, 4}}},
+      {"effort", launch_effort_message(options.effort), 3, app::LaunchOptionsEffortChanged{3}},
+      {"preset's effort", launch_effort_message(preset.effort), 1, app::LaunchPresetEffortPicked{1}},
+      {"provider first of a repeated label",
+       launch_provider_message({"Team", "Team"}, {"id-1", "id-2"}, options.provider), 1,
        app::LaunchOptionsProviderChanged{"id-1"}},
-      {"provider without a value", launch_provider_message({"Team", "Solo"}, {"id-1"}), 1,
+      {"provider without a value", launch_provider_message({"Team", "Solo"}, {"id-1"}, options.provider), 1,
        app::LaunchOptionsProviderChanged{std::nullopt}},
+      {"preset's provider", launch_provider_message({"Team", "Solo"}, {"id-1", "id-2"}, preset.provider), 1,
+       app::LaunchPresetProviderPicked{"id-2"}},
+      {"preset's agent", launch_preset_agent_message({app::AgentKind::ClaudeCode, app::AgentKind::Codex}), 1,
+       app::LaunchPresetAgentPicked{app::AgentKind::Codex}},
+      {"agent past the end", launch_preset_agent_message({app::AgentKind::ClaudeCode}), 1, app::Ignored{}},
       {"open with", schedule_open_with_message("rec", {app::AgentKind::Codex, app::AgentKind::OpenCode}), 1,
        app::OpenTaskInProject{"rec", app::AgentKind::OpenCode}},
       {"resume on", schedule_resume_choice_message("rec", sessions), 1,

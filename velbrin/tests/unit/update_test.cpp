@@ -22,7 +22,10 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   // The two messages of the searchable font lists follow the original catalogue.
   EXPECT_EQ(message_name(318), "FontPickerQueryChanged");
   EXPECT_EQ(message_name(319), "FontPreviewChanged");
-  EXPECT_EQ(message_name(320), std::nullopt);
+  // The launch presets editor's messages follow them.
+  EXPECT_EQ(message_name(320), "OpenLaunchPresetsEditor");
+  EXPECT_EQ(message_name(333), "ConfirmDeleteLaunchPreset");
+  EXPECT_EQ(message_name(334), std::nullopt);
 
   EXPECT_EQ(message_number(Ignored{}), 0);
   EXPECT_EQ(message_number(CheckForUpdates{false}), 204);
@@ -40,7 +43,8 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
         {5, "auto_scroll"}, {70, "project_load"}, {8, "reap"},     {7, "shutdown"},     {24, "watchdog"},
         {38, "watchdog"},   {316, "test_loop"},   {281, "window"}, {291, "window"},     {293, "window"},
         {296, "window"},    {303, "drag"},        {305, "drag"},   {0, "other"},        {292 - 1, "window"},
-        {297, "other"},     {302, "other"},       {317, "other"},  {77, "other"},       {319, "other"}}) {
+        {297, "other"},     {302, "other"},       {317, "other"},  {77, "other"},       {319, "other"},
+        {320, "other"},     {333, "other"}}) {
     EXPECT_EQ(message_class_name(message_class(c.number)), c.class_name) << c.number;
   }
 }

@@ -133,13 +133,82 @@ struct FontPreviewChanged {
   friend bool operator==(const FontPreviewChanged&, const FontPreviewChanged&) = default;
 };
 
+// The launch presets editor of the settings page.
+struct OpenLaunchPresetsEditor {
+  static constexpr std::uint16_t kNumber = 320;
+  friend bool operator==(const OpenLaunchPresetsEditor&, const OpenLaunchPresetsEditor&) = default;
+};
+struct CloseLaunchPresetsEditor {
+  static constexpr std::uint16_t kNumber = 321;
+  friend bool operator==(const CloseLaunchPresetsEditor&, const CloseLaunchPresetsEditor&) = default;
+};
+struct LaunchPresetPicked {
+  static constexpr std::uint16_t kNumber = 322;
+  std::string id;
+  friend bool operator==(const LaunchPresetPicked&, const LaunchPresetPicked&) = default;
+};
+struct NewLaunchPreset {
+  static constexpr std::uint16_t kNumber = 323;
+  friend bool operator==(const NewLaunchPreset&, const NewLaunchPreset&) = default;
+};
+struct LaunchPresetNameEdited {
+  static constexpr std::uint16_t kNumber = 324;
+  std::string text;
+  friend bool operator==(const LaunchPresetNameEdited&, const LaunchPresetNameEdited&) = default;
+};
+struct LaunchPresetAgentPicked {
+  static constexpr std::uint16_t kNumber = 325;
+  AgentKind agent = AgentKind::ClaudeCode;
+  friend bool operator==(const LaunchPresetAgentPicked&, const LaunchPresetAgentPicked&) = default;
+};
+struct LaunchPresetModelPicked {
+  static constexpr std::uint16_t kNumber = 326;
+  std::optional<std::string> model;
+  friend bool operator==(const LaunchPresetModelPicked&, const LaunchPresetModelPicked&) = default;
+};
+struct LaunchPresetPermissionPicked {
+  static constexpr std::uint16_t kNumber = 327;
+  PermissionChoice permission;
+  friend bool operator==(const LaunchPresetPermissionPicked&, const LaunchPresetPermissionPicked&) = default;
+};
+struct LaunchPresetEffortPicked {
+  static constexpr std::uint16_t kNumber = 328;
+  std::uint8_t effort = 0;
+  friend bool operator==(const LaunchPresetEffortPicked&, const LaunchPresetEffortPicked&) = default;
+};
+struct LaunchPresetProviderPicked {
+  static constexpr std::uint16_t kNumber = 329;
+  std::optional<std::string> provider_id;
+  friend bool operator==(const LaunchPresetProviderPicked&, const LaunchPresetProviderPicked&) = default;
+};
+struct LaunchPresetEnvEdited {
+  static constexpr std::uint16_t kNumber = 330;
+  TextEditorAction action;
+  friend bool operator==(const LaunchPresetEnvEdited&, const LaunchPresetEnvEdited&) = default;
+};
+struct SaveLaunchPresetForm {
+  static constexpr std::uint16_t kNumber = 331;
+  friend bool operator==(const SaveLaunchPresetForm&, const SaveLaunchPresetForm&) = default;
+};
+struct AskDeleteLaunchPreset {
+  static constexpr std::uint16_t kNumber = 332;
+  friend bool operator==(const AskDeleteLaunchPreset&, const AskDeleteLaunchPreset&) = default;
+};
+struct ConfirmDeleteLaunchPreset {
+  static constexpr std::uint16_t kNumber = 333;
+  friend bool operator==(const ConfirmDeleteLaunchPreset&, const ConfirmDeleteLaunchPreset&) = default;
+};
+
 // The family's variants, in catalogue order.
-using SettingsMessages =
-    MessageTypeList<OpenSettings, OpenSettingsAbout, CloseSettings, SelectSettingsSection,
-                    SettingsSearchChanged, SettingChanged, SettingTextEdited, CommitSettingText,
-                    SettingsEscape, OpenSettingsFile, OpenThemesFolder, CloseSettingsOpenLauncher,
-                    FontFamiliesLoaded, ShowAllFontsToggled, FallbackInputChanged, AddFontFallback,
-                    RemoveFontFallback, BeginShortcutCapture, ShortcutCaptured, DisableShortcut,
-                    ResetShortcut, CancelShortcutCapture, FontPickerQueryChanged, FontPreviewChanged>;
+using SettingsMessages = MessageTypeList<
+    OpenSettings, OpenSettingsAbout, CloseSettings, SelectSettingsSection, SettingsSearchChanged,
+    SettingChanged, SettingTextEdited, CommitSettingText, SettingsEscape, OpenSettingsFile, OpenThemesFolder,
+    CloseSettingsOpenLauncher, FontFamiliesLoaded, ShowAllFontsToggled, FallbackInputChanged, AddFontFallback,
+    RemoveFontFallback, BeginShortcutCapture, ShortcutCaptured, DisableShortcut, ResetShortcut,
+    CancelShortcutCapture, FontPickerQueryChanged, FontPreviewChanged, OpenLaunchPresetsEditor,
+    CloseLaunchPresetsEditor, LaunchPresetPicked, NewLaunchPreset, LaunchPresetNameEdited,
+    LaunchPresetAgentPicked, LaunchPresetModelPicked, LaunchPresetPermissionPicked, LaunchPresetEffortPicked,
+    LaunchPresetProviderPicked, LaunchPresetEnvEdited, SaveLaunchPresetForm, AskDeleteLaunchPreset,
+    ConfirmDeleteLaunchPreset>;
 
 }  // namespace velbrin::app

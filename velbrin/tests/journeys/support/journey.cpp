@@ -285,6 +285,23 @@ std::optional<Rect> bounding_box(int width, int height, const std::function<bool
   return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+int open_popups(Display* display) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  int popups = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        attributes.override_redirect)
+      ++popups;
+  }
+  if (children) XFree(children);
+  return popups;
+}
+
 std::optional<std::string> selection_text(Display* display, Atom selection) {
   if (XGetSelectionOwner(display, selection) == None) return std::nullopt;
   const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);

@@ -161,4 +161,7 @@ std::optional<Rect> bounding_box(int width, int height, const std::function<bool
 // when nobody owns it or the owner does not answer.
 std::optional<std::string> selection_text(Display* display, Atom selection);
 
+// Mapped pop-up windows (menus and lists that bypass the window manager) on the screen.
+int open_popups(Display* display);
+
 }  // namespace velbrin::journeys
