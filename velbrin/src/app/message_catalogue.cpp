@@ -324,6 +324,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "TestReportRead",
     "FontPickerQueryChanged",
     "FontPreviewChanged",
+    "AgentDockClockTick",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

@@ -10,7 +10,7 @@
 
 namespace velbrin::app {
 
-inline constexpr std::uint16_t kMessageCount = 320;
+inline constexpr std::uint16_t kMessageCount = 321;
 
 enum class MessageClass : std::uint8_t {
   Repaint,

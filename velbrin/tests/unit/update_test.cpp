@@ -22,7 +22,8 @@ TEST(MessageCatalogue, NamesNumbersAndClasses) {
   // The two messages of the searchable font lists follow the original catalogue.
   EXPECT_EQ(message_name(318), "FontPickerQueryChanged");
   EXPECT_EQ(message_name(319), "FontPreviewChanged");
-  EXPECT_EQ(message_name(320), std::nullopt);
+  EXPECT_EQ(message_name(320), "AgentDockClockTick");
+  EXPECT_EQ(message_name(321), std::nullopt);
 
   EXPECT_EQ(message_number(Ignored{}), 0);
   EXPECT_EQ(message_number(CheckForUpdates{false}), 204);
