@@ -1,6 +1,7 @@
 // The session host's records: strict readers and compact writers, and the request channel.
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <thread>
 
 #include "session_host/host_token.h"
@@ -134,6 +135,31 @@ TEST(SessionHostChannel, RequestsArriveInOrderAndTheEndOfTheSenderClosesTheChann
   EXPECT_EQ(receiver->receive_until(soon()).status, RequestReceiver::Status::timed_out);
   { RequestSender gone = std::move(sender); }
   EXPECT_EQ(receiver->receive_until(soon()).status, RequestReceiver::Status::closed);
+}
+
+// A receiver waiting without a deadline wakes for a call, for the sender's end, or for its stop.
+TEST(SessionHostChannel, AWaitWithoutDeadlineEndsWithACallTheEndOrAStop) {
+  auto [sender, receiver] = make_request_channel();
+  std::stop_source stop;
+  auto [reply, answer] = make_reply_channel();
+  std::thread caller([&sender, reply = reply] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sender.send(SessionHostCall{sample_request(), reply});
+  });
+  const auto called = receiver->receive(stop.get_token());
+  caller.join();
+  ASSERT_EQ(called.status, RequestReceiver::Status::received);
+  EXPECT_EQ(*called.call, (SessionHostCall{sample_request(), reply}));
+
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.request_stop();
+  });
+  EXPECT_EQ(receiver->receive(stop.get_token()).status, RequestReceiver::Status::timed_out);
+  stopper.join();
+
+  { RequestSender gone = std::move(sender); }
+  EXPECT_EQ(receiver->receive(std::stop_token()).status, RequestReceiver::Status::closed);
 }
 
 TEST(SessionHostChannel, CallsQueuedWhenTheReceiverGoesAreDropped) {

@@ -33,7 +33,7 @@ struct ReplyHold {
 
 struct RequestQueue {
   std::mutex lock;
-  std::condition_variable changed;
+  std::condition_variable_any changed;  // also woken by a receiver's stop request
   std::deque<SessionHostCall> calls;
   bool sender_open = true;
   bool receiver_open = true;
@@ -87,6 +87,16 @@ RequestReceiver::~RequestReceiver() {
 RequestReceiver::Received RequestReceiver::receive_until(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock guard(queue_->lock);
   queue_->changed.wait_until(guard, deadline, [&] { return !queue_->calls.empty() || !queue_->sender_open; });
+  return take_front();
+}
+
+RequestReceiver::Received RequestReceiver::receive(std::stop_token stop) {
+  std::unique_lock guard(queue_->lock);
+  queue_->changed.wait(guard, stop, [&] { return !queue_->calls.empty() || !queue_->sender_open; });
+  return take_front();
+}
+
+RequestReceiver::Received RequestReceiver::take_front() {
   if (!queue_->calls.empty()) {
     Received received{Status::received, std::move(queue_->calls.front())};
     queue_->calls.pop_front();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 #include "session_host/session_host_records.h"
@@ -83,8 +84,12 @@ class RequestReceiver {
 
   // The next call, waiting until the deadline; closed once the sender is gone and the queue empty.
   Received receive_until(std::chrono::steady_clock::time_point deadline);
+  // The same, waiting until a call comes or `stop` is requested (timed_out then).
+  Received receive(std::stop_token stop);
 
  private:
+  Received take_front();  // with the queue's lock held
+
   std::shared_ptr<detail::RequestQueue> queue_;
 };
 

@@ -338,6 +338,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "SaveLaunchPresetForm",
     "AskDeleteLaunchPreset",
     "ConfirmDeleteLaunchPreset",
+    "AgentDockClockTick",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

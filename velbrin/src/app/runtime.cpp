@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <thread>
 
 #include "app/event_filters.h"
@@ -46,12 +47,17 @@ class StreamState final : public StreamContext, public std::enable_shared_from_t
   }
 
   bool try_emit(AppMessage message) override {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopped_ || in_flight_ >= capacity_) return false;
-      ++in_flight_;
-    }
+    if (!take_room()) return false;
     send(std::move(message));
+    return true;
+  }
+
+  bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) override {
+    if (!take_room()) return false;
+    core_->gui.post([state = shared_from_this(), make = std::move(make)] {
+      if (!state->delivered()) return;
+      if (std::optional<AppMessage> message = make()) state->core_->dispatch(std::move(*message));
+    });
     return true;
   }
 
@@ -66,23 +72,40 @@ class StreamState final : public StreamContext, public std::enable_shared_from_t
     return stopped_;
   }
 
+  std::stop_token stop_token() const override { return stop_source_.get_token(); }
+
   void stop() {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    changed_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+      changed_.notify_all();
+    }
+    stop_source_.request_stop();
   }
 
  private:
+  bool take_room() {
+    std::lock_guard lock(mutex_);
+    if (stopped_ || in_flight_ >= capacity_) return false;
+    ++in_flight_;
+    return true;
+  }
+
+  // GUI thread, as a message arrives: frees its room; true when it is still to be dispatched.
+  bool delivered() {
+    bool live;
+    {
+      std::lock_guard lock(mutex_);
+      --in_flight_;
+      live = !stopped_;
+      changed_.notify_all();
+    }
+    return live && core_->alive.load();
+  }
+
   void send(AppMessage message) {
     core_->gui.post([state = shared_from_this(), message = std::move(message)]() mutable {
-      bool live;
-      {
-        std::lock_guard lock(state->mutex_);
-        --state->in_flight_;
-        live = !state->stopped_;
-        state->changed_.notify_all();
-      }
-      if (live && state->core_->alive.load()) state->core_->dispatch(std::move(message));
+      if (state->delivered()) state->core_->dispatch(std::move(message));
     });
   }
 
@@ -92,6 +115,7 @@ class StreamState final : public StreamContext, public std::enable_shared_from_t
   std::condition_variable changed_;
   std::size_t in_flight_ = 0;
   bool stopped_ = false;
+  std::stop_source stop_source_;
 };
 
 std::shared_ptr<StreamState> make_stream_state(std::shared_ptr<Core> core, std::size_t capacity) {

@@ -5,18 +5,13 @@
 #include "session_host/session_host.h"
 
 namespace velbrin::app {
-namespace {
-
-// How often a waiting stream looks whether it was stopped.
-constexpr std::chrono::milliseconds kStopCheck{100};
-
-}  // namespace
 
 StreamBody session_host_request_body(std::shared_ptr<session_host::RequestReceiver> requests) {
   return [requests = std::move(requests)](StreamContext& context) {
     using Status = session_host::RequestReceiver::Status;
-    while (!context.stopped()) {
-      auto next = requests->receive_until(std::chrono::steady_clock::now() + kStopCheck);
+    const std::stop_token stop = context.stop_token();
+    while (!stop.stop_requested()) {
+      auto next = requests->receive(stop);
       if (next.status == Status::closed) return;
       if (next.status != Status::received) continue;
       auto& [request, reply] = *next.call;

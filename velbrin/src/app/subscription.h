@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,9 +31,15 @@ class StreamContext {
   virtual bool emit(AppMessage message) = 0;
   // Sends only when there is room now; false when the message was dropped.
   virtual bool try_emit(AppMessage message) = 0;
+  // As `try_emit`, the message being made on the GUI thread as it is delivered (so it carries
+  // what gathered until then); `make` may find nothing to send.
+  virtual bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) = 0;
   // Sleeps until the deadline; false when the subscription stopped meanwhile.
   virtual bool wait_until(app_runtime::Clock::time_point deadline) = 0;
   virtual bool stopped() const = 0;
+  // Stops with the subscription: a body waiting on a condition of its own waits with this token
+  // instead of looking up now and then.
+  virtual std::stop_token stop_token() const = 0;
 };
 
 using StreamBody = std::function<void(StreamContext&)>;

@@ -16,15 +16,13 @@
 #include "handlers/overlay_keys.h"
 #include "handlers/pane_find.h"
 #include "handlers/session_reaping.h"
+#include "handlers/session_refresh.h"
 #include "redraw/redraw_signal.h"
 
 namespace velbrin::app {
 namespace {
 
 using std::chrono::milliseconds;
-
-// How often the redraw stream looks up from its wait to see whether it was stopped.
-constexpr milliseconds kRedrawStopCheck{100};
 
 std::string claim_identity(const ClaimWindow& claim) {
   return fmt::format("{}/{}/{}", claim.claim_id, claim.window.value, claim.input_epoch);
@@ -38,16 +36,17 @@ Subscription dialog_escape(std::string_view dialog, AppMessage message) {
       });
 }
 
-// The redraw wake-ups, each carrying the reasons gathered since the one before.
+// The redraw wake-ups, each carrying the reasons gathered until it reaches the GUI thread. The
+// requesting thread posts it there itself; this body only holds the subscription until stopped.
 void redraw_stream_body(StreamContext& context) {
-  redraw::RedrawStream stream = redraw::redraw_subscription_stream();
-  while (!context.stopped()) {
-    const std::optional<redraw::RedrawReasons> reasons = stream.next_for(kRedrawStopCheck);
-    if (!reasons) {
-      if (stream.ended()) return;
-      continue;
-    }
-    if (!context.emit(RepaintTick{*reasons})) return;
+  const redraw::RedrawStream stream = redraw::redraw_subscription_stream([&context](redraw::RedrawTake take) {
+    context.try_emit_at_delivery([take = std::move(take)]() -> std::optional<AppMessage> {
+      const std::optional<redraw::RedrawReasons> reasons = take();
+      if (!reasons) return std::nullopt;
+      return AppMessage(RepaintTick{*reasons});
+    });
+  });
+  while (context.wait_until(app_runtime::Clock::now() + std::chrono::hours(24))) {
   }
 }
 
@@ -116,6 +115,8 @@ std::vector<Subscription> build_subscriptions(const App& app, const Subscription
     batch.push_back(std::move(*requests));
 
   if (handlers::exit_poll_needed(app)) batch.push_back(timer_subscription(milliseconds(500), ExitPollTick{}));
+  if (handlers::running_card_visible(app))
+    batch.push_back(timer_subscription(milliseconds(1000), AgentDockClockTick{}));
   if (!app.session_exit_watches.empty())
     batch.push_back(timer_subscription(milliseconds(250), ClosingSessionsPoll{}));
   if (app.location_picker) batch.push_back(dialog_escape("location-picker", LocationPickerEscape{}));

@@ -1,6 +1,7 @@
 #include "app_streams/window_occlusion_stream.h"
 
 #include <memory>
+#include <vector>
 
 #include "app_streams/stream_key.h"
 #include "app_streams/x11_occlusion.h"
@@ -27,11 +28,29 @@ WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch) {
 }
 
 WindowOcclusionJob kept_connection_occlusion_job() {
+  struct Kept {
+    std::optional<X11Screen> screen;
+    std::optional<WindowOcclusionWatch> watch;  // what `report` answers
+    WindowOcclusionReport report;
+    int quiet_ticks = 0;
+  };
   // Shared by the copies of the job; only the stream's own thread runs them.
-  auto screen = std::make_shared<std::optional<X11Screen>>();
-  return [screen](WindowOcclusionWatch watch) {
-    if (!*screen || (*screen)->stale()) *screen = X11Screen::open();
-    return occlusion_on(*screen, watch);
+  auto kept = std::make_shared<Kept>();
+  return [kept](WindowOcclusionWatch watch) {
+    Kept& held = *kept;
+    if (!held.screen || held.screen->stale()) {
+      held.screen = X11Screen::open();
+      held.watch.reset();
+    }
+    std::vector<std::uint64_t> handles;
+    for (const WatchedWindow& window : watch.windows) handles.push_back(window.handle);
+    const bool changed = !held.screen || held.screen->changed_since_last_call(handles);
+    // Events miss a few things (a covering window turning translucent): a full look now and then.
+    if (!changed && held.watch == watch && ++held.quiet_ticks < kTicksBetweenFullLooks) return held.report;
+    held.quiet_ticks = 0;
+    held.report = occlusion_on(held.screen, watch);
+    held.watch = std::move(watch);
+    return held.report;
   };
 }
 

@@ -16,6 +16,9 @@
 namespace velbrin::app_streams {
 
 inline constexpr std::chrono::milliseconds kWindowOcclusionPeriod{250};
+// The kept connection asks again only after an X event that may change the answer, and at least
+// every this many ticks.
+inline constexpr int kTicksBetweenFullLooks = 16;
 
 struct WatchedWindow {
   std::uint64_t window_id = 0;
@@ -42,8 +45,8 @@ using WindowOcclusionJob = std::function<WindowOcclusionReport(WindowOcclusionWa
 
 // Tests each window on the display of DISPLAY; without a display every window counts as visible.
 WindowOcclusionReport window_occlusion_job(WindowOcclusionWatch watch);
-// The same job keeping its connection from one tick to the next (opened again while stale):
-// a poll costs a few requests, not a connection and its set-up, four times a second.
+// The same job keeping its connection from one tick to the next (opened again once broken): a
+// quiet tick costs one round trip, not a connection and its set-up, four times a second.
 WindowOcclusionJob kept_connection_occlusion_job();
 
 std::string window_occlusion_stream_key(const WindowOcclusionWatch& watch);

@@ -77,6 +77,36 @@ Rect outer_bounds(const xcb_get_geometry_reply_t& geometry) {
 struct X11Screen::Impl {
   xcb_connection_t* connection = nullptr;
   std::array<xcb_atom_t, kAtomCount> atoms{};
+  std::vector<xcb_window_t> watched;  // windows whose events this connection asked for
+
+  void select_events(xcb_window_t window, std::uint32_t mask) {
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+  }
+
+  // Every root's top-level windows and properties (the active window is one).
+  void watch_roots() {
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem; xcb_screen_next(&roots))
+      select_events(roots.data->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+  }
+
+  bool changed_since_last_call(std::span<const std::uint64_t> handles) {
+    bool changed = false;
+    for (const std::uint64_t handle : handles) {
+      if (handle == 0 || handle > std::numeric_limits<std::uint32_t>::max()) continue;
+      const auto window = static_cast<xcb_window_t>(handle);
+      if (std::find(watched.begin(), watched.end(), window) != watched.end()) continue;
+      select_events(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+      watched.push_back(window);
+      changed = true;
+    }
+    // One round trip: every event the server made before answering it is in hand.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+      changed = true;
+      std::free(event);
+    }
+    return changed;
+  }
 
   ~Impl() {
     if (connection != nullptr) xcb_disconnect(connection);
@@ -258,9 +288,12 @@ std::optional<X11Screen> X11Screen::open(const char* display_name) {
   auto impl = std::make_unique<Impl>();
   impl->connection = xcb_connect(display_name, nullptr);
   if (xcb_connection_has_error(impl->connection)) return std::nullopt;
+  impl->watch_roots();
+  // Made when missing, so that a connection opened before a window manager started reads its
+  // states later on.
   std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
   for (std::size_t i = 0; i < kAtomCount; ++i) {
-    cookies[i] = xcb_intern_atom(impl->connection, 1, static_cast<std::uint16_t>(kAtomNames[i].size()),
+    cookies[i] = xcb_intern_atom(impl->connection, 0, static_cast<std::uint16_t>(kAtomNames[i].size()),
                                  kAtomNames[i].data());
   }
   for (std::size_t i = 0; i < kAtomCount; ++i) {
@@ -273,10 +306,10 @@ std::optional<X11Screen> X11Screen::open(const char* display_name) {
 
 bool X11Screen::window_is_occluded(std::uint64_t handle) { return impl_->window_is_occluded(handle); }
 
-bool X11Screen::stale() const {
-  return xcb_connection_has_error(impl_->connection) != 0 ||
-         std::any_of(impl_->atoms.begin(), impl_->atoms.end(),
-                     [](xcb_atom_t atom) { return atom == XCB_ATOM_NONE; });
+bool X11Screen::changed_since_last_call(std::span<const std::uint64_t> handles) {
+  return impl_->changed_since_last_call(handles);
 }
+
+bool X11Screen::stale() const { return xcb_connection_has_error(impl_->connection) != 0; }
 
 }  // namespace velbrin::app_streams

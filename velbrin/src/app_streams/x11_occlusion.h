@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace velbrin::app_streams {
 
@@ -28,8 +29,11 @@ class X11Screen {
   // its area cannot be read; occluded when it is minimized or not viewable, or when a window
   // above it covers its whole area.
   bool window_is_occluded(std::uint64_t handle);
-  // A new connection would answer better: this one broke (the server went away), or it was
-  // opened before some atom it reads existed (a window manager had not yet started).
+  // Asks the server, once per handle, for the events that change what `window_is_occluded` says
+  // (stacking, mapping and geometry of the top-level windows, the active window, the handles'
+  // own states) and tells whether any came since the last call; true for a handle not seen before.
+  bool changed_since_last_call(std::span<const std::uint64_t> handles);
+  // The connection broke (the server went away): a new one would answer.
   bool stale() const;
 
   struct Impl;

@@ -66,8 +66,9 @@ bool exit_poll_needed(const app::App& app) {
   const std::vector<dock::PaneId> panes = app.panes.live_panes();
   return std::any_of(panes.begin(), panes.end(), [&](dock::PaneId id) {
     const pane_table::PaneSession& pane = *app.panes.find(id);
-    // Also while an ended session waits for its exit code.
-    return pane.child && (!pane.exited->load() || (!pane.end_state && !pane.child->try_wait()));
+    // An armed watcher reports the exit itself. Also while an ended session waits for its code.
+    return pane.child && !pane.exit_watch_armed &&
+           (!pane.exited->load() || (!pane.end_state && !pane.child->try_wait()));
   });
 }
 

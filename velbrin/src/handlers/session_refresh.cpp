@@ -6,6 +6,7 @@
 #include "handlers/session_reaping.h"
 #include "handlers/session_rows.h"
 #include "handlers/share_metadata.h"
+#include "handlers/window_visibility.h"
 #include "redraw/redraw_signal.h"
 
 namespace velbrin::handlers {
@@ -16,14 +17,25 @@ bool some_window_seen(const app::App& app) {
       app.window_states, [](const auto& entry) { return !entry.second.minimized && !entry.second.covered; });
 }
 
+bool shows_agent_dock(const app::WindowState& window) {
+  return window.kind == app::WindowKind::Main && !window.side_panel_collapsed &&
+         window.side_panel_view == app::SidePanelView::AgentDock;
+}
+
 }  // namespace
 
 bool agent_dock_shown(const app::App& app) {
-  return std::ranges::any_of(app.window_states, [](const auto& entry) {
-    const app::WindowState& window = entry.second;
-    return window.kind == app::WindowKind::Main && !window.side_panel_collapsed &&
-           window.side_panel_view == app::SidePanelView::AgentDock;
+  return std::ranges::any_of(app.window_states,
+                             [](const auto& entry) { return shows_agent_dock(entry.second); });
+}
+
+bool running_card_visible(const app::App& app) {
+  const bool running = std::ranges::any_of(app.session_rows, [](const app::SessionRow& row) {
+    return row.kind != pane_table::SessionKind::Shell && !row.ended_at;
   });
+  return running && std::ranges::any_of(app.window_states, [](const auto& entry) {
+           return shows_agent_dock(entry.second) && window_is_drawn(entry.second);
+         });
 }
 
 app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons) {

@@ -18,5 +18,8 @@ void refresh_session_views(app::App& app);
 
 // Some main window shows its side panel with the Agent Dock.
 bool agent_dock_shown(const app::App& app);
+// Some window that is seen shows the Agent Dock with the card of a session still running, whose
+// running time moves each second.
+bool running_card_visible(const app::App& app);
 
 }  // namespace velbrin::handlers

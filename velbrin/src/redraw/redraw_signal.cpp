@@ -17,10 +17,11 @@ namespace velbrin::redraw {
 using Clock = std::chrono::steady_clock;
 
 // One message in flight at most: `message` is set by a send and cleared when the receiver
-// takes it (until then the sender counts as parked).
+// takes it (until then the sender counts as parked). With a waker, each send is handed to it.
 struct WakeChannel {
   std::mutex lock;
   std::condition_variable arrived;
+  RedrawWaker waker;
   bool message = false;
   bool sender_alive = true;
   bool receiver_alive = true;
@@ -98,6 +99,8 @@ RedrawStream::~RedrawStream() {
   if (!channel_) return;
   std::lock_guard lock(channel_->lock);
   channel_->receiver_alive = false;
+  // No wake-up reaches a waker once its stream is gone.
+  channel_->waker = nullptr;
 }
 
 std::optional<RedrawReasons> RedrawStream::next() { return take(std::nullopt); }
@@ -120,13 +123,8 @@ std::optional<RedrawReasons> RedrawStream::take(std::optional<Clock::time_point>
     } else {
       channel_->arrived.wait(lock, ready);
     }
-    if (!channel_->message) return std::nullopt;
-    channel_->message = false;
   }
-  // Taken before the wake-up is cleared: a racing request lands in this set or causes the next.
-  const RedrawReasons taken = signal_->reasons_.exchange(0);
-  signal_->stream_took_message();
-  return taken;
+  return signal_->take_wake(*channel_);
 }
 
 RedrawSignal::RedrawSignal(Options options) {
@@ -158,7 +156,14 @@ void RedrawSignal::wake_redraw_subscription() {
       outcome = WakeOutcome::full;
     } else {
       subscriber_->message = true;
-      subscriber_->arrived.notify_one();
+      if (subscriber_->waker) {
+        subscriber_->waker([this, channel = std::weak_ptr(subscriber_)]() -> std::optional<RedrawReasons> {
+          const std::shared_ptr<WakeChannel> held = channel.lock();
+          return held ? take_wake(*held) : std::nullopt;
+        });
+      } else {
+        subscriber_->arrived.notify_one();
+      }
       outcome = WakeOutcome::enqueued;
     }
   }
@@ -176,6 +181,18 @@ void RedrawSignal::wake_redraw_subscription() {
   }
 }
 
+std::optional<RedrawReasons> RedrawSignal::take_wake(WakeChannel& channel) {
+  {
+    std::lock_guard lock(channel.lock);
+    if (!channel.message || !channel.receiver_alive) return std::nullopt;
+    channel.message = false;
+  }
+  // Taken before the wake-up is cleared: a racing request lands in this set or causes the next.
+  const RedrawReasons taken = reasons_.exchange(0);
+  stream_took_message();
+  return taken;
+}
+
 void RedrawSignal::stream_took_message() {
   std::lock_guard lock(wake_lock_);
   outstanding_ = false;
@@ -188,8 +205,11 @@ void RedrawSignal::request_redraw(RedrawReasons reasons) {
   wake_redraw_subscription();
 }
 
-RedrawStream RedrawSignal::subscribe() {
+RedrawStream RedrawSignal::subscribe() { return subscribe(nullptr); }
+
+RedrawStream RedrawSignal::subscribe(RedrawWaker waker) {
   auto channel = std::make_shared<WakeChannel>();
+  channel->waker = std::move(waker);
   std::lock_guard lock(wake_lock_);
   close_sender(subscriber_);
   subscriber_ = channel;
@@ -331,6 +351,9 @@ void expect_input_echo() { redraw_signal().expect_input_echo(); }
 void request_content_redraw() { request_redraw(REDRAW_CONTENT); }
 void request_state_redraw() { request_redraw(REDRAW_STATE); }
 RedrawStream redraw_subscription_stream() { return redraw_signal().subscribe(); }
+RedrawStream redraw_subscription_stream(RedrawWaker waker) {
+  return redraw_signal().subscribe(std::move(waker));
+}
 void set_terminal_frame_interval(std::chrono::nanoseconds interval) {
   redraw_signal().set_terminal_frame_interval(interval);
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,12 @@ class WakeStatistics {
 
 class RedrawSignal;
 struct WakeChannel;
+
+// Takes the reasons of a wake-up handed to a waker; absent once taken or when its stream went.
+using RedrawTake = std::function<std::optional<RedrawReasons>()>;
+// Told of each wake-up on the requesting thread (under the signal's locks: it must only pass the
+// take on, say to an event loop, never call it itself).
+using RedrawWaker = std::function<void(RedrawTake)>;
 
 // The receiving end of one subscription.
 class RedrawStream {
@@ -88,6 +95,9 @@ class RedrawSignal {
   // Installs a new subscription in place of the previous one; reasons that arrived earlier are
   // delivered at once.
   RedrawStream subscribe();
+  // The same, handing each wake-up to `waker` instead of a waiting `next`: the receiver's own
+  // thread takes the reasons when it gets to them, so there is no thread in between.
+  RedrawStream subscribe(RedrawWaker waker);
   void set_terminal_frame_interval(std::chrono::nanoseconds interval);
   std::chrono::microseconds terminal_frame_interval_in_force() const;
 
@@ -99,6 +109,7 @@ class RedrawSignal {
   Coalescer* terminal_redraw_coalescer();
   void run_coalescer(Coalescer& coalescer);
   void stream_took_message();
+  std::optional<RedrawReasons> take_wake(WakeChannel& channel);
 
   std::atomic<RedrawReasons> reasons_{0};
   std::atomic<std::uint64_t> frame_interval_us_{0};
@@ -124,6 +135,7 @@ void expect_input_echo();
 void request_content_redraw();
 void request_state_redraw();
 RedrawStream redraw_subscription_stream();
+RedrawStream redraw_subscription_stream(RedrawWaker waker);
 void set_terminal_frame_interval(std::chrono::nanoseconds interval);
 
 // VELBRIN_TERMINAL_FRAME_INTERVAL_MS: absent when unset; otherwise 0 to 1000 milliseconds, or the

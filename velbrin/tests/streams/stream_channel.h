@@ -7,6 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,10 @@ class StreamChannel final : public app::StreamContext {
  public:
   bool emit(app::AppMessage message) override { return queue_.send(std::move(message)); }
   bool try_emit(app::AppMessage message) override { return queue_.try_send(std::move(message)); }
+  bool try_emit_at_delivery(std::function<std::optional<app::AppMessage>()> make) override {
+    std::optional<app::AppMessage> message = make();
+    return !message || try_emit(std::move(*message));
+  }
   bool wait_until(app_runtime::Clock::time_point deadline) override {
     std::unique_lock lock(mutex_);
     changed_.wait_until(lock, deadline, [&] { return stopped_; });
@@ -30,6 +36,7 @@ class StreamChannel final : public app::StreamContext {
     std::lock_guard lock(mutex_);
     return stopped_;
   }
+  std::stop_token stop_token() const override { return stop_source_.get_token(); }
 
   // The subscription is gone: the stream stops wherever it waits and sends fail.
   void drop() {
@@ -38,6 +45,7 @@ class StreamChannel final : public app::StreamContext {
       stopped_ = true;
       changed_.notify_all();
     }
+    stop_source_.request_stop();
     queue_.close();
   }
 
@@ -52,6 +60,7 @@ class StreamChannel final : public app::StreamContext {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopped_ = false;
+  std::stop_source stop_source_;
 };
 
 // Items as the stream handed them over, in order; safe across threads.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -250,6 +251,85 @@ TEST_F(WindowOcclusionTest, TheJobThatKeepsItsConnectionSeesEachTicksStacking) {
   EXPECT_TRUE(under_cover);
   EXPECT_FALSE(lowered);
   EXPECT_TRUE(raised);
+}
+
+// A kept connection asks again only after an event that can change the answer; what happens
+// inside another window cannot.
+TEST_F(WindowOcclusionTest, AKeptConnectionSeesTheEventsThatCanChangeTheAnswerAndNoOthers) {
+  std::optional<X11Screen> screen = X11Screen::open(server_->name().c_str());
+  ASSERT_TRUE(screen);
+  const std::vector<std::uint64_t> handles = {watched_};
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "a handle seen for the first time";
+  EXPECT_FALSE(screen->changed_since_last_call(handles)) << "nothing happened";
+  const xcb_window_t other = client_->window(600, 400, 100, 100);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changed;
+  };
+  const std::vector<Step> steps = {
+      {"a window inside another one appears", [&] { client_->window(5, 5, 20, 20, true, other); }, false},
+      {"a top-level window appears", [&] { client_->window(50, 50, 500, 400); }, true},
+      {"a top-level window is lowered", [&] { client_->lower(other); }, true},
+      {"the active window changes", [&] { client_->active(other); }, true},
+      {"the watched window's state changes", [&] { client_->states(watched_, {"_NET_WM_STATE_HIDDEN"}); },
+       true},
+      {"another window's state changes", [&] { client_->states(other, {"_NET_WM_STATE_HIDDEN"}); }, false},
+      {"the watched window is unmapped", [&] { client_->unmap(watched_); }, true},
+  };
+  EXPECT_TRUE(screen->changed_since_last_call(handles)) << "the window made for the steps";
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(screen->changed_since_last_call(handles), step.changed) << step.what;
+    EXPECT_FALSE(screen->changed_since_last_call(handles)) << "nothing since: " << step.what;
+  }
+  client_->active(0);  // the root outlives the test; a later window may get this id
+}
+
+// Without events the kept job answers from its last look; the watched window's change is seen at
+// the next tick, and a new watch list is looked at whatever happened.
+TEST_F(WindowOcclusionTest, TheKeptJobAnswersEachChangeAtTheNextTick) {
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  const WindowOcclusionJob job = kept_connection_occlusion_job();
+  const xcb_window_t other = client_->window(900, 500, 100, 100);
+  const WindowOcclusionReport first = job({{{1, watched_}}, 1});
+  const WindowOcclusionReport again = job({{{1, watched_}}, 1});
+  client_->unmap(watched_);
+  const WindowOcclusionReport unmapped = job({{{1, watched_}}, 1});
+  client_->window(850, 450, 300, 300);  // covers `other`
+  const WindowOcclusionReport both = job({{{1, watched_}, {2, other}}, 2});
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_EQ(first, (WindowOcclusionReport{{{1, watched_, false}}, 1}));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(unmapped, (WindowOcclusionReport{{{1, watched_, true}}, 1}));
+  EXPECT_EQ(both, (WindowOcclusionReport{{{1, watched_, true}, {2, other, true}}, 2}));
+}
+
+// A change no event tells of (a covering window turning translucent) waits for the full look:
+// quiet ticks answer from the last look without asking the server.
+TEST_F(WindowOcclusionTest, TheKeptJobLooksAgainInFullEverySoManyQuietTicks) {
+  const char* before = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("DISPLAY", server_->name().c_str(), 1);
+  const WindowOcclusionJob job = kept_connection_occlusion_job();
+  const xcb_window_t cover = client_->window(50, 50, 500, 400);
+  const bool covered = job({{{1, watched_}}, 1}).windows.at(0).covered;
+  client_->opacity(cover, 0x80000000u);
+  int ticks = 1;
+  while (ticks <= kTicksBetweenFullLooks && job({{{1, watched_}}, 1}).windows.at(0).covered) ++ticks;
+  if (saved) {
+    ::setenv("DISPLAY", saved->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  EXPECT_TRUE(covered);
+  EXPECT_EQ(ticks, kTicksBetweenFullLooks) << "the answer came from a look on a quiet tick, or never";
 }
 
 TEST_F(WindowOcclusionTest, TheJobAnswersEveryWindowInOrderOnTheDisplayOfTheEnvironment) {

@@ -247,7 +247,7 @@ TEST(PaneHandlers, AShellThatExitsLosesItsTabAtTheNextStateRepaint) {
   const dock::PaneId leaving = w.focused();
   const auto exited = w.app.panes.find(leaving)->exited;
   EXPECT_TRUE(w.app.panes.find(leaving)->exit_watch_armed);
-  EXPECT_TRUE(handlers::exit_poll_needed(w.app)) << "the poll also reaps what the watchers marked";
+  EXPECT_FALSE(handlers::exit_poll_needed(w.app)) << "armed watchers tell of the exits themselves";
   w.type("exit");
   ASSERT_TRUE(eventually([&] { return exited->load(); }));
   w.send(RepaintTick{redraw::REDRAW_CONTENT});

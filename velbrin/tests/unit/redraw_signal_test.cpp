@@ -148,6 +148,63 @@ TEST(RedrawSignal, InputWithoutPacingLeavesNoImmediateWakeBehind) {
   EXPECT_EQ(stream.next_for(100ms), std::nullopt) << "input from before pacing began is no echo";
 }
 
+// What a waker was handed, standing for the event loop the takes would be posted to.
+struct PostedTakes {
+  std::vector<RedrawTake> takes;
+  RedrawWaker waker() {
+    return [this](RedrawTake take) { takes.push_back(std::move(take)); };
+  }
+};
+
+TEST(RedrawSignal, AWakerGetsOneWakeUpAtATimeAndItsTakeGathersUntilItRuns) {
+  RedrawSignal signal;
+  PostedTakes posted;
+  signal.request_redraw(REDRAW_STATE);
+  auto stream = signal.subscribe(posted.waker());
+  ASSERT_EQ(posted.takes.size(), 1u) << "reasons from before the subscription wake it at once";
+  signal.request_redraw(REDRAW_CONTENT);
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  EXPECT_EQ(posted.takes.size(), 1u) << "a wake-up is on its way: no second one";
+  EXPECT_EQ(posted.takes[0](), REDRAW_STATE | REDRAW_CONTENT);
+  EXPECT_EQ(posted.takes[0](), std::nullopt) << "a wake-up is taken once";
+  EXPECT_EQ(posted.takes.size(), 1u) << "nothing came in since the take";
+
+  signal.request_redraw(REDRAW_CONTENT);
+  ASSERT_EQ(posted.takes.size(), 2u);
+  EXPECT_EQ(posted.takes[1](), REDRAW_CONTENT);
+}
+
+TEST(RedrawSignal, TheEchoReachesAWakerAtOnceWhilePacingHoldsOutput) {
+  RedrawSignal signal;
+  PostedTakes posted;
+  auto stream = signal.subscribe(posted.waker());
+  signal.set_terminal_frame_interval(std::chrono::seconds(30));
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  ASSERT_EQ(posted.takes.size(), 1u);
+  EXPECT_EQ(posted.takes[0](), REDRAW_CONTENT);
+  signal.request_terminal_redraw(REDRAW_STATE);  // held: the interval has just begun
+  EXPECT_EQ(posted.takes.size(), 1u);
+  signal.expect_input_echo();
+  signal.request_terminal_redraw(REDRAW_CONTENT);
+  ASSERT_EQ(posted.takes.size(), 2u) << "the echo is posted by the thread that read it";
+  EXPECT_EQ(posted.takes[1](), REDRAW_CONTENT | REDRAW_STATE);
+}
+
+TEST(RedrawSignal, ADroppedWakerStreamIsToldNothingMoreAndItsTakeFindsNothing) {
+  RedrawSignal signal;
+  PostedTakes posted;
+  {
+    auto stream = signal.subscribe(posted.waker());
+    signal.request_redraw(REDRAW_CONTENT);
+  }
+  ASSERT_EQ(posted.takes.size(), 1u);
+  signal.request_redraw(REDRAW_STATE);
+  EXPECT_EQ(posted.takes.size(), 1u);
+  EXPECT_EQ(posted.takes[0](), std::nullopt);
+  auto next = signal.subscribe();
+  EXPECT_EQ(next.next_for(1s), REDRAW_CONTENT | REDRAW_STATE) << "the reasons wait for the next subscriber";
+}
+
 TEST(RedrawSignal, TurningPacingOffDeliversHeldReasonsAtOnce) {
   RedrawSignal signal;
   auto stream = signal.subscribe();

@@ -181,6 +181,46 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
     EXPECT_EQ(received[i], AppMessage(ResumeRecentLaunch{std::to_string(i)}));
 }
 
+// The message is made as it is delivered: it carries what changed after the stream sent it, and
+// a message that finds nothing to say is not dispatched at all.
+TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
+  std::atomic<int> gathered = 1;
+  std::atomic<std::thread::id> made_on;
+  std::atomic<int> refused = 0;
+  runtime->track({stream_subscription("made", [&](StreamContext& context) {
+    const auto make = [&]() -> std::optional<AppMessage> {
+      made_on = std::this_thread::get_id();
+      if (gathered.load() == 0) return std::nullopt;
+      return AppMessage(ResumeRecentLaunch{std::to_string(gathered.exchange(0))});
+    };
+    context.try_emit_at_delivery(make);
+    if (!context.try_emit_at_delivery(make)) ++refused;  // the one message in flight holds the room
+    context.wait_until(app_runtime::Clock::now() + 10s);
+  })});
+  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  gathered = 7;
+  gui.drain();
+  EXPECT_EQ(received, std::vector<AppMessage>{ResumeRecentLaunch{"7"}});
+  EXPECT_EQ(made_on.load(), std::this_thread::get_id());
+  EXPECT_EQ(refused.load(), 1);
+  EXPECT_EQ(gui.queued(), 0u);
+}
+
+// A body waiting on a condition of its own is woken by the stop itself, not by a later look-up.
+TEST_F(RuntimeFixture, AStoppedStreamsTokenWakesItsOwnWait) {
+  std::atomic<bool> woken = false;
+  runtime->track({stream_subscription("own-wait", [&](StreamContext& context) {
+    std::mutex lock;
+    std::condition_variable_any never;
+    std::unique_lock held(lock);
+    never.wait(held, context.stop_token(), [] { return false; });
+    woken = true;
+  })});
+  runtime->track({});
+  runtime.reset();  // joins the body: it returns only when the stop reached its wait
+  EXPECT_TRUE(woken.load());
+}
+
 TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
   runtime->track({stream_subscription("once", [](StreamContext& context) { context.emit(OpenNewTab{}); })});
   ASSERT_TRUE(gui.wait_for_queued(1, 2s));

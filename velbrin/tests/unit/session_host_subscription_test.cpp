@@ -26,7 +26,7 @@ using session_host::SessionHostSettings;
 class RecordingContext final : public StreamContext {
  public:
   std::function<void(const AppMessage&)> on_emit;
-  std::atomic<bool> stop{false};
+  std::stop_source stop;
 
   bool emit(AppMessage message) override {
     if (on_emit) on_emit(message);
@@ -35,11 +35,16 @@ class RecordingContext final : public StreamContext {
     return true;
   }
   bool try_emit(AppMessage message) override { return emit(std::move(message)); }
+  bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) override {
+    std::optional<AppMessage> message = make();
+    return !message || emit(std::move(*message));
+  }
   bool wait_until(app_runtime::Clock::time_point deadline) override {
     std::this_thread::sleep_until(deadline);
-    return !stop;
+    return !stopped();
   }
-  bool stopped() const override { return stop; }
+  bool stopped() const override { return stop.stop_requested(); }
+  std::stop_token stop_token() const override { return stop.get_token(); }
 
   std::vector<AppMessage> messages() {
     std::lock_guard guard(lock_);
@@ -100,7 +105,7 @@ TEST(SessionHostSubscription, AStoppedStreamEndsWhileTheChannelIsOpen) {
   std::thread stream([&, receiver = receiver] { session_host_request_body(receiver)(context); });
   std::this_thread::sleep_for(30ms);
   const auto start = std::chrono::steady_clock::now();
-  context.stop = true;
+  context.stop.request_stop();
   stream.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   EXPECT_TRUE(context.messages().empty());
@@ -149,7 +154,7 @@ TEST(SessionHostSubscription, AClientsRequestIsAnsweredThroughTheMessage) {
   EXPECT_EQ(exchange_line(app.session_host->port(), line),
             R"({"accepted":true,"session_id":"velbrin:7","error":null})"
             "\n");
-  context.stop = true;
+  context.stop.request_stop();
   stream.join();
   ASSERT_EQ(context.messages().size(), 1u);
 }

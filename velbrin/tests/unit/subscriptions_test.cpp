@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "../support/manual_executor.h"
 #include "../support/message_printer.h"
 #include "app/release_channel.h"
+#include "app/runtime.h"
 #include "app_streams/window_occlusion_stream.h"
 #include "redraw/redraw_signal.h"
 
@@ -455,15 +457,26 @@ class RecordingContext final : public StreamContext {
     return sent.size() < limit_;
   }
   bool try_emit(AppMessage message) override { return emit(std::move(message)); }
+  // Made when the body next waits, as the GUI thread would later: never inside the sender.
+  bool try_emit_at_delivery(std::function<std::optional<AppMessage>()> make) override {
+    undelivered_.push_back(std::move(make));
+    return true;
+  }
   bool wait_until(app_runtime::Clock::time_point deadline) override {
+    for (auto& make : std::exchange(undelivered_, {})) {
+      if (std::optional<AppMessage> message = make()) emit(std::move(*message));
+    }
+    if (stopped()) return false;
     std::this_thread::sleep_until(deadline);
     return !stopped();
   }
   bool stopped() const override { return sent.size() >= limit_; }
+  std::stop_token stop_token() const override { return {}; }
   std::vector<AppMessage> sent;
 
  private:
   std::size_t limit_;
+  std::vector<std::function<std::optional<AppMessage>()>> undelivered_;
 };
 
 TEST(BuildSubscriptions, OcclusionPollWatchesTheWindowsWithAKnownHandle) {
@@ -497,6 +510,88 @@ TEST(BuildSubscriptions, RedrawStreamPostsTheGatheredReasons) {
   body(context);
   ASSERT_EQ(context.sent.size(), 1u);
   EXPECT_EQ(context.sent.front(), AppMessage(RepaintTick{redraw::REDRAW_CONTENT | redraw::REDRAW_STATE}));
+}
+
+// The running times on the Agent Dock's cards move each second, and only while someone can see
+// the card of a session that still runs.
+TEST(BuildSubscriptions, TheAgentDockClockTicksWhileARunningCardIsSeen) {
+  const std::string clock = "timer/1000ms/" + std::to_string(AgentDockClockTick::kNumber);
+  struct Case {
+    const char* what;
+    std::function<void(App&)> change;
+    bool ticks;
+  };
+  const std::vector<Case> cases = {
+      {"a running agent's card is seen", [](App&) {}, true},
+      {"the session has ended", [](App& app) { app.session_rows[0].ended_at = 1; }, false},
+      {"only a shell runs", [](App& app) { app.session_rows[0].kind = pane_table::SessionKind::Shell; },
+       false},
+      {"no sessions", [](App& app) { app.session_rows.clear(); }, false},
+      {"the window is minimized", [](App& app) { app.window_states[WindowId{1}].minimized = true; }, false},
+      {"the window is covered", [](App& app) { app.window_states[WindowId{1}].covered = true; }, false},
+      {"the side panel is collapsed",
+       [](App& app) { app.window_states[WindowId{1}].side_panel_collapsed = true; }, false},
+      {"the side panel shows projects",
+       [](App& app) { app.window_states[WindowId{1}].side_panel_view = SidePanelView::Projects; }, false},
+      {"a detached window cannot show the dock",
+       [](App& app) { app.window_states[WindowId{1}].kind = WindowKind::Detached; }, false},
+      {"a second, seen window shows it",
+       [](App& app) {
+         app.window_states[WindowId{1}].minimized = true;
+         app.window_states[WindowId{2}].side_panel_view = SidePanelView::AgentDock;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    App app;
+    app.window_states[WindowId{1}].side_panel_view = SidePanelView::AgentDock;
+    SessionRow row;
+    row.kind = pane_table::SessionKind::Codex;
+    app.session_rows.push_back(row);
+    c.change(app);
+    EXPECT_EQ(has(keys(build_subscriptions(app, {})), clock), c.ticks) << c.what;
+  }
+}
+
+class IdleDriver final : public ToolkitDriver {
+ public:
+  void execute(const ToolkitAction&) override {}
+  WindowReply run_window_action(const WindowAction&) override {
+    return Outcome<void>(fail("window-frame action: refused"));
+  }
+};
+
+// A redraw request posts its wake-up to the GUI queue itself, before it returns (no thread in
+// between); requests meanwhile join that one wake-up, whose reasons are taken as it is delivered.
+TEST(BuildSubscriptions, RedrawRequestsReachTheGuiQueueDirectlyOneWakeUpAtATime) {
+  using namespace std::chrono_literals;
+  ManualExecutor gui;
+  IdleDriver driver;
+  std::vector<AppMessage> received;
+  Runtime runtime(
+      gui, driver, [&](AppMessage message) { received.push_back(std::move(message)); }, 1);
+  App app;
+  std::vector<Subscription> redraw;
+  redraw.push_back(find(build_subscriptions(app, {}), "redraw"));
+  runtime.track(std::move(redraw));
+
+  // Before the stream has subscribed the request waits; the subscription delivers it.
+  redraw::request_redraw(redraw::REDRAW_CONTENT);
+  ASSERT_TRUE(gui.wait_for_queued(1, 10s));
+  redraw::request_redraw(redraw::REDRAW_STATE);
+  redraw::request_terminal_redraw(redraw::REDRAW_CONTENT);
+  EXPECT_EQ(gui.queued(), 1u) << "one wake-up waits in the queue at a time";
+  gui.drain();
+  ASSERT_EQ(received, std::vector<AppMessage>{RepaintTick{redraw::REDRAW_CONTENT | redraw::REDRAW_STATE}});
+
+  for (const redraw::RedrawReasons reasons : {redraw::REDRAW_STATE, redraw::REDRAW_CONTENT}) {
+    received.clear();
+    EXPECT_EQ(gui.queued(), 0u);
+    redraw::request_redraw(reasons);
+    EXPECT_EQ(gui.queued(), 1u) << "the requesting thread posted the wake-up";
+    gui.drain();
+    EXPECT_EQ(received, std::vector<AppMessage>{RepaintTick{reasons}});
+  }
 }
 
 TEST(ReleaseChannel, ConfiguredOnlyWithBothConstants) {

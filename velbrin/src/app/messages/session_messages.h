@@ -47,9 +47,16 @@ struct ExpandSessionRow {
   friend bool operator==(const ExpandSessionRow&, const ExpandSessionRow&) = default;
 };
 
+// Each second while a running session's card is seen: the view built after it moves the card's
+// running time.
+struct AgentDockClockTick {
+  static constexpr std::uint16_t kNumber = 334;
+  friend bool operator==(const AgentDockClockTick&, const AgentDockClockTick&) = default;
+};
+
 // The family's variants, in catalogue order.
-using SessionMessages =
-    MessageTypeList<ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick, CapacityRetryTick,
-                    ExitPollTick, RestartPaneSession, RevealSessionPane, ExpandSessionRow>;
+using SessionMessages = MessageTypeList<ClosingSessionsPoll, SessionHostRequestArrived, RepaintTick,
+                                        CapacityRetryTick, ExitPollTick, RestartPaneSession,
+                                        RevealSessionPane, ExpandSessionRow, AgentDockClockTick>;
 
 }  // namespace velbrin::app
