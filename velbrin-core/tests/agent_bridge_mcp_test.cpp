@@ -14,6 +14,23 @@ namespace {
 using nlohmann::json;
 using relay::BridgeOperation;
 
+TEST(McpToolCall, ArgvStringsAreCollectedInOrderUntilTheFirstOtherValue) {
+  const std::string refused = "Agent Bridge MCP argv must contain strings";
+  const std::pair<const char*, std::string> cases[] = {
+      {R"(["git", "", "git"])", "git||git|"}, {"[]", ""},
+      {R"(["a", 1, null])", refused},         {R"(["a", ["b"]])", refused},
+      {R"([{"a": "b"}])", refused},
+  };
+  for (const auto& [json, expected] : cases) {
+    auto argv = collect_argv_strings(nlohmann::json::parse(json));
+    std::string joined;
+    if (argv) {
+      for (const std::string& arg : *argv) joined += arg + "|";
+    }
+    EXPECT_EQ(argv ? joined : argv.error(), expected) << json;
+  }
+}
+
 TEST(McpRequest, ShapeChecks) {
   const std::pair<const char*, std::string> cases[] = {
       {R"({"jsonrpc":"2.0","method":"ping"})", ""},

@@ -60,6 +60,20 @@ TEST(ClaudeCurrentAction, LabelsTheLastToolUse) {
   EXPECT_EQ(claude_current_action(prompt("hi")), std::nullopt);
 }
 
+TEST(ClaudeTaskBatch, OnlyObjectsNamedExactlyTaskAreItsToolUses) {
+  const Json document = Json::parse(R"([{"name": "Task", "input": {}}, {"name": "task"}, {"name": "Task "},
+      {"name": ["Task"]}, {"id": 1}, "Task", {"name": "Task"}])");
+  std::vector<const Json*> values;
+  for (const Json& element : document) values.push_back(&element);
+  const std::vector<const Json*> tasks = select_task_tool_uses(values);
+  ASSERT_EQ(tasks.size(), 2u);
+  EXPECT_EQ(tasks[0], values[0]);
+  EXPECT_EQ(tasks[1], values[6]);
+  values.push_back(values[0]);
+  EXPECT_EQ(select_task_tool_uses(values).size(), 3u);  // a repeated value stays repeated
+  EXPECT_TRUE(select_task_tool_uses({}).empty());
+}
+
 TEST(ClaudeTaskBatch, FollowsTheLatestLaunch) {
   const std::string two = assistant(tool_use("Task", R"({"subagent_type":"Explore","description":"a"})") +
                                     "," + tool_use("Task", R"({"subagent_type":"","description":"b"})"));

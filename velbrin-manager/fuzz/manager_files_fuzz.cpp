@@ -98,7 +98,7 @@ void plan_documents(std::string_view text) {
   }
   manager_json::TextReader reader(text);
   auto index = plan_operation_result_kind_from_text(reader);
-  if (index && *index >= std::size(kPlanOperationResultKinds)) std::abort();
+  if (index && *index >= std::size(kPlanOperationResultTags)) std::abort();
   auto record = read_plan_record_document(text);
   if (!record) return;
   auto again = read_plan_record_document(write_plan_record(*record));

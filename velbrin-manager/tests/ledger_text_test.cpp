@@ -128,9 +128,6 @@ TEST(LedgerText, PromptHistory) {
   with_name.session_name = "work";
   EXPECT_EQ(history_palette_row(with_name, 1).label, "Session work");
   EXPECT_EQ(trim_history_entry(PromptHistoryEntry{"s", 2, "  x \n", {}}).text, "x");
-
-  EXPECT_EQ(format_name_value_lines({{"a", "1"}, {"b", "x=y"}}), "a=1\nb=x=y");
-  EXPECT_EQ(format_name_value_lines({}), "");
 }
 
 }  // namespace

@@ -35,6 +35,29 @@ std::string binding_error(const std::string& text) {
   return error_of(read_binding(reader));
 }
 
+TEST(ContextRecords, TheSourceStateIsANameOrAnObjectOfThatNameAlone) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"("too_large")", "ok too_large"},
+      {R"( { "not_text" : null } )", "ok not_text"},
+      {R"("Missing")",
+       "unknown variant `Missing`, expected one of `imported`, `missing`, `unavailable`, "
+       "`too_large`, `not_text` at line 1 column 9"},
+      {R"({"not_text":0})", "invalid type: integer `0`, expected unit at line 1 column 13"},
+      {R"({"missing":null,"imported":null})", "error"},
+      {"{}", "error"},
+      {"null", "error"},
+      {R"(["missing"])", "error"},
+  };
+  for (const auto& [json, expected] : cases) {
+    manager_json::TextReader reader(json);
+    auto state = read_source_state(reader);
+    const std::string outcome = state ? "ok " + std::string(small_readers::source_state_name(*state))
+                                : expected == "error" ? std::string("error")
+                                                      : state.error().text();
+    EXPECT_EQ(outcome, expected) << json;
+  }
+}
+
 TEST(ContextRecords, BindingRoundTripAndManagerIdRule) {
   const std::string text = binding_text();
   manager_json::TextReader reader(text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ledger/change_rules.h"
+
 #include "ledger/decision.h"
 #include "ledger_test_support.h"
 #include "manager_storage/execution_access.h"
@@ -113,22 +115,24 @@ namespace {
 using namespace ledger_testing;
 
 TEST(PendingExecution, OnlyLiveRunsOfTheTaskHoldIt) {
-  auto run_of = [](std::string task) {
-    manager::Run run;
+  ManagerLedgerState state;
+  auto add_run = [&](std::string id, std::string task) -> manager::Run& {
+    state.index.runs_by_task[task].insert(id);
+    manager::Run& run = state.runs[id];
     run.task_id = std::move(task);
     return run;
   };
-  ManagerLedgerState state;
-  state.runs["a"] = run_of("t");
-  state.runs["a"].retired_by = "retire-1";
-  state.runs["b"] = run_of("t");
-  state.runs["b"].stopped_evidence = "exited";
-  EXPECT_FALSE(task_has_pending_execution(state, "t"));
-  state.runs["c"] = run_of("t");
-  state.runs["c"].report = "done";  // reported, not yet confirmed stopped
-  EXPECT_TRUE(task_has_pending_execution(state, "t"));
-  EXPECT_FALSE(task_has_pending_execution(state, "T"));
-  EXPECT_FALSE(task_has_pending_execution(state, "u"));
+  add_run("a", "t").retired_by = "retire-1";
+  add_run("b", "t").stopped_evidence = "exited";
+  EXPECT_EQ(live_run_of_task(state, "t"), nullptr);
+  add_run("d", "t").report = "done";  // reported, not yet confirmed stopped
+  add_run("c", "t");
+  add_run("e", "T");
+  const auto* live = live_run_of_task(state, "t");
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->first, "c");  // the first in run-id order
+  EXPECT_EQ(live_run_of_task(state, "T")->first, "e");
+  EXPECT_EQ(live_run_of_task(state, "u"), nullptr);
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ TEST(NativeMessageIdentity, EveryRuleOfTheIdentityCheck) {
   EXPECT_EQ(error_text(check_native_message_identity(message, revision_zero, 1)), kForeign);
 }
 
+TEST(NativeMessageIdentity, TheCharacterTestOfIdentifiers) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"Ab-9.x:y_z", true}, {"", true},     {"a b", false},  {"a/b", false},
+      {"a\xc3\xa9", false}, {"a+b", false}, {"A\tb", false}, {"zZ0.", true},
+  };
+  for (const auto& [text, passes] : cases) EXPECT_EQ(is_native_message_id_text(text), passes) << text;
+}
+
 TEST(NativeMessageChange, EachPayloadDerivesItsOneChange) {
   namespace mk = message_kind;
   const MessageAttribution own{"task-1", 3, RunRef{"run-1", 3, "launch-1"}};

@@ -17,7 +17,6 @@
 #include "manager_records/native_message.h"
 #include "manager_records/receipt_payload.h"
 #include "manager_records/result_records.h"
-#include "manager_records/small_records.h"
 
 namespace velbrin::manager {
 namespace {
@@ -69,11 +68,6 @@ const std::map<std::string, Readers>& reader_table() {
       {"NativeInputEvent", readers_of<NativeInputEvent>()},
       {"ClaudeTurnEvent", readers_of<ClaudeTurnEvent>()},
       {"ChangeList", readers_of<std::vector<Change>>()},
-      {"ScheduledInputState", Readers{[](const std::string& json) {
-                                        manager_json::TextReader reader(json);
-                                        return outcome(read_scheduled_input_state(reader));
-                                      },
-                                      nullptr}},
   };
   return table;
 }
@@ -154,22 +148,6 @@ TEST(ManagerRecordsReading, NativeMessagePayloadKeyLists) {
 }
 
 TEST(ManagerRecordsReading, NeighbourHelpers) {
-  EXPECT_TRUE(is_native_message_id_text("Ab-9.x:y_z"));
-  EXPECT_TRUE(is_native_message_id_text(""));
-  EXPECT_FALSE(is_native_message_id_text("a b"));
-  EXPECT_FALSE(is_native_message_id_text("a/b"));
-  EXPECT_EQ(context_source_rank("/a/AGENTS.md"), 0);
-  EXPECT_EQ(context_source_rank("/docs/readme.MD/"), 3);
-  EXPECT_EQ(context_source_rank(""), 4);
-  EXPECT_TRUE(context_source_before("/a/AGENTS.md", "z", "/docs/readme.MD", "a"));
-  EXPECT_TRUE(context_source_before("/x/notes.txt", "b", "/y/notes.txt", "a"));
-  EXPECT_TRUE(context_source_before("/x/notes.txt", "a", "/x/notes.txt", "b"));
-  EXPECT_FALSE(context_source_before("/x/notes.txt", "a", "/x/notes.txt", "a"));
-  EXPECT_EQ(create_task_member("project_id"), 2u);
-  EXPECT_EQ(create_task_member("note"), std::nullopt);
-  EXPECT_EQ(create_goal_member("acceptance"), 2u);
-  EXPECT_EQ(revise_task_dependencies_member("dependencies"), 2u);
-  EXPECT_EQ(*scheduled_input_state_variant_from_str("Skipped"), 7u);
   EXPECT_EQ(*agent_kind_variant_from_str("OpenCode"), 2u);
   EXPECT_EQ(*native_command_event_kind_from_str("exited"), 9u);
   EXPECT_EQ(*message_kind_variant_from_str("CancellationReply"), 5u);

@@ -52,6 +52,30 @@ ScheduledInput full() {
   return r;
 }
 
+TEST(ScheduledInputs, TheStateIsReadByItsExactName) {
+  const std::string all =
+      "expected one of `Scheduled`, `WaitingForAgent`, `Sending`, `Sent`, `Cancelled`, `NeedsAttention`, "
+      "`Paused`, `Skipped`";
+  const std::pair<std::string_view, std::string> cases[] = {
+      {R"("NeedsAttention")", "5"},
+      {R"("Scheduled")", "0"},
+      {R"("Skipped")", "7"},
+      {R"("needs_attention")", "unknown variant `needs_attention`, " + all},
+      {R"("paused")", "unknown variant `paused`, " + all},
+      {R"({"Paused":null})", "6"},
+      {R"({"Paused":1})", "invalid type: map, expected a string"},
+      {R"({"Paused":null,"Sent":null})", "invalid type: map, expected a string"},
+      {R"({"paused":null})", "unknown variant `paused`, " + all},
+      {"7", "invalid type: integer `7`, expected a string"},
+  };
+  for (const auto& [json, expected] : cases) {
+    auto node = strict_json::parse(json);
+    ASSERT_TRUE(node) << json;
+    auto state = read_scheduled_input_state(*node);
+    EXPECT_EQ(state ? std::to_string(static_cast<int>(*state)) : state.error(), expected) << json;
+  }
+}
+
 TEST(ScheduledInputs, FileForm) {
   ScheduledInput bare = record("s1", 1000);
   EXPECT_EQ(render_scheduled_inputs({bare}), test::fixture("scheduled_inputs.bare.json"));

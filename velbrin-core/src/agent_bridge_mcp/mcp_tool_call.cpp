@@ -126,6 +126,15 @@ expected<relay::Bytes, std::string> decode_content_base64(std::string_view text)
   return out;
 }
 
+expected<std::vector<std::string>, std::string> collect_argv_strings(const nlohmann::json& elements) {
+  std::vector<std::string> argv;
+  for (const auto& item : elements) {
+    if (!item.is_string()) return fail(std::string("Agent Bridge MCP argv must contain strings"));
+    argv.push_back(item.get<std::string>());
+  }
+  return argv;
+}
+
 expected<ExecuteToolCall, std::string> call_execute_tool(const nlohmann::json& message,
                                                          const std::optional<std::string>& session_run_id) {
   auto head = check_head(message);
@@ -155,11 +164,8 @@ expected<ExecuteToolCall, std::string> call_execute_tool(const nlohmann::json& m
   auto argv_member = arguments.find("argv");
   if (argv_member == arguments.end() || !argv_member->is_array())
     return fail(std::string("Agent Bridge MCP argv is required"));
-  std::vector<std::string> argv;
-  for (const auto& item : *argv_member) {
-    if (!item.is_string()) return fail(std::string("Agent Bridge MCP argv must contain strings"));
-    argv.push_back(item.get<std::string>());
-  }
+  auto argv = collect_argv_strings(*argv_member);
+  if (!argv) return fail(std::move(argv.error()));
   auto timeout = timeout_of(arguments);
   if (!timeout) return fail(timeout.error());
   if (auto ok = check_operation(arguments); !ok) return fail(ok.error());
@@ -170,7 +176,7 @@ expected<ExecuteToolCall, std::string> call_execute_tool(const nlohmann::json& m
                                       std::move(*run_id),
                                       std::move(*capability_id),
                                       cwd_relative,
-                                      std::move(argv),
+                                      std::move(*argv),
                                       *timeout};
   if (auto checked = relay::check_execute_request(request); !checked)
     return fail("invalid Agent Bridge request: " + checked.error().text());

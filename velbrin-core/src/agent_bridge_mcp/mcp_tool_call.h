@@ -24,6 +24,9 @@ struct FileToolCall {
   nlohmann::json jsonrpc_id;
 };
 
+// The elements of an "argv" array, in order; fails at the first element that is not a string.
+expected<std::vector<std::string>, std::string> collect_argv_strings(const nlohmann::json& elements);
+
 expected<ExecuteToolCall, std::string> call_execute_tool(const nlohmann::json& message,
                                                          const std::optional<std::string>& session_run_id);
 expected<FileToolCall, std::string> call_file_tool(const nlohmann::json& message,

@@ -49,7 +49,8 @@ LedgerResult<> apply_rule(ChangeContext& ctx, const change::Report& c);
 LedgerResult<> apply_rule(ChangeContext& ctx, const change::ConfirmStopped& c);
 LedgerResult<> apply_rule(ChangeContext& ctx, const change::AcceptTask& c);
 
-// The first live run of a task in run-id order, if any.
+// The first run of a task in run-id order that is neither retired nor confirmed stopped: the run
+// that still holds the task's execution (new runs and execution previews are refused while it does).
 const std::pair<const std::string, Run>* live_run_of_task(const ManagerLedgerState& state,
                                                           std::string_view task_id);
 

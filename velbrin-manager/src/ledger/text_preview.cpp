@@ -95,15 +95,6 @@ HistoryPaletteRow history_palette_row(const PromptHistoryEntry& entry, std::uint
   return row;
 }
 
-std::string format_name_value_lines(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::string out;
-  for (const auto& [name, value] : pairs) {
-    if (!out.empty()) out.push_back('\n');
-    out += fmt::format("{}={}", name, value);
-  }
-  return out;
-}
-
 std::vector<HistoryPaletteRow> frequent_prompts(const std::vector<PromptHistoryEntry>& history,
                                                 std::size_t limit) {
   struct Group {

@@ -48,7 +48,5 @@ HistoryPaletteRow history_palette_row(const PromptHistoryEntry& entry, std::uint
 // first, then the most recently used; at most `limit` rows.
 std::vector<HistoryPaletteRow> frequent_prompts(const std::vector<PromptHistoryEntry>& history,
                                                 std::size_t limit);
-// "name=value" lines joined by line feeds.
-std::string format_name_value_lines(const std::vector<std::pair<std::string, std::string>>& pairs);
 
 }  // namespace velbrin::manager

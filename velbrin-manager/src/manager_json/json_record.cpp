@@ -90,6 +90,15 @@ ReadResult<std::size_t> read_variant_tag_content(const Value& value,
   return fail(invalid_type(describe(value), expect::kVariantIdentifier));
 }
 
+namespace {
+ReadResult<std::size_t> read_tag_of(TextReader& reader, const InternalTagDef& def) {
+  return def.read_tag ? def.read_tag(reader) : read_variant_tag(reader, def.tags);
+}
+ReadResult<std::size_t> read_tag_content_of(const Value& value, const InternalTagDef& def) {
+  return def.read_tag_content ? def.read_tag_content(value) : read_variant_tag_content(value, def.tags);
+}
+}  // namespace
+
 ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalTagDef& def) {
   const auto peek = reader.peek_non_ws();
   if (!peek) return fail(reader.peek_error(syntax::kEofValue));
@@ -109,7 +118,7 @@ ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalT
         if (*key == def.tag_key) {
           if (tag) return fail(duplicate_field(def.tag_key));
           if (auto colon = reader.object_colon(); !colon) return colon;
-          auto index = read_variant_tag(reader, def.tags);
+          auto index = read_tag_of(reader, def);
           if (!index) return fail(std::move(index.error()));
           tag = *index;
           continue;
@@ -130,7 +139,7 @@ ReadResult<InternalTagged> read_internal_tag(TextReader& reader, const InternalT
       auto more = reader.has_next_element(first);
       if (!more) return fail(std::move(more.error()));
       if (!*more) return fail(missing_field(def.tag_key));
-      auto index = read_variant_tag(reader, def.tags);
+      auto index = read_tag_of(reader, def);
       if (!index) return fail(std::move(index.error()));
       tag = *index;
       while (true) {
@@ -159,7 +168,7 @@ ReadResult<InternalTagged> read_internal_tag_content(Value& value, const Interna
     for (auto& [key, member] : *object) {
       if (key == def.tag_key) {
         if (tag) return fail(duplicate_field(def.tag_key));
-        auto index = read_variant_tag_content(member, def.tags);
+        auto index = read_tag_content_of(member, def);
         if (!index) return fail(std::move(index.error()));
         tag = *index;
         continue;
@@ -173,7 +182,7 @@ ReadResult<InternalTagged> read_internal_tag_content(Value& value, const Interna
   }
   if (ValueArray* array = value.array()) {
     if (array->empty()) return fail(missing_field(def.tag_key));
-    auto index = read_variant_tag_content(array->front(), def.tags);
+    auto index = read_tag_content_of(array->front(), def);
     if (!index) return fail(std::move(index.error()));
     result.index = *index;
     result.rest =

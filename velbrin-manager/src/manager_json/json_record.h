@@ -385,6 +385,9 @@ struct InternalTagDef {
   std::string_view tag_key;           // "kind"
   std::string_view enum_expectation;  // "internally tagged enum NativeCommandEvent"
   std::span<const std::string_view> tags;
+  // The record's own tag readers; without them the tag is matched against `tags`.
+  ReadResult<std::size_t> (*read_tag)(TextReader&) = nullptr;
+  ReadResult<std::size_t> (*read_tag_content)(const Value&) = nullptr;
 };
 
 // A variant's name given as a JSON string, by its index in `names`.

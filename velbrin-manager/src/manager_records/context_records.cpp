@@ -8,9 +8,6 @@ using namespace manager;
 
 namespace {
 
-constexpr std::string_view kSourceStateNames[] = {"imported", "missing", "unavailable", "too_large",
-                                                  "not_text"};
-
 constexpr FieldDef<Binding> kBindingFields[] = {
     field<&Binding::version>("version"),         field<&Binding::manager_id, ManagerIdCodec>("manager_id"),
     field<&Binding::record_path>("record_path"), field<&Binding::project_id>("project_id"),
@@ -94,14 +91,12 @@ constexpr RecordDef<TaskContext> kContextDef{"struct TaskContext", "struct TaskC
 
 }  // namespace
 
-ReadResult<SourceState> Json<SourceState>::read(TextReader& reader) {
-  return UnitEnumJson<SourceState>::read(reader, kSourceStateNames);
-}
+ReadResult<SourceState> Json<SourceState>::read(TextReader& reader) { return read_source_state(reader); }
 ReadResult<SourceState> Json<SourceState>::read_content(Value& value) {
-  return UnitEnumJson<SourceState>::read_content(value, kSourceStateNames);
+  return UnitEnumJson<SourceState>::read_content(value, small_readers::kSourceStateNames);
 }
 WriteResult Json<SourceState>::write(JsonWriter& writer, const SourceState& state) {
-  return UnitEnumJson<SourceState>::write(writer, state, kSourceStateNames);
+  return UnitEnumJson<SourceState>::write(writer, state, small_readers::kSourceStateNames);
 }
 
 VELBRIN_JSON_RECORD_CODEC(Binding, kBindingDef)
@@ -116,6 +111,10 @@ VELBRIN_JSON_RECORD_CODEC(TaskContext, kContextDef)
 }  // namespace velbrin::manager_json
 
 namespace velbrin::manager {
+
+manager_json::ReadResult<SourceState> read_source_state(manager_json::TextReader& reader) {
+  return manager_json::UnitEnumJson<SourceState>::read(reader, small_readers::kSourceStateNames);
+}
 
 manager_json::ReadResult<ContextDocument> read_context_document(std::string_view bytes) {
   return manager_json::read_document<ContextDocument>(bytes);

@@ -120,6 +120,9 @@ namespace velbrin::manager {
 // A whole document file: the record, then only white space.
 manager_json::ReadResult<ContextDocument> read_context_document(std::string_view bytes);
 manager_json::ReadResult<Binding> read_binding(manager_json::TextReader& reader);
+// The "state" of a source record: one of the five names, or an object holding only that name
+// with null.
+manager_json::ReadResult<SourceState> read_source_state(manager_json::TextReader& reader);
 manager_json::WriteResult json_write_binding(manager_json::JsonWriter& writer, const Binding& binding);
 
 manager_json::ReadResult<TaskContext> read_task_context(manager_json::TextReader& reader);

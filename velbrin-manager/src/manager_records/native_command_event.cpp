@@ -1,5 +1,7 @@
 #include "manager_records/native_command_event.h"
 
+#include "manager_records/variant_tags.h"
+
 namespace velbrin::manager_json {
 
 namespace nc = manager::native_command;
@@ -35,8 +37,9 @@ constexpr RecordDef<nc::Exited> kExitedDef{"struct variant NativeCommandEvent::E
                                            "struct variant NativeCommandEvent::Exited with 1 element",
                                            expect::kStructVariant, UnknownKeys::reject, kExitedFields};
 
-constexpr InternalTagDef kTagDef{"kind", "internally tagged enum NativeCommandEvent",
-                                 manager::kNativeCommandEventTags};
+constexpr InternalTagDef kTagDef{
+    "kind", "internally tagged enum NativeCommandEvent", manager::kNativeCommandEventTags,
+    manager::native_command_event_kind_from_bytes, manager::native_command_event_kind_from_content};
 constexpr InternalVariantDef<NativeCommandEvent> kVariants[] = {
     internal_unit_variant<NativeCommandEvent, nc::BeginLaunchPrompt>(),
     internal_struct_variant<NativeCommandEvent, nc::ChildSpawned>(),

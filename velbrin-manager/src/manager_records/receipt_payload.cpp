@@ -1,5 +1,7 @@
 #include "manager_records/receipt_payload.h"
 
+#include "manager_records/variant_tags.h"
+
 namespace velbrin::manager_json {
 
 namespace rp = manager::receipt_payload;
@@ -11,7 +13,7 @@ constexpr RecordDef<rp::Result> kResultDef{"struct variant ReceiptPayload::Resul
                                            "struct variant ReceiptPayload::Result with 1 element",
                                            expect::kStructVariant, UnknownKeys::reject, kResultFields};
 constexpr InternalTagDef kTagDef{"kind", "internally tagged enum ReceiptPayload",
-                                 manager::kReceiptPayloadTags};
+                                 manager::kReceiptPayloadTags, manager::receipt_payload_kind_from_bytes};
 constexpr InternalVariantDef<ReceiptPayload> kVariants[] = {
     internal_unit_variant<ReceiptPayload, rp::Started>(),
     internal_struct_variant<ReceiptPayload, rp::Result>(),

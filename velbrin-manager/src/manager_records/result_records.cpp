@@ -1,5 +1,7 @@
 #include "manager_records/result_records.h"
 
+#include "manager_records/variant_tags.h"
+
 #include "manager_json/json_writer.h"
 
 namespace velbrin::manager_json {
@@ -36,7 +38,8 @@ constexpr RecordDef<po::ReviseTaskDependencies> kDependencyDef{
     UnknownKeys::reject, kDependencyFields};
 
 constexpr InternalTagDef kTagDef{"kind", "internally tagged enum PlanOperationResult",
-                                 manager::kPlanOperationResultTags};
+                                 manager::kPlanOperationResultTags,
+                                 manager::plan_operation_result_kind_from_text};
 constexpr InternalVariantDef<PlanOperationResult> kVariants[] = {
     internal_struct_variant<PlanOperationResult, po::CreateGoal>(),
     internal_struct_variant<PlanOperationResult, po::CreateTask>(),

@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
+#include "ledger/change_rules.h"
 #include "ledger/run_checks.h"
 #include "manager_storage/storage_paths.h"
 
 namespace velbrin::manager {
-
-namespace {}  // namespace
-
-bool task_has_pending_execution(const ManagerLedgerState& state, std::string_view task_id) {
-  return std::any_of(state.runs.begin(), state.runs.end(), [&](const auto& entry) {
-    return entry.second.task_id == task_id && entry.second.is_live();
-  });
-}
 
 bool is_execution_request_id(std::string_view id) {
   return !id.empty() && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](char c) {
@@ -79,7 +72,7 @@ ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& recor
   if (request.task_revision == 0 || request.task_revision != task->second.current_revision())
     return fail(wire_code::kStaleRevision);
   if (!record.projects.contains(task->second.project_id)) return fail(wire_code::kMissingProject);
-  if (task->second.phase == TaskPhase::accepted || task_has_pending_execution(ledger, request.task_id))
+  if (task->second.phase == TaskPhase::accepted || live_run_of_task(ledger, request.task_id))
     return fail(wire_code::kAlreadyPending);
   auto dependencies = evaluate_dependency_acceptance(ledger, request.task_id, request.task_revision);
   if (!dependencies) return fail(wire_code::kConflict);

@@ -72,7 +72,4 @@ ExecutionResultOr<> check_run_reference(const ManagerScope& scope,
 ExecutionResultOr<> check_execution_preconditions(const WorkspaceSnapshot& record,
                                                   const ExecutionPreviewRequest& request);
 
-// Some run of the task is neither retired nor confirmed stopped.
-bool task_has_pending_execution(const ManagerLedgerState& state, std::string_view task_id);
-
 }  // namespace velbrin::manager

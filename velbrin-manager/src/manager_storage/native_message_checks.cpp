@@ -11,11 +11,6 @@ namespace {
 constexpr std::size_t kEventIdLimit = 128;
 constexpr std::size_t kRecheckWindow = 8;
 
-bool event_id_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == ':' || c == '_';
-}
-
 MessageDraft inbox_draft(const NativeMessage& message, std::string id, MessageKind kind, std::string body) {
   return MessageDraft{std::move(id), native_message_attribution(message), MessageDirection::Inbox,
                       std::move(kind), std::move(body)};
@@ -32,9 +27,15 @@ const MessageDraft* appended_message_draft(const Change& change) {
   return appended ? &appended->draft : nullptr;
 }
 
+bool is_native_message_id_text(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == ':' || c == '_';
+  });
+}
+
 bool valid_native_event_id(std::string_view event_id) {
-  return !event_id.empty() && event_id.size() <= kEventIdLimit &&
-         std::ranges::all_of(event_id, event_id_byte);
+  return !event_id.empty() && event_id.size() <= kEventIdLimit && is_native_message_id_text(event_id);
 }
 
 StorageResult<> check_native_message_identity(const NativeMessage& message, const InboxIdentity& identity,

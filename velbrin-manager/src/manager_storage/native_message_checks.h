@@ -31,7 +31,9 @@ struct NativeMessageProgress {
   std::uint64_t rechecked = 0;
 };
 
-// 1 to 128 bytes of ASCII letters, digits, "-", ".", ":" and "_".
+// Every byte an ASCII letter, digit, "-", ".", ":" or "_" (an empty text passes).
+bool is_native_message_id_text(std::string_view text);
+// 1 to 128 bytes that pass the character test.
 bool valid_native_event_id(std::string_view event_id);
 
 // The draft a change appends, or none for any other change.

@@ -1,6 +1,7 @@
 #include "agent_launch/env_lines.h"
 
 #include "base/unicode_text.h"
+#include "textutil/name_value_lines.h"
 
 namespace velbrin::agent_launch {
 namespace {
@@ -30,13 +31,6 @@ EnvPairs parse_env_lines(std::string_view text) {
   return pairs;
 }
 
-std::string format_env_lines(const EnvPairs& pairs) {
-  std::string text;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += pairs[i].first + "=" + pairs[i].second;
-  }
-  return text;
-}
+std::string format_env_lines(const EnvPairs& pairs) { return textutil::format_name_value_lines(pairs); }
 
 }  // namespace velbrin::agent_launch

@@ -246,10 +246,6 @@ JsonResult<hw::Response> read_variant(std::size_t tag, const JsonNode& node) {
   }
 }
 
-JsonResult<std::size_t> read_tag(const JsonNode& node) {
-  return sj::read_variant_name(node, std::span(hw::kResponseTags));
-}
-
 JsonResult<hw::Response> read_response(const JsonNode& node) {
   if (const auto* members = node.members()) {
     const JsonNode* tag = nullptr;
@@ -259,13 +255,13 @@ JsonResult<hw::Response> read_response(const JsonNode& node) {
       tag = &value;
     }
     if (!tag) return fail(std::string("missing field `type`"));
-    auto index = read_tag(*tag);
+    auto index = helper_response_type_from_bytes(*tag);
     if (!index) return fail(index.error());
     return read_variant(*index, node);
   }
   if (const auto* array = node.array()) {
     if (array->empty()) return fail(std::string("invalid length 0, expected a tagged sequence"));
-    auto index = read_tag(array->front());
+    auto index = helper_response_type_from_bytes(array->front());
     if (!index) return fail(index.error());
     JsonNode rest{sj::JsonArray(array->begin() + 1, array->end())};
     return read_variant(*index, rest);
@@ -274,6 +270,10 @@ JsonResult<hw::Response> read_response(const JsonNode& node) {
 }
 
 }  // namespace
+
+JsonResult<std::size_t> helper_response_type_from_bytes(const JsonNode& node) {
+  return sj::read_variant_name(node, std::span(hw::kResponseTags));
+}
 
 expected<helper_wire::Response, std::string> parse_helper_response(std::string_view body) {
   auto node = sj::parse(body);

@@ -10,13 +10,15 @@ std::string ssh_host_text(const target::Ssh& ssh) {
   return ssh.host + ":" + std::to_string(*ssh.port);
 }
 
+JsonResult<std::size_t> project_target_kind_from_text(const JsonNode& node) {
+  return read_variant_name(node, {"local", "wsl", "ssh"});
+}
+
 JsonResult<ProjectTarget> read_project_target(const JsonNode& node) {
   static const RecordShape shape{{"target", "distro", "host", "user", "port"}};
   auto record = Record::read(node, shape, "internally tagged enum ProjectTarget");
   if (!record) return fail(record.error());
-  auto tag = record->get("target", [](const JsonNode& n) {
-    return read_variant_name(n, {"local", "wsl", "ssh"});
-  });
+  auto tag = record->get("target", project_target_kind_from_text);
   if (!tag) return fail(tag.error());
   switch (*tag) {
     case 0:

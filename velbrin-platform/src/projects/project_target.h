@@ -33,6 +33,8 @@ using ProjectTarget = std::variant<target::Local, target::Wsl, target::Ssh>;
 // labels and keys of SSH targets are built around it.
 std::string ssh_host_text(const target::Ssh& ssh);
 
+// The index of the "target" member: "local", "wsl" or "ssh", compared exactly.
+strict_json::JsonResult<std::size_t> project_target_kind_from_text(const strict_json::JsonNode& node);
 // The object tagged by its member "target"; other members are skipped.
 strict_json::JsonResult<ProjectTarget> read_project_target(const strict_json::JsonNode& node);
 

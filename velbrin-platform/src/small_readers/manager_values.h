@@ -1,7 +1,7 @@
 #pragma once
 
-// Readers of two members of stored Manager records: the state of a project-context source
-// file, and the list of plan operation results (each element read by the caller's reader).
+// The state of a project-context source file by name, and the reader of a plan record's list of
+// operation results (each element read by the caller's reader).
 
 #include <functional>
 #include <vector>
@@ -11,12 +11,10 @@
 namespace velbrin::small_readers {
 
 enum class SourceState { Imported, Missing, Unavailable, TooLarge, NotText };
+inline constexpr std::string_view kSourceStateNames[] = {"imported", "missing", "unavailable", "too_large",
+                                                         "not_text"};
 
-// "imported", "missing", "unavailable", "too_large", "not_text".
 std::string_view source_state_name(SourceState state);
-
-// A name string, or an object holding exactly that name with the value null.
-strict_json::JsonResult<SourceState> read_source_state(const strict_json::JsonNode& node);
 
 // The "operations" array of a plan record; any failing element fails the whole list.
 template <class Result>

@@ -5,12 +5,6 @@ using namespace strict_json;
 
 namespace {
 
-JsonResult<ScheduledInputState> read_state(const JsonNode& node) {
-  auto index = read_variant_name(node, kScheduledInputStateNames);
-  if (!index) return fail(index.error());
-  return static_cast<ScheduledInputState>(*index);
-}
-
 JsonResult<ScheduledProject> read_project(const JsonNode& node) {
   static const RecordShape shape{{"project_id", "name", "path", "target"}, false, 4, 4};
   auto record = Record::read(node, shape, "struct ScheduledProject");
@@ -64,7 +58,7 @@ JsonResult<ScheduledInput> read_scheduled_input(const JsonNode& node) {
                        f.required("due_at_ms", read_i64),
                        f.optional("ready_deadline_ms", read_i64),
                        f.required("created_at_ms", read_i64),
-                       f.required("state", read_state),
+                       f.required("state", read_scheduled_input_state),
                        f.optional("sent_at_ms", read_i64),
                        f.optional("last_error", read_string),
                        f.optional("repeat", read_repeat),

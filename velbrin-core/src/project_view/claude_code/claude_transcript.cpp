@@ -144,6 +144,14 @@ std::optional<std::string> claude_current_action(std::string_view text) {
   return label;
 }
 
+std::vector<const Json*> select_task_tool_uses(const std::vector<const Json*>& values) {
+  std::vector<const Json*> tasks;
+  for (const Json* value : values) {
+    if (value->is_object() && json_string_member(*value, "name") == "Task") tasks.push_back(value);
+  }
+  return tasks;
+}
+
 std::optional<ClaudeTaskBatch> claude_task_batch(std::string_view text) {
   std::optional<ClaudeTaskBatch> batch;
   for (std::string_view line : text_lines(text)) {
@@ -155,13 +163,10 @@ std::optional<ClaudeTaskBatch> claude_task_batch(std::string_view text) {
       continue;
     }
     ClaudeTaskBatch next;
-    const Json* only = nullptr;
-    for (const Json* item : uses) {
-      if (tool_name(*item) != "Task") continue;
+    const std::vector<const Json*> tasks = select_task_tool_uses(uses);
+    for (const Json* item : tasks)
       next.agents.push_back(json_nonempty_member(tool_input(*item), "subagent_type").value_or("Agent"));
-      only = item;
-    }
-    if (next.agents.size() == 1) next.task = json_nonempty_member(tool_input(*only), "description");
+    if (tasks.size() == 1) next.task = json_nonempty_member(tool_input(*tasks.front()), "description");
     batch = std::move(next);
   }
   return batch;

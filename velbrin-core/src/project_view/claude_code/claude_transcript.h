@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "project_view/agent_failure.h"
+#include "project_view/json_members.h"
 #include "project_view/session_activity.h"
 
 namespace velbrin::project_view {
@@ -36,6 +37,8 @@ std::optional<SessionActivity> read_claude_transcript(const std::filesystem::pat
 
 // "Name · detail" of the last tool use.
 std::optional<std::string> claude_current_action(std::string_view text);
+// The values that are objects whose "name" member is exactly the string "Task", in order.
+std::vector<const Json*> select_task_tool_uses(const std::vector<const Json*>& values);
 // The sub-agents of the latest tool-use message when its last tool use is "Task".
 std::optional<ClaudeTaskBatch> claude_task_batch(std::string_view text);
 // The sub-agents of the latest launch and whether each has returned.
