@@ -367,7 +367,7 @@ void set_protection(Pen& pen, std::uint16_t mode) {
   if (mode == 0 || mode == 2) pen.attrs &= static_cast<CellAttrs>(~attrs::PROTECTED);
 }
 
-// DECSTR: modes, region, character sets, rendition and saved cursor back to their initial
+// DECSTR: modes, region and margins, character sets, rendition and saved cursor back to their initial
 // state; the screen's contents and the cursor position stay.
 void soft_reset(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
@@ -376,6 +376,7 @@ void soft_reset(TerminalScreen& screen) {
   screen.origin_mode = false;
   screen.autowrap = true;
   screen.app_cursor_keys = false;
+  screen.side_margin_mode = false;
   grid.top = 0;
   grid.bottom = last_row(grid);
   grid.reset_side_margins();

@@ -334,7 +334,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     wrap_to_next_line(screen, grid);
     settle_deferred_blank(grid);
   }
-  const std::size_t end = grid.print_end();
+  std::size_t end = grid.print_end();
   if (width == 2 && grid.col + 1u >= end) {
     if (!screen.autowrap) {
       auto row = grid.row_cells(grid.row);
@@ -347,6 +347,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     blank_span(grid, grid.row, grid.col, grid.col + 1u, blank_cell(pen));
     wrap_to_next_line(screen, grid);
     settle_deferred_blank(grid);
+    end = grid.print_end();
     // A one-column screen can never hold the pair.
     if (grid.cols < 2) width = 1;
   }
@@ -536,13 +537,14 @@ void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t coun
   const std::size_t width = static_cast<std::size_t>(std::max(1, char_width(shown)));
   // Within cols + 1 characters the cursor has wrapped (or, without autowrap, stands at the last
   // column, where every further copy lands on the same cell). From the first wrap on, every
-  // `per_row` characters write one more identical row, so once every row has been written that
-  // way, whole rows more change nothing that can still be seen.
+  // `per_row` characters write one more identical row (between the side margins), so once every
+  // row has been written that way, whole rows more change nothing that can still be seen.
   const std::size_t lead = std::size_t{grid.cols} + 1;
   if (!screen.autowrap) {
     count = std::min(count, lead);
   } else {
-    const std::size_t per_row = std::max<std::size_t>(1, grid.cols / width);
+    const std::size_t between_margins = std::size_t{grid.right} - grid.left + 1;
+    const std::size_t per_row = std::max<std::size_t>(1, between_margins / width);
     const std::size_t enough = lead + per_row * (std::size_t{grid.rows} + 2);
     if (count > enough) count -= (count - enough) / per_row * per_row;
   }
