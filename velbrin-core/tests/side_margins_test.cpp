@@ -1,3 +1,5 @@
+// Streams that set left/right margins, and the whole screen they leave, as xterm shows it.
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -210,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                    rows_with({{0, "abX" + std::string(71, ' ') + "012345"}, {1, "6789"}}), 1, 4},
         ScreenCase{
             "csi_s_saves_the_cursor_while_the_mode_is_reset", "ab\x1b[5;10s\x1b[3;3H\x1b[uX", {"abX"}, 0, 3},
+        ScreenCase{"alignment_pattern_puts_the_margins_back", kMargins + "\x1b#8\x1b[2J\x1b[1;75H0123456789",
+                   rows_with({{0, std::string(74, ' ') + "012345"}, {1, "6789"}}), 1, 4},
         ScreenCase{"resetting_the_mode_puts_the_margins_back", kMargins + "\x1b[?69l\x1b[1;75H0123456789",
                    rows_with({{0, std::string(74, ' ') + "012345"}, {1, "6789"}}), 1, 4},
         ScreenCase{"margins_too_close_are_refused", "ab\x1b[?69h\x1b[5;5s\x1b[6;5sX", {"abX"}, 0, 3},
