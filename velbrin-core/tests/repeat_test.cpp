@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"insert_mode_over_text", 8, 3, "abcdefgh\r\nabcdefgh\x1b[4h\x1b[1;1Hi", 20000},
         RepeatCase{"line_drawing", 7, 3, "\x1b(0q", 65535},
         RepeatCase{"on_the_alternate_screen", 7, 4, "\x1b[?1049hv", 65535},
-        RepeatCase{"small_count", 7, 4, "ab", 9}),
+        RepeatCase{"small_count", 7, 4, "ab", 9},
+        RepeatCase{"between_side_margins", 12, 5, "abcdefghijkl\x1b[?69h\x1b[3;9s\x1b[1;4Hm", 45678},
+        RepeatCase{"wide_between_side_margins_an_odd_width_apart", 12, 5,
+                   "\x1b[?69h\x1b[2;10s\x1b[3;2H\xe4\xb8\xad", 40009},
+        RepeatCase{"right_of_the_side_margins", 12, 5, "\x1b[?69h\x1b[2;6s\x1b[2;9Hn", 45678}),
     [](const ::testing::TestParamInfo<RepeatCase>& info) { return info.param.name; });
 
 // The rows a long repeat scrolls away still reach the history, up to the rows that repetition

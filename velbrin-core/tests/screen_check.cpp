@@ -27,6 +27,9 @@ void check_grid(const TerminalScreen& screen, const ScreenGrid& grid, std::strin
     fail(fmt::format("cursor {},{} outside", grid.row, grid.col));
   if (grid.top > grid.bottom || grid.bottom >= grid.rows)
     fail(fmt::format("region {}-{}", grid.top, grid.bottom));
+  if (grid.cols != 0 && (grid.left > grid.right || grid.right >= grid.cols))
+    fail(fmt::format("side margins {}-{}", grid.left, grid.right));
+  if (!screen.side_margin_mode && grid.has_side_margins()) fail("side margins without their mode");
   if (grid.written.size() != grid.rows) fail("written extent count");
   if (grid.line_sizes.size() != grid.rows) fail("line size count");
   for (std::uint16_t r = 0; r < grid.rows; ++r) {

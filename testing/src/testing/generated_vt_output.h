@@ -11,7 +11,7 @@ namespace velbrin::testing_support {
 
 // Output that exercises what the fast paths skip: long and short ASCII runs in changing pens,
 // wide and combining characters, erases in coloured pens (rows written to their end by blanks),
-// insertions and deletions, regions and scrolls both ways, tabs, the alternate screen, resets.
+// insertions and deletions, regions, side margins and scrolls both ways, tabs, the alternate screen, resets.
 inline std::string generated_vt_output(std::mt19937& random, int pieces) {
   static const std::vector<std::string> kPieces = {"plain words ",
                                                    "\r\n",
@@ -66,7 +66,10 @@ inline std::string generated_vt_output(std::mt19937& random, int pieces) {
                                                    "\x1b[?5W",
                                                    std::string(150, 'x'),
                                                    std::string(37, 'y'),
-                                                   "\x1b[1;37r\x1b[37H\r\n"};
+                                                   "\x1b[1;37r\x1b[37H\r\n",
+                                                   "\x1b[?69h\x1b[3;9s",
+                                                   "\x1b[?69h\x1b[10;60s",
+                                                   "\x1b[?69l"};
   std::string out;
   for (int i = 0; i < pieces; ++i) out += kPieces[random() % kPieces.size()];
   return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -90,6 +91,26 @@ std::uint16_t moved_down(const ScreenGrid& grid, std::uint16_t count) {
   return clamp_to(std::uint32_t{grid.row} + count, 0, limit);
 }
 
+// Horizontal moves likewise stop at a side margin when they start at or inside it.
+std::uint16_t moved_left(const ScreenGrid& grid, std::uint16_t count) {
+  const std::uint16_t limit = grid.col >= grid.left ? grid.left : 0;
+  return grid.col > limit + count ? static_cast<std::uint16_t>(grid.col - count) : limit;
+}
+
+std::uint16_t moved_right(const ScreenGrid& grid, std::uint16_t count) {
+  const std::uint16_t limit = grid.col <= grid.right ? grid.right : last_col(grid);
+  return clamp_to(std::uint32_t{grid.col} + count, 0, limit);
+}
+
+// A column parameter as a 0-based column: in origin mode relative to the left margin and held
+// within the margins.
+std::uint16_t column_of(const TerminalScreen& screen, const ScreenGrid& grid,
+                        std::span<const std::uint16_t> params, std::size_t index) {
+  const std::uint32_t col = position_of(params, index);
+  if (!screen.origin_mode) return clamp_to(col, 0, last_col(grid));
+  return clamp_to(std::min<std::uint32_t>(col + grid.left, UINT16_MAX), grid.left, grid.right);
+}
+
 std::uint16_t next_tab_stop(const TerminalScreen& screen, const ScreenGrid& grid) {
   const std::size_t cols = std::min<std::size_t>(grid.cols, screen.tab_stops.size());
   for (std::size_t c = grid.col + 1u; c < cols; ++c) {
@@ -128,7 +149,7 @@ void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
       break;
     case 6:
       screen.origin_mode = on;
-      grid.col = 0;
+      grid.col = on ? grid.left : 0;
       grid.row = on ? grid.top : 0;
       grid.pending_wrap = false;
       break;
@@ -140,6 +161,13 @@ void set_private_mode(TerminalScreen& screen, std::uint16_t mode, bool on) {
       break;
     case 25:
       screen.cursor_visible = on;
+      break;
+    case 69:
+      screen.side_margin_mode = on;
+      if (!on) {
+        screen.primary.reset_side_margins();
+        screen.alternate.reset_side_margins();
+      }
       break;
     case 47:
       if (on)
@@ -205,7 +233,7 @@ void cursor_position(TerminalScreen& screen, ScreenGrid& grid, std::span<const s
   } else {
     grid.row = clamp_to(row, 0, last_row(grid));
   }
-  grid.col = clamp_to(position_of(params, 1), 0, last_col(grid));
+  grid.col = column_of(screen, grid, params, 1);
 }
 
 Outcome set_scroll_region(TerminalScreen& screen, ScreenGrid& grid, std::span<const std::uint16_t> params) {
@@ -215,9 +243,75 @@ Outcome set_scroll_region(TerminalScreen& screen, ScreenGrid& grid, std::span<co
   grid.top = static_cast<std::uint16_t>(top - 1);
   grid.bottom = static_cast<std::uint16_t>(bottom - 1);
   grid.row = screen.origin_mode ? grid.top : 0;
-  grid.col = 0;
+  grid.col = screen.origin_mode ? grid.left : 0;
   grid.pending_wrap = false;
   return Outcome::CursorDependent;
+}
+
+// DECSLRM: a missing or too large right margin is the last column; margins less than two columns
+// apart are refused. The cursor goes home.
+Outcome set_side_margins(TerminalScreen& screen, ScreenGrid& grid, std::span<const std::uint16_t> params) {
+  const std::uint32_t left = params.empty() || params[0] == 0 ? 1u : params[0];
+  std::uint32_t right = params.size() > 1 && params[1] != 0 ? params[1] : grid.cols;
+  right = std::min<std::uint32_t>(right, grid.cols);
+  if (left >= right) return Outcome::Nothing;
+  grid.left = static_cast<std::uint16_t>(left - 1);
+  grid.right = static_cast<std::uint16_t>(right - 1);
+  grid.row = screen.origin_mode ? grid.top : 0;
+  grid.col = screen.origin_mode ? grid.left : 0;
+  grid.pending_wrap = false;
+  return Outcome::CursorDependent;
+}
+
+// The private modes DECRQM can report, as set or not; none for a mode not kept.
+std::optional<bool> private_mode_state(const TerminalScreen& screen, std::uint16_t mode) {
+  switch (mode) {
+    case 1:
+      return screen.app_cursor_keys;
+    case 5:
+      return screen.reverse_video;
+    case 6:
+      return screen.origin_mode;
+    case 7:
+      return screen.autowrap;
+    case 9:
+      return screen.mouse_x10;
+    case 25:
+      return screen.cursor_visible;
+    case 47:
+    case 1047:
+    case 1049:
+      return screen.alternate_active;
+    case 69:
+      return screen.side_margin_mode;
+    case 1000:
+      return screen.mouse_normal;
+    case 1002:
+      return screen.mouse_button_event;
+    case 1003:
+      return screen.mouse_any_event;
+    case 1004:
+      return screen.focus_events;
+    case 1006:
+      return screen.mouse_sgr;
+    case 1007:
+      return screen.alternate_scroll;
+    case 2004:
+      return screen.bracketed_paste;
+    case 2026:
+      return screen.synchronized_output;
+    case 9001:
+      return screen.win32_input_mode;
+    default:
+      return std::nullopt;
+  }
+}
+
+// DECRQM for a private mode: 1 set, 2 reset, 0 not recognised.
+void report_private_mode(TerminalScreen& screen, std::uint16_t mode) {
+  const std::optional<bool> state = private_mode_state(screen, mode);
+  const int answer = !state ? 0 : *state ? 1 : 2;
+  send_reply(screen, fmt::format("\x1b[?{};{}$y", mode, answer));
 }
 
 // erase_cells for ED and EL, selective_erase_cells for their selective forms (CSI ? J, CSI ? K).
@@ -273,7 +367,7 @@ void set_protection(Pen& pen, std::uint16_t mode) {
   if (mode == 0 || mode == 2) pen.attrs &= static_cast<CellAttrs>(~attrs::PROTECTED);
 }
 
-// DECSTR: modes, region, character sets, rendition and saved cursor back to their initial
+// DECSTR: modes, region and margins, character sets, rendition and saved cursor back to their initial
 // state; the screen's contents and the cursor position stay.
 void soft_reset(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
@@ -282,8 +376,10 @@ void soft_reset(TerminalScreen& screen) {
   screen.origin_mode = false;
   screen.autowrap = true;
   screen.app_cursor_keys = false;
+  screen.side_margin_mode = false;
   grid.top = 0;
   grid.bottom = last_row(grid);
+  grid.reset_side_margins();
   grid.charsets = CharsetState{};
   grid.pen = Pen{};
   grid.saved = SavedCursor{};
@@ -300,23 +396,23 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
     case 'A':
     case 'F':
       grid.row = moved_up(grid, count);
-      if (final_byte == 'F') grid.col = 0;
+      if (final_byte == 'F') grid.col = grid.line_start(screen.origin_mode);
       break;
     case 'B':
     case 'E':
       grid.row = moved_down(grid, count);
-      if (final_byte == 'E') grid.col = 0;
+      if (final_byte == 'E') grid.col = grid.line_start(screen.origin_mode);
       break;
     case 'C':
     case 'a':
-      grid.col = clamp_to(std::uint32_t{grid.col} + count, 0, last_col(grid));
+      grid.col = moved_right(grid, count);
       break;
     case 'D':
-      grid.col = grid.col > count ? static_cast<std::uint16_t>(grid.col - count) : 0;
+      grid.col = moved_left(grid, count);
       break;
     case 'G':
     case '`':
-      grid.col = clamp_to(position_of(params, 0), 0, last_col(grid));
+      grid.col = column_of(screen, grid, params, 0);
       break;
     case 'H':
     case 'f':
@@ -388,6 +484,7 @@ Outcome csi_plain(TerminalScreen& screen, std::uint8_t final_byte, std::span<con
     case 'r':
       return set_scroll_region(screen, grid, params);
     case 's':
+      if (screen.side_margin_mode) return set_side_margins(screen, grid, params);
       save_cursor(screen, grid);
       return Outcome::CursorDependent;
     case 't':
@@ -415,6 +512,10 @@ Outcome csi_with_intermediates(TerminalScreen& screen, std::uint8_t final_byte,
     return Outcome::CursorDependent;
   }
   if (lead == '?' && final_byte == 'n') return device_status(screen, params);
+  if (lead == '?' && final_byte == 'p' && intermediates.size() == 2 && intermediates[1] == '$') {
+    report_private_mode(screen, params.empty() ? 0 : params[0]);
+    return Outcome::CursorDependent;
+  }
   const std::uint16_t first = params.empty() ? 0 : params[0];
   if (lead == '?' && final_byte == 'J')
     return erase_display(screen, screen.active_grid(), first, selective_erase_cells);
@@ -485,7 +586,7 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       return;
     case 0x08:
       grid.pending_wrap = false;
-      if (grid.col > 0) --grid.col;
+      grid.col = moved_left(grid, 1);
       break;
     case 0x09: {
       if (grid.cols == 0) return;
@@ -503,7 +604,7 @@ void screen_execute(TerminalScreen& screen, std::uint8_t byte) {
       break;
     case 0x0D:
       grid.pending_wrap = false;
-      grid.col = 0;
+      grid.col = grid.line_start(screen.origin_mode);
       break;
     case 0x0E:
     case 0x0F:
@@ -533,6 +634,7 @@ void full_reset(TerminalScreen& screen) {
   screen.win32_input_mode = false;
   screen.reverse_video = false;
   screen.insert_mode = false;
+  screen.side_margin_mode = false;
   screen.cursor_style = CursorStyle::BlinkingBar;
   screen.last_printed = 0;
   screen.hyperlinks.clear();
@@ -562,7 +664,7 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
         return Outcome::Changed;
       case 'E':
         grid.pending_wrap = false;
-        grid.col = 0;
+        grid.col = grid.line_start(screen.origin_mode);
         line_feed(screen);
         return Outcome::Changed;
       case '7':
@@ -575,7 +677,9 @@ void screen_esc_dispatch(TerminalScreen& screen, std::uint8_t final_byte,
         if (grid.col < screen.tab_stops.size()) screen.tab_stops[grid.col] = true;
         return Outcome::CursorDependent;
       case 'M':
+        // Outside the side margins the top margin holds the cursor without scrolling.
         if (grid.rows > 0 && grid.row == grid.top) {
+          if (!grid.inside_side_margins(grid.col)) return Outcome::CursorDependent;
           scroll_region_down(screen, grid.top, grid.bottom, 1);
           return Outcome::Changed;
         }

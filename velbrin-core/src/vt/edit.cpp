@@ -29,6 +29,14 @@ void fix_pair_edge(std::span<Cell> row, std::size_t c) {
   }
 }
 
+// A wide pair across the boundary between columns c - 1 and c becomes two blanks in its own
+// colours, before cells on one side of the boundary are replaced.
+void split_pair_across(std::span<Cell> row, std::size_t c) {
+  if (c == 0 || c >= row.size() || row[c].width != 0 || row[c - 1].width != 2) return;
+  row[c - 1] = orphan_blank(row[c - 1]);
+  row[c] = orphan_blank(row[c]);
+}
+
 // Keeps row r's written extent after columns [from, to) became `value`.
 void note_blanked(ScreenGrid& grid, std::uint16_t r, std::size_t from, std::size_t to, const Cell& value) {
   if (!is_default_blank(value)) {
@@ -105,32 +113,38 @@ class DeferredBlanking {
 
 bool is_empty(const ScreenGrid& grid) { return grid.cols == 0 || grid.rows == 0; }
 
-// Moves the cells from the cursor to the end of its row right by `count` (the last ones are lost)
-// and blanks the cells opened at the cursor with the pen.
+// Moves the cells from the cursor to the right margin right by `count` (the last ones are lost)
+// and blanks the cells opened at the cursor with the pen. Nothing moves with the cursor outside
+// the margins.
 void make_room(ScreenGrid& grid, std::size_t count) {
+  if (!grid.inside_side_margins(grid.col)) return;
   const std::size_t c = grid.col;
-  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
+  const std::size_t end = grid.right + 1u;
+  const std::size_t n = std::min<std::size_t>(count, end - c);
   auto row = grid.row_cells(grid.row);
-  std::move_backward(row.begin() + c, row.end() - n, row.end());
+  split_pair_across(row, end);
+  std::move_backward(row.begin() + c, row.begin() + end - n, row.begin() + end);
   fill_cells(row.data() + c, n, blank_cell(grid.pen));
-  grid.mark_written(grid.row, grid.cols);
+  grid.mark_written(grid.row, end);
   fix_pair_edge(row, c);
   fix_pair_edge(row, c + n);
-  fix_pair_edge(row, grid.cols);
+  fix_pair_edge(row, end);
 }
 
-void advance_cursor(TerminalScreen& screen, ScreenGrid& grid, std::size_t width) {
-  if (grid.col + width < grid.cols) {
+// `end` is where the print started was bound to stop (ScreenGrid::print_end).
+void advance_cursor(TerminalScreen& screen, ScreenGrid& grid, std::size_t width, std::size_t end) {
+  if (grid.col + width < end) {
     grid.col = static_cast<std::uint16_t>(grid.col + width);
   } else {
-    grid.col = static_cast<std::uint16_t>(grid.cols - 1);
+    grid.col = static_cast<std::uint16_t>(end - 1);
     if (screen.autowrap) grid.pending_wrap = true;
   }
 }
 
+// A row wrapped between margins does not continue on the next row as text does.
 void wrap_to_next_line(TerminalScreen& screen, ScreenGrid& grid) {
-  grid.wrapped[grid.row] = 1;
-  grid.col = 0;
+  if (!grid.has_side_margins()) grid.wrapped[grid.row] = 1;
+  grid.col = grid.line_start(screen.origin_mode);
   line_feed(screen);
 }
 
@@ -252,6 +266,37 @@ void push_history(TerminalScreen& screen, ScreenGrid& grid, std::uint16_t count)
   screen.scrollback_discarded_total = saturating_add(screen.scrollback_discarded_total, dropped);
 }
 
+// Scrolls the cells between the side margins of rows [top, bottom] by `n` (< the height) rows,
+// up or down, and blanks those opened with the pen. Rows keep their places, so nothing goes to the
+// history and no scroll is logged: the rows' damage says what changed.
+void scroll_between_margins(ScreenGrid& grid, std::uint16_t top, std::uint16_t bottom, std::uint16_t n,
+                            bool up) {
+  settle_deferred_blank(grid);
+  const std::size_t left = grid.left;
+  const std::size_t end = grid.right + 1u;
+  const Cell blank = blank_cell(grid.pen);
+  const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
+  for (std::uint16_t i = 0; i < height; ++i) {
+    const auto r = static_cast<std::uint16_t>(up ? top + i : bottom - i);
+    if (i + n >= height) {
+      blank_span(grid, r, left, end, blank);
+      continue;
+    }
+    const auto from_row = static_cast<std::uint16_t>(up ? r + n : r - n);
+    auto to = grid.row_cells(r);
+    split_pair_across(to, left);
+    split_pair_across(to, end);
+    const auto from = std::as_const(grid).row_cells(from_row);
+    std::copy(from.begin() + static_cast<std::ptrdiff_t>(left),
+              from.begin() + static_cast<std::ptrdiff_t>(end),
+              to.begin() + static_cast<std::ptrdiff_t>(left));
+    grid.mark_written(r, std::min<std::size_t>(end, grid.written_end(from_row)));
+    fix_pair_edge(to, left);
+    fix_pair_edge(to, end);
+    if (end == grid.cols) grid.wrapped[r] = 0;
+  }
+}
+
 void move_prompt_marks_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t bottom, std::uint16_t n) {
   auto& marks = screen.prompt_marks;
   if (marks.empty()) return;
@@ -267,7 +312,8 @@ void line_feed(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid)) return;
   if (grid.row == grid.bottom) {
-    scroll_region_up(screen, grid.top, grid.bottom, 1);
+    // Outside the side margins the bottom margin holds the cursor without scrolling.
+    if (grid.inside_side_margins(grid.col)) scroll_region_up(screen, grid.top, grid.bottom, 1);
   } else if (grid.row + 1 < grid.rows) {
     ++grid.row;
   }
@@ -288,7 +334,8 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     wrap_to_next_line(screen, grid);
     settle_deferred_blank(grid);
   }
-  if (width == 2 && grid.col + 1u >= grid.cols) {
+  std::size_t end = grid.print_end();
+  if (width == 2 && grid.col + 1u >= end) {
     if (!screen.autowrap) {
       auto row = grid.row_cells(grid.row);
       row[grid.col] = Cell{ch, screen.current_link, pen.fg, pen.bg, pen.attrs, 1, 0};
@@ -300,6 +347,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
     blank_span(grid, grid.row, grid.col, grid.col + 1u, blank_cell(pen));
     wrap_to_next_line(screen, grid);
     settle_deferred_blank(grid);
+    end = grid.print_end();
     // A one-column screen can never hold the pair.
     if (grid.cols < 2) width = 1;
   }
@@ -313,7 +361,7 @@ void screen_print(TerminalScreen& screen, std::uint32_t ch) {
   fix_pair_edge(row, grid.col);
   fix_pair_edge(row, grid.col + width);
   screen.last_printed = ch;
-  advance_cursor(screen, grid, width);
+  advance_cursor(screen, grid, width, end);
 }
 
 namespace {
@@ -329,7 +377,7 @@ struct NoQueuedChanges {
 void carry_out_line_end(TerminalScreen& screen) {
   ScreenGrid& grid = screen.active_grid();
   grid.pending_wrap = false;
-  grid.col = 0;
+  grid.col = grid.line_start(screen.origin_mode);
   line_feed(screen);
   record_change(screen, 2);
 }
@@ -408,6 +456,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     }
     PlainRowNotes notes(grid, grid.row);
     auto row = grid.row_cells(grid.row);
+    const std::size_t end = grid.print_end();
     const std::size_t row_start = i;
     std::size_t col = start;
     // The pen in a local over the row's segments: cell stores may alias the grid's.
@@ -415,14 +464,15 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     const std::uint32_t link = screen.current_link;
     for (std::size_t segment_end = changes.next_at(text.size());;) {
       const PenWords pen = PenWords::of(row_pen, link);
-      const SpanWritten span = write_span(row.subspan(col), text.subspan(i, segment_end - i), limit, pen);
+      const SpanWritten span =
+          write_span(row.subspan(col, end - col), text.subspan(i, segment_end - i), limit, pen);
       if (span.characters == 0) break;
       // Edges between segments are whole pairs on both sides, so nothing but the segment
       // changed there.
       notes.note_span(col, span.columns, pen, span.ascii);
       col += span.columns;
       i += span.characters;
-      if (i != segment_end || i == text.size() || col == grid.cols) break;
+      if (i != segment_end || i == text.size() || col == end) break;
       segment_end = changes.apply_renditions_at(i, row_pen, text.size());
       // A line break here ends the row's span.
       if (segment_end == i) break;
@@ -444,7 +494,7 @@ void print_text(TerminalScreen& screen, std::span<const std::uint32_t> text, Cha
     fix_pair_edge(row, start);
     fix_pair_edge(row, col);
     screen.last_printed = text[i - 1];
-    advance_cursor(screen, grid, col - start);
+    advance_cursor(screen, grid, col - start, end);
   }
   changes.carry_out_through(SIZE_MAX, screen);
 }
@@ -487,13 +537,14 @@ void repeat_character(TerminalScreen& screen, std::uint32_t ch, std::size_t coun
   const std::size_t width = static_cast<std::size_t>(std::max(1, char_width(shown)));
   // Within cols + 1 characters the cursor has wrapped (or, without autowrap, stands at the last
   // column, where every further copy lands on the same cell). From the first wrap on, every
-  // `per_row` characters write one more identical row, so once every row has been written that
-  // way, whole rows more change nothing that can still be seen.
+  // `per_row` characters write one more identical row (between the side margins), so once every
+  // row has been written that way, whole rows more change nothing that can still be seen.
   const std::size_t lead = std::size_t{grid.cols} + 1;
   if (!screen.autowrap) {
     count = std::min(count, lead);
   } else {
-    const std::size_t per_row = std::max<std::size_t>(1, grid.cols / width);
+    const std::size_t between_margins = std::size_t{grid.right} - grid.left + 1;
+    const std::size_t per_row = std::max<std::size_t>(1, between_margins / width);
     const std::size_t enough = lead + per_row * (std::size_t{grid.rows} + 2);
     if (count > enough) count -= (count - enough) / per_row * per_row;
   }
@@ -554,35 +605,46 @@ void insert_chars(TerminalScreen& screen, std::uint16_t count) {
   grid.pending_wrap = false;
 }
 
+// Cells between the cursor and the right margin move; nothing does with the cursor outside the
+// margins.
 void delete_chars(TerminalScreen& screen, std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
   if (is_empty(grid) || grid.col >= grid.cols) return;
+  grid.pending_wrap = false;
+  if (!grid.inside_side_margins(grid.col)) return;
   const std::size_t c = grid.col;
-  const std::size_t n = std::min<std::size_t>(count, grid.cols - c);
+  const std::size_t end = grid.right + 1u;
+  const std::size_t n = std::min<std::size_t>(count, end - c);
   if (n == 0) return;
   auto row = grid.row_cells(grid.row);
-  std::move(row.begin() + c + n, row.end(), row.begin() + c);
-  fill_cells(row.data() + grid.cols - n, n, blank_cell(grid.pen));
+  split_pair_across(row, end);
+  std::move(row.begin() + c + n, row.begin() + end, row.begin() + c);
+  fill_cells(row.data() + end - n, n, blank_cell(grid.pen));
   // Cells moved left keep the extent an upper bound; a coloured tail extends it.
-  if (!is_default_blank(blank_cell(grid.pen))) grid.mark_written(grid.row, grid.cols);
+  if (!is_default_blank(blank_cell(grid.pen))) grid.mark_written(grid.row, end);
   fix_pair_edge(row, c);
-  fix_pair_edge(row, grid.cols - n);
-  grid.pending_wrap = false;
+  fix_pair_edge(row, end - n);
+  fix_pair_edge(row, end);
+}
+
+// IL and DL act only with the cursor inside both pairs of margins.
+bool inside_margins(const ScreenGrid& grid) {
+  return grid.row >= grid.top && grid.row <= grid.bottom && grid.inside_side_margins(grid.col);
 }
 
 void insert_lines(TerminalScreen& screen, std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid) || grid.row < grid.top || grid.row > grid.bottom) return;
+  if (is_empty(grid) || !inside_margins(grid)) return;
   scroll_region_down(screen, grid.row, grid.bottom, count);
-  grid.col = 0;
+  grid.col = grid.left;
   grid.pending_wrap = false;
 }
 
 void delete_lines(TerminalScreen& screen, std::uint16_t count) {
   ScreenGrid& grid = screen.active_grid();
-  if (is_empty(grid) || grid.row < grid.top || grid.row > grid.bottom) return;
+  if (is_empty(grid) || !inside_margins(grid)) return;
   scroll_region_up(screen, grid.row, grid.bottom, count);
-  grid.col = 0;
+  grid.col = grid.left;
   grid.pending_wrap = false;
 }
 
@@ -592,6 +654,10 @@ void scroll_region_up(TerminalScreen& screen, std::uint16_t top, std::uint16_t b
   const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
+  if (grid.has_side_margins()) {
+    scroll_between_margins(grid, top, bottom, n, true);
+    return;
+  }
   settle_deferred_blank(grid);
   if (top == 0 && (!screen.alternate_active || screen.keep_alternate_scrollback))
     push_history(screen, grid, n);
@@ -615,6 +681,10 @@ void scroll_region_down(TerminalScreen& screen, std::uint16_t top, std::uint16_t
   const std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   const std::uint16_t n = std::min(count, height);
   if (n == 0) return;
+  if (grid.has_side_margins()) {
+    scroll_between_margins(grid, top, bottom, n, false);
+    return;
+  }
   grid.row_map.rotate_down(top, bottom, n);
   grid.wrapped.rotate_down(top, bottom, n);
   const Cell blank = blank_cell(grid.pen);
@@ -657,6 +727,7 @@ void fill_with_alignment_pattern(TerminalScreen& screen) {
   std::fill(grid.line_sizes.begin(), grid.line_sizes.end(), LineSize::Single);
   grid.top = 0;
   grid.bottom = static_cast<std::uint16_t>(grid.rows - 1);
+  grid.reset_side_margins();
   grid.row = 0;
   grid.col = 0;
   grid.pending_wrap = false;
@@ -682,6 +753,7 @@ void reset_grid(ScreenGrid& grid) {
   grid.col = 0;
   grid.top = 0;
   grid.bottom = grid.rows == 0 ? 0 : static_cast<std::uint16_t>(grid.rows - 1);
+  grid.reset_side_margins();
   grid.pending_wrap = false;
 }
 
@@ -696,6 +768,7 @@ void enter_alternate_screen(TerminalScreen& screen, bool clear, bool save) {
   carry_cursor(screen.primary, alt);
   alt.top = 0;
   alt.bottom = alt.rows == 0 ? 0 : static_cast<std::uint16_t>(alt.rows - 1);
+  alt.reset_side_margins();
   screen.alternate_scrollback.clear();
   screen.alternate_scrollback_wrapped.clear();
   screen.alternate_active = true;

@@ -81,6 +81,7 @@ ScreenGrid new_screen_grid(std::uint16_t cols, std::uint16_t rows) {
   grid.damage.resize(rows);
   grid.plain.assign(rows, PlainRow{});
   grid.bottom = rows == 0 ? 0 : static_cast<std::uint16_t>(rows - 1);
+  grid.reset_side_margins();
   return grid;
 }
 

@@ -224,6 +224,8 @@ struct ScreenGrid {
   std::uint16_t col = 0;
   std::uint16_t top = 0;     // scroll region, inclusive
   std::uint16_t bottom = 0;  // scroll region, inclusive
+  std::uint16_t left = 0;    // left/right margins (DECSLRM), inclusive
+  std::uint16_t right = 0;
   bool pending_wrap = false;
   CharsetState charsets;
 
@@ -240,6 +242,22 @@ struct ScreenGrid {
   LineSize line_size_of_storage(std::size_t storage) const {
     return storage < line_sizes.size() ? line_sizes[storage] : LineSize::Single;
   }
+  // Margins narrower than the screen: scrolling moves only the cells between them.
+  bool has_side_margins() const { return left != 0 || right + 1u < cols; }
+  // Whether column `c` lies within the left/right margins.
+  bool inside_side_margins(std::uint16_t c) const { return c >= left && c <= right; }
+  // Where printing from the cursor stops: past the right margin when the cursor is not beyond
+  // it, else at the screen's edge.
+  std::uint16_t print_end() const { return col <= right ? static_cast<std::uint16_t>(right + 1u) : cols; }
+  // Where a carriage return goes: the left margin unless the cursor stands left of it (origin
+  // mode always goes there).
+  std::uint16_t line_start(bool origin_mode) const { return origin_mode || col >= left ? left : 0; }
+  // The margins the whole width again.
+  void reset_side_margins() {
+    left = 0;
+    right = cols == 0 ? 0 : static_cast<std::uint16_t>(cols - 1);
+  }
+
   LineSize line_size(std::uint16_t r) const { return line_size_of_storage(row_map[r]); }
   void set_line_size(std::uint16_t r, LineSize size) {
     const std::uint16_t storage = row_map[r];
@@ -505,6 +523,9 @@ struct TerminalScreen {
   bool reverse_video = false;
   // ANSI mode 4 (IRM): printing inserts. Not part of a snapshot.
   bool insert_mode = false;
+  // DECLRMM (mode 69): CSI s sets the left/right margins instead of saving the cursor. Not part
+  // of a snapshot, nor are the margins.
+  bool side_margin_mode = false;
   bool dirty = true;
   bool keep_alternate_scrollback = true;
   bool keep_screen_on_resize = false;
