@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace velbrin::os {
@@ -43,6 +44,21 @@ TEST(WindowOcclusionTest, ReadersOnOtherThreadsSeeOnlyRecordedValues) {
   done = true;
   reader.join();
   EXPECT_FALSE(unexpected);
+}
+
+TEST(WindowOcclusionTest, TheFlagIsSetForEveryRecordedCoverAndClearOtherwise) {
+  constexpr NativeWindowHandle kWindow = 0x5c0001;
+  struct Case {
+    std::optional<std::uint8_t> recorded;
+    bool flag;
+  };
+  for (const Case& c : {Case{std::nullopt, false}, Case{0, false}, Case{1, true}, Case{2, true}}) {
+    if (c.recorded) record_window_occlusion(kWindow, *c.recorded);
+    EXPECT_EQ(window_flag_lookup(kWindow), c.flag) << "recorded " << (c.recorded ? int(*c.recorded) : -1);
+    EXPECT_FALSE(window_flag_lookup(kWindow + 1)) << "another window's entry leaked";
+  }
+  forget_window_occlusion(kWindow);
+  EXPECT_FALSE(window_flag_lookup(kWindow));
 }
 
 }  // namespace

@@ -37,4 +37,6 @@ std::uint8_t window_occlusion(NativeWindowHandle window) {
   return it == table.entries.end() ? 0 : it->second;
 }
 
+bool window_flag_lookup(NativeWindowHandle top_level) { return window_occlusion(top_level) != 0; }
+
 }  // namespace velbrin::os

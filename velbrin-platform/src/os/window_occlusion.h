@@ -15,5 +15,7 @@ void record_window_occlusion(NativeWindowHandle window, std::uint8_t occlusion);
 void forget_window_occlusion(NativeWindowHandle window);
 // The recorded byte, or 0 when nothing is recorded for the window.
 std::uint8_t window_occlusion(NativeWindowHandle window);
+// The window's flag: whether something other than "visible" is recorded for this top-level.
+bool window_flag_lookup(NativeWindowHandle top_level);
 
 }  // namespace velbrin::os

@@ -2,7 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
+
+#include "app_qt/qt_text.h"
 
 namespace velbrin::app_qt {
 
@@ -41,9 +46,41 @@ void ChoiceField::set_query(const std::string& query, const std::string& shown_e
   if (currentText() != wanted) setEditText(wanted);
 }
 
+void ChoiceField::set_menu_style(const element::MenuStyle& style) {
+  if (menu_style_ == style) return;
+  menu_style_ = style;
+  QAbstractItemView* list = view();
+  QPalette palette = list->palette();
+  for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+    palette.setColor(role, qt_color(style.background));
+  palette.setColor(QPalette::Text, qt_color(style.text));
+  palette.setColor(QPalette::ButtonText, qt_color(style.text));
+  palette.setColor(QPalette::Highlight, qt_color(style.selected_background));
+  palette.setColor(QPalette::HighlightedText, qt_color(style.selected_text));
+  // A plain box frame is drawn in the window text colour.
+  palette.setColor(QPalette::WindowText, qt_color(style.border.color));
+  list->setPalette(palette);
+  if (QWidget* popup = list->parentWidget()) popup->setPalette(palette);
+  if (auto* frame = qobject_cast<QFrame*>(list)) {
+    const int width = static_cast<int>(style.border.width + 0.5f);
+    frame->setFrameStyle(width > 0 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    frame->setLineWidth(width);
+  }
+}
+
 void ChoiceField::hidePopup() {
   QComboBox::hidePopup();
   if (callbacks_.on_close) callbacks_.on_close();
+}
+
+void ChoiceField::keyPressEvent(QKeyEvent* event) {
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (arrow && event->modifiers() == Qt::NoModifier && count() > 0) {
+    showPopup();
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }
 
 void ChoiceField::focusOutEvent(QFocusEvent* event) {

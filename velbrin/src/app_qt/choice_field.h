@@ -6,8 +6,11 @@
 
 #include <QComboBox>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "element/style.h"
 
 namespace velbrin::app_qt {
 
@@ -27,16 +30,23 @@ class ChoiceField final : public QComboBox {
   // The query as the application holds it; `shown_empty` is what the empty field shows (the
   // current selection, else the placeholder).
   void set_query(const std::string& query, const std::string& shown_empty);
+  // The open list's look. The list is a window of its own: it must not inherit the field's
+  // transparent base, which an X server without compositing shows as black.
+  void set_menu_style(const element::MenuStyle& style);
 
   void hidePopup() override;
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
+  // The arrow keys open the list, where they move the preview, instead of picking the next
+  // option (and saving it) behind a closed list.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   ChoiceFieldCallbacks callbacks_;
   std::vector<std::string> labels_;
   bool from_application_ = false;
+  std::optional<element::MenuStyle> menu_style_;
 };
 
 }  // namespace velbrin::app_qt

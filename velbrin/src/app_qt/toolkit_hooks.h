@@ -6,8 +6,10 @@
 
 namespace velbrin::app_qt {
 
-// The recorded occlusion of the top-level window around the window with this native handle;
-// 0 for a handle that names no window of this process.
+// Whether the top-level window around the window with this native handle is recorded as
+// covered; false for a handle that names no live window of this process.
+bool root_window_flag(std::uint64_t native_handle);
+// The renderer's form of the same answer, as a byte.
 std::uint8_t window_occlusion_hook(std::uint64_t native_handle);
 
 // Hands the request on to the native frame registry unchanged.

@@ -204,6 +204,7 @@ void WindowHost::push(Child& child, std::uint32_t node) {
     const TextInputStyle style =
         props.field_style ? props.field_style(TextInputStatus{}) : default_text_input_style({});
     set_text_colours(*field, style.value, style.placeholder, style.selection);
+    field->set_menu_style(props.menu_style.value_or(default_menu_style()));
   }
   child.pushed = n;
 }

@@ -15,13 +15,13 @@
 #include "handlers/status_notice.h"
 #include "ledger/text_preview.h"
 #include "view/side_panel.h"
+#include "view/side_panel_strip.h"
 
 namespace velbrin::handlers {
 namespace {
 
 constexpr std::chrono::seconds kSshHistoryTimeout{5};
 constexpr float kCardWidth = 280;
-constexpr float kCaptionAllowance = 44;
 constexpr app::Point kDefaultAnchor{14, 72};
 
 std::string target_label(const std::optional<pane_table::LaunchTarget>& target) {
@@ -64,7 +64,7 @@ app::Point session_palette_anchor(const app::App& app, app::WindowId window) {
   if (state == app.window_states.end() || state->second.kind != app::WindowKind::Main ||
       state->second.side_panel_view != app::SidePanelView::AgentDock)
     return kDefaultAnchor;
-  return {std::max(view::side_panel_width(state->second) + kCaptionAllowance - kCardWidth, 0.0f),
+  return {std::max(view::side_panel_width(state->second) + view::kSidePanelStripWidth - kCardWidth, 0.0f),
           kDefaultAnchor.y};
 }
 

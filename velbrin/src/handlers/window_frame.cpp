@@ -6,6 +6,7 @@
 #include "actions/dock_actions.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
+#include "view/side_panel_strip.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr float kPanelMinimum = 180;
 constexpr float kPanelMaximum = 480;
 constexpr float kPanelFallback = 250;
-constexpr float kCaptionAllowance = 44;  // window width the title bar keeps beside the panel
 
 std::optional<app::ResizeDirection> grip_direction(std::uint8_t code) {
   switch (code) {
@@ -102,9 +102,11 @@ app::Task handle_side_panel_width_auto(app::App& app) {
 }
 
 void drag_side_panel(app::WindowState& window, float x) {
-  // The panel starts at the window's left edge, so the pointer's x is the width it asks for.
-  const float wanted = std::isfinite(x) ? std::clamp(x, kPanelMinimum, kPanelMaximum) : kPanelFallback;
-  float room = 0.4f * std::max(window.window_size.width - kCaptionAllowance, 0.0f);
+  // The panel starts right of the view strip.
+  const float asked = x - view::kSidePanelStripWidth;
+  const float wanted =
+      std::isfinite(asked) ? std::clamp(asked, kPanelMinimum, kPanelMaximum) : kPanelFallback;
+  float room = 0.4f * std::max(window.window_size.width - view::kSidePanelStripWidth, 0.0f);
   if (std::isinf(room)) room = 0;
   const float cap = std::clamp(room, kPanelMinimum, kPanelMaximum);
   const float width = std::isnan(std::min(wanted, cap)) ? wanted : std::min(wanted, cap);

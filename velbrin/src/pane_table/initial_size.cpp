@@ -8,7 +8,6 @@
 namespace velbrin::pane_table {
 namespace {
 
-constexpr float kPanelRail = 44;
 constexpr float kChromeHeight = 91;  // title bar, tab bar, status bar and borders
 constexpr float kMinimumExtent = 80;
 constexpr float kSideMargins = 8;
@@ -29,12 +28,7 @@ const app::WindowState* chosen_window(const app::App& app) {
 std::optional<pane_state::GridSize> grid_at_size(const app::App& app, const app::WindowState& window,
                                                  app::Size size) {
   if (!(app.cell_size.width > 0) || !(app.cell_size.height > 0)) return std::nullopt;
-  float inset = 0;
-  if (window.kind == app::WindowKind::Main) {
-    inset = window.side_panel_collapsed
-                ? kPanelRail
-                : kPanelRail + view::kSidePanelHandleWidth + view::side_panel_width(window);
-  }
+  const float inset = view::side_panel_inset(window);
   const std::uint16_t rows =
       cells_in(std::max(size.height - kChromeHeight, kMinimumExtent), app.cell_size.height);
   const std::uint16_t columns =

@@ -51,8 +51,7 @@ AppElement status_line(std::string text, std::uint8_t tone, const Palette& p) {
   return ui::container(label(std::move(text), 10, colour))
       .width(Length::fill())
       .padding(8)
-      .style(widget_style::plain_card_style(element::with_alpha(p.color(ThemeSlot::bg_input), 0.8f), colour,
-                                            1, 4));
+      .style(widget_style::translucent_input_box_style(p, colour, 1));
 }
 
 AppElement section_label(std::string_view english, const Palette& p) {

@@ -12,6 +12,7 @@
 #include "shared_widgets/usage_meter.h"
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/formatters.h"
+#include "widget_style/button_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -177,18 +178,11 @@ AppElement sub_agent_header(const std::vector<app::SubAgentEntry>& subagents, Su
   parts.push_back(ui::horizontal_space());
   parts.push_back(
       icons::chevron_icon<app::AppMessage>(toggle.expanded, paint.colour(ThemeSlot::text_muted), 10 * s));
-  const Color hover = paint.colour(ThemeSlot::hover);
-  const Color text = paint.colour(ThemeSlot::text_primary);
   return ui::button(paint.line(std::move(parts)).width(Length::fill()))
       .width(Length::fill())
       .padding(Padding{2 * s, 2 * s, 2 * s, 0})
-      .style([=](element::ButtonStatus status) {
-        element::ButtonStyle style{std::nullopt, text,
-                                   element::Border{element::kTransparent, 0, element::Radius::all(4 * s)}};
-        if (status == element::ButtonStatus::hovered || status == element::ButtonStatus::pressed)
-          style.background = hover;
-        return style;
-      })
+      .style(widget_style::hover_button_style(paint.colour(ThemeSlot::hover),
+                                              paint.colour(ThemeSlot::text_primary), s))
       .on_press(std::move(toggle.message));
 }
 

@@ -113,8 +113,8 @@ AppElement recent_row(const app::RecentShareRow& row, bool busy, const Palette& 
   return ui::container(ui::row(std::move(left), std::move(right)).spacing(4).align_y(element::Align::center))
       .width(Length::fill())
       .padding(4)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_input), p.color(ThemeSlot::border_subtle),
-                                            1, 4));
+      .style(widget_style::bordered_card_style(p.color(ThemeSlot::bg_input),
+                                               p.color(ThemeSlot::border_subtle), 1));
 }
 
 AppElement recent_block(const app::JoinDialog& dialog, const Palette& p, ui_text::FileTime now) {
@@ -130,15 +130,16 @@ AppElement recent_block(const app::JoinDialog& dialog, const Palette& p, ui_text
   if (can_refresh) refresh = std::move(refresh).on_press(app::RecheckSavedInvites{});
   AppElement list = ui::space();
   if (dialog.rows.empty()) {
-    list = ui::container(
-               ui::column(fixed_label("No recent live sessions", 11, p.color(ThemeSlot::text_secondary)),
-                          fixed_label("Sessions appear here after a successful join.", 10,
-                                      p.color(ThemeSlot::text_muted)))
-                   .spacing(2))
-               .width(Length::fill())
-               .padding(8)
-               .style(widget_style::plain_card_style(element::with_alpha(p.color(ThemeSlot::bg_input), 0.55f),
-                                                     p.color(ThemeSlot::border_subtle), 1, 4));
+    list =
+        ui::container(
+            ui::column(fixed_label("No recent live sessions", 11, p.color(ThemeSlot::text_secondary)),
+                       fixed_label("Sessions appear here after a successful join.", 10,
+                                   p.color(ThemeSlot::text_muted)))
+                .spacing(2))
+            .width(Length::fill())
+            .padding(8)
+            .style(widget_style::bordered_card_style(element::with_alpha(p.color(ThemeSlot::bg_input), 0.55f),
+                                                     p.color(ThemeSlot::border_subtle), 1));
   } else {
     std::vector<AppElement> rows;
     for (const app::RecentShareRow& row : dialog.rows) rows.push_back(recent_row(row, busy, p, now));
@@ -160,8 +161,8 @@ AppElement error_box(const std::string& error, const Palette& p) {
                            .spacing(2))
       .width(Length::fill())
       .padding(4)
-      .style(widget_style::plain_card_style(element::with_alpha(colour, 0.10f),
-                                            element::with_alpha(colour, 0.55f), 1, 4));
+      .style(widget_style::bordered_card_style(element::with_alpha(colour, 0.10f),
+                                               element::with_alpha(colour, 0.55f), 1));
 }
 
 }  // namespace

@@ -7,16 +7,13 @@
 #include "shared_widgets/view_widgets.h"
 #include "ui_text/interface_language.h"
 #include "view/launch_choice_rows.h"
+#include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
 namespace {
 
 using element::Align;
-using element::Border;
-using element::ButtonStatus;
-using element::ButtonStyle;
-using element::Radius;
 using Palette = theme::ThemeTokens;
 using Providers = std::vector<providers::ProviderEntry>;
 using ui_rules::LaunchOptionsForm;
@@ -82,32 +79,22 @@ AppElement dialog_button(std::string_view english, app::AppMessage message, elem
 
 AppElement button_row(const LaunchOptionsForm& form, const Palette& p) {
   const Color muted = p.color(ThemeSlot::text_muted);
-  const Color border = p.color(ThemeSlot::border);
   const Color accent = p.color(ThemeSlot::accent);
-  const element::ButtonStyleFn outlined = [muted, border](ButtonStatus) {
-    return ButtonStyle{
-        .background = std::nullopt, .text_color = muted, .border = Border{border, 1, Radius::all(4)}};
-  };
   std::vector<AppElement> buttons;
-  buttons.push_back(dialog_button("Save as preset\u2026", app::SaveLaunchOptionsAsPreset{}, outlined));
+  buttons.push_back(dialog_button("Save as preset\u2026", app::SaveLaunchOptionsAsPreset{},
+                                  widget_style::outline_button_style(muted, 4)));
   if (form.preset_id && form.modified) {
-    buttons.push_back(dialog_button("Update preset", app::UpdateLaunchPreset{}, [accent](ButtonStatus) {
-      return ButtonStyle{.background = element::with_alpha(accent, 0.22f),
-                         .text_color = accent,
-                         .border = Border{accent, 1, Radius::all(4)}};
-    }));
+    buttons.push_back(dialog_button(
+        "Update preset", app::UpdateLaunchPreset{},
+        widget_style::filled_outline_button_style(element::with_alpha(accent, 0.22f), accent, 4, 1)));
   }
   buttons.push_back(ui::horizontal_space());
-  buttons.push_back(dialog_button("Cancel", app::CloseLaunchOptions{}, outlined));
-  const Color primary = p.color(ThemeSlot::text_primary);
-  const Color hover = p.color(ThemeSlot::hover);
   buttons.push_back(
-      dialog_button("Launch", app::LaunchWithOptions{}, [primary, accent, hover](ButtonStatus s) {
-        const bool hot = s == ButtonStatus::hovered || s == ButtonStatus::pressed;
-        return ButtonStyle{.background = hot ? hover : accent,
-                           .text_color = primary,
-                           .border = Border{element::kTransparent, 0, Radius::all(4)}};
-      }));
+      dialog_button("Cancel", app::CloseLaunchOptions{}, widget_style::outline_button_style(muted, 4)));
+  buttons.push_back(dialog_button(
+      "Launch", app::LaunchWithOptions{},
+      widget_style::two_state_button_style(p.color(ThemeSlot::hover), accent,
+                                           p.color(ThemeSlot::text_primary), element::kTransparent, 4)));
   return ui::row(std::move(buttons)).spacing(4).align_y(Align::center);
 }
 

@@ -7,6 +7,7 @@
 #include "ui_text/formatters.h"
 #include "view/context_menu.h"
 #include "view/side_panel.h"
+#include "view/side_panel_strip.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
@@ -18,7 +19,6 @@ constexpr float kPanelWidth = 260;
 constexpr float kPanelMaxHeight = 560;
 constexpr float kPanelTop = 72;
 constexpr float kDefaultAnchorX = 286;
-constexpr float kCaptionAllowance = 44;
 constexpr Padding kRowPadding{2, 4, 2, 4};
 constexpr Padding kChoicePadding{2, 4, 2, 28};
 
@@ -270,7 +270,7 @@ float launcher_menu_anchor_x(const app::App& app, app::WindowId window) {
   if (found == app.window_states.end() || found->second.side_panel_collapsed ||
       found->second.side_panel_view != app::SidePanelView::AgentDock)
     return kDefaultAnchorX;
-  return std::max(side_panel_width(found->second) + kCaptionAllowance - 8, 0.0f);
+  return std::max(side_panel_width(found->second) + kSidePanelStripWidth - 8, 0.0f);
 }
 
 std::optional<AppElement> launcher_menu_layer(const app::App& app, app::WindowId window) {

@@ -5,29 +5,8 @@
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
-namespace {
 
-using element::ButtonStatus;
 using Palette = theme::ThemeTokens;
-
-element::ButtonStyle primary_look(ButtonStatus status, const Palette& p) {
-  const bool lit = status == ButtonStatus::hovered || status == ButtonStatus::pressed;
-  const ThemeSlot fill = status == ButtonStatus::disabled ? ThemeSlot::accent_muted
-                         : lit                            ? ThemeSlot::accent_hover
-                                                          : ThemeSlot::accent;
-  return {.background = p.color(fill),
-          .text_color = p.color(ThemeSlot::text_primary),
-          .border = element::Border{{}, 0, element::Radius::all(4)}};
-}
-
-element::ButtonStyle secondary_look(ButtonStatus status, const Palette& p) {
-  const bool lit = status == ButtonStatus::hovered || status == ButtonStatus::pressed;
-  return {.background = p.color(lit ? ThemeSlot::hover : ThemeSlot::bg_input),
-          .text_color = p.color(ThemeSlot::text_primary),
-          .border = element::Border{p.color(ThemeSlot::border), 1, element::Radius::all(4)}};
-}
-
-}  // namespace
 
 AppElement picker_step_chip(std::string_view number, std::string_view english_label, bool active, bool done,
                             const Palette& p) {
@@ -38,8 +17,8 @@ AppElement picker_step_chip(std::string_view number, std::string_view english_la
           .width(22)
           .height(22)
           .center()
-          .style(widget_style::plain_card_style(p.color(lit ? ThemeSlot::accent_muted : ThemeSlot::bg_input),
-                                                p.color(lit ? ThemeSlot::accent : ThemeSlot::border), 1, 11));
+          .style(widget_style::pill_style(p.color(lit ? ThemeSlot::accent_muted : ThemeSlot::bg_input),
+                                          p.color(lit ? ThemeSlot::accent : ThemeSlot::border), 1));
   return ui::row(std::move(badge), fixed_label(english_label, 10, text))
       .spacing(4)
       .align_y(element::Align::center);
@@ -62,17 +41,23 @@ AppElement picker_dialog_button(std::string text, std::optional<app::AppMessage>
   const Color colour = !enabled  ? p.color(ThemeSlot::text_disabled)
                        : primary ? widget_style::contrast_text(p.color(ThemeSlot::accent))
                                  : p.color(ThemeSlot::text_primary);
-  AppElement button = ui::button(label(std::move(text), 10, colour))
-                          .padding(Padding::symmetric(4, 12))
-                          .style(element::ButtonStyleFn([p, primary](ButtonStatus status) {
-                            return primary ? primary_look(status, p) : secondary_look(status, p);
-                          }));
+  AppElement button =
+      ui::button(label(std::move(text), 10, colour))
+          .padding(Padding::symmetric(4, 12))
+          .style(primary ? widget_style::three_state_rounded_button_style(
+                               p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::text_primary),
+                               p.color(ThemeSlot::accent_hover), p.color(ThemeSlot::text_primary),
+                               p.color(ThemeSlot::accent), 1)
+                         : widget_style::dimmable_outline_button_style(
+                               p.color(ThemeSlot::hover), p.color(ThemeSlot::bg_input),
+                               p.color(ThemeSlot::text_disabled), p.color(ThemeSlot::text_primary),
+                               p.color(ThemeSlot::border), 1));
   return enabled ? std::move(button).on_press(std::move(*message)) : std::move(button);
 }
 
 element::ContainerStyle picker_panel_style(const Palette& p) {
-  return widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border_subtle), 1,
-                                        4);
+  return widget_style::bordered_card_style(p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border_subtle),
+                                           1);
 }
 
 }  // namespace velbrin::view

@@ -10,6 +10,7 @@
 #include "shared_widgets/view_widgets.h"
 #include "view/copilot_sign_in_panel.h"
 #include "view/text_mappers.h"
+#include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 
 namespace velbrin::view {
@@ -25,12 +26,6 @@ constexpr ProviderKind kKinds[] = {ProviderKind::Anthropic,     ProviderKind::Op
                                    ProviderKind::Bedrock,       ProviderKind::Vertex,
                                    ProviderKind::GitHubCopilot, ProviderKind::Custom};
 
-element::ButtonStyleFn fixed_look(Color background, Color text, Color border) {
-  return [=](element::ButtonStatus) {
-    return element::ButtonStyle{background, text, element::Border{border, 1, element::Radius::all(4)}};
-  };
-}
-
 AppElement kind_buttons(const app::ProviderEditor& editor, const ProviderEditorFacts& facts,
                         const Palette& p) {
   std::vector<AppElement> buttons;
@@ -38,13 +33,14 @@ AppElement kind_buttons(const app::ProviderEditor& editor, const ProviderEditorF
     if (std::ranges::find(facts.excluded_kinds, kind) != facts.excluded_kinds.end()) continue;
     const bool chosen = kind == editor.kind;
     const Color text = p.color(chosen ? ThemeSlot::text_primary : ThemeSlot::text_secondary);
-    const Color background =
-        chosen ? element::with_alpha(p.color(ThemeSlot::accent), 0.18f) : p.color(ThemeSlot::bg_surface);
-    const Color border = p.color(chosen ? ThemeSlot::accent : ThemeSlot::border_subtle);
-    buttons.push_back(ui::button(label(std::string(providers::provider_kind_label(kind)), 10, text))
-                          .padding(Padding::symmetric(2, 8))
-                          .style(fixed_look(background, text, border))
-                          .on_press(app::ProviderKindChosen{kind}));
+    buttons.push_back(
+        ui::button(label(std::string(providers::provider_kind_label(kind)), 10, text))
+            .padding(Padding::symmetric(2, 8))
+            .style(widget_style::selectable_outline_button_style(
+                element::with_alpha(p.color(ThemeSlot::accent), 0.18f), p.color(ThemeSlot::bg_surface),
+                p.color(ThemeSlot::text_primary), p.color(ThemeSlot::text_secondary), 1,
+                p.color(ThemeSlot::accent), p.color(ThemeSlot::border_subtle), chosen))
+            .on_press(app::ProviderKindChosen{kind}));
   }
   return ui::row(std::move(buttons)).spacing(4);
 }
@@ -117,7 +113,7 @@ AppElement buttons_row(const app::ProviderEditor& editor, const Palette& p) {
     const Color error = p.color(ThemeSlot::error);
     const Color faint = element::with_alpha(error, 0.2f);
     row.push_back(button("Delete", error)
-                      .style(fixed_look(faint, error, faint))
+                      .style(widget_style::solid_button_style(faint, error, 1))
                       .on_press(app::DeleteProvider{*editor.editing_id}));
   }
   row.push_back(ui::horizontal_space());
@@ -126,9 +122,10 @@ AppElement buttons_row(const app::ProviderEditor& editor, const Palette& p) {
                     .on_press(app::CancelProviderForm{}));
   const Color success = p.color(ThemeSlot::success);
   const bool blocked = app::sign_in_under_way(editor);
-  AppElement save = button("Save", blocked ? p.color(ThemeSlot::text_muted) : success)
-                        .style(fixed_look(element::with_alpha(success, 0.25f),
-                                          blocked ? p.color(ThemeSlot::text_muted) : success, success));
+  AppElement save =
+      button("Save", blocked ? p.color(ThemeSlot::text_muted) : success)
+          .style(widget_style::outlined_text_button_style(
+              element::with_alpha(success, 0.25f), blocked ? p.color(ThemeSlot::text_muted) : success, 1));
   if (!blocked) save = std::move(save).on_press(app::SaveProvider{});
   row.push_back(std::move(save));
   return ui::row(std::move(row)).spacing(4);

@@ -19,6 +19,7 @@
 #include "view/scheduled_widgets.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
+#include "widget_style/input_styles.h"
 
 namespace velbrin::view {
 
@@ -76,8 +77,8 @@ AppElement target_card(const ScheduleEditorModel& model, const Palette& p) {
   return ui::container(ui::column(std::move(lines)).spacing(4))
       .width(Length::fill())
       .padding(12)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                            p.color(ThemeSlot::border_subtle), 1, 6));
+      .style(widget_style::panel_card_style(p.color(ThemeSlot::bg_elevated),
+                                            p.color(ThemeSlot::border_subtle), 1));
 }
 
 AppElement calendar_card(const app::ScheduleForm& form, LocalDate today, const Palette& p) {
@@ -132,8 +133,8 @@ AppElement calendar_card(const app::ScheduleForm& form, LocalDate today, const P
   return ui::container(ui::column(std::move(rows)).spacing(2))
       .max_width(320)
       .padding(4)
-      .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_surface), p.color(ThemeSlot::border_subtle),
-                                            1, 6));
+      .style(widget_style::panel_card_style(p.color(ThemeSlot::bg_surface), p.color(ThemeSlot::border_subtle),
+                                            1));
 }
 
 AppElement when_section(const app::ScheduledInputEditor& editor, const ScheduleEditorModel& model,
@@ -329,6 +330,7 @@ std::optional<AppElement> scheduled_editor_view(const app::App& app, app::Window
           .line_height(1.3f)
           .height(96)
           .padding(12)
+          .style(widget_style::editor_style(p, 1))
           .on_edit(schedule_text_action_message())
           .id("scheduled-input-editor");
   std::vector<AppElement> sections;

@@ -198,8 +198,8 @@ AppElement card(const ScheduledPanelRow& row, const std::vector<app::SessionChoi
       ui::container(small_text(preview_text(r.text, 120), 12, p.color(ThemeSlot::text_primary)))
           .width(Length::fill())
           .padding(12)
-          .style(widget_style::plain_card_style(p.color(ThemeSlot::bg_elevated),
-                                                p.color(ThemeSlot::border_subtle), 1, 6));
+          .style(widget_style::panel_card_style(p.color(ThemeSlot::bg_elevated),
+                                                p.color(ThemeSlot::border_subtle), 1));
   AppElement whole = ui::container(small_text(r.text, 12, p.color(ThemeSlot::text_primary)))
                          .max_width(500)
                          .padding(12)

@@ -182,6 +182,9 @@ AppElement family_list(std::vector<std::string> options, std::string query, std:
       .size(11)
       .width(280)
       .style(text_field_style(p))
+      .style(widget_style::dropdown_menu_style(
+          p.color(ThemeSlot::bg_elevated), p.color(ThemeSlot::border), p.color(ThemeSlot::text_primary),
+          p.color(ThemeSlot::text_primary), p.color(ThemeSlot::accent_muted), 4))
       .on_input(std::move(typed))
       .on_select(std::move(picked))
       .id(std::move(id));
@@ -263,7 +266,7 @@ AppElement fallback_chip(const std::string& family, const std::optional<std::str
   parts.push_back(std::move(remove));
   return ui::container(ui::row(std::move(parts)).spacing(4).align_y(element::Align::center))
       .padding(Padding::symmetric(2, 4))
-      .style(widget_style::rounded_box_style(p.color(ThemeSlot::bg_input), 3));
+      .style(widget_style::fill_radius3_style(p.color(ThemeSlot::bg_input), 1));
 }
 
 AppElement fallback_control(const app::SettingsEditor& editor, const Palette& p) {

@@ -10,10 +10,6 @@
 namespace velbrin::view {
 namespace {
 
-using element::Border;
-using element::ButtonStatus;
-using element::ButtonStyle;
-using element::Radius;
 using Palette = theme::ThemeTokens;
 
 constexpr const char* kServerInputId = "velbrin-live-share-server-input";
@@ -100,17 +96,6 @@ AppElement server_detail(const app::ShareDialog& dialog, const Palette& p) {
       .spacing(2);
 }
 
-ButtonStyle primary_look(ButtonStatus status, const Palette& p) {
-  if (status == ButtonStatus::disabled)
-    return ButtonStyle{.background = p.color(ThemeSlot::accent_muted),
-                       .text_color = p.color(ThemeSlot::text_disabled),
-                       .border = Border{element::kTransparent, 0, Radius::all(4)}};
-  const bool hot = status == ButtonStatus::hovered || status == ButtonStatus::pressed;
-  return ButtonStyle{.background = p.color(hot ? ThemeSlot::accent_hover : ThemeSlot::accent),
-                     .text_color = widget_style::contrast_text(p.color(ThemeSlot::accent)),
-                     .border = Border{element::kTransparent, 0, Radius::all(4)}};
-}
-
 AppElement footer(const app::ShareDialog& dialog, const Palette& p) {
   const std::string_view hint = dialog.connecting
                                     ? "Your local or SSH session keeps running if you cancel."
@@ -126,7 +111,10 @@ AppElement footer(const app::ShareDialog& dialog, const Palette& p) {
   AppElement start =
       ui::button(fixed_in(primary_text, 13, widget_style::contrast_text(p.color(ThemeSlot::accent))))
           .padding(Padding::symmetric(4, 12))
-          .style(element::ButtonStyleFn([p](ButtonStatus s) { return primary_look(s, p); }));
+          .style(widget_style::three_state_rounded_button_style(
+              p.color(ThemeSlot::accent_muted), widget_style::contrast_text(p.color(ThemeSlot::accent)),
+              p.color(ThemeSlot::accent_hover), widget_style::contrast_text(p.color(ThemeSlot::accent)),
+              p.color(ThemeSlot::accent), 1));
   if (share_start_enabled(dialog)) start = std::move(start).on_press(app::ShareConnect{});
   return ui::row(ui::container(fixed_in(hint, 10, p.color(ThemeSlot::text_muted))).width(Length::fill()),
                  std::move(cancel), std::move(start))

@@ -8,6 +8,7 @@
 #include "view/agent_dock_panel.h"
 #include "view/orchestrators_side_panel.h"
 #include "view/projects_panel.h"
+#include "view/side_panel_strip.h"
 #include "widget_style/button_styles.h"
 #include "widget_style/container_styles.h"
 #include "widget_style/other_styles.h"
@@ -15,32 +16,13 @@
 namespace velbrin::view {
 namespace {
 
-constexpr float kCaptionAllowance = 44;
 constexpr float kDefaultCustomWidth = 250;
-
-struct PanelTab {
-  app::SidePanelView view;
-  std::string_view label;
-};
-constexpr PanelTab kPanelTabs[] = {{app::SidePanelView::AgentDock, "Agent Dock"},
-                                   {app::SidePanelView::Projects, "Projects"},
-                                   {app::SidePanelView::Managers, "Orchestrators"}};
 
 element::ContainerStyle panel_style(const app::App& app) {
   return theme_is_dark(app) ? widget_style::bar_style(token(app, ThemeSlot::bg_base),
                                                       token(app, ThemeSlot::window_border), 2)
                             : widget_style::bar_style(token(app, ThemeSlot::bg_surface),
                                                       token(app, ThemeSlot::border_subtle), 1);
-}
-
-AppElement panel_tab_button(const app::App& app, app::WindowId id, const PanelTab& tab, bool current) {
-  return ui::button(fixed_label(tab.label, 11,
-                                token(app, current ? ThemeSlot::text_primary : ThemeSlot::text_muted)))
-      .padding(Padding{4, 8, 4, 8})
-      .style(widget_style::selectable_button_style(
-          token(app, ThemeSlot::bg_elevated), token(app, ThemeSlot::text_primary),
-          token(app, ThemeSlot::hover), token(app, ThemeSlot::text_muted), 4, current))
-      .on_press(app::ToggleWindowSidePanelView{id, tab.view});
 }
 
 AppElement settings_button(const app::App& app) {
@@ -54,13 +36,8 @@ AppElement settings_button(const app::App& app) {
   return shared_widgets::attach_tooltip(std::move(button), "Settings", app.theme, 1);
 }
 
-AppElement header(const app::App& app, app::WindowId id, const app::WindowState& window) {
-  std::vector<AppElement> items;
-  for (const PanelTab& tab : kPanelTabs)
-    items.push_back(panel_tab_button(app, id, tab, window.side_panel_view == tab.view));
-  items.push_back(ui::horizontal_space());
-  items.push_back(settings_button(app));
-  return ui::container(ui::row(std::move(items))
+AppElement header(const app::App& app) {
+  return ui::container(ui::row(ui::horizontal_space(), settings_button(app))
                            .spacing(8)
                            .padding(Padding{8, 8, 8, 8})
                            .width(Length::fill())
@@ -93,7 +70,7 @@ AppElement resize_handle(const app::App& app, const app::WindowState& window) {
 }  // namespace
 
 float side_panel_width(const app::WindowState& window) {
-  float available = std::max(window.window_size.width - kCaptionAllowance, 0.0f);
+  float available = std::max(window.window_size.width - kSidePanelStripWidth, 0.0f);
   if (std::isinf(available)) available = 0;
   const float wanted =
       window.side_panel_mode == app::SidePanelMode::Auto
@@ -103,9 +80,15 @@ float side_panel_width(const app::WindowState& window) {
   return std::min(wanted, std::clamp(0.4f * available, 180.0f, 480.0f));
 }
 
+float side_panel_inset(const app::WindowState& window) {
+  if (window.kind != app::WindowKind::Main) return 0;
+  if (window.side_panel_collapsed) return kSidePanelStripWidth;
+  return kSidePanelStripWidth + side_panel_width(window) + kSidePanelHandleWidth;
+}
+
 AppElement side_panel_view_frame(const app::App& app, app::WindowId id, const app::WindowState& window) {
   std::vector<AppElement> parts;
-  parts.push_back(header(app, id, window));
+  parts.push_back(header(app));
   if (window.side_panel_view == app::SidePanelView::AgentDock) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     parts.push_back(agent_dock_panel(app, id, window, side_panel_width(window),

@@ -41,4 +41,27 @@ const std::string_view kCloseGlyphSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 28" fill="none" stroke="#000" stroke-width="1">)"
     R"(<path d="M16 10 L24 18 M24 10 L16 18"/></svg>)";
 
+// The side panel's view icons share their root: unfilled, round caps and joins.
+#define VELBRIN_VIEW_ICON(body)                                                               \
+  R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#000" )" \
+  R"(stroke-width="1.7" stroke-linecap="round" stroke-linejoin="round">)" body "</svg>"
+
+const std::string_view kProjectsViewSvg =
+    VELBRIN_VIEW_ICON(R"(<path d="M6 4.5h8l4 4v11H6z"/><path d="M14 4.5v4h4"/><path d="M8.75 12h6.5"/>)"
+                      R"(<path d="M8.75 15.25h5"/>)");
+
+const std::string_view kAgentDockViewSvg = VELBRIN_VIEW_ICON(
+    R"(<path d="M12 5.25V3.5"/>)"
+    R"(<path d="M7.25 8.5h9.5A2.25 2.25 0 0 1 19 10.75v5A2.25 2.25 0 0 1 16.75 18h-9.5)"
+    R"(A2.25 2.25 0 0 1 5 15.75v-5A2.25 2.25 0 0 1 7.25 8.5z"/>)"
+    R"(<path d="M8.5 18v2"/><path d="M15.5 18v2"/><path d="M9.25 13h.01"/><path d="M14.75 13h.01"/>)");
+
+const std::string_view kOrchestratorsViewSvg =
+    VELBRIN_VIEW_ICON(R"(<rect x="8" y="3.5" width="8" height="5" rx="1.5"/>)"
+                      R"(<rect x="2.5" y="16" width="6" height="4.5" rx="1.25"/>)"
+                      R"(<rect x="15.5" y="16" width="6" height="4.5" rx="1.25"/>)"
+                      R"(<path d="M12 8.5v4M5.5 16v-3.5h13V16"/>)");
+
+#undef VELBRIN_VIEW_ICON
+
 }  // namespace velbrin::view

@@ -14,6 +14,11 @@ extern const std::string_view kKeyboardSvg;     // 24 box, stroke 2
 extern const std::string_view kCaseSensitiveSvg;
 extern const std::string_view kRegexSvg;
 
+// The side panel's views, 24 box, stroke 1.7: a page, a robot head, a box over two boxes.
+extern const std::string_view kProjectsViewSvg;
+extern const std::string_view kAgentDockViewSvg;
+extern const std::string_view kOrchestratorsViewSvg;
+
 // Window controls on a 40 × 28 box, stroke 1.
 extern const std::string_view kMinimizeGlyphSvg;
 extern const std::string_view kMaximizeGlyphSvg;

@@ -9,6 +9,7 @@
 #include "view/dock_view.h"
 #include "view/frame_bookkeeping.h"
 #include "view/side_panel.h"
+#include "view/side_panel_strip.h"
 #include "view/status_bar.h"
 #include "view/title_bar.h"
 #include "view/window_overlays.h"
@@ -70,10 +71,11 @@ AppElement resize_border(const app::App& app, app::WindowId id) {
 
 AppElement window_content_view(const app::App& app, app::WindowId id, const app::WindowState& window) {
   AppElement dock = window_dock_view(app, id, window);
-  AppElement main_row = window.side_panel_collapsed
-                            ? ui::row(std::move(dock))
-                            : ui::row(side_panel_view_frame(app, id, window), std::move(dock));
-  main_row = std::move(main_row).width(Length::fill()).height(Length::fill());
+  std::vector<AppElement> columns;
+  if (window.kind == app::WindowKind::Main) columns.push_back(side_panel_strip(app, id, window));
+  if (!window.side_panel_collapsed) columns.push_back(side_panel_view_frame(app, id, window));
+  columns.push_back(std::move(dock));
+  AppElement main_row = ui::row(std::move(columns)).width(Length::fill()).height(Length::fill());
   const std::vector<ui_text::StatusSegment> segments =
       ui_text::status_bar_segments(window_status_counts(app, window));
   AppElement column =
@@ -93,7 +95,7 @@ bool window_collapsed(const app::WindowState& window) {
 }
 
 dock::IntRect dock_area_rect(const app::WindowState& window) {
-  const float left = window.side_panel_collapsed ? 0 : side_panel_width(window) + kSidePanelHandleWidth;
+  const float left = side_panel_inset(window);
   const auto whole = [](float length) {
     return static_cast<std::int32_t>(std::lround(std::max(length, 0.0f)));
   };

@@ -105,23 +105,26 @@ namespace {
 
 // The main window's status bar, where its counts start.
 constexpr Rect kStatusCounts{4, 578, 260, 14};
+// The side panel lies right of the view strip.
+constexpr int kStrip = velbrin::journeys::kViewStripWidth;
 // The project row's agent chooser and its Claude chip, in the Projects panel.
-constexpr int kChooserX = 218, kChooserY = 205;
-constexpr int kClaudeChipX = 56, kClaudeChipY = 250;
-constexpr int kAgentDockTabX = 56, kAgentDockTabY = 59;
+constexpr int kChooserX = kStrip + 218, kChooserY = 205;
+constexpr int kClaudeChipX = kStrip + 56, kClaudeChipY = 250;
+constexpr int kAgentDockTabX = velbrin::journeys::kViewButtonX,
+              kAgentDockTabY = velbrin::journeys::kAgentDockButtonY;
 // The Agent Dock's cards: the middle of each card's header line, its running time, the line
 // under it, the corner button and where the card's tips and the actions menu show.
 constexpr int kFirstCardY = 153, kCardPitch = 67;
 int card_y(int card) { return kFirstCardY + card * kCardPitch; }
-Rect timer(int card) { return Rect{192, card_y(card) - 8, 50, 16}; }
-Rect subline(int card) { return Rect{4, card_y(card) + 14, 140, 16}; }
-Rect location_tip(int card) { return Rect{10, card_y(card) - 34, 180, 20}; }
-constexpr int kChevronX = 257, kCardBodyX = 60;
-constexpr Rect kChevronTip{205, kFirstCardY - 34, 50, 20};
+Rect timer(int card) { return Rect{kStrip + 192, card_y(card) - 8, 50, 16}; }
+Rect subline(int card) { return Rect{kStrip + 4, card_y(card) + 14, 140, 16}; }
+Rect location_tip(int card) { return Rect{kStrip + 10, card_y(card) - 34, 180, 20}; }
+constexpr int kChevronX = kStrip + 257, kCardBodyX = kStrip + 60;
+constexpr Rect kChevronTip{kStrip + 205, kFirstCardY - 34, 50, 20};
 // The actions menu opens at the pointer, here the last card's corner button.
-constexpr Rect kMenu{300, kFirstCardY + 2 * kCardPitch + 5, 200, 45};
+constexpr Rect kMenu{kStrip + 300, kFirstCardY + 2 * kCardPitch + 5, 200, 45};
 constexpr int kPaneX = 800, kPaneY = 450;
-constexpr int kRestX = 120, kRestY = 480;
+constexpr int kRestX = kStrip + 120, kRestY = 480;
 
 struct Dock {
   TempFolder scratch;

@@ -47,11 +47,12 @@ TEST(AgentLaunchJourney, OpenCodeStartsWithTheChosenModelUnderItsProvider) {
   ASSERT_TRUE(journey.shown());
   journey.settled_shot();
 
-  journey.click(56, 59);  // the Agent Dock tab
+  journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
   journey.settled_shot();
-  journey.click(248, 105);  // "+ New ▾", at the end of the "Agents" panel's header
+  journey.click(velbrin::journeys::kViewStripWidth + 248,
+                105);  // "+ New ▾", at the end of the "Agents" header
   journey.settled_shot();
-  journey.click(279, 121);  // the gear of the project's row: the launch options
+  journey.click(279, 121);  // the gear of the project's row in the launcher menu
   journey.settled_shot();
   journey.shot("opencode-options");
   // The model menu's list (Default, Opus, Sonnet) opens as a pop-up window of its own.

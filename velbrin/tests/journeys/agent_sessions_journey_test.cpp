@@ -82,7 +82,8 @@ TEST(AgentSessionsJourney, AClaudeCodeSessionIsFoundUnderEitherFolderNameAndResu
     const auto shown = journey.settled_shot();
     const std::optional<Rect> clock = bounding_box(shown.width, shown.height, [&](int x, int y) {
       const unsigned char* p = shown.at(x, y);
-      return x >= 178 && x <= 194 && y >= 170 && y <= 300 && p[0] > 80;
+      const int column = x - velbrin::journeys::kViewStripWidth;  // the panel lies right of the view strip
+      return column >= 178 && column <= 194 && y >= 170 && y <= 300 && p[0] > 80;
     });
     ASSERT_TRUE(clock) << "no session history button";
     journey.click(clock->x + clock->width / 2, clock->y + clock->height / 2);

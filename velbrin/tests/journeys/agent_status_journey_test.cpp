@@ -88,7 +88,7 @@ void write_codex_stand_in(const std::filesystem::path& program, const std::files
 }
 
 // The side panel, left of the dock and below the title bar.
-constexpr Rect kSidePanel{0, 28, 290, 900};
+constexpr Rect kSidePanel{0, 28, velbrin::journeys::kViewStripWidth + 290, 900};
 
 TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANewCommandStarts) {
   TempFolder scratch;
@@ -106,12 +106,12 @@ TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANew
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
 
-  journey.click(90, 196);  // the project's row in the Projects view
+  journey.click(velbrin::journeys::kViewStripWidth + 90, 196);  // the project's row in the Projects view
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(codex_home / "current"); }, 20s))
       << "no Codex pane started\n"
       << journey.log();
   journey.settled_shot();
-  journey.click(56, 59);  // the Agent Dock tab
+  journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 
   // The busy line is drawn on the card in the colour its first character has on the screen.
   EXPECT_TRUE(eventually([&] { return count_near(journey.shot(), kSidePanel, 255, 0, 255, 40) > 20; }, 30s))

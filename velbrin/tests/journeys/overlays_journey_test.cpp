@@ -214,8 +214,11 @@ struct EscapeOverlay {
   Rect probe;  // where it shows
 };
 
-void show_side_view(Journey& journey, int x) {
-  journey.click(x, 59);
+// The side panel lies right of the view strip.
+constexpr int kStrip = velbrin::journeys::kViewStripWidth;
+
+void show_side_view(Journey& journey, int y) {
+  journey.click(velbrin::journeys::kViewButtonX, y);
   journey.settled_shot();
 }
 
@@ -224,20 +227,20 @@ TEST(OverlaysJourney, EscapeClosesEachDialogAndOverlayWithoutReachingTheProgram)
   const std::vector<EscapeOverlay> overlays = {
       {"keyboard shortcuts overlay", projects, [](Journey& j) { j.click(1208, 585); }, kPaneMiddle},
       {"launcher menu",
-       [](Journey& j) { show_side_view(j, 56); },
-       [](Journey& j) { j.click(248, 105); },  // "+ New ▾" in the "Agents" header
-       {30, 150, 250, 200}},
+       [](Journey& j) { show_side_view(j, velbrin::journeys::kAgentDockButtonY); },
+       [](Journey& j) { j.click(kStrip + 248, 105); },  // "+ New ▾" in the "Agents" header
+       {kStrip + 30, 150, 250, 200}},
       {"close confirmation", projects, [](Journey& j) { j.click(1205, 16); }, kPaneMiddle},
-      {"add-project chooser", projects, [](Journey& j) { j.click(232, 110); }, kPaneMiddle},
+      {"add-project chooser", projects, [](Journey& j) { j.click(kStrip + 232, 110); }, kPaneMiddle},
       {"project editor", projects,
        [](Journey& j) {
-         j.click(232, 110);
+         j.click(kStrip + 232, 110);
          j.settled_shot();
          j.click(700, 274);  // "Local"
        },
        kPaneMiddle},
-      {"SSH host editor", projects, [](Journey& j) { j.click(264, 110); }, kPaneMiddle},
-      {"session history dialog", projects, [](Journey& j) { j.click(186, 199); }, kPaneMiddle},
+      {"SSH host editor", projects, [](Journey& j) { j.click(kStrip + 264, 110); }, kPaneMiddle},
+      {"session history dialog", projects, [](Journey& j) { j.click(kStrip + 186, 199); }, kPaneMiddle},
   };
   for (const EscapeOverlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);

@@ -41,11 +41,13 @@ using velbrin::testing_support::eventually;
 using velbrin::testing_support::PrivateSessionBus;
 using velbrin::testing_support::TempFolder;
 
-// The side panel's tabs and the address row, as the default window lays them out.
-constexpr int kTabY = 59;
-constexpr int kProjectsTabX = 149, kOrchestratorsTabX = 240;
-constexpr Rect kAddressArea{8, 162, 272, 18};
-constexpr int kCopyX = 29, kOpenX = 73, kButtonsY = 196;
+// The view strip's buttons and the address row, as the default window lays them out.
+using velbrin::journeys::kOrchestratorsButtonY;
+using velbrin::journeys::kProjectsButtonY;
+using velbrin::journeys::kViewButtonX;
+using velbrin::journeys::kViewStripWidth;
+constexpr Rect kAddressArea{kViewStripWidth + 8, 162, 272, 18};
+constexpr int kCopyX = kViewStripWidth + 29, kOpenX = kViewStripWidth + 73, kButtonsY = 196;
 
 const Rgb kMuted =
     rgb_of(velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::text_muted));
@@ -72,7 +74,7 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   ASSERT_TRUE(journey.shown());
   const auto opened_addresses = [&] { return lines_of(file_bytes(opened)); };
 
-  journey.click(kOrchestratorsTabX, kTabY);
+  journey.click(kViewButtonX, kOrchestratorsButtonY);
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 1; }, 20s)) << journey.log();
   const std::string address = opened_addresses().front();
   EXPECT_TRUE(address.starts_with("http://127.0.0.1:")) << address;
@@ -101,8 +103,8 @@ TEST(WorkbenchJourney, ThePanelShowsTheAddressToCopyAndOpenAndShowingTheViewAgai
   EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
 
   // Another view, then the Orchestrators again: the running workbench is opened once more.
-  journey.click(kProjectsTabX, kTabY);
-  journey.click(kOrchestratorsTabX, kTabY);
+  journey.click(kViewButtonX, kProjectsButtonY);
+  journey.click(kViewButtonX, kOrchestratorsButtonY);
   ASSERT_TRUE(eventually([&] { return opened_addresses().size() == 3; }, 20s)) << journey.log();
   EXPECT_TRUE(another_opening(opened_addresses().back())) << opened_addresses().back();
 }
@@ -143,7 +145,7 @@ TEST(WorkbenchJourney, TheBrowserGetsAStartCodeThatGivesTheKeyOnce) {
       JourneyOptions{.environment = {{"PATH", (files.path() / "bin").string() + ":/usr/bin:/bin"}}});
   ASSERT_TRUE(journey.shown());
 
-  journey.click(kOrchestratorsTabX, kTabY);
+  journey.click(kViewButtonX, kOrchestratorsButtonY);
   ASSERT_TRUE(eventually([&] { return file_bytes(opened).find('\n') != std::string::npos; }, 20s))
       << journey.log();
   const std::string workbench = file_bytes(opened).substr(0, file_bytes(opened).find('\n'));

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -268,6 +270,40 @@ TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions
   field->hidePopup();
   EXPECT_EQ(std::vector<std::string>(messages.end() - 3, messages.end()),
             (std::vector<std::string>{"over 0", "pick 0", "closed"}));
+}
+
+TEST_F(Host, SearchableDropDownListIsDrawnInItsMenuStyleNotTheFieldsClearBase) {
+  const element::MenuStyle style{.background = element::Color{0.1f, 0.2f, 0.3f, 1},
+                                 .border = {element::Color{0.9f, 0.1f, 0.1f, 1}, 1, element::Radius::all(4)},
+                                 .text = element::Color{0.8f, 0.8f, 0.8f, 1},
+                                 .selected_text = element::Color{1, 1, 1, 1},
+                                 .selected_background = element::Color{0.2f, 0.6f, 0.2f, 1}};
+  const auto view = [](std::optional<element::MenuStyle> menu) {
+    Element box = ui::combo_box({"Mono", "Sans"}, "", "Mono").width(200).id("font");
+    return menu ? std::move(box).style(*menu) : std::move(box);
+  };
+  struct Case {
+    const char* name;
+    std::optional<element::MenuStyle> given;
+    element::MenuStyle drawn;
+  };
+  for (const Case& c : {Case{"the view's style", style, style},
+                        Case{"no style: the toolkit's", std::nullopt, element::default_menu_style()}}) {
+    show(view(c.given));
+    auto* field = dynamic_cast<QComboBox*>(host.child_widget("font"));
+    ASSERT_NE(field, nullptr) << c.name;
+    const QPalette palette = field->view()->palette();
+    EXPECT_EQ(palette.color(QPalette::Base), qt_color(c.drawn.background)) << c.name;
+    EXPECT_EQ(palette.color(QPalette::Text), qt_color(c.drawn.text)) << c.name;
+    EXPECT_EQ(palette.color(QPalette::Highlight), qt_color(c.drawn.selected_background)) << c.name;
+    EXPECT_EQ(palette.color(QPalette::HighlightedText), qt_color(c.drawn.selected_text)) << c.name;
+    EXPECT_EQ(palette.color(QPalette::WindowText), qt_color(c.drawn.border.color)) << c.name;
+    const auto* frame = qobject_cast<const QFrame*>(field->view());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->lineWidth(), 1) << c.name;
+    // The field itself keeps its clear base: the host paints its box.
+    EXPECT_EQ(field->palette().color(QPalette::Base).alpha(), 0) << c.name;
+  }
 }
 
 Element form(bool with_notice) {

@@ -13,6 +13,7 @@
 #include "session/terminal.h"
 #include "view/agent_session_card.h"
 #include "view/side_panel.h"
+#include "view/side_panel_strip.h"
 #include "view/window_view.h"
 #include "vt/shared_screen.h"
 
@@ -377,7 +378,7 @@ TEST(AgentDockPanel, InAWholeWindowTheFocusedPanesCardSitsInThePanelWithItsChevr
   const element::Rect card_box = probe.rect(card);
   const element::Rect chevron_box = probe.rect(chevron);
   EXPECT_GT(card_box.height, 40);
-  EXPECT_LE(card_box.x + card_box.width, side_panel_width(window));
+  EXPECT_LE(card_box.x + card_box.width, kSidePanelStripWidth + side_panel_width(window));
   EXPECT_NEAR(chevron_box.x + chevron_box.width, card_box.x + card_box.width - 4, 1);
   EXPECT_NEAR(chevron_box.y, card_box.y + 4, 1);
   EXPECT_EQ(probe.press(probe.find_text("50%").at(0)), Messages{app::RevealSessionPane{pane}});

@@ -54,20 +54,21 @@ struct SideBySide {
 
 TEST(DividerDrag, TheDividerFollowsThePointerUntilTheButtonIsReleased) {
   SideBySide s;
-  EXPECT_EQ(view::dock_area_rect(s.window()), (dock::IntRect{0, 28, 1280, 776}));
-  EXPECT_NEAR(s.pane_width(s.left), 638, 1);
+  // The dock area starts right of the view strip, which stays while the panel is collapsed.
+  EXPECT_EQ(view::dock_area_rect(s.window()), (dock::IntRect{44, 28, 1280, 776}));
+  EXPECT_NEAR(s.pane_width(s.left), 616, 1);
   s.pointer_at(640, 400);
   s.send(SplitDividerPressed{kWindow, s.split, 0});
   ASSERT_TRUE(s.window().drag.has_value());
   s.send(DragMoved{kWindow, 740, 420});
   s.send(DragMoved{kWindow, 840, 380});
-  EXPECT_NEAR(s.pane_width(s.left), 838, 2);
-  EXPECT_NEAR(s.pane_width(s.right), 438, 2);
+  EXPECT_NEAR(s.pane_width(s.left), 816, 2);
+  EXPECT_NEAR(s.pane_width(s.right), 416, 2);
 
   s.send(PointerGrabsReleased{});
   EXPECT_FALSE(s.window().drag.has_value());
   s.send(DragMoved{kWindow, 200, 400});
-  EXPECT_NEAR(s.pane_width(s.left), 838, 2) << "moves after the release change nothing";
+  EXPECT_NEAR(s.pane_width(s.left), 816, 2) << "moves after the release change nothing";
 }
 
 TEST(DividerDrag, PressesAndMovesOnSplitsThatAreGoneAreIgnored) {

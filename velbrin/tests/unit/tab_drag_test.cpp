@@ -24,7 +24,9 @@ constexpr Point kMainAt{100, 100};
 struct RecordingPanes : actions::PaneLifecycle {
   std::vector<PaneId> closed;
   std::optional<PaneId> start_default_shell(App&, pane_state::GridSize) override { return std::nullopt; }
-  std::optional<PaneId> start_from_profile(App&, std::string_view, pane_state::GridSize) override { return std::nullopt; }
+  std::optional<PaneId> start_from_profile(App&, std::string_view, pane_state::GridSize) override {
+    return std::nullopt;
+  }
   void close_session_of_pane(App&, PaneId pane) override { closed.push_back(pane); }
 };
 
@@ -242,8 +244,8 @@ TEST(TabDrag, ReleaseOutsideEveryWindowTearsTheTabOffAndDockingBackClosesTheWind
   const ActionItem* open = action_item(tear);
   ASSERT_NE(open, nullptr);
   const auto& window = std::get<OpenWindow>(open->action);
-  // The group was 638 × 748; the window takes that at interface scale 1.2.
-  EXPECT_NEAR(window.settings.size.width, 638 / 1.2f, 0.01);
+  // The group was 616 × 748 (the view strip takes 44); the window takes that at interface scale 1.2.
+  EXPECT_NEAR(window.settings.size.width, 616 / 1.2f, 0.01);
   EXPECT_NEAR(window.settings.size.height, 748 / 1.2f, 0.01);
   EXPECT_EQ(window.settings.position, (Point{-230, 485}));
   EXPECT_FALSE(window.settings.decorations);

@@ -124,7 +124,9 @@ TEST(WindowFrame, TheSidePanelSplitterSetsACustomWidthUntilItIsReset) {
     float pointer_x;
     float expected;
   };
-  for (const Case& test : std::vector<Case>{{1000, 100, 180}, {1000, 1000, 382.4f}, {2000, 300, 300}}) {
+  // The panel starts right of the 44-wide view strip: the width asked for is the pointer's x less 44.
+  for (const Case& test :
+       std::vector<Case>{{1000, 100, 180}, {1000, 1000, 382.4f}, {2000, 344, 300}, {2000, 300, 256}}) {
     Frame f;
     f.window().window_size.width = test.window_width;
     f.send(SidePanelSplitterPressed{});

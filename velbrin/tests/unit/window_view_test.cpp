@@ -10,6 +10,7 @@
 #include "session/terminal.h"
 #include "view/dock_view.h"
 #include "view/side_panel.h"
+#include "view/side_panel_strip.h"
 #include "view/status_bar.h"
 #include "view/terminal_pane.h"
 #include "view/title_bar.h"
@@ -318,23 +319,52 @@ TEST(SidePanel, WidthFromTheWindowAndTheSetting) {
   }
 }
 
-TEST(SidePanel, TabsSettingsAndHandle) {
+std::string view_tab_id(app::SidePanelView view) {
+  return "side-panel-view-" + std::to_string(static_cast<int>(view));
+}
+
+TEST(SidePanel, ViewStripSettingsAndHandle) {
   Fixture f;
   f.window().side_panel_view = app::SidePanelView::AgentDock;
   auto probe = f.probe();
-  for (const auto& [text, view] : {std::pair{"Agent Dock", app::SidePanelView::AgentDock},
-                                   std::pair{"Projects", app::SidePanelView::Projects},
-                                   std::pair{"Orchestrators", app::SidePanelView::Managers}}) {
-    EXPECT_EQ(probe.press(must(probe.find_pressable(text))),
-              Messages{(app::ToggleWindowSidePanelView{kWindow, view})})
-        << text;
+  float below = 0;
+  for (const app::SidePanelView view :
+       {app::SidePanelView::AgentDock, app::SidePanelView::Projects, app::SidePanelView::Managers}) {
+    const std::uint32_t tab = must(probe.find_id(view_tab_id(view)));
+    EXPECT_EQ(probe.press(tab), Messages{(app::ToggleWindowSidePanelView{kWindow, view})});
+    // Stacked in the strip at the window's left edge, each as wide as the strip and 32 high.
+    const element::Rect r = probe.rect(tab);
+    EXPECT_FLOAT_EQ(r.x, 0);
+    EXPECT_FLOAT_EQ(r.width, kSidePanelStripWidth);
+    EXPECT_FLOAT_EQ(r.height, 32);
+    EXPECT_GT(r.y, below);
+    below = r.y + r.height;
   }
   const std::uint32_t handle = must(probe.find_id("side-panel-handle"));
   EXPECT_EQ(probe.press(handle), Messages{app::SidePanelSplitterPressed{}});
   EXPECT_EQ(probe.double_click(handle), Messages{app::SidePanelWidthAuto{}});
   EXPECT_FLOAT_EQ(probe.rect(handle).width, kSidePanelHandleWidth);
-  // Panel and handle come first; the dock area starts after them.
-  EXPECT_FLOAT_EQ(probe.rect(handle).x, side_panel_width(f.window()));
+  // Strip, panel and handle come first; the dock area starts after them.
+  EXPECT_FLOAT_EQ(probe.rect(handle).x, kSidePanelStripWidth + side_panel_width(f.window()));
+  EXPECT_FLOAT_EQ(static_cast<float>(dock_area_rect(f.window()).left),
+                  std::round(side_panel_inset(f.window())));
+}
+
+TEST(SidePanel, TheStripStaysWhileCollapsedAndADetachedWindowHasNone) {
+  Fixture f;
+  f.window().side_panel_collapsed = true;
+  auto probe = f.probe();
+  const std::uint32_t tab = must(probe.find_id(view_tab_id(app::SidePanelView::Managers)));
+  EXPECT_EQ(probe.press(tab),
+            Messages{(app::ToggleWindowSidePanelView{kWindow, app::SidePanelView::Managers})});
+  EXPECT_FALSE(probe.find_id("side-panel-handle").has_value());
+  EXPECT_FLOAT_EQ(side_panel_inset(f.window()), kSidePanelStripWidth);
+  EXPECT_EQ(dock_area_rect(f.window()).left, 44);
+
+  f.window().kind = app::WindowKind::Detached;
+  EXPECT_FALSE(f.probe().find_id(view_tab_id(app::SidePanelView::Managers)).has_value());
+  EXPECT_FLOAT_EQ(side_panel_inset(f.window()), 0);
+  EXPECT_EQ(dock_area_rect(f.window()).left, 0);
 }
 
 TEST(DockView, OneGroupHasNoDividerAndShowsItsPane) {
@@ -368,11 +398,11 @@ TEST(DockView, SplitsAlternateChildrenAndDividersInProportion) {
   const std::uint32_t second = must(probe.find_id("divider-" + std::to_string(split.value) + "-1"));
   EXPECT_EQ(probe.press(second), Messages{(app::SplitDividerPressed{kWindow, split, 1})});
   EXPECT_FLOAT_EQ(probe.rect(first).width, kDividerThickness);
-  // 1280 - 8 of dividers in parts 1:1:2.
+  // 1280 - 44 of view strip - 8 of dividers in parts 1:1:2.
   const float pane_a = probe.rect(must(probe.find_id(terminal_pane_widget_id(a)))).width;
   const float pane_c = probe.rect(must(probe.find_id(terminal_pane_widget_id(c)))).width;
-  EXPECT_NEAR(pane_a, 318, 1.5);
-  EXPECT_NEAR(pane_c, 636, 1.5);
+  EXPECT_NEAR(pane_a, 307, 1.5);
+  EXPECT_NEAR(pane_c, 614, 1.5);
 }
 
 TEST(DockView, ColumnDividersAreFourHigh) {

@@ -60,6 +60,13 @@ Rgb pixel(const Shot& shot, int x, int y);
 // A theme colour as the 8-bit pixel it is drawn with.
 Rgb rgb_of(const theme::ThemeColor& colour);
 
+// The side panel's view strip at the main window's left edge, at the default interface scale:
+// its width in pixels and the middle of its three buttons (Agent Dock, Projects, Orchestrators).
+// Everything in the side panel lies this much right of the window's edge.
+inline constexpr int kViewStripWidth = 53;
+inline constexpr int kViewButtonX = 26;
+inline constexpr int kAgentDockButtonY = 60, kProjectsButtonY = 103, kOrchestratorsButtonY = 146;
+
 class Journey {
  public:
   explicit Journey(JourneyOptions options = {});
