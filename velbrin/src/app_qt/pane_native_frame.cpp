@@ -64,6 +64,9 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   if (!wanted) return false;
   worker_ = wanted;
   const NativeFrameState state = native_frame::native_frame_status(*wanted);
+  // A surface that failed to present falls back on its own, and waits for a portable draw it was
+  // never asked to wait for: asking for the hand-over lets it hide its stale picture.
+  if (state == NativeFrameState::FallingBack) give_up();
   if (state == NativeFrameState::FallingBack || state == NativeFrameState::Stopped) return false;
   // Only a pane that takes part in the worker's hand-overs reports its portable draws.
   owner_ = source.native_owner;
