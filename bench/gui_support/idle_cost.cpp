@@ -85,7 +85,7 @@ void print_idle_costs(const std::vector<TerminalKind>& kinds, const std::string&
     if (!costs.contains(kind.name)) continue;
     const IdleCost& cost = costs[kind.name];
     fmt::print(
-        "  {:<10} cpu {:5.2f}% of a core  wake-ups {:7.1f}/s  rss {:6.1f} MB  threads {:3}  "
+        "  {:<14} cpu {:5.2f}% of a core  wake-ups {:7.1f}/s  rss {:6.1f} MB  threads {:3}  "
         "velbrin/{}: cpu {} rss {}\n",
         kind.name, cost.core_percent, cost.wakeups_per_second, cost.resident_megabytes, cost.threads,
         kind.name, ratio_text(ours.core_percent, cost.core_percent),

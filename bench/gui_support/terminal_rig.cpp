@@ -87,7 +87,10 @@ std::vector<TerminalKind> terminals_to_measure(const std::string& velbrin_execut
     return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
   };
   std::vector<TerminalKind> kinds;
-  if (wanted("velbrin")) kinds.push_back({"velbrin", velbrin_executable, {}, true});
+  if (wanted("velbrin"))
+    kinds.push_back({"velbrin", velbrin_executable, {}, true, {{"VELBRIN_NATIVE_TERMINAL", "0"}}});
+  if (wanted("velbrin-native"))
+    kinds.push_back({"velbrin-native", velbrin_executable, {}, true, {{"VELBRIN_NATIVE_TERMINAL", "1"}}});
   const std::string columns = std::to_string(kColumns);
   const std::string rows = std::to_string(kRows);
   const std::string geometry = columns + "x" + rows;
@@ -148,6 +151,7 @@ TerminalRun::TerminalRun(const TerminalKind& kind, const std::string& server,
                                                     {"DBUS_SESSION_BUS_ADDRESS", ""},
                                                     {"SHELL", script.string()},
                                                     {"QT_QPA_PLATFORM", "xcb"}};
+  for (const auto& [name, value] : kind_.environment) environment[name] = value;
   std::vector<std::string> argv = {kind_.executable};
   for (std::string argument : kind_.arguments) {
     if (const std::size_t at = argument.find("{shell}"); at != std::string::npos)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,9 +35,12 @@ struct TerminalKind {
   // text {shell} stands for the script's path (Velbrin runs $SHELL, which is the script too).
   std::vector<std::string> arguments;
   bool velbrin = false;
+  // Added to the terminal's environment: which of Velbrin's two ways of showing a pane it uses.
+  std::map<std::string, std::string> environment;
 };
 
-// Velbrin first, then every peer found on PATH; a missing peer is reported on standard output.
+// Velbrin first, on the portable renderer ("velbrin") and on its native surface ("velbrin-native"),
+// then every peer found on PATH; a missing peer is reported on standard output.
 // With `only` not empty, just the terminals it names.
 std::vector<TerminalKind> terminals_to_measure(const std::string& velbrin_executable,
                                                const std::vector<std::string>& only);

@@ -1,4 +1,5 @@
-// Output throughput of Velbrin beside the Linux terminals that are installed.
+// Output throughput of Velbrin, on its portable renderer ("velbrin") and on its native surface
+// ("velbrin-native"), beside the Linux terminals that are installed.
 //
 //   gui_throughput [--megabytes N] [--rounds R] [--load L] [--terminals a,b,...]
 //   gui_throughput --in-process [--megabytes N]
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
              velbrin::bench::kColumns, velbrin::bench::kRows, options.load, options.rounds);
   for (const TerminalKind& kind : kinds) {
     if (rates[kind.name].empty()) continue;
-    fmt::print("  {:<10} {:7.1f} MB/s  velbrin/{} {}\n", kind.name, best(kind.name), kind.name,
+    fmt::print("  {:<14} {:7.1f} MB/s  velbrin/{} {}\n", kind.name, best(kind.name), kind.name,
                velbrin::bench::ratio_text(best("velbrin"), best(kind.name)));
   }
   std::error_code ignored;

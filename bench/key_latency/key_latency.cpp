@@ -1,4 +1,5 @@
-// Key-to-screen latency and idle cost of Velbrin beside the Linux terminals that are installed.
+// Key-to-screen latency and idle cost of Velbrin, on its portable renderer ("velbrin") and on its
+// native surface ("velbrin-native"), beside the Linux terminals that are installed.
 //
 //   key_latency [--keys N] [--rounds R] [--load L] [--terminals a,b,...] [--idle-seconds S]
 //   key_latency --in-process [--keys N]
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
     const std::vector<double>& samples = latencies[kind.name];
     if (samples.empty()) continue;
     const double median = velbrin::bench::percentile(samples, 0.5);
-    fmt::print("  {:<10} median {:6.2f} ms  p90 {:6.2f} ms  p99 {:6.2f} ms  over {} keys  velbrin/{} {}\n",
+    fmt::print("  {:<14} median {:6.2f} ms  p90 {:6.2f} ms  p99 {:6.2f} ms  over {} keys  velbrin/{} {}\n",
                kind.name, median, velbrin::bench::percentile(samples, 0.9),
                velbrin::bench::percentile(samples, 0.99), samples.size(), kind.name,
                velbrin::bench::ratio_text(our_median, median));

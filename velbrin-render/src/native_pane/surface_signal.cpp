@@ -105,10 +105,11 @@ bool NativeSurfaceSignal::generation_current(std::uint64_t generation) {
   return !state.closed && state.generation == generation;
 }
 
-bool NativeSurfaceSignal::claim_current(std::uint64_t generation, std::uint64_t claim_sequence) {
-  std::lock_guard lock(mutex);
-  return !state.closed && state.claimed && state.generation == generation &&
-         state.claim_sequence == claim_sequence;
+bool native_surface_frame_is_current(const NativeSurfaceSignal& signal, std::uint64_t request_generation,
+                                     std::uint64_t frame_generation) {
+  std::lock_guard lock(signal.mutex);
+  const SignalState& s = signal.state;
+  return !s.closed && s.claimed && s.generation == request_generation && s.claim_sequence == frame_generation;
 }
 
 bool NativeSurfaceSignal::acknowledge_generation(std::uint64_t generation, bool shown) {

@@ -18,6 +18,7 @@
 
 #include "gpu/terminal_pipeline.h"
 #include "native_pane/native_switches.h"
+#include "native_pane/wait_results.h"
 
 namespace velbrin::native_pane {
 
@@ -37,24 +38,6 @@ struct NativeSurfaceFrame {
 };
 
 enum class WorkerState : std::uint8_t { Created = 0, Running = 1, Stopped = 2, Failed = 3 };
-
-enum class HideWaitResult : std::uint8_t { Pending = 0, Hidden = 1, Superseded = 2, WorkerExited = 3 };
-enum class PresentWaitResult : std::uint8_t {
-  NotPresented = 0,
-  Presented = 1,
-  Superseded = 2,
-  WorkerExited = 3
-};
-enum class VisibleWaitResult : std::uint8_t {
-  NotRequested = 0,
-  Visible = 1,
-  Superseded = 2,
-  WorkerExited = 3,
-  TimedOut = 4
-};
-std::string_view hide_wait_name(HideWaitResult result);
-std::string_view present_wait_name(PresentWaitResult result);
-std::string_view visible_wait_name(VisibleWaitResult result);
 
 // The fields every party reads and writes, under `mutex`; `changed` wakes every waiter after
 // each change.
@@ -83,12 +66,17 @@ class NativeSurfaceSignal {
 
   // Worker side, each under the lock.
   bool generation_current(std::uint64_t generation);
-  bool claim_current(std::uint64_t generation, std::uint64_t claim_sequence);
   bool acknowledge_generation(std::uint64_t generation, bool shown);
   bool acknowledge_skipped(std::uint64_t generation, const NativeSurfaceFrame* frame);
   bool acknowledge_present(std::uint64_t generation, const NativeSurfaceFrame* frame);
   void set_worker_state(WorkerState worker_state);
 };
+
+// True while a frame drawn for the pass at `request_generation` under the claim `frame_generation`
+// may still be shown: the surface is open, claimed, and neither number has moved on. Changes
+// nothing; the answer holds only for the moment it is given.
+bool native_surface_frame_is_current(const NativeSurfaceSignal& signal, std::uint64_t request_generation,
+                                     std::uint64_t frame_generation);
 
 struct SurfaceStatus {
   enum class Kind : std::uint8_t { Starting, Running, Failed, Stopped };

@@ -97,7 +97,7 @@ class Worker {
   }
 
   bool claim_current(std::uint64_t generation, const NativeSurfaceFrame* frame) {
-    return frame ? signal_.claim_current(generation, frame->claim_sequence)
+    return frame ? native_surface_frame_is_current(signal_, generation, frame->claim_sequence)
                  : signal_.generation_current(generation);
   }
 
@@ -153,7 +153,7 @@ class Worker {
     if (frame) {
       if (!claim_current(input.generation, frame)) return hide();
       if (DeviceStatus status = device_.draw(*frame, shown.width, shown.height); !status) return status;
-      if (!signal_.claim_current(input.generation, frame->claim_sequence)) return hide();
+      if (!native_surface_frame_is_current(signal_, input.generation, frame->claim_sequence)) return hide();
       if (DeviceStatus status = present(); !status) return status;
       if (!claim_current(input.generation, frame)) return hide();
       return show(shown, moved, input.generation, frame);

@@ -142,3 +142,53 @@ TEST(NativeSurfaceSignalTest, AJoinWithoutAWorkerIsReportedAndCached) {
 
 }  // namespace
 }  // namespace velbrin::native_pane
+
+namespace velbrin::native_pane {
+namespace {
+
+// The frame check reads the closed flag, the claim, the request generation and the claim's
+// sequence, and answers true only while none of them moved.
+TEST(NativeSurfaceSignalTest, AFrameIsCurrentOnlyWhileOpenClaimedAndAtBothGenerations) {
+  struct Case {
+    const char* name;
+    bool closed, claimed;
+    std::uint64_t generation, claim_sequence;
+    bool current;
+  };
+  for (const Case& c :
+       {Case{"as drawn", false, true, 7, 3, true},
+        Case{"request generation moved on", false, true, 8, 3, false},
+        Case{"claimed again since", false, true, 7, 4, false},
+        Case{"claim released", false, false, 7, 3, false}, Case{"closed", true, true, 7, 3, false}}) {
+    NativeSurfaceSignal signal;
+    signal.state.closed = c.closed;
+    signal.state.claimed = c.claimed;
+    signal.state.generation = c.generation;
+    signal.state.claim_sequence = c.claim_sequence;
+    const SignalState before = signal.state;
+    EXPECT_EQ(native_surface_frame_is_current(signal, 7, 3), c.current) << c.name;
+    EXPECT_EQ(signal.state.generation, before.generation) << c.name;
+    EXPECT_EQ(signal.state.claim_sequence, before.claim_sequence) << c.name;
+  }
+}
+
+TEST(NativeSurfaceSignalTest, AFrameDrawnBeforeTheClaimWasTakenAgainIsNotCurrent) {
+  const auto s = std::make_shared<NativeTerminalSurface>(SurfaceContent::Terminal);
+  const auto claim = claim_native_surface_frame(s, 1);
+  ASSERT_TRUE(claim);
+  const std::uint64_t generation = s->signal->state.generation;
+  EXPECT_TRUE(native_surface_frame_is_current(*s->signal, generation, claim->claim_sequence));
+  release_native_surface_frame(*s);
+  const auto again = claim_native_surface_frame(s, 1);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(
+      native_surface_frame_is_current(*s->signal, s->signal->state.generation, claim->claim_sequence));
+  EXPECT_TRUE(
+      native_surface_frame_is_current(*s->signal, s->signal->state.generation, again->claim_sequence));
+  join_native_surface_worker(*s);
+  EXPECT_FALSE(
+      native_surface_frame_is_current(*s->signal, s->signal->state.generation, again->claim_sequence));
+}
+
+}  // namespace
+}  // namespace velbrin::native_pane

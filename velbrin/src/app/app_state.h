@@ -48,6 +48,7 @@
 #include "launch_profiles/launch_profile.h"
 #include "live_share/attachment_source.h"
 #include "manager_browser/browser_state.h"
+#include "native_surface/surface_lifecycle_state.h"
 #include "palette/command_palette.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
@@ -76,6 +77,10 @@ class CodexRolloutRegistry;
 namespace velbrin::orchestrator_web {
 class WebHostHandle;
 }  // namespace velbrin::orchestrator_web
+
+namespace velbrin::native_frame {
+class NativeFrameWorker;
+}  // namespace velbrin::native_frame
 
 namespace velbrin::tab_strip {
 struct TabStripMetrics;
@@ -134,6 +139,10 @@ struct WindowState {
   bool fullscreen = false;
   bool divider_drag = false;
   std::optional<std::uint64_t> native_handle;
+  // The window's native terminal surface while the lifecycle is active on it, and the frame
+  // worker that hands the window's focused pane to it.
+  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;
+  std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;
   std::optional<dock::DividerDrag> drag;  // a split divider being dragged
   std::optional<PaneContextMenu> context_menu;
   std::shared_ptr<TabStripTable> tab_strips = std::make_shared<TabStripTable>();
@@ -418,6 +427,11 @@ struct SessionPlacement {
 struct App {
   // Windows and input.
   std::optional<WindowId> main_window;
+  // The one native terminal surface, and the surfaces stopped outside its lifecycle by the
+  // generation of their stop.
+  native_surface::NativeSurfaceLifecycle native_lifecycle;
+  std::uint64_t lifecycle_generation = 0;
+  std::map<std::uint64_t, std::shared_ptr<native_pane::NativeTerminalSurface>> orphan_surfaces;
   std::optional<WindowId> last_focused_window;
   std::unordered_map<WindowId, WindowState> window_states;
   Modifiers keyboard_modifiers = 0;

@@ -3,32 +3,30 @@
 // The results of the native terminal surface tasks and the window occlusion poll.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/ids.h"
+#include "native_pane/wait_results.h"
+
+namespace velbrin::native_pane {
+class NativeTerminalSurface;
+}
 
 namespace velbrin::app {
 
-// A native surface created on a window's handle.
+// A native surface created on a window's handle; the last reference joins its worker.
 struct NativeSurface {
-  std::uint64_t id = 0;
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface;
   std::uint64_t native_handle = 0;
-  bool uses_frame_worker = false;
+  bool uses_frame_worker = false;  // terminal content is handed over by a pane frame worker
   friend bool operator==(const NativeSurface&, const NativeSurface&) = default;
 };
 
 // Which bookkeeping a stop result belongs to: the lifecycle (window and generation) or a stale
 // surface stopped on its own (its stale-stop id).
 enum class NativeStopKind : std::uint8_t { Lifecycle, Stale };
-
-// The end of a wait on the surface (to become visible, or to be hidden by the compositor).
-enum class SurfaceWaitEnd : std::uint8_t { Acknowledged, TimedOut, Failed };
-struct SurfaceWaitResult {
-  SurfaceWaitEnd end = SurfaceWaitEnd::Acknowledged;
-  std::optional<std::string> error;
-  friend bool operator==(const SurfaceWaitResult&, const SurfaceWaitResult&) = default;
-};
 
 struct WindowOcclusion {
   WindowId window;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/ids.h"
+#include "app/native_surface_records.h"
 #include "app/outcome.h"
 
 namespace velbrin::app {
@@ -95,9 +96,9 @@ struct FocusWithin {
 };
 
 // One reply per work kind, in the same order: the root window; success or the error text (share
-// sheet, frame action); the new surface's handle or the error text; the window's scale; the
+// sheet, frame action); the new surface or the error text; the window's scale; the
 // chosen folder; its size; the focused widget in a container.
-using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<std::uint64_t>, WindowScale, PickedFolder,
+using WindowReply = std::variant<RootWindow, Outcome<void>, Outcome<NativeSurface>, WindowScale, PickedFolder,
                                  WindowSize, FocusWithin>;
 
 struct WindowAction {

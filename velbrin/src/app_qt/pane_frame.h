@@ -12,6 +12,7 @@
 
 #include "cell_frame/frame_cache.h"
 #include "gpu/terminal_pipeline.h"
+#include "native_frame/frame_worker.h"
 #include "pane_pointer/pane_links.h"
 #include "pane_state/pane_view_state.h"
 #include "pathlink/link_target.h"
@@ -38,6 +39,10 @@ struct PaneFrameSource {
   // fits `fit_size`, the pane's size in physical pixels.
   bool fit_to_pane = false;
   std::array<float, 2> fit_size{0, 0};
+  // The window's native frame worker when the pane is the one its native surface is to show, and
+  // the key the worker is registered under.
+  std::shared_ptr<native_frame::NativeFrameWorker> native_frame;
+  std::uint64_t native_owner = 0;
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

@@ -17,6 +17,11 @@
 #include "pane_state/pane_grid.h"
 
 namespace velbrin::app_qt {
+namespace {
+
+constexpr float kNativeRightInset = 12;  // logical pixels
+
+}  // namespace
 
 PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -24,7 +29,10 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
   blink_timer_.start();
-  connect(this, &QOpenGLWidget::frameSwapped, this, [this] { count_window_present(*this); });
+  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+    count_window_present(*this);
+    native_.portable_presented();
+  });
 }
 
 void PaneSurface::blink_tick() {
@@ -58,6 +66,9 @@ void PaneSurface::paintGL() {
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
+  // The native surface over the pane shows it; the widget beneath keeps its last picture.
+  if (frame && offer_native(*frame)) return;
+  native_.portable_prepared();
   if (frame && painter_.paint(*frame, target)) {
     shown_ = std::move(frame);
   } else {
@@ -89,6 +100,32 @@ std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
   return build_pane_frame(*drawn, &frame_memory_);
 }
 
+bool PaneSurface::offer_native(const gpu::TerminalPrimitive& frame) {
+  const std::optional<PaneFrameSource> pane = source();
+  if (!pane) return false;
+  const auto ratio = static_cast<float>(devicePixelRatioF());
+  const QPoint origin = mapTo(window(), QPoint(0, 0));
+  const native_frame::FrameRect bounds{static_cast<float>(origin.x()), static_cast<float>(origin.y()),
+                                       static_cast<float>(width()), static_cast<float>(height())};
+  std::optional<native_frame::FrameRect> shown;
+  if (isVisible() && native_area_) {
+    // The pane's scroll bar lies over its right edge, and the surface above everything of the window.
+    const QRect area = native_area_->intersected(QRect(0, 0, width(), height()));
+    shown = native_frame::FrameRect{
+        static_cast<float>(origin.x() + area.x()), static_cast<float>(origin.y() + area.y()),
+        static_cast<float>(area.width()) - kNativeRightInset, static_cast<float>(area.height())};
+    if (shown->width <= 0 || shown->height <= 0) shown.reset();
+  }
+  const QSize client = window()->size();
+  const native_frame::NativeFramePlacement placement{
+      shown,
+      bounds,
+      ratio,
+      {static_cast<std::uint32_t>(qRound(client.width() * ratio)),
+       static_cast<std::uint32_t>(qRound(client.height() * ratio))}};
+  return native_.offer(*pane, frame, placement);
+}
+
 void PaneSurface::set_drawn(bool drawn) {
   if (drawn == drawn_) return;
   drawn_ = drawn;
@@ -103,13 +140,29 @@ void PaneSurface::set_drawn(bool drawn) {
 void PaneSurface::refresh() {
   if (!drawn_) return;
   std::optional<gpu::TerminalPrimitive> frame = current_frame();
-  if (frame && shown_ && same_picture(*frame, *shown_)) {
+  // Shown by the native surface, the pane costs the window no composition at all.
+  if (frame && offer_native(*frame)) {
+    pending_.reset();
+    return;
+  }
+  if (frame && shown_ && same_picture(*frame, *shown_) && !native_.awaits_portable_frame()) {
     // Nothing to draw: no frame (which also costs the window a composition) is asked for.
     pending_.reset();
     return;
   }
   pending_ = std::move(frame);
   update();
+}
+
+void PaneSurface::set_native_area(std::optional<QRect> area) {
+  if (area == native_area_) return;
+  native_area_ = area;
+  refresh();
+}
+
+void PaneSurface::hideEvent(QHideEvent* event) {
+  native_.leave();
+  QOpenGLWidget::hideEvent(event);
 }
 
 void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {

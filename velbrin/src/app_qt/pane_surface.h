@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "app_qt/pane_native_frame.h"
 #include "app_qt/pane_painter.h"
 #include "app_qt/pane_sources.h"
 #include "element/events.h"
@@ -42,6 +43,9 @@ class PaneSurface final : public QOpenGLWidget {
   // Translucent layers the window stacks over the pane (a drop highlight), in widget pixels; the
   // surface draws them over its picture since the window's own painting lies beneath it.
   void set_washes(std::vector<QPair<QRect, QColor>> washes);
+  // What of the widget (its own pixels) the native surface may cover: the surface lies above
+  // everything of the window, so none while something else is drawn over the pane.
+  void set_native_area(std::optional<QRect> area);
 
  protected:
   void resizeGL(int width, int height) override;
@@ -55,6 +59,7 @@ class PaneSurface final : public QOpenGLWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   std::function<void(element::PaneEvent)> report_;
@@ -69,6 +74,8 @@ class PaneSurface final : public QOpenGLWidget {
   // Width and height in physical pixels, as the pane is drawn.
   std::array<float, 2> physical_size() const;
   std::optional<gpu::TerminalPrimitive> current_frame();
+  // True when the window's native surface shows the frame instead of this widget.
+  bool offer_native(const gpu::TerminalPrimitive& frame);
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
@@ -86,6 +93,8 @@ class PaneSurface final : public QOpenGLWidget {
   std::vector<QPair<QRect, QColor>> washes_;
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
   std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
+  PaneNativeFrame native_;
+  std::optional<QRect> native_area_;
 };
 
 }  // namespace velbrin::app_qt

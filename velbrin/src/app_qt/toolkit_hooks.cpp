@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "gpu/toolkit_hooks.h"
-#include "native_frame/portable_fallback.h"
+#include "native_frame/frame_worker.h"
 #include "os/window_occlusion.h"
 
 namespace velbrin::app_qt {
@@ -30,7 +30,8 @@ std::uint8_t window_occlusion_hook(std::uint64_t native_handle) {
 }
 
 void portable_fallback_hook(std::uint64_t key, std::uint64_t value, std::uint64_t generation) {
-  native_frame::fall_back_to_portable_renderer(key, value, generation);
+  // The report kind travels in `value`, the portable frame's serial in `generation`.
+  native_frame::report_portable_frame(key, static_cast<std::uint8_t>(value), generation);
 }
 
 void register_toolkit_hooks() {

@@ -12,7 +12,8 @@ bool root_window_flag(std::uint64_t native_handle);
 // The renderer's form of the same answer, as a byte.
 std::uint8_t window_occlusion_hook(std::uint64_t native_handle);
 
-// Hands the request on to the native frame registry unchanged.
+// A portable frame report for the native frame worker registered under `key` (kind in `value`,
+// serial in `generation`).
 void portable_fallback_hook(std::uint64_t key, std::uint64_t value, std::uint64_t generation);
 
 // Fills both slots when they are still empty (the occlusion slot first).

@@ -7,12 +7,15 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app_qt/frame_release.h"
+#include "app_qt/native_x11_device.h"
 #include "app_qt/window_host.h"
 #include "desktop_share/share_sheet.h"
+#include "native_pane/surface_worker.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -76,6 +79,22 @@ T no_handle() {
   return T(fail(app::window_handle_error("the window is not open")));
 }
 
+// The surface is a child of the top-level X window; its worker connects and draws on its own.
+app::Outcome<app::NativeSurface> create_native_surface(QWidget& window,
+                                                       const app::CreateNativeSurface& create) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    return fail(std::string("native terminal surface: the window is not an X11 window"));
+  const auto parent = static_cast<std::uint64_t>(window.window()->winId());
+  const auto content = create.terminal_content ? native_pane::SurfaceContent::Terminal
+                                               : native_pane::SurfaceContent::Diagnostic;
+  const char* failpoint = std::getenv("VELBRIN_NATIVE_PANE_PROBE_FAILPOINT");
+  auto surface = native_pane::create_native_terminal_surface(
+      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}), content,
+      failpoint != nullptr ? native_pane::EnvValue(failpoint) : std::nullopt);
+  if (!surface) return fail(std::move(surface.error()));
+  return app::NativeSurface{std::move(*surface), parent, create.terminal_content};
+}
+
 }  // namespace
 
 app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
@@ -117,9 +136,8 @@ app::WindowReply run_window_work(QWidget* window, const app::WindowWork& work) {
     if (window == nullptr) return app::WindowSize{};
     return app::WindowSize{{static_cast<float>(window->width()), static_cast<float>(window->height())}};
   }
-  if (handle == nullptr) return no_handle<app::Outcome<std::uint64_t>>();
-  // Terminal panes are GL children of the window's host; there is no separate native surface kind.
-  return app::Outcome<std::uint64_t>(fail(std::string("native terminal surface: not a Win32 window handle")));
+  if (handle == nullptr) return no_handle<app::Outcome<app::NativeSurface>>();
+  return create_native_surface(*window, std::get<app::CreateNativeSurface>(work));
 }
 
 }  // namespace velbrin::app_qt

@@ -1,5 +1,7 @@
 #include "app_qt/window_host.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -313,12 +315,16 @@ bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
   const auto local = [&](const Rect& rect) {
     return widget_rect(rect, scale_).translated(-child.geometry.topLeft());
   };
+  const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (auto* surface = dynamic_cast<PaneSurface*>(child.widget.data())) {
     std::vector<QPair<QRect, QColor>> drawn;
     for (const Wash& wash : washes) drawn.emplace_back(local(wash.rect), qt_color(wash.color));
     surface->set_washes(std::move(drawn));
+    std::vector<Rect> over = above;
+    for (const Wash& wash : washes) over.push_back(wash.rect);
+    const std::optional<Rect> area = native_area(layout_[node].bounds.intersect(layout_[node].clip), over);
+    surface->set_native_area(area ? std::optional(local(*area)) : std::nullopt);
   }
-  const std::vector<Rect> above = drawn_above(tree_->flat(), layout_, node);
   if (above.empty()) {
     if (!child.widget->mask().isEmpty()) child.widget->clearMask();
     return false;

@@ -1,14 +1,21 @@
 #include "family_updates/family_updates.h"
 
 #include "base/overloaded.h"
+#include "native_surface/surface_lifecycle.h"
 
 namespace velbrin::app {
 
-// Panes draw into GL widgets of the host, so no native surface task runs and none answers.
-Task update_family(UpdateScope&, FamilyMessage<NativeSurfaceMessages>& message) {
+// The visible and hide waits belong to the overlay barriers and the redock, which are not run on
+// this surface yet: nothing asks for them.
+Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message) {
+  App& app = scope.app;
   return message.visit(Overloaded{
-      [](NativeSurfaceAttachFinished&) { return Task{}; },
-      [](NativeSurfaceStopFinished&) { return Task{}; },
+      [&](NativeSurfaceAttachFinished& attached) {
+        return native_surface::handle_native_surface_attached(app, attached);
+      },
+      [&](NativeSurfaceStopFinished& stopped) {
+        return native_surface::handle_native_surface_stopped(app, stopped);
+      },
       [](NativeSurfaceVisibleFinished&) { return Task{}; },
       [](NativeSurfaceHideFinished&) { return Task{}; },
   });

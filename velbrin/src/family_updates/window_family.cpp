@@ -32,6 +32,7 @@
 #include "handlers/window_layout.h"
 #include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
+#include "native_surface/surface_lifecycle.h"
 #include "scheduled_input/scheduled_editor.h"
 #include "shortcuts/shortcuts.h"
 
@@ -149,9 +150,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         Task opened_task = handle_window_opened(app, opened);
         if (handlers::workbench_restore_wanted(opened, context.isolated))
           app.pending_workbench_restore = opened.window;
-        return batch_two_tasks(std::move(opened_task), window_scale_query(opened.window));
+        return batch_tasks({std::move(opened_task), window_scale_query(opened.window),
+                            native_surface::attach_native_surface_at_open(app, opened.window)});
       },
-      [&](WindowClosed& closed) { return handle_window_closed(app, closed.window); },
+      [&](WindowClosed& closed) {
+        Task stop = native_surface::stop_native_surface_of_window(app, closed.window);
+        return batch_two_tasks(std::move(stop), handle_window_closed(app, closed.window));
+      },
       [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
       [&](WindowUnfocused& unfocused) {
         app.keyboard_modifiers = 0;

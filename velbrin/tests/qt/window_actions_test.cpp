@@ -22,7 +22,8 @@ class WindowActions : public ::testing::Test {
 
 std::string error_of(const app::WindowReply& reply) {
   if (const auto* done = std::get_if<app::Outcome<void>>(&reply)) return *done ? "" : done->error();
-  if (const auto* made = std::get_if<app::Outcome<std::uint64_t>>(&reply)) return *made ? "" : made->error();
+  if (const auto* made = std::get_if<app::Outcome<app::NativeSurface>>(&reply))
+    return *made ? "" : made->error();
   return "not an outcome";
 }
 
@@ -47,7 +48,7 @@ TEST_F(WindowActions, AnOpenWindowAnswersEachKindOnce) {
   EXPECT_EQ(error_of(run_window_work(&window, app::StartWindowFrame{9})),
             "window-frame action: unknown action 9");
   EXPECT_EQ(error_of(run_window_work(&window, app::CreateNativeSurface{false})),
-            "native terminal surface: not a Win32 window handle");
+            "native terminal surface: the window is not an X11 window");
   EXPECT_EQ(std::get<app::WindowSize>(run_window_work(&window, app::QueryWindowSize{})),
             (app::WindowSize{{200, 100}}));
   EXPECT_EQ(std::get<app::WindowSize>(run_window_work(nullptr, app::QueryWindowSize{})), app::WindowSize{});

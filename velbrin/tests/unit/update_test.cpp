@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../support/message_printer.h"
 
 #include "app/message_catalogue.h"
@@ -83,11 +85,19 @@ TEST(AppUpdate, WindowBookkeeping) {
   App app;
   const testing_support::TempFolder config;
   const UpdateContext context{.config_dir = config.path()};
-  // An opened window asks for its native handle and its scale.
+  // An opened window asks for its native handle, its scale and (the switch left unset) its
+  // native terminal surface.
+  const char* native_switch = std::getenv("VELBRIN_NATIVE_TERMINAL");
+  const std::optional<std::string> switch_before =
+      native_switch != nullptr ? std::optional<std::string>(native_switch) : std::nullopt;
+  unsetenv("VELBRIN_NATIVE_TERMINAL");
   const Task opened = app_update(app, WindowOpened{std::nullopt, {7}, WindowKind::Main, true}, context);
-  ASSERT_EQ(opened.items.size(), 2u);
+  if (switch_before) setenv("VELBRIN_NATIVE_TERMINAL", switch_before->c_str(), 1);
+  ASSERT_EQ(opened.items.size(), 3u);
   EXPECT_EQ(std::get<WindowActionItem>(opened.items[0]).action, (WindowAction{{7}, ResolveRootWindow{}}));
   EXPECT_EQ(std::get<WindowActionItem>(opened.items[1]).action, (WindowAction{{7}, QueryWindowScale{}}));
+  EXPECT_EQ(std::get<WindowActionItem>(opened.items[2]).action,
+            (WindowAction{{7}, CreateNativeSurface{true}}));
   EXPECT_EQ(app.main_window, WindowId{7});
   ASSERT_TRUE(app.window_states.contains({7}));
 

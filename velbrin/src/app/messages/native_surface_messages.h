@@ -23,16 +23,17 @@ struct NativeSurfaceStopFinished {
   std::uint64_t generation = 0;  // the stale-stop id for the stale kind
   friend bool operator==(const NativeSurfaceStopFinished&, const NativeSurfaceStopFinished&) = default;
 };
+// The wait's outcome, or the text of a job that failed.
 struct NativeSurfaceVisibleFinished {
   static constexpr std::uint16_t kNumber = 289;
-  SurfaceWaitResult result;
+  Outcome<native_pane::VisibleWaitResult> result = native_pane::VisibleWaitResult::NotRequested;
   WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const NativeSurfaceVisibleFinished&, const NativeSurfaceVisibleFinished&) = default;
 };
 struct NativeSurfaceHideFinished {
   static constexpr std::uint16_t kNumber = 290;
-  SurfaceWaitResult result;
+  Outcome<native_pane::HideWaitResult> result = native_pane::HideWaitResult::Pending;
   std::uint64_t overlay_sequence = 0;
   friend bool operator==(const NativeSurfaceHideFinished&, const NativeSurfaceHideFinished&) = default;
 };

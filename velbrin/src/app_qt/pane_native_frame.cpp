@@ -1,0 +1,92 @@
+#include "app_qt/pane_native_frame.h"
+
+namespace velbrin::app_qt {
+
+using native_frame::NativeFrameState;
+
+std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above) {
+  element::Rect area = pane;
+  for (const element::Rect& rect : above) {
+    const element::Rect over = rect.intersect(area);
+    if (over.width <= 0 || over.height <= 0) continue;
+    const float right = area.x + area.width, bottom = area.y + area.height;
+    const bool across = over.x <= area.x && over.x + over.width >= right;
+    const bool down = over.y <= area.y && over.y + over.height >= bottom;
+    if (across && over.y <= area.y) {
+      area.height = bottom - (over.y + over.height);
+      area.y = over.y + over.height;
+    } else if (across && over.y + over.height >= bottom) {
+      area.height = over.y - area.y;
+    } else if (down && over.x <= area.x) {
+      area.width = right - (over.x + over.width);
+      area.x = over.x + over.width;
+    } else if (down && over.x + over.width >= right) {
+      area.width = over.x - area.x;
+    } else {
+      return std::nullopt;
+    }
+    if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  }
+  return area;
+}
+
+void PaneNativeFrame::leave() {
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
+  worker_.reset();
+  awaiting_ = false;
+  if (!worker || !std::exchange(picture_, nullptr) || owner_ == 0) return;
+  native_frame::request_native_fallback(*worker);
+  const std::uint64_t serial = next_serial();
+  native_frame::report_portable_frame(owner_, 0, serial);
+  native_frame::report_portable_frame(owner_, 1, serial);
+}
+
+void PaneNativeFrame::give_up() {
+  const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
+  worker_.reset();
+  if (!worker || !std::exchange(picture_, nullptr)) return;
+  native_frame::request_native_fallback(*worker);
+  awaiting_ = true;
+}
+
+std::uint64_t PaneNativeFrame::next_serial() {
+  // The window's panes report under one key: the pane in the high bits keeps their serials apart.
+  serial_ = (pane_ << 40) | ((serial_ + 1) & ((std::uint64_t{1} << 40) - 1));
+  return serial_;
+}
+
+bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
+                            const native_frame::NativeFramePlacement& placement) {
+  const std::shared_ptr<native_frame::NativeFrameWorker> wanted =
+      placement.visible_rect ? source.native_frame : nullptr;
+  if (worker_.lock() != wanted || pane_ != source.widget_id) give_up();
+  pane_ = source.widget_id;
+  if (!wanted) return false;
+  worker_ = wanted;
+  const NativeFrameState state = native_frame::native_frame_status(*wanted);
+  // A surface that failed to present falls back on its own, and waits for a portable draw it was
+  // never asked to wait for: asking for the hand-over lets it hide its stale picture.
+  if (state == NativeFrameState::FallingBack) give_up();
+  if (state == NativeFrameState::FallingBack || state == NativeFrameState::Stopped) return false;
+  // Only a pane that takes part in the worker's hand-overs reports its portable draws.
+  owner_ = source.native_owner;
+  // The same pointer for the same picture: the worker then knows there is nothing new to show.
+  if (!picture_ || !same_picture(frame, *picture_))
+    picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
+  return native_frame::submit_native_frame(*wanted, {source.widget_id, placement, picture_, {}}) ==
+         NativeFrameState::Exclusive;
+}
+
+void PaneNativeFrame::portable_prepared() {
+  if (owner_ != 0) native_frame::report_portable_frame(owner_, 0, next_serial());
+}
+
+void PaneNativeFrame::portable_presented() {
+  if (owner_ == 0 || serial_ == 0) return;
+  native_frame::report_portable_frame(owner_, 1, serial_);
+  awaiting_ = false;
+  // Handed over: the pane's later draws are no business of the worker's.
+  if (worker_.expired()) owner_ = 0;
+}
+
+}  // namespace velbrin::app_qt

@@ -1,0 +1,57 @@
+#pragma once
+
+// A pane surface's side of its window's native frame worker: offers each new picture of the pane
+// to the worker, tells the pane whether the native surface shows it (the portable draw is then
+// skipped), gives the surface up when the pane stops being the one it shows, and reports the
+// portable draws the worker waits for before it hides its own picture.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "element/geometry.h"
+
+#include "app_qt/pane_frame.h"
+#include "native_frame/frame_worker.h"
+
+namespace velbrin::app_qt {
+
+// What of `pane` the native surface may cover when `above` is drawn over it: strips along its
+// edges (a focus border) are cut off; anything else over the pane leaves nothing.
+std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above);
+
+class PaneNativeFrame {
+ public:
+  PaneNativeFrame() = default;
+  ~PaneNativeFrame() { leave(); }
+  PaneNativeFrame(const PaneNativeFrame&) = delete;
+  PaneNativeFrame& operator=(const PaneNativeFrame&) = delete;
+
+  // True when the native surface shows `frame` of the pane. A pane that is no longer the one the
+  // worker is to show (another pane has the focus, something is drawn over it) asks for the
+  // hand-over to the portable draw instead. Nothing is submitted while the worker is falling
+  // back, so that the hand-over it waits for is not cancelled.
+  bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
+             const native_frame::NativeFramePlacement& placement);
+  // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
+  void leave();
+  // A portable draw must reach the screen before the surface lets go of the pane.
+  bool awaits_portable_frame() const { return awaiting_; }
+  // The portable renderer prepared a picture of the pane, and later presented it.
+  void portable_prepared();
+  void portable_presented();
+
+ private:
+  void give_up();
+  std::uint64_t next_serial();
+
+  std::weak_ptr<native_frame::NativeFrameWorker> worker_;  // the worker last offered to
+  std::uint64_t owner_ = 0;  // the key the reports go to; none until the pane first submits
+  std::uint64_t pane_ = 0;
+  std::shared_ptr<const gpu::TerminalPrimitive> picture_;  // the last picture submitted
+  std::uint64_t serial_ = 0;
+  bool awaiting_ = false;
+};
+
+}  // namespace velbrin::app_qt

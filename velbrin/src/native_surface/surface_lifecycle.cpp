@@ -1,0 +1,163 @@
+#include "native_surface/surface_lifecycle.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+#include <utility>
+
+#include "base/log.h"
+#include "native_frame/frame_worker.h"
+#include "native_pane/native_switches.h"
+#include "native_pane/surface_worker.h"
+#include "native_surface/surface_tasks.h"
+#include "redraw/redraw_signal.h"
+
+namespace velbrin::native_surface {
+namespace {
+
+using app::NativeStopKind;
+using app::NativeSurfaceStopFinished;
+using app::Task;
+using app::WindowId;
+
+std::uint64_t next_generation(app::App& app) {
+  // A wrapped generation could take a stale result for the current one.
+  if (app.lifecycle_generation == std::numeric_limits<std::uint64_t>::max()) {
+    log::write_line(log::kApp, "native terminal-surface lifecycle generation exhausted");
+    std::abort();
+  }
+  return ++app.lifecycle_generation;
+}
+
+constexpr auto kStopPatience = std::chrono::seconds(5);
+
+// The claim goes first, so that whoever waits on the surface wakes.
+Task stop_task(NativeStopKind kind, WindowId window, std::uint64_t generation,
+               std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+               std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
+  const native_pane::ReleaseTicket ticket =
+      surface ? native_pane::release_native_surface_frame(*surface) : native_pane::ReleaseTicket{};
+  return native_surface_stop_task(kind, window, generation, std::move(surface), ticket, kStopPatience,
+                                  std::move(frame_worker));
+}
+
+Task stop_orphan(app::App& app, std::shared_ptr<native_pane::NativeTerminalSurface> surface) {
+  const std::uint64_t generation = next_generation(app);
+  app.orphan_surfaces.insert_or_assign(generation, surface);
+  return stop_task(NativeStopKind::Stale, WindowId{}, generation, std::move(surface), nullptr);
+}
+
+Task begin_stop(app::App& app, WindowId window, std::uint64_t generation,
+                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
+  app.native_lifecycle = LifecycleStopping{window, generation, surface};
+  return stop_task(NativeStopKind::Lifecycle, window, generation, std::move(surface),
+                   std::move(frame_worker));
+}
+
+std::shared_ptr<native_frame::NativeFrameWorker> start_frame_worker(
+    WindowId window, const std::shared_ptr<native_pane::NativeTerminalSurface>& surface) {
+  // The worker's changes of who draws the pane reach the GUI as redraws.
+  return native_frame::start_native_frame_worker(
+      window.value, surface, [] { redraw::request_redraw(redraw::REDRAW_CONTENT); },
+      [] { redraw::request_redraw(redraw::REDRAW_STATE); });
+}
+
+}  // namespace
+
+Task attach_native_surface_at_open(app::App& app, WindowId window) {
+  if (!native_pane::native_terminal_enabled()) return {};
+  if (!std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) {
+    log::write_line(log::kApp, "native terminal surface attach skipped: lifecycle already active");
+    return {};
+  }
+  const std::uint64_t generation = next_generation(app);
+  app.native_lifecycle = LifecycleAttaching{window, generation};
+  return app::window_action_task(
+      app::WindowAction{window, app::CreateNativeSurface{true}},
+      [window, generation](app::WindowReply reply) -> app::AppMessage {
+        auto* made = std::get_if<app::Outcome<app::NativeSurface>>(&reply);
+        app::Outcome<app::NativeSurface> result =
+            made != nullptr ? std::move(*made)
+                            : app::Outcome<app::NativeSurface>(fail(std::string("no surface was made")));
+        return app::NativeSurfaceAttachFinished{std::move(result), window, generation};
+      });
+}
+
+Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached) {
+  const NativeSurfaceLifecycle was = std::exchange(app.native_lifecycle, LifecycleIdle{});
+  const auto* attaching = std::get_if<LifecycleAttaching>(&was);
+  const bool current = attaching != nullptr && attaching->window == attached.window &&
+                       attaching->generation == attached.generation;
+  if (!current) {
+    app.native_lifecycle = was;
+    if (!attached.result || !attached.result->surface) {
+      log::write_line(log::kApp,
+                      fmt::format("stale native terminal surface attach failed: {}",
+                                  attached.result ? std::string("no surface") : attached.result.error()));
+      return {};
+    }
+    log::write_line(log::kApp, "stale native terminal surface attach result; stopping asynchronously");
+    return stop_orphan(app, std::move(attached.result->surface));
+  }
+  if (!attached.result || !attached.result->surface) {
+    log::write_line(log::kApp,
+                    fmt::format("native terminal surface unavailable: {}",
+                                attached.result ? std::string("no surface") : attached.result.error()));
+    return {};
+  }
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface = std::move(attached.result->surface);
+  const auto found = app.window_states.find(attached.window);
+  if (found == app.window_states.end())
+    return begin_stop(app, attached.window, attached.generation, surface, {});
+  app::WindowState& state = found->second;
+  state.frame_worker =
+      attached.result->uses_frame_worker ? start_frame_worker(attached.window, surface) : nullptr;
+  state.native_surface = std::move(surface);
+  app.native_lifecycle = LifecycleActive{attached.window, attached.generation};
+  log::debug(log::kApp, "native terminal surface worker started for Id({})", attached.window.value);
+  return {};
+}
+
+Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped) {
+  if (stopped.kind == NativeStopKind::Stale) {
+    if (const auto found = app.orphan_surfaces.find(stopped.generation); found != app.orphan_surfaces.end()) {
+      if (stopped.error)
+        log::write_line(log::kApp,
+                        fmt::format("stale native terminal surface stop barrier failed: {}", *stopped.error));
+      else
+        log::debug(log::kApp, "stale native terminal surface worker stopped");
+      app.orphan_surfaces.erase(found);
+    }
+    return {};
+  }
+  const auto* stopping = std::get_if<LifecycleStopping>(&app.native_lifecycle);
+  if (stopping == nullptr || stopping->window != stopped.window ||
+      stopping->generation != stopped.generation) {
+    log::write_line(log::kApp, fmt::format("ignored stale native terminal surface stop result for Id({})",
+                                           stopped.window.value));
+    return {};
+  }
+  if (stopped.error)
+    log::write_line(log::kApp,
+                    fmt::format("native terminal surface stop barrier failed: {}", *stopped.error));
+  else
+    log::debug(log::kApp, "native terminal surface worker stopped for Id({})", stopped.window.value);
+  app.native_lifecycle = LifecycleIdle{};
+  return {};
+}
+
+Task stop_native_surface_of_window(app::App& app, WindowId window) {
+  const auto* active = std::get_if<LifecycleActive>(&app.native_lifecycle);
+  if (active == nullptr || active->window != window) return {};
+  const std::uint64_t generation = active->generation;
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.native_surface) {
+    app.native_lifecycle = LifecycleIdle{};
+    return {};
+  }
+  return begin_stop(app, window, generation, std::exchange(found->second.native_surface, nullptr),
+                    std::exchange(found->second.frame_worker, nullptr));
+}
+
+}  // namespace velbrin::native_surface

@@ -1,0 +1,20 @@
+#pragma once
+
+// The native terminal surface's lifecycle in the update function: the attach decided when a
+// window opens, its result, the stop when the window closes, and the stop results. Everything
+// runs on the GUI thread; creating a surface is a window action, stopping one a blocking job.
+
+#include "app/app_state.h"
+#include "app/messages/native_surface_messages.h"
+#include "app/task.h"
+
+namespace velbrin::native_surface {
+
+// The switches' decision for a window that just opened: the attach task, or none.
+app::Task attach_native_surface_at_open(app::App& app, app::WindowId window);
+app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached);
+app::Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped);
+// A closing window gives its surface up before its state goes.
+app::Task stop_native_surface_of_window(app::App& app, app::WindowId window);
+
+}  // namespace velbrin::native_surface

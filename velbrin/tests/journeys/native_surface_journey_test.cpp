@@ -1,0 +1,137 @@
+// A pane shown through the window's native surface: a child window over the focused pane draws
+// what the portable renderer draws for the same screen, keys still reach the pane's program and
+// its echo is drawn; switched off, no such window exists.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::escaped;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+// The same screen on every run: a steady cursor (no blink between shots), coloured text, then
+// every line the program reads is written to `record`.
+std::string screen_program(const std::filesystem::path& folder, const std::filesystem::path& record) {
+  return velbrin::journeys::write_program(
+             folder / "screen.sh",
+             "#!/bin/sh\n"
+             "printf '\\033[2 q\\033[2J\\033[H'\n"
+             "printf 'native \\033[31mred\\033[0m \\033[42;30mgreen\\033[0m line\\n'\n"
+             "printf '\\033[1mbold\\033[0m and \\033[4munderlined\\033[0m\\n'\n"
+             "printf '\\033[48;2;0;90;200m%30s\\033[0m\\n' ''\n"
+             "printf 'ready> '\n"
+             "touch '" +
+                 (folder / "started").string() +
+                 "'\n"
+                 "exec cat > '" +
+                 record.string() + "'\n")
+      .string();
+}
+
+JourneyOptions options_for(const std::string& shell, bool native) {
+  // Unset, the switch leaves the native surface on: the default is what is tested.
+  return JourneyOptions{.shell = shell, .environment = {{"VELBRIN_NATIVE_TERMINAL", native ? "" : "0"}}};
+}
+
+// Mapped children of the top-level window, with their place in it.
+std::vector<Rect> mapped_children(Journey& journey) {
+  std::vector<Rect> found;
+  const std::optional<Window> top = journey.window();
+  if (!top) return found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(journey.display(), *top, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(journey.display(), children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Opens a tab running the screen program and waits until it drew.
+::testing::AssertionResult open_screen(Journey& journey, const std::filesystem::path& folder) {
+  if (auto shown = journey.shown(); !shown) return shown;
+  return journey.open_tab([&] { return std::filesystem::exists(folder / "started"); });
+}
+
+TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
+  // Each run has a folder of its own: nothing the first run's program left behind tells the
+  // second that its program has started.
+  TempFolder native_folder;
+  TempFolder portable_folder;
+
+  std::optional<Rect> pane;
+  Shot native_shot;
+  {
+    Journey journey(
+        options_for(screen_program(native_folder.path(), native_folder.path() / "received"), true));
+    ASSERT_TRUE(open_screen(journey, native_folder.path()));
+    ASSERT_TRUE(eventually([&] { return mapped_children(journey).size() == 1; }, 20s))
+        << "the focused pane gets a native surface\n"
+        << journey.log();
+    pane = mapped_children(journey).front();
+    EXPECT_GT(pane->width, 200);
+    EXPECT_GT(pane->height, 100);
+    native_shot = journey.settled_shot([&](const Shot&) { return *pane; });
+    journey.shot("native-surface-on");
+  }
+  {
+    Journey journey(
+        options_for(screen_program(portable_folder.path(), portable_folder.path() / "received"), false));
+    ASSERT_TRUE(open_screen(journey, portable_folder.path()));
+    int differing = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+          const Shot portable = journey.shot();
+          if (portable.width != native_shot.width || portable.height != native_shot.height) return false;
+          differing = count_changed(portable, native_shot, *pane);
+          return differing == 0;
+        },
+        20s))
+        << "the native surface draws the portable renderer's pixels; " << differing << " differ";
+    journey.shot("native-surface-off");
+    EXPECT_TRUE(mapped_children(journey).empty()) << "switched off, the pane has no window of its own";
+  }
+}
+
+TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(options_for(screen_program(scratch.path(), record), true));
+  ASSERT_TRUE(open_screen(journey, scratch.path()));
+  ASSERT_TRUE(eventually([&] { return mapped_children(journey).size() == 1; }, 20s)) << journey.log();
+  const Rect pane = mapped_children(journey).front();
+  const Shot before = journey.settled_shot([&](const Shot&) { return pane; });
+
+  journey.type("hello native\n");
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "hello native\n"; }, 20s))
+      << escaped(file_bytes(record)) << "\n"
+      << journey.log();
+  // The terminal's echo of eleven letters: well over a hundred pixels of the pane change.
+  EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), pane) > 100; }, 20s))
+      << "the echo is drawn";
+  journey.shot("native-surface-typed");
+  EXPECT_EQ(mapped_children(journey).size(), 1u) << "the pane stays on its surface";
+}
+
+}  // namespace
