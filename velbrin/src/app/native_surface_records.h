@@ -22,14 +22,6 @@ struct NativeSurface {
 // surface stopped on its own (its stale-stop id).
 enum class NativeStopKind : std::uint8_t { Lifecycle, Stale };
 
-// The end of a wait on the surface (to become visible, or to be hidden by the compositor).
-enum class SurfaceWaitEnd : std::uint8_t { Acknowledged, TimedOut, Failed };
-struct SurfaceWaitResult {
-  SurfaceWaitEnd end = SurfaceWaitEnd::Acknowledged;
-  std::optional<std::string> error;
-  friend bool operator==(const SurfaceWaitResult&, const SurfaceWaitResult&) = default;
-};
-
 struct WindowOcclusion {
   WindowId window;
   std::uint64_t native_handle = 0;

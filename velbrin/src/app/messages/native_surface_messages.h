@@ -6,6 +6,12 @@
 #include "app/message_records.h"
 #include "app/message_type_list.h"
 
+// The wait outcomes of the surface signal (native_pane/surface_signal.h).
+namespace velbrin::native_pane {
+enum class HideWaitResult : std::uint8_t;
+enum class VisibleWaitResult : std::uint8_t;
+}  // namespace velbrin::native_pane
+
 namespace velbrin::app {
 
 struct NativeSurfaceAttachFinished {
@@ -25,14 +31,14 @@ struct NativeSurfaceStopFinished {
 };
 struct NativeSurfaceVisibleFinished {
   static constexpr std::uint16_t kNumber = 289;
-  SurfaceWaitResult result;
+  Outcome<native_pane::VisibleWaitResult> result;
   WindowId window;
   std::uint64_t generation = 0;
   friend bool operator==(const NativeSurfaceVisibleFinished&, const NativeSurfaceVisibleFinished&) = default;
 };
 struct NativeSurfaceHideFinished {
   static constexpr std::uint16_t kNumber = 290;
-  SurfaceWaitResult result;
+  Outcome<native_pane::HideWaitResult> result;
   std::uint64_t overlay_sequence = 0;
   friend bool operator==(const NativeSurfaceHideFinished&, const NativeSurfaceHideFinished&) = default;
 };
