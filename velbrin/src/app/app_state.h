@@ -50,6 +50,8 @@
 #include "manager_browser/browser_state.h"
 #include "native_surface/surface_lifecycle_state.h"
 #include "palette/command_palette.h"
+#include "native_surface/barrier_state.h"
+#include "native_surface/redock_state.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "projects/project_groups.h"
@@ -652,6 +654,12 @@ struct App {
   // with an older epoch than their window's are dropped.
   std::unordered_map<WindowId, std::uint64_t> input_epochs;
   std::uint64_t input_epoch_counter = 0;
+  // The overlay waiting for the native surface to hide, and the last overlay sequence handed out.
+  std::optional<native_surface::OverlayBarrier> pending_overlay_barrier;
+  std::uint64_t overlay_sequence = 0;
+  // The probe's redock transition, and whether the probe window asked for one.
+  native_surface::RedockPhase redock_phase;
+  bool probe_transition_requested = false;
 
   // Services started after boot. The orchestrator session host, absent in an isolated session
   // and when its start failed; it stops (and removes its descriptor) when the last copy goes.

@@ -81,6 +81,44 @@ void remove_input_claim(App& app, std::uint64_t claim_id) {
   app.input_claims.erase(found);
 }
 
+bool target_of_kind(const FocusTarget& target, FocusTargetKind kind, std::uint64_t key) {
+  if (target.kind != kind) return false;
+  return (kind != FocusTargetKind::WindowDialog && kind != FocusTargetKind::PaneInput) || target.owner == key;
+}
+
+namespace {
+
+void forget_records_of_kind(App& app, FocusTargetKind kind, std::uint64_t key,
+                            std::optional<std::uint64_t> keep) {
+  std::erase_if(app.claim_focus_targets, [&](const auto& record) {
+    return record.first != keep && target_of_kind(record.second, kind, key);
+  });
+}
+
+}  // namespace
+
+void remove_input_claims_of_kind(App& app, FocusTargetKind kind, std::uint64_t key) {
+  forget_records_of_kind(app, kind, key, std::nullopt);
+  std::vector<std::uint64_t> active;
+  for (const auto& [sequence, claim] : app.input_claims)
+    if (claim.ready && target_of_kind(claim.target, kind, key)) active.push_back(sequence);
+  for (const std::uint64_t sequence : active) remove_input_claim(app, sequence);
+}
+
+void drop_superseded_claims(App& app, FocusTargetKind kind, std::uint64_t key, std::uint64_t keep) {
+  forget_records_of_kind(app, kind, key, keep);
+  std::vector<WindowId> windows;
+  for (auto claim = app.input_claims.begin(); claim != app.input_claims.end();) {
+    if (claim->first == keep || !target_of_kind(claim->second.target, kind, key)) {
+      ++claim;
+      continue;
+    }
+    for (const WindowId window : claim_windows(app, claim->second)) add_once(windows, window);
+    claim = app.input_claims.erase(claim);
+  }
+  for (const WindowId window : windows) bump_native_input_epoch(app, window);
+}
+
 std::optional<WindowId> focus_target_window(const App& app, const FocusTarget& target) {
   if (target.kind != FocusTargetKind::PaneInput) return WindowId{target.owner};
   for (const auto& [id, window] : app.window_states)

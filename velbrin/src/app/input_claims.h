@@ -35,6 +35,17 @@ std::vector<WindowId> claim_windows(const App& app, const InputClaim& claim);
 // change nothing.
 void remove_input_claim(App& app, std::uint64_t claim_id);
 
+// Whether the target is of the kind and, for a context menu (its window) or a find bar (its
+// pane), of that key; other kinds ignore the key.
+bool target_of_kind(const FocusTarget& target, FocusTargetKind kind, std::uint64_t key);
+
+// An overlay of the kind closed: its recorded targets are forgotten and its active claims removed.
+void remove_input_claims_of_kind(App& app, FocusTargetKind kind, std::uint64_t key);
+
+// An overlay of the kind opened under `keep`: every other record and claim of the kind goes,
+// waiting or active, and the epochs of their windows move on once.
+void drop_superseded_claims(App& app, FocusTargetKind kind, std::uint64_t key, std::uint64_t keep);
+
 // The window a focus target lies in: its owner for window-owned targets, the window showing the
 // pane for pane input; none when that is gone.
 std::optional<WindowId> focus_target_window(const App& app, const FocusTarget& target);

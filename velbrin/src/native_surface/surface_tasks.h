@@ -1,8 +1,8 @@
 #pragma once
 
-// The native terminal surface's waits, each a blocking job that holds its own references to the
-// surface (or the frame worker) and answers with one message: the stop (hide, then tear down and
-// join), the hide barrier slice an overlay waits for, and the wait for a shown surface.
+// The stop of a window's native terminal surface as a blocking job that holds its own references
+// to the surface and the frame worker and answers with `NativeSurfaceStopFinished`. The hide and
+// Visible waits are in wait_tasks.h.
 
 #include <chrono>
 #include <cstdint>
@@ -25,16 +25,5 @@ app::Task native_surface_stop_task(app::NativeStopKind kind, app::WindowId windo
                                    std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                    native_pane::ReleaseTicket ticket, std::chrono::nanoseconds timeout,
                                    std::shared_ptr<native_frame::NativeFrameWorker> frame_worker = nullptr);
-
-// One slice of an overlay's hide barrier: the surface past `ticket`, or else the frame worker's
-// hand-over to the portable renderer.
-app::Task native_surface_hide_task(std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-                                   std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
-                                   native_pane::ReleaseTicket ticket, std::chrono::nanoseconds timeout,
-                                   std::uint64_t overlay_sequence);
-
-// Waits up to five seconds for the surface to show a presented frame.
-app::Task native_surface_visible_task(std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-                                      app::WindowId window, std::uint64_t generation);
 
 }  // namespace velbrin::native_surface

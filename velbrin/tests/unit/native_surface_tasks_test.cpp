@@ -1,5 +1,5 @@
-// The native terminal surface's waits as blocking jobs: each answers with the outcome it saw and
-// the values its caller handed in, so that the handler can tell a current result from an old one.
+// The native terminal surface's tasks: each answers with the outcome its job saw and the values its
+// caller handed in, so that the handler can tell a current result from an old one.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_signal.h"
 #include "native_surface/surface_tasks.h"
+#include "native_surface/wait_tasks.h"
 
 namespace velbrin::native_surface {
 namespace {
@@ -38,7 +39,9 @@ TEST(NativeSurfaceTasks, TheHideSliceAnswersWithWhatTheSurfaceOrItsFrameWorkerDi
   ASSERT_TRUE(native_pane::claim_native_surface_frame(surface, 1));
   const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*surface);
   const auto hidden =
-      answer_of<app::NativeSurfaceHideFinished>(native_surface_hide_task(surface, nullptr, ticket, 20s, 41));
+      answer_of<app::NativeSurfaceHideFinished>(hide_wait_task(SurfaceHide{surface, ticket.generation,
+                                                                            ticket.claim_sequence},
+                                                                41, 20s));
   EXPECT_EQ(hidden.result, app::Outcome<HideWaitResult>(HideWaitResult::Hidden));
   EXPECT_EQ(hidden.overlay_sequence, 41u);
 
@@ -46,14 +49,14 @@ TEST(NativeSurfaceTasks, TheHideSliceAnswersWithWhatTheSurfaceOrItsFrameWorkerDi
   const auto worker = native_frame::start_native_frame_worker(901, idle_surface(), {}, {});
   native_frame::stop_native_frame_worker(*worker->shared);
   const auto exited =
-      answer_of<app::NativeSurfaceHideFinished>(native_surface_hide_task(nullptr, worker, {}, 0ns, 42));
+      answer_of<app::NativeSurfaceHideFinished>(hide_wait_task(FrameWorkerHide{worker}, 42, 0ns));
   EXPECT_EQ(exited.result, app::Outcome<HideWaitResult>(HideWaitResult::WorkerExited));
   EXPECT_EQ(exited.overlay_sequence, 42u);
 
   // A frame worker with nothing to hand over has nothing to wait for.
   const auto idle_worker = native_frame::start_native_frame_worker(902, idle_surface(), {}, {});
   const auto settled =
-      answer_of<app::NativeSurfaceHideFinished>(native_surface_hide_task(nullptr, idle_worker, {}, 20s, 43));
+      answer_of<app::NativeSurfaceHideFinished>(hide_wait_task(FrameWorkerHide{idle_worker}, 43, 20s));
   EXPECT_EQ(settled.result, app::Outcome<HideWaitResult>(HideWaitResult::Hidden));
 }
 

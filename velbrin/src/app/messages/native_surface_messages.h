@@ -6,6 +6,12 @@
 #include "app/message_records.h"
 #include "app/message_type_list.h"
 
+// The wait outcomes of the surface signal (native_pane/surface_signal.h).
+namespace velbrin::native_pane {
+enum class HideWaitResult : std::uint8_t;
+enum class VisibleWaitResult : std::uint8_t;
+}  // namespace velbrin::native_pane
+
 namespace velbrin::app {
 
 struct NativeSurfaceAttachFinished {

@@ -1,0 +1,81 @@
+#include "native_surface/overlay_apply.h"
+
+#include <fmt/format.h>
+
+#include <deque>
+
+#include "app/input_claims.h"
+#include "base/log.h"
+#include "handlers/claimed_input.h"
+
+namespace velbrin::native_surface {
+namespace {
+
+using app::FocusTargetKind;
+
+// The key the kind-wide claim operations compare: the window of a context menu, the pane of a
+// find bar.
+std::uint64_t target_key(const app::FocusTarget& target) { return target.owner; }
+
+void activate(app::App& app, std::uint64_t sequence, const app::FocusTarget& target) {
+  const auto claim = app.input_claims.find(sequence);
+  if (claim == app.input_claims.end() || !(claim->second.target == target)) return;
+  claim->second.ready = true;
+  claim->second.queued_bytes = 0;
+  const std::deque<app::QueuedInput> typed = std::exchange(claim->second.held_input, {});
+  for (const app::QueuedInput& input : typed) {
+    if (!handlers::apply_claimed_text_edit(app, target, input)) {
+      app::remove_input_claim(app, sequence);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view apply_outcome_name(ApplyOutcome outcome) {
+  switch (outcome) {
+    case ApplyOutcome::CreatedOrReplaced:
+      return "CreatedOrReplaced";
+    case ApplyOutcome::AdoptedVisible:
+      return "AdoptedVisible";
+    case ApplyOutcome::NotApplied:
+      break;
+  }
+  return "NotApplied";
+}
+
+std::string focus_target_text(const app::FocusTarget& target) {
+  const std::string window = app::window_id_text(app::WindowId{target.owner});
+  switch (target.kind) {
+    case FocusTargetKind::CommandPalette:
+      return fmt::format("Palette {{ window: {} }}", window);
+    case FocusTargetKind::ShortcutOverlay:
+      return fmt::format("Shortcuts {{ window: {} }}", window);
+    case FocusTargetKind::LauncherOverlay:
+      return fmt::format("Launcher {{ window: {}, menu: {} }}", window,
+                         target.sub_kind == 0 ? "Recent" : "New");
+    case FocusTargetKind::WindowDialog:
+      return fmt::format("ContextMenu {{ window: {}, session_idx: {} }}", window, target.second);
+    case FocusTargetKind::PaneInput:
+      break;
+  }
+  return fmt::format("Find {{ session_idx: {} }}", target.owner);
+}
+
+app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
+                                      const OverlayOpener& open) {
+  auto [task, outcome] = open(app, target);
+  log::debug(log::kApp, "native terminal surface overlay sequence {} apply outcome {}: {}", sequence,
+             apply_outcome_name(outcome), focus_target_text(target));
+  if (outcome == ApplyOutcome::NotApplied) {
+    app::remove_input_claim(app, sequence);
+    return std::move(task);
+  }
+  app::drop_superseded_claims(app, target.kind, target_key(target), sequence);
+  if (outcome == ApplyOutcome::CreatedOrReplaced) app.claim_focus_targets.insert_or_assign(sequence, target);
+  activate(app, sequence, target);
+  return std::move(task);
+}
+
+}  // namespace velbrin::native_surface

@@ -1,0 +1,82 @@
+#include "native_surface/overlay_barriers.h"
+
+#include <limits>
+#include <utility>
+
+#include "app/input_claims.h"
+#include "base/log.h"
+#include "diagnostics/panic.h"
+#include "handlers/status_notice.h"
+#include "native_surface/wait_tasks.h"
+
+namespace velbrin::native_surface {
+
+std::uint64_t next_overlay_sequence(app::App& app) {
+  // A sequence handed out twice would let a stale hide result open an overlay.
+  if (app.overlay_sequence == std::numeric_limits<std::uint64_t>::max())
+    diagnostics::panic("native terminal-surface overlay sequence exhausted");
+  return ++app.overlay_sequence;
+}
+
+void arm_hide(HideBarrierTarget& hide) {
+  if (auto* worker = std::get_if<FrameWorkerHide>(&hide)) {
+    native_frame::request_native_fallback(*worker->worker);
+    return;
+  }
+  auto& surface = std::get<SurfaceHide>(hide);
+  const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*surface.surface);
+  surface.frame_generation = ticket.generation;
+  surface.claim_sequence = ticket.claim_sequence;
+}
+
+app::Task start_overlay_barrier(app::App& app, const app::FocusTarget& target, app::WindowId window,
+                                HideBarrierTarget hide, Clock::time_point now) {
+  arm_hide(hide);
+  const std::uint64_t sequence = next_overlay_sequence(app);
+  app::install_input_claim(app, sequence, target, window);
+  const Clock::time_point deadline = now + kOverlayBarrierLimit;
+  app.pending_overlay_barrier = OverlayBarrier{target, window, sequence, hide, deadline};
+  return hide_wait_task(std::move(hide), sequence, hide_wait_slice(deadline, now));
+}
+
+void drop_pending_barrier(app::App& app) {
+  if (!app.pending_overlay_barrier) return;
+  const std::uint64_t sequence = app.pending_overlay_barrier->sequence;
+  app.pending_overlay_barrier.reset();
+  app::remove_input_claim(app, sequence);
+}
+
+app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideFinished& hidden,
+                                    Clock::time_point now, const OverlayOpener& open,
+                                    const GiveUpSurface& give_up) {
+  // A result for an older sequence never disturbs the current barrier.
+  if (!app.pending_overlay_barrier || app.pending_overlay_barrier->sequence != hidden.overlay_sequence)
+    return {};
+  OverlayBarrier barrier = std::move(*app.pending_overlay_barrier);
+  app.pending_overlay_barrier.reset();
+
+  const HideVerdict verdict = judge_hide_result(hidden.result, now < barrier.deadline);
+  switch (verdict.action) {
+    case HideVerdict::Action::GiveUp:
+      // The claim stays with the deferred overlay, which opens once the surface has stopped.
+      handlers::show_status_notice(app, verdict.notice);
+      return give_up(app, OpenOverlayStep{barrier.target, barrier.sequence});
+    case HideVerdict::Action::Open:
+      log::debug(log::kApp,
+                 "native terminal surface compositor hide acknowledged for overlay sequence {}: {}",
+                 barrier.sequence, focus_target_text(barrier.target));
+      return apply_overlay_after_barrier(app, barrier.sequence, barrier.target, open);
+    case HideVerdict::Action::Rearm:
+      arm_hide(barrier.hide);
+      break;
+    case HideVerdict::Action::Wait:
+      break;
+  }
+  HideBarrierTarget hide = barrier.hide;
+  const std::uint64_t sequence = barrier.sequence;
+  const std::chrono::nanoseconds slice = hide_wait_slice(barrier.deadline, now);
+  app.pending_overlay_barrier = std::move(barrier);
+  return hide_wait_task(std::move(hide), sequence, slice);
+}
+
+}  // namespace velbrin::native_surface

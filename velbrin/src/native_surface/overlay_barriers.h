@@ -1,0 +1,42 @@
+#pragma once
+
+// The overlay barrier in the application: starting one over the native surface's window,
+// dropping it, and following the hide wait's answers until the overlay opens or the surface is
+// given up.
+
+#include <cstdint>
+#include <functional>
+
+#include "app/app_state.h"
+#include "app/messages/native_surface_messages.h"
+#include "app/task.h"
+#include "native_surface/deferred_step.h"
+#include "native_surface/overlay_apply.h"
+#include "native_surface/overlay_barrier.h"
+
+namespace velbrin::native_surface {
+
+// The next overlay sequence; running out stops the program.
+std::uint64_t next_overlay_sequence(app::App& app);
+
+// Asks the surface or its frame worker to hide: the frame worker hands the pane back to the
+// portable renderer, the surface lets its frame go (the ticket names this hide).
+void arm_hide(HideBarrierTarget& hide);
+
+// Arms the hide, claims the overlay's input under a new sequence, stores the barrier (deadline
+// five seconds from `now`) and returns the first hide wait.
+app::Task start_overlay_barrier(app::App& app, const app::FocusTarget& target, app::WindowId window,
+                                HideBarrierTarget hide, Clock::time_point now);
+
+// Drops the pending barrier, if any, with its claim and its handle.
+void drop_pending_barrier(app::App& app);
+
+// Gives the native surface up so that the overlay opens once the surface has stopped; the
+// lifecycle decides how.
+using GiveUpSurface = std::function<app::Task(app::App&, OpenOverlayStep)>;
+
+app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideFinished& hidden,
+                                    Clock::time_point now, const OverlayOpener& open,
+                                    const GiveUpSurface& give_up);
+
+}  // namespace velbrin::native_surface

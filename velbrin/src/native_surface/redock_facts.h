@@ -1,0 +1,26 @@
+#pragma once
+
+// What the redock transition reads of the application: where a session's pane lies, which pane
+// a window shows focused, what a detached window holds.
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "native_surface/redock_phase.h"
+
+namespace velbrin::native_surface {
+
+// The active tab of the window's focused tab group; none for an unknown window, no focused
+// node, a focused split or an active index past the tabs.
+std::optional<app::PaneId> focused_pane_of_window(const app::App& app, app::WindowId window);
+
+// Missing when no window shows the session or another window does; else Focused when it is the
+// window's focused pane, Background otherwise.
+SessionTargetResolution resolve_session_target(const app::App& app, app::WindowId window,
+                                               app::PaneId session);
+
+// The facts of the application as it stands; `lifecycle_active` says whether the native surface
+// lifecycle is Active for the step's window and generation.
+RedockFacts redock_facts(const app::App& app, bool lifecycle_active);
+
+}  // namespace velbrin::native_surface

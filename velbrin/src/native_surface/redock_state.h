@@ -1,0 +1,40 @@
+#pragma once
+
+// Where the probe's redock transition stands. Each phase but the first names the windows, the
+// generation of the attach it waits on and the session it carries over.
+
+#include <cstdint>
+#include <variant>
+
+#include "app/ids.h"
+
+namespace velbrin::native_surface {
+
+struct AwaitDetachedVisible {
+  app::WindowId window;
+  std::uint64_t generation = 0;
+  app::PaneId session;
+  friend bool operator==(const AwaitDetachedVisible&, const AwaitDetachedVisible&) = default;
+};
+struct Redocking {
+  app::WindowId detached;
+  app::WindowId main;
+  app::PaneId session;
+  friend bool operator==(const Redocking&, const Redocking&) = default;
+};
+struct Reattaching {
+  app::WindowId main;
+  std::uint64_t generation = 0;
+  app::PaneId session;
+  friend bool operator==(const Reattaching&, const Reattaching&) = default;
+};
+struct AwaitMainVisible {
+  app::WindowId main;
+  std::uint64_t generation = 0;
+  app::PaneId session;
+  friend bool operator==(const AwaitMainVisible&, const AwaitMainVisible&) = default;
+};
+using RedockPhase =
+    std::variant<std::monostate, AwaitDetachedVisible, Redocking, Reattaching, AwaitMainVisible>;
+
+}  // namespace velbrin::native_surface
