@@ -107,11 +107,12 @@ TEST(LaunchPresetsJourney, AnEditedPresetIsSavedAndOfferedByTheLaunchOptions) {
       << "the preset keeps its id: " << escaped(saved);
 
   ASSERT_TRUE(click_and_see(journey, 1148, 82, page));  // close the settings
-  journey.click(56, 59);                                // the Agent Dock tab
+  journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
   journey.settled_shot();
-  journey.click(248, 105);  // "+ New ▾", at the end of the "Agents" panel's header
+  journey.click(velbrin::journeys::kViewStripWidth + 248,
+                105);  // "+ New ▾", at the end of the "Agents" header
   journey.settled_shot();
-  journey.click(279, 121);  // the gear of the project's row: the launch options
+  journey.click(279, 121);  // the gear of the project's row in the launcher menu: the launch options
   journey.settled_shot();
   // The preset list: "Temporary (not based on a preset)", then the renamed preset.
   ASSERT_TRUE(choose(journey, 673, 174, 223));

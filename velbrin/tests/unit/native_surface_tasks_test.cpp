@@ -38,10 +38,8 @@ TEST(NativeSurfaceTasks, TheHideSliceAnswersWithWhatTheSurfaceOrItsFrameWorkerDi
   const auto surface = idle_surface();
   ASSERT_TRUE(native_pane::claim_native_surface_frame(surface, 1));
   const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*surface);
-  const auto hidden =
-      answer_of<app::NativeSurfaceHideFinished>(hide_wait_task(SurfaceHide{surface, ticket.generation,
-                                                                            ticket.claim_sequence},
-                                                                41, 20s));
+  const auto hidden = answer_of<app::NativeSurfaceHideFinished>(
+      hide_wait_task(SurfaceHide{surface, ticket.generation, ticket.claim_sequence}, 41, 20s));
   EXPECT_EQ(hidden.result, app::Outcome<HideWaitResult>(HideWaitResult::Hidden));
   EXPECT_EQ(hidden.overlay_sequence, 41u);
 
