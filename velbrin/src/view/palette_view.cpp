@@ -88,9 +88,11 @@ AppElement result_row(const app::App& app, const palette::PaletteEntry& entry, s
   items.push_back(fixed_label(badge_text(entry.category), 9, detail_colour));
   AppElement row = ui::container(ui::row(std::move(items)).spacing(4).align_y(element::Align::center))
                        .padding(Padding{2, 4, 2, 4})
-                       .width(Length::fill());
-  if (selected)
-    row = std::move(row).style(widget_style::rounded_fill_style(token(app, ThemeSlot::selection), 4));
+                       .width(Length::fill())
+                       .style(widget_style::switchable_card_style(
+                           token(app, ThemeSlot::selection), element::kTransparent,
+                           token(app, ThemeSlot::selection), element::kTransparent, 4, selected))
+                       .id("palette-row-card-" + std::to_string(index));
   return ui::button(std::move(row))
       .padding(Padding{})
       .width(Length::fill())

@@ -28,12 +28,6 @@ StateLook state_look(app::HostConnectionState state) {
   return {"", 5};
 }
 
-// Transparent at rest, the hover fill under the pointer; never a pressed fill.
-element::ButtonStyleFn row_look(const theme::ThemeTokens& theme, float s) {
-  return widget_style::icon_button_style(theme.color(ThemeSlot::hover), theme.color(ThemeSlot::text_primary),
-                                         4 * s);
-}
-
 AppElement text_in(std::string text, float size) {
   return ui::text(std::move(text)).size(size).line_height(1.3f);
 }
@@ -85,7 +79,7 @@ AppElement project_row(const std::string& title, const std::string& detail, Proj
   AppElement main = ui::button(std::move(lines))
                         .width(Length::fill())
                         .padding(Padding{4 * s, 8 * s, 4 * s, 24 * s})
-                        .style(row_look(theme, s))
+                        .style(widget_style::palette_hover_button_style(theme, s))
                         .on_press(std::move(messages.open));
   return ui::row(std::move(main),
                  tooltip_icon_button("\u25f7", "Session history", std::move(messages.history), theme, s,
@@ -131,7 +125,7 @@ AppElement host_row(const std::string& name, const std::optional<HostStatus>& st
   AppElement main = ui::button(ui::row(std::move(inner)).spacing(4 * s).align_y(element::Align::center))
                         .width(Length::fill())
                         .padding(4 * s)
-                        .style(row_look(theme, s))
+                        .style(widget_style::palette_hover_button_style(theme, s))
                         .on_press(std::move(messages.toggle));
   std::vector<AppElement> row;
   row.push_back(std::move(main));

@@ -88,7 +88,7 @@ AppElement session_row(const app::AgentSession& session, bool launched, bool cur
                                      .spacing(4))
                        .padding(Padding{2, 8, 2, 32});
   element::ButtonStyleFn style =
-      current ? widget_style::three_fill_button_style(c.hover, c.pressed, c.hover, c.primary, 1)
+      current ? widget_style::backdrop_button_style(c.hover, c.hover, c.pressed, c.primary, 1)
               : widget_style::hover_press_button_style(c.hover, c.pressed, c.primary, 1);
   return wide_button(std::move(row), app::OpenProjectSession{session}, std::move(style))
       .id("session-history-row-" + session.id);

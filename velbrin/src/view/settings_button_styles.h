@@ -16,8 +16,8 @@ inline widget_style::ButtonStyleFn settings_bordered_style(const theme::ThemeTok
 
 inline widget_style::ButtonStyleFn settings_quiet_style(const theme::ThemeTokens& p, Color text,
                                                         bool selected) {
-  return widget_style::toggle_button_style(p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::hover), text,
-                                           text, 4, selected);
+  return widget_style::pinned_hover_button_style(p.color(ThemeSlot::accent_muted), p.color(ThemeSlot::hover),
+                                                 text, 4, selected);
 }
 
 }  // namespace velbrin::view

@@ -64,8 +64,8 @@ AppElement list_row(AppElement content, bool selected, const Palette& p) {
   return ui::button(std::move(content))
       .width(Length::fill())
       .padding(Padding::symmetric(4, 8))
-      .style(widget_style::selectable_button_style(p.color(ThemeSlot::selection), text,
-                                                   p.color(ThemeSlot::hover), text, 4, selected));
+      .style(widget_style::flag_or_hover_button_style(p.color(ThemeSlot::selection),
+                                                      p.color(ThemeSlot::hover), text, 1, selected));
 }
 
 AppElement host_row(const app::SshAlias& alias, bool selected, const Palette& p) {

@@ -47,10 +47,10 @@ AppElement scale_control(const app::App& app) {
       button("+", "Increase interface scale",
              level < kMaxScaleLevel ? Maybe(app::InterfaceScaleUp{}) : std::nullopt, 18));
   const Color border = token(app, theme_is_dark(app) ? ThemeSlot::window_border : ThemeSlot::border);
-  element::ContainerStyle frame;
-  frame.border = element::Border{border, 1, element::Radius::all(4)};
   return ui::row(fixed_label("UI", 10, token(app, ThemeSlot::text_muted)),
-                 ui::container(std::move(group)).style(frame))
+                 ui::container(std::move(group))
+                     .style(widget_style::bordered_card_style(element::kTransparent, border, 1))
+                     .id("interface-scale-group"))
       .spacing(2)
       .align_y(element::Align::center);
 }

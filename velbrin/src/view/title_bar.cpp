@@ -65,9 +65,9 @@ AppElement windows_controls(const app::App& app, app::WindowId id, const app::Wi
   // Caption buttons are square-cornered: the strip's edge is their edge.
   return ui::row(
              glyph_control("caption-minimize", kMinimizeGlyphSvg,
-                           widget_style::hover_button_style(hover, glyph, 0), app::MinimizeWindow{id}, glyph),
+                           widget_style::dark_text_fill_button_style(hover), app::MinimizeWindow{id}, glyph),
              glyph_control("caption-maximize", window.maximized ? kRestoreGlyphSvg : kMaximizeGlyphSvg,
-                           widget_style::hover_button_style(hover, glyph, 0), app::ToggleMaximizeWindow{id},
+                           widget_style::dark_text_fill_button_style(hover), app::ToggleMaximizeWindow{id},
                            glyph),
              glyph_control("caption-close", kCloseGlyphSvg,
                            widget_style::hover_press_button_style(kCloseHover, kClosePressed, glyph, 0),

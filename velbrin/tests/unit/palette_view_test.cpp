@@ -78,6 +78,24 @@ TEST(PaletteView, ShowsTheResultsInRankedOrderWithBadgesAndPlacesTheCard) {
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("palette-results").value()).height, 360);
 }
 
+TEST(PaletteView, OnlyTheHighlightedRowIsFilledWithTheSelectionColourAtCornerRadius4) {
+  Shown shown;
+  shown.app.palette->selected = 1;
+  Probe<app::AppMessage> probe = shown.probe();
+  const auto card = [&](int row) {
+    const std::uint32_t node = probe.find_id("palette-row-card-" + std::to_string(row)).value();
+    return std::get<element::ContainerProps>(probe.tree().node(node).props).style.value();
+  };
+  const element::Color selection = shown.app.theme.color(theme::ThemeSlot::selection);
+  for (const int row : {0, 1}) {
+    const element::ContainerStyle style = card(row);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(style.background, row == 1 ? selection : element::kTransparent);
+    EXPECT_EQ(style.border.color, row == 1 ? selection : element::kTransparent);
+    EXPECT_EQ(style.border.radius, element::Radius::all(4));
+  }
+}
+
 TEST(PaletteView, TurnsInputTabsRowsAndTheBackdropIntoMessages) {
   Shown shown;
   Probe<app::AppMessage> probe = shown.probe();

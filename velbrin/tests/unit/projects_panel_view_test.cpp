@@ -104,6 +104,24 @@ TEST(ProjectsPanelView, SectionsListProjectsAndFoldedGroupsHideTheirs) {
   EXPECT_FALSE(shows(probe, "site"));
 }
 
+TEST(ProjectsPanelView, ProjectAndGroupRowsFillOnlyWhileHovered) {
+  Panel panel;
+  panel.app.project_catalog.projects = {{target::Local{}, "p1", "velbrin", "/src/velbrin"},
+                                        {target::Wsl{"Ubuntu"}, "p2", "kernel", "/home/me/kernel"}};
+  Probe<app::AppMessage> probe = panel.show();
+  const element::Color hover = panel.app.theme.color(ThemeSlot::hover);
+  for (std::string_view text : {"velbrin", "Ubuntu"}) {
+    SCOPED_TRACE(text);
+    const std::uint32_t row = probe.find_pressable(text).value();
+    EXPECT_EQ(probe.button_style(row).background, std::nullopt);
+    EXPECT_EQ(probe.button_style(row).text_color, panel.app.theme.color(ThemeSlot::text_primary));
+    EXPECT_EQ(probe.button_style(row).border.radius, element::Radius::all(4));
+    probe.hover(row);
+    EXPECT_EQ(probe.button_style(row).background, hover);
+    EXPECT_EQ(probe.button_style(row, true).background, std::nullopt) << "no fill while pressed";
+  }
+}
+
 TEST(ProjectsPanelView, TheAgentChooserSitsUnderTheRowWithTheOpenKeyOnly) {
   Panel panel;
   panel.app.project_catalog.projects = {{target::Local{}, "p1", "same", "/a"},

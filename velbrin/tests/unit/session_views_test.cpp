@@ -214,6 +214,11 @@ TEST(SessionHistoryList, MarksLaunchedAndCurrentSessions) {
   const element::ButtonStyle other = probe.button_style(probe.find_id("session-history-row-s2").value());
   EXPECT_EQ(current.background, std::optional(h.app.theme.color(theme::ThemeSlot::hover)));
   EXPECT_FALSE(other.background.has_value());
+  const std::uint32_t current_row = probe.find_id("session-history-row-s1").value();
+  probe.hover(current_row);
+  EXPECT_EQ(probe.button_style(current_row, true).background,
+            std::optional(h.app.theme.color(theme::ThemeSlot::pressed)));
+  EXPECT_EQ(probe.button_style(current_row).border.radius, element::Radius::all(4));
 }
 
 TEST(SessionHistoryDialog, AFixedCardWithSearchAndCloseInEveryWindow) {

@@ -368,6 +368,26 @@ TEST(SettingsDialogView, ShortcutRowsShowCaptureDisabledAndTheNotice) {
   EXPECT_EQ(probe.press(node(probe, prefix + "new_tab-reset")), Messages{app::ResetShortcut{"new_tab"}});
 }
 
+TEST(SettingsDialogView, ShortcutButtonsFillUnderThePointerAndTheCapturingOneStaysFilled) {
+  app::App app = with_editor(5);
+  app.settings_editor->capturing_action = "command_palette";
+  Dialog d;
+  Probe<app::AppMessage> probe = d.show(app);
+  const std::string prefix = kShortcutRowIdPrefix;
+  const Color hover = app.theme.color(ThemeSlot::hover);
+  const Color pinned = app.theme.color(ThemeSlot::accent_muted);
+  const std::uint32_t idle = node(probe, prefix + "new_tab");
+  const std::uint32_t capturing = node(probe, prefix + "command_palette");
+  EXPECT_EQ(probe.button_style(idle).background, std::nullopt);
+  EXPECT_EQ(probe.button_style(capturing).background, pinned);
+  EXPECT_EQ(probe.button_style(capturing).border.radius, element::Radius::all(4));
+  probe.hover(idle);
+  EXPECT_EQ(probe.button_style(idle).background, hover);
+  EXPECT_EQ(probe.button_style(idle, true).background, hover) << "pressing keeps the hover fill";
+  probe.hover(capturing);
+  EXPECT_EQ(probe.button_style(capturing, true).background, pinned);
+}
+
 TEST(SettingsKeys, TheShortcutOpensAndClosesEscapeAndCaptureGoToTheEditor) {
   using app::KeyPressed;
   const KeyPressed settings_chord{.key = ",", .modifiers = app::kCtrl};

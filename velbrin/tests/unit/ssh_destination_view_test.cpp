@@ -9,6 +9,7 @@
 #include "handlers/location_picker_open.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/labels.h"
+#include "widget_style/button_styles.h"
 
 namespace velbrin::view {
 namespace {
@@ -54,6 +55,25 @@ TEST(SshDestinationView, ConfiguredHostsAreListedWithTheSelectedOneMarked) {
   ASSERT_TRUE(input);
   EXPECT_EQ(probe.input(*input, "db"), Messages{app::SshDestinationChanged{"db"}});
   EXPECT_EQ(probe.submit(*input), Messages{app::ConnectSshDestination{}});
+}
+
+TEST(SshDestinationView, TheSelectedHostIsFilledAndTheOthersOnlyUnderThePointer) {
+  Shown shown(ssh_step(""));
+  Probe<app::AppMessage>& probe = shown.probe;
+  const theme::ThemeTokens palette = theme::default_theme_colors();
+  const std::uint32_t selected = probe.find_pressable("db").value();
+  const std::uint32_t other = probe.find_pressable(ui_text::truncate_with_ellipsis(kLongAlias, 42)).value();
+  const element::Color selection = palette.color(theme::ThemeSlot::selection);
+  EXPECT_EQ(probe.button_style(selected).background, selection);
+  EXPECT_EQ(probe.button_style(selected).text_color, widget_style::contrast_text(selection));
+  EXPECT_EQ(probe.button_style(selected).border.radius, element::Radius::all(4));
+  EXPECT_EQ(probe.button_style(other).background, std::nullopt);
+  probe.hover(other);
+  EXPECT_EQ(probe.button_style(other).background, palette.color(theme::ThemeSlot::hover));
+  EXPECT_EQ(probe.button_style(other, true).background, palette.color(theme::ThemeSlot::hover));
+  EXPECT_EQ(probe.button_style(other).text_color, palette.color(theme::ThemeSlot::text_primary));
+  probe.hover(selected);
+  EXPECT_EQ(probe.button_style(selected, true).background, selection) << "the selection wins over a press";
 }
 
 TEST(SshDestinationView, TheBodyFollowsWhatWasTyped) {

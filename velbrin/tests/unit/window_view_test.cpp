@@ -8,6 +8,7 @@
 #include "app/window_handlers.h"
 #include "element/probe.h"
 #include "session/terminal.h"
+#include "theme/builtin_themes.h"
 #include "view/dock_view.h"
 #include "view/side_panel.h"
 #include "view/side_panel_strip.h"
@@ -117,6 +118,24 @@ TEST(WindowView, TitleShowsTheFocusedPanesFolder) {
   EXPECT_EQ(title_folder_name("/x/" + long_name), std::string(47, 'a') + "…");
 }
 
+TEST(WindowView, MinimizeAndMaximizeFillSquareUnderThePointerWithTheirGlyphInTheTextColour) {
+  Fixture f;
+  auto probe = f.probe();
+  const element::Color hover = view::token(f.app, view::ThemeSlot::hover);
+  const element::Color glyph = view::token(f.app, view::ThemeSlot::text_primary);
+  for (const char* id : {"caption-minimize", "caption-maximize"}) {
+    SCOPED_TRACE(id);
+    const std::uint32_t button = must(probe.find_id(id));
+    EXPECT_EQ(probe.button_style(button).background, std::nullopt);
+    probe.hover(button);
+    EXPECT_EQ(probe.button_style(button).background, hover);
+    EXPECT_EQ(probe.button_style(button, true).background, hover);
+    EXPECT_EQ(probe.button_style(button).border.radius, element::Radius::all(0));
+    const auto& face = std::get<element::SvgProps>(probe.tree().node(button + 1).props);
+    EXPECT_EQ(face.style(element::SvgStatus::idle).tint, glyph);
+  }
+}
+
 TEST(WindowView, MaximizedWindowsShowTheRestoreGlyphAndNoResizeBorder) {
   Fixture f;
   const auto glyph_of = [](Probe<app::AppMessage>& probe) {
@@ -200,6 +219,24 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
 }
 
 // Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
+TEST(StatusBar, TheInterfaceScaleGroupIsFramedByTheThemesWindowBorderOrBorder) {
+  for (const char* name : {"dark_plus", "light_plus"}) {
+    SCOPED_TRACE(name);
+    Fixture f;
+    f.app.theme = theme::resolve_theme(name, std::nullopt);
+    auto probe = f.probe();
+    const std::uint32_t group = must(probe.find_id("interface-scale-group"));
+    const element::ContainerStyle style =
+        std::get<element::ContainerProps>(probe.tree().node(group).props).style.value();
+    const view::ThemeSlot slot =
+        view::theme_is_dark(f.app) ? view::ThemeSlot::window_border : view::ThemeSlot::border;
+    EXPECT_EQ(style.border.color, view::token(f.app, slot));
+    EXPECT_FLOAT_EQ(style.border.width, 1);
+    EXPECT_EQ(style.border.radius, element::Radius::all(4));
+    EXPECT_FALSE(style.background && style.background->a > 0) << "the group is not filled";
+  }
+}
+
 TEST(StatusBar, CountsAgentPanesByTheirStatus) {
   using app::attention_code::kExitedClean;
   using app::attention_code::kExitedWithCode;
