@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,18 @@ class LoopbackSshd {
     return ok;
   }
 
+  bool serves_own_key(int port) const {
+    const std::string command =
+        "ssh-keyscan -q -t ed25519 -p " + std::to_string(port) + " 127.0.0.1 2>/dev/null";
+    FILE* scan = ::popen(command.c_str(), "r");
+    if (scan == nullptr) return false;
+    std::string answer;
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, scan)) answer.append(chunk, n);
+    ::pclose(scan);
+    return answer.find(public_key(dir_ / "host_key.pub")) != std::string::npos;
+  }
+
   void start(int port) {
     auto config = dir_ / "sshd_config";
     std::ofstream(config)
@@ -134,7 +147,9 @@ class LoopbackSshd {
     pid_t pid = 0;
     if (::posix_spawn(&pid, kSshdProgram, nullptr, nullptr, args.data(), environ) != 0) return;
     for (int i = 0; i < 200; ++i) {
-      if (accepts(port)) {
+      // Another test's server may have taken the port first, while this one was still starting:
+      // the port counts only once it answers with this server's own host key.
+      if (accepts(port) && serves_own_key(port)) {
         pid_ = pid;
         port_ = port;
         return;

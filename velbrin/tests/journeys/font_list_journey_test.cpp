@@ -112,6 +112,11 @@ class FontListJourney : public ::testing::Test {
     EXPECT_TRUE(
         eventually([&] { return count_changed(opened, journey.shot(), kRowsBelowPreview) > 500; }, 20s))
         << "searching for \"font\" did not bring the font rows up";
+    // The lists replace "Loading fonts…" once the families are read, and reading them rebuilds
+    // the lists (closing an open one), so nothing is clicked before the family list's arrow shows.
+    const Rect arrow{kFamilyArrowX - 12, kFamilyArrowY - 12, 24, 24};
+    EXPECT_TRUE(eventually([&] { return count_near(journey.shot(), arrow, 180, 180, 180, 20) > 30; }, 20s))
+        << "the family list's arrow never replaced \"Loading fonts…\"";
     return journey.settled_shot();
   }
 
