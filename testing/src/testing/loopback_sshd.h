@@ -122,7 +122,7 @@ class LoopbackSshd {
 
   bool serves_own_key(int port) const {
     const std::string command =
-        "ssh-keyscan -q -t ed25519 -p " + std::to_string(port) + " 127.0.0.1 2>/dev/null";
+        "ssh-keyscan -t ed25519 -p " + std::to_string(port) + " 127.0.0.1 2>/dev/null";
     FILE* scan = ::popen(command.c_str(), "r");
     if (scan == nullptr) return false;
     std::string answer;

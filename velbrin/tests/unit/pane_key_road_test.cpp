@@ -152,6 +152,14 @@ TEST(PaneKeyRoad, TypingBringsTheViewToTheLiveScreenAndEndsTheSelection) {
 
 TEST(PaneKeyRoad, ABoundChordOrASelectAllNeverReachesTheProgram) {
   RecordingPane pane(SessionKind::Shell);
+  // The echoed command line must be on the screen before the whole text is selected.
+  EXPECT_TRUE(testing_support::eventually([&] {
+    auto screen = pane.desk.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    for (std::uint16_t row = 0; row < screen->screen.rows; ++row)
+      if (vt::screen_row_text(screen->screen, row).find("stty raw") != std::string::npos) return true;
+    return false;
+  }));
   // Ctrl+Shift+B shows the side panel's Projects view; Ctrl+Shift+A selects the whole text.
   pane.press(ctrl_letter('B', app::kShift));
   pane.press(ctrl_letter('A', app::kShift));
