@@ -129,7 +129,6 @@ TEST(ChunkQueue, WaitingChunksComeInOneViewOnlyWhileEachBeforeFilledItsSlot) {
       queue.close({});
     });
     std::size_t index = 0;
-    std::size_t joined = 0;  // views that held more than one chunk
     for (std::size_t taken = 0;; ++taken) {
       // A slow parser: the reader fills every slot now and then.
       if (taken % 20 == 0) std::this_thread::sleep_for(2ms);
@@ -148,15 +147,24 @@ TEST(ChunkQueue, WaitingChunksComeInOneViewOnlyWhileEachBeforeFilledItsSlot) {
           EXPECT_EQ(chunks[index].size(), shape.slot_size) << "joined after a short chunk " << index;
         }
       }
-      if (in_view > 1) {
-        ++joined;
-        EXPECT_LE(std::get<std::string_view>(next).size(), shape.limit);
-      }
+      if (in_view > 1) EXPECT_LE(std::get<std::string_view>(next).size(), shape.limit);
     }
     reader.join();
     EXPECT_EQ(index, kChunks);
+    // Whether the threads above ever left chunks waiting depends on the machine's load, so the
+    // joining itself is shown with two full chunks already waiting.
     if (shape.slots > 1 && shape.limit >= 2 * shape.slot_size) {
-      EXPECT_GT(joined, 0u) << "no view joined chunks";
+      ChunkQueue waiting(shape.slots, shape.slot_size);
+      const std::string first(shape.slot_size, 'a');
+      const std::string second(shape.slot_size, 'b');
+      for (const std::string* bytes : {&first, &second}) {
+        std::span<char> slot = waiting.free_slot();
+        std::memcpy(slot.data(), bytes->data(), bytes->size());
+        waiting.publish(bytes->size());
+      }
+      const QueuedOutput next = waiting.next(shape.limit);
+      ASSERT_TRUE(std::holds_alternative<std::string_view>(next));
+      EXPECT_EQ(std::get<std::string_view>(next), first + second) << "two full waiting chunks in one view";
     }
   }
 }
