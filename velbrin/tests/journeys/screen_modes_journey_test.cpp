@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using velbrin::journeys::bounding_box;
+using velbrin::journeys::bounds_of;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::pixel;
@@ -25,11 +26,6 @@ using velbrin::journeys::Rgb;
 using velbrin::journeys::Shot;
 using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
-
-// Every pixel of the colour, as the smallest rectangle holding them.
-std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour) {
-  return bounding_box(shot.width, shot.height, [&](int x, int y) { return pixel(shot, x, y) == colour; });
-}
 
 // Text ink in magenta, edges blended with the background included.
 // Magenta ink below `top` (the command line above it may hold an underlined link of its own).

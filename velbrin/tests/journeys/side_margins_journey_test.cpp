@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using velbrin::journeys::bounding_box;
+using velbrin::journeys::bounds_of;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::pixel;
@@ -21,10 +21,6 @@ using velbrin::journeys::Rgb;
 using velbrin::journeys::Shot;
 using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
-
-std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour) {
-  return bounding_box(shot.width, shot.height, [&](int x, int y) { return pixel(shot, x, y) == colour; });
-}
 
 TEST(SideMarginsJourney, ScrollingMovesOnlyTheCellsBetweenTheMargins) {
   Journey journey(JourneyOptions{.shell = "/bin/bash", .environment = {{"LC_ALL", "C.UTF-8"}}});

@@ -285,6 +285,10 @@ std::optional<Rect> bounding_box(int width, int height, const std::function<bool
   return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
+std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour) {
+  return bounding_box(shot.width, shot.height, [&](int x, int y) { return pixel(shot, x, y) == colour; });
+}
+
 int open_popups(Display* display) {
   Window root = 0;
   Window parent = 0;

@@ -163,6 +163,8 @@ int count_changed(const Shot& before, const Shot& after, const Rect& area);
 // The smallest rectangle of a `width` x `height` picture holding every point where `marked`
 // holds; none when it holds nowhere.
 std::optional<Rect> bounding_box(int width, int height, const std::function<bool(int x, int y)>& marked);
+// Every pixel of the shot in exactly `colour`, as the smallest rectangle holding them.
+std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour);
 
 // A selection's text (XA_PRIMARY, or the CLIPBOARD atom) as any other X client reads it; none
 // when nobody owns it or the owner does not answer.
