@@ -16,6 +16,9 @@
 
 namespace velbrin::element {
 
+// The pane scroll bar's width in logical pixels: it lies over the pane's right edge.
+inline constexpr float kPaneScrollbarWidth = 12;
+
 template <class Msg>
 struct Ui {
   using E = Element<Msg>;
@@ -238,7 +241,7 @@ struct Ui {
   // Drawn and dragged by the host over the pane's live history.
   static E pane_scrollbar(std::uint64_t pane) {
     return make(Role::pane_scrollbar, PaneScrollbarProps{pane},
-                LayoutSpec{.width = Length::fixed(12), .height = Length::fill()});
+                LayoutSpec{.width = Length::fixed(kPaneScrollbarWidth), .height = Length::fill()});
   }
 
  private:

@@ -13,16 +13,11 @@
 
 #include "app_qt/present_tally.h"
 #include "app_qt/window_input.h"
+#include "element/builders.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
 
 namespace velbrin::app_qt {
-namespace {
-
-constexpr float kNativeRightInset = 12;  // logical pixels
-
-}  // namespace
-
 PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::ClickFocus);
@@ -113,7 +108,7 @@ bool PaneSurface::offer_native(const gpu::TerminalPrimitive& frame) {
     const QRect area = native_area_->intersected(QRect(0, 0, width(), height()));
     shown = native_frame::FrameRect{
         static_cast<float>(origin.x() + area.x()), static_cast<float>(origin.y() + area.y()),
-        static_cast<float>(area.width()) - kNativeRightInset, static_cast<float>(area.height())};
+        static_cast<float>(area.width()) - element::kPaneScrollbarWidth, static_cast<float>(area.height())};
     if (shown->width <= 0 || shown->height <= 0) shown.reset();
   }
   const QSize client = window()->size();
