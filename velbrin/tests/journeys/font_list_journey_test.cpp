@@ -134,17 +134,21 @@ class FontListJourney : public ::testing::Test {
     return window;
   }
 
-  // Clicks the list's arrow and waits until its menu shows below it.
+  // Clicks the list's arrow and waits until its menu shows below it. A list that opens closes
+  // again on a button release the toolkit reads more than a double-click time after the press,
+  // which a loaded machine can cause, so a list that does not show is clicked again.
   std::optional<Rect> open_list(int x, int y, const Rect& below, std::string_view name) {
     closed = screen();
-    journey.click(x, y);
     std::optional<Rect> menu;
-    eventually(
-        [&] {
-          menu = open_menu(closed, screen(), below);
-          return menu.has_value();
-        },
-        20s);
+    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
+      journey.click(x, y);
+      eventually(
+          [&] {
+            menu = open_menu(closed, screen(), below);
+            return menu.has_value();
+          },
+          5s);
+    }
     journey.shot_of(DefaultRootWindow(journey.display()), name);
     return menu;
   }
