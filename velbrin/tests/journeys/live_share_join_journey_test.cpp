@@ -147,7 +147,8 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
       << broker.log();
   viewer.shot("joined");
   host.type("clear; printf '\\033[48;2;0;200;0m%80s\\033[0m\\n' ''\n");
-  EXPECT_TRUE(eventually([&] { return green_pixels(viewer) > 10000; }, 30s))
+  // The first block covers about 12,000 pixels; the new one, a whole row and more, twice that.
+  EXPECT_TRUE(eventually([&] { return green_pixels(viewer) > 18000; }, 30s))
       << "the host's new output did not reach the viewer";
 
   // The viewer's keys run in the host's shell.
@@ -155,6 +156,8 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   EXPECT_TRUE(eventually([&] { return file_bytes(typed_by_viewer) == "typed\n"; }, 30s))
       << "the viewer's keys did not reach the host\n"
       << viewer.log();
+  viewer.shot("viewer-typed");
+  host.shot("host-typed");
 
   // The host quits: its room is closed before its process is gone.
   host.program().terminate();

@@ -25,6 +25,7 @@ constexpr Rect kPaneArea{297, 76, 930, 500};
 constexpr Rect kTabBar{297, 36, 600, 30};
 // The join dialog's invite field.
 constexpr int kInviteX = 588, kInviteY = 258, kJoinX = 990, kJoinY = 258;
+constexpr Rect kInviteField{214, 242, 746, 32};
 
 // Red marks in the host's first row at its last columns and in its last row at its first ones.
 constexpr std::string_view kCornerMarks =
@@ -58,8 +59,13 @@ class JoinedPane {
       return ::testing::AssertionFailure() << "no command palette";
     journey_.type("Join Live");
     if (!changes([&] { journey_.tap(XK_Return); })) return ::testing::AssertionFailure() << "no join dialog";
+    // The palette's closing alone changes the window: the dialog is drawn once it holds still.
+    const Shot dialog = journey_.settled_shot();
     journey_.click(kInviteX, kInviteY);
     journey_.type(relay::build_invite(**invite).view());
+    if (!eventually([&] { return count_changed(dialog, journey_.shot(), kInviteField) > 500; }, 20s))
+      return ::testing::AssertionFailure() << "the invite did not show in the dialog's field";
+    journey_.settled_shot();
     journey_.click(kJoinX, kJoinY);
     if (!eventually(
             [&] {
