@@ -74,9 +74,11 @@ TEST(BrokerRooms, OpenJoinUpToTheCapAndPastIt) {
 TEST(BrokerRooms, JoinersArrivingTogetherEachHearTheirAnswerFirst) {
   RunningBroker broker([](BrokerConfig& c) { c.join_rate = {600, 100}; });
   auto room = open_room(broker.port());
+  // The host keeps reading what the joins send it; a read that times out closes the client, and
+  // the broker would then refuse the joins as the host's, so it waits as long as the test runs.
   std::atomic<bool> draining{true};
   std::thread host_reader([&] {
-    while (draining && room.host->read(200ms).kind != WsMessage::Kind::Closed) {
+    while (draining && room.host->read(120s).kind != WsMessage::Kind::Closed) {
     }
   });
   constexpr int kRounds = 60;
@@ -109,7 +111,11 @@ TEST(BrokerRooms, JoinersArrivingTogetherEachHearTheirAnswerFirst) {
     ASSERT_TRUE(testing_support::eventually(
         [&] { return metric_value(broker.metrics_port(), "broker_joiners_connected") == 0; }));
   }
+  // One more joiner sends the host a message, which wakes its reader to stop.
   draining = false;
+  auto last = WsClient::connect(broker.port());
+  ASSERT_TRUE(last);
+  last->send_control(control::Join{join_fields(room, room.token)});
   host_reader.join();
   EXPECT_EQ(first_not_answer, 0) << "of " << kRounds * kJoiners << " joins";
 }
