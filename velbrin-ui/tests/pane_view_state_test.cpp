@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui_text/tab_metrics.h"
+
 namespace velbrin::pane_state {
 namespace {
 
@@ -189,17 +191,13 @@ TEST(Scrollbar, ThumbSizeAndPosition) {
   EXPECT_FLOAT_EQ(scrollbar_thumb({100000, 24, 0}, 30, 2).length, 30) << "unless the track is shorter";
 }
 
-TEST(PaneViewState, ADraggedThumbGivesTheOffsetItStandsFor) {
-  const ScrollbarMetrics metrics{1000, 24, 0};
+TEST(PaneViewState, APressOnTheThumbsCentreGivesTheOffsetItStandsFor) {
   for (const std::uint32_t offset : {0u, 1u, 250u, 999u, 1000u}) {
-    const ScrollbarMetrics at{1000, 24, offset};
-    const ScrollbarThumb thumb = scrollbar_thumb(at, 400, 1);
-    EXPECT_EQ(scrollbar_offset_at(metrics, 400, 1, thumb.offset), offset) << "the thumb's own place";
+    const ScrollbarThumb thumb = scrollbar_thumb({1000, 24, offset}, 400, 1);
+    EXPECT_EQ(ui_text::scroll_offset_at_pointer(thumb.offset + thumb.length / 2, thumb.length, 400, 1000),
+              offset)
+        << "the thumb's own place";
   }
-  EXPECT_EQ(scrollbar_offset_at(metrics, 400, 1, -50), 1000u) << "above the track: the oldest line";
-  EXPECT_EQ(scrollbar_offset_at(metrics, 400, 1, 9000), 0u) << "below: the live screen";
-  EXPECT_EQ(scrollbar_offset_at({0, 24, 0}, 400, 1, 10), 0u) << "no history";
-  EXPECT_EQ(scrollbar_offset_at(metrics, 10, 1, 5), 0u) << "a track shorter than the thumb";
 }
 
 TEST(PaneViewState, PreeditLiveRetainedAndGone) {

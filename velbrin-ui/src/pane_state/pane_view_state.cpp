@@ -164,12 +164,4 @@ ScrollbarThumb scrollbar_thumb(const ScrollbarMetrics& metrics, float track_leng
   return {(track_length - length) * (1.0f - position), length};
 }
 
-std::uint32_t scrollbar_offset_at(const ScrollbarMetrics& metrics, float track_length, float scale,
-                                  float thumb_top) {
-  const float travel = track_length - scrollbar_thumb(metrics, track_length, scale).length;
-  if (metrics.history_lines == 0 || !(travel > 0)) return 0;
-  const float position = 1.0f - std::clamp(thumb_top, 0.0f, travel) / travel;
-  return static_cast<std::uint32_t>(std::lround(position * static_cast<float>(metrics.history_lines)));
-}
-
 }  // namespace velbrin::pane_state

@@ -136,9 +136,4 @@ struct ScrollbarThumb {
 // unless the track is shorter.
 ScrollbarThumb scrollbar_thumb(const ScrollbarMetrics& metrics, float track_length, float scale);
 
-// The scroll-back offset that puts the thumb's top at `thumb_top` (clamped to the track): the
-// inverse of `scrollbar_thumb`.
-std::uint32_t scrollbar_offset_at(const ScrollbarMetrics& metrics, float track_length, float scale,
-                                  float thumb_top);
-
 }  // namespace velbrin::pane_state

@@ -43,7 +43,7 @@ PaneScrollbar::Look PaneScrollbar::look() const {
   const std::optional<PaneFrameSource> pane = source();
   const std::optional<Thumb> shown = thumb();
   if (!shown || !pane) return {};
-  return {shown, thumb_colour(pane->theme, grab_.has_value()).rgba()};
+  return {shown, thumb_colour(pane->theme, drag_.has_value()).rgba()};
 }
 
 void PaneScrollbar::refresh() {
@@ -62,12 +62,9 @@ void PaneScrollbar::paintEvent(QPaintEvent*) {
       kThumbRadius, kThumbRadius);
 }
 
-void PaneScrollbar::scroll_to(float thumb_top) {
+void PaneScrollbar::scroll_to(std::uint32_t offset) {
   const std::optional<PaneFrameSource> pane = source();
-  if (!pane || !pane->view || !pane->screen) return;
-  const pane_state::ScrollbarMetrics metrics = pane_state::scrollbar_metrics(*pane->screen, *pane->view);
-  const std::uint32_t offset =
-      pane_state::scrollbar_offset_at(metrics, static_cast<float>(height()), 1, thumb_top);
+  if (!pane || !pane->view) return;
   {
     std::lock_guard lock(pane->view->lock);
     if (pane->view->scroll_offset == offset) return;
@@ -78,25 +75,32 @@ void PaneScrollbar::scroll_to(float thumb_top) {
 }
 
 void PaneScrollbar::mousePressEvent(QMouseEvent* event) {
+  const std::optional<PaneFrameSource> pane = source();
   const std::optional<Thumb> shown = thumb();
-  if (event->button() != Qt::LeftButton || !shown) return;
+  if (event->button() != Qt::LeftButton || !shown || !pane) return;
   const auto y = static_cast<float>(event->position().y());
+  const auto track = static_cast<float>(height());
+  const pane_state::ScrollbarMetrics metrics = pane_state::scrollbar_metrics(*pane->screen, *pane->view);
   // A press on the thumb holds it where it was taken; on the track the thumb centres there.
-  grab_ = y >= shown->top && y < shown->top + shown->length ? y - shown->top : shown->length / 2;
-  scroll_to(y - *grab_);
+  std::uint32_t offset = metrics.offset;
+  if (y < shown->top || y >= shown->top + shown->length) {
+    offset = ui_text::scroll_offset_at_pointer(y, shown->length, track, metrics.history_lines);
+    scroll_to(offset);
+  }
+  drag_ = ui_text::ScrollDrag{y, offset, metrics.history_lines, track, shown->length};
   update();
   event->accept();
 }
 
 void PaneScrollbar::mouseMoveEvent(QMouseEvent* event) {
-  if (!grab_) return;
-  scroll_to(static_cast<float>(event->position().y()) - *grab_);
+  if (!drag_) return;
+  scroll_to(ui_text::scroll_offset_after_drag(*drag_, static_cast<float>(event->position().y())));
   event->accept();
 }
 
 void PaneScrollbar::mouseReleaseEvent(QMouseEvent* event) {
-  if (!grab_) return;
-  grab_.reset();
+  if (!drag_) return;
+  drag_.reset();
   update();
   event->accept();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app_qt/pane_sources.h"
+#include "ui_text/tab_metrics.h"
 
 namespace velbrin::app_qt {
 
@@ -47,12 +48,12 @@ class PaneScrollbar final : public QWidget {
   std::optional<PaneFrameSource> source() const;
   std::optional<Thumb> thumb() const;
   Look look() const;
-  void scroll_to(float thumb_top);
+  void scroll_to(std::uint32_t offset);
 
   std::shared_ptr<const PaneSourceLookup> sources_;
   std::uint64_t pane_ = 0;
   std::function<void(std::uint64_t)> on_scrolled_;
-  std::optional<float> grab_;  // the pointer's distance below the thumb's top while dragging
+  std::optional<ui_text::ScrollDrag> drag_;  // while the thumb is held
   std::optional<Look> painted_;
 };
 

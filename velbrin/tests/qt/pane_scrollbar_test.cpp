@@ -92,5 +92,21 @@ TEST_F(PaneScrollbarTest, TheThumbFollowsTheOffsetAndADragScrolls) {
   EXPECT_EQ(offset(), 0u) << "moves after the release do not scroll";
 }
 
+TEST_F(PaneScrollbarTest, AThumbTakenByThePointerMovesWithItWithoutAJump) {
+  fill_history(40);
+  const auto live = thumb_rows();
+  const int middle = (live.first + live.second) / 2;
+  mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+  EXPECT_EQ(offset(), 0u) << "taking the thumb leaves the view where it was";
+  EXPECT_TRUE(scrolled_.empty());
+
+  // Half the thumb's travel (about 151 of the 200 rows) up is half the 31 lines of history back.
+  mouse(QEvent::MouseMove, middle - 76, Qt::LeftButton);
+  EXPECT_NEAR(static_cast<double>(offset()), 15.5, 1.0);
+  mouse(QEvent::MouseMove, middle - 1000, Qt::LeftButton);
+  EXPECT_EQ(offset(), 31u) << "past the top: the oldest line";
+  mouse(QEvent::MouseButtonRelease, middle - 1000, Qt::NoButton);
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
