@@ -73,8 +73,12 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   // The same pointer for the same picture: the worker then knows there is nothing new to show.
   if (!picture_ || !same_picture(frame, *picture_))
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
-  return native_frame::submit_native_frame(*wanted, {source.widget_id, placement, picture_, {}}) ==
-         NativeFrameState::Exclusive;
+  const NativeFrameState submitted =
+      native_frame::submit_native_frame(*wanted, {source.widget_id, placement, picture_, {}});
+  // The surface still shows another pane, which may never draw again (a split leaves it as it
+  // was): this pane's own portable draw is the hand-over the surface waits for before it hides.
+  if (submitted == NativeFrameState::FallingBack) give_up();
+  return submitted == NativeFrameState::Exclusive;
 }
 
 void PaneNativeFrame::portable_prepared() {

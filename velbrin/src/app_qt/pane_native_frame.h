@@ -30,8 +30,9 @@ class PaneNativeFrame {
 
   // True when the native surface shows `frame` of the pane. A pane that is no longer the one the
   // worker is to show (another pane has the focus, something is drawn over it) asks for the
-  // hand-over to the portable draw instead. Nothing is submitted while the worker is falling
-  // back, so that the hand-over it waits for is not cancelled.
+  // hand-over to the portable draw instead, and so does a pane that claims the surface while it
+  // still shows another. Nothing is submitted while the worker is falling back, so that the
+  // hand-over it waits for is not cancelled.
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
              const native_frame::NativeFramePlacement& placement);
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
