@@ -65,6 +65,7 @@ void expect_first_window(const std::vector<std::string>& args, const std::string
                               {"QT_QPA_PLATFORM", "xcb"}});
   Display* display = XOpenDisplay(xvfb.name().c_str());
   ASSERT_NE(display, nullptr);
+  velbrin::test_support::tolerate_vanished_windows();
   std::optional<Window> window;
   for (int attempt = 0; attempt < 200 && !window; ++attempt) {
     std::this_thread::sleep_for(50ms);

@@ -125,19 +125,24 @@ TEST(ScreenModesJourney, ReverseVideoSwapsThePanesColoursUntilItIsTurnedOff) {
   const Rgb background = pixel(*before, blank_x, blank_y);
   ASSERT_NE(foreground, background);
 
+  // A shot may catch a frame still being put on the screen, so each is taken once the blank cell
+  // and the block both show the colours they should.
+  const int block_x = cell.x + cell.width + cell.width / 2, block_y = cell.y + cell.height / 2;
   pane.run("reverse.sh", "printf '\\e[?5h'\n");
-  const auto reversed = pane.shot_when(
-      "screen-modes-reverse", [&](const Shot& s) { return pixel(s, blank_x, blank_y) == foreground; });
-  ASSERT_TRUE(reversed) << "blank cells take the foreground colour\n" << pane.journey.log();
-  // The default-coloured block now shows in the background colour; the marker keeps its own.
-  EXPECT_EQ(pixel(*reversed, cell.x + cell.width + cell.width / 2, cell.y + cell.height / 2), background);
-  EXPECT_EQ(pixel(*reversed, cell.x + cell.width / 2, cell.y + cell.height / 2), marker);
+  const auto reversed = pane.shot_when("screen-modes-reverse", [&](const Shot& s) {
+    return pixel(s, blank_x, blank_y) == foreground && pixel(s, block_x, block_y) == background;
+  });
+  ASSERT_TRUE(reversed)
+      << "blank cells do not take the foreground colour, or the default-coloured block the background's\n"
+      << pane.journey.log();
+  EXPECT_EQ(pixel(*reversed, cell.x + cell.width / 2, cell.y + cell.height / 2), marker)
+      << "the marker keeps its own colour";
 
   pane.run("normal.sh", "printf '\\e[?5l'\n");
-  const auto restored = pane.shot_when(
-      "screen-modes-restored", [&](const Shot& s) { return pixel(s, blank_x, blank_y) == background; });
-  ASSERT_TRUE(restored) << "turned off, the colours are as before\n" << pane.journey.log();
-  EXPECT_EQ(pixel(*restored, cell.x + cell.width + cell.width / 2, cell.y + cell.height / 2), foreground);
+  const auto restored = pane.shot_when("screen-modes-restored", [&](const Shot& s) {
+    return pixel(s, blank_x, blank_y) == background && pixel(s, block_x, block_y) == foreground;
+  });
+  ASSERT_TRUE(restored) << "turned off, the colours are not as before\n" << pane.journey.log();
 }
 
 }  // namespace
