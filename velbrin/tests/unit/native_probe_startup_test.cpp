@@ -1,6 +1,7 @@
 // The native pane probe's start-up: its profile is launched once per pane of its layout, the
 // panes are arranged in the main window, a short launch goes on with what started, a profile
-// that does not start ends the probe's transition, and a detached probe tears its pane off.
+// that does not start ends the probe's transition, a detached probe tears its pane off, and only
+// the probe's window is given a surface, with the probe's content.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "actions/dock_shortcuts.h"
 #include "app/window_handlers.h"
 #include "native_surface/probe_startup.h"
+#include "native_surface/surface_lifecycle.h"
 #include "vt/shared_screen.h"
 
 namespace velbrin::native_surface {
@@ -98,6 +100,45 @@ TEST(NativeProbeStartup, ADetachedProbeTearsItsPaneOffIntoAWindowThatMayHaveTheS
   EXPECT_EQ(opened->kind, app::WindowKind::Detached);
   EXPECT_TRUE(opened->native_surface_allowed);
   EXPECT_TRUE(opened->pane.has_value());
+}
+
+TEST(NativeProbeStartup, OnlyTheProbesWindowAsksForASurfaceAndItShowsTheProbesContent) {
+  constexpr app::WindowId kOther{42};
+  struct Case {
+    const char* name;
+    ProbeWindow window;
+    ProbeRenderer renderer;
+    app::WindowKind kind;
+    bool allowed;
+    bool probe_window;
+    bool asks;
+  };
+  for (const Case& c : {
+           Case{"main probe, main window", ProbeWindow::Main, ProbeRenderer::Native, app::WindowKind::Main,
+                false, true, true},
+           Case{"detached probe, main window", ProbeWindow::Detached, ProbeRenderer::Native,
+                app::WindowKind::Main, false, false, false},
+           Case{"detached probe, its window", ProbeWindow::Detached, ProbeRenderer::Native,
+                app::WindowKind::Detached, true, true, true},
+           Case{"detached probe, a torn-off tab", ProbeWindow::Detached, ProbeRenderer::Native,
+                app::WindowKind::Detached, false, false, false},
+           Case{"portable probe", ProbeWindow::Main, ProbeRenderer::Portable, app::WindowKind::Main, false,
+                true, false},
+       }) {
+    NativeProbeConfig config = probe(ProbeLayout::Single, c.window);
+    config.renderer = c.renderer;
+    config.transition = ProbeTransition::Redock;
+    Startup s(config);
+    const app::Task task =
+        attach_native_surface_at_open(s.app, app::WindowOpened{std::nullopt, kOther, c.kind, c.allowed});
+    ASSERT_EQ(task.items.size(), c.asks ? 1u : 0u) << c.name;
+    EXPECT_EQ(s.app.probe_transition_requested, c.probe_window)
+        << c.name << ": the probe's window opening asks for the transition";
+    if (!c.asks) continue;
+    const auto* create = std::get_if<app::WindowActionItem>(&task.items.front());
+    ASSERT_NE(create, nullptr) << c.name;
+    EXPECT_EQ(create->action, (app::WindowAction{kOther, app::CreateNativeSurface{false}})) << c.name;
+  }
 }
 
 }  // namespace
