@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
-
 #include "manager_storage/service_helpers.h"
 #include "manager_storage_test_support.h"
 #include "testing/temp_folder.h"
@@ -12,27 +10,6 @@ namespace velbrin::manager {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(ServiceHelpers, ScalesRectanglesToWholePixels) {
-  const float nan = std::nanf("");
-  struct Case {
-    float x, y, width, height, scale;
-    std::optional<PixelRect> pixels;
-  };
-  const Case cases[] = {
-      {0, 0, 100, 50, 1.5F, PixelRect{0, 0, 150, 75}},
-      {10.2F, 0, 0.2F, 10, 1, std::nullopt},
-      {0, 0, 0, 10, 1, std::nullopt},
-      {-1, 0, 10, 10, 1, std::nullopt},
-      {0, 0, 10, 10, 0, std::nullopt},
-      {0, 0, 10, nan, 1, std::nullopt},
-      {0, 0, INFINITY, 10, 1, std::nullopt},
-      {16'777'000, 0, 1'000, 10, 1, PixelRect{16'777'000, 0, 215, 10}},
-      {0.5F, 0.5F, 1, 1, 1, PixelRect{1, 1, 1, 1}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(scale_rect_to_pixels(c.x, c.y, c.width, c.height, c.scale), c.pixels) << c.x << " " << c.width;
-}
 
 TEST(ServiceHelpers, PathsDifferByComponents) {
   EXPECT_FALSE(paths_differ("C:\\a\\b", "C:/a//b/"));

@@ -18,27 +18,6 @@ namespace {
 using std::chrono::seconds;
 using testing_support::eventually;
 
-TEST(PixelRectTest, ScalesRoundsAndRefuses) {
-  struct Case {
-    FrameRect rect;
-    float scale;
-    std::optional<native_pane::SurfacePlacement> pixels;
-  };
-  const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<Case> cases{
-      {{10, 20, 300, 200}, 1, native_pane::SurfacePlacement{10, 20, 300, 200}},
-      {{10, 20, 300, 200}, 1.5f, native_pane::SurfacePlacement{15, 30, 450, 300}},
-      {{0.4f, 0.6f, 10, 10}, 1, native_pane::SurfacePlacement{0, 1, 10, 10}},
-      {{0, 0, 0.2f, 10}, 1, std::nullopt},  // rounds to an empty width
-      {{-1, 0, 10, 10}, 1, std::nullopt},
-      {{0, 0, 10, 10}, 0, std::nullopt},
-      {{0, 0, inf, 10}, 1, std::nullopt},
-      {{0, 0, 1e9f, 10}, 1, native_pane::SurfacePlacement{0, 0, 16777215, 10}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(pixel_rect_of(c.rect, c.scale), c.pixels) << c.rect.x << " " << c.scale;
-}
-
 constexpr std::uint64_t kOwner = 41;
 
 // A pane's worker on a surface whose window is a fake.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 
 #include "base/utf8.h"
 #include "ledger/ledger_text.h"
@@ -15,12 +14,6 @@
 #include "remote_browse/ssh_host_test.h"
 
 namespace velbrin::manager {
-
-namespace {
-
-constexpr float kPixelLimit = 16'777'215.0F;
-
-}  // namespace
 
 expected<std::vector<std::string>, remote_browse::RemoteBrowseError> list_subdirectory_names(
     const std::filesystem::path& folder) {
@@ -41,20 +34,6 @@ bool paths_differ(std::string_view a, std::string_view b) { return !paths_equal(
 
 std::string rewind_error_text(const IoError& error) {
   return "Failed to rewind prepared update: " + error.message;
-}
-
-std::optional<PixelRect> scale_rect_to_pixels(float x, float y, float width, float height, float scale) {
-  for (float value : {x, y, width, height, scale})
-    if (!std::isfinite(value)) return std::nullopt;
-  if (x < 0 || y < 0 || width <= 0 || height <= 0 || scale <= 0) return std::nullopt;
-  const auto pixel = [](float value) { return std::clamp(std::round(value), 0.0F, kPixelLimit); };
-  const float left = pixel(x * scale);
-  const float top = pixel(y * scale);
-  const float right = pixel((x + width) * scale);
-  const float bottom = pixel((y + height) * scale);
-  if (left >= right || top >= bottom) return std::nullopt;
-  return PixelRect{static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top),
-                   static_cast<std::uint32_t>(right - left), static_cast<std::uint32_t>(bottom - top)};
 }
 
 }  // namespace velbrin::manager

@@ -70,6 +70,16 @@ std::vector<Rect> drawn_above(const FlatTree& tree, const Layout& layout, std::u
   return rects;
 }
 
+std::vector<Rect> scroll_bars_above(const FlatTree& tree, const Layout& layout, std::uint32_t node) {
+  std::vector<Rect> rects;
+  visit_layers_above(tree, node, [&](std::uint32_t i) {
+    if (tree.node(i).role != Role::pane_scrollbar) return;
+    const Rect shown = layout[i].bounds.intersect(layout[i].clip);
+    if (shown.width > 0 && shown.height > 0) rects.push_back(shown);
+  });
+  return rects;
+}
+
 std::vector<Wash> washes_above(const FlatTree& tree, const Layout& layout, std::uint32_t node) {
   std::vector<Wash> washes;
   visit_layers_above(tree, node, [&](std::uint32_t i) {

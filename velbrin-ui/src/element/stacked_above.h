@@ -21,6 +21,11 @@ namespace velbrin::element {
 // visible under its tint.
 std::vector<Rect> drawn_above(const FlatTree& tree, const Layout& layout, std::uint32_t node);
 
+// The visible part of every pane scroll bar in the same layers. A scroll bar is a see-through
+// native child of its own, so it is no part of `drawn_above`; a surface lying above the whole
+// window still has to leave it uncovered.
+std::vector<Rect> scroll_bars_above(const FlatTree& tree, const Layout& layout, std::uint32_t node);
+
 // A translucent fill over part of the window.
 struct Wash {
   Rect rect;

@@ -3,12 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <utility>
 
 #include "base/log.h"
+#include "native_frame/scale_rect.h"
 
 namespace velbrin::native_frame {
 namespace {
@@ -204,13 +204,14 @@ class FrameLoop {
   // Only a rectangle wholly on the surface is drawn.
   static std::optional<native_pane::SurfacePlacement> surface_rect(const NativeFramePlacement& placement) {
     if (!placement.visible_rect) return std::nullopt;
-    const std::optional<native_pane::SurfacePlacement> rect =
-        pixel_rect_of(*placement.visible_rect, placement.scale);
+    const FrameRect& logical = *placement.visible_rect;
+    const std::optional<PixelRect> rect =
+        scale_rect_to_pixels(logical.x, logical.y, logical.width, logical.height, placement.scale);
     if (!rect) return std::nullopt;
-    const std::uint64_t right = std::uint64_t{rect->x} + rect->width;
-    const std::uint64_t bottom = std::uint64_t{rect->y} + rect->height;
+    const std::uint64_t right = std::uint64_t{rect->left} + rect->width;
+    const std::uint64_t bottom = std::uint64_t{rect->top} + rect->height;
     if (right > placement.surface_size[0] || bottom > placement.surface_size[1]) return std::nullopt;
-    return rect;
+    return native_pane::SurfacePlacement{rect->left, rect->top, rect->width, rect->height};
   }
 
   void presented(std::uint64_t owner, std::uint64_t submitted, std::uint64_t sequence,
@@ -309,23 +310,6 @@ std::string_view native_frame_state_name(NativeFrameState state) {
       return "Stopped";
   }
   return "Stopped";
-}
-
-std::optional<native_pane::SurfacePlacement> pixel_rect_of(const FrameRect& rect, float scale) {
-  if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
-      !std::isfinite(rect.height) || !std::isfinite(scale) || rect.x < 0 || rect.y < 0 || rect.width <= 0 ||
-      rect.height <= 0 || scale <= 0)
-    return std::nullopt;
-  const auto edge = [scale](double logical) {
-    const double scaled = std::round(logical * scale);
-    return static_cast<std::uint32_t>(std::clamp(scaled, 0.0, 16777215.0));
-  };
-  const std::uint32_t left = edge(rect.x);
-  const std::uint32_t top = edge(rect.y);
-  const std::uint32_t right = edge(double{rect.x} + rect.width);
-  const std::uint32_t bottom = edge(double{rect.y} + rect.height);
-  if (right <= left || bottom <= top) return std::nullopt;
-  return native_pane::SurfacePlacement{left, top, right - left, bottom - top};
 }
 
 NativeFrameWorker::~NativeFrameWorker() {

@@ -44,11 +44,6 @@ struct NativeFramePlacement {
   friend bool operator==(const NativeFramePlacement&, const NativeFramePlacement&) = default;
 };
 
-// The rectangle in physical pixels: edges scaled, rounded and clamped; none unless the inputs
-// are finite, x and y not negative, width, height and scale positive and the rounded rectangle
-// not empty.
-std::optional<native_pane::SurfacePlacement> pixel_rect_of(const FrameRect& rect, float scale);
-
 // What the draw submits: the picture it prepared and how to prepare a fresh one of the same pane
 // after new terminal output.
 struct NativeFrameJob {

@@ -116,5 +116,29 @@ TEST(StackedAbove, TranslucentFillsAreWashesTheChildDraws) {
   EXPECT_TRUE(washes(ui::space(Length::fill(), Length::fill())).empty());
 }
 
+TEST(StackedAbove, APaneScrollBarIsNotDrawnAboveButIsListedOnItsOwn) {
+  const auto bar = [](std::uint64_t pane) {
+    return ui::container(ui::pane_scrollbar(pane))
+        .width(Length::fill())
+        .height(Length::fill())
+        .align_x(Align::end);
+  };
+  const E over = pane_with(bar(1));
+  Probe<Msg> probe(over, {400, 300});
+  const std::uint32_t pane = *probe.find_id("pane");
+  EXPECT_TRUE(drawn_above(probe.tree(), probe.layout(), pane).empty()) << "the pane still draws beneath it";
+  EXPECT_EQ(scroll_bars_above(probe.tree(), probe.layout(), pane),
+            (std::vector<Rect>{{400 - kPaneScrollbarWidth, 0, kPaneScrollbarWidth, 300}}));
+
+  E under =
+      ui::stack(bar(1),
+                ui::container(ui::terminal_pane(1).id("pane")).width(Length::fill()).height(Length::fill()))
+          .width(Length::fill())
+          .height(Length::fill());
+  Probe<Msg> below(under, {400, 300});
+  EXPECT_TRUE(scroll_bars_above(below.tree(), below.layout(), *below.find_id("pane")).empty())
+      << "a bar in a layer below the pane is covered by it";
+}
+
 }  // namespace
 }  // namespace velbrin::element

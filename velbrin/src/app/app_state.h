@@ -48,10 +48,11 @@
 #include "launch_profiles/launch_profile.h"
 #include "live_share/attachment_source.h"
 #include "manager_browser/browser_state.h"
+#include "native_surface/barrier_state.h"
+#include "native_surface/probe_config.h"
+#include "native_surface/redock_state.h"
 #include "native_surface/surface_lifecycle_state.h"
 #include "palette/command_palette.h"
-#include "native_surface/barrier_state.h"
-#include "native_surface/redock_state.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "projects/project_groups.h"
@@ -660,6 +661,10 @@ struct App {
   // The probe's redock transition, and whether the probe window asked for one.
   native_surface::RedockPhase redock_phase;
   bool probe_transition_requested = false;
+  // The native pane probe's configuration when it drives this run, and the window whose start-up
+  // is to launch its panes.
+  std::optional<native_surface::NativeProbeConfig> native_probe;
+  std::optional<WindowId> pending_probe_launch;
 
   // Services started after boot. The orchestrator session host, absent in an isolated session
   // and when its start failed; it stops (and removes its descriptor) when the last copy goes.

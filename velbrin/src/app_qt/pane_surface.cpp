@@ -13,7 +13,6 @@
 
 #include "app_qt/present_tally.h"
 #include "app_qt/window_input.h"
-#include "element/builders.h"
 #include "pane_pointer/wheel_report.h"
 #include "pane_state/pane_grid.h"
 
@@ -104,11 +103,10 @@ bool PaneSurface::offer_native(const gpu::TerminalPrimitive& frame) {
                                        static_cast<float>(width()), static_cast<float>(height())};
   std::optional<native_frame::FrameRect> shown;
   if (isVisible() && native_area_) {
-    // The pane's scroll bar lies over its right edge, and the surface above everything of the window.
     const QRect area = native_area_->intersected(QRect(0, 0, width(), height()));
-    shown = native_frame::FrameRect{
-        static_cast<float>(origin.x() + area.x()), static_cast<float>(origin.y() + area.y()),
-        static_cast<float>(area.width()) - element::kPaneScrollbarWidth, static_cast<float>(area.height())};
+    shown = native_frame::FrameRect{static_cast<float>(origin.x() + area.x()),
+                                    static_cast<float>(origin.y() + area.y()),
+                                    static_cast<float>(area.width()), static_cast<float>(area.height())};
     if (shown->width <= 0 || shown->height <= 0) shown.reset();
   }
   const QSize client = window()->size();

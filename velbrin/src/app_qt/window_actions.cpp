@@ -15,6 +15,7 @@
 #include "app_qt/native_x11_device.h"
 #include "app_qt/window_host.h"
 #include "desktop_share/share_sheet.h"
+#include "native_pane/native_switches.h"
 #include "native_pane/surface_worker.h"
 
 namespace velbrin::app_qt {
@@ -85,14 +86,16 @@ app::Outcome<app::NativeSurface> create_native_surface(QWidget& window,
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     return fail(std::string("native terminal surface: the window is not an X11 window"));
   const auto parent = static_cast<std::uint64_t>(window.window()->winId());
-  const auto content = create.terminal_content ? native_pane::SurfaceContent::Terminal
-                                               : native_pane::SurfaceContent::Diagnostic;
+  // The probe's surface shows what its content switch names.
+  expected<native_pane::SurfaceContent, std::string> content = native_pane::SurfaceContent::Terminal;
+  if (!create.terminal_content) content = native_pane::probe_content_from_env();
+  if (!content) return fail(std::move(content.error()));
   const char* failpoint = std::getenv("VELBRIN_NATIVE_PANE_PROBE_FAILPOINT");
   auto surface = native_pane::create_native_terminal_surface(
-      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}), content,
+      make_x11_surface_device(static_cast<std::uint32_t>(parent), {}), *content,
       failpoint != nullptr ? native_pane::EnvValue(failpoint) : std::nullopt);
   if (!surface) return fail(std::move(surface.error()));
-  return app::NativeSurface{std::move(*surface), parent, create.terminal_content};
+  return app::NativeSurface{std::move(*surface), parent, *content == native_pane::SurfaceContent::Terminal};
 }
 
 }  // namespace

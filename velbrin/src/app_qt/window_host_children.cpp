@@ -322,6 +322,7 @@ bool WindowHost::mask_stacked_layers(Child& child, std::uint32_t node) {
     surface->set_washes(std::move(drawn));
     std::vector<Rect> over = above;
     for (const Wash& wash : washes) over.push_back(wash.rect);
+    for (const Rect& bar : scroll_bars_above(tree_->flat(), layout_, node)) over.push_back(bar);
     const std::optional<Rect> area = native_area(layout_[node].bounds.intersect(layout_[node].clip), over);
     surface->set_native_area(area ? std::optional(local(*area)) : std::nullopt);
   }

@@ -32,6 +32,8 @@
 #include "handlers/window_layout.h"
 #include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
+#include "native_surface/probe_startup.h"
+#include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 #include "scheduled_input/scheduled_editor.h"
 #include "shortcuts/shortcuts.h"
@@ -107,6 +109,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       },
       [&](WindowScaleReady& ready) {
         handlers::update_window_scale(app, ready.window, ready.scale_factor);
+        if (native_surface::probe_launch_pending(app, ready.window))
+          return native_surface::launch_native_probe(app, scope.panes(), ready.window);
         if (context.isolated) {
           app.pending_workbench_restore.reset();
         } else if (app.pending_workbench_restore == ready.window) {
@@ -148,12 +152,16 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       [&](StartWindowEdgeResize& resize) { return handlers::handle_edge_resize(app, resize); },
       [&](WindowOpened& opened) {
         Task opened_task = handle_window_opened(app, opened);
-        if (handlers::workbench_restore_wanted(opened, context.isolated))
+        if (app.main_window == opened.window) native_surface::read_native_probe(app, opened.window);
+        // The probe's profile takes the saved layout's place.
+        if (handlers::workbench_restore_wanted(opened, context.isolated) &&
+            !native_surface::probe_launch_pending(app, opened.window))
           app.pending_workbench_restore = opened.window;
         return batch_tasks({std::move(opened_task), window_scale_query(opened.window),
-                            native_surface::attach_native_surface_at_open(app, opened.window)});
+                            native_surface::attach_native_surface_at_open(app, opened)});
       },
       [&](WindowClosed& closed) {
+        native_surface::cancel_redock_of_closed_window(app, closed.window);
         Task stop = native_surface::stop_native_surface_of_window(app, closed.window);
         return batch_two_tasks(std::move(stop), handle_window_closed(app, closed.window));
       },

@@ -3,6 +3,7 @@
 #include "dock/dock_back.h"
 #include "handlers/tab_drag.h"
 #include "handlers/window_layout.h"
+#include "native_surface/redock_transition.h"
 
 namespace velbrin::handlers {
 
@@ -15,12 +16,11 @@ app::Task redock_to_main(app::App& app, app::WindowId source) {
   const std::optional<dock::NodeId> group = dock::dock_back_group(to->second.dock);
   if (!group) return {};
 
-  for (const dock::PaneId pane : dock::move_all_panes(from->second.dock, to->second.dock, *group))
-    record_session_placement(app, pane, main, *group);
+  const std::vector<dock::PaneId> moved = dock::move_all_panes(from->second.dock, to->second.dock, *group);
+  for (const dock::PaneId pane : moved) record_session_placement(app, pane, main, *group);
   app.last_focused_window = main;
   relayout_window(app, main);
-  // The detached window holds nothing now; it closes as any detached window does.
-  return app::batch_two_tasks(app::task_done(app::WindowCloseRequested{source}),
+  return app::batch_two_tasks(native_surface::hand_over_after_redock(app, source, moved.size()),
                               app::action_task(app::FocusWindow{main}));
 }
 

@@ -8,9 +8,11 @@
 namespace velbrin::handlers {
 
 // Moves every pane of the detached window to the end of the main window's focused group (else
-// its first group), the last one active; the main window is laid out again and takes the focus,
-// and the emptied detached window is closed. Nothing happens without a main window, when the
-// source is the main window or either window is unknown, or when the main dock has no group.
+// its first group), the last one active; the main window is laid out again and takes the focus.
+// The emptied detached window is then the native surface's business: during the probe's redock
+// its surface stops first, otherwise it closes as any detached window does. Nothing happens
+// without a main window, when the source is the main window or either window is unknown, or when
+// the main dock has no group.
 app::Task redock_to_main(app::App& app, app::WindowId source);
 
 }  // namespace velbrin::handlers

@@ -9,6 +9,7 @@
 #include "native_frame/frame_worker.h"
 #include "native_pane/native_switches.h"
 #include "native_pane/surface_worker.h"
+#include "native_surface/redock_transition.h"
 #include "native_surface/surface_tasks.h"
 #include "redraw/redraw_signal.h"
 
@@ -19,15 +20,6 @@ using app::NativeStopKind;
 using app::NativeSurfaceStopFinished;
 using app::Task;
 using app::WindowId;
-
-std::uint64_t next_generation(app::App& app) {
-  // A wrapped generation could take a stale result for the current one.
-  if (app.lifecycle_generation == std::numeric_limits<std::uint64_t>::max()) {
-    log::write_line(log::kApp, "native terminal-surface lifecycle generation exhausted");
-    std::abort();
-  }
-  return ++app.lifecycle_generation;
-}
 
 constexpr auto kStopPatience = std::chrono::seconds(5);
 
@@ -63,18 +55,51 @@ std::shared_ptr<native_frame::NativeFrameWorker> start_frame_worker(
       [] { redraw::request_redraw(redraw::REDRAW_STATE); });
 }
 
+bool is_probe_window(const NativeProbeConfig& probe, const app::WindowOpened& opened) {
+  if (probe.window == ProbeWindow::Main) return opened.kind == app::WindowKind::Main;
+  return opened.kind == app::WindowKind::Detached && opened.native_surface_allowed;
+}
+
+// Under the probe only its window gets a surface, with the probe's content; otherwise every
+// window may, with terminal content, while the terminal switch is on.
+std::optional<bool> surface_content_at_open(const app::App& app, const app::WindowOpened& opened) {
+  if (!app.native_probe) {
+    if (!native_pane::native_terminal_enabled()) return std::nullopt;
+    return true;
+  }
+  if (!is_probe_window(*app.native_probe, opened) || app.native_probe->renderer != ProbeRenderer::Native)
+    return std::nullopt;
+  return false;
+}
+
 }  // namespace
 
-Task attach_native_surface_at_open(app::App& app, WindowId window) {
-  if (!native_pane::native_terminal_enabled()) return {};
+std::uint64_t next_generation(app::App& app) {
+  // A wrapped generation could take a stale result for the current one.
+  if (app.lifecycle_generation == std::numeric_limits<std::uint64_t>::max()) {
+    log::write_line(log::kApp, "native terminal-surface lifecycle generation exhausted");
+    std::abort();
+  }
+  return ++app.lifecycle_generation;
+}
+
+Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& opened) {
+  if (app.native_probe && is_probe_window(*app.native_probe, opened))
+    app.probe_transition_requested = app.native_probe->transition == ProbeTransition::Redock;
+  const std::optional<bool> terminal_content = surface_content_at_open(app, opened);
+  if (!terminal_content) return {};
   if (!std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) {
     log::write_line(log::kApp, "native terminal surface attach skipped: lifecycle already active");
     return {};
   }
   const std::uint64_t generation = next_generation(app);
-  app.native_lifecycle = LifecycleAttaching{window, generation};
+  app.native_lifecycle = LifecycleAttaching{opened.window, generation};
+  return attach_native_surface_task(opened.window, generation, *terminal_content);
+}
+
+Task attach_native_surface_task(WindowId window, std::uint64_t generation, bool terminal_content) {
   return app::window_action_task(
-      app::WindowAction{window, app::CreateNativeSurface{true}},
+      app::WindowAction{window, app::CreateNativeSurface{terminal_content}},
       [window, generation](app::WindowReply reply) -> app::AppMessage {
         auto* made = std::get_if<app::Outcome<app::NativeSurface>>(&reply);
         app::Outcome<app::NativeSurface> result =
@@ -101,9 +126,9 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
     return stop_orphan(app, std::move(attached.result->surface));
   }
   if (!attached.result || !attached.result->surface) {
-    log::write_line(log::kApp,
-                    fmt::format("native terminal surface unavailable: {}",
-                                attached.result ? std::string("no surface") : attached.result.error()));
+    const std::string error = attached.result ? std::string("no surface") : attached.result.error();
+    redock_attach_failed(app, attached.window, attached.generation, error);
+    log::write_line(log::kApp, fmt::format("native terminal surface unavailable: {}", error));
     return {};
   }
   std::shared_ptr<native_pane::NativeTerminalSurface> surface = std::move(attached.result->surface);
@@ -116,7 +141,7 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
   state.native_surface = std::move(surface);
   app.native_lifecycle = LifecycleActive{attached.window, attached.generation};
   log::debug(log::kApp, "native terminal surface worker started for Id({})", attached.window.value);
-  return {};
+  return begin_redock_transition(app, attached.window, attached.generation);
 }
 
 Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped) {
@@ -144,7 +169,7 @@ Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFi
   else
     log::debug(log::kApp, "native terminal surface worker stopped for Id({})", stopped.window.value);
   app.native_lifecycle = LifecycleIdle{};
-  return {};
+  return resume_redock_after_stop(app);
 }
 
 Task stop_native_surface_of_window(app::App& app, WindowId window) {

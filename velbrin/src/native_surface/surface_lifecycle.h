@@ -6,12 +6,19 @@
 
 #include "app/app_state.h"
 #include "app/messages/native_surface_messages.h"
+#include "app/messages/window_messages.h"
 #include "app/task.h"
 
 namespace velbrin::native_surface {
 
+// The next lifecycle generation; running out stops the program.
+std::uint64_t next_generation(app::App& app);
+
 // The switches' decision for a window that just opened: the attach task, or none.
-app::Task attach_native_surface_at_open(app::App& app, app::WindowId window);
+app::Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& opened);
+// Creates a surface on the window, answering `NativeSurfaceAttachFinished` for the generation;
+// without terminal content it shows what the probe's content switch asks for.
+app::Task attach_native_surface_task(app::WindowId window, std::uint64_t generation, bool terminal_content);
 app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached);
 app::Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped);
 // A closing window gives its surface up before its state goes.

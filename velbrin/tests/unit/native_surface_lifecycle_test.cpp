@@ -51,6 +51,8 @@ app::NativeSurfaceAttachFinished attached(std::shared_ptr<native_pane::NativeTer
   return {app::NativeSurface{std::move(surface), 77, true}, window, generation};
 }
 
+app::WindowOpened opened(app::WindowId window) { return {std::nullopt, window, app::WindowKind::Main}; }
+
 struct Fixture {
   app::App app;
   Fixture() {
@@ -74,7 +76,7 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
   for (const Case& c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"yes", false}}) {
     SwitchValue choice(c.value);
     Fixture f;
-    const app::Task task = attach_native_surface_at_open(f.app, kWindow);
+    const app::Task task = attach_native_surface_at_open(f.app, opened(kWindow));
     SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
     if (!c.asks) {
       EXPECT_TRUE(task.empty());
@@ -98,10 +100,10 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
 TEST(NativeSurfaceLifecycle, OnlyOneSurfaceIsAttachingOrAttachedAtATime) {
   SwitchValue choice("1");
   Fixture f;
-  ASSERT_FALSE(attach_native_surface_at_open(f.app, kWindow).empty());
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   app::handle_window_opened(f.app,
                             app::WindowOpened{std::nullopt, app::WindowId{5}, app::WindowKind::Detached});
-  EXPECT_TRUE(attach_native_surface_at_open(f.app, app::WindowId{5}).empty());
+  EXPECT_TRUE(attach_native_surface_at_open(f.app, opened(app::WindowId{5})).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
   EXPECT_EQ(f.app.lifecycle_generation, 1u);
 }
@@ -109,7 +111,7 @@ TEST(NativeSurfaceLifecycle, OnlyOneSurfaceIsAttachingOrAttachedAtATime) {
 TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerToTheWindow) {
   SwitchValue choice("1");
   Fixture f;
-  ASSERT_FALSE(attach_native_surface_at_open(f.app, kWindow).empty());
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   const auto surface = idle_surface();
   auto result = attached(surface, 1);
   EXPECT_TRUE(handle_native_surface_attached(f.app, result).empty());
@@ -124,7 +126,7 @@ TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerT
 TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAlone) {
   SwitchValue choice("1");
   Fixture f;
-  ASSERT_FALSE(attach_native_surface_at_open(f.app, kWindow).empty());
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   struct Case {
     std::uint64_t generation;
     app::WindowId window;
@@ -152,7 +154,7 @@ TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAl
 TEST(NativeSurfaceLifecycle, AClosingWindowStopsItsSurfaceAndOnlyTheMatchingResultEndsTheStop) {
   SwitchValue choice("1");
   Fixture f;
-  ASSERT_FALSE(attach_native_surface_at_open(f.app, kWindow).empty());
+  ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   const auto surface = idle_surface();
   auto result = attached(surface, 1);
   handle_native_surface_attached(f.app, result);

@@ -1,0 +1,138 @@
+#include "native_surface/redock_transition.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "base/log.h"
+#include "handlers/dock_back.h"
+#include "native_surface/redock_facts.h"
+#include "native_surface/redock_phase.h"
+#include "native_surface/surface_lifecycle.h"
+#include "native_surface/wait_tasks.h"
+
+namespace velbrin::native_surface {
+namespace {
+
+using Action = RedockStep::Action;
+using app::Task;
+using app::WindowId;
+
+bool lifecycle_active_for(const app::App& app, WindowId window, std::uint64_t generation) {
+  return app.native_lifecycle == NativeSurfaceLifecycle{LifecycleActive{window, generation}};
+}
+
+// Takes the step's phase and writes its line; the action is the caller's.
+void take(app::App& app, const RedockStep& step) {
+  app.redock_phase = step.phase;
+  if (step.probe_request_taken) app.probe_transition_requested = false;
+  if (step.line.empty()) return;
+  if (step.line_is_debug)
+    log::debug(log::kApp, "{}", step.line);
+  else
+    log::write_line(log::kApp, step.line);
+}
+
+// The window's surface goes and its panes are drawn portably again.
+Task give_up_surface(app::App& app, WindowId window) { return stop_native_surface_of_window(app, window); }
+
+Task close_detached(WindowId window) { return app::task_done(app::WindowCloseRequested{window}); }
+
+Task await_visible(app::App& app, std::string_view label, WindowId window, std::uint64_t generation,
+                   app::PaneId session) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.native_surface) {
+    take(app, visible_wait_without_surface(label));
+    return {};
+  }
+  log::write_line(log::kApp, visible_wait_line(label, window, session));
+  return visible_wait_task(found->second.native_surface, window, generation);
+}
+
+// Carries out a step taken for `window` (the step's own window when it names one).
+Task carry_out(app::App& app, const RedockStep& step, WindowId window) {
+  take(app, step);
+  switch (step.action) {
+    case Action::AwaitVisible:
+      if (const auto* detached = std::get_if<AwaitDetachedVisible>(&step.phase))
+        return await_visible(app, "detached", detached->window, detached->generation, detached->session);
+      if (const auto* main = std::get_if<AwaitMainVisible>(&step.phase))
+        return await_visible(app, "main", main->main, main->generation, main->session);
+      return {};
+    case Action::GiveUpSurface:
+      return give_up_surface(app, window);
+    case Action::RedockToMain:
+      return handlers::redock_to_main(app, window);
+    case Action::StopDetached:
+      return give_up_surface(app, window);
+    case Action::CloseDetached:
+      return close_detached(window);
+    case Action::CloseAndReattach:
+    case Action::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+Task begin_redock_transition(app::App& app, WindowId window, std::uint64_t generation) {
+  const RedockStep step = begin_phase0_transition(
+      app.redock_phase, window, generation, redock_facts(app, lifecycle_active_for(app, window, generation)));
+  return carry_out(app, step, window);
+}
+
+Task handle_native_visible_result(app::App& app, const app::NativeSurfaceVisibleFinished& visible) {
+  const VisibleOutcome outcome =
+      visible.result ? VisibleOutcome(*visible.result) : fail(visible.result.error());
+  const RedockStep step =
+      judge_visible_result(app.redock_phase, visible.window, visible.generation, outcome,
+                           redock_facts(app, lifecycle_active_for(app, visible.window, visible.generation)));
+  return carry_out(app, step, visible.window);
+}
+
+Task hand_over_after_redock(app::App& app, WindowId detached, std::size_t moved) {
+  return carry_out(app, after_redock_moved(app.redock_phase, detached, moved, redock_facts(app, false)),
+                   detached);
+}
+
+Task reattach_after_detached_stop(app::App& app, const ReattachAfterDetachedStop& step) {
+  // The generation is only taken when the attach goes ahead.
+  const std::uint64_t generation = app.lifecycle_generation + 1;
+  const RedockStep planned = plan_reattach(app.redock_phase, step.detached, step.main, step.session,
+                                           generation, redock_facts(app, false));
+  take(app, planned);
+  const Task close = app::action_task(app::CloseWindow{step.detached});
+  if (planned.action != Action::CloseAndReattach) return close;
+  app.native_lifecycle = LifecycleAttaching{step.main, next_generation(app)};
+  return app::batch_two_tasks(close, attach_native_surface_task(step.main, generation, false));
+}
+
+Task resume_redock_after_stop(app::App& app) {
+  const auto* redocking = std::get_if<Redocking>(&app.redock_phase);
+  if (redocking == nullptr || !std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) return {};
+  return reattach_after_detached_stop(
+      app, ReattachAfterDetachedStop{redocking->detached, redocking->main, redocking->session});
+}
+
+void redock_attach_failed(app::App& app, WindowId window, std::uint64_t generation, std::string_view error) {
+  const auto* reattaching = std::get_if<Reattaching>(&app.redock_phase);
+  if (reattaching != nullptr && reattaching->main == window && reattaching->generation == generation)
+    log::write_line(log::kApp, fmt::format("native terminal surface Phase 0 redock main reattach failed: {}; "
+                                           "keeping portable renderer",
+                                           error));
+  app.probe_transition_requested = false;
+  app.redock_phase = std::monostate{};
+}
+
+void cancel_redock_of_closed_window(app::App& app, WindowId window) {
+  if (!phase_names_window(app.redock_phase, window)) return;
+  app.probe_transition_requested = false;
+  app.redock_phase = std::monostate{};
+  log::write_line(log::kApp,
+                  fmt::format("native terminal surface Phase 0 redock transition cancelled because {} "
+                              "closed",
+                              app::window_id_text(window)));
+}
+
+}  // namespace velbrin::native_surface

@@ -1,0 +1,42 @@
+#pragma once
+
+// The probe's redock transition run in the application: each surface result is judged by the
+// transition's steps (redock_phase.h) and the step's action is carried out here.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "app/messages/native_surface_messages.h"
+#include "app/task.h"
+#include "native_surface/deferred_step.h"
+
+namespace velbrin::native_surface {
+
+// Right after the lifecycle became Active for (window, generation): the Visible wait of the
+// detached window or of the reattached main window, or nothing.
+app::Task begin_redock_transition(app::App& app, app::WindowId window, std::uint64_t generation);
+
+app::Task handle_native_visible_result(app::App& app, const app::NativeSurfaceVisibleFinished& visible);
+
+// After `moved` panes left the detached window for the main window: the detached surface stops
+// when the transition's session is focused in the main window; otherwise the emptied window
+// closes as any detached window does.
+app::Task hand_over_after_redock(app::App& app, app::WindowId detached, std::size_t moved);
+
+// The detached surface has stopped: the detached window closes and, when the session is still
+// focused in the main window, the main window's surface is attached.
+app::Task reattach_after_detached_stop(app::App& app, const ReattachAfterDetachedStop& step);
+
+// The lifecycle went idle: a redock waiting on the detached surface's stop goes on.
+app::Task resume_redock_after_stop(app::App& app);
+
+// A failed attach ends the transition.
+void redock_attach_failed(app::App& app, app::WindowId window, std::uint64_t generation,
+                          std::string_view error);
+
+// A window the transition names has closed: the transition is cancelled.
+void cancel_redock_of_closed_window(app::App& app, app::WindowId window);
+
+}  // namespace velbrin::native_surface
