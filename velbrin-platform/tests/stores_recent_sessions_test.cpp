@@ -139,9 +139,25 @@ TEST_F(RecentSessions, RepairsSaveOnlyWhenSomethingChanged) {
   EXPECT_EQ(list[1].project_id, "site-id");
 }
 
+TEST_F(RecentSessions, ForgettingWritesOnlyWhenSomethingIsDropped) {
+  // Hand-written spacing shows whether the file was written again.
+  write_file(*path, R"([ {"project_id":null,"project_name":"Site","agent":"claude","session_id":"s-1",)"
+                    R"("title":"Site","ts_ms":2}, {"project_id":null,"project_name":"Site",)"
+                    R"("agent":"claude","session_id":"s-2","title":"Site","ts_ms":1} ])");
+  const std::string before = read_file(*path);
+  const auto session = [](std::string id) {
+    return [id](const RecentLaunch& e) { return e.session_id == id; };
+  };
+  EXPECT_TRUE(forget_recent_launches(path, session("s-9")));
+  EXPECT_EQ(read_file(*path), before);
+  EXPECT_TRUE(forget_recent_launches(path, session("s-1")));
+  EXPECT_EQ(load_recent_launches(path), std::vector<RecentLaunch>{launch("s-2", 1)});
+}
+
 TEST(RecentSessionsNoFolder, NothingHappens) {
   add_recent_launch(std::nullopt, launch("s", 1));
   EXPECT_TRUE(load_recent_launches(std::nullopt).empty());
+  EXPECT_TRUE(forget_recent_launches(std::nullopt, [](const RecentLaunch&) { return true; }));
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ std::vector<RecentLaunch> load_recent_launches(const std::optional<fs::path>& pa
   return std::move(*entries);
 }
 
-void save_recent_launches(const std::optional<fs::path>& path, const std::vector<RecentLaunch>& entries) {
-  if (!path) return;
+bool save_recent_launches(const std::optional<fs::path>& path, const std::vector<RecentLaunch>& entries) {
+  if (!path) return false;
   auto text = render_recent_launches(entries);
-  if (text) save_store_text(*path, kWhat, *text, loads);
+  return text && save_store_text(*path, kWhat, *text, loads);
 }
 
 void add_recent_launch(const std::optional<fs::path>& path, const RecentLaunch& entry) {
@@ -135,6 +135,13 @@ void retitle_recent_launches(const std::optional<fs::path>& path) {
     }
   }
   if (changed) save_recent_launches(path, entries);
+}
+
+bool forget_recent_launches(const std::optional<fs::path>& path,
+                            const std::function<bool(const RecentLaunch&)>& matches) {
+  std::vector<RecentLaunch> entries = load_recent_launches(path);
+  if (std::erase_if(entries, matches) == 0) return true;
+  return save_recent_launches(path, entries);
 }
 
 void fill_recent_launch_project_ids(const std::optional<fs::path>& path,

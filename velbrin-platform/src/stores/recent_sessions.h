@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,10 +37,15 @@ std::optional<std::string> render_recent_launches(const std::vector<RecentLaunch
 
 std::optional<std::filesystem::path> recent_store_path();
 std::vector<RecentLaunch> load_recent_launches(const std::optional<std::filesystem::path>& path);
-void save_recent_launches(const std::optional<std::filesystem::path>& path,
+// Returns whether the file was written (false without a path, or when writing failed; logged).
+bool save_recent_launches(const std::optional<std::filesystem::path>& path,
                           const std::vector<RecentLaunch>& entries);
 void add_recent_launch(const std::optional<std::filesystem::path>& path, const RecentLaunch& entry);
 void retitle_recent_launches(const std::optional<std::filesystem::path>& path);
+// Drops the launches `matches` picks and saves what is left. Returns false only when there was
+// something to drop and the file could not be written; the file is then left as it was.
+bool forget_recent_launches(const std::optional<std::filesystem::path>& path,
+                            const std::function<bool(const RecentLaunch&)>& matches);
 void fill_recent_launch_project_ids(const std::optional<std::filesystem::path>& path,
                                     const std::vector<projects::CatalogProject>& projects);
 

@@ -339,6 +339,7 @@ constexpr std::array<std::string_view, kMessageCount> kNames = {
     "AskDeleteLaunchPreset",
     "ConfirmDeleteLaunchPreset",
     "AgentDockClockTick",
+    "ForgetRecentSession",
 };
 
 constexpr std::array<std::string_view, kMessageClassCount> kClassNames = {

@@ -43,6 +43,11 @@ Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message)
         handlers::toggle_launcher_row(app.launcher.expanded_location, toggle.key);
         return Task{};
       },
+      [&](ForgetRecentSession& forget) {
+        handlers::forget_launcher_session(app, forget,
+                                          handlers::current_recent_panel_context(app, context.isolated));
+        return Task{};
+      },
   });
 }
 

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "app/input_claims.h"
+#include "app_boot/last_agent.h"
 #include "handlers/remote_claude_scan.h"
+#include "handlers/status_notice.h"
 #include "stores/recent_locations.h"
+#include "stores/recent_sessions.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -66,6 +69,18 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
 void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
                               const RecentPanelContext& context) {
   stores::forget_recent_location(app.recent_location_store, location, path);
+  if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
+}
+
+void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
+                             const RecentPanelContext& context) {
+  const bool saved =
+      stores::forget_recent_launches(app.recent_launch_store, [&](const stores::RecentLaunch& e) {
+        return e.session_id == forget.session_id && e.project_id == forget.project_id &&
+               e.project_name == forget.project_name &&
+               app_boot::launched_agent_kind(e.agent) == forget.agent;
+      });
+  if (!saved) show_status_notice(app, "forget failed: the recent sessions could not be saved");
   if (app.launcher.visible) refresh_recent_panel(app, *app.launcher.visible, context);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/messages/launcher_messages.h"
 #include "app/task.h"
 #include "handlers/launcher_panel.h"
 
@@ -36,5 +37,10 @@ void toggle_launcher_row(std::optional<std::string>& expanded, const std::string
 // Forgets a recent location and rebuilds the rows of a shown launcher.
 void forget_launcher_location(app::App& app, const std::string& path, const app::AgentLocation& location,
                               const RecentPanelContext& context);
+
+// Forgets the stored launches a recent-session row stands for and rebuilds the rows of a shown
+// launcher. When the store cannot be written the row stays and the status bar says so.
+void forget_launcher_session(app::App& app, const app::ForgetRecentSession& forget,
+                             const RecentPanelContext& context);
 
 }  // namespace velbrin::handlers

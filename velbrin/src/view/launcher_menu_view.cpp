@@ -134,7 +134,12 @@ std::vector<AppElement> recent_content(const app::LauncherPanel& rows, const Men
     column.push_back(ui::container(fixed_label("No recent sessions", 10, c.muted)).padding(4));
     return column;
   }
-  for (const app::RecentSessionRow& row : rows.sessions) column.push_back(recent_session_button(row, c));
+  for (const app::RecentSessionRow& row : rows.sessions) {
+    app::ForgetRecentSession forget{row.project_id, row.project_name, row.agent, row.session_id};
+    column.push_back(ui::row(ui::list(recent_session_button(row, c), cross_button(std::move(forget), c)))
+                         .spacing(2)
+                         .align_y(element::Align::center));
+  }
   return column;
 }
 

@@ -57,7 +57,7 @@ TEST(LauncherMenuView, AnAnchorLeftOfThePanelWidthKeepsThePanelAtTheEdge) {
   EXPECT_FLOAT_EQ(probe.rect(probe.find_id("launcher-menu").value()).x, 0);
 }
 
-TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveAndResumeTheirSession) {
+TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveResumeTheirSessionAndForgetIt) {
   app::LauncherPanel rows;
   rows.sessions.push_back({.project_name = "bare", .session_id = "s-bare", .age = "now"});
   rows.sessions.push_back({.context_known = true,
@@ -66,6 +66,7 @@ TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveAndResumeTheirSession) {
                            .project_name = "full",
                            .session_id = "s-full",
                            .age = "3h",
+                           .project_id = "p-full",
                            .task = "fix the build",
                            .name = "nightly",
                            .ai_title = "Build repair",
@@ -76,8 +77,12 @@ TEST(LauncherMenuView, RecentRowsShowWhatTheyHaveAndResumeTheirSession) {
   for (const char* text : {"bare", "now", "full", "3h", "fix the build", "nightly", "Build repair",
                            "ssh \u00b7 box", "12k/200k"})
     EXPECT_EQ(probe.find_text(text).size(), 1u) << text;
+  // Each row's cross names the launches the row stands for.
   EXPECT_EQ(button_messages(probe),
-            (Messages{app::ResumeRecentLaunch{"s-bare"}, app::ResumeRecentLaunch{"s-full"}}));
+            (Messages{app::ResumeRecentLaunch{"s-bare"},
+                      app::ForgetRecentSession{std::nullopt, "bare", AgentKind::ClaudeCode, "s-bare"},
+                      app::ResumeRecentLaunch{"s-full"},
+                      app::ForgetRecentSession{"p-full", "full", AgentKind::Codex, "s-full"}}));
   EXPECT_EQ(probe.press(probe.find_text("Build repair").front()),
             Messages{app::ResumeRecentLaunch{"s-full"}});
 }

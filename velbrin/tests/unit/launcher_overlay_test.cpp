@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "app/app_update.h"
 #include "app/input_claims.h"
 #include "stores/recent_locations.h"
+#include "stores/recent_sessions.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::app {
@@ -181,6 +185,103 @@ TEST(LauncherForget, AnUnknownLocationLeavesTheFileAloneButRefreshes) {
   f.run(ForgetRecentLocation{"/zzz", projects::target::Local{}});
   EXPECT_EQ(file_text(*f.app.recent_location_store), changed);
   EXPECT_EQ(f.app.launcher.rows->locations.size(), 2u);
+}
+
+stores::RecentLaunch launch(std::optional<std::string> project_id, std::string agent, std::string session,
+                            std::int64_t ts_ms) {
+  return {.project_id = std::move(project_id),
+          .project_name = "Alpha",
+          .agent = std::move(agent),
+          .session_id = std::move(session),
+          .title = "Alpha",
+          .ts_ms = ts_ms};
+}
+
+// Four launches newest first; the first carries every optional field. Only the first is the
+// session of project "alpha" run with Claude Code under id "s1": the others differ in one way each.
+std::vector<stores::RecentLaunch> four_launches() {
+  stores::RecentLaunch full = launch("alpha", "claude", "s1", 40);
+  full.name = "nightly";
+  full.ai_title = "Build repair";
+  full.task = "fix the build";
+  full.context_used = 12'000;
+  full.context_limit = 200'000;
+  return {full, launch(std::nullopt, "claude", "s1", 30), launch("alpha", "opencode", "s1", 20),
+          launch("alpha", "claude", "s2", 10)};
+}
+
+TEST(LauncherForgetSession, RemovesExactlyTheLaunchesOfTheRowAndRebuildsTheShownRows) {
+  struct Case {
+    const char* name;
+    ForgetRecentSession forget;
+    std::vector<std::size_t> kept;  // indexes into four_launches()
+  };
+  const Case cases[] = {
+      {"the full row", {"alpha", "Alpha", AgentKind::ClaudeCode, "s1"}, {1, 2, 3}},
+      {"the row without a project id", {std::nullopt, "Alpha", AgentKind::ClaudeCode, "s1"}, {0, 2, 3}},
+      {"the OpenCode row", {"alpha", "Alpha", AgentKind::OpenCode, "s1"}, {0, 1, 3}},
+      {"the other session", {"alpha", "Alpha", AgentKind::ClaudeCode, "s2"}, {0, 1, 2}},
+      {"no such session", {"alpha", "Alpha", AgentKind::ClaudeCode, "s9"}, {0, 1, 2, 3}},
+      {"another project's name", {std::nullopt, "Beta", AgentKind::ClaudeCode, "s1"}, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    LauncherFixture f;
+    const std::vector<stores::RecentLaunch> all = four_launches();
+    stores::save_recent_launches(f.app.recent_launch_store, all);
+    f.run(ToggleLauncherOverlay{false});
+    ASSERT_EQ(f.app.launcher.rows->sessions.size(), 4u) << c.name;
+
+    f.run(c.forget);
+    std::vector<stores::RecentLaunch> expected;
+    for (const std::size_t index : c.kept) expected.push_back(all[index]);
+    EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store), expected) << c.name;
+    LauncherFixture reference;
+    stores::save_recent_launches(reference.app.recent_launch_store, expected);
+    reference.run(ToggleLauncherOverlay{false});
+    EXPECT_EQ(f.app.launcher.rows->sessions, reference.app.launcher.rows->sessions) << c.name;
+    EXPECT_EQ(f.app.launcher.visible, LauncherKind::Recent) << "the launcher stays open: " << c.name;
+    EXPECT_FALSE(f.app.status_notice) << c.name;
+  }
+}
+
+TEST(LauncherForgetSession, WithTheLauncherClosedTheStoreStillForgets) {
+  LauncherFixture f;
+  stores::save_recent_launches(f.app.recent_launch_store, four_launches());
+  f.run(ForgetRecentSession{"alpha", "Alpha", AgentKind::ClaudeCode, "s2"});
+  EXPECT_EQ(stores::load_recent_launches(f.app.recent_launch_store).size(), 3u);
+  EXPECT_FALSE(f.app.launcher.shown()) << "forgetting does not open the launcher";
+}
+
+// Files this process writes may not grow past one byte while it lives: every write fails as on a
+// full disk, whoever runs the test.
+struct NoFileGrowth {
+  rlimit saved{};
+  void (*saved_handler)(int) = nullptr;
+  NoFileGrowth() {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{1, saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~NoFileGrowth() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+  }
+};
+
+TEST(LauncherForgetSession, AStoreThatCannotBeWrittenKeepsTheRowAndSaysSo) {
+  LauncherFixture f;
+  stores::save_recent_launches(f.app.recent_launch_store, four_launches());
+  const std::string before = file_text(*f.app.recent_launch_store);
+  f.run(ToggleLauncherOverlay{false});
+  {
+    const NoFileGrowth full_disk;
+    f.run(ForgetRecentSession{"alpha", "Alpha", AgentKind::ClaudeCode, "s1"});
+  }
+  EXPECT_EQ(file_text(*f.app.recent_launch_store), before);
+  EXPECT_EQ(f.app.launcher.rows->sessions.size(), 4u) << "the row stays";
+  ASSERT_TRUE(f.app.status_notice);
+  EXPECT_EQ(f.app.status_notice->text, "forget failed: the recent sessions could not be saved");
 }
 
 }  // namespace

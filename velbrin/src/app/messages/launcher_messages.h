@@ -57,11 +57,20 @@ struct ToggleLauncherLocationRow {
   std::string key;
   friend bool operator==(const ToggleLauncherLocationRow&, const ToggleLauncherLocationRow&) = default;
 };
+// The row of a recent launch stands for the stored launches of that project, agent and session.
+struct ForgetRecentSession {
+  static constexpr std::uint16_t kNumber = 335;
+  std::optional<std::string> project_id;
+  std::string project_name;
+  AgentKind agent = AgentKind::ClaudeCode;
+  std::string session_id;
+  friend bool operator==(const ForgetRecentSession&, const ForgetRecentSession&) = default;
+};
 
 // The family's variants, in catalogue order.
 using LauncherMessages =
     MessageTypeList<ToggleLauncherOverlay, CloseLauncherOverlay, RemoteClaudeTranscriptsListed,
                     ResumeRecentLaunch, LaunchAgentInProject, ToggleLauncherProjectRow, LaunchAgentInFolder,
-                    ForgetRecentLocation, ToggleLauncherLocationRow>;
+                    ForgetRecentLocation, ToggleLauncherLocationRow, ForgetRecentSession>;
 
 }  // namespace velbrin::app
