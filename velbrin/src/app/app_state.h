@@ -48,10 +48,11 @@
 #include "launch_profiles/launch_profile.h"
 #include "live_share/attachment_source.h"
 #include "manager_browser/browser_state.h"
+#include "native_surface/barrier_state.h"
+#include "native_surface/deferred_step.h"
+#include "native_surface/redock_state.h"
 #include "native_surface/surface_lifecycle_state.h"
 #include "palette/command_palette.h"
-#include "native_surface/barrier_state.h"
-#include "native_surface/redock_state.h"
 #include "pane_table/pane_table.h"
 #include "projects/catalog.h"
 #include "projects/project_groups.h"
@@ -434,6 +435,8 @@ struct App {
   native_surface::NativeSurfaceLifecycle native_lifecycle;
   std::uint64_t lifecycle_generation = 0;
   std::map<std::uint64_t, std::shared_ptr<native_pane::NativeTerminalSurface>> orphan_surfaces;
+  // What waits until no surface is attached, attaching or stopping.
+  std::optional<native_surface::DeferredStep> deferred_step;
   std::optional<WindowId> last_focused_window;
   std::unordered_map<WindowId, WindowState> window_states;
   Modifiers keyboard_modifiers = 0;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/event_filters.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
 #include "handlers/command_palette.h"
@@ -69,6 +70,10 @@ void release_focus_target(app::App& app, const app::FocusTarget& target) {
     case FocusTargetKind::PaneInput:
       (void)handle_pane_find(app, target_pane(target), app::terminal_event::CloseFind{});
       return;
+    case FocusTargetKind::SettingsEditor:
+      if (app.settings_editor && app.settings_editor->window == app::WindowId{target.owner})
+        app.settings_editor.reset();
+      return;
   }
 }
 
@@ -85,6 +90,11 @@ bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, cons
                            app::terminal_event::SetFindQuery{edited(*query, input)});
     return true;
   }
+  if (target.kind == FocusTargetKind::SettingsEditor) {
+    if (!app.settings_editor || app.settings_editor->window != app::WindowId{target.owner}) return false;
+    app.settings_editor->search_text = edited(app.settings_editor->search_text, input);
+    return true;
+  }
   return false;
 }
 
@@ -94,7 +104,8 @@ void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId wi
   if (found == app.input_claims.end() || !app::claim_covers_window(app, found->second, window)) return;
   app::InputClaim& claim = found->second;
   // These overlays take no text.
-  if (claim.target.kind != FocusTargetKind::CommandPalette && claim.target.kind != FocusTargetKind::PaneInput)
+  if (claim.target.kind != FocusTargetKind::CommandPalette &&
+      claim.target.kind != FocusTargetKind::PaneInput && claim.target.kind != FocusTargetKind::SettingsEditor)
     return;
   if (claim.ready) {
     if (!apply_claimed_text_edit(app, claim.target, input)) app::remove_input_claim(app, sequence);
@@ -107,6 +118,18 @@ void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId wi
 }
 
 void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
+  auto* deferred =
+      app.deferred_step ? std::get_if<native_surface::OpenOverlayStep>(&*app.deferred_step) : nullptr;
+  const bool barrier = app.pending_overlay_barrier && app.pending_overlay_barrier->sequence == sequence;
+  if (barrier || (!app.pending_overlay_barrier && deferred && deferred->sequence == sequence)) {
+    app.pending_overlay_barrier.reset();
+    app::remove_input_claim(app, sequence);
+    if (deferred) {
+      app::remove_input_claim(app, deferred->sequence);
+      app.deferred_step.reset();
+    }
+    return;
+  }
   if (const auto record = app.claim_focus_targets.find(sequence); record != app.claim_focus_targets.end()) {
     const app::FocusTarget target = record->second;
     app.claim_focus_targets.erase(record);
@@ -119,6 +142,15 @@ app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
   cancel_overlay_claim(app, claim_id);
   app::end_input_claim(app, claim_id);
   return {};
+}
+
+std::optional<app::AppMessage> key_under_overlay_claim(const app::App& app, const app::RuntimeEvent& event) {
+  const auto* press = std::get_if<app::KeyPressed>(&event);
+  if (!app.overlay_input_claim || press == nullptr) return std::nullopt;
+  const app::OverlayInputClaim& held = *app.overlay_input_claim;
+  if (app::is_escape_press(*press)) return app::InputClaimEnded{held.claim_id};
+  const app::ClaimWindow claim{held.claim_id, held.window, app::window_input_epoch(app, held.window)};
+  return app::claim_event_filter(claim, event, app::Capture::Ignored, held.window);
 }
 
 app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPressed& pressed) {

@@ -141,7 +141,12 @@ Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessa
                             const SettingsContext& context) {
   const auto commit_all = [&] { commit_pending_setting_texts(app, app::kEverySettingField, context.files); };
   return message.visit(Overloaded{
-      [&](app::OpenSettings&) { return open_settings_editor(app, context); },
+      [&](app::OpenSettings&) {
+        const std::optional<app::WindowId> window = app::target_window_id(app);
+        if (!window) return Task{};
+        return context.request_overlay(
+            app::FocusTarget{app::FocusTargetKind::SettingsEditor, 0, window->value, 0});
+      },
       [&](app::OpenSettingsAbout&) {
         Task task = context.chain(app::OpenSettings{});
         if (app.settings_editor) app.settings_editor->section = app::kSettingsAboutSection;

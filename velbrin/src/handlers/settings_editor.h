@@ -12,6 +12,7 @@
 #include "app/message_family.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
+#include "handlers/overlay_request.h"
 #include "handlers/settings_fields.h"
 
 namespace velbrin::handlers {
@@ -22,6 +23,8 @@ struct SettingsContext {
   bool isolated = false;
   // Handles a chained message at once through the update function.
   std::function<app::Task(app::AppMessage)> chain;
+  // Opening the editor is an overlay request.
+  OverlayRequest request_overlay;
 };
 
 // Opens the editor in the target window in place of any open one; the task lists the installed
