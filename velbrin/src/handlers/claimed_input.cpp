@@ -5,8 +5,10 @@
 #include "app/event_filters.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
+#include "app/key_conversion.h"
 #include "handlers/command_palette.h"
 #include "handlers/pane_find.h"
+#include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -44,6 +46,13 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 dock::PaneId target_pane(const app::FocusTarget& target) {
   return dock::PaneId{target.kind == FocusTargetKind::PaneInput ? target.owner : target.second};
+}
+
+bool is_palette_chord(const app::App& app, const app::ClaimedKeyInput& key) {
+  const input::KeyPress chord = app::to_input_key(
+      app::KeyPressed{key.key, app::PhysicalKey::Other, key.location, key.modifiers, key.text});
+  return shortcuts::match_shortcut(app.keybindings, chord.key, chord.modifiers, chord.location) ==
+         shortcuts::KeyAction::command_palette;
 }
 
 }  // namespace
@@ -163,6 +172,12 @@ app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPresse
     return {};
   }
   const auto& key = std::get<app::ClaimedKeyInput>(pressed.key);
+  if (claim->second.target.kind == FocusTargetKind::CommandPalette && is_palette_chord(app, key)) {
+    // The palette's chord again while its palette waits takes the request back.
+    cancel_overlay_claim(app, pressed.claim_id);
+    app::end_input_claim(app, pressed.claim_id);
+    return {};
+  }
   const auto* named = std::get_if<app::NamedKey>(&key.key);
   if (named && *named == app::NamedKey::Backspace) {
     advance_input_claim(app, pressed.claim_id, window, app::QueuedBackspace{});

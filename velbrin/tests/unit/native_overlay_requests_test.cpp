@@ -144,16 +144,39 @@ TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaletteOpensA
   }
 }
 
-TEST(NativeOverlayRequestsTest, ASecondPaletteChordDuringTheHideTakesTheRequestBack) {
+TEST(NativeOverlayRequestsTest, ASecondPaletteRequestOrItsChordDuringTheHideTakesTheRequestBack) {
+  const std::vector<std::function<void(NativeDesk&)>> second_requests = {
+      [](NativeDesk& desk) { desk.send(TogglePalette{}); },
+      // The chord reaches the claim, which holds the keys while the palette waits.
+      [](NativeDesk& desk) {
+        const OverlayInputClaim& claim = *desk.app.overlay_input_claim;
+        desk.send(ClaimedPaneKeyPressed{ClaimedKeyInput{std::nullopt, LogicalKey{std::string("P")},
+                                                        kCtrl | kShift, KeyLocation::Standard, kMain},
+                                        claim.claim_id, window_input_epoch(desk.app, kMain)});
+      },
+  };
+  for (const auto& second : second_requests) {
+    NativeDesk desk;
+    desk.send(TogglePalette{});
+    const std::uint64_t sequence = desk.sequence();
+    second(desk);
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_FALSE(desk.app.input_claims.contains(sequence));
+    EXPECT_FALSE(desk.app.overlay_input_claim);
+    desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, sequence});
+    EXPECT_FALSE(desk.app.palette) << "a late answer for the dropped barrier opens nothing";
+  }
+}
+
+TEST(NativeOverlayRequestsTest, EscapeOrAClickDuringTheHideCancelsTheOverlay) {
   NativeDesk desk;
-  desk.send(TogglePalette{});
+  desk.send(OpenSettings{});
   const std::uint64_t sequence = desk.sequence();
-  desk.send(TogglePalette{});
+  desk.send(InputClaimEnded{sequence});
   EXPECT_FALSE(desk.app.pending_overlay_barrier);
   EXPECT_FALSE(desk.app.input_claims.contains(sequence));
-  EXPECT_FALSE(desk.app.overlay_input_claim);
   desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, sequence});
-  EXPECT_FALSE(desk.app.palette) << "a late answer for the dropped barrier opens nothing";
+  EXPECT_FALSE(desk.app.settings_editor);
 }
 
 TEST(NativeOverlayRequestsTest, AnExitedWorkerStopsTheSurfaceAndThePaletteOpensOnceItHasStopped) {
