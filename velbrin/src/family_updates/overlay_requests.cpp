@@ -37,8 +37,11 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
                   app, kind, handlers::current_recent_panel_context(app, scope.context.isolated)),
               ApplyOutcome::CreatedOrReplaced};
     }
-    case FocusTargetKind::SettingsEditor:
-      return {handlers::open_settings_editor(app, settings_context(scope)), ApplyOutcome::CreatedOrReplaced};
+    case FocusTargetKind::SettingsEditor: {
+      Task task = handlers::open_settings_editor(app, settings_context(scope));
+      if (app.settings_editor && target.sub_kind != 0) app.settings_editor->section = target.sub_kind;
+      return {std::move(task), ApplyOutcome::CreatedOrReplaced};
+    }
     case FocusTargetKind::WindowDialog:
     case FocusTargetKind::PaneInput:
       // The pane menu and the find bar open by their own routes, beside the pane.

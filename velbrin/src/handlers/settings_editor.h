@@ -30,6 +30,8 @@ struct SettingsContext {
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
 app::Task open_settings_editor(app::App& app, const SettingsContext& context);
+// Requests the editor over the target window, open at the section (0: the first).
+app::Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section);
 // Lists the font families on the blocking pool; a failed listing gives the empty list.
 app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 
