@@ -148,6 +148,11 @@ void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
 }
 
 app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
+  // A release made while the claim held the keys may arrive once its overlay has opened and taken
+  // them over: the overlay stays.
+  const bool held = (app.overlay_input_claim && app.overlay_input_claim->claim_id == claim_id) ||
+                    (app.focus_input_claim && app.focus_input_claim->claim_id == claim_id);
+  if (!held) app.claim_focus_targets.erase(claim_id);
   cancel_overlay_claim(app, claim_id);
   app::end_input_claim(app, claim_id);
   return {};

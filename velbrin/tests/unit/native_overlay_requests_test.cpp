@@ -201,6 +201,20 @@ TEST(NativeOverlayRequestsTest, AnExitedWorkerStopsTheSurfaceAndThePaletteOpensO
   EXPECT_EQ(desk.app.palette->query, "ls -l");
 }
 
+TEST(NativeOverlayRequestsTest, TheAboutSectionOpensWithTheEditorOverTheSurfaceOrWithoutOne) {
+  for (const bool native : {true, false}) {
+    NativeDesk desk;
+    if (!native) desk.app.native_lifecycle = LifecycleIdle{};
+    desk.send(OpenSettingsAbout{});
+    if (native) {
+      EXPECT_FALSE(desk.app.settings_editor);
+      desk.hidden(HideWaitResult::Hidden);
+    }
+    ASSERT_TRUE(desk.app.settings_editor);
+    EXPECT_EQ(desk.app.settings_editor->section, kSettingsAboutSection);
+  }
+}
+
 TEST(NativeOverlayRequestsTest, AnOverlayRequestedWhileTheSurfaceStopsOpensAfterTheStop) {
   NativeDesk desk;
   desk.app.native_lifecycle = LifecycleStopping{kMain, 1, desk.surface};
