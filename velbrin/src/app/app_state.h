@@ -49,6 +49,7 @@
 #include "live_share/attachment_source.h"
 #include "manager_browser/browser_state.h"
 #include "native_surface/barrier_state.h"
+#include "native_surface/deferred_step.h"
 #include "native_surface/probe_config.h"
 #include "native_surface/redock_state.h"
 #include "native_surface/surface_lifecycle_state.h"
@@ -435,6 +436,8 @@ struct App {
   native_surface::NativeSurfaceLifecycle native_lifecycle;
   std::uint64_t lifecycle_generation = 0;
   std::map<std::uint64_t, std::shared_ptr<native_pane::NativeTerminalSurface>> orphan_surfaces;
+  // What waits until no surface is attached, attaching or stopping.
+  std::optional<native_surface::DeferredStep> deferred_step;
   std::optional<WindowId> last_focused_window;
   std::unordered_map<WindowId, WindowState> window_states;
   Modifiers keyboard_modifiers = 0;

@@ -20,6 +20,7 @@ enum class FocusTargetKind : std::uint8_t {
   LauncherOverlay = 2,  // owner: the window; sub-kind: the launcher view
   WindowDialog = 3,     // owner: the window; second: the dialog's own id
   PaneInput = 4,        // owner: the pane
+  SettingsEditor = 5,   // owner: the editor's window; sub-kind: the section it opens at
 };
 
 struct FocusTarget {

@@ -17,6 +17,8 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
       return app.launcher.shown() && app.window_states.contains(WindowId{owner});
     case FocusTargetKind::CommandPalette:
       return app.palette && app.palette->window == WindowId{owner};
+    case FocusTargetKind::SettingsEditor:
+      return app.settings_editor && app.settings_editor->window == WindowId{owner};
     case FocusTargetKind::PaneInput:
       break;
   }

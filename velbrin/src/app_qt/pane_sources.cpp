@@ -1,6 +1,7 @@
 #include "app_qt/pane_sources.h"
 
 #include "actions/dock_actions.h"
+#include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
 
 namespace velbrin::app_qt {
@@ -21,8 +22,8 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
-  // The window's one native surface shows its focused pane.
-  if (focused) {
+  // The window's one native surface shows its focused pane, unless an overlay waits for it to hide.
+  if (focused && !native_surface::surface_held_for_overlay(app)) {
     for (const auto& [window, state] : app.window_states) {
       if (state.frame_worker && state.dock.find_pane(id)) {
         source.native_frame = state.frame_worker;

@@ -158,6 +158,13 @@ void PaneSurface::hideEvent(QHideEvent* event) {
   QOpenGLWidget::hideEvent(event);
 }
 
+void PaneSurface::showEvent(QShowEvent* event) {
+  QOpenGLWidget::showEvent(event);
+  // Hidden under a modal overlay, the pane left the native surface; shown again, it may go back
+  // without waiting for the program to draw.
+  refresh();
+}
+
 void PaneSurface::set_washes(std::vector<QPair<QRect, QColor>> washes) {
   if (washes == washes_) return;
   washes_ = std::move(washes);

@@ -60,6 +60,7 @@ class PaneSurface final : public QOpenGLWidget {
   void leaveEvent(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::function<void(element::PaneEvent)> report_;

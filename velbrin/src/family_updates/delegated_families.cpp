@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "family_updates/overlay_requests.h"
 #include "handlers/launch_options.h"
 #include "handlers/launcher_panel.h"
 #include "handlers/project_messages.h"
@@ -35,11 +36,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<ProjectMessages>& message) 
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<SettingsMessages>& message) {
-  const handlers::SettingsContext settings{{scope.config_toml(), scope.config_dir()},
-                                           scope.context.desktop,
-                                           scope.context.isolated,
-                                           chain_through(scope)};
-  return handlers::update_settings_editor(scope.app, message, settings);
+  return handlers::update_settings_editor(scope.app, message, settings_context(scope));
 }
 
 Task update_family(UpdateScope& scope, FamilyMessage<LaunchOptionsMessages>& message) {

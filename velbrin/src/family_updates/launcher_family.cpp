@@ -1,6 +1,7 @@
 #include "family_updates/family_updates.h"
 
 #include "base/overloaded.h"
+#include "family_updates/overlay_requests.h"
 #include "handlers/agent_launches.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/launcher_panel.h"
@@ -13,8 +14,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<LauncherMessages>& message)
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
       [&](ToggleLauncherOverlay& toggle) {
-        return handlers::toggle_launcher_overlay(
-            app, toggle.new_session, handlers::current_recent_panel_context(app, context.isolated));
+        return handlers::toggle_launcher_overlay(app, toggle.new_session, overlay_request(scope));
       },
       [&](CloseLauncherOverlay&) {
         handlers::close_launcher_overlay(app);

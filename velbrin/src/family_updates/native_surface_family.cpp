@@ -1,26 +1,36 @@
 #include "family_updates/family_updates.h"
 
 #include "base/overloaded.h"
+#include "family_updates/overlay_requests.h"
+#include "native_surface/deferred_steps.h"
+#include "native_surface/overlay_barriers.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 
 namespace velbrin::app {
 
-// The hide wait belongs to the overlay barriers, which are not run on this surface yet: nothing
-// asks for it.
 Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& message) {
   App& app = scope.app;
+  const native_surface::OverlayOpener open = focus_target_opener(scope);
   return message.visit(Overloaded{
       [&](NativeSurfaceAttachFinished& attached) {
-        return native_surface::handle_native_surface_attached(app, attached);
+        Task task = native_surface::handle_native_surface_attached(app, attached);
+        return batch_two_tasks(std::move(task), native_surface::resume_deferred_step(app, open));
       },
       [&](NativeSurfaceStopFinished& stopped) {
-        return native_surface::handle_native_surface_stopped(app, stopped);
+        Task task = native_surface::handle_native_surface_stopped(app, stopped);
+        return batch_two_tasks(std::move(task), native_surface::resume_deferred_step(app, open));
       },
       [&](NativeSurfaceVisibleFinished& visible) {
         return native_surface::handle_native_visible_result(app, visible);
       },
-      [](NativeSurfaceHideFinished&) { return Task{}; },
+      [&](NativeSurfaceHideFinished& hidden) {
+        return native_surface::handle_native_hide_result(
+            app, hidden, native_surface::Clock::now(), open,
+            [&open](App& a, native_surface::OpenOverlayStep step) {
+              return native_surface::finish_native_surface_barrier(a, std::move(step), open);
+            });
+      },
   });
 }
 

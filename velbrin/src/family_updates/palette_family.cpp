@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/overloaded.h"
+#include "family_updates/overlay_requests.h"
 #include "handlers/command_palette.h"
 #include "handlers/launcher_panel.h"
 #include "handlers/palette_run.h"
@@ -13,9 +14,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<PaletteMessages>& message) 
   App& app = scope.app;
   const UpdateContext& context = scope.context;
   return message.visit(Overloaded{
-      [&](TogglePalette&) {
-        return handlers::toggle_palette(app, handlers::current_recent_panel_context(app, context.isolated));
-      },
+      [&](TogglePalette&) { return handlers::toggle_palette(app, overlay_request(scope)); },
       [&](ClosePalette&) {
         handlers::close_palette(app);
         return Task{};

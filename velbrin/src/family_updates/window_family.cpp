@@ -10,8 +10,10 @@
 #include "app/task.h"
 #include "app/window_handlers.h"
 #include "base/overloaded.h"
+#include "family_updates/overlay_requests.h"
 #include "handlers/agent_bridge_dialog.h"
 #include "handlers/attachments.h"
+#include "handlers/claimed_input.h"
 #include "handlers/held_presses.h"
 #include "handlers/interface_scale.h"
 #include "handlers/launch_options_keys.h"
@@ -32,6 +34,7 @@
 #include "handlers/window_layout.h"
 #include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
+#include "native_surface/deferred_steps.h"
 #include "native_surface/probe_startup.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
@@ -58,6 +61,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       [&](ShutdownTick&) { return handlers::handle_shutdown_tick(app, std::chrono::steady_clock::now()); },
       [&](WindowEvent& event) {
         if (handlers::note_window_event(app, event.event)) return Task{};
+        if (std::optional<AppMessage> claimed = handlers::key_under_overlay_claim(app, event.event))
+          return scope.chain(std::move(*claimed));
         if (auto* dropped = std::get_if<FileDropped>(&event.event))
           return handlers::attach_dropped_file(app, std::move(dropped->path));
         if (handlers::swallow_escape_after_opening(app, event.event)) return Task{};
@@ -127,10 +132,13 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         return Task{};
       },
       [&](ToggleShortcutOverlay&) {
-        // No native surface covers a window here, so the overlay shows at once.
-        if (app.shortcut_help_visible || target_window_id(app))
-          app.shortcut_help_visible = !app.shortcut_help_visible;
-        return Task{};
+        if (app.shortcut_help_visible) {
+          app.shortcut_help_visible = false;
+          return Task{};
+        }
+        const std::optional<WindowId> window = target_window_id(app);
+        if (!window) return Task{};
+        return overlay_request(scope)(FocusTarget{FocusTargetKind::ShortcutOverlay, 0, window->value, 0});
       },
       [&](InterfaceScaleDown&) {
         handlers::set_interface_zoom(app, app.zoom_level - 0.5f, true, scope.config_toml());
@@ -163,7 +171,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       [&](WindowClosed& closed) {
         native_surface::cancel_redock_of_closed_window(app, closed.window);
         Task stop = native_surface::stop_native_surface_of_window(app, closed.window);
-        return batch_two_tasks(std::move(stop), handle_window_closed(app, closed.window));
+        Task closed_task = handle_window_closed(app, closed.window);
+        return batch_tasks({std::move(stop), std::move(closed_task),
+                            native_surface::resume_deferred_step(app, focus_target_opener(scope))});
       },
       [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
       [&](WindowUnfocused& unfocused) {

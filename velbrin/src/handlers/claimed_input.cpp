@@ -2,10 +2,13 @@
 
 #include <limits>
 
+#include "app/event_filters.h"
 #include "app/input_claims.h"
 #include "app/input_epochs.h"
+#include "app/key_conversion.h"
 #include "handlers/command_palette.h"
 #include "handlers/pane_find.h"
+#include "shortcuts/shortcuts.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -45,6 +48,13 @@ dock::PaneId target_pane(const app::FocusTarget& target) {
   return dock::PaneId{target.kind == FocusTargetKind::PaneInput ? target.owner : target.second};
 }
 
+bool is_palette_chord(const app::App& app, const app::ClaimedKeyInput& key) {
+  const input::KeyPress chord = app::to_input_key(
+      app::KeyPressed{key.key, app::PhysicalKey::Other, key.location, key.modifiers, key.text});
+  return shortcuts::match_shortcut(app.keybindings, chord.key, chord.modifiers, chord.location) ==
+         shortcuts::KeyAction::command_palette;
+}
+
 }  // namespace
 
 void release_focus_target(app::App& app, const app::FocusTarget& target) {
@@ -69,6 +79,10 @@ void release_focus_target(app::App& app, const app::FocusTarget& target) {
     case FocusTargetKind::PaneInput:
       (void)handle_pane_find(app, target_pane(target), app::terminal_event::CloseFind{});
       return;
+    case FocusTargetKind::SettingsEditor:
+      if (app.settings_editor && app.settings_editor->window == app::WindowId{target.owner})
+        app.settings_editor.reset();
+      return;
   }
 }
 
@@ -85,6 +99,11 @@ bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, cons
                            app::terminal_event::SetFindQuery{edited(*query, input)});
     return true;
   }
+  if (target.kind == FocusTargetKind::SettingsEditor) {
+    if (!app.settings_editor || app.settings_editor->window != app::WindowId{target.owner}) return false;
+    app.settings_editor->search_text = edited(app.settings_editor->search_text, input);
+    return true;
+  }
   return false;
 }
 
@@ -94,7 +113,8 @@ void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId wi
   if (found == app.input_claims.end() || !app::claim_covers_window(app, found->second, window)) return;
   app::InputClaim& claim = found->second;
   // These overlays take no text.
-  if (claim.target.kind != FocusTargetKind::CommandPalette && claim.target.kind != FocusTargetKind::PaneInput)
+  if (claim.target.kind != FocusTargetKind::CommandPalette &&
+      claim.target.kind != FocusTargetKind::PaneInput && claim.target.kind != FocusTargetKind::SettingsEditor)
     return;
   if (claim.ready) {
     if (!apply_claimed_text_edit(app, claim.target, input)) app::remove_input_claim(app, sequence);
@@ -107,6 +127,18 @@ void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId wi
 }
 
 void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
+  auto* deferred =
+      app.deferred_step ? std::get_if<native_surface::OpenOverlayStep>(&*app.deferred_step) : nullptr;
+  const bool barrier = app.pending_overlay_barrier && app.pending_overlay_barrier->sequence == sequence;
+  if (barrier || (!app.pending_overlay_barrier && deferred && deferred->sequence == sequence)) {
+    app.pending_overlay_barrier.reset();
+    app::remove_input_claim(app, sequence);
+    if (deferred) {
+      app::remove_input_claim(app, deferred->sequence);
+      app.deferred_step.reset();
+    }
+    return;
+  }
   if (const auto record = app.claim_focus_targets.find(sequence); record != app.claim_focus_targets.end()) {
     const app::FocusTarget target = record->second;
     app.claim_focus_targets.erase(record);
@@ -116,9 +148,23 @@ void cancel_overlay_claim(app::App& app, std::uint64_t sequence) {
 }
 
 app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
+  // A release made while the claim held the keys may arrive once its overlay has opened and taken
+  // them over: the overlay stays.
+  const bool held = (app.overlay_input_claim && app.overlay_input_claim->claim_id == claim_id) ||
+                    (app.focus_input_claim && app.focus_input_claim->claim_id == claim_id);
+  if (!held) app.claim_focus_targets.erase(claim_id);
   cancel_overlay_claim(app, claim_id);
   app::end_input_claim(app, claim_id);
   return {};
+}
+
+std::optional<app::AppMessage> key_under_overlay_claim(const app::App& app, const app::RuntimeEvent& event) {
+  const auto* press = std::get_if<app::KeyPressed>(&event);
+  if (!app.overlay_input_claim || press == nullptr) return std::nullopt;
+  const app::OverlayInputClaim& held = *app.overlay_input_claim;
+  if (app::is_escape_press(*press)) return app::InputClaimEnded{held.claim_id};
+  const app::ClaimWindow claim{held.claim_id, held.window, app::window_input_epoch(app, held.window)};
+  return app::claim_event_filter(claim, event, app::Capture::Ignored, held.window);
 }
 
 app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPressed& pressed) {
@@ -131,6 +177,12 @@ app::Task handle_claimed_pane_key(app::App& app, const app::ClaimedPaneKeyPresse
     return {};
   }
   const auto& key = std::get<app::ClaimedKeyInput>(pressed.key);
+  if (claim->second.target.kind == FocusTargetKind::CommandPalette && is_palette_chord(app, key)) {
+    // The palette's chord again while its palette waits takes the request back.
+    cancel_overlay_claim(app, pressed.claim_id);
+    app::end_input_claim(app, pressed.claim_id);
+    return {};
+  }
   const auto* named = std::get_if<app::NamedKey>(&key.key);
   if (named && *named == app::NamedKey::Backspace) {
     advance_input_claim(app, pressed.claim_id, window, app::QueuedBackspace{});

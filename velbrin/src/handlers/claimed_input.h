@@ -4,6 +4,7 @@
 // an open overlay, and closing the overlay a claim was made for.
 
 #include <cstdint>
+#include <optional>
 
 #include "app/app_message.h"
 #include "app/app_state.h"
@@ -24,8 +25,14 @@ bool apply_claimed_text_edit(app::App& app, const app::FocusTarget& target, cons
 // waiting one queues it within its limits; claims of overlays without text drop it.
 void advance_input_claim(app::App& app, std::uint64_t sequence, app::WindowId window, app::QueuedInput input);
 
-// Cancels the claim and closes the overlay recorded for it. No overlay waits for a surface here.
+// Cancels the claim: an overlay still waiting for the native surface will not open, one that
+// opened under the claim closes.
 void cancel_overlay_claim(app::App& app, std::uint64_t sequence);
+
+// A key press that reached the window while the overlay claim was held, before the claim's own
+// filter was in place: what that filter makes of it (Escape ends the claim). None: no claim is
+// held, or the key goes its usual way.
+std::optional<app::AppMessage> key_under_overlay_claim(const app::App& app, const app::RuntimeEvent& event);
 
 // A claim released (Escape, a click, the window losing the focus): the overlay recorded for it
 // closes, then the claim and the slot holding it end.

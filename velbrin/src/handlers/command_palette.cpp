@@ -110,7 +110,7 @@ void rebuild_palette_entries(app::App& app, const RecentPanelContext& context) {
 
 }  // namespace
 
-app::Task toggle_palette(app::App& app, const RecentPanelContext& context) {
+app::Task toggle_palette(app::App& app, const OverlayRequest& request) {
   close_join_dialog(app);
   close_share_dialog(app);
   close_session_palette(app);
@@ -118,10 +118,17 @@ app::Task toggle_palette(app::App& app, const RecentPanelContext& context) {
     close_palette(app);
     return {};
   }
-  // No native terminal surface covers the window here, so the palette opens at once.
   const std::optional<app::WindowId> window = app::target_window_id(app);
   if (!window) return {};
-  return open_palette(app, *window, context);
+  return request(app::FocusTarget{app::FocusTargetKind::CommandPalette, 0, window->value, 0});
+}
+
+app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {
+  close_join_dialog(app);
+  close_share_dialog(app);
+  close_session_palette(app);
+  close_palette(app);
+  return open_palette(app, window, context);
 }
 
 app::Task open_palette(app::App& app, app::WindowId window, const RecentPanelContext& context) {

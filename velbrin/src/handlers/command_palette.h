@@ -11,13 +11,17 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "handlers/launcher_panel.h"
+#include "handlers/overlay_request.h"
 
 namespace velbrin::handlers {
 
 inline constexpr std::string_view kPaletteInputId = "velbrin-palette-input";
 
-// Closes the Live Share dialogs, then closes an open palette or opens one over the target window.
-app::Task toggle_palette(app::App& app, const RecentPanelContext& context);
+// Closes the Live Share dialogs, then closes an open palette or requests one over the target window.
+app::Task toggle_palette(app::App& app, const OverlayRequest& request);
+
+// The palette in the window, in place of the Live Share dialogs and any other palette.
+app::Task show_palette(app::App& app, app::WindowId window, const RecentPanelContext& context);
 
 // The open step: rows built from the live sessions and the launcher's lists, the query empty.
 // Returns the task that focuses the palette's input.

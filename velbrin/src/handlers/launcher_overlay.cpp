@@ -19,7 +19,7 @@ app::LauncherKind kind_of(bool new_session) {
 
 }  // namespace
 
-app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentPanelContext& context) {
+app::Task toggle_launcher_overlay(app::App& app, bool new_session, const OverlayRequest& request) {
   close_session_palette(app);
   app.launcher.expanded_project.reset();
   const app::LauncherKind kind = kind_of(new_session);
@@ -27,8 +27,15 @@ app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentP
     release_launcher_focus(app, kind);
     return app::Task{};
   }
-  // No native terminal surface covers the window here, so the launcher opens at once.
-  if (!app::target_window_id(app)) return app::Task{};
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return app::Task{};
+  return request(app::FocusTarget{app::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
+                                  window->value, 0});
+}
+
+app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context) {
+  close_session_palette(app);
+  app.launcher.expanded_project.reset();
   open_launcher_overlay(app, kind, context);
   // The recent sessions check which remote Claude Code transcripts are still there.
   if (kind == app::LauncherKind::Recent) return start_remote_claude_scan(app, context.isolated);

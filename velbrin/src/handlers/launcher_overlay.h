@@ -11,12 +11,16 @@
 #include "app/messages/launcher_messages.h"
 #include "app/task.h"
 #include "handlers/launcher_panel.h"
+#include "handlers/overlay_request.h"
 
 namespace velbrin::handlers {
 
-// Shows the launcher of `new_session`'s kind in the target window, or closes it when that kind
+// Requests the launcher of `new_session`'s kind in the target window, or closes it when that kind
 // is already shown. The project rows are folded either way.
-app::Task toggle_launcher_overlay(app::App& app, bool new_session, const RecentPanelContext& context);
+app::Task toggle_launcher_overlay(app::App& app, bool new_session, const OverlayRequest& request);
+
+// Shows the launcher of the kind with its project rows folded.
+app::Task show_launcher_overlay(app::App& app, app::LauncherKind kind, const RecentPanelContext& context);
 
 // Closes a launcher that is shown with its rows built; anything else is left alone.
 void close_launcher_overlay(app::App& app);

@@ -9,6 +9,7 @@
 #include "handlers/attention_detection.h"
 #include "handlers/session_refresh.h"
 #include "native_session/interactive_session.h"
+#include "native_surface/deferred_steps.h"
 #include "pane_table/session_close_record.h"
 #include "session/session_reader.h"
 
@@ -114,7 +115,8 @@ app::Task reap_exited_sessions(app::App& app) {
     }
   }
   std::vector<app::Task> closes;
-  for (const app::WindowId window : emptied) closes.push_back(app::action_task(app::CloseWindow{window}));
+  for (const app::WindowId window : emptied)
+    closes.push_back(native_surface::close_window_after_native_stop(app, window));
   return app::batch_tasks(std::move(closes));
 }
 

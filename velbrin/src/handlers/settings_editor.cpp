@@ -137,15 +137,20 @@ Task open_settings_editor(app::App& app, const SettingsContext& context) {
                               app::action_task(app::FocusTextInput{view::kSettingsSearchId, ""}));
 }
 
+Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section) {
+  const std::optional<app::WindowId> window = app::target_window_id(app);
+  if (!window) return {};
+  return context.request_overlay(
+      app::FocusTarget{app::FocusTargetKind::SettingsEditor, section, window->value, 0});
+}
+
 Task update_settings_editor(app::App& app, app::FamilyMessage<app::SettingsMessages>& message,
                             const SettingsContext& context) {
   const auto commit_all = [&] { commit_pending_setting_texts(app, app::kEverySettingField, context.files); };
   return message.visit(Overloaded{
-      [&](app::OpenSettings&) { return open_settings_editor(app, context); },
+      [&](app::OpenSettings&) { return request_settings_editor(app, context, 0); },
       [&](app::OpenSettingsAbout&) {
-        Task task = context.chain(app::OpenSettings{});
-        if (app.settings_editor) app.settings_editor->section = app::kSettingsAboutSection;
-        return task;
+        return request_settings_editor(app, context, app::kSettingsAboutSection);
       },
       [&](app::CloseSettings&) {
         close_settings_editor(app, context);

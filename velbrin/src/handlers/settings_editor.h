@@ -12,6 +12,7 @@
 #include "app/message_family.h"
 #include "app/task.h"
 #include "desktop/desktop_opener.h"
+#include "handlers/overlay_request.h"
 #include "handlers/settings_fields.h"
 
 namespace velbrin::handlers {
@@ -22,11 +23,15 @@ struct SettingsContext {
   bool isolated = false;
   // Handles a chained message at once through the update function.
   std::function<app::Task(app::AppMessage)> chain;
+  // Opening the editor is an overlay request.
+  OverlayRequest request_overlay;
 };
 
 // Opens the editor in the target window in place of any open one; the task lists the installed
 // font families. No window: nothing happens.
 app::Task open_settings_editor(app::App& app, const SettingsContext& context);
+// Requests the editor over the target window, open at the section (0: the first).
+app::Task request_settings_editor(app::App& app, const SettingsContext& context, std::uint8_t section);
 // Lists the font families on the blocking pool; a failed listing gives the empty list.
 app::Task font_family_list_task(std::function<app::FontFamiliesLoaded()> list);
 

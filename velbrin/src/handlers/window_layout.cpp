@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actions/dock_actions.h"
+#include "native_surface/deferred_steps.h"
 #include "pane_state/pane_view_state.h"
 #include "session/terminal.h"
 #include "view/pane_grids.h"
@@ -81,7 +82,7 @@ app::Task close_detached_window(app::App& app, actions::PaneLifecycle& panes, ap
   if (found == app.window_states.end()) return {};
   for (const dock::PaneId pane : actions::dock_pane_ids(found->second.dock))
     panes.close_session_of_pane(app, pane);
-  return app::action_task(app::CloseWindow{window});
+  return native_surface::close_window_after_native_stop(app, window);
 }
 
 }  // namespace velbrin::handlers

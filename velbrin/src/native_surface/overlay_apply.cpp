@@ -57,6 +57,8 @@ std::string focus_target_text(const app::FocusTarget& target) {
                          target.sub_kind == 0 ? "Recent" : "New");
     case FocusTargetKind::WindowDialog:
       return fmt::format("ContextMenu {{ window: {}, session_idx: {} }}", window, target.second);
+    case FocusTargetKind::SettingsEditor:
+      return fmt::format("Settings {{ window: {} }}", window);
     case FocusTargetKind::PaneInput:
       break;
   }
@@ -66,6 +68,9 @@ std::string focus_target_text(const app::FocusTarget& target) {
 app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
                                       const OverlayOpener& open) {
   auto [task, outcome] = open(app, target);
+  // Opened or not, later keys go where the window sends them.
+  if (app.overlay_input_claim && app.overlay_input_claim->claim_id == sequence)
+    app.overlay_input_claim.reset();
   log::debug(log::kApp, "native terminal surface overlay sequence {} apply outcome {}: {}", sequence,
              apply_outcome_name(outcome), focus_target_text(target));
   if (outcome == ApplyOutcome::NotApplied) {

@@ -19,6 +19,7 @@ bool toggles(const app::FocusTarget& request, const app::FocusTarget& waiting) {
       return request.sub_kind == waiting.sub_kind;
     case FocusTargetKind::WindowDialog:
     case FocusTargetKind::PaneInput:
+    case FocusTargetKind::SettingsEditor:
       break;
   }
   return false;

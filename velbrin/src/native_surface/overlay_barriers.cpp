@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/input_claims.h"
+#include "app/input_epochs.h"
 #include "base/log.h"
 #include "diagnostics/panic.h"
 #include "handlers/status_notice.h"
@@ -16,6 +17,12 @@ std::uint64_t next_overlay_sequence(app::App& app) {
   if (app.overlay_sequence == std::numeric_limits<std::uint64_t>::max())
     diagnostics::panic("native terminal-surface overlay sequence exhausted");
   return ++app.overlay_sequence;
+}
+
+void hold_overlay_input(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
+                        app::WindowId window) {
+  app::install_input_claim(app, sequence, target, window);
+  app.overlay_input_claim = app::OverlayInputClaim{sequence, window, app::window_input_epoch(app, window)};
 }
 
 void arm_hide(HideBarrierTarget& hide) {
@@ -33,7 +40,7 @@ app::Task start_overlay_barrier(app::App& app, const app::FocusTarget& target, a
                                 HideBarrierTarget hide, Clock::time_point now) {
   arm_hide(hide);
   const std::uint64_t sequence = next_overlay_sequence(app);
-  app::install_input_claim(app, sequence, target, window);
+  hold_overlay_input(app, sequence, target, window);
   const Clock::time_point deadline = now + kOverlayBarrierLimit;
   app.pending_overlay_barrier = OverlayBarrier{target, window, sequence, hide, deadline};
   return hide_wait_task(std::move(hide), sequence, hide_wait_slice(deadline, now));
@@ -43,7 +50,7 @@ void drop_pending_barrier(app::App& app) {
   if (!app.pending_overlay_barrier) return;
   const std::uint64_t sequence = app.pending_overlay_barrier->sequence;
   app.pending_overlay_barrier.reset();
-  app::remove_input_claim(app, sequence);
+  app::end_input_claim(app, sequence);
 }
 
 app::Task handle_native_hide_result(app::App& app, const app::NativeSurfaceHideFinished& hidden,

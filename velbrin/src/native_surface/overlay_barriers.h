@@ -19,6 +19,11 @@ namespace velbrin::native_surface {
 // The next overlay sequence; running out stops the program.
 std::uint64_t next_overlay_sequence(app::App& app);
 
+// Claims the overlay's input under the sequence: until the overlay opens, keys typed in the
+// window are held for it instead of reaching the pane.
+void hold_overlay_input(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
+                        app::WindowId window);
+
 // Asks the surface or its frame worker to hide: the frame worker hands the pane back to the
 // portable renderer, the surface lets its frame go (the ticket names this hide).
 void arm_hide(HideBarrierTarget& hide);

@@ -21,15 +21,14 @@ using app::NativeSurfaceStopFinished;
 using app::Task;
 using app::WindowId;
 
-constexpr auto kStopPatience = std::chrono::seconds(5);
-
 // The claim goes first, so that whoever waits on the surface wakes.
 Task stop_task(NativeStopKind kind, WindowId window, std::uint64_t generation,
                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-               std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
+               std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
+               std::chrono::seconds hide_allowance = kStopHideAllowance) {
   const native_pane::ReleaseTicket ticket =
       surface ? native_pane::release_native_surface_frame(*surface) : native_pane::ReleaseTicket{};
-  return native_surface_stop_task(kind, window, generation, std::move(surface), ticket, kStopPatience,
+  return native_surface_stop_task(kind, window, generation, std::move(surface), ticket, hide_allowance,
                                   std::move(frame_worker));
 }
 
@@ -37,14 +36,6 @@ Task stop_orphan(app::App& app, std::shared_ptr<native_pane::NativeTerminalSurfa
   const std::uint64_t generation = next_generation(app);
   app.orphan_surfaces.insert_or_assign(generation, surface);
   return stop_task(NativeStopKind::Stale, WindowId{}, generation, std::move(surface), nullptr);
-}
-
-Task begin_stop(app::App& app, WindowId window, std::uint64_t generation,
-                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
-                std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
-  app.native_lifecycle = LifecycleStopping{window, generation, surface};
-  return stop_task(NativeStopKind::Lifecycle, window, generation, std::move(surface),
-                   std::move(frame_worker));
 }
 
 std::shared_ptr<native_frame::NativeFrameWorker> start_frame_worker(
@@ -81,6 +72,15 @@ std::uint64_t next_generation(app::App& app) {
     std::abort();
   }
   return ++app.lifecycle_generation;
+}
+
+Task begin_native_stop_barrier(app::App& app, WindowId window, std::uint64_t generation,
+                               std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                               std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
+                               std::chrono::seconds hide_allowance) {
+  app.native_lifecycle = LifecycleStopping{window, generation, surface};
+  return stop_task(NativeStopKind::Lifecycle, window, generation, std::move(surface), std::move(frame_worker),
+                   hide_allowance);
 }
 
 Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& opened) {
@@ -133,8 +133,11 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
   }
   std::shared_ptr<native_pane::NativeTerminalSurface> surface = std::move(attached.result->surface);
   const auto found = app.window_states.find(attached.window);
-  if (found == app.window_states.end())
-    return begin_stop(app, attached.window, attached.generation, surface, {});
+  // A step waiting for the surfaces to go wants this one gone too.
+  if (found == app.window_states.end() || app.deferred_step)
+    return begin_native_stop_barrier(
+        app, attached.window, attached.generation, surface, {},
+        found == app.window_states.end() ? std::chrono::seconds(0) : kStopHideAllowance);
   app::WindowState& state = found->second;
   state.frame_worker =
       attached.result->uses_frame_worker ? start_frame_worker(attached.window, surface) : nullptr;
@@ -181,8 +184,9 @@ Task stop_native_surface_of_window(app::App& app, WindowId window) {
     app.native_lifecycle = LifecycleIdle{};
     return {};
   }
-  return begin_stop(app, window, generation, std::exchange(found->second.native_surface, nullptr),
-                    std::exchange(found->second.frame_worker, nullptr));
+  return begin_native_stop_barrier(app, window, generation,
+                                   std::exchange(found->second.native_surface, nullptr),
+                                   std::exchange(found->second.frame_worker, nullptr), kStopHideAllowance);
 }
 
 }  // namespace velbrin::native_surface

@@ -4,6 +4,9 @@
 // window opens, its result, the stop when the window closes, and the stop results. Everything
 // runs on the GUI thread; creating a surface is a window action, stopping one a blocking job.
 
+#include <chrono>
+#include <memory>
+
 #include "app/app_state.h"
 #include "app/messages/native_surface_messages.h"
 #include "app/messages/window_messages.h"
@@ -13,6 +16,8 @@ namespace velbrin::native_surface {
 
 // The next lifecycle generation; running out stops the program.
 std::uint64_t next_generation(app::App& app);
+// How long a stop waits for the surface to hide before it tears it down anyway.
+inline constexpr std::chrono::seconds kStopHideAllowance{5};
 
 // The switches' decision for a window that just opened: the attach task, or none.
 app::Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& opened);
@@ -21,6 +26,12 @@ app::Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& 
 app::Task attach_native_surface_task(app::WindowId window, std::uint64_t generation, bool terminal_content);
 app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached);
 app::Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped);
+// The lifecycle becomes Stopping for the window's surface; the frame worker, when given, stops
+// with it.
+app::Task begin_native_stop_barrier(app::App& app, app::WindowId window, std::uint64_t generation,
+                                    std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                    std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
+                                    std::chrono::seconds hide_allowance);
 // A closing window gives its surface up before its state goes.
 app::Task stop_native_surface_of_window(app::App& app, app::WindowId window);
 

@@ -50,25 +50,6 @@ std::string profiles_running(const std::string& program) {
   return "[[profile]]\nid = \"probe\"\nname = \"probe\"\n[profile.shell]\nprogram = \"" + program + "\"\n";
 }
 
-// Mapped children of a top-level window, with their place in it.
-std::vector<Rect> mapped_children(Journey& journey, const std::string& title = "Velbrin") {
-  std::vector<Rect> found;
-  const std::optional<Window> top = journey.window(title);
-  if (!top) return found;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(journey.display(), *top, &root, &parent, &children, &count)) return found;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(journey.display(), children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 // Where each line of the log starts, or npos.
 std::size_t at(const std::string& log, const std::string& line) { return log.find(line); }
 
@@ -109,10 +90,10 @@ TEST(NativeRedockJourney, ATornOffPaneIsDockedBackInOneStepAndDrawnOnTheMainWind
   EXPECT_EQ(log.find("keeping portable renderer"), std::string::npos) << log;
 
   // The detached window is gone and the main window's surface shows the pane.
-  ASSERT_TRUE(eventually([&] { return mapped_children(journey).size() == 1; }, 20s))
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
       << "the main window's surface is mapped over the pane\n"
       << log;
-  const Rect surface = mapped_children(journey).front();
+  const Rect surface = journey.mapped_children().front();
   EXPECT_GT(surface.width, 200);
   EXPECT_GT(surface.height, 100);
   const Shot before = journey.settled_shot([&](const Shot&) { return surface; });
@@ -124,7 +105,7 @@ TEST(NativeRedockJourney, ATornOffPaneIsDockedBackInOneStepAndDrawnOnTheMainWind
   EXPECT_TRUE(eventually([&] { return file_bytes(record) == "docked back\r"; }, 20s))
       << escaped(file_bytes(record)) << "\n"
       << journey.log();
-  EXPECT_EQ(mapped_children(journey).size(), 1u) << "the pane stays on the main window's surface";
+  EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on the main window's surface";
 }
 
 TEST(NativeRedockJourney, TheSurfaceLeavesThePanesScrollBarStripToTheWindow) {
@@ -136,8 +117,8 @@ TEST(NativeRedockJourney, TheSurfaceLeavesThePanesScrollBarStripToTheWindow) {
         JourneyOptions{.shell = screen_program(scratch.path(), scratch.path() / "received", true)});
     ASSERT_TRUE(journey.shown());
     ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }));
-    ASSERT_TRUE(eventually([&] { return mapped_children(journey).size() == 1; }, 20s)) << journey.log();
-    const Rect surface = mapped_children(journey).front();
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+    const Rect surface = journey.mapped_children().front();
     // The scroll bar's 12 pixels right of the surface, over the pane's right edge.
     strip = Rect{surface.x + surface.width, surface.y, 12, surface.height};
     native_shot = journey.settled_shot([&](const Shot&) { return *strip; });

@@ -49,25 +49,6 @@ JourneyOptions options_for(const std::string& shell, bool native) {
   return JourneyOptions{.shell = shell, .environment = {{"VELBRIN_NATIVE_TERMINAL", native ? "" : "0"}}};
 }
 
-// Mapped children of the top-level window, with their place in it.
-std::vector<Rect> mapped_children(Journey& journey) {
-  std::vector<Rect> found;
-  const std::optional<Window> top = journey.window();
-  if (!top) return found;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(journey.display(), *top, &root, &parent, &children, &count)) return found;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(journey.display(), children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 // Opens a tab running the screen program and waits until it drew.
 ::testing::AssertionResult open_screen(Journey& journey, const std::filesystem::path& folder) {
   if (auto shown = journey.shown(); !shown) return shown;
@@ -86,10 +67,10 @@ TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
     Journey journey(
         options_for(screen_program(native_folder.path(), native_folder.path() / "received"), true));
     ASSERT_TRUE(open_screen(journey, native_folder.path()));
-    ASSERT_TRUE(eventually([&] { return mapped_children(journey).size() == 1; }, 20s))
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
         << "the focused pane gets a native surface\n"
         << journey.log();
-    pane = mapped_children(journey).front();
+    pane = journey.mapped_children().front();
     EXPECT_GT(pane->width, 200);
     EXPECT_GT(pane->height, 100);
     native_shot = journey.settled_shot([&](const Shot&) { return *pane; });
@@ -110,7 +91,7 @@ TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
         20s))
         << "the native surface draws the portable renderer's pixels; " << differing << " differ";
     journey.shot("native-surface-off");
-    EXPECT_TRUE(mapped_children(journey).empty()) << "switched off, the pane has no window of its own";
+    EXPECT_TRUE(journey.mapped_children().empty()) << "switched off, the pane has no window of its own";
   }
 }
 
@@ -119,8 +100,8 @@ TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface)
   const auto record = scratch.path() / "received";
   Journey journey(options_for(screen_program(scratch.path(), record), true));
   ASSERT_TRUE(open_screen(journey, scratch.path()));
-  ASSERT_TRUE(eventually([&] { return mapped_children(journey).size() == 1; }, 20s)) << journey.log();
-  const Rect pane = mapped_children(journey).front();
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  const Rect pane = journey.mapped_children().front();
   const Shot before = journey.settled_shot([&](const Shot&) { return pane; });
 
   journey.type("hello native\n");
@@ -131,7 +112,7 @@ TEST(NativeSurfaceJourney, TypingReachesTheProgramAndItsEchoIsDrawnOnTheSurface)
   EXPECT_TRUE(eventually([&] { return count_changed(before, journey.shot(), pane) > 100; }, 20s))
       << "the echo is drawn";
   journey.shot("native-surface-typed");
-  EXPECT_EQ(mapped_children(journey).size(), 1u) << "the pane stays on its surface";
+  EXPECT_EQ(journey.mapped_children().size(), 1u) << "the pane stays on its surface";
 }
 
 }  // namespace

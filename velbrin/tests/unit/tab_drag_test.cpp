@@ -253,6 +253,10 @@ TEST(TabDrag, ReleaseOutsideEveryWindowTearsTheTabOffAndDockingBackClosesTheWind
   EXPECT_EQ(*open->reply, AppMessage(WindowOpened{PaneId{1}, window.window, WindowKind::Detached, false}));
 
   w.send(*open->reply);
+  // The new window asked for a native surface; where none can be made it stays portable (a
+  // window whose surface is still attaching closes only once that is settled).
+  w.send(NativeSurfaceAttachFinished{fail(std::string("no surface here")), window.window,
+                                     w.app.lifecycle_generation});
   w.send(WindowGeometryChanged{window.window, Point{-230, 485}, Size{600, 400}});
   EXPECT_EQ(shape(w.tree(window.window)), "[1*]");
   EXPECT_TRUE(w.window(window.window).side_panel_collapsed);

@@ -71,8 +71,9 @@ TEST(UpdateFrame, ChainedCasesDispatchTheMessageTheyBuild) {
     std::vector<std::uint16_t> dispatched;
   };
   const std::vector<Case> cases = {
-      {OpenSettingsAbout{}, {183, 182}}, {OpenProjectSubfolder{"src"}, {244, 242}},
-      {ProjectFolderUp{}, {245, 242}},   {OpenLocalLocationPicker{}, {260, 261}},
+      {OpenProjectSubfolder{"src"}, {244, 242}},
+      {ProjectFolderUp{}, {245, 242}},
+      {OpenLocalLocationPicker{}, {260, 261}},
       {OpenSettings{}, {182}},
   };
   for (const Case& c : cases) {

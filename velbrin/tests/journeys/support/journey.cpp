@@ -59,6 +59,23 @@ Journey::~Journey() {
   return ::testing::AssertionSuccess();
 }
 
+std::vector<Rect> Journey::mapped_children() {
+  std::vector<Rect> found;
+  const std::optional<Window> top = window();
+  if (!top) return found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, *top, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+      found.push_back(Rect{attributes.x, attributes.y, attributes.width, attributes.height});
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 std::optional<Window> Journey::window(const std::string& title) {
   if (display_ == nullptr) return std::nullopt;
   if (title != "Velbrin") return test_support::find_window(display_, title);

@@ -101,6 +101,8 @@ class Journey {
   ::testing::AssertionResult open_tab(const std::function<bool()>& ready);
   // Live children of the program whose process name is `name` ("bash", "cat").
   int children_named(std::string_view name) const;
+  // The mapped child windows of the main window (a pane's native surface), with their place in it.
+  std::vector<Rect> mapped_children();
 
   // The window's pixels; with a name, also written to `<name>.ppm` in the working folder so a
   // person can look at what the test saw.

@@ -1,0 +1,73 @@
+#include "family_updates/overlay_requests.h"
+
+#include "app/input_claims.h"
+#include "handlers/command_palette.h"
+#include "handlers/launcher_overlay.h"
+#include "handlers/launcher_panel.h"
+#include "native_surface/overlay_trigger.h"
+
+namespace velbrin::app {
+namespace {
+
+using native_surface::ApplyOutcome;
+
+bool window_open(const App& app, std::uint64_t window) {
+  return app.window_states.contains(WindowId{window});
+}
+
+}  // namespace
+
+std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusTarget& target) {
+  App& app = scope.app;
+  if (!window_open(app, target.owner)) return {Task{}, ApplyOutcome::NotApplied};
+  const WindowId window{target.owner};
+  switch (target.kind) {
+    case FocusTargetKind::CommandPalette:
+      return {handlers::show_palette(app, window,
+                                     handlers::current_recent_panel_context(app, scope.context.isolated)),
+              ApplyOutcome::CreatedOrReplaced};
+    case FocusTargetKind::ShortcutOverlay:
+      if (app.shortcut_help_visible) return {Task{}, ApplyOutcome::AdoptedVisible};
+      app.shortcut_help_visible = true;
+      return {Task{}, ApplyOutcome::CreatedOrReplaced};
+    case FocusTargetKind::LauncherOverlay: {
+      const auto kind = static_cast<LauncherKind>(target.sub_kind);
+      if (app.launcher.visible == kind) return {Task{}, ApplyOutcome::AdoptedVisible};
+      return {handlers::show_launcher_overlay(
+                  app, kind, handlers::current_recent_panel_context(app, scope.context.isolated)),
+              ApplyOutcome::CreatedOrReplaced};
+    }
+    case FocusTargetKind::SettingsEditor: {
+      Task task = handlers::open_settings_editor(app, settings_context(scope));
+      if (app.settings_editor && target.sub_kind != 0) app.settings_editor->section = target.sub_kind;
+      return {std::move(task), ApplyOutcome::CreatedOrReplaced};
+    }
+    case FocusTargetKind::WindowDialog:
+    case FocusTargetKind::PaneInput:
+      // The pane menu and the find bar open by their own routes, beside the pane.
+      break;
+  }
+  return {Task{}, ApplyOutcome::NotApplied};
+}
+
+native_surface::OverlayOpener focus_target_opener(UpdateScope& scope) {
+  return [&scope](App&, const FocusTarget& target) { return open_focus_target(scope, target); };
+}
+
+handlers::OverlayRequest overlay_request(UpdateScope& scope) {
+  return [&scope](const FocusTarget& target) {
+    const WindowId window = focus_target_window(scope.app, target).value_or(WindowId{target.owner});
+    return native_surface::trigger_overlay_barrier(scope.app, target, window, native_surface::Clock::now(),
+                                                   focus_target_opener(scope));
+  };
+}
+
+handlers::SettingsContext settings_context(UpdateScope& scope) {
+  return handlers::SettingsContext{{scope.config_toml(), scope.config_dir()},
+                                   scope.context.desktop,
+                                   scope.context.isolated,
+                                   [&scope](AppMessage next) { return scope.chain(std::move(next)); },
+                                   overlay_request(scope)};
+}
+
+}  // namespace velbrin::app

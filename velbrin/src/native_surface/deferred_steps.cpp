@@ -1,0 +1,101 @@
+#include "native_surface/deferred_steps.h"
+
+#include <utility>
+
+#include "app/input_claims.h"
+#include "base/log.h"
+#include "native_surface/surface_lifecycle.h"
+
+namespace velbrin::native_surface {
+namespace {
+
+template <class Step>
+bool holds(const std::optional<DeferredStep>& step) {
+  return step && std::holds_alternative<Step>(*step);
+}
+
+app::Task run_step(app::App& app, DeferredStep step, const OverlayOpener& open) {
+  if (auto* overlay = std::get_if<OpenOverlayStep>(&step))
+    return apply_overlay_after_barrier(app, overlay->sequence, overlay->target, open);
+  if (auto* close = std::get_if<CloseWindowStep>(&step))
+    return app::action_task(app::CloseWindow{close->window});
+  if (std::holds_alternative<ExitApplicationStep>(step)) return app::action_task(app::ExitApplication{});
+  if (auto* exit = std::get_if<ExitProcessStep>(&step)) {
+    log::write_line(log::kApp, exit->update_installed
+                                   ? "update installed — native surface stopped; exiting now"
+                                   : "shutdown complete — native surface stopped; exiting now");
+    // The event loop ends and the process with it, with status 0.
+    return app::action_task(app::ExitApplication{});
+  }
+  // The redock's reattach is run by the redock transition itself.
+  return {};
+}
+
+bool lifecycle_is(const app::App& app, app::WindowId window) {
+  return std::visit(
+      [&](const auto& state) {
+        if constexpr (requires { state.window; })
+          return state.window == window;
+        else
+          return false;
+      },
+      app.native_lifecycle);
+}
+
+}  // namespace
+
+void merge_deferred_step(app::App& app, std::optional<DeferredStep> step) {
+  MergedStep merged = native_surface::merge_deferred_step(app.deferred_step, step);
+  app.deferred_step = std::move(merged.step);
+  for (const std::uint64_t sequence : merged.dropped_overlays) app::end_input_claim(app, sequence);
+}
+
+app::Task finish_native_surface_barrier(app::App& app, std::optional<DeferredStep> step,
+                                        const OverlayOpener& open) {
+  if (step && app.pending_overlay_barrier) {
+    const OverlayBarrier barrier = std::move(*app.pending_overlay_barrier);
+    app.pending_overlay_barrier.reset();
+    const auto* overlay = std::get_if<OpenOverlayStep>(&*step);
+    if (overlay == nullptr || overlay->sequence != barrier.sequence)
+      app::end_input_claim(app, barrier.sequence);
+  }
+  merge_deferred_step(app, std::move(step));
+
+  const NativeSurfaceLifecycle was = std::exchange(app.native_lifecycle, LifecycleIdle{});
+  if (std::holds_alternative<LifecycleAttaching>(was) || std::holds_alternative<LifecycleStopping>(was)) {
+    // The step waits for the running task's result.
+    app.native_lifecycle = was;
+    return {};
+  }
+  if (const auto* active = std::get_if<LifecycleActive>(&was)) {
+    const auto found = app.window_states.find(active->window);
+    if (found != app.window_states.end() && found->second.native_surface) {
+      // An overlay waits: the surface has already been asked to hide.
+      const std::chrono::seconds allowance =
+          holds<OpenOverlayStep>(app.deferred_step) ? std::chrono::seconds(0) : kStopHideAllowance;
+      return begin_native_stop_barrier(app, active->window, active->generation,
+                                       std::exchange(found->second.native_surface, nullptr),
+                                       std::exchange(found->second.frame_worker, nullptr), allowance);
+    }
+  }
+  return resume_deferred_step(app, open);
+}
+
+app::Task resume_deferred_step(app::App& app, const OverlayOpener& open) {
+  if (!app.orphan_surfaces.empty() || !std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) return {};
+  if (!app.deferred_step) return {};
+  DeferredStep step = std::move(*app.deferred_step);
+  app.deferred_step.reset();
+  return run_step(app, std::move(step), open);
+}
+
+app::Task close_window_after_native_stop(app::App& app, app::WindowId window) {
+  if (!lifecycle_is(app, window)) return app::action_task(app::CloseWindow{window});
+  // A window close outranks every overlay, so none is opened on the way.
+  const OverlayOpener none = [](app::App&, const app::FocusTarget&) {
+    return std::pair{app::Task{}, ApplyOutcome::NotApplied};
+  };
+  return finish_native_surface_barrier(app, CloseWindowStep{window}, none);
+}
+
+}  // namespace velbrin::native_surface
