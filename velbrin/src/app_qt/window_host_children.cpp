@@ -79,10 +79,12 @@ void WindowHost::reconcile_children() {
     child.seen = true;
     child.node = i;
     if (!child.pushed || !same_properties(*child.pushed, flat.node(i))) push(child, i);
-    sync_value(child, i);
+    // Placed, masked and shown or hidden before its value is synced: a pane refreshed there is
+    // offered to the native surface as it is now, not as it was before an overlay opened.
     const bool in_clip = place(child, i);
     const bool shown = in_clip && !mask_stacked_layers(child, i);
     if (child.widget->isVisibleTo(this) != shown) child.widget->setVisible(shown);
+    sync_value(child, i);
   }
   // A scroll bar stays above its pane, also when the pane's surface was made after it.
   if (widgets_created_ != created_before) {
