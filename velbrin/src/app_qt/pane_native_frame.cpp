@@ -33,9 +33,11 @@ std::optional<element::Rect> native_area(const element::Rect& pane, std::span<co
 void PaneNativeFrame::leave() {
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
   worker_.reset();
-  awaiting_ = false;
-  if (!worker || !std::exchange(picture_, nullptr) || owner_ == 0) return;
-  native_frame::request_native_fallback(*worker);
+  // A hand-over asked for earlier waits for a portable draw as well, which a hidden pane never makes.
+  const bool handing_over = std::exchange(awaiting_, false);
+  const bool shown = worker && std::exchange(picture_, nullptr);
+  if (owner_ == 0 || !(shown || handing_over)) return;
+  if (shown) native_frame::request_native_fallback(*worker);
   const std::uint64_t serial = next_serial();
   native_frame::report_portable_frame(owner_, 0, serial);
   native_frame::report_portable_frame(owner_, 1, serial);

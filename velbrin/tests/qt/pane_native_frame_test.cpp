@@ -71,5 +71,19 @@ TEST_F(PaneNativeFrameTest, APaneClaimingTheSurfaceFromAnotherHandsItOverThrough
   EXPECT_TRUE(eventually([&] { return right.offer(source(2), frame_, placement(300)); }, seconds(20)));
 }
 
+TEST_F(PaneNativeFrameTest, APaneHiddenWhileItHandsTheSurfaceOverLetsItGoAtOnce) {
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(1), frame_, placement(0)); }, seconds(20)));
+  // The pane loses the focus: it asks for the hand-over and owes a portable draw...
+  PaneFrameSource unfocused = source(1);
+  unfocused.native_frame = nullptr;
+  EXPECT_FALSE(pane.offer(unfocused, frame_, placement(0)));
+  EXPECT_TRUE(pane.awaits_portable_frame());
+  // ...but is hidden before it draws, so none will come.
+  pane.leave();
+  EXPECT_TRUE(eventually([&] { return state() != NativeFrameState::FallingBack; }, seconds(20)))
+      << "the surface waits for a draw a hidden pane never makes";
+}
+
 }  // namespace
 }  // namespace velbrin::app_qt
