@@ -102,7 +102,8 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
     EXPECT_FALSE(desk.surface->signal->state.claimed) << "the surface was asked to let its frame go";
     ASSERT_TRUE(desk.app.overlay_input_claim);
     EXPECT_EQ(desk.app.overlay_input_claim->claim_id, desk.sequence());
-    const auto* first = run_job(wait).get_if<NativeSurfaceHideFinished>();
+    AppMessage answer = run_job(wait);
+    const auto* first = answer.get_if<NativeSurfaceHideFinished>();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->overlay_sequence, desk.sequence());
 
