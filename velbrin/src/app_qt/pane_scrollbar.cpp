@@ -29,14 +29,23 @@ std::optional<PaneFrameSource> PaneScrollbar::source() const {
   return (*sources_)(pane_);
 }
 
-std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb() const {
+std::optional<pane_state::ScrollbarMetrics> PaneScrollbar::metrics() const {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->view || !pane->screen) return std::nullopt;
-  const pane_state::ScrollbarMetrics metrics = pane_state::scrollbar_metrics(*pane->screen, *pane->view);
+  return pane_state::scrollbar_metrics(*pane->screen, *pane->view);
+}
+
+std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb_of(
+    const pane_state::ScrollbarMetrics& metrics) const {
   if (metrics.history_lines == 0) return std::nullopt;
   const pane_state::ScrollbarThumb thumb =
       pane_state::scrollbar_thumb(metrics, static_cast<float>(height()), 1);
   return Thumb{thumb.offset, thumb.length};
+}
+
+std::optional<PaneScrollbar::Thumb> PaneScrollbar::thumb() const {
+  const std::optional<pane_state::ScrollbarMetrics> now = metrics();
+  return now ? thumb_of(*now) : std::nullopt;
 }
 
 PaneScrollbar::Look PaneScrollbar::look() const {
@@ -75,19 +84,19 @@ void PaneScrollbar::scroll_to(std::uint32_t offset) {
 }
 
 void PaneScrollbar::mousePressEvent(QMouseEvent* event) {
-  const std::optional<PaneFrameSource> pane = source();
-  const std::optional<Thumb> shown = thumb();
-  if (event->button() != Qt::LeftButton || !shown || !pane) return;
+  if (event->button() != Qt::LeftButton) return;
+  const std::optional<pane_state::ScrollbarMetrics> now = metrics();
+  const std::optional<Thumb> shown = now ? thumb_of(*now) : std::nullopt;
+  if (!shown) return;
   const auto y = static_cast<float>(event->position().y());
   const auto track = static_cast<float>(height());
-  const pane_state::ScrollbarMetrics metrics = pane_state::scrollbar_metrics(*pane->screen, *pane->view);
   // A press on the thumb holds it where it was taken; on the track the thumb centres there.
-  std::uint32_t offset = metrics.offset;
+  std::uint32_t offset = now->offset;
   if (y < shown->top || y >= shown->top + shown->length) {
-    offset = ui_text::scroll_offset_at_pointer(y, shown->length, track, metrics.history_lines);
+    offset = ui_text::scroll_offset_at_pointer(y, shown->length, track, now->history_lines);
     scroll_to(offset);
   }
-  drag_ = ui_text::ScrollDrag{y, offset, metrics.history_lines, track, shown->length};
+  drag_ = ui_text::ScrollDrag{y, offset, now->history_lines, track, shown->length};
   update();
   event->accept();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app_qt/pane_sources.h"
+#include "pane_state/pane_view_state.h"
 #include "ui_text/tab_metrics.h"
 
 namespace velbrin::app_qt {
@@ -46,6 +47,9 @@ class PaneScrollbar final : public QWidget {
     friend bool operator==(const Look&, const Look&) = default;
   };
   std::optional<PaneFrameSource> source() const;
+  // The pane's history and place in it, read once per use; none without a pane.
+  std::optional<pane_state::ScrollbarMetrics> metrics() const;
+  std::optional<Thumb> thumb_of(const pane_state::ScrollbarMetrics& metrics) const;
   std::optional<Thumb> thumb() const;
   Look look() const;
   void scroll_to(std::uint32_t offset);
