@@ -173,6 +173,36 @@ TEST(KeysJourney, AChordRunsItsActionAndSendsNothingToTheProgram) {
   EXPECT_GT(count_changed(before, toggled, side_panel_area(before)), 2000);
 }
 
+TEST(KeysJourney, ThePanesScrollBarTakenAtItsTopShowsTheOldestLinesAndDraggedDownTheLiveScreen) {
+  TempFolder scratch;
+  const auto done = scratch.path() / "filled";
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
+  journey.type("seq 1 300; printf '\\033[48;2;0;200;0m%40s\\033[0m\\n' ''; touch " + done.string() + "\n");
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(done); }, 20s)) << journey.log();
+  // The scroll bar lies right of the pane's native surface, over the pane's right edge.
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  const Rect surface = journey.mapped_children().front();
+  const Rect bar{surface.x + surface.width, surface.y, 12, surface.height};
+  const velbrin::journeys::Shot live = journey.settled_shot();
+  const Rect area = pane_area(live);
+
+  // A press at the track's top centres the thumb there: the view goes back to the oldest lines.
+  journey.move_pointer(bar.x + bar.width / 2, bar.y + 2);
+  journey.button(1, true);
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) > 2000; }, 20s))
+      << "the press did not scroll the view back";
+  journey.shot("scroll-bar-top");
+  // Dragged past the track's end, the thumb brings the live screen back.
+  journey.move_pointer(bar.x + bar.width / 2, bar.y + bar.height / 2);
+  journey.move_pointer(bar.x + bar.width / 2, bar.y + bar.height + 100);
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
+      << "the drag did not bring the live screen back";
+  journey.button(1, false);
+  journey.shot("scroll-bar-bottom");
+}
+
 TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
   TempFolder scratch;
   const auto done = scratch.path() / "filled";
