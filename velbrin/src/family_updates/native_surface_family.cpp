@@ -14,7 +14,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<NativeSurfaceMessages>& mes
   const native_surface::OverlayOpener open = focus_target_opener(scope);
   return message.visit(Overloaded{
       [&](NativeSurfaceAttachFinished& attached) {
-        Task task = native_surface::handle_native_surface_attached(app, attached);
+        Task task = native_surface::handle_native_surface_attached(app, attached, open);
         return batch_two_tasks(std::move(task), native_surface::resume_deferred_step(app, open));
       },
       [&](NativeSurfaceStopFinished& stopped) {

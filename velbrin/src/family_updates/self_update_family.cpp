@@ -134,7 +134,7 @@ class SelfUpdate {
   }
 
   Task installer_result(UpdateInstallerResult& result) {
-    if (!result.error) return handlers::exit_after_shutdown(app_);
+    if (!result.error) return handlers::exit_after_shutdown(app_, true);
     app_.pending_shutdown.reset();
     show_failure(app_, std::move(*result.error));
     return {};

@@ -4,6 +4,7 @@
 
 #include "actions/agent_pane_relaunch.h"
 #include "base/overloaded.h"
+#include "family_updates/overlay_requests.h"
 #include "handlers/capacity_retry.h"
 #include "handlers/session_cards.h"
 #include "handlers/session_closes.h"
@@ -24,7 +25,9 @@ Task update_family(UpdateScope& scope, FamilyMessage<SessionMessages>& message) 
         handlers::handle_session_host_request(app, arrived.request, arrived.reply);
         return Task{};
       },
-      [&](RepaintTick& tick) { return handlers::handle_session_refresh_tick(app, tick.reasons); },
+      [&](RepaintTick& tick) {
+        return handlers::handle_session_refresh_tick(app, tick.reasons, focus_target_opener(scope));
+      },
       [&](CapacityRetryTick&) { return handlers::handle_capacity_retry_tick(app); },
       [&](ExitPollTick&) {
         handlers::poll_child_exits(app);

@@ -34,9 +34,9 @@
 #include "handlers/window_layout.h"
 #include "handlers/window_visibility.h"
 #include "handlers/workbench_io.h"
+#include "native_surface/closed_window.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/probe_startup.h"
-#include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 #include "scheduled_input/scheduled_editor.h"
 #include "shortcuts/shortcuts.h"
@@ -169,8 +169,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
                             native_surface::attach_native_surface_at_open(app, opened)});
       },
       [&](WindowClosed& closed) {
-        native_surface::cancel_redock_of_closed_window(app, closed.window);
-        Task stop = native_surface::stop_native_surface_of_window(app, closed.window);
+        // The surface's handles leave the window's state before the state goes.
+        Task stop = native_surface::stop_native_surface_of_closed_window(app, closed.window);
         Task closed_task = handle_window_closed(app, closed.window);
         return batch_tasks({std::move(stop), std::move(closed_task),
                             native_surface::resume_deferred_step(app, focus_target_opener(scope))});

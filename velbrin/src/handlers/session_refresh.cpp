@@ -1,12 +1,15 @@
 #include "handlers/session_refresh.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "handlers/attention_detection.h"
 #include "handlers/session_reaping.h"
 #include "handlers/session_rows.h"
 #include "handlers/share_metadata.h"
 #include "handlers/window_visibility.h"
+#include "native_frame/frame_worker.h"
+#include "native_surface/deferred_steps.h"
 #include "redraw/redraw_signal.h"
 
 namespace velbrin::handlers {
@@ -20,6 +23,19 @@ bool some_window_seen(const app::App& app) {
 bool shows_agent_dock(const app::WindowState& window) {
   return window.kind == app::WindowKind::Main && !window.side_panel_collapsed &&
          window.side_panel_view == app::SidePanelView::AgentDock;
+}
+
+// A frame worker that stopped on its own has put its pane back on the portable renderer: the
+// surface it drew into is given up.
+app::Task give_up_fallen_back_surface(app::App& app, const native_surface::OverlayOpener& open) {
+  const auto* active = std::get_if<native_surface::LifecycleActive>(&app.native_lifecycle);
+  if (active == nullptr) return {};
+  const auto found = app.window_states.find(active->window);
+  if (found == app.window_states.end() || !found->second.frame_worker ||
+      native_frame::native_frame_status(*found->second.frame_worker) !=
+          native_frame::NativeFrameState::Stopped)
+    return {};
+  return native_surface::finish_native_surface_barrier(app, std::nullopt, open);
 }
 
 }  // namespace
@@ -38,10 +54,12 @@ bool running_card_visible(const app::App& app) {
          });
 }
 
-app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons) {
+app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
+                                      const native_surface::OverlayOpener& open) {
   if (any_session_working(app) && some_window_seen(app)) ++app.spinner_frame;
   // Output alone changes no session state.
   if ((reasons & redraw::REDRAW_STATE) == 0) return {};
+  app::Task given_up = give_up_fallen_back_surface(app, open);
   publish_share_metadata(app);
   follow_joined_metadata(app);
   const bool changed = detect_agent_attention(app);
@@ -54,7 +72,7 @@ app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons) {
   } else if (changed && dock_shown) {
     app.session_rows = build_session_rows(app);
   }
-  return reaped;
+  return app::batch_two_tasks(std::move(reaped), std::move(given_up));
 }
 
 void refresh_session_views(app::App& app) {

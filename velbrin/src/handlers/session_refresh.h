@@ -8,10 +8,13 @@
 
 #include "app/app_state.h"
 #include "app/task.h"
+#include "native_surface/overlay_apply.h"
 
 namespace velbrin::handlers {
 
-app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons);
+// With the session-state reason, an Active surface whose frame worker has stopped is given up too.
+app::Task handle_session_refresh_tick(app::App& app, std::uint32_t reasons,
+                                      const native_surface::OverlayOpener& open);
 
 // Rebuilds the derived session data after the session table changed.
 void refresh_session_views(app::App& app);

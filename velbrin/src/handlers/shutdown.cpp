@@ -11,6 +11,7 @@
 #include "launch_profiles/profile_lookup.h"
 #include "live_share/joined_share.h"
 #include "live_share/share_room.h"
+#include "native_surface/deferred_steps.h"
 #include "pane_table/pane_close.h"
 #include "session/session_reader.h"
 
@@ -236,13 +237,14 @@ app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& act
     app.update_published = restart->info.published;
     if (restart->install) return *restart->install;
   }
-  return exit_after_shutdown(app);
+  return exit_after_shutdown(app, false);
 }
 
-app::Task exit_after_shutdown(app::App& app) {
+app::Task exit_after_shutdown(app::App& app, bool update_installed) {
   stop_orchestrator_workbench(app);
-  log::info(log::kApp, "shutdown complete \u2014 native surface stopped; exiting now");
-  return app::action_task(app::ExitApplication{});
+  // The exit line is written once the native surface has stopped, when the process ends.
+  return native_surface::finish_native_surface_barrier(app, native_surface::ExitProcessStep{update_installed},
+                                                       native_surface::no_overlay_opener());
 }
 
 }  // namespace velbrin::handlers

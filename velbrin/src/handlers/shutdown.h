@@ -41,7 +41,7 @@ app::Task handle_shutdown_tick(app::App& app, std::chrono::steady_clock::time_po
 // The action a finished shutdown was waiting for.
 app::Task complete_shutdown_action(app::App& app, const app::ShutdownAction& action);
 
-// Stops what must not outlive the program and exits.
-app::Task exit_after_shutdown(app::App& app);
+// Stops what must not outlive the program and exits once the native surface has stopped.
+app::Task exit_after_shutdown(app::App& app, bool update_installed);
 
 }  // namespace velbrin::handlers

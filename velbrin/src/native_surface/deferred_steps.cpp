@@ -4,6 +4,7 @@
 
 #include "app/input_claims.h"
 #include "base/log.h"
+#include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 
 namespace velbrin::native_surface {
@@ -27,8 +28,7 @@ app::Task run_step(app::App& app, DeferredStep step, const OverlayOpener& open) 
     // The event loop ends and the process with it, with status 0.
     return app::action_task(app::ExitApplication{});
   }
-  // The redock's reattach is run by the redock transition itself.
-  return {};
+  return reattach_after_detached_stop(app, std::get<ReattachAfterDetachedStop>(step));
 }
 
 bool lifecycle_is(const app::App& app, app::WindowId window) {
@@ -91,11 +91,7 @@ app::Task resume_deferred_step(app::App& app, const OverlayOpener& open) {
 
 app::Task close_window_after_native_stop(app::App& app, app::WindowId window) {
   if (!lifecycle_is(app, window)) return app::action_task(app::CloseWindow{window});
-  // A window close outranks every overlay, so none is opened on the way.
-  const OverlayOpener none = [](app::App&, const app::FocusTarget&) {
-    return std::pair{app::Task{}, ApplyOutcome::NotApplied};
-  };
-  return finish_native_surface_barrier(app, CloseWindowStep{window}, none);
+  return finish_native_surface_barrier(app, CloseWindowStep{window}, no_overlay_opener());
 }
 
 }  // namespace velbrin::native_surface

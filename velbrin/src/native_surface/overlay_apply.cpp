@@ -65,6 +65,13 @@ std::string focus_target_text(const app::FocusTarget& target) {
   return fmt::format("Find {{ session_idx: {} }}", target.owner);
 }
 
+const OverlayOpener& no_overlay_opener() {
+  static const OverlayOpener none = [](app::App&, const app::FocusTarget&) {
+    return std::pair{app::Task{}, ApplyOutcome::NotApplied};
+  };
+  return none;
+}
+
 app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
                                       const OverlayOpener& open) {
   auto [task, outcome] = open(app, target);

@@ -25,6 +25,10 @@ std::string focus_target_text(const app::FocusTarget& target);
 // already showing, or could not open.
 using OverlayOpener = std::function<std::pair<app::Task, ApplyOutcome>(app::App&, const app::FocusTarget&)>;
 
+// For steps that outrank every overlay (closing a window, ending the process): none opens on
+// their way.
+const OverlayOpener& no_overlay_opener();
+
 app::Task apply_overlay_after_barrier(app::App& app, std::uint64_t sequence, const app::FocusTarget& target,
                                       const OverlayOpener& open);
 

@@ -22,6 +22,10 @@ struct Choice {
   Value value;
 };
 
+constexpr Choice<ProbeOverlay> kOverlays[] = {{"shortcuts", ProbeOverlay::Shortcuts},
+                                              {"launcher-new", ProbeOverlay::LauncherNew},
+                                              {"launcher-recent", ProbeOverlay::LauncherRecent}};
+
 // The value named exactly (letter case counts) by the variable, its default when unset, or the
 // rejection naming the variable, the value and `expected`.
 template <typename Value, std::size_t N>
@@ -79,6 +83,12 @@ std::optional<std::string> broken_rule(const NativeProbeConfig& config) {
 
 }  // namespace
 
+std::string_view probe_overlay_name(ProbeOverlay overlay) {
+  for (const Choice<ProbeOverlay>& choice : kOverlays)
+    if (choice.value == overlay) return choice.text;
+  return "none";
+}
+
 ProbeConfigResult native_probe_config(const EnvLookup& lookup, bool isolated) {
   if (isolated || lookup("VELBRIN_NATIVE_PANE_PROBE") != "1") return ProbeDisabled{};
   NativeProbeConfig config;
@@ -95,9 +105,6 @@ ProbeConfigResult native_probe_config(const EnvLookup& lookup, bool isolated) {
                                                      {"detached", ProbeWindow::Detached}};
   static constexpr Choice<ProbeLayout> kLayouts[] = {
       {"single", ProbeLayout::Single}, {"split", ProbeLayout::Split}, {"split-tabs", ProbeLayout::SplitTabs}};
-  static constexpr Choice<ProbeOverlay> kOverlays[] = {{"shortcuts", ProbeOverlay::Shortcuts},
-                                                       {"launcher-new", ProbeOverlay::LauncherNew},
-                                                       {"launcher-recent", ProbeOverlay::LauncherRecent}};
   static constexpr Choice<ProbeTransition> kTransitions[] = {{"redock", ProbeTransition::Redock}};
   if (auto rejected = take(
           parse_choice(lookup, kRendererVariable, ProbeRenderer::Native, kRenderers, "native or portable"),

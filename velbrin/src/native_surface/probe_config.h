@@ -19,6 +19,9 @@ enum class ProbeLayout : std::uint8_t { Single, Split, SplitTabs };
 enum class ProbeOverlay : std::uint8_t { None, Shortcuts, LauncherNew, LauncherRecent };
 enum class ProbeTransition : std::uint8_t { None, Redock };
 
+// The overlay's name as the variable spells it.
+std::string_view probe_overlay_name(ProbeOverlay overlay);
+
 struct NativeProbeConfig {
   std::optional<std::string> profile;  // trimmed, never empty
   ProbeRenderer renderer = ProbeRenderer::Native;

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "handlers/dock_back.h"
+#include "native_surface/deferred_steps.h"
 #include "native_surface/redock_facts.h"
 #include "native_surface/redock_phase.h"
 #include "native_surface/surface_lifecycle.h"
@@ -64,7 +65,11 @@ Task carry_out(app::App& app, const RedockStep& step, WindowId window) {
     case Action::RedockToMain:
       return handlers::redock_to_main(app, window);
     case Action::StopDetached:
-      return give_up_surface(app, window);
+      if (const auto* redocking = std::get_if<Redocking>(&step.phase))
+        return finish_native_surface_barrier(
+            app, ReattachAfterDetachedStop{redocking->detached, redocking->main, redocking->session},
+            no_overlay_opener());
+      return {};
     case Action::CloseDetached:
       return close_detached(window);
     case Action::CloseAndReattach:
@@ -106,13 +111,6 @@ Task reattach_after_detached_stop(app::App& app, const ReattachAfterDetachedStop
   if (planned.action != Action::CloseAndReattach) return close;
   app.native_lifecycle = LifecycleAttaching{step.main, next_generation(app)};
   return app::batch_two_tasks(close, attach_native_surface_task(step.main, generation, false));
-}
-
-Task resume_redock_after_stop(app::App& app) {
-  const auto* redocking = std::get_if<Redocking>(&app.redock_phase);
-  if (redocking == nullptr || !std::holds_alternative<LifecycleIdle>(app.native_lifecycle)) return {};
-  return reattach_after_detached_stop(
-      app, ReattachAfterDetachedStop{redocking->detached, redocking->main, redocking->session});
 }
 
 void redock_attach_failed(app::App& app, WindowId window, std::uint64_t generation, std::string_view error) {

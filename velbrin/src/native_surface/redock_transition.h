@@ -21,16 +21,13 @@ app::Task begin_redock_transition(app::App& app, app::WindowId window, std::uint
 app::Task handle_native_visible_result(app::App& app, const app::NativeSurfaceVisibleFinished& visible);
 
 // After `moved` panes left the detached window for the main window: the detached surface stops
-// when the transition's session is focused in the main window; otherwise the emptied window
-// closes as any detached window does.
+// when the transition's session is focused in the main window, with the reattach as the deferred
+// step; otherwise the emptied window closes as any detached window does.
 app::Task hand_over_after_redock(app::App& app, app::WindowId detached, std::size_t moved);
 
-// The detached surface has stopped: the detached window closes and, when the session is still
-// focused in the main window, the main window's surface is attached.
+// The deferred step once the detached surface has stopped: the detached window closes and, when
+// the session is still focused in the main window, the main window's surface is attached.
 app::Task reattach_after_detached_stop(app::App& app, const ReattachAfterDetachedStop& step);
-
-// The lifecycle went idle: a redock waiting on the detached surface's stop goes on.
-app::Task resume_redock_after_stop(app::App& app);
 
 // A failed attach ends the transition.
 void redock_attach_failed(app::App& app, app::WindowId window, std::uint64_t generation,

@@ -9,6 +9,7 @@
 #include "native_frame/frame_worker.h"
 #include "native_pane/native_switches.h"
 #include "native_pane/surface_worker.h"
+#include "native_surface/probe_overlay.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_tasks.h"
 #include "redraw/redraw_signal.h"
@@ -30,12 +31,6 @@ Task stop_task(NativeStopKind kind, WindowId window, std::uint64_t generation,
       surface ? native_pane::release_native_surface_frame(*surface) : native_pane::ReleaseTicket{};
   return native_surface_stop_task(kind, window, generation, std::move(surface), ticket, hide_allowance,
                                   std::move(frame_worker));
-}
-
-Task stop_orphan(app::App& app, std::shared_ptr<native_pane::NativeTerminalSurface> surface) {
-  const std::uint64_t generation = next_generation(app);
-  app.orphan_surfaces.insert_or_assign(generation, surface);
-  return stop_task(NativeStopKind::Stale, WindowId{}, generation, std::move(surface), nullptr);
 }
 
 std::shared_ptr<native_frame::NativeFrameWorker> start_frame_worker(
@@ -74,6 +69,14 @@ std::uint64_t next_generation(app::App& app) {
   return ++app.lifecycle_generation;
 }
 
+Task stop_orphan_native_surface(app::App& app, std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                std::shared_ptr<native_frame::NativeFrameWorker> frame_worker) {
+  const std::uint64_t generation = next_generation(app);
+  app.orphan_surfaces.insert_or_assign(generation, surface);
+  return stop_task(NativeStopKind::Stale, WindowId{}, generation, std::move(surface),
+                   std::move(frame_worker));
+}
+
 Task begin_native_stop_barrier(app::App& app, WindowId window, std::uint64_t generation,
                                std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
@@ -109,7 +112,8 @@ Task attach_native_surface_task(WindowId window, std::uint64_t generation, bool 
       });
 }
 
-Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached) {
+Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached,
+                                    const OverlayOpener& open) {
   const NativeSurfaceLifecycle was = std::exchange(app.native_lifecycle, LifecycleIdle{});
   const auto* attaching = std::get_if<LifecycleAttaching>(&was);
   const bool current = attaching != nullptr && attaching->window == attached.window &&
@@ -123,7 +127,7 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
       return {};
     }
     log::write_line(log::kApp, "stale native terminal surface attach result; stopping asynchronously");
-    return stop_orphan(app, std::move(attached.result->surface));
+    return stop_orphan_native_surface(app, std::move(attached.result->surface), nullptr);
   }
   if (!attached.result || !attached.result->surface) {
     const std::string error = attached.result ? std::string("no surface") : attached.result.error();
@@ -144,7 +148,9 @@ Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinis
   state.native_surface = std::move(surface);
   app.native_lifecycle = LifecycleActive{attached.window, attached.generation};
   log::debug(log::kApp, "native terminal surface worker started for Id({})", attached.window.value);
-  return begin_redock_transition(app, attached.window, attached.generation);
+  Task overlay = probe_overlay_trigger(app, attached.window, open);
+  return app::batch_two_tasks(std::move(overlay),
+                              begin_redock_transition(app, attached.window, attached.generation));
 }
 
 Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped) {
@@ -171,8 +177,9 @@ Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFi
                     fmt::format("native terminal surface stop barrier failed: {}", *stopped.error));
   else
     log::debug(log::kApp, "native terminal surface worker stopped for Id({})", stopped.window.value);
+  // The deferred step, a redock's reattach among them, runs after this.
   app.native_lifecycle = LifecycleIdle{};
-  return resume_redock_after_stop(app);
+  return {};
 }
 
 Task stop_native_surface_of_window(app::App& app, WindowId window) {

@@ -11,6 +11,7 @@
 #include "app/messages/native_surface_messages.h"
 #include "app/messages/window_messages.h"
 #include "app/task.h"
+#include "native_surface/overlay_apply.h"
 
 namespace velbrin::native_surface {
 
@@ -24,7 +25,9 @@ app::Task attach_native_surface_at_open(app::App& app, const app::WindowOpened& 
 // Creates a surface on the window, answering `NativeSurfaceAttachFinished` for the generation;
 // without terminal content it shows what the probe's content switch asks for.
 app::Task attach_native_surface_task(app::WindowId window, std::uint64_t generation, bool terminal_content);
-app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached);
+// Once the surface is Active, the probe's overlay is requested through `open`.
+app::Task handle_native_surface_attached(app::App& app, app::NativeSurfaceAttachFinished& attached,
+                                         const OverlayOpener& open);
 app::Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFinished& stopped);
 // The lifecycle becomes Stopping for the window's surface; the frame worker, when given, stops
 // with it.
@@ -32,7 +35,12 @@ app::Task begin_native_stop_barrier(app::App& app, app::WindowId window, std::ui
                                     std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                     std::shared_ptr<native_frame::NativeFrameWorker> frame_worker,
                                     std::chrono::seconds hide_allowance);
-// A closing window gives its surface up before its state goes.
+// A surface outside the lifecycle stops under a generation of its own; the deferred step waits
+// for it. The frame worker, when given, stops with it.
+app::Task stop_orphan_native_surface(app::App& app,
+                                     std::shared_ptr<native_pane::NativeTerminalSurface> surface,
+                                     std::shared_ptr<native_frame::NativeFrameWorker> frame_worker);
+// The window's surface, Active in the lifecycle, is given up: its panes are drawn portably again.
 app::Task stop_native_surface_of_window(app::App& app, app::WindowId window);
 
 }  // namespace velbrin::native_surface

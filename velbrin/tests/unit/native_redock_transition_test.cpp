@@ -8,6 +8,7 @@
 #include "handlers/dock_back.h"
 #include "idle_native_device.h"
 #include "native_pane/surface_signal.h"
+#include "native_surface/deferred_steps.h"
 #include "native_surface/redock_transition.h"
 #include "native_surface/surface_lifecycle.h"
 #include "vt/shared_screen.h"
@@ -95,7 +96,11 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
   ASSERT_EQ(stopped.size(), 1u);
   const auto* stop = stopped.front().get_if<app::NativeSurfaceStopFinished>();
   ASSERT_NE(stop, nullptr);
-  const app::Task reattach = handle_native_surface_stopped(r.app, *stop);
+  ASSERT_EQ(r.app.deferred_step,
+            (std::optional<DeferredStep>{ReattachAfterDetachedStop{kDetached, kMain, r.session}}))
+      << "the reattach waits for the detached surface's stop";
+  EXPECT_TRUE(handle_native_surface_stopped(r.app, *stop).empty());
+  const app::Task reattach = resume_deferred_step(r.app, no_overlay_opener());
   EXPECT_EQ(actions_of(reattach), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
   EXPECT_EQ(window_actions_of(reattach),
             (std::vector<app::WindowAction>{{kMain, app::CreateNativeSurface{false}}}))
@@ -108,7 +113,7 @@ TEST(NativeRedockTransition, TheSessionMovesTheDetachedSurfaceStopsAndTheMainWin
   app::NativeSurfaceAttachFinished attached{app::NativeSurface{running_surface(), 1, true}, kMain,
                                             attaching->generation};
   const std::uint64_t generation = attaching->generation;
-  const app::Task wait = handle_native_surface_attached(r.app, attached);
+  const app::Task wait = handle_native_surface_attached(r.app, attached, no_overlay_opener());
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{AwaitMainVisible{kMain, generation, r.session}}));
   // The wait itself answers once the surface presented; here the answer is given by hand.
   ASSERT_EQ(wait.items.size(), 1u) << "the main window's Visible wait";
@@ -155,6 +160,25 @@ TEST(NativeRedockTransition, TheDetachedVisibleResultRedocksOnlyWhileTheSessionI
   EXPECT_TRUE(r.in_main_focused()) << "the session was docked back in the same step";
   EXPECT_EQ(r.app.redock_phase, (RedockPhase{Redocking{kDetached, kMain, r.session}}));
   EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
+}
+
+TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
+  Redock r;
+  r.app.redock_phase = Redocking{kDetached, kMain, r.session};
+  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  ASSERT_TRUE(std::holds_alternative<LifecycleStopping>(r.app.native_lifecycle));
+
+  EXPECT_TRUE(close_window_after_native_stop(r.app, kDetached).empty()) << "the close waits for the stop";
+  EXPECT_EQ(r.app.deferred_step, (std::optional<DeferredStep>{CloseWindowStep{kDetached}}));
+
+  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  ASSERT_EQ(stopped.size(), 1u);
+  handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
+  const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
+  EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  EXPECT_TRUE(window_actions_of(after).empty()) << "no surface is attached to the main window";
+  EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+  EXPECT_FALSE(r.app.deferred_step);
 }
 
 TEST(NativeRedockTransition, AClosingWindowOfTheTransitionCancelsIt) {

@@ -91,7 +91,7 @@ TEST(NativeSurfaceLifecycle, TheSwitchDecidesWhetherAnOpeningWindowAsksForASurfa
     app::AppMessage reply = item.reply(app::Outcome<app::NativeSurface>(fail(std::string("no X11 window"))));
     auto* finished = reply.get_if<app::NativeSurfaceAttachFinished>();
     ASSERT_NE(finished, nullptr);
-    EXPECT_TRUE(handle_native_surface_attached(f.app, *finished).empty());
+    EXPECT_TRUE(handle_native_surface_attached(f.app, *finished, no_overlay_opener()).empty());
     EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
     EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
   }
@@ -114,7 +114,7 @@ TEST(NativeSurfaceLifecycle, TheMatchingResultAttachesTheSurfaceAndAFrameWorkerT
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   const auto surface = idle_surface();
   auto result = attached(surface, 1);
-  EXPECT_TRUE(handle_native_surface_attached(f.app, result).empty());
+  EXPECT_TRUE(handle_native_surface_attached(f.app, result, no_overlay_opener()).empty());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
   const app::WindowState& state = f.app.window_states.at(kWindow);
   EXPECT_EQ(state.native_surface, surface);
@@ -135,7 +135,7 @@ TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAl
   for (const Case& c : {Case{7, kWindow}, Case{1, app::WindowId{9}}}) {
     const auto surface = idle_surface();
     auto late = attached(surface, c.generation, c.window);
-    const app::Task stop = handle_native_surface_attached(f.app, late);
+    const app::Task stop = handle_native_surface_attached(f.app, late, no_overlay_opener());
     ++orphan;
     EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleAttaching{kWindow, 1}}));
     ASSERT_EQ(f.app.orphan_surfaces.count(orphan), 1u);
@@ -157,7 +157,7 @@ TEST(NativeSurfaceLifecycle, AClosingWindowStopsItsSurfaceAndOnlyTheMatchingResu
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
   const auto surface = idle_surface();
   auto result = attached(surface, 1);
-  handle_native_surface_attached(f.app, result);
+  handle_native_surface_attached(f.app, result, no_overlay_opener());
 
   const app::Task stop = stop_native_surface_of_window(f.app, kWindow);
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleStopping{kWindow, 1, surface}}));

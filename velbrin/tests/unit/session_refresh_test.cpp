@@ -7,7 +7,9 @@
 #include "actions/dock_actions.h"
 #include "handlers/attention_detection.h"
 #include "handlers/session_rows.h"
+#include "idle_native_device.h"
 #include "live_share/state.h"
+#include "native_frame/frame_worker.h"
 #include "redraw/redraw_signal.h"
 #include "session/terminal.h"
 #include "vt/shared_screen.h"
@@ -204,9 +206,9 @@ TEST(SessionRefresh, OnlyTheStateReasonReapsAndRebuilds) {
   const dock::PaneId pane = app.panes.insert(std::move(ended));
   open_window(app, {pane});
 
-  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT);
+  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT, native_surface::no_overlay_opener());
   EXPECT_NE(app.panes.find(pane), nullptr) << "output alone reaps nothing";
-  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE, native_surface::no_overlay_opener());
   EXPECT_EQ(app.panes.find(pane), nullptr);
 }
 
@@ -214,12 +216,12 @@ TEST(SessionRefresh, TheSpinnerTurnsOnlyWhileAWindowIsSeen) {
   app::App app;
   const dock::PaneId pane = app.panes.insert(agent_session(SessionKind::Codex, "\x1b]0;\u2839 codex\x07"));
   app::WindowState& window = open_window(app, {pane});
-  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE, native_surface::no_overlay_opener());
   ASSERT_TRUE(any_session_working(app));
-  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT);
+  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT, native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u);
   window.minimized = true;
-  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT);
+  handle_session_refresh_tick(app, redraw::REDRAW_CONTENT, native_surface::no_overlay_opener());
   EXPECT_EQ(app.spinner_frame, 1u) << "every window minimised";
 }
 
@@ -229,13 +231,13 @@ TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown
   app::WindowState& window = open_window(app, {pane});
   window.side_panel_view = app::SidePanelView::Projects;
   app.session_views_dirty->store(true);
-  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE, native_surface::no_overlay_opener());
   EXPECT_TRUE(app.session_rows.empty()) << "the dock is not shown";
   EXPECT_TRUE(app.session_views_dirty->load()) << "the request waits for the dock";
 
   window.side_panel_view = app::SidePanelView::AgentDock;
   app.expanded_session_rows = {pane, dock::PaneId{9}};
-  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE, native_surface::no_overlay_opener());
   EXPECT_FALSE(app.session_views_dirty->load());
   ASSERT_EQ(app.session_rows.size(), 1u);
   EXPECT_EQ(app.session_rows[0].attention.code, code::kWorking);
@@ -245,8 +247,44 @@ TEST(SessionRefresh, RowsFollowAttentionAndJoinedMetadataOnlyWhileTheDockIsShown
   // A change of attention alone rebuilds the rows while the dock shows.
   app.panes.find(pane)->bell->store(false);
   session::process_terminal_output(*app.panes.find(pane)->terminal, std::string_view("\x1b]0;codex\x07"));
-  handle_session_refresh_tick(app, redraw::REDRAW_STATE);
+  handle_session_refresh_tick(app, redraw::REDRAW_STATE, native_surface::no_overlay_opener());
   EXPECT_EQ(app.session_rows[0].attention.code, code::kIdle);
+}
+
+TEST(SessionRefresh, AnActiveSurfaceWhoseFrameWorkerStoppedIsGivenUpOnTheStateReason) {
+  struct Case {
+    const char* name;
+    std::uint32_t reasons;
+    bool worker_stopped;
+    bool given_up;
+  };
+  for (const Case& c : {Case{"state reason, worker stopped", redraw::REDRAW_STATE, true, true},
+                        Case{"output only", redraw::REDRAW_CONTENT, true, false},
+                        Case{"worker still running", redraw::REDRAW_STATE, false, false}}) {
+    app::App app;
+    app::WindowState& window = open_window(app, {});
+    const app::WindowId id = *app.main_window;
+    const auto surface = native_surface::running_surface();
+    window.native_surface = surface;
+    window.frame_worker = native_frame::start_native_frame_worker(
+        id.value, surface, [] {}, [] {});
+    if (c.worker_stopped) native_frame::stop_native_frame_worker(*window.frame_worker->shared);
+    app.native_lifecycle = native_surface::LifecycleActive{id, 3};
+
+    const app::Task task = handle_session_refresh_tick(app, c.reasons, native_surface::no_overlay_opener());
+    if (!c.given_up) {
+      EXPECT_EQ(app.native_lifecycle,
+                (native_surface::NativeSurfaceLifecycle{native_surface::LifecycleActive{id, 3}}))
+          << c.name;
+      EXPECT_TRUE(task.empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(app.native_lifecycle,
+              (native_surface::NativeSurfaceLifecycle{native_surface::LifecycleStopping{id, 3, surface}}))
+        << c.name;
+    EXPECT_EQ(window.native_surface, nullptr) << c.name;
+    EXPECT_EQ(task.items.size(), 1u) << "the stop job, " << c.name;
+  }
 }
 
 TEST(SessionRows, WhatEachRowCarries) {

@@ -120,8 +120,12 @@ TEST(AppUpdate, WindowBookkeeping) {
   EXPECT_EQ(app.last_focused_window, WindowId{7});
   EXPECT_EQ(target_window_id(app), WindowId{7});
 
-  // With no live session the main window's close request saves the layout and exits at once.
-  const Task main = app_update(app, WindowCloseRequested{{7}}, context);
+  // With no live session the main window's close request saves the layout and exits once the
+  // main window's surface, still attaching, has its answer.
+  EXPECT_TRUE(app_update(app, WindowCloseRequested{{7}}, context).empty());
+  const Task main = app_update(
+      app, NativeSurfaceAttachFinished{Outcome<NativeSurface>(fail(std::string("no X11 window"))), {7}, 1},
+      context);
   ASSERT_EQ(main.items.size(), 1u);
   EXPECT_EQ(std::get<ActionItem>(main.items[0]).action, ToolkitAction(ExitApplication{}));
   EXPECT_TRUE(std::filesystem::exists(config.path() / "workbench.sexpr"));

@@ -1,0 +1,59 @@
+#include "native_surface/closed_window.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/log.h"
+#include "native_surface/deferred_steps.h"
+#include "native_surface/redock_transition.h"
+#include "native_surface/surface_lifecycle.h"
+
+namespace velbrin::native_surface {
+
+ClosedWindowPlan plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app::WindowId window,
+                                    bool had_surface, bool last_window) {
+  ClosedWindowPlan plan;
+  plan.exit_application = last_window;
+  const auto* active = std::get_if<LifecycleActive>(&lifecycle);
+  if (active != nullptr && active->window == window) {
+    // Without a surface the lifecycle simply goes idle.
+    if (had_surface) plan.stop = ClosedWindowPlan::Stop::Lifecycle;
+    return plan;
+  }
+  if (had_surface) plan.stop = ClosedWindowPlan::Stop::Orphan;
+  return plan;
+}
+
+app::Task stop_native_surface_of_closed_window(app::App& app, app::WindowId window) {
+  cancel_redock_of_closed_window(app, window);
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface;
+  std::shared_ptr<native_frame::NativeFrameWorker> frame_worker;
+  if (const auto found = app.window_states.find(window); found != app.window_states.end()) {
+    surface = std::exchange(found->second.native_surface, nullptr);
+    frame_worker = std::exchange(found->second.frame_worker, nullptr);
+  }
+  const bool last_window =
+      std::ranges::all_of(app.window_states, [&](const auto& entry) { return entry.first == window; });
+  const ClosedWindowPlan plan =
+      plan_closed_window(app.native_lifecycle, window, surface != nullptr, last_window);
+  if (plan.exit_application) merge_deferred_step(app, ExitApplicationStep{});
+
+  const auto* active = std::get_if<LifecycleActive>(&app.native_lifecycle);
+  switch (plan.stop) {
+    case ClosedWindowPlan::Stop::Lifecycle: {
+      log::write_line(log::kApp,
+                      "native terminal surface window closed before stop barrier; recovering asynchronously");
+      const std::uint64_t generation = active->generation;
+      return begin_native_stop_barrier(app, window, generation, std::move(surface), std::move(frame_worker),
+                                       plan.hide_allowance);
+    }
+    case ClosedWindowPlan::Stop::Orphan:
+      return stop_orphan_native_surface(app, std::move(surface), std::move(frame_worker));
+    case ClosedWindowPlan::Stop::None:
+      break;
+  }
+  if (active != nullptr && active->window == window) app.native_lifecycle = LifecycleIdle{};
+  return {};
+}
+
+}  // namespace velbrin::native_surface

@@ -1,0 +1,43 @@
+#include "native_surface/probe_overlay.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "app/launcher_overlay.h"
+#include "base/log.h"
+#include "native_surface/overlay_trigger.h"
+
+namespace velbrin::native_surface {
+
+std::optional<app::FocusTarget> probe_overlay_target(ProbeOverlay overlay, app::WindowId window) {
+  const auto launcher = [&](app::LauncherKind kind) {
+    return app::FocusTarget{app::FocusTargetKind::LauncherOverlay, static_cast<std::uint8_t>(kind),
+                            window.value, 0};
+  };
+  switch (overlay) {
+    case ProbeOverlay::Shortcuts:
+      return app::FocusTarget{app::FocusTargetKind::ShortcutOverlay, 0, window.value, 0};
+    case ProbeOverlay::LauncherNew:
+      return launcher(app::LauncherKind::New);
+    case ProbeOverlay::LauncherRecent:
+      return launcher(app::LauncherKind::Recent);
+    case ProbeOverlay::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+app::Task probe_overlay_trigger(app::App& app, app::WindowId window, const OverlayOpener& open) {
+  if (!app.native_probe) return {};
+  const ProbeOverlay overlay = std::exchange(app.native_probe->overlay, ProbeOverlay::None);
+  const std::optional<app::FocusTarget> target = probe_overlay_target(overlay, window);
+  if (!target) return {};
+  log::write_line(log::kApp,
+                  fmt::format("native terminal surface Phase 0 overlay trigger {} scheduled for {} "
+                              "after worker start",
+                              probe_overlay_name(overlay), app::window_id_text(window)));
+  return trigger_overlay_barrier(app, *target, window, Clock::now(), open);
+}
+
+}  // namespace velbrin::native_surface

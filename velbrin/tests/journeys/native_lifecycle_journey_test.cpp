@@ -1,0 +1,117 @@
+// The native surface around the program's end and the probe's overlay: closing the window stops
+// the pane's surface before the process ends (with status 0), and the probe's shortcuts overlay
+// shows over its pane with the surface hidden.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "testing/temp_folder.h"
+#include "theme/builtin_themes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_near;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::rgb_of;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+using velbrin::testing_support::TempFolder;
+
+constexpr unsigned char kGreen[3] = {0, 200, 0};
+
+// Fills the screen with a loud green, then reads its input until it ends.
+std::string green_program(const std::filesystem::path& folder) {
+  return velbrin::journeys::write_program(folder / "green.sh",
+                                          "#!/bin/sh\n"
+                                          "printf '\\033[2 q\\033[48;2;0;200;0m\\033[2J\\033[H'\n"
+                                          "touch '" +
+                                              (folder / "started").string() +
+                                              "'\n"
+                                              "exec cat > /dev/null\n")
+      .string();
+}
+
+int green_pixels(const Shot& shot, const Rect& area) {
+  return count_near(shot, area, kGreen[0], kGreen[1], kGreen[2], 12);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& line) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+  return count;
+}
+
+TEST(NativeLifecycleJourney, ClosingTheWindowStopsTheSurfaceBeforeTheProcessEnds) {
+  TempFolder scratch;
+  Journey journey(
+      JourneyOptions{.shell = green_program(scratch.path()), .environment = {{"VELBRIN_DEBUG", "1"}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }));
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+      << "the pane is on the native surface\n"
+      << journey.log();
+  journey.shot("native-lifecycle-before-close");
+
+  journey.click(1205, 16);  // the title bar's close button
+  const std::optional<int> status = journey.program().wait(40s);
+  ASSERT_TRUE(status) << "the program did not end\n" << journey.log();
+  EXPECT_EQ(*status, 0) << journey.log();
+
+  const std::string log = journey.log();
+  const std::string stopped = "[velbrin] native terminal surface worker stopped for ";
+  const std::string exiting = "[velbrin] shutdown complete \u2014 native surface stopped; exiting now";
+  ASSERT_NE(log.find(stopped), std::string::npos) << log;
+  EXPECT_LT(log.find(stopped), log.find(exiting)) << "the exit waits for the surface's stop\n" << log;
+  EXPECT_EQ(occurrences(log, exiting), 1u) << log;
+}
+
+TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden) {
+  TempFolder scratch;
+  const std::string profiles =
+      "[[profile]]\nid = \"probe\"\nname = \"probe\"\n[profile.shell]\nprogram = \"" +
+      green_program(scratch.path()) + "\"\n";
+  Journey journey(JourneyOptions{.config_files = {{"profiles.toml", profiles}},
+                                 .environment = {{"VELBRIN_NATIVE_PANE_PROBE", "1"},
+                                                 {"VELBRIN_NATIVE_PANE_PROBE_PROFILE", "probe"},
+                                                 {"VELBRIN_NATIVE_PANE_PROBE_CONTENT", "terminal"},
+                                                 {"VELBRIN_NATIVE_PANE_PROBE_OVERLAY", "shortcuts"}}});
+  ASSERT_TRUE(journey.shown());
+  const std::string scheduled = "Phase 0 overlay trigger shortcuts scheduled for ";
+  ASSERT_TRUE(eventually([&] { return journey.log().find(scheduled) != std::string::npos; }, 30s))
+      << journey.log();
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, 20s));
+
+  // The overlay's card shows over the pane, no surface lies over it and nothing of the pane shows.
+  const Rgb card =
+      rgb_of(velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::bg_overlay));
+  const auto whole = [](const Shot& shot) { return Rect{0, 0, shot.width, shot.height}; };
+  Shot open;
+  std::optional<Rect> shown;
+  ASSERT_TRUE(eventually(
+      [&] {
+        open = journey.settled_shot(whole);
+        shown = velbrin::journeys::bounds_of(open, card);
+        return shown && shown->width > 300 && shown->height > 150 && journey.mapped_children().empty();
+      },
+      20s))
+      << "the shortcuts overlay is not shown over the pane\n"
+      << journey.log();
+  journey.shot("native-probe-shortcuts");
+  EXPECT_EQ(green_pixels(open, whole(open)), 0) << "the pane shows through the overlay";
+  EXPECT_EQ(occurrences(journey.log(), scheduled), 1u) << journey.log();
+
+  // Closed, the overlay gives the pane back to its surface.
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+  EXPECT_TRUE(eventually([&] { return green_pixels(journey.shot(), whole(open)) > 10000; }, 20s))
+      << "the pane shows again";
+}
+
+}  // namespace
