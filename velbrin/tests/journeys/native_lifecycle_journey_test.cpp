@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/journey.h"
+#include "testing/count_lines.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
@@ -42,12 +43,6 @@ int green_pixels(const Shot& shot, const Rect& area) {
   return count_near(shot, area, kGreen[0], kGreen[1], kGreen[2], 12);
 }
 
-std::size_t occurrences(const std::string& text, const std::string& line) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-  return count;
-}
-
 TEST(NativeLifecycleJourney, ClosingTheWindowStopsTheSurfaceBeforeTheProcessEnds) {
   TempFolder scratch;
   Journey journey(
@@ -69,7 +64,7 @@ TEST(NativeLifecycleJourney, ClosingTheWindowStopsTheSurfaceBeforeTheProcessEnds
   const std::string exiting = "[velbrin] shutdown complete \u2014 native surface stopped; exiting now";
   ASSERT_NE(log.find(stopped), std::string::npos) << log;
   EXPECT_LT(log.find(stopped), log.find(exiting)) << "the exit waits for the surface's stop\n" << log;
-  EXPECT_EQ(occurrences(log, exiting), 1u) << log;
+  EXPECT_EQ(velbrin::testing_support::count_lines(log, exiting), 1u) << log;
 }
 
 TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden) {
@@ -83,7 +78,9 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
                                                  {"VELBRIN_NATIVE_PANE_PROBE_CONTENT", "terminal"},
                                                  {"VELBRIN_NATIVE_PANE_PROBE_OVERLAY", "shortcuts"}}});
   ASSERT_TRUE(journey.shown());
-  const std::string scheduled = "Phase 0 overlay trigger shortcuts scheduled for ";
+  const std::string scheduled =
+      "[velbrin] native terminal surface Phase 0 overlay trigger shortcuts scheduled for Id(1) after worker "
+      "start";
   ASSERT_TRUE(eventually([&] { return journey.log().find(scheduled) != std::string::npos; }, 30s))
       << journey.log();
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, 20s));
@@ -105,7 +102,7 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
       << journey.log();
   journey.shot("native-probe-shortcuts");
   EXPECT_EQ(green_pixels(open, whole(open)), 0) << "the pane shows through the overlay";
-  EXPECT_EQ(occurrences(journey.log(), scheduled), 1u) << journey.log();
+  EXPECT_EQ(velbrin::testing_support::count_lines(journey.log(), scheduled), 1u) << journey.log();
 
   // Closed, the overlay gives the pane back to its surface.
   journey.tap(XK_Escape);

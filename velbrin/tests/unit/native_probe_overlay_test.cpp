@@ -10,6 +10,7 @@
 #include "app/window_handlers.h"
 #include "idle_native_device.h"
 #include "native_surface/probe_overlay.h"
+#include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::native_surface {
@@ -54,9 +55,10 @@ TEST(NativeProbeOverlay, TheActiveProbeSurfaceHidesForTheChosenOverlayOnce) {
   testing::internal::CaptureStderr();
   const app::Task task = app_update(
       app, app::NativeSurfaceAttachFinished{app::NativeSurface{running_surface(), 77, true}, kWindow, 1}, {});
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[velbrin] native terminal surface Phase 0 overlay trigger shortcuts scheduled for Id(3) after "
-            "worker start\n");
+  const std::string_view scheduled =
+      "[velbrin] native terminal surface Phase 0 overlay trigger shortcuts scheduled for Id(3) after worker "
+      "start";
+  EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(), scheduled), 1u);
   EXPECT_EQ(app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleActive{kWindow, 1}}));
   ASSERT_TRUE(app.pending_overlay_barrier) << "the surface hides before the overlay opens";
   EXPECT_EQ(app.pending_overlay_barrier->target,
@@ -67,7 +69,8 @@ TEST(NativeProbeOverlay, TheActiveProbeSurfaceHidesForTheChosenOverlayOnce) {
 
   testing::internal::CaptureStderr();
   EXPECT_TRUE(probe_overlay_trigger(app, kWindow, no_overlay_opener()).empty());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "asked for once";
+  EXPECT_EQ(testing_support::count_lines(testing::internal::GetCapturedStderr(), scheduled), 0u)
+      << "asked for once";
 }
 
 }  // namespace

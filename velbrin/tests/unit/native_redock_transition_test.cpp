@@ -181,6 +181,25 @@ TEST(NativeRedockTransition, AWindowCloseDeferredMeanwhileOutranksTheReattach) {
   EXPECT_FALSE(r.app.deferred_step);
 }
 
+TEST(NativeRedockTransition, AfterTheMainWindowClosedTheReattachOnlyClosesTheDetachedWindow) {
+  Redock r;
+  r.app.redock_phase = Redocking{kDetached, kMain, r.session};
+  const app::Task moved = handlers::redock_to_main(r.app, kDetached);
+  cancel_redock_of_closed_window(r.app, kMain);
+
+  const std::vector<app::AppMessage> stopped = run_jobs(moved);
+  ASSERT_EQ(stopped.size(), 1u);
+  handle_native_surface_stopped(r.app, *stopped.front().get_if<app::NativeSurfaceStopFinished>());
+  testing::internal::CaptureStderr();
+  const app::Task after = resume_deferred_step(r.app, no_overlay_opener());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[velbrin] native terminal surface Phase 0 redock reattach rejected after detached worker stop "
+            "(target Focused); keeping portable renderer\n");
+  EXPECT_EQ(actions_of(after), (std::vector<app::ToolkitAction>{app::CloseWindow{kDetached}}));
+  EXPECT_TRUE(window_actions_of(after).empty());
+  EXPECT_EQ(r.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
+}
+
 TEST(NativeRedockTransition, AClosingWindowOfTheTransitionCancelsIt) {
   Redock r;
   r.app.probe_transition_requested = true;

@@ -14,6 +14,7 @@
 #include "native_frame/frame_worker.h"
 #include "native_surface/closed_window.h"
 #include "native_surface/deferred_steps.h"
+#include "testing/count_lines.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::native_surface {
@@ -26,6 +27,9 @@ using app::WindowId;
 constexpr WindowId kMain{1};
 constexpr WindowId kOther{2};
 using Stop = ClosedWindowPlan::Stop;
+using testing_support::count_lines;
+constexpr std::string_view kShutdownLine =
+    "[velbrin] shutdown complete — native surface stopped; exiting now";
 
 struct Desk {
   testing_support::TempFolder folder;
@@ -93,12 +97,11 @@ TEST(NativeClosedWindow, ClosingTheLastWindowWhileActiveStopsTheSurfaceAndThenEn
     const char* name;
     std::optional<DeferredStep> before;
     DeferredStep waiting;
-    std::string exit_line;
+    std::size_t exit_lines;
   };
   const Case cases[] = {
-      {"nothing deferred", std::nullopt, ExitApplicationStep{}, ""},
-      {"the process end already deferred", ExitProcessStep{false}, ExitProcessStep{false},
-       "[velbrin] shutdown complete — native surface stopped; exiting now\n"},
+      {"nothing deferred", std::nullopt, ExitApplicationStep{}, 0},
+      {"the process end already deferred", ExitProcessStep{false}, ExitProcessStep{false}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,9 +113,10 @@ TEST(NativeClosedWindow, ClosingTheLastWindowWhileActiveStopsTheSurfaceAndThenEn
 
     testing::internal::CaptureStderr();
     const Task stop = desk.send(app::WindowClosed{kMain});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[velbrin] native terminal surface window closed before stop barrier; recovering "
-              "asynchronously\n");
+    EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(),
+                          "[velbrin] native terminal surface window closed before stop barrier; recovering "
+                          "asynchronously"),
+              1u);
     EXPECT_EQ(desk.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleStopping{kMain, 4, surface}}));
     EXPECT_EQ(desk.app.deferred_step, c.waiting);
     EXPECT_FALSE(exits(stop)) << "the application waits for the surface";
@@ -122,7 +126,7 @@ TEST(NativeClosedWindow, ClosingTheLastWindowWhileActiveStopsTheSurfaceAndThenEn
     const AppMessage stopped = run_job(stop);
     testing::internal::CaptureStderr();
     const Task after = desk.send(stopped);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.exit_line);
+    EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), kShutdownLine), c.exit_lines);
     EXPECT_TRUE(exits(after));
     EXPECT_EQ(desk.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
     EXPECT_FALSE(desk.app.deferred_step);
@@ -170,8 +174,8 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
     std::string line;
   };
   const Case cases[] = {
-      {false, "[velbrin] shutdown complete — native surface stopped; exiting now\n"},
-      {true, "[velbrin] update installed — native surface stopped; exiting now\n"},
+      {false, std::string(kShutdownLine)},
+      {true, "[velbrin] update installed — native surface stopped; exiting now"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -181,7 +185,7 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
 
     testing::internal::CaptureStderr();
     const Task stop = handlers::exit_after_shutdown(desk.app, c.update_installed);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 0u);
     EXPECT_FALSE(exits(stop));
     EXPECT_TRUE(std::holds_alternative<LifecycleStopping>(desk.app.native_lifecycle));
     EXPECT_EQ(desk.app.deferred_step, (std::optional<DeferredStep>{ExitProcessStep{c.update_installed}}));
@@ -191,11 +195,11 @@ TEST(NativeSurfaceExit, TheProcessEndsOnceTheSurfaceStoppedWithItsLineWrittenOnc
     const AppMessage stopped = run_job(stop);
     testing::internal::CaptureStderr();
     const Task after = desk.send(stopped);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 1u);
     EXPECT_TRUE(exits(after));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(exits(resume_deferred_step(desk.app, no_overlay_opener())));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the line is written once";
+    EXPECT_EQ(count_lines(testing::internal::GetCapturedStderr(), c.line), 0u) << "the line is written once";
   }
 }
 

@@ -1,6 +1,6 @@
 // The native terminal surface's lifecycle: a window that opens asks for a surface unless the
 // switch is off, the matching result attaches it to the window with a frame worker, a late result
-// is stopped on its own, and a window that closes stops its surface before its state goes.
+// is stopped on its own, and a surface given up is stopped, its window drawn portably again.
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST(NativeSurfaceLifecycle, ALateResultIsStoppedOnItsOwnAndLeavesTheLifecycleAl
   EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
 }
 
-TEST(NativeSurfaceLifecycle, AClosingWindowStopsItsSurfaceAndOnlyTheMatchingResultEndsTheStop) {
+TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsTheStop) {
   SwitchValue choice("1");
   Fixture f;
   ASSERT_FALSE(attach_native_surface_at_open(f.app, opened(kWindow)).empty());
