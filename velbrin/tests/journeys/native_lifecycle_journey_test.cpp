@@ -89,13 +89,15 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
   const Rgb card =
       rgb_of(velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::bg_overlay));
   const auto whole = [](const Shot& shot) { return Rect{0, 0, shot.width, shot.height}; };
+  // Text edges have that colour here and there too; the card is a block of it, 350 by 220 pixels.
+  const auto card_pixels = [&](const Shot& shot) {
+    return count_near(shot, whole(shot), card.r, card.g, card.b, 0);
+  };
   Shot open;
-  std::optional<Rect> shown;
   ASSERT_TRUE(eventually(
       [&] {
         open = journey.settled_shot(whole);
-        shown = velbrin::journeys::bounds_of(open, card);
-        return shown && shown->width > 300 && shown->height > 150 && journey.mapped_children().empty();
+        return card_pixels(open) > 40000 && journey.mapped_children().empty();
       },
       20s))
       << "the shortcuts overlay is not shown over the pane\n"
@@ -107,7 +109,12 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
   // Closed, the overlay gives the pane back to its surface.
   journey.tap(XK_Escape);
   EXPECT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
-  EXPECT_TRUE(eventually([&] { return green_pixels(journey.shot(), whole(open)) > 10000; }, 20s))
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot closed = journey.shot();
+        return green_pixels(closed, whole(closed)) > 10000 && card_pixels(closed) < 1000;
+      },
+      20s))
       << "the pane shows again";
 }
 
