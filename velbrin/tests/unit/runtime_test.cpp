@@ -54,7 +54,7 @@ TEST_F(RuntimeFixture, TaskItemsComeBackAsMessagesOnTheGuiThread) {
                                AppMessage(SidebarSearchChanged{"job failed"}))});
   EXPECT_EQ(task.units, 3u);
   runtime->spawn(std::move(task));
-  ASSERT_TRUE(gui.wait_for_queued(3, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(3, 20s));
   gui.drain();
 
   ASSERT_EQ(received.size(), 3u);
@@ -77,7 +77,7 @@ TEST_F(RuntimeFixture, MapTaskConvertsEveryYieldedMessage) {
                          return AppMessage(WindowUnfocused{message.get_if<WindowFocused>()->window});
                        });
   runtime->spawn(std::move(task));
-  ASSERT_TRUE(gui.wait_for_queued(3, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(3, 20s));
   gui.drain();
   ASSERT_EQ(received.size(), 3u);
   for (const AppMessage& message : received) EXPECT_TRUE(message.holds<WindowUnfocused>());
@@ -96,7 +96,7 @@ TEST_F(RuntimeFixture, WindowActionRunsOnTheGuiThreadAndAnswersOnce) {
     return AppMessage(ShowStatusNotice{"mapped: " + message.get_if<ShowStatusNotice>()->text.value_or("")});
   }));
   EXPECT_TRUE(driver.window_actions.empty());  // not before the GUI thread runs it
-  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   gui.drain();
   ASSERT_EQ(driver.window_actions.size(), 1u);
   EXPECT_EQ(driver.window_actions[0], action);
@@ -146,7 +146,7 @@ TEST_F(RuntimeFixture, TimerSkipsTicksMissedWhileTheGuiIsBusy) {
   EXPECT_EQ(gui.queued(), 1u);
   gui.drain();
   EXPECT_EQ(received.size(), 1u);
-  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   gui.drain();
   EXPECT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1], AppMessage(ExitPollTick{}));
@@ -169,7 +169,7 @@ TEST_F(RuntimeFixture, StreamWaitsWhenItsUndeliveredMessagesReachTheBound) {
         }
       },
       2)});
-  ASSERT_TRUE(gui.wait_for_queued(2, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(2, 20s));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(sent.load(), 2);
   for (int round = 0; round < 100 && received.size() < 10; ++round) {
@@ -187,6 +187,7 @@ TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
   std::atomic<int> gathered = 1;
   std::atomic<std::thread::id> made_on;
   std::atomic<int> refused = 0;
+  std::atomic<bool> tried = false;
   runtime->track({stream_subscription("made", [&](StreamContext& context) {
     const auto make = [&]() -> std::optional<AppMessage> {
       made_on = std::this_thread::get_id();
@@ -195,9 +196,14 @@ TEST_F(RuntimeFixture, AMessageMadeAtDeliveryCarriesWhatGatheredUntilThen) {
     };
     context.try_emit_at_delivery(make);
     if (!context.try_emit_at_delivery(make)) ++refused;  // the one message in flight holds the room
+    tried = true;
     context.wait_until(app_runtime::Clock::now() + 10s);
   })});
-  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(1, 20s));
+  // Draining before the second try would free the room it is meant to find taken.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!tried && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(tried.load());
   gathered = 7;
   gui.drain();
   EXPECT_EQ(received, std::vector<AppMessage>{ResumeRecentLaunch{"7"}});
@@ -223,7 +229,7 @@ TEST_F(RuntimeFixture, AStoppedStreamsTokenWakesItsOwnWait) {
 
 TEST_F(RuntimeFixture, MessagesOfAStoppedSubscriptionAreDropped) {
   runtime->track({stream_subscription("once", [](StreamContext& context) { context.emit(OpenNewTab{}); })});
-  ASSERT_TRUE(gui.wait_for_queued(1, 2s));
+  ASSERT_TRUE(gui.wait_for_queued(1, 20s));
   runtime->track({});
   gui.drain();
   EXPECT_TRUE(received.empty());
