@@ -219,20 +219,34 @@ TEST(NativeOverlayRequestsTest, ThePaneMenuIsOpenInItsWindowAndTheFindBarOnItsPa
   EXPECT_EQ(requested_window({FocusTargetKind::WindowDialog, 0, kMain.value, desk.pane.value}), kMain);
 }
 
-TEST(NativeOverlayRequestsTest, ASecondRightClickElsewhereDuringTheHideTakesTheFirstRequestBack) {
-  NativeDesk desk;
-  desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y});
-  const std::uint64_t first = desk.sequence();
+TEST(NativeOverlayRequestsTest, ARightClickDuringAHideTakesTheWaitingRequestBackAndWaitsItself) {
   const Point second_at{kMenuAt.x + 0.5f, kMenuAt.y};
-  desk.on_pane(terminal_event::ContextMenu{second_at.x, second_at.y});
-  ASSERT_TRUE(desk.app.pending_overlay_barrier);
-  EXPECT_NE(desk.sequence(), first);
-  EXPECT_EQ(desk.app.pending_overlay_barrier->target.at, second_at);
-  EXPECT_FALSE(desk.app.input_claims.contains(first));
-  desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, first});
-  EXPECT_FALSE(desk.menu_of(kMain)) << "a late answer for the first request opens nothing";
-  desk.hidden(HideWaitResult::Hidden);
-  EXPECT_EQ(desk.menu_of(kMain), (std::pair{desk.pane, second_at}));
+  struct Case {
+    const char* name;
+    AppMessage first;
+  };
+  const std::vector<Case> cases = {
+      {"a right click at another place",
+       PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}}},
+      {"the palette", TogglePalette{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDesk desk;
+    desk.send(c.first);
+    const std::uint64_t first = desk.sequence();
+    desk.on_pane(terminal_event::ContextMenu{second_at.x, second_at.y});
+    ASSERT_TRUE(desk.app.pending_overlay_barrier);
+    EXPECT_NE(desk.sequence(), first);
+    EXPECT_EQ(desk.app.pending_overlay_barrier->target.at, second_at);
+    EXPECT_FALSE(desk.app.input_claims.contains(first));
+    desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, first});
+    EXPECT_FALSE(desk.menu_of(kMain)) << "a late answer for the first request opens nothing";
+    EXPECT_FALSE(desk.app.palette);
+    desk.hidden(HideWaitResult::Hidden);
+    EXPECT_EQ(desk.menu_of(kMain), (std::pair{desk.pane, second_at}));
+    EXPECT_FALSE(desk.app.palette);
+  }
 }
 
 TEST(NativeOverlayRequestsTest, ClosingThePaneMenuOrTheFindBarEndsItsClaim) {
