@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,38 +107,57 @@ struct Overlay {
   Rect field;  // where its focused field shows what is typed
 };
 
-// What the shots taken while the overlay opened showed.
+// What the shots taken while an overlay opened showed.
 struct Opening {
-  int shots = 0;
   int with_overlay = 0;
-  int covered = 0;  // shots with the overlay shown and pane pixels over it
+  int covered = 0;  // shots with the overlay shown and the pane's surface over it
   Shot last;
 };
 
-// Shots taken as fast as they come until the overlay (which dims everything around the pane) has
-// been seen in ten shots in a row with the surface unmapped.
-Opening watch_opening(Journey& journey, const Shot& before, const Rect& around) {
+// Shots taken as fast as they come until `shown` (the overlay is drawn) has held in ten shots in
+// a row that `covered` did not mark. The surface only goes away while the overlay opens: still
+// mapped after the shot, it was there over the overlay when the shot was taken.
+Opening watch_opening(Journey& journey, const std::function<bool(const Shot&)>& shown,
+                      const std::function<bool(const Shot&)>& covered) {
   Opening seen;
   int steady = 0;
   eventually(
       [&] {
         seen.last = journey.shot();
-        ++seen.shots;
-        if (count_changed(before, seen.last, around) < around.width * around.height / 2) {
+        if (!shown(seen.last)) {
           steady = 0;
           return false;
         }
         ++seen.with_overlay;
-        // The surface only goes away while the overlay opens: still mapped after the shot, it was
-        // there over the overlay when the shot was taken.
-        const bool mapped = !journey.mapped_children().empty();
-        const Rect window{0, 0, seen.last.width, seen.last.height};
-        if (mapped || green_pixels(seen.last, window) > 0) ++seen.covered;
-        steady = mapped ? 0 : steady + 1;
+        const bool over = covered(seen.last);
+        if (over) ++seen.covered;
+        steady = over ? 0 : steady + 1;
         return steady >= 10;
       },
       20s, [] {});
   return seen;
+}
+
+// An overlay that dims everything around the pane.
+Opening watch_modal_opening(Journey& journey, const Shot& before, const Rect& around) {
+  return watch_opening(
+      journey,
+      [&](const Shot& now) { return count_changed(before, now, around) >= around.width * around.height / 2; },
+      [&](const Shot& now) {
+        return !journey.mapped_children().empty() || green_pixels(now, Rect{0, 0, now.width, now.height}) > 0;
+      });
+}
+
+// The find bar, which lies over the pane's top right corner.
+constexpr Rect kFindField{842, 94, 210, 24};
+
+Opening watch_find_bar_opening(NativePane& desk) {
+  return watch_opening(
+      desk.journey,
+      [&](const Shot& now) {
+        return count_changed(desk.before, now, kFindField) >= kFindField.width * kFindField.height / 4;
+      },
+      [&](const Shot&) { return !desk.journey.mapped_children().empty(); });
 }
 
 TEST(NativeOverlayJourney, AnOverlayHidesTheSurfaceBeforeItShowsTakesTheTypedTextAndGivesThePaneBack) {
@@ -158,7 +178,7 @@ TEST(NativeOverlayJourney, AnOverlayHidesTheSurfaceBeforeItShowsTakesTheTypedTex
 
     journey.chord(overlay.chord);
     journey.type("zq");
-    const Opening opening = watch_opening(journey, before, around);
+    const Opening opening = watch_modal_opening(journey, before, around);
     journey.shot(std::string("native-overlay-") + overlay.name);
     ASSERT_GT(opening.with_overlay, 0) << "the overlay did not open\n" << journey.log();
     EXPECT_EQ(opening.covered, 0) << "the pane's surface lay over the overlay in " << opening.covered
@@ -191,31 +211,25 @@ TEST(NativeOverlayJourney, APaneMenuOverTheNativePaneShowsOnlyOnceTheSurfaceHasL
   ASSERT_GE(below.height, 12);
   journey.click(x, foot - 10, 3);
 
-  int with_menu = 0, covered = 0, steady = 0;
-  Shot shown;
-  eventually(
-      [&] {
-        shown = journey.shot();
-        if (count_changed(desk.before, shown, below) < below.width * below.height / 2) {
-          steady = 0;
-          return false;
-        }
-        ++with_menu;
-        bool over = false;
-        for (const Rect& child : journey.mapped_children()) over = over || overlaps(child, over_pane);
-        if (over || green_pixels(shown, over_pane) > 0) ++covered;
-        steady = over ? 0 : steady + 1;
-        return steady >= 10;
+  const auto over_menu = [&] {
+    bool over = false;
+    for (const Rect& child : journey.mapped_children()) over = over || overlaps(child, over_pane);
+    return over;
+  };
+  const Opening opening = watch_opening(
+      journey,
+      [&](const Shot& now) {
+        return count_changed(desk.before, now, below) >= below.width * below.height / 2;
       },
-      20s, [] {});
+      [&](const Shot& now) { return over_menu() || green_pixels(now, over_pane) > 0; });
   journey.shot("native-pane-menu");
-  ASSERT_GT(with_menu, 0) << "the menu did not open\n" << journey.log();
-  EXPECT_EQ(covered, 0) << "the surface lay over the menu in " << covered << " of " << with_menu << " shots";
-  for (const Rect& child : journey.mapped_children())
-    EXPECT_FALSE(overlaps(child, over_pane)) << "a mapped surface covers the menu";
+  ASSERT_GT(opening.with_overlay, 0) << "the menu did not open\n" << journey.log();
+  EXPECT_EQ(opening.covered, 0) << "the surface lay over the menu in " << opening.covered << " of "
+                                << opening.with_overlay << " shots";
+  EXPECT_FALSE(over_menu()) << "a mapped surface covers the menu";
   // The menu's card over the pane: no green of the pane shows through it.
-  EXPECT_EQ(green_pixels(shown, over_pane), 0);
-  EXPECT_GT(count_changed(desk.before, shown, over_pane), over_pane.width * over_pane.height * 9 / 10);
+  EXPECT_EQ(green_pixels(opening.last, over_pane), 0);
+  EXPECT_GT(count_changed(desk.before, opening.last, over_pane), over_pane.width * over_pane.height * 9 / 10);
 
   journey.tap(XK_Escape);
   EXPECT_TRUE(desk.back_on_surface());
@@ -228,29 +242,13 @@ TEST(NativeOverlayJourney, TheFindChordOverTheNativePaneTakesTheTypedTextAndEsca
   Journey& journey = desk.journey;
   const std::optional<Rect> line = bounds_of(desk.before, kWhite);
   ASSERT_TRUE(line) << "the program's line shows";
-  const Rect field{842, 94, 210, 24};
-
   journey.chord({XK_Control_L, XK_f});
   journey.type("zq");
-  int with_bar = 0, covered = 0, steady = 0;
-  eventually(
-      [&] {
-        const Shot now = journey.shot();
-        if (count_changed(desk.before, now, field) < field.width * field.height / 4) {
-          steady = 0;
-          return false;
-        }
-        ++with_bar;
-        const bool mapped = !journey.mapped_children().empty();
-        if (mapped) ++covered;
-        steady = mapped ? 0 : steady + 1;
-        return steady >= 10;
-      },
-      20s, [] {});
+  const Opening opening = watch_find_bar_opening(desk);
   journey.shot("native-find-bar");
-  ASSERT_GT(with_bar, 0) << "the find bar did not open\n" << journey.log();
-  EXPECT_EQ(covered, 0) << "the surface was mapped over the find bar in " << covered << " of " << with_bar
-                        << " shots";
+  ASSERT_GT(opening.with_overlay, 0) << "the find bar did not open\n" << journey.log();
+  EXPECT_EQ(opening.covered, 0) << "the surface was mapped over the find bar in " << opening.covered << " of "
+                                << opening.with_overlay << " shots";
 
   // "zq" is the query: its match is marked in the program's line, and taking the two letters
   // back from the field takes the mark away.
@@ -260,7 +258,7 @@ TEST(NativeOverlayJourney, TheFindChordOverTheNativePaneTakesTheTypedTextAndEsca
   journey.tap(XK_BackSpace);
   EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), *line) > 20; }, 20s))
       << "the match of the typed text is not marked";
-  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), field) > 30; }, 20s))
+  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), kFindField) > 30; }, 20s))
       << "the typed text is not in the find field";
 
   journey.tap(XK_Escape);
@@ -274,3 +272,26 @@ TEST(NativeOverlayJourney, TheFindChordOverTheNativePaneTakesTheTypedTextAndEsca
 }
 
 }  // namespace
+
+TEST(NativeOverlayJourney, TheMenusFindItemOverTheNativePaneOpensTheFindBarAndEscapeGivesThePaneBack) {
+  NativePane desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey;
+  const int x = desk.pane.x + 120, y = desk.pane.y + 90;
+  journey.click(x, y, 3);
+  // The menu's "Find…" row, its seventh.
+  const Rect find_item{x + 14, y + 228, 60, 20};
+  ASSERT_TRUE(eventually([&] { return count_changed(desk.before, journey.shot(), find_item) > 100; }, 20s))
+      << "the menu did not open\n"
+      << journey.log();
+  journey.click(find_item.x + 10, find_item.y + 10);
+  const Opening opening = watch_find_bar_opening(desk);
+  journey.shot("native-find-from-menu");
+  ASSERT_GT(opening.with_overlay, 0) << "the find bar did not open\n" << journey.log();
+  EXPECT_EQ(opening.covered, 0);
+  EXPECT_LT(count_changed(desk.before, opening.last, find_item), 20) << "the menu closed";
+
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(desk.back_on_surface()) << "the surface was given up";
+  EXPECT_TRUE(desk.keys_reach_the_program());
+}
