@@ -18,8 +18,8 @@ enum class FocusTargetKind : std::uint8_t {
   CommandPalette = 0,   // owner: the palette's window
   ShortcutOverlay = 1,  // owner: the overlay's window
   LauncherOverlay = 2,  // owner: the window; sub-kind: the launcher view
-  WindowDialog = 3,     // owner: the window; second: the dialog's own id
-  PaneInput = 4,        // owner: the pane
+  WindowDialog = 3,     // owner: the window; second: the pane; at: where the pane menu opens
+  PaneInput = 4,        // owner: the pane; second: the window it was asked for in
   SettingsEditor = 5,   // owner: the editor's window; sub-kind: the section it opens at
 };
 
@@ -28,6 +28,8 @@ struct FocusTarget {
   std::uint8_t sub_kind = 0;
   std::uint64_t owner = 0;
   std::uint64_t second = 0;
+  // Compared exactly: a menu asked for at another point is another target.
+  Point at;
   friend bool operator==(const FocusTarget&, const FocusTarget&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "app/input_claims.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "app/input_epochs.h"
@@ -11,18 +12,28 @@ bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owne
   switch (kind) {
     case FocusTargetKind::ShortcutOverlay:
       return app.shortcut_help_visible;
-    case FocusTargetKind::WindowDialog:
-      return app.window_states.contains(WindowId{owner});
+    case FocusTargetKind::WindowDialog: {
+      const auto window = app.window_states.find(WindowId{owner});
+      return window != app.window_states.end() && window->second.context_menu.has_value();
+    }
     case FocusTargetKind::LauncherOverlay:
       return app.launcher.shown() && app.window_states.contains(WindowId{owner});
     case FocusTargetKind::CommandPalette:
       return app.palette && app.palette->window == WindowId{owner};
     case FocusTargetKind::SettingsEditor:
       return app.settings_editor && app.settings_editor->window == WindowId{owner};
-    case FocusTargetKind::PaneInput:
-      break;
+    case FocusTargetKind::PaneInput: {
+      const pane_table::PaneSession* session = app.panes.find(PaneId{owner});
+      if (session == nullptr) return false;
+      std::lock_guard lock(session->view->lock);
+      return session->view->find.has_value();
+    }
   }
   return false;
+}
+
+WindowId requested_window(const FocusTarget& target) {
+  return WindowId{target.kind == FocusTargetKind::PaneInput ? target.second : target.owner};
 }
 
 namespace {

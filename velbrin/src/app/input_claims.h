@@ -11,9 +11,12 @@
 
 namespace velbrin::app {
 
-// Whether the owner of a focus target still exists. Owners that App does not hold yet (pane
-// input states) never count as alive.
+// Whether the overlay of the kind is open; the owner names the window of a pane menu and the pane
+// of a find bar.
 bool focus_target_alive(const App& app, FocusTargetKind kind, std::uint64_t owner);
+
+// The window the target was asked for in.
+WindowId requested_window(const FocusTarget& target);
 
 // Overlays of the whole application: their claims cover every window.
 bool covers_every_window(FocusTargetKind kind);

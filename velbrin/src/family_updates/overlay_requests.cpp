@@ -1,9 +1,13 @@
 #include "family_updates/overlay_requests.h"
 
+#include <optional>
+
 #include "app/input_claims.h"
 #include "handlers/command_palette.h"
 #include "handlers/launcher_overlay.h"
 #include "handlers/launcher_panel.h"
+#include "handlers/pane_find.h"
+#include "handlers/pane_menu.h"
 #include "native_surface/overlay_trigger.h"
 
 namespace velbrin::app {
@@ -19,8 +23,8 @@ bool window_open(const App& app, std::uint64_t window) {
 
 std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusTarget& target) {
   App& app = scope.app;
-  if (!window_open(app, target.owner)) return {Task{}, ApplyOutcome::NotApplied};
-  const WindowId window{target.owner};
+  const WindowId window = requested_window(target);
+  if (!window_open(app, window.value)) return {Task{}, ApplyOutcome::NotApplied};
   switch (target.kind) {
     case FocusTargetKind::CommandPalette:
       return {handlers::show_palette(app, window,
@@ -43,9 +47,16 @@ std::pair<Task, ApplyOutcome> open_focus_target(UpdateScope& scope, const FocusT
       return {std::move(task), ApplyOutcome::CreatedOrReplaced};
     }
     case FocusTargetKind::WindowDialog:
-    case FocusTargetKind::PaneInput:
-      // The pane menu and the find bar open by their own routes, beside the pane.
-      break;
+      if (!handlers::open_pane_context_menu(app, window, PaneId{target.second}, target.at)) break;
+      return {Task{}, ApplyOutcome::CreatedOrReplaced};
+    case FocusTargetKind::PaneInput: {
+      const PaneId pane{target.owner};
+      if (!app.window_states.at(window).dock.find_pane(pane)) break;
+      std::optional<handlers::FindBarOpening> find = handlers::open_find_bar(app, pane);
+      if (!find) break;
+      return {std::move(find->task),
+              find->opened ? ApplyOutcome::CreatedOrReplaced : ApplyOutcome::AdoptedVisible};
+    }
   }
   return {Task{}, ApplyOutcome::NotApplied};
 }
@@ -56,9 +67,8 @@ native_surface::OverlayOpener focus_target_opener(UpdateScope& scope) {
 
 handlers::OverlayRequest overlay_request(UpdateScope& scope) {
   return [&scope](const FocusTarget& target) {
-    const WindowId window = focus_target_window(scope.app, target).value_or(WindowId{target.owner});
-    return native_surface::trigger_overlay_barrier(scope.app, target, window, native_surface::Clock::now(),
-                                                   focus_target_opener(scope));
+    return native_surface::trigger_overlay_barrier(scope.app, target, requested_window(target),
+                                                   native_surface::Clock::now(), focus_target_opener(scope));
   };
 }
 

@@ -7,6 +7,7 @@
 #include "base/overloaded.h"
 #include "clipboard/clipboard.h"
 #include "config/config_file.h"
+#include "family_updates/overlay_requests.h"
 #include "handlers/attachments.h"
 #include "handlers/claimed_input.h"
 #include "handlers/file_share.h"
@@ -34,7 +35,9 @@ Task route_pane_event(UpdateScope& scope, PaneTerminalEvent& pane) {
     return std::move(*find);
   if (handlers::event_closes_pane_menu(pane.event)) handlers::close_pane_context_menus(app);
   if (const auto* menu = std::get_if<terminal_event::ContextMenu>(&pane.event))
-    return handlers::open_pane_context_menu(app, pane.pane, {menu->x, menu->y});
+    return handlers::request_pane_context_menu(app, pane.pane, {menu->x, menu->y}, overlay_request(scope));
+  if (std::holds_alternative<terminal_event::OpenFind>(pane.event))
+    return handlers::request_find_bar(app, pane.pane, overlay_request(scope));
   if (const auto* zoom = std::get_if<terminal_event::Zoom>(&pane.event))
     return handlers::zoom_terminal_font(app, zoom->delta, config::config_toml_path());
   if (const auto* link = std::get_if<terminal_event::OpenLink>(&pane.event)) {

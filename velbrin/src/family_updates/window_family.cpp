@@ -106,7 +106,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
           handlers::persist_terminal_font_size(app, *size, scope.config_toml());
           return Task{};
         }
-        return handlers::handle_window_key(app, scope.panes(), *press, context.clipboard);
+        return handlers::handle_window_key(app, scope.panes(), *press, context.clipboard,
+                                           overlay_request(scope));
       },
       [&](WindowImeClosed& closed) {
         handlers::handle_window_ime_closed(app, closed.window);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "actions/dock_actions.h"
+#include "app/input_claims.h"
 #include "handlers/letter_key.h"
 #include "pane_state/find_search.h"
 #include "pane_state/selection_text.h"
@@ -36,10 +37,9 @@ void step(pane_state::PaneViewState& view, vt::LockedScreen& screen, bool forwar
 }
 
 bool is_find_event(const app::TerminalEvent& event) {
-  return std::holds_alternative<OpenFind>(event) || std::holds_alternative<CloseFind>(event) ||
-         std::holds_alternative<SetFindQuery>(event) || std::holds_alternative<FindNext>(event) ||
-         std::holds_alternative<FindPrevious>(event) || std::holds_alternative<ToggleFindCase>(event) ||
-         std::holds_alternative<ToggleFindRegex>(event);
+  return std::holds_alternative<CloseFind>(event) || std::holds_alternative<SetFindQuery>(event) ||
+         std::holds_alternative<FindNext>(event) || std::holds_alternative<FindPrevious>(event) ||
+         std::holds_alternative<ToggleFindCase>(event) || std::holds_alternative<ToggleFindRegex>(event);
 }
 
 }  // namespace
@@ -50,19 +50,21 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
   if (!session) return app::Task{};
   pane_state::PaneViewState& view = *session->view;
   vt::LockedScreen& screen = *session->terminal->screen();
-  std::lock_guard lock(view.lock);
-  if (std::holds_alternative<OpenFind>(event)) {
-    if (!view.find) view.find.emplace();
-    return app::action_task(app::FocusTextInput{std::string(view::kFindInputId), ""});
+  if (std::holds_alternative<CloseFind>(event)) {
+    {
+      std::lock_guard lock(view.lock);
+      view.find.reset();
+    }
+    app::remove_input_claims_of_kind(app, app::FocusTargetKind::PaneInput, pane.value);
+    return app::Task{};
   }
-  // Everything else acts on an open bar only; a query typed into a closed one is dropped.
+  std::lock_guard lock(view.lock);
+  // The events act on an open bar only; a query typed into a closed one is dropped.
   if (!view.find) return app::Task{};
   std::visit(
       [&](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
-        if constexpr (std::is_same_v<Kind, CloseFind>) {
-          view.find.reset();
-        } else if constexpr (std::is_same_v<Kind, SetFindQuery>) {
+        if constexpr (std::is_same_v<Kind, SetFindQuery>) {
           view.find->query = kind.text;
           search_again(*view.find, screen);
         } else if constexpr (std::is_same_v<Kind, ToggleFindCase>) {
@@ -77,6 +79,24 @@ std::optional<app::Task> handle_pane_find(app::App& app, dock::PaneId pane, cons
       },
       event);
   return app::Task{};
+}
+
+app::Task request_find_bar(const app::App& app, dock::PaneId pane, const OverlayRequest& request) {
+  const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
+  if (!place) return {};
+  return request(app::FocusTarget{app::FocusTargetKind::PaneInput, 0, pane.value, place->window.value});
+}
+
+std::optional<FindBarOpening> open_find_bar(app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (!session) return std::nullopt;
+  bool opened = false;
+  {
+    std::lock_guard lock(session->view->lock);
+    opened = !session->view->find.has_value();
+    if (opened) session->view->find.emplace();
+  }
+  return FindBarOpening{app::action_task(app::FocusTextInput{std::string(view::kFindInputId), ""}), opened};
 }
 
 std::optional<dock::PaneId> focused_pane_with_open_find(const app::App& app) {

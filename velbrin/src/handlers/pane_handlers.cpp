@@ -128,7 +128,7 @@ bool write_key_to_focused_pane(app::App& app, const input::KeyPress& key,
 }
 
 app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
-                            clipboard::Clipboard* clipboard) {
+                            clipboard::Clipboard* clipboard, const OverlayRequest& request) {
   const input::KeyPress key = app::to_input_key(press);
   if (std::optional<app::Task> task =
           actions::route_dock_shortcut(app, panes, key.key, key.modifiers, key.location)) {
@@ -151,8 +151,11 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
     if (focused) select_all_pane_text(app, *focused);
     return {};
   }
-  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key))
+  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key)) {
+    if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
+      return request_find_bar(app, *focused, request);
     return handle_pane_find(app, *focused, *find).value_or(app::Task{});
+  }
   if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
   if (const std::optional<bool> cut = codex_erase_chord(key);
       cut && focused && erase_codex_prompt_selection(app, *focused, *cut, clipboard))

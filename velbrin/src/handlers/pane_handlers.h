@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/task.h"
 #include "clipboard/clipboard.h"
+#include "handlers/overlay_request.h"
 
 namespace velbrin::handlers {
 
@@ -30,9 +31,10 @@ app::Task handle_pane_input(app::App& app, dock::PaneId pane, const std::string&
 // (its action ran on the way here); the copy and paste chords use the clipboard (when there is
 // one), select-all selects the focused pane's text, Backspace, Delete and Ctrl+X may erase a
 // Codex prompt's selection; any other key is encoded for the focused pane's terminal and written
-// to its session, which brings a scrolled-back view to the live screen.
+// to its session, which brings a scrolled-back view to the live screen. The find chord asks for
+// the focused pane's find bar through the request.
 app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const app::KeyPressed& press,
-                            clipboard::Clipboard* clipboard);
+                            clipboard::Clipboard* clipboard, const OverlayRequest& request);
 
 // The encoded key written to the focused pane's session (its selection ends and its view goes
 // to the live screen); false when no live pane is focused or the key has no encoding.

@@ -3,27 +3,39 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "actions/dock_actions.h"
+#include "app/input_claims.h"
 #include "handlers/pane_handlers.h"
 
 namespace velbrin::handlers {
 
-app::Task open_pane_context_menu(app::App& app, dock::PaneId pane, app::Point at) {
+app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+                                    const OverlayRequest& request) {
   const std::optional<actions::PaneLocation> place = actions::locate_pane(app, pane);
   if (!place) return {};
+  return request(
+      app::FocusTarget{app::FocusTargetKind::WindowDialog, 0, place->window.value, pane.value, at});
+}
+
+bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at) {
+  const auto found = app.window_states.find(window);
+  if (found == app.window_states.end() || !found->second.dock.find_pane(pane)) return false;
   close_pane_context_menus(app);
-  app.window_states.at(place->window).context_menu = app::PaneContextMenu{pane, at};
-  return {};
+  found->second.context_menu = app::PaneContextMenu{pane, at};
+  return true;
 }
 
 bool close_pane_context_menus(app::App& app) {
-  bool closed = false;
+  std::vector<app::WindowId> closed;
   for (auto& [id, window] : app.window_states) {
-    closed = closed || window.context_menu.has_value();
+    if (window.context_menu) closed.push_back(id);
     window.context_menu.reset();
   }
-  return closed;
+  for (const app::WindowId window : closed)
+    app::remove_input_claims_of_kind(app, app::FocusTargetKind::WindowDialog, window.value);
+  return !closed.empty();
 }
 
 bool event_closes_pane_menu(const app::TerminalEvent& event) {

@@ -6,13 +6,19 @@
 #include "app/app_message.h"
 #include "app/app_state.h"
 #include "app/task.h"
+#include "handlers/overlay_request.h"
 
 namespace velbrin::handlers {
 
-// Nothing when no window shows the pane.
-app::Task open_pane_context_menu(app::App& app, dock::PaneId pane, app::Point at);
+// A right click on the pane asks for its menu at the point, in the window that shows the pane;
+// over the native surface it opens once the surface has hidden. Nothing when no window shows it.
+app::Task request_pane_context_menu(const app::App& app, dock::PaneId pane, app::Point at,
+                                    const OverlayRequest& request);
 
-// True when a menu was open.
+// Opens the menu in the window, closing any other; false when the window does not show the pane.
+bool open_pane_context_menu(app::App& app, app::WindowId window, dock::PaneId pane, app::Point at);
+
+// True when a menu was open. The claims that held input for the closed menus end with them.
 bool close_pane_context_menus(app::App& app);
 
 // Whether handling this event of the pane ends a menu open on it (typing and resizes do not).

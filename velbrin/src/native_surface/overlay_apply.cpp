@@ -56,13 +56,15 @@ std::string focus_target_text(const app::FocusTarget& target) {
       return fmt::format("Launcher {{ window: {}, menu: {} }}", window,
                          target.sub_kind == 0 ? "Recent" : "New");
     case FocusTargetKind::WindowDialog:
-      return fmt::format("ContextMenu {{ window: {}, session_idx: {} }}", window, target.second);
+      return fmt::format("ContextMenu {{ window: {}, session_idx: {}, x: {}, y: {} }}", window, target.second,
+                         target.at.x, target.at.y);
     case FocusTargetKind::SettingsEditor:
       return fmt::format("Settings {{ window: {} }}", window);
     case FocusTargetKind::PaneInput:
       break;
   }
-  return fmt::format("Find {{ session_idx: {} }}", target.owner);
+  return fmt::format("Find {{ window: {}, session_idx: {} }}",
+                     app::window_id_text(app::WindowId{target.second}), target.owner);
 }
 
 const OverlayOpener& no_overlay_opener() {

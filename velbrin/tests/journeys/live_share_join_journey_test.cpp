@@ -83,7 +83,8 @@ TEST(LiveShareJoinJourney, AViewerJoinsFromThePastedInviteSeesTheHostsShellAndTy
   // Share through the broker: the pane's menu, "Share current session", another server.
   const auto desk = host.shot();
   host.click(700, 300, 3);
-  const auto menu = shown_at(host, desk, 790, 570);
+  // Below the pane, where only the menu draws: the pane's surface going away is not the menu.
+  const auto menu = shown_at(host, desk, 790, 586);
   host.click(790, 570);
   const auto dialog = shown_at(host, menu, 600, 290);
   host.click(600, 290);

@@ -114,7 +114,8 @@ class SharedPane {
     if (auto shown = journey_.shown(); !shown) return shown;
     if (auto tab = journey_.open_tab([&] { return std::filesystem::exists(record_); }); !tab) return tab;
     journey_.click(kPaneMenuX, kPaneMenuY, 3);
-    if (!changes_near(kShareItemX, kShareItemY)) return ::testing::AssertionFailure() << "no pane menu";
+    // Below the pane, where only the menu draws: the pane's surface going away is not the menu.
+    if (!changes_near(kShareItemX, kShareItemY + 16)) return ::testing::AssertionFailure() << "no pane menu";
     journey_.click(kShareItemX, kShareItemY);
     if (!changes_near(kStartX, kStartY)) return ::testing::AssertionFailure() << "no share dialog";
     journey_.shot("live_share_dialog");

@@ -1,10 +1,13 @@
 // An overlay opening over a pane on the native surface: the surface is hidden before the overlay
 // shows (no picture of the pane ever lies over it), the text typed right after the opening chord
 // goes into the overlay and not to the program, and once the overlay is closed the pane is back
-// on its surface and keys reach the program again.
+// on its surface and keys reach the program again. The same holds for the pane's own menu and
+// find bar.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using velbrin::journeys::bounds_of;
 using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
 using velbrin::journeys::escaped;
@@ -27,14 +31,19 @@ using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
 constexpr unsigned char kGreen[3] = {0, 200, 0};
+constexpr velbrin::journeys::Rgb kWhite{255, 255, 255};
 
-// Fills the screen with a loud green, then records every byte it reads, raw and without echo.
-std::string green_program(const std::filesystem::path& folder) {
+// Fills the screen with a loud green and writes `line` in white on its sixth row, then records
+// every byte it reads, raw and without echo.
+std::string green_program(const std::filesystem::path& folder, const std::string& line = "") {
   return velbrin::journeys::write_program(folder / "green.sh",
                                           "#!/bin/sh\n"
                                           "printf '\\033[2 q\\033[48;2;0;200;0m\\033[2J\\033[H'\n"
-                                          "stty raw -echo\n"
-                                          "touch '" +
+                                          "printf '\\033[6;3H\\033[38;2;255;255;255m" +
+                                              line +
+                                              "'\n"
+                                              "stty raw -echo\n"
+                                              "touch '" +
                                               (folder / "started").string() +
                                               "'\n"
                                               "exec cat > '" +
@@ -46,44 +55,109 @@ int green_pixels(const Shot& shot, const Rect& area) {
   return count_near(shot, area, kGreen[0], kGreen[1], kGreen[2], 12);
 }
 
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The program's pane shown through the native surface, green all over.
+struct NativePane {
+  TempFolder scratch;
+  std::filesystem::path record = scratch.path() / "received";
+  Journey journey;
+  Rect pane;    // the surface's child window
+  Shot before;  // the window with the pane on its surface
+
+  explicit NativePane(const std::string& line = "")
+      : journey(JourneyOptions{.shell = green_program(scratch.path(), line)}) {}
+
+  ::testing::AssertionResult ready() {
+    if (::testing::AssertionResult shown = journey.shown(); !shown) return shown;
+    if (!journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }))
+      return ::testing::AssertionFailure() << "no tab\n" << journey.log();
+    if (!eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+      return ::testing::AssertionFailure() << "the pane is not on the native surface\n" << journey.log();
+    pane = journey.mapped_children().front();
+    if (!eventually([&] { return green(journey.shot()); }, 20s))
+      return ::testing::AssertionFailure() << "the pane is not green";
+    before = journey.settled_shot([&](const Shot&) { return pane; });
+    return ::testing::AssertionSuccess();
+  }
+  bool green(const Shot& shot) const { return green_pixels(shot, pane) > pane.width * pane.height / 2; }
+  // Closed, the overlay gives the pane back to its surface, which shows it again.
+  ::testing::AssertionResult back_on_surface() {
+    if (!eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+      return ::testing::AssertionFailure() << "the surface stays hidden\n" << journey.log();
+    if (!eventually([&] { return green(journey.shot()); }, 20s))
+      return ::testing::AssertionFailure() << "the pane does not show again";
+    return ::testing::AssertionSuccess();
+  }
+  // A key typed now reaches the program, and nothing did before it.
+  ::testing::AssertionResult keys_reach_the_program() {
+    journey.type("k");
+    if (!eventually([&] { return file_bytes(record) == "k"; }, 20s))
+      return ::testing::AssertionFailure()
+             << "the program received \"" << escaped(file_bytes(record)) << "\"";
+    return ::testing::AssertionSuccess();
+  }
+};
+
 struct Overlay {
   const char* name;
   std::vector<KeySym> chord;
   Rect field;  // where its focused field shows what is typed
 };
 
-// What the shots taken while the overlay opened showed.
+// What the shots taken while an overlay opened showed.
 struct Opening {
-  int shots = 0;
   int with_overlay = 0;
-  int covered = 0;  // shots with the overlay shown and pane pixels over it
+  int covered = 0;  // shots with the overlay shown and the pane's surface over it
   Shot last;
 };
 
-// Shots taken as fast as they come until the overlay (which dims everything around the pane) has
-// been seen in ten shots in a row with the surface unmapped.
-Opening watch_opening(Journey& journey, const Shot& before, const Rect& around) {
+// Shots taken as fast as they come until `shown` (the overlay is drawn) has held in ten shots in
+// a row that `covered` did not mark. The surface only goes away while the overlay opens: still
+// mapped after the shot, it was there over the overlay when the shot was taken.
+Opening watch_opening(Journey& journey, const std::function<bool(const Shot&)>& shown,
+                      const std::function<bool(const Shot&)>& covered) {
   Opening seen;
   int steady = 0;
   eventually(
       [&] {
         seen.last = journey.shot();
-        ++seen.shots;
-        if (count_changed(before, seen.last, around) < around.width * around.height / 2) {
+        if (!shown(seen.last)) {
           steady = 0;
           return false;
         }
         ++seen.with_overlay;
-        // The surface only goes away while the overlay opens: still mapped after the shot, it was
-        // there over the overlay when the shot was taken.
-        const bool mapped = !journey.mapped_children().empty();
-        const Rect window{0, 0, seen.last.width, seen.last.height};
-        if (mapped || green_pixels(seen.last, window) > 0) ++seen.covered;
-        steady = mapped ? 0 : steady + 1;
+        const bool over = covered(seen.last);
+        if (over) ++seen.covered;
+        steady = over ? 0 : steady + 1;
         return steady >= 10;
       },
       20s, [] {});
   return seen;
+}
+
+// An overlay that dims everything around the pane.
+Opening watch_modal_opening(Journey& journey, const Shot& before, const Rect& around) {
+  return watch_opening(
+      journey,
+      [&](const Shot& now) { return count_changed(before, now, around) >= around.width * around.height / 2; },
+      [&](const Shot& now) {
+        return !journey.mapped_children().empty() || green_pixels(now, Rect{0, 0, now.width, now.height}) > 0;
+      });
+}
+
+// The find bar, which lies over the pane's top right corner.
+constexpr Rect kFindField{842, 94, 210, 24};
+
+Opening watch_find_bar_opening(NativePane& desk) {
+  return watch_opening(
+      desk.journey,
+      [&](const Shot& now) {
+        return count_changed(desk.before, now, kFindField) >= kFindField.width * kFindField.height / 4;
+      },
+      [&](const Shot&) { return !desk.journey.mapped_children().empty(); });
 }
 
 TEST(NativeOverlayJourney, AnOverlayHidesTheSurfaceBeforeItShowsTakesTheTypedTextAndGivesThePaneBack) {
@@ -93,26 +167,18 @@ TEST(NativeOverlayJourney, AnOverlayHidesTheSurfaceBeforeItShowsTakesTheTypedTex
   };
   for (const Overlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);
-    TempFolder scratch;
-    const auto record = scratch.path() / "received";
-    Journey journey(JourneyOptions{.shell = green_program(scratch.path())});
-    ASSERT_TRUE(journey.shown());
-    ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(scratch.path() / "started"); }));
-    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
-        << "the pane is on the native surface\n"
-        << journey.log();
-    const Rect pane = journey.mapped_children().front();
-    ASSERT_TRUE(
-        eventually([&] { return green_pixels(journey.shot(), pane) > pane.width * pane.height / 2; }, 20s))
-        << "the pane is green";
-    const Shot before = journey.settled_shot([&](const Shot&) { return pane; });
+    NativePane desk;
+    ASSERT_TRUE(desk.ready());
+    Journey& journey = desk.journey;
+    const Rect& pane = desk.pane;
+    const Shot& before = desk.before;
     // The side panel left of the pane: the overlay's backdrop dims it.
     ASSERT_GT(pane.x, 60);
     const Rect around{8, pane.y + 20, pane.x - 16, pane.height - 40};
 
     journey.chord(overlay.chord);
     journey.type("zq");
-    const Opening opening = watch_opening(journey, before, around);
+    const Opening opening = watch_modal_opening(journey, before, around);
     journey.shot(std::string("native-overlay-") + overlay.name);
     ASSERT_GT(opening.with_overlay, 0) << "the overlay did not open\n" << journey.log();
     EXPECT_EQ(opening.covered, 0) << "the pane's surface lay over the overlay in " << opening.covered
@@ -127,16 +193,105 @@ TEST(NativeOverlayJourney, AnOverlayHidesTheSurfaceBeforeItShowsTakesTheTypedTex
         << "the text typed after the chord is not in the overlay's field";
 
     journey.tap(XK_Escape);
-    EXPECT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
-        << "closed, the overlay gives the pane back to its surface\n"
-        << journey.log();
-    EXPECT_TRUE(
-        eventually([&] { return green_pixels(journey.shot(), pane) > pane.width * pane.height / 2; }, 20s))
-        << "the pane shows again";
-    journey.type("k");
-    EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, 20s))
-        << "the program received \"" << escaped(file_bytes(record)) << "\"";
+    EXPECT_TRUE(desk.back_on_surface());
+    EXPECT_TRUE(desk.keys_reach_the_program());
   }
 }
 
+TEST(NativeOverlayJourney, APaneMenuOverTheNativePaneShowsOnlyOnceTheSurfaceHasLeftItsPlace) {
+  NativePane desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey;
+  // Near the pane's foot the menu is pushed up to stay in the window, so its last rows lie over
+  // the status bar, where the surface never is: they show when the menu is drawn, whatever the
+  // surface does; its upper rows lie over the pane.
+  const int x = desk.pane.x + 120, foot = desk.pane.y + desk.pane.height;
+  const Rect below{x + 4, foot + 4, 200, desk.before.height - foot - 8};
+  const Rect over_pane{x + 4, foot - 200, 200, 140};
+  ASSERT_GE(below.height, 12);
+  journey.click(x, foot - 10, 3);
+
+  const auto over_menu = [&] {
+    bool over = false;
+    for (const Rect& child : journey.mapped_children()) over = over || overlaps(child, over_pane);
+    return over;
+  };
+  const Opening opening = watch_opening(
+      journey,
+      [&](const Shot& now) {
+        return count_changed(desk.before, now, below) >= below.width * below.height / 2;
+      },
+      [&](const Shot& now) { return over_menu() || green_pixels(now, over_pane) > 0; });
+  journey.shot("native-pane-menu");
+  ASSERT_GT(opening.with_overlay, 0) << "the menu did not open\n" << journey.log();
+  EXPECT_EQ(opening.covered, 0) << "the surface lay over the menu in " << opening.covered << " of "
+                                << opening.with_overlay << " shots";
+  EXPECT_FALSE(over_menu()) << "a mapped surface covers the menu";
+  // The menu's card over the pane: no green of the pane shows through it.
+  EXPECT_EQ(green_pixels(opening.last, over_pane), 0);
+  EXPECT_GT(count_changed(desk.before, opening.last, over_pane), over_pane.width * over_pane.height * 9 / 10);
+
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(desk.back_on_surface());
+  EXPECT_TRUE(desk.keys_reach_the_program());
+}
+
+TEST(NativeOverlayJourney, TheFindChordOverTheNativePaneTakesTheTypedTextAndEscapeGivesThePaneBack) {
+  NativePane desk("needle zq here");
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey;
+  const std::optional<Rect> line = bounds_of(desk.before, kWhite);
+  ASSERT_TRUE(line) << "the program's line shows";
+  journey.chord({XK_Control_L, XK_f});
+  journey.type("zq");
+  const Opening opening = watch_find_bar_opening(desk);
+  journey.shot("native-find-bar");
+  ASSERT_GT(opening.with_overlay, 0) << "the find bar did not open\n" << journey.log();
+  EXPECT_EQ(opening.covered, 0) << "the surface was mapped over the find bar in " << opening.covered << " of "
+                                << opening.with_overlay << " shots";
+
+  // "zq" is the query: its match is marked in the program's line, and taking the two letters
+  // back from the field takes the mark away.
+  const Shot found = journey.settled_shot([&](const Shot&) { return *line; });
+  EXPECT_EQ(file_bytes(desk.record), "") << "the typed text reached the program";
+  journey.tap(XK_BackSpace);
+  journey.tap(XK_BackSpace);
+  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), *line) > 20; }, 20s))
+      << "the match of the typed text is not marked";
+  EXPECT_TRUE(eventually([&] { return count_changed(found, journey.shot(), kFindField) > 30; }, 20s))
+      << "the typed text is not in the find field";
+
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(desk.back_on_surface());
+  const Shot after = journey.settled_shot([&](const Shot&) { return *line; });
+  journey.shot("native-find-closed");
+  const int white = count_near(desk.before, *line, kWhite.r, kWhite.g, kWhite.b);
+  EXPECT_GT(count_near(after, *line, kWhite.r, kWhite.g, kWhite.b), white * 3 / 4)
+      << "the program's line shows on the surface again";
+  EXPECT_TRUE(desk.keys_reach_the_program());
+}
+
 }  // namespace
+
+TEST(NativeOverlayJourney, TheMenusFindItemOverTheNativePaneOpensTheFindBarAndEscapeGivesThePaneBack) {
+  NativePane desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey;
+  const int x = desk.pane.x + 120, y = desk.pane.y + 90;
+  journey.click(x, y, 3);
+  // The menu's "Find…" row, its seventh.
+  const Rect find_item{x + 14, y + 228, 60, 20};
+  ASSERT_TRUE(eventually([&] { return count_changed(desk.before, journey.shot(), find_item) > 100; }, 20s))
+      << "the menu did not open\n"
+      << journey.log();
+  journey.click(find_item.x + 10, find_item.y + 10);
+  const Opening opening = watch_find_bar_opening(desk);
+  journey.shot("native-find-from-menu");
+  ASSERT_GT(opening.with_overlay, 0) << "the find bar did not open\n" << journey.log();
+  EXPECT_EQ(opening.covered, 0);
+  EXPECT_LT(count_changed(desk.before, opening.last, find_item), 20) << "the menu closed";
+
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(desk.back_on_surface()) << "the surface was given up";
+  EXPECT_TRUE(desk.keys_reach_the_program());
+}

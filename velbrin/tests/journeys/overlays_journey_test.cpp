@@ -103,7 +103,8 @@ velbrin::test_support::Shot shown_at(Journey& journey, const velbrin::test_suppo
 void open_share_dialog_with_own_server(Journey& journey) {
   const auto desk = journey.shot();
   journey.click(700, 300, 3);  // the pane's menu
-  const auto menu = shown_at(journey, desk, 790, 570);
+  // Below the pane, where only the menu draws: the pane's surface going away is not the menu.
+  const auto menu = shown_at(journey, desk, 790, 586);
   journey.click(790, 570);  // "Share current session"
   shown_at(journey, menu, 600, 290);
   journey.click(600, 290);  // "Use another server"

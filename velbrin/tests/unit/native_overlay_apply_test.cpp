@@ -126,7 +126,10 @@ TEST(OverlayApplyTest, TargetsAreWrittenInTheirDiagnosticForm) {
   EXPECT_EQ(focus_target_text(kPalette), "Palette { window: Id(1) }");
   EXPECT_EQ(focus_target_text({FocusTargetKind::LauncherOverlay, 1, 2, 0}),
             "Launcher { window: Id(2), menu: New }");
-  EXPECT_EQ(focus_target_text({FocusTargetKind::PaneInput, 0, 9, 0}), "Find { session_idx: 9 }");
+  EXPECT_EQ(focus_target_text({FocusTargetKind::PaneInput, 0, 9, 1}),
+            "Find { window: Id(1), session_idx: 9 }");
+  EXPECT_EQ(focus_target_text({FocusTargetKind::WindowDialog, 0, 1, 7, {12.5f, 40}}),
+            "ContextMenu { window: Id(1), session_idx: 7, x: 12.5, y: 40 }");
 }
 
 }  // namespace

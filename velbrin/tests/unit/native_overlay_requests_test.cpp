@@ -1,21 +1,25 @@
 // Overlay requests through the update function while a window's panes are on the native surface:
-// the palette, the shortcuts overlay, the launcher and the settings hide the surface before they
-// open, what is typed meanwhile is replayed into them, a surface that cannot confirm the hide is
-// stopped first, and a detached window closes only once its surface has stopped.
+// the palette, the shortcuts overlay, the launcher, the settings, the pane menu and the find bar
+// hide the surface before they open, what is typed meanwhile is replayed into them, a surface
+// that cannot confirm the hide is stopped first, and a detached window closes only once its
+// surface has stopped.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/app_update.h"
+#include "app/input_claims.h"
 #include "app/input_epochs.h"
 #include "app/window_handlers.h"
 #include "handlers/window_layout.h"
 #include "idle_native_device.h"
 #include "native_surface/deferred_steps.h"
 #include "native_surface/overlay_trigger.h"
+#include "session/terminal.h"
 #include "testing/temp_folder.h"
 
 namespace velbrin::app {
@@ -28,24 +32,51 @@ using native_surface::LifecycleStopping;
 
 constexpr WindowId kMain{1};
 constexpr WindowId kOther{2};
+constexpr Point kMenuAt{12.5f, 40.25f};
 
-// Two open windows; the first has its surface attached under generation 1.
+// Two open windows with a pane each; the first has its surface attached under generation 1.
 struct NativeDesk {
   testing_support::TempFolder folder;
   App app;
   std::shared_ptr<native_pane::NativeTerminalSurface> surface = native_surface::running_surface();
+  PaneId pane;        // in the main window, which has the surface
+  PaneId other_pane;  // in the other window
 
   NativeDesk() {
     app.recent_location_store = folder.path() / "recent_locations.json";
     app.recent_launch_store = folder.path() / "recent_sessions.json";
     handle_window_opened(app, WindowOpened{std::nullopt, kMain, WindowKind::Main});
     handle_window_opened(app, WindowOpened{std::nullopt, kOther, WindowKind::Detached});
+    pane = add_pane(kMain, "abc one\r\nabc two\r\n");
+    other_pane = add_pane(kOther, "abc\r\n");
     app.last_focused_window = kMain;
     app.window_states.at(kMain).native_surface = surface;
     app.native_lifecycle = LifecycleActive{kMain, 1};
     app.lifecycle_generation = 1;
   }
+  PaneId add_pane(WindowId window, const std::string& text) {
+    const PaneId added = app.panes.insert(pane_table::PaneSession{
+        .label = "shell", .terminal = session::new_terminal(vt::make_locked_screen(20, 3))});
+    auto& dock = app.window_states.at(window).dock;
+    dock.insert_tab(*dock.focused, 99, added);
+    session::process_terminal_output(*app.panes.find(added)->terminal, text);
+    return added;
+  }
   Task send(AppMessage message) { return app_update(app, std::move(message), {}); }
+  Task on_pane(TerminalEvent event, std::optional<PaneId> on = std::nullopt) {
+    return send(PaneTerminalEvent{std::move(event), on.value_or(pane)});
+  }
+  std::optional<pane_state::FindState> find_of(PaneId which) const {
+    pane_state::PaneViewState& view = *app.panes.find(which)->view;
+    std::lock_guard lock(view.lock);
+    return view.find;
+  }
+  // The pane and the point of the window's open menu.
+  std::optional<std::pair<PaneId, Point>> menu_of(WindowId window) const {
+    const std::optional<PaneContextMenu>& menu = app.window_states.at(window).context_menu;
+    if (!menu) return std::nullopt;
+    return std::pair{menu->pane, menu->at};
+  }
   std::uint64_t sequence() const { return app.pending_overlay_barrier->sequence; }
   void type(std::string text) {
     const OverlayInputClaim& claim = *app.overlay_input_claim;
@@ -73,32 +104,47 @@ bool closes(const Task& task, WindowId window) {
   return false;
 }
 
+KeyPressed ctrl_key(std::string letter) {
+  return KeyPressed{LogicalKey{std::move(letter)}, PhysicalKey::Other, KeyLocation::Standard, kCtrl,
+                    std::nullopt};
+}
+
 TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTypedMeanwhile) {
   struct Case {
     const char* name;
     AppMessage request;
     FocusTargetKind kind;
-    std::function<bool(const App&)> open;
-    std::function<std::string(const App&)> text;  // what the overlay's field holds
+    std::function<bool(const NativeDesk&)> open;
+    std::function<std::string(const NativeDesk&)> text;  // what the overlay's field holds
   };
+  const auto menu_open = [](const NativeDesk& d) { return d.menu_of(kMain) == std::pair{d.pane, kMenuAt}; };
+  const auto find_open = [](const NativeDesk& d) { return d.find_of(d.pane).has_value(); };
+  const auto find_query = [](const NativeDesk& d) { return d.find_of(d.pane)->query; };
   const std::vector<Case> cases = {
       {"palette", TogglePalette{}, FocusTargetKind::CommandPalette,
-       [](const App& a) { return a.palette.has_value(); }, [](const App& a) { return a.palette->query; }},
+       [](const NativeDesk& d) { return d.app.palette.has_value(); },
+       [](const NativeDesk& d) { return d.app.palette->query; }},
       {"settings", OpenSettings{}, FocusTargetKind::SettingsEditor,
-       [](const App& a) { return a.settings_editor.has_value(); },
-       [](const App& a) { return a.settings_editor->search_text; }},
+       [](const NativeDesk& d) { return d.app.settings_editor.has_value(); },
+       [](const NativeDesk& d) { return d.app.settings_editor->search_text; }},
       {"shortcuts", ToggleShortcutOverlay{}, FocusTargetKind::ShortcutOverlay,
-       [](const App& a) { return a.shortcut_help_visible; }, nullptr},
+       [](const NativeDesk& d) { return d.app.shortcut_help_visible; }, nullptr},
       {"launcher", ToggleLauncherOverlay{true}, FocusTargetKind::LauncherOverlay,
-       [](const App& a) { return a.launcher.visible == LauncherKind::New; }, nullptr},
+       [](const NativeDesk& d) { return d.app.launcher.visible == LauncherKind::New; }, nullptr},
+      {"pane menu", PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}},
+       FocusTargetKind::WindowDialog, menu_open, nullptr},
+      {"find from the pane menu", PaneTerminalEvent{terminal_event::OpenFind{}, PaneId{0}},
+       FocusTargetKind::PaneInput, find_open, find_query},
+      {"find chord", WindowEvent{ctrl_key("f")}, FocusTargetKind::PaneInput, find_open, find_query},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NativeDesk desk;
+    ASSERT_EQ(desk.pane, PaneId{0}) << "the cases name the main window's pane";
     const Task wait = desk.send(c.request);
     ASSERT_TRUE(desk.app.pending_overlay_barrier);
     EXPECT_EQ(desk.app.pending_overlay_barrier->target.kind, c.kind);
-    EXPECT_FALSE(c.open(desk.app)) << "nothing opens before the surface has hidden";
+    EXPECT_FALSE(c.open(desk)) << "nothing opens before the surface has hidden";
     EXPECT_FALSE(desk.surface->signal->state.claimed) << "the surface was asked to let its frame go";
     ASSERT_TRUE(desk.app.overlay_input_claim);
     EXPECT_EQ(desk.app.overlay_input_claim->claim_id, desk.sequence());
@@ -110,19 +156,130 @@ TEST(NativeOverlayRequestsTest, EachOverlayWaitsForTheHideAndOpensWithWhatWasTyp
     desk.type("ab");
     desk.type("c");
     const std::uint64_t sequence = desk.sequence();
+    EXPECT_EQ(desk.app.input_claims.at(sequence).held_input.size(), c.text ? 2u : 0u)
+        << "an overlay without a field drops what is typed while it waits";
     desk.hidden(HideWaitResult::Pending);
     ASSERT_TRUE(desk.app.pending_overlay_barrier) << "a pending hide waits another slice";
-    EXPECT_FALSE(c.open(desk.app));
+    EXPECT_FALSE(c.open(desk));
 
     desk.hidden(HideWaitResult::Hidden);
     EXPECT_FALSE(desk.app.pending_overlay_barrier);
-    ASSERT_TRUE(c.open(desk.app));
-    if (c.text) EXPECT_EQ(c.text(desk.app), "abc");
+    ASSERT_TRUE(c.open(desk));
+    if (c.text) EXPECT_EQ(c.text(desk), "abc");
+    EXPECT_FALSE(native_surface::surface_held_for_overlay(desk.app));
     EXPECT_FALSE(desk.app.overlay_input_claim) << "once open, keys go to the overlay itself";
     ASSERT_TRUE(desk.app.input_claims.contains(sequence));
     EXPECT_TRUE(desk.app.input_claims.at(sequence).ready);
     EXPECT_TRUE(std::holds_alternative<LifecycleActive>(desk.app.native_lifecycle))
         << "the surface stays attached";
+  }
+}
+
+TEST(NativeOverlayRequestsTest, WithoutASurfaceOrInAnotherWindowThePaneMenuAndTheFindBarOpenAtOnce) {
+  for (const bool surface : {false, true}) {
+    SCOPED_TRACE(surface ? "the pane's window has no surface" : "no surface");
+    NativeDesk desk;
+    if (surface) {
+      desk.app.last_focused_window = kOther;
+    } else {
+      desk.app.native_lifecycle = LifecycleIdle{};
+    }
+    const WindowId window = surface ? kOther : kMain;
+    const PaneId pane = surface ? desk.other_pane : desk.pane;
+    desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, pane);
+    EXPECT_EQ(desk.menu_of(window), (std::pair{pane, kMenuAt}));
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_TRUE(desk.app.input_claims.empty());
+
+    const Task focus = desk.on_pane(terminal_event::OpenFind{}, pane);
+    EXPECT_FALSE(desk.menu_of(window)) << "the menu's Find item closes the menu";
+    EXPECT_TRUE(desk.find_of(pane));
+    EXPECT_FALSE(desk.app.pending_overlay_barrier);
+    EXPECT_TRUE(desk.app.input_claims.empty());
+    ASSERT_EQ(focus.items.size(), 1u) << "the find field takes the keyboard";
+    EXPECT_EQ(std::get<ActionItem>(focus.items[0]).action,
+              (ToolkitAction{FocusTextInput{"velbrin-find-input", ""}}));
+  }
+}
+
+TEST(NativeOverlayRequestsTest, ThePaneMenuIsOpenInItsWindowAndTheFindBarOnItsPane) {
+  NativeDesk desk;
+  desk.app.native_lifecycle = LifecycleIdle{};
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kMain.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.pane.value));
+  desk.on_pane(terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y});
+  EXPECT_TRUE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kMain.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::WindowDialog, kOther.value)) << "another window";
+  desk.on_pane(terminal_event::OpenFind{});
+  EXPECT_TRUE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.pane.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, desk.other_pane.value));
+  EXPECT_FALSE(focus_target_alive(desk.app, FocusTargetKind::PaneInput, 99)) << "no such pane";
+
+  EXPECT_EQ(requested_window({FocusTargetKind::PaneInput, 0, desk.pane.value, kOther.value}), kOther);
+  EXPECT_EQ(requested_window({FocusTargetKind::WindowDialog, 0, kMain.value, desk.pane.value}), kMain);
+}
+
+TEST(NativeOverlayRequestsTest, ARightClickDuringAHideTakesTheWaitingRequestBackAndWaitsItself) {
+  const Point second_at{kMenuAt.x + 0.5f, kMenuAt.y};
+  struct Case {
+    const char* name;
+    AppMessage first;
+  };
+  const std::vector<Case> cases = {
+      {"a right click at another place",
+       PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}}},
+      {"the palette", TogglePalette{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDesk desk;
+    desk.send(c.first);
+    const std::uint64_t first = desk.sequence();
+    desk.on_pane(terminal_event::ContextMenu{second_at.x, second_at.y});
+    ASSERT_TRUE(desk.app.pending_overlay_barrier);
+    EXPECT_NE(desk.sequence(), first);
+    EXPECT_EQ(desk.app.pending_overlay_barrier->target.at, second_at);
+    EXPECT_FALSE(desk.app.input_claims.contains(first));
+    desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, first});
+    EXPECT_FALSE(desk.menu_of(kMain)) << "a late answer for the first request opens nothing";
+    EXPECT_FALSE(desk.app.palette);
+    desk.hidden(HideWaitResult::Hidden);
+    EXPECT_EQ(desk.menu_of(kMain), (std::pair{desk.pane, second_at}));
+    EXPECT_FALSE(desk.app.palette);
+  }
+}
+
+TEST(NativeOverlayRequestsTest, ClosingThePaneMenuOrTheFindBarEndsItsClaim) {
+  struct Case {
+    const char* name;
+    TerminalEvent open;
+    AppMessage close;
+    std::function<bool(const NativeDesk&)> closed;
+  };
+  const std::vector<Case> cases = {
+      {"pane menu by Escape", terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
+       WindowEvent{KeyPressed{LogicalKey{NamedKey::Escape}}},
+       [](const NativeDesk& d) { return !d.menu_of(kMain); }},
+      {"pane menu by an action on the pane", terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y},
+       PaneTerminalEvent{terminal_event::SelectAll{}, PaneId{0}},
+       [](const NativeDesk& d) { return !d.menu_of(kMain); }},
+      {"find bar", terminal_event::OpenFind{}, PaneTerminalEvent{terminal_event::CloseFind{}, PaneId{0}},
+       [](const NativeDesk& d) { return !d.find_of(d.pane); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeDesk desk;
+    desk.on_pane(c.open);
+    const std::uint64_t sequence = desk.sequence();
+    desk.hidden(HideWaitResult::Hidden);
+    ASSERT_TRUE(desk.app.input_claims.contains(sequence));
+    ASSERT_FALSE(c.closed(desk));
+    const std::uint64_t epoch = window_input_epoch(desk.app, kMain);
+    desk.send(c.close);
+    EXPECT_TRUE(c.closed(desk));
+    EXPECT_FALSE(desk.app.input_claims.contains(sequence));
+    EXPECT_TRUE(desk.app.claim_focus_targets.empty());
+    EXPECT_GT(window_input_epoch(desk.app, kMain), epoch) << "input stamped under the claim is stale";
   }
 }
 
@@ -170,14 +327,37 @@ TEST(NativeOverlayRequestsTest, ASecondPaletteRequestOrItsChordDuringTheHideTake
 }
 
 TEST(NativeOverlayRequestsTest, EscapeOrAClickDuringTheHideCancelsTheOverlay) {
-  NativeDesk desk;
-  desk.send(OpenSettings{});
-  const std::uint64_t sequence = desk.sequence();
-  desk.send(InputClaimEnded{sequence});
-  EXPECT_FALSE(desk.app.pending_overlay_barrier);
-  EXPECT_FALSE(desk.app.input_claims.contains(sequence));
-  desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, sequence});
-  EXPECT_FALSE(desk.app.settings_editor);
+  struct Case {
+    const char* name;
+    AppMessage request;
+    std::function<bool(const NativeDesk&)> open;
+  };
+  const std::vector<Case> cases = {
+      {"settings", OpenSettings{}, [](const NativeDesk& d) { return d.app.settings_editor.has_value(); }},
+      {"pane menu", PaneTerminalEvent{terminal_event::ContextMenu{kMenuAt.x, kMenuAt.y}, PaneId{0}},
+       [](const NativeDesk& d) { return d.menu_of(kMain).has_value(); }},
+      {"find bar", WindowEvent{ctrl_key("f")},
+       [](const NativeDesk& d) { return d.find_of(d.pane).has_value(); }},
+  };
+  // The release the claim's filter reports, and Escape reaching the window before that filter.
+  const std::vector<std::function<void(NativeDesk&)>> cancels = {
+      [](NativeDesk& d) { d.send(InputClaimEnded{d.sequence()}); },
+      [](NativeDesk& d) { d.send(WindowEvent{KeyPressed{LogicalKey{NamedKey::Escape}}}); },
+  };
+  for (const Case& c : cases) {
+    for (const auto& cancel : cancels) {
+      SCOPED_TRACE(c.name);
+      NativeDesk desk;
+      desk.send(c.request);
+      const std::uint64_t sequence = desk.sequence();
+      cancel(desk);
+      EXPECT_FALSE(desk.app.pending_overlay_barrier);
+      EXPECT_FALSE(desk.app.input_claims.contains(sequence));
+      EXPECT_FALSE(desk.app.overlay_input_claim);
+      desk.send(NativeSurfaceHideFinished{HideWaitResult::Hidden, sequence});
+      EXPECT_FALSE(c.open(desk));
+    }
+  }
 }
 
 TEST(NativeOverlayRequestsTest, AnExitedWorkerStopsTheSurfaceAndThePaletteOpensOnceItHasStopped) {

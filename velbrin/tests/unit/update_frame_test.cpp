@@ -23,6 +23,8 @@ InputClaim claim(FocusTarget target, bool ready, std::vector<PaneId> covered) {
 TEST(UpdateFrame, ReadyClaimsOfGoneTargetsEndBeforeTheMessage) {
   App app;
   app.window_states[{1}] = WindowState{};
+  app.window_states[{1}].context_menu = PaneContextMenu{PaneId{5}, {}};
+  app.window_states[{2}] = WindowState{};  // open, but without a menu
   const FocusTarget closed_dialog{FocusTargetKind::WindowDialog, 0, 2, 5};
   const FocusTarget open_dialog{FocusTargetKind::WindowDialog, 0, 1, 5};
   app.input_claims[10] = claim(closed_dialog, true, {PaneId{3}, PaneId{4}});

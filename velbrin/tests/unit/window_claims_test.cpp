@@ -74,6 +74,7 @@ TEST(WindowClaims, AClosedWindowTakesEveryClaimMadeInItAlong) {
   app.input_claims[3] = pending(dialog_in(2));
   app.claim_focus_targets[2] = dialog_in(1);
   app.claim_focus_targets[3] = dialog_in(2);
+  app.window_states[{2}].context_menu = PaneContextMenu{PaneId{5}, {}};  // the menu recorded for 3
   app.focus_input_claim = FocusInputClaim{2, WindowId{1}, 0};
 
   app_update(app, WindowClosed{{1}}, {});
