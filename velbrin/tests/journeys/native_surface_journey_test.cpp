@@ -3,6 +3,7 @@
 // its echo is drawn, and output goes on being drawn while the interface thread is stopped;
 // switched off, no such window exists.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -172,6 +173,28 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
       journey.shot("native-surface-counted");
     }
     EXPECT_TRUE(journey.running()) << journey.log();
+    // The find bar sends the pane back to the portable renderer, which never saw the count: it
+    // draws the screen as it is now.
+    journey.chord({XK_Control_L, XK_f});
+    // The bar shows at the pane's top right; the text it leaves free is compared.
+    const Rect bar{pane.x + pane.width / 2, pane.y, pane.width / 2, pane.height / 4};
+    const Rect text{pane.x, pane.y, pane.width / 2, pane.height / 4};
+    ASSERT_TRUE(eventually(
+        [&] {
+          return journey.mapped_children().empty() && count_changed(counted, journey.shot(), bar) > 100;
+        },
+        20s))
+        << "the find bar never opened\n"
+        << journey.log();
+    int differing = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+          differing = count_changed(counted, journey.shot(), text);
+          return differing == 0;
+        },
+        20s))
+        << "the portable renderer drew a stale screen; " << differing << " pixels differ";
+    journey.shot("native-surface-find-open");
   }
   {
     // The portable renderer draws the same screen with the same pixels.
