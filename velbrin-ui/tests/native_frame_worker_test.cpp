@@ -88,9 +88,16 @@ TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  // Output may have come since the draw prepared its picture: the surface is given a fresh one.
+  EXPECT_EQ(pane.rebuilds.load(), 1);
+  EXPECT_EQ(pane.locked([&](const NativeFrameShared& s) { return s.pending->picture; }), pane.picture)
+      << "the draw's next submission of its picture is nothing new";
   const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
   EXPECT_TRUE(listener());
-  EXPECT_TRUE(eventually([&] { return pane.rebuilds.load() == 1; }, seconds(20)));
+  EXPECT_TRUE(eventually([&] { return pane.rebuilds.load() == 2; }, seconds(20)));
+  // The draw's picture, submitted again after the re-render, is still nothing new.
+  EXPECT_EQ(submit_native_frame(*pane.worker, pane.job()), NativeFrameState::Exclusive);
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 1u);
   // Another pane's output asks for nothing.
   const std::uint64_t sequence = pane.locked([](const NativeFrameShared& s) { return s.frame_sequence; });
   native_frame_listener(pane.worker, kOwner + 1)();

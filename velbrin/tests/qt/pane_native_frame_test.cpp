@@ -28,6 +28,13 @@ using testing_support::eventually;
 
 constexpr std::uint64_t kWindowKey = 77;
 
+std::shared_ptr<raster::FontRaster> terminal_font() {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  EXPECT_TRUE(built.has_value());
+  return built ? raster::share_font_raster(std::move(*built)) : nullptr;
+}
+
 class PaneNativeFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,9 +49,9 @@ class PaneNativeFrameTest : public ::testing::Test {
     worker_.reset();
   }
 
+  // The worker builds the pane's pictures itself: the source has a screen and a font.
   PaneFrameSource source(std::uint64_t pane) const {
-    PaneFrameSource shown;
-    shown.widget_id = pane;
+    PaneFrameSource shown{.screen = screen_, .raster = raster_, .widget_id = pane};
     shown.native_frame = worker_;
     shown.native_owner = kWindowKey;
     return shown;
@@ -57,6 +64,8 @@ class PaneNativeFrameTest : public ::testing::Test {
   std::shared_ptr<testing_support::DeviceLog> log_ = std::make_shared<testing_support::DeviceLog>();
   std::shared_ptr<native_pane::NativeTerminalSurface> surface_;
   std::shared_ptr<native_frame::NativeFrameWorker> worker_;
+  std::shared_ptr<vt::LockedScreen> screen_ = vt::make_locked_screen(40, 6);
+  std::shared_ptr<raster::FontRaster> raster_ = terminal_font();
   gpu::TerminalPrimitive frame_;
 };
 
@@ -136,10 +145,8 @@ class PictureDevice final : public native_pane::NativeSurfaceDevice {
 class PaneRebuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fonts::TerminalFontSettings font = fonts::boot_font_base();
-    auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
-    ASSERT_TRUE(built.has_value());
-    raster_ = raster::share_font_raster(std::move(*built));
+    raster_ = terminal_font();
+    ASSERT_TRUE(raster_);
     surface_ = *native_pane::create_native_terminal_surface(
         std::make_unique<PictureDevice>(log_, drawn_), native_pane::SurfaceContent::Terminal, std::nullopt);
     worker_ = native_frame::start_native_frame_worker(
@@ -216,6 +223,23 @@ TEST_F(PaneRebuildTest, OutputIsDrawnOnTheSurfaceWithoutTheInterfaceThread) {
       seconds(20)))
       << "the surface never showed the new output";
   EXPECT_EQ(state(), NativeFrameState::Exclusive);
+}
+
+TEST_F(PaneRebuildTest, APictureTheDrawPreparedBeforeOutputIsNotLeftOverIt) {
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  // The draw prepares its picture, output arrives and tells the worker, then the draw submits.
+  const gpu::TerminalPrimitive prepared = frame();
+  EXPECT_EQ(output("late output"), session::RedrawClass::none);
+  pane.offer(source(), prepared, placement());
+  const gpu::TerminalPrimitive current = frame();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Picture drawn = last_drawn();
+        return drawn && same_picture(*drawn, current);
+      },
+      seconds(20)))
+      << "the surface was left showing the screen before the output";
 }
 
 TEST_F(PaneRebuildTest, OnlyTheOfferedPanesTerminalTellsTheWorkerOfOutput) {
