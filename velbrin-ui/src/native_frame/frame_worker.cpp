@@ -105,9 +105,11 @@ class FrameLoop {
       s.wake.wait(lock, [&] { return s.wake_word != seen; });
       return true;
     }
-    const bool fresh = !last_render_ || s.rendered_sequence < s.immediate_through;
-    if (!fresh) {
-      const auto due = *last_render_ + kListenerInterval;
+    // Re-renders after output are paced among themselves: a fresh submission just before (the
+    // cursor shown again as a key is typed) does not hold back the echo that follows it.
+    const bool fresh = s.rendered_sequence < s.immediate_through;
+    if (!fresh && last_rerender_) {
+      const auto due = *last_rerender_ + kListenerInterval;
       if (Clock::now() < due) {
         const std::uint64_t seen = s.wake_word;
         s.wake.wait_until(lock, due, [&] { return s.wake_word != seen; });
@@ -119,12 +121,13 @@ class FrameLoop {
     const std::uint64_t sequence = s.frame_sequence;
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
     lock.unlock();
-    last_render_ = Clock::now();
+    if (!fresh) last_rerender_ = Clock::now();
     render(job, submitted, sequence, std::move(claim));
     return true;
   }
 
   void hide(std::uint64_t generation) {
+    shown_.reset();
     NativeFrameShared& s = *shared_;
     const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*s.surface);
     const native_pane::HideWaitResult hidden =
@@ -185,11 +188,16 @@ class FrameLoop {
     // picture may be older than what the listener asked for.
     std::shared_ptr<const gpu::TerminalPrimitive> picture = job.rebuild ? job.rebuild() : job.picture;
     if (!picture) return not_shown(false, submitted);
+    // The listener and the draw often ask for the same screen one after the other.
+    if (shown_ && shown_->picture == picture && shown_->placement == job.placement &&
+        shown_->claim_sequence == claim->claim_sequence)
+      return presented(job.owner, submitted, sequence);
     const std::optional<native_pane::FrameTicket> ticket =
         native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background);
     if (!ticket) return not_shown(false, submitted);
     switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
       case PresentWaitResult::Presented:
+        shown_ = Shown{picture, job.placement, claim->claim_sequence};
         return presented(job.owner, submitted, sequence);
       case PresentWaitResult::Superseded:
         return not_shown(false, submitted);
@@ -241,6 +249,7 @@ class FrameLoop {
   }
 
   void not_shown(bool fall_back, std::uint64_t submitted) {
+    shown_.reset();
     NativeFrameShared& s = *shared_;
     bool redraw = false;
     {
@@ -268,6 +277,7 @@ class FrameLoop {
   }
 
   void fail() {
+    shown_.reset();
     NativeFrameShared& s = *shared_;
     {
       std::lock_guard lock(s.mutex);
@@ -287,7 +297,15 @@ class FrameLoop {
   }
 
   std::shared_ptr<NativeFrameShared> shared_;
-  std::optional<Clock::time_point> last_render_;
+  std::optional<Clock::time_point> last_rerender_;  // the start of the last render after output
+  // What the surface shows under the claim: rendering the same picture at the same place again
+  // presents nothing.
+  struct Shown {
+    std::shared_ptr<const gpu::TerminalPrimitive> picture;
+    NativeFramePlacement placement;
+    std::uint64_t claim_sequence = 0;
+  };
+  std::optional<Shown> shown_;
 };
 
 }  // namespace

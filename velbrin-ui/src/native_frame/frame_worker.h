@@ -46,7 +46,7 @@ struct NativeFramePlacement {
 
 // What the draw submits: the picture it prepared (a submission of the same picture is nothing new)
 // and how to prepare a fresh one of the same pane, which is what the surface is given whenever
-// there is one.
+// there is one; a rebuild that finds nothing changed gives the picture it gave last.
 struct NativeFrameJob {
   std::uint64_t owner = 0;
   NativeFramePlacement placement;

@@ -7,16 +7,19 @@ using native_frame::NativeFrameState;
 namespace {
 
 // A fresh picture of the pane as `source` draws it, built on the worker's thread with the worker's
-// own row memory. The source holds no handle of the worker: the worker keeps the job.
+// own rows; the last one again when nothing changed. The source holds no handle of the worker: the
+// worker keeps the job.
 std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
-    PaneFrameSource source, std::shared_ptr<PaneFrameMemory> memory) {
+    PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
   source.native_frame.reset();
   source.frame_listener.reset();
   return [source = std::move(source),
-          memory = std::move(memory)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
-    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, memory.get());
+          builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory);
     if (!frame) return nullptr;
-    return std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
+    if (!builds->last || !same_picture(*frame, *builds->last))
+      builds->last = std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
+    return builds->last;
   };
 }
 
@@ -65,7 +68,7 @@ void PaneNativeFrame::leave() {
 void PaneNativeFrame::give_up() {
   stop_listening();
   // A later worker builds with rows of its own: the old one may still be building with these.
-  worker_memory_ = std::make_shared<PaneFrameMemory>();
+  worker_builds_ = std::make_shared<WorkerBuilds>();
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
   worker_.reset();
   if (!worker || !std::exchange(picture_, nullptr)) return;
@@ -116,7 +119,7 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
   listen(source, wanted);
   const NativeFrameState submitted = native_frame::submit_native_frame(
-      *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_memory_)});
+      *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_builds_)});
   // The surface still shows another pane, which may never draw again (a split leaves it as it
   // was): this pane's own portable draw is the hand-over the surface waits for before it hides.
   if (submitted == NativeFrameState::FallingBack) give_up();

@@ -23,6 +23,13 @@ namespace velbrin::app_qt {
 // edges (a focus border) are cut off; anything else over the pane leaves nothing.
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above);
 
+// What the native frame worker's own builds of a pane keep between them: only its thread builds
+// with them.
+struct WorkerBuilds {
+  PaneFrameMemory memory;
+  std::shared_ptr<const gpu::TerminalPrimitive> last;
+};
+
 class PaneNativeFrame {
  public:
   PaneNativeFrame() = default;
@@ -62,9 +69,7 @@ class PaneNativeFrame {
   bool awaiting_ = false;
   std::weak_ptr<session::FrameListenerSlot> listened_;  // the terminal told of `listener_`
   std::shared_ptr<const session::FrameListener> listener_;
-  // The rows the worker's own builds keep between them; one worker's alone, as only its thread
-  // builds with them.
-  std::shared_ptr<PaneFrameMemory> worker_memory_ = std::make_shared<PaneFrameMemory>();
+  std::shared_ptr<WorkerBuilds> worker_builds_ = std::make_shared<WorkerBuilds>();  // one worker's alone
 };
 
 }  // namespace velbrin::app_qt
