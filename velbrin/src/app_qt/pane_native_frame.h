@@ -48,6 +48,9 @@ class PaneNativeFrame {
   void withdraw() { give_up(); }
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
   void leave();
+  // Nobody sees the pane's window: the worker is no longer told of its output, and the surface
+  // keeps its last picture until the pane is offered again.
+  void pause() { stop_listening(); }
   // A portable draw must reach the screen before the surface lets go of the pane.
   bool awaits_portable_frame() const { return awaiting_; }
   // The portable renderer prepared a picture of the pane, and later presented it.

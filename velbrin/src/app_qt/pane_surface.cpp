@@ -134,6 +134,7 @@ void PaneSurface::set_drawn(bool drawn) {
   drawn_ = drawn;
   if (!drawn_) {
     blink_timer_.stop();
+    native_.pause();
     return;
   }
   blink_timer_.start();

@@ -242,6 +242,15 @@ TEST_F(PaneRebuildTest, APictureTheDrawPreparedBeforeOutputIsNotLeftOverIt) {
       << "the surface was left showing the screen before the output";
 }
 
+TEST_F(PaneRebuildTest, APaneNobodySeesLeavesItsOutputToItsWindowUntilOfferedAgain) {
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  pane.pause();
+  EXPECT_EQ(output("unseen"), session::RedrawClass::paced_content) << "the worker was still told";
+  EXPECT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  EXPECT_EQ(output("seen"), session::RedrawClass::none);
+}
+
 TEST_F(PaneRebuildTest, OnlyTheOfferedPanesTerminalTellsTheWorkerOfOutput) {
   PaneNativeFrame pane;
   ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
