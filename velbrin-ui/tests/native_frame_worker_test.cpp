@@ -88,15 +88,56 @@ TEST(NativeFrameWorkerTest, TerminalOutputReRendersAFreshFrame) {
   Pane pane;
   submit_native_frame(*pane.worker, pane.job());
   ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  // Output may have come since the draw prepared its picture: the surface is given a fresh one.
+  EXPECT_EQ(pane.rebuilds.load(), 1);
+  EXPECT_EQ(pane.locked([&](const NativeFrameShared& s) { return s.pending->picture; }), pane.picture)
+      << "the draw's next submission of its picture is nothing new";
   const std::function<bool()> listener = native_frame_listener(pane.worker, kOwner);
   EXPECT_TRUE(listener());
-  EXPECT_TRUE(eventually([&] { return pane.rebuilds.load() == 1; }, seconds(20)));
+  EXPECT_TRUE(eventually([&] { return pane.rebuilds.load() == 2; }, seconds(20)));
+  // The draw's picture, submitted again after the re-render, is still nothing new.
+  EXPECT_EQ(submit_native_frame(*pane.worker, pane.job()), NativeFrameState::Exclusive);
+  EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.submit_count; }), 1u);
   // Another pane's output asks for nothing.
   const std::uint64_t sequence = pane.locked([](const NativeFrameShared& s) { return s.frame_sequence; });
   native_frame_listener(pane.worker, kOwner + 1)();
   EXPECT_EQ(pane.locked([](const NativeFrameShared& s) { return s.frame_sequence; }), sequence);
   pane.worker.reset();
   EXPECT_FALSE(listener()) << "a gone worker";
+}
+
+TEST(NativeFrameWorkerTest, AReRenderThatFindsNothingNewPresentsNothing) {
+  Pane pane;
+  NativeFrameJob job = pane.job();
+  const auto same = std::make_shared<const gpu::TerminalPrimitive>();
+  job.rebuild = [&pane, same] {
+    ++pane.rebuilds;
+    return same;
+  };
+  submit_native_frame(*pane.worker, job);
+  ASSERT_TRUE(pane.reaches(NativeFrameState::Exclusive));
+  EXPECT_EQ(pane.draws(), 1);
+  // Output the draw's own picture already showed: the rebuild gives the same picture back.
+  EXPECT_TRUE(native_frame_listener(pane.worker, kOwner)());
+  EXPECT_TRUE(eventually(
+      [&] {
+        return pane.locked(
+            [](const NativeFrameShared& s) { return s.rendered_sequence == s.frame_sequence; });
+      },
+      seconds(20)));
+  EXPECT_EQ(pane.rebuilds.load(), 2);
+  EXPECT_EQ(pane.draws(), 0) << "the surface was given the picture it shows";
+  EXPECT_EQ(native_frame_status(*pane.worker), NativeFrameState::Exclusive);
+  // Moved, the same picture is drawn at its new place.
+  job.placement.visible_rect->x = 20;
+  submit_native_frame(*pane.worker, job);
+  int drawn = 0;
+  EXPECT_TRUE(eventually(
+      [&] {
+        drawn += pane.draws();
+        return drawn == 1;
+      },
+      seconds(20)));
 }
 
 TEST(NativeFrameWorkerTest, APaneBeyondTheSurfaceBeforeAnythingShowedStaysPortable) {

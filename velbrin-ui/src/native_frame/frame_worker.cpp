@@ -77,7 +77,6 @@ void enter_falling_back(NativeFrameShared& s) {
 void count_submission(NativeFrameShared& s) {
   if (!bump(s, s.submit_count) || !bump(s, s.frame_sequence)) return;
   s.immediate_through = s.frame_sequence;
-  s.pending_sequence = s.frame_sequence;
 }
 
 class FrameLoop {
@@ -106,9 +105,11 @@ class FrameLoop {
       s.wake.wait(lock, [&] { return s.wake_word != seen; });
       return true;
     }
-    const bool fresh = !last_render_ || s.rendered_sequence < s.immediate_through;
-    if (!fresh) {
-      const auto due = *last_render_ + kListenerInterval;
+    // Re-renders after output are paced among themselves: a fresh submission just before (the
+    // cursor shown again as a key is typed) does not hold back the echo that follows it.
+    const bool fresh = s.rendered_sequence < s.immediate_through;
+    if (!fresh && last_rerender_) {
+      const auto due = *last_rerender_ + kListenerInterval;
       if (Clock::now() < due) {
         const std::uint64_t seen = s.wake_word;
         s.wake.wait_until(lock, due, [&] { return s.wake_word != seen; });
@@ -116,17 +117,17 @@ class FrameLoop {
       }
     }
     const NativeFrameJob job = *s.pending;
-    const bool own_submission = s.frame_sequence == s.pending_sequence;
     const std::uint64_t submitted = s.submit_count;
     const std::uint64_t sequence = s.frame_sequence;
     std::optional<native_pane::SurfaceClaim> claim = s.claim;
     lock.unlock();
-    last_render_ = Clock::now();
-    render(job, own_submission, submitted, sequence, std::move(claim));
+    if (!fresh) last_rerender_ = Clock::now();
+    render(job, submitted, sequence, std::move(claim));
     return true;
   }
 
   void hide(std::uint64_t generation) {
+    shown_.reset();
     NativeFrameShared& s = *shared_;
     const native_pane::ReleaseTicket ticket = native_pane::release_native_surface_frame(*s.surface);
     const native_pane::HideWaitResult hidden =
@@ -159,7 +160,7 @@ class FrameLoop {
     if (redraw && s.redraw) s.redraw();
   }
 
-  void render(const NativeFrameJob& job, bool own_submission, std::uint64_t submitted, std::uint64_t sequence,
+  void render(const NativeFrameJob& job, std::uint64_t submitted, std::uint64_t sequence,
               std::optional<native_pane::SurfaceClaim> claim) {
     NativeFrameShared& s = *shared_;
     if (!claim) {
@@ -182,16 +183,22 @@ class FrameLoop {
     }
     const std::optional<native_pane::SurfacePlacement> rect = surface_rect(job.placement);
     if (!rect) return not_shown(false, submitted);
-    // A re-render after terminal output prepares the pane afresh.
-    std::shared_ptr<const gpu::TerminalPrimitive> picture =
-        own_submission || !job.rebuild ? job.picture : job.rebuild();
+    // The pane is drawn as its screen is now: output that came after the draw prepared its picture
+    // told only this worker (the terminal then asks for no redraw of its own), so the draw's
+    // picture may be older than what the listener asked for.
+    std::shared_ptr<const gpu::TerminalPrimitive> picture = job.rebuild ? job.rebuild() : job.picture;
     if (!picture) return not_shown(false, submitted);
+    // The listener and the draw often ask for the same screen one after the other.
+    if (shown_ && shown_->picture == picture && shown_->placement == job.placement &&
+        shown_->claim_sequence == claim->claim_sequence)
+      return presented(job.owner, submitted, sequence);
     const std::optional<native_pane::FrameTicket> ticket =
         native_pane::submit_native_surface_frame(*claim, *rect, picture, picture->background);
     if (!ticket) return not_shown(false, submitted);
     switch (native_pane::wait_native_surface_present(*claim, *ticket, kPresentPatience)) {
       case PresentWaitResult::Presented:
-        return presented(job.owner, submitted, sequence, std::move(picture));
+        shown_ = Shown{picture, job.placement, claim->claim_sequence};
+        return presented(job.owner, submitted, sequence);
       case PresentWaitResult::Superseded:
         return not_shown(false, submitted);
       case PresentWaitResult::WorkerExited:
@@ -214,8 +221,7 @@ class FrameLoop {
     return native_pane::SurfacePlacement{rect->left, rect->top, rect->width, rect->height};
   }
 
-  void presented(std::uint64_t owner, std::uint64_t submitted, std::uint64_t sequence,
-                 std::shared_ptr<const gpu::TerminalPrimitive> picture) {
+  void presented(std::uint64_t owner, std::uint64_t submitted, std::uint64_t sequence) {
     NativeFrameShared& s = *shared_;
     bool entered = false;
     {
@@ -223,11 +229,9 @@ class FrameLoop {
       if (s.stopped) return;
       s.native_visible = true;
       if (s.pending && s.pending->owner == owner && drawing(s)) {
-        if (s.submit_count == submitted) {
-          s.rendered_sequence = sequence;
-          // The next submission compares with what is on screen.
-          s.pending->picture = std::move(picture);
-        }
+        // The pending job keeps the draw's picture: its next submission of the same picture is
+        // nothing new, as output since then re-renders through the listener.
+        if (s.submit_count == submitted) s.rendered_sequence = sequence;
         entered = s.state != NativeFrameState::Exclusive;
         s.state = NativeFrameState::Exclusive;
       } else {
@@ -245,6 +249,7 @@ class FrameLoop {
   }
 
   void not_shown(bool fall_back, std::uint64_t submitted) {
+    shown_.reset();
     NativeFrameShared& s = *shared_;
     bool redraw = false;
     {
@@ -272,6 +277,7 @@ class FrameLoop {
   }
 
   void fail() {
+    shown_.reset();
     NativeFrameShared& s = *shared_;
     {
       std::lock_guard lock(s.mutex);
@@ -291,7 +297,15 @@ class FrameLoop {
   }
 
   std::shared_ptr<NativeFrameShared> shared_;
-  std::optional<Clock::time_point> last_render_;
+  std::optional<Clock::time_point> last_rerender_;  // the start of the last render after output
+  // What the surface shows under the claim: rendering the same picture at the same place again
+  // presents nothing.
+  struct Shown {
+    std::shared_ptr<const gpu::TerminalPrimitive> picture;
+    NativeFramePlacement placement;
+    std::uint64_t claim_sequence = 0;
+  };
+  std::optional<Shown> shown_;
 };
 
 }  // namespace

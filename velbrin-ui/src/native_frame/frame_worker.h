@@ -44,8 +44,9 @@ struct NativeFramePlacement {
   friend bool operator==(const NativeFramePlacement&, const NativeFramePlacement&) = default;
 };
 
-// What the draw submits: the picture it prepared and how to prepare a fresh one of the same pane
-// after new terminal output.
+// What the draw submits: the picture it prepared (a submission of the same picture is nothing new)
+// and how to prepare a fresh one of the same pane, which is what the surface is given whenever
+// there is one; a rebuild that finds nothing changed gives the picture it gave last.
 struct NativeFrameJob {
   std::uint64_t owner = 0;
   NativeFramePlacement placement;
@@ -74,7 +75,6 @@ struct NativeFrameShared {
   std::optional<std::uint64_t> fallback_requested;
   std::optional<std::uint64_t> hide_request;
   std::optional<NativeFrameJob> pending;
-  std::uint64_t pending_sequence = 0;  // the frame sequence of the pending job's own submission
   HandOver hand_over;
   std::uint64_t submit_count = 0;
   std::uint64_t frame_sequence = 0;

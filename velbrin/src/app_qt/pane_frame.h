@@ -17,6 +17,7 @@
 #include "pane_state/pane_view_state.h"
 #include "pathlink/link_target.h"
 #include "raster/font_raster.h"
+#include "session/frame_listener.h"
 #include "theme/tokens.h"
 #include "vt/shared_screen.h"
 
@@ -43,6 +44,8 @@ struct PaneFrameSource {
   // the key the worker is registered under.
   std::shared_ptr<native_frame::NativeFrameWorker> native_frame;
   std::uint64_t native_owner = 0;
+  // With `native_frame`: the pane's terminal tells the worker of new output through this slot.
+  std::shared_ptr<session::FrameListenerSlot> frame_listener;
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

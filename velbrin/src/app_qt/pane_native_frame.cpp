@@ -4,6 +4,27 @@ namespace velbrin::app_qt {
 
 using native_frame::NativeFrameState;
 
+namespace {
+
+// A fresh picture of the pane as `source` draws it, built on the worker's thread with the worker's
+// own rows; the last one again when nothing changed. The source holds no handle of the worker: the
+// worker keeps the job.
+std::function<std::shared_ptr<const gpu::TerminalPrimitive>()> rebuild_of(
+    PaneFrameSource source, std::shared_ptr<WorkerBuilds> builds) {
+  source.native_frame.reset();
+  source.frame_listener.reset();
+  return [source = std::move(source),
+          builds = std::move(builds)]() -> std::shared_ptr<const gpu::TerminalPrimitive> {
+    std::optional<gpu::TerminalPrimitive> frame = build_pane_frame(source, &builds->memory);
+    if (!frame) return nullptr;
+    if (!builds->last || !same_picture(*frame, *builds->last))
+      builds->last = std::make_shared<const gpu::TerminalPrimitive>(std::move(*frame));
+    return builds->last;
+  };
+}
+
+}  // namespace
+
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above) {
   element::Rect area = pane;
   for (const element::Rect& rect : above) {
@@ -31,6 +52,7 @@ std::optional<element::Rect> native_area(const element::Rect& pane, std::span<co
 }
 
 void PaneNativeFrame::leave() {
+  stop_listening();
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
   worker_.reset();
   // A hand-over asked for earlier waits for a portable draw as well, which a hidden pane never makes.
@@ -44,11 +66,31 @@ void PaneNativeFrame::leave() {
 }
 
 void PaneNativeFrame::give_up() {
+  stop_listening();
+  // A later worker builds with rows of its own: the old one may still be building with these.
+  worker_builds_ = std::make_shared<WorkerBuilds>();
   const std::shared_ptr<native_frame::NativeFrameWorker> worker = worker_.lock();
   worker_.reset();
   if (!worker || !std::exchange(picture_, nullptr)) return;
   native_frame::request_native_fallback(*worker);
   awaiting_ = true;
+}
+
+void PaneNativeFrame::listen(const PaneFrameSource& source,
+                             const std::shared_ptr<native_frame::NativeFrameWorker>& worker) {
+  if (listener_ && listened_.lock() == source.frame_listener) return;
+  stop_listening();
+  if (!source.frame_listener) return;
+  listener_ = std::make_shared<const session::FrameListener>(
+      native_frame::native_frame_listener(worker, source.widget_id));
+  source.frame_listener->set(listener_);
+  listened_ = source.frame_listener;
+}
+
+void PaneNativeFrame::stop_listening() {
+  if (const std::shared_ptr<session::FrameListenerSlot> slot = listened_.lock()) slot->clear_if(listener_);
+  listened_.reset();
+  listener_.reset();
 }
 
 std::uint64_t PaneNativeFrame::next_serial() {
@@ -75,8 +117,9 @@ bool PaneNativeFrame::offer(const PaneFrameSource& source, const gpu::TerminalPr
   // The same pointer for the same picture: the worker then knows there is nothing new to show.
   if (!picture_ || !same_picture(frame, *picture_))
     picture_ = std::make_shared<const gpu::TerminalPrimitive>(frame);
-  const NativeFrameState submitted =
-      native_frame::submit_native_frame(*wanted, {source.widget_id, placement, picture_, {}});
+  listen(source, wanted);
+  const NativeFrameState submitted = native_frame::submit_native_frame(
+      *wanted, {source.widget_id, placement, picture_, rebuild_of(source, worker_builds_)});
   // The surface still shows another pane, which may never draw again (a split leaves it as it
   // was): this pane's own portable draw is the hand-over the surface waits for before it hides.
   if (submitted == NativeFrameState::FallingBack) give_up();

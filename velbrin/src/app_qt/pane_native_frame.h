@@ -1,9 +1,11 @@
 #pragma once
 
 // A pane surface's side of its window's native frame worker: offers each new picture of the pane
-// to the worker, tells the pane whether the native surface shows it (the portable draw is then
-// skipped), gives the surface up when the pane stops being the one it shows, and reports the
-// portable draws the worker waits for before it hides its own picture.
+// to the worker, with how to build the next one on the worker's thread after new output (the
+// pane's terminal tells the worker of that output while the pane is offered), tells the pane
+// whether the native surface shows it (the portable draw is then skipped), gives the surface up
+// when the pane stops being the one it shows, and reports the portable draws the worker waits for
+// before it hides its own picture.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,13 @@ namespace velbrin::app_qt {
 // edges (a focus border) are cut off; anything else over the pane leaves nothing.
 std::optional<element::Rect> native_area(const element::Rect& pane, std::span<const element::Rect> above);
 
+// What the native frame worker's own builds of a pane keep between them: only its thread builds
+// with them.
+struct WorkerBuilds {
+  PaneFrameMemory memory;
+  std::shared_ptr<const gpu::TerminalPrimitive> last;
+};
+
 class PaneNativeFrame {
  public:
   PaneNativeFrame() = default;
@@ -35,8 +44,13 @@ class PaneNativeFrame {
   // hand-over it waits for is not cancelled.
   bool offer(const PaneFrameSource& source, const gpu::TerminalPrimitive& frame,
              const native_frame::NativeFramePlacement& placement);
+  // The pane has nothing to offer (its session is gone): the portable draw takes it back.
+  void withdraw() { give_up(); }
   // The pane is hidden or gone: no portable draw will follow, so the surface lets go at once.
   void leave();
+  // Nobody sees the pane's window: the worker is no longer told of its output, and the surface
+  // keeps its last picture until the pane is offered again.
+  void pause() { stop_listening(); }
   // A portable draw must reach the screen before the surface lets go of the pane.
   bool awaits_portable_frame() const { return awaiting_; }
   // The portable renderer prepared a picture of the pane, and later presented it.
@@ -45,6 +59,9 @@ class PaneNativeFrame {
 
  private:
   void give_up();
+  // Has the pane's terminal tell the worker of new output.
+  void listen(const PaneFrameSource& source, const std::shared_ptr<native_frame::NativeFrameWorker>& worker);
+  void stop_listening();
   std::uint64_t next_serial();
 
   std::weak_ptr<native_frame::NativeFrameWorker> worker_;  // the worker last offered to
@@ -53,6 +70,9 @@ class PaneNativeFrame {
   std::shared_ptr<const gpu::TerminalPrimitive> picture_;  // the last picture submitted
   std::uint64_t serial_ = 0;
   bool awaiting_ = false;
+  std::weak_ptr<session::FrameListenerSlot> listened_;  // the terminal told of `listener_`
+  std::shared_ptr<const session::FrameListener> listener_;
+  std::shared_ptr<WorkerBuilds> worker_builds_ = std::make_shared<WorkerBuilds>();  // one worker's alone
 };
 
 }  // namespace velbrin::app_qt

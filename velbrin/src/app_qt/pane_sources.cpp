@@ -1,35 +1,62 @@
 #include "app_qt/pane_sources.h"
 
+#include <mutex>
+
 #include "actions/dock_actions.h"
 #include "native_surface/overlay_trigger.h"
 #include "pane_table/link_context.h"
+#include "view/view_support.h"
 
 namespace velbrin::app_qt {
+namespace {
+
+// Drawn over by the pane's own find bar or a kept composition, which the surface would cover.
+bool overlay_open(const pane_table::PaneSession& session) {
+  if (!session.view) return false;
+  std::lock_guard lock(session.view->lock);
+  return session.view->find.has_value() || (session.view->preedit && session.view->preedit->retained != 0);
+}
+
+bool needs_portable(const app::App& app, dock::PaneId pane) {
+  const pane_table::PaneSession* session = app.panes.find(pane);
+  if (session == nullptr || !session->terminal) return true;
+  const auto uploads = app.upload_jobs.find(pane);
+  if (uploads != app.upload_jobs.end() && !uploads->second.empty()) return true;
+  return overlay_open(*session);
+}
+
+}  // namespace
+
+std::optional<app::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane) {
+  if (native_surface::surface_held_for_overlay(app)) return std::nullopt;
+  for (const auto& [window, state] : app.window_states) {
+    if (!state.frame_worker || view::window_focused_pane(state) != pane) continue;
+    if (needs_portable(app, pane)) return std::nullopt;
+    return window;
+  }
+  return std::nullopt;
+}
 
 std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::uint64_t pane) {
   const dock::PaneId id{pane};
   const pane_table::PaneSession* session = app.panes.find(id);
   if (session == nullptr || !session->terminal) return std::nullopt;
-  const bool focused = actions::focused_pane_id(app) == id;
   PaneFrameSource source{.screen = session->terminal->screen(),
                          .raster = app.font_raster,
                          .theme = app.theme,
                          .widget_id = pane,
-                         .focused = focused,
+                         .focused = actions::focused_pane_id(app) == id,
                          .view = session->view,
                          .link_context = pane_table::pane_link_context(*session),
                          .keep_rows_apart = pane_table::runs_coding_agent(*session),
                          .anchored_cursor = session->kind == pane_table::SessionKind::Codex,
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
-  // The window's one native surface shows its focused pane, unless an overlay waits for it to hide.
-  if (focused && !native_surface::surface_held_for_overlay(app)) {
-    for (const auto& [window, state] : app.window_states) {
-      if (state.frame_worker && state.dock.find_pane(id)) {
-        source.native_frame = state.frame_worker;
-        source.native_owner = window.value;
-      }
-    }
+  if (const std::optional<app::WindowId> window = native_window_of_pane(app, id)) {
+    source.native_frame = app.window_states.at(*window).frame_worker;
+    source.native_owner = window->value;
+    source.frame_listener =
+        std::shared_ptr<session::FrameListenerSlot>(session->terminal, &session->terminal->frame_listener);
   }
   return source;
 }

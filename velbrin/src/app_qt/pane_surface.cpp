@@ -61,7 +61,7 @@ void PaneSurface::paintGL() {
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
   // The native surface over the pane shows it; the widget beneath keeps its last picture.
-  if (frame && offer_native(*frame)) return;
+  if (offer_native(frame ? &*frame : nullptr)) return;
   native_.portable_prepared();
   if (frame && painter_.paint(*frame, target)) {
     shown_ = std::move(frame);
@@ -86,17 +86,27 @@ std::array<float, 2> PaneSurface::physical_size() const {
   return {static_cast<float>(width()) * ratio, static_cast<float>(height()) * ratio};
 }
 
-std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
+std::optional<PaneFrameSource> PaneSurface::drawn_source() const {
   std::optional<PaneFrameSource> drawn = source();
   if (!drawn) return std::nullopt;
   drawn->cursor_blinked_out = blink_.dark();
   drawn->fit_size = physical_size();
+  return drawn;
+}
+
+std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
+  const std::optional<PaneFrameSource> drawn = drawn_source();
+  if (!drawn) return std::nullopt;
   return build_pane_frame(*drawn, &frame_memory_);
 }
 
-bool PaneSurface::offer_native(const gpu::TerminalPrimitive& frame) {
-  const std::optional<PaneFrameSource> pane = source();
-  if (!pane) return false;
+bool PaneSurface::offer_native(const gpu::TerminalPrimitive* frame) {
+  // The worker builds the pane's next pictures as this widget would draw them.
+  const std::optional<PaneFrameSource> pane = drawn_source();
+  if (!pane || !frame) {
+    native_.withdraw();
+    return false;
+  }
   const auto ratio = static_cast<float>(devicePixelRatioF());
   const QPoint origin = mapTo(window(), QPoint(0, 0));
   const native_frame::FrameRect bounds{static_cast<float>(origin.x()), static_cast<float>(origin.y()),
@@ -116,7 +126,7 @@ bool PaneSurface::offer_native(const gpu::TerminalPrimitive& frame) {
       ratio,
       {static_cast<std::uint32_t>(qRound(client.width() * ratio)),
        static_cast<std::uint32_t>(qRound(client.height() * ratio))}};
-  return native_.offer(*pane, frame, placement);
+  return native_.offer(*pane, *frame, placement);
 }
 
 void PaneSurface::set_drawn(bool drawn) {
@@ -124,6 +134,7 @@ void PaneSurface::set_drawn(bool drawn) {
   drawn_ = drawn;
   if (!drawn_) {
     blink_timer_.stop();
+    native_.pause();
     return;
   }
   blink_timer_.start();
@@ -134,7 +145,7 @@ void PaneSurface::refresh() {
   if (!drawn_) return;
   std::optional<gpu::TerminalPrimitive> frame = current_frame();
   // Shown by the native surface, the pane costs the window no composition at all.
-  if (frame && offer_native(*frame)) {
+  if (offer_native(frame ? &*frame : nullptr)) {
     pending_.reset();
     return;
   }

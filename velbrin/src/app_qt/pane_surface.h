@@ -72,11 +72,14 @@ class PaneSurface final : public QOpenGLWidget {
   void pointer(const pane_pointer::PointerAction& action, std::optional<QPointF> at,
                Qt::KeyboardModifiers modifiers);
   std::optional<PaneFrameSource> source() const;
+  // The source as this widget draws it: its size and the cursor's blink phase.
+  std::optional<PaneFrameSource> drawn_source() const;
   // Width and height in physical pixels, as the pane is drawn.
   std::array<float, 2> physical_size() const;
   std::optional<gpu::TerminalPrimitive> current_frame();
-  // True when the window's native surface shows the frame instead of this widget.
-  bool offer_native(const gpu::TerminalPrimitive& frame);
+  // True when the window's native surface shows the frame instead of this widget; without a
+  // frame the pane goes back to this widget.
+  bool offer_native(const gpu::TerminalPrimitive* frame);
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);

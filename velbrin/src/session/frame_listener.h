@@ -19,6 +19,12 @@ class FrameListenerSlot {
     listener_ = std::move(listener);
   }
   void clear() { set(nullptr); }
+  // Clears the slot only while it still holds `listener`: whoever set another since keeps it.
+  void clear_if(const std::shared_ptr<const FrameListener>& listener) {
+    std::shared_ptr<const FrameListener> released;
+    std::lock_guard lock(lock_);
+    if (listener_ == listener) released = std::move(listener_);
+  }
 
   // The listener's answer; false without a listener.
   bool notify() {

@@ -1,9 +1,14 @@
 // A pane shown through the window's native surface: a child window over the focused pane draws
 // what the portable renderer draws for the same screen, keys still reach the pane's program and
-// its echo is drawn; switched off, no such window exists.
+// its echo is drawn, and output goes on being drawn while the interface thread is stopped;
+// switched off, no such window exists.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +97,124 @@ TEST(NativeSurfaceJourney, ThePaneOnTheNativeSurfaceShowsThePortablePixels) {
         << "the native surface draws the portable renderer's pixels; " << differing << " differ";
     journey.shot("native-surface-off");
     EXPECT_TRUE(journey.mapped_children().empty()) << "switched off, the pane has no window of its own";
+  }
+}
+
+// Counts once the test creates `go`, then leaves a fixed screen and creates `finished`.
+std::string counting_program(const std::filesystem::path& folder) {
+  const std::string at = folder.string();
+  return velbrin::journeys::write_program(
+             folder / "count.sh",
+             "#!/bin/sh\n"
+             "printf '\\033[2 q\\033[2J\\033[Hwaiting\\n'\n"
+             "touch '" +
+                 at +
+                 "/started'\n"
+                 "while [ ! -e '" +
+                 at +
+                 "/go' ]; do sleep 0.05; done\n"
+                 "i=0\n"
+                 "while [ $i -lt 40 ]; do i=$((i+1)); printf '\\rcount %d' $i; sleep 0.05; done\n"
+                 "printf '\\r\\033[Kdone \\033[31mred\\033[0m \\033[42;30mgreen\\033[0m\\n'\n"
+                 "printf '\\033[48;2;0;90;200m%30s\\033[0m\\n' ''\n"
+                 "printf 'ready> '\n"
+                 "touch '" +
+                 at +
+                 "/finished'\n"
+                 "exec sleep 600\n")
+      .string();
+}
+
+// Stops the program's interface thread (its main thread) where it is while the others run on,
+// and lets it go on when released.
+class InterfaceThreadHold {
+ public:
+  explicit InterfaceThreadHold(pid_t program) : pid_(program) {
+    seized_ = ::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) == 0;
+    int status = 0;
+    held_ = seized_ && ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) == 0 &&
+            ::waitpid(pid_, &status, __WALL) == pid_ && WIFSTOPPED(status);
+  }
+  ~InterfaceThreadHold() {
+    if (seized_) ::ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+  }
+  InterfaceThreadHold(const InterfaceThreadHold&) = delete;
+  InterfaceThreadHold& operator=(const InterfaceThreadHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_;
+  bool seized_ = false;
+  bool held_ = false;
+};
+
+TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsStopped) {
+  TempFolder native_folder;
+  TempFolder portable_folder;
+  Rect pane;
+  Shot counted;
+  {
+    Journey journey(options_for(counting_program(native_folder.path()), true));
+    ASSERT_TRUE(open_screen(journey, native_folder.path()));
+    ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s)) << journey.log();
+    pane = journey.mapped_children().front();
+    const Shot waiting = journey.settled_shot([&](const Shot&) { return pane; });
+    {
+      InterfaceThreadHold hold(journey.program().pid());
+      ASSERT_TRUE(hold.held()) << "the interface thread could not be stopped";
+      std::ofstream(native_folder.path() / "go");
+      // Only the surface's own thread can change the window's pixels now.
+      EXPECT_TRUE(eventually([&] { return count_changed(waiting, journey.shot(), pane) > 50; }, 20s))
+          << "the count never reached the surface";
+      journey.shot("native-surface-counting");
+      ASSERT_TRUE(
+          eventually([&] { return std::filesystem::exists(native_folder.path() / "finished"); }, 20s));
+      counted = journey.settled_shot([&](const Shot&) { return pane; });
+      journey.shot("native-surface-counted");
+    }
+    EXPECT_TRUE(journey.running()) << journey.log();
+    // The find bar sends the pane back to the portable renderer, which never saw the count: it
+    // draws the screen as it is now.
+    journey.chord({XK_Control_L, XK_f});
+    // The bar shows at the pane's top right; the text it leaves free is compared.
+    const Rect bar{pane.x + pane.width / 2, pane.y, pane.width / 2, pane.height / 4};
+    const Rect text{pane.x, pane.y, pane.width / 2, pane.height / 4};
+    ASSERT_TRUE(eventually(
+        [&] {
+          return journey.mapped_children().empty() && count_changed(counted, journey.shot(), bar) > 100;
+        },
+        20s))
+        << "the find bar never opened\n"
+        << journey.log();
+    int differing = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+          differing = count_changed(counted, journey.shot(), text);
+          return differing == 0;
+        },
+        20s))
+        << "the portable renderer drew a stale screen; " << differing << " pixels differ";
+    journey.shot("native-surface-find-open");
+  }
+  {
+    // The portable renderer draws the same screen with the same pixels.
+    Journey journey(options_for(counting_program(portable_folder.path()), false));
+    ASSERT_TRUE(open_screen(journey, portable_folder.path()));
+    std::ofstream(portable_folder.path() / "go");
+    ASSERT_TRUE(
+        eventually([&] { return std::filesystem::exists(portable_folder.path() / "finished"); }, 20s));
+    int differing = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+          const Shot portable = journey.shot();
+          if (portable.width != counted.width || portable.height != counted.height) return false;
+          differing = count_changed(portable, counted, pane);
+          return differing == 0;
+        },
+        20s))
+        << "the surface's own pictures of the pane draw the portable renderer's pixels; " << differing
+        << " differ";
+    journey.shot("native-surface-counted-portable");
   }
 }
 

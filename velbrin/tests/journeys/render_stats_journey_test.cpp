@@ -32,8 +32,11 @@ const std::regex kPresentsLine(
 TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
   velbrin::testing_support::TempFolder scratch;
   const auto ticks = scratch.path() / "ticks";
-  Journey journey(JourneyOptions{.shell = ticking_shell(scratch.path(), ticks),
-                                 .environment = {{"VELBRIN_RENDER_STATS", "1"}}});
+  // Drawn by the native surface, the pane's output costs the window no frame at all: the busy
+  // pane is drawn by the portable renderer, which presents the window's frames.
+  Journey journey(
+      JourneyOptions{.shell = ticking_shell(scratch.path(), ticks),
+                     .environment = {{"VELBRIN_RENDER_STATS", "1"}, {"VELBRIN_NATIVE_TERMINAL", "0"}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
 
@@ -61,8 +64,9 @@ TEST(RenderStatsJourney, ABusyPaneWritesThePresentsLineOnceASecond) {
 TEST(RenderStatsJourney, WithoutTheVariableNoPresentsLineIsWritten) {
   velbrin::testing_support::TempFolder scratch;
   const auto ticks = scratch.path() / "ticks";
-  Journey journey(JourneyOptions{.shell = ticking_shell(scratch.path(), ticks),
-                                 .environment = {{"VELBRIN_RENDER_STATS", ""}}});
+  Journey journey(
+      JourneyOptions{.shell = ticking_shell(scratch.path(), ticks),
+                     .environment = {{"VELBRIN_RENDER_STATS", ""}, {"VELBRIN_NATIVE_TERMINAL", "0"}}});
   ASSERT_TRUE(journey.shown());
   ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(ticks); }));
   // Forty lines printed take two seconds at least: two periods that would have had their line.

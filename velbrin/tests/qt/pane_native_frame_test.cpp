@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "fonts/font_settings.h"
 #include "native_pane/surface_worker.h"
+#include "raster/raster_rebuild.h"
+#include "session/redraw_decision.h"
+#include "session/terminal.h"
 #include "testing/eventually.h"
 #include "testing/fake_surface_device.h"
+#include "theme/builtin_themes.h"
 
 namespace velbrin::app_qt {
 namespace {
@@ -19,6 +27,13 @@ using std::chrono::seconds;
 using testing_support::eventually;
 
 constexpr std::uint64_t kWindowKey = 77;
+
+std::shared_ptr<raster::FontRaster> terminal_font() {
+  const fonts::TerminalFontSettings font = fonts::boot_font_base();
+  auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.2f);
+  EXPECT_TRUE(built.has_value());
+  return built ? raster::share_font_raster(std::move(*built)) : nullptr;
+}
 
 class PaneNativeFrameTest : public ::testing::Test {
  protected:
@@ -34,9 +49,9 @@ class PaneNativeFrameTest : public ::testing::Test {
     worker_.reset();
   }
 
+  // The worker builds the pane's pictures itself: the source has a screen and a font.
   PaneFrameSource source(std::uint64_t pane) const {
-    PaneFrameSource shown;
-    shown.widget_id = pane;
+    PaneFrameSource shown{.screen = screen_, .raster = raster_, .widget_id = pane};
     shown.native_frame = worker_;
     shown.native_owner = kWindowKey;
     return shown;
@@ -49,6 +64,8 @@ class PaneNativeFrameTest : public ::testing::Test {
   std::shared_ptr<testing_support::DeviceLog> log_ = std::make_shared<testing_support::DeviceLog>();
   std::shared_ptr<native_pane::NativeTerminalSurface> surface_;
   std::shared_ptr<native_frame::NativeFrameWorker> worker_;
+  std::shared_ptr<vt::LockedScreen> screen_ = vt::make_locked_screen(40, 6);
+  std::shared_ptr<raster::FontRaster> raster_ = terminal_font();
   gpu::TerminalPrimitive frame_;
 };
 
@@ -83,6 +100,195 @@ TEST_F(PaneNativeFrameTest, APaneHiddenWhileItHandsTheSurfaceOverLetsItGoAtOnce)
   pane.leave();
   EXPECT_TRUE(eventually([&] { return state() != NativeFrameState::FallingBack; }, seconds(20)))
       << "the surface waits for a draw a hidden pane never makes";
+}
+
+using Picture = std::shared_ptr<const gpu::TerminalPrimitive>;
+
+// The pictures a surface was given to draw, in order.
+struct Drawn {
+  std::mutex mutex;
+  std::vector<Picture> pictures;
+};
+
+// The fake device, keeping every picture it was given to draw.
+class PictureDevice final : public native_pane::NativeSurfaceDevice {
+ public:
+  using Status = native_pane::DeviceStatus;
+  PictureDevice(std::shared_ptr<testing_support::DeviceLog> log, std::shared_ptr<Drawn> drawn)
+      : fake_(std::move(log)), drawn_(std::move(drawn)) {}
+  Status init(native_pane::SurfaceContent content) override { return fake_.init(content); }
+  expected<native_pane::ClientSize, std::string> client_size() override { return fake_.client_size(); }
+  Status set_shown(bool shown) override { return fake_.set_shown(shown); }
+  Status set_offset(std::uint32_t x, std::uint32_t y) override { return fake_.set_offset(x, y); }
+  Status commit() override { return fake_.commit(); }
+  Status wait_commit() override { return fake_.wait_commit(); }
+  Status resize_buffers(std::uint32_t w, std::uint32_t h) override { return fake_.resize_buffers(w, h); }
+  Status draw(const native_pane::NativeSurfaceFrame& frame, std::uint32_t w, std::uint32_t h) override {
+    {
+      std::lock_guard lock(drawn_->mutex);
+      drawn_->pictures.push_back(frame.picture);
+    }
+    return fake_.draw(frame, w, h);
+  }
+  Status paint_diagnostic() override { return fake_.paint_diagnostic(); }
+  Status present() override { return fake_.present(); }
+  void release() override { fake_.release(); }
+
+ private:
+  testing_support::FakeSurfaceDevice fake_;
+  std::shared_ptr<Drawn> drawn_;
+};
+
+// A pane with a live terminal and the program's font, shown through a surface that keeps what it
+// drew. The test's thread stands for the interface thread: once it has offered a picture it does
+// nothing more, as a blocked interface thread would.
+class PaneRebuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raster_ = terminal_font();
+    ASSERT_TRUE(raster_);
+    surface_ = *native_pane::create_native_terminal_surface(
+        std::make_unique<PictureDevice>(log_, drawn_), native_pane::SurfaceContent::Terminal, std::nullopt);
+    worker_ = native_frame::start_native_frame_worker(
+        kWindowKey, surface_, [] {}, [] {});
+  }
+  void TearDown() override {
+    native_frame::stop_native_frame_worker(*worker_->shared);
+    worker_.reset();
+  }
+
+  PaneFrameSource source() const {
+    PaneFrameSource shown{.screen = terminal_->screen(),
+                          .raster = raster_,
+                          .theme = theme::default_theme_colors(),
+                          .widget_id = 5,
+                          .focused = true};
+    shown.native_frame = worker_;
+    shown.native_owner = kWindowKey;
+    shown.frame_listener = std::shared_ptr<session::FrameListenerSlot>(terminal_, &terminal_->frame_listener);
+    return shown;
+  }
+  gpu::TerminalPrimitive frame() const {
+    PaneFrameMemory memory;
+    return build_pane_frame(source(), &memory).value();
+  }
+  // Output as the terminal's reader thread handles it: parsed, then the redraw it asks for.
+  session::RedrawClass output(std::string_view bytes) {
+    session::RedrawClass redraw{};
+    std::thread reader([&] {
+      const session::ChangeFlags flags = session::process_terminal_output(*terminal_, bytes);
+      redraw = session::decide_redraw_class(flags, terminal_->decision_state(), false);
+    });
+    reader.join();
+    return redraw;
+  }
+  std::size_t drawn_count() {
+    std::lock_guard lock(drawn_->mutex);
+    return drawn_->pictures.size();
+  }
+  Picture last_drawn() {
+    std::lock_guard lock(drawn_->mutex);
+    return drawn_->pictures.empty() ? nullptr : drawn_->pictures.back();
+  }
+  NativeFrameState state() const { return native_frame::native_frame_status(*worker_); }
+  static native_frame::NativeFramePlacement placement() {
+    return {native_frame::FrameRect{0, 40, 300, 200}, {0, 40, 300, 200}, 1, {800, 600}};
+  }
+
+  std::shared_ptr<testing_support::DeviceLog> log_ = std::make_shared<testing_support::DeviceLog>();
+  std::shared_ptr<Drawn> drawn_ = std::make_shared<Drawn>();
+  std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(40, 6));
+  std::shared_ptr<raster::FontRaster> raster_;
+  std::shared_ptr<native_pane::NativeTerminalSurface> surface_;
+  std::shared_ptr<native_frame::NativeFrameWorker> worker_;
+};
+
+TEST_F(PaneRebuildTest, OutputIsDrawnOnTheSurfaceWithoutTheInterfaceThread) {
+  output("$ ");
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  const Picture offered = last_drawn();
+  ASSERT_TRUE(offered);
+
+  // The surface takes the new frame over: the terminal asks the interface for no redraw...
+  EXPECT_EQ(output("echo fresh output"), session::RedrawClass::none);
+  // ...and the worker draws the screen as it now is, from the pane's own screen, view and font.
+  const gpu::TerminalPrimitive expected = frame();
+  EXPECT_FALSE(same_picture(expected, *offered)) << "the output changed the picture";
+  EXPECT_TRUE(eventually(
+      [&] {
+        const auto drawn = last_drawn();
+        return drawn && drawn != offered && same_picture(*drawn, expected);
+      },
+      seconds(20)))
+      << "the surface never showed the new output";
+  EXPECT_EQ(state(), NativeFrameState::Exclusive);
+}
+
+TEST_F(PaneRebuildTest, APictureTheDrawPreparedBeforeOutputIsNotLeftOverIt) {
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  // The draw prepares its picture, output arrives and tells the worker, then the draw submits.
+  const gpu::TerminalPrimitive prepared = frame();
+  EXPECT_EQ(output("late output"), session::RedrawClass::none);
+  pane.offer(source(), prepared, placement());
+  const gpu::TerminalPrimitive current = frame();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Picture drawn = last_drawn();
+        return drawn && same_picture(*drawn, current);
+      },
+      seconds(20)))
+      << "the surface was left showing the screen before the output";
+}
+
+TEST_F(PaneRebuildTest, APaneNobodySeesLeavesItsOutputToItsWindowUntilOfferedAgain) {
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  pane.pause();
+  EXPECT_EQ(output("unseen"), session::RedrawClass::paced_content) << "the worker was still told";
+  EXPECT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  EXPECT_EQ(output("seen"), session::RedrawClass::none);
+}
+
+TEST_F(PaneRebuildTest, OnlyTheOfferedPanesTerminalTellsTheWorkerOfOutput) {
+  PaneNativeFrame pane;
+  ASSERT_TRUE(eventually([&] { return pane.offer(source(), frame(), placement()); }, seconds(20)));
+  // Another pane takes the surface over; this one is drawn portably again.
+  auto other_terminal = session::new_terminal(vt::make_locked_screen(40, 6));
+  PaneFrameSource other = source();
+  other.widget_id = 6;
+  other.screen = other_terminal->screen();
+  other.frame_listener =
+      std::shared_ptr<session::FrameListenerSlot>(other_terminal, &other_terminal->frame_listener);
+  PaneFrameSource unoffered = source();
+  unoffered.native_frame = nullptr;
+  unoffered.frame_listener = nullptr;
+  EXPECT_FALSE(pane.offer(unoffered, frame(), placement()));
+  pane.portable_prepared();
+  pane.portable_presented();
+  PaneNativeFrame taker;
+  PaneFrameMemory memory;
+  const gpu::TerminalPrimitive other_frame = build_pane_frame(other, &memory).value();
+  ASSERT_TRUE(eventually([&] { return taker.offer(other, other_frame, placement()); }, seconds(20)));
+
+  // The first pane's output is no longer the surface's: its terminal asks for its own redraw.
+  EXPECT_EQ(output("more"), session::RedrawClass::paced_content);
+  EXPECT_TRUE(other_terminal->frame_listener.notify()) << "the offered pane's terminal keeps its listener";
+
+  // Withdrawn, the surface gets nothing more of the pane, whatever its program writes.
+  taker.leave();
+  EXPECT_TRUE(eventually([&] { return state() == NativeFrameState::Portable; }, seconds(20)));
+  const std::size_t drawn = drawn_count();
+  session::process_terminal_output(*other_terminal, std::string_view("after the withdrawal"));
+  EXPECT_FALSE(other_terminal->frame_listener.notify());
+  // The first pane takes the surface back: its fresh submission is the one thing drawn, and the
+  // withdrawn pane's terminal still asks for redraws of its own.
+  PaneNativeFrame again;
+  ASSERT_TRUE(eventually([&] { return again.offer(source(), frame(), placement()); }, seconds(20)));
+  EXPECT_EQ(drawn_count(), drawn + 1) << "only the new submission was drawn";
+  EXPECT_FALSE(other_terminal->frame_listener.notify()) << "the withdrawn pane's listener was left in place";
+  EXPECT_TRUE(terminal_->frame_listener.notify());
 }
 
 }  // namespace

@@ -114,5 +114,17 @@ TEST(FrameListenerSlot, WithoutAListenerNothingTakesTheFrame) {
   EXPECT_FALSE(slot.notify());
 }
 
+TEST(FrameListenerSlot, AListenerClearedByItsOwnerLeavesOneSetSinceInPlace) {
+  FrameListenerSlot slot;
+  const auto first = std::make_shared<const FrameListener>([] { return true; });
+  const auto second = std::make_shared<const FrameListener>([] { return true; });
+  slot.set(first);
+  slot.set(second);
+  slot.clear_if(first);
+  EXPECT_TRUE(slot.notify()) << "the newer listener stays";
+  slot.clear_if(second);
+  EXPECT_FALSE(slot.notify());
+}
+
 }  // namespace
 }  // namespace velbrin::session
