@@ -46,6 +46,9 @@ struct PaneFrameSource {
   std::uint64_t native_owner = 0;
   // With `native_frame`: the pane's terminal tells the worker of new output through this slot.
   std::shared_ptr<session::FrameListenerSlot> frame_listener;
+  // A window's surface without a frame worker, showing content of its own: the pane places it
+  // over itself after each portable draw.
+  std::shared_ptr<native_pane::NativeTerminalSurface> native_surface;
 };
 
 // A cell as drawn, in whole physical pixels; none when the raster has no font. The caller holds

@@ -30,7 +30,7 @@ bool needs_portable(const app::App& app, dock::PaneId pane) {
 std::optional<app::WindowId> native_window_of_pane(const app::App& app, dock::PaneId pane) {
   if (native_surface::surface_held_for_overlay(app)) return std::nullopt;
   for (const auto& [window, state] : app.window_states) {
-    if (!state.frame_worker || view::window_focused_pane(state) != pane) continue;
+    if (!state.native_surface || view::window_focused_pane(state) != pane) continue;
     if (needs_portable(app, pane)) return std::nullopt;
     return window;
   }
@@ -53,7 +53,12 @@ std::optional<PaneFrameSource> app_pane_frame_source(const app::App& app, std::u
                          // A joined session's screen keeps its host's size.
                          .fit_to_pane = session->relay != nullptr};
   if (const std::optional<app::WindowId> window = native_window_of_pane(app, id)) {
-    source.native_frame = app.window_states.at(*window).frame_worker;
+    const app::WindowState& state = app.window_states.at(*window);
+    if (!state.frame_worker) {
+      source.native_surface = state.native_surface;
+      return source;
+    }
+    source.native_frame = state.frame_worker;
     source.native_owner = window->value;
     source.frame_listener =
         std::shared_ptr<session::FrameListenerSlot>(session->terminal, &session->terminal->frame_listener);

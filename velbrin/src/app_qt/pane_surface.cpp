@@ -73,6 +73,7 @@ void PaneSurface::paintGL() {
     gl->glClear(GL_COLOR_BUFFER_BIT);
   }
   if (!washes_.empty()) paint_washes();
+  place_claimed_surface();
 }
 
 bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
@@ -100,13 +101,7 @@ std::optional<gpu::TerminalPrimitive> PaneSurface::current_frame() {
   return build_pane_frame(*drawn, &frame_memory_);
 }
 
-bool PaneSurface::offer_native(const gpu::TerminalPrimitive* frame) {
-  // The worker builds the pane's next pictures as this widget would draw them.
-  const std::optional<PaneFrameSource> pane = drawn_source();
-  if (!pane || !frame) {
-    native_.withdraw();
-    return false;
-  }
+native_frame::NativeFramePlacement PaneSurface::native_placement() const {
   const auto ratio = static_cast<float>(devicePixelRatioF());
   const QPoint origin = mapTo(window(), QPoint(0, 0));
   const native_frame::FrameRect bounds{static_cast<float>(origin.x()), static_cast<float>(origin.y()),
@@ -120,13 +115,35 @@ bool PaneSurface::offer_native(const gpu::TerminalPrimitive* frame) {
     if (shown->width <= 0 || shown->height <= 0) shown.reset();
   }
   const QSize client = window()->size();
-  const native_frame::NativeFramePlacement placement{
-      shown,
-      bounds,
-      ratio,
-      {static_cast<std::uint32_t>(qRound(client.width() * ratio)),
-       static_cast<std::uint32_t>(qRound(client.height() * ratio))}};
-  return native_.offer(*pane, *frame, placement);
+  return {shown,
+          bounds,
+          ratio,
+          {static_cast<std::uint32_t>(qRound(client.width() * ratio)),
+           static_cast<std::uint32_t>(qRound(client.height() * ratio))}};
+}
+
+bool PaneSurface::offer_native(const gpu::TerminalPrimitive* frame) {
+  // The worker builds the pane's next pictures as this widget would draw them.
+  const std::optional<PaneFrameSource> pane = drawn_source();
+  if (!pane || !frame) {
+    native_.withdraw();
+    return false;
+  }
+  return native_.offer(*pane, *frame, native_placement());
+}
+
+void PaneSurface::place_claimed_surface() {
+  const std::optional<PaneFrameSource> pane = source();
+  const std::shared_ptr<native_pane::NativeTerminalSurface> surface = pane ? pane->native_surface : nullptr;
+  if (!surface) {
+    claim_.drawn(nullptr, 0, std::nullopt, {});
+    return;
+  }
+  const native_frame::NativeFramePlacement placement = native_placement();
+  std::optional<native_frame::PixelRect> area;
+  if (const auto& rect = placement.visible_rect)
+    area = native_frame::scale_rect_to_pixels(rect->x, rect->y, rect->width, rect->height, placement.scale);
+  claim_.drawn(surface, pane->widget_id, area, placement.surface_size);
 }
 
 void PaneSurface::set_drawn(bool drawn) {
@@ -166,6 +183,7 @@ void PaneSurface::set_native_area(std::optional<QRect> area) {
 
 void PaneSurface::hideEvent(QHideEvent* event) {
   native_.leave();
+  claim_.drop();
   QOpenGLWidget::hideEvent(event);
 }
 

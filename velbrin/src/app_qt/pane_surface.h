@@ -18,6 +18,7 @@
 #include "app_qt/pane_native_frame.h"
 #include "app_qt/pane_painter.h"
 #include "app_qt/pane_sources.h"
+#include "app_qt/pane_surface_claim.h"
 #include "element/events.h"
 #include "pane_pointer/pointer_input.h"
 #include "pane_state/cursor_blink.h"
@@ -80,6 +81,10 @@ class PaneSurface final : public QOpenGLWidget {
   // True when the window's native surface shows the frame instead of this widget; without a
   // frame the pane goes back to this widget.
   bool offer_native(const gpu::TerminalPrimitive* frame);
+  // Where the window's native surface may show the pane.
+  native_frame::NativeFramePlacement native_placement() const;
+  // After a portable draw: a surface of its own content the pane holds goes over the pane.
+  void place_claimed_surface();
   static bool atlas_is_current(const gpu::TerminalPrimitive& frame);
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
@@ -98,6 +103,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
   std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
   PaneNativeFrame native_;
+  PaneSurfaceClaim claim_;
   std::optional<QRect> native_area_;
 };
 

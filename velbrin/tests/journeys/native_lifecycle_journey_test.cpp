@@ -1,6 +1,6 @@
-// The native surface around the program's end and the probe's overlay: closing the window stops
-// the pane's surface before the process ends (with status 0), and the probe's shortcuts overlay
-// shows over its pane with the surface hidden.
+// The native surface around the program's end and under the probe: closing the window stops the
+// pane's surface before the process ends (with status 0), the probe's shortcuts overlay shows over
+// its pane with the surface hidden, and the probe's own fill covers exactly its pane.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,40 @@ TEST(NativeLifecycleJourney, TheProbesShortcutsOverlayShowsWithTheSurfaceHidden)
       },
       20s))
       << "the pane shows again";
+}
+
+TEST(NativeLifecycleJourney, TheProbesDiagnosticFillCoversItsPaneAndLeavesWithTheMenuOverIt) {
+  TempFolder scratch;
+  const std::string profiles =
+      "[[profile]]\nid = \"probe\"\nname = \"probe\"\n[profile.shell]\nprogram = \"" +
+      green_program(scratch.path()) + "\"\n";
+  // Without a content switch the probe's surface shows its diagnostic fill, placed by the pane.
+  Journey journey(JourneyOptions{
+      .config_files = {{"profiles.toml", profiles}},
+      .environment = {{"VELBRIN_NATIVE_PANE_PROBE", "1"}, {"VELBRIN_NATIVE_PANE_PROBE_PROFILE", "probe"}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(scratch.path() / "started"); }, 20s));
+  ASSERT_TRUE(eventually([&] { return journey.mapped_children().size() == 1; }, 20s))
+      << "the probe's surface is not over its pane\n"
+      << journey.log();
+  const Rect fill = journey.mapped_children().front();
+  const Shot covered = journey.settled_shot([&](const Shot&) { return fill; });
+  journey.shot("native-probe-diagnostic");
+  EXPECT_EQ(green_pixels(covered, fill), 0) << "the pane shows through the fill";
+  // The fill leaves the pane's scroll bar strip to the window, where the green program shows.
+  EXPECT_GT(green_pixels(covered, Rect{fill.x + fill.width, fill.y, 10, fill.height}), fill.height * 5);
+
+  // A menu over the pane: the fill goes away and the pane is drawn around the menu.
+  journey.click(fill.x + 100, fill.y + 100, 3);
+  EXPECT_TRUE(eventually(
+      [&] { return journey.mapped_children().empty() && green_pixels(journey.shot(), fill) > 10000; }, 20s))
+      << "the fill stayed over the pane under its menu\n"
+      << journey.log();
+  journey.tap(XK_Escape);
+  EXPECT_TRUE(eventually(
+      [&] { return journey.mapped_children().size() == 1 && green_pixels(journey.shot(), fill) == 0; }, 20s))
+      << "the fill did not come back over the pane\n"
+      << journey.log();
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct Desk {
   Desk() {
     app.window_states[kPlain];
     app::WindowState& native = app.window_states[kNative];
+    native.native_surface = surface;
     native.frame_worker = native_frame::start_native_frame_worker(
         kNative.value, surface, [] {}, [] {});
     elsewhere = add_pane();
@@ -126,6 +127,7 @@ TEST(PaneSources, TheSurfaceShowsTheActivePaneOfItsOwnWindowsFocusedGroupUnlessI
       continue;
     }
     EXPECT_EQ(source->native_frame != nullptr, c.offered) << c.name;
+    EXPECT_EQ(source->native_surface, nullptr) << c.name << ": a surface with a worker is the worker's";
     EXPECT_EQ(source->frame_listener != nullptr, c.offered)
         << c.name << ": the listener slot goes with the offer";
     if (c.offered) {
@@ -133,6 +135,18 @@ TEST(PaneSources, TheSurfaceShowsTheActivePaneOfItsOwnWindowsFocusedGroupUnlessI
       EXPECT_EQ(source->native_owner, kNative.value) << c.name;
       EXPECT_EQ(source->frame_listener.get(), &desk.app.panes.find(pane)->terminal->frame_listener) << c.name;
     }
+  }
+}
+
+TEST(PaneSources, ASurfaceWithoutAFrameWorkerIsHandedToTheActivePaneOfItsWindowsFocusedGroupAlone) {
+  Desk desk;
+  desk.app.window_states.at(kNative).frame_worker.reset();
+  for (const PaneId pane : {desk.shown, desk.behind, desk.beside, desk.elsewhere}) {
+    const std::optional<PaneFrameSource> source = app_pane_frame_source(desk.app, pane.value);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->native_surface, pane == desk.shown ? desk.surface : nullptr) << pane.value;
+    EXPECT_EQ(source->native_frame, nullptr);
+    EXPECT_EQ(source->frame_listener, nullptr) << "without a worker nothing listens to the terminal";
   }
 }
 
