@@ -167,8 +167,10 @@ void PaneSurface::refresh() {
     return;
   }
   if (frame && shown_ && same_picture(*frame, *shown_) && !native_.awaits_portable_frame()) {
-    // Nothing to draw: no frame (which also costs the window a composition) is asked for.
+    // Nothing to draw: no frame (which also costs the window a composition) is asked for. A
+    // surface the pane holds may still have to move or hide, say under a menu just opened.
     pending_.reset();
+    place_claimed_surface();
     return;
   }
   pending_ = std::move(frame);

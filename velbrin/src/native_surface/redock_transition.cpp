@@ -34,9 +34,6 @@ void take(app::App& app, const RedockStep& step) {
     log::write_line(log::kApp, step.line);
 }
 
-// The window's surface goes and its panes are drawn portably again.
-Task give_up_surface(app::App& app, WindowId window) { return stop_native_surface_of_window(app, window); }
-
 Task close_detached(WindowId window) { return app::task_done(app::WindowCloseRequested{window}); }
 
 Task await_visible(app::App& app, std::string_view label, WindowId window, std::uint64_t generation,
@@ -61,7 +58,8 @@ Task carry_out(app::App& app, const RedockStep& step, WindowId window) {
         return await_visible(app, "main", main->main, main->generation, main->session);
       return {};
     case Action::GiveUpSurface:
-      return give_up_surface(app, window);
+      // The surface is in doubt: it goes, and the window's panes are drawn portably again.
+      return finish_native_surface_barrier(app, std::nullopt, no_overlay_opener());
     case Action::RedockToMain:
       return handlers::redock_to_main(app, window);
     case Action::StopDetached:

@@ -182,18 +182,4 @@ Task handle_native_surface_stopped(app::App& app, const app::NativeSurfaceStopFi
   return {};
 }
 
-Task stop_native_surface_of_window(app::App& app, WindowId window) {
-  const auto* active = std::get_if<LifecycleActive>(&app.native_lifecycle);
-  if (active == nullptr || active->window != window) return {};
-  const std::uint64_t generation = active->generation;
-  const auto found = app.window_states.find(window);
-  if (found == app.window_states.end() || !found->second.native_surface) {
-    app.native_lifecycle = LifecycleIdle{};
-    return {};
-  }
-  return begin_native_stop_barrier(app, window, generation,
-                                   std::exchange(found->second.native_surface, nullptr),
-                                   std::exchange(found->second.frame_worker, nullptr), kStopHideAllowance);
-}
-
 }  // namespace velbrin::native_surface

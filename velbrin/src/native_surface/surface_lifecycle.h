@@ -40,7 +40,5 @@ app::Task begin_native_stop_barrier(app::App& app, app::WindowId window, std::ui
 app::Task stop_orphan_native_surface(app::App& app,
                                      std::shared_ptr<native_pane::NativeTerminalSurface> surface,
                                      std::shared_ptr<native_frame::NativeFrameWorker> frame_worker);
-// The window's surface, Active in the lifecycle, is given up: its panes are drawn portably again.
-app::Task stop_native_surface_of_window(app::App& app, app::WindowId window);
 
 }  // namespace velbrin::native_surface

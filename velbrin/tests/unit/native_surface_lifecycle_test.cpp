@@ -11,6 +11,7 @@
 #include "idle_native_device.h"
 #include "native_frame/frame_worker.h"
 #include "native_pane/surface_signal.h"
+#include "native_surface/deferred_steps.h"
 #include "native_surface/surface_lifecycle.h"
 
 namespace velbrin::native_surface {
@@ -159,7 +160,7 @@ TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsThe
   auto result = attached(surface, 1);
   handle_native_surface_attached(f.app, result, no_overlay_opener());
 
-  const app::Task stop = stop_native_surface_of_window(f.app, kWindow);
+  const app::Task stop = finish_native_surface_barrier(f.app, std::nullopt, no_overlay_opener());
   EXPECT_EQ(f.app.native_lifecycle, (NativeSurfaceLifecycle{LifecycleStopping{kWindow, 1, surface}}));
   EXPECT_EQ(f.app.window_states.at(kWindow).native_surface, nullptr);
   EXPECT_EQ(f.app.window_states.at(kWindow).frame_worker, nullptr);
@@ -177,7 +178,7 @@ TEST(NativeSurfaceLifecycle, ASurfaceGivenUpStopsAndOnlyTheMatchingResultEndsThe
   handle_native_surface_stopped(f.app, stopped);
   EXPECT_EQ(f.app.native_lifecycle, NativeSurfaceLifecycle{LifecycleIdle{}});
   // A window that holds no surface has nothing to stop.
-  EXPECT_TRUE(stop_native_surface_of_window(f.app, kWindow).empty());
+  EXPECT_TRUE(finish_native_surface_barrier(f.app, std::nullopt, no_overlay_opener()).empty());
 }
 
 }  // namespace
