@@ -8,6 +8,7 @@
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -131,6 +132,7 @@ class InterfaceThreadHold {
  public:
   explicit InterfaceThreadHold(pid_t program) : pid_(program) {
     seized_ = ::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) == 0;
+    forbidden_ = !seized_ && errno == EPERM;
     int status = 0;
     held_ = seized_ && ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) == 0 &&
             ::waitpid(pid_, &status, __WALL) == pid_ && WIFSTOPPED(status);
@@ -141,10 +143,13 @@ class InterfaceThreadHold {
   InterfaceThreadHold(const InterfaceThreadHold&) = delete;
   InterfaceThreadHold& operator=(const InterfaceThreadHold&) = delete;
   bool held() const { return held_; }
+  // The machine does not let this process trace its child at all.
+  bool forbidden() const { return forbidden_; }
 
  private:
   pid_t pid_;
   bool seized_ = false;
+  bool forbidden_ = false;
   bool held_ = false;
 };
 
@@ -161,6 +166,7 @@ TEST(NativeSurfaceJourney, OutputIsDrawnOnTheSurfaceWhileTheInterfaceThreadIsSto
     const Shot waiting = journey.settled_shot([&](const Shot&) { return pane; });
     {
       InterfaceThreadHold hold(journey.program().pid());
+      if (hold.forbidden()) GTEST_SKIP() << "tracing the program is not permitted on this machine";
       ASSERT_TRUE(hold.held()) << "the interface thread could not be stopped";
       std::ofstream(native_folder.path() / "go");
       // Only the surface's own thread can change the window's pixels now.
