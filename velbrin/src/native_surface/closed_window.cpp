@@ -10,18 +10,13 @@
 
 namespace velbrin::native_surface {
 
-ClosedWindowPlan plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app::WindowId window,
-                                    bool had_surface, bool last_window) {
-  ClosedWindowPlan plan;
-  plan.exit_application = last_window;
+ClosedWindowStop plan_closed_window(const NativeSurfaceLifecycle& lifecycle, app::WindowId window,
+                                    bool had_surface) {
+  // Without a surface there is nothing to stop; an Active lifecycle simply goes idle.
+  if (!had_surface) return ClosedWindowStop::None;
   const auto* active = std::get_if<LifecycleActive>(&lifecycle);
-  if (active != nullptr && active->window == window) {
-    // Without a surface the lifecycle simply goes idle.
-    if (had_surface) plan.stop = ClosedWindowPlan::Stop::Lifecycle;
-    return plan;
-  }
-  if (had_surface) plan.stop = ClosedWindowPlan::Stop::Orphan;
-  return plan;
+  return active != nullptr && active->window == window ? ClosedWindowStop::Lifecycle
+                                                       : ClosedWindowStop::Orphan;
 }
 
 app::Task stop_native_surface_of_closed_window(app::App& app, app::WindowId window) {
@@ -32,24 +27,22 @@ app::Task stop_native_surface_of_closed_window(app::App& app, app::WindowId wind
     surface = std::exchange(found->second.native_surface, nullptr);
     frame_worker = std::exchange(found->second.frame_worker, nullptr);
   }
-  const bool last_window =
-      std::ranges::all_of(app.window_states, [&](const auto& entry) { return entry.first == window; });
-  const ClosedWindowPlan plan =
-      plan_closed_window(app.native_lifecycle, window, surface != nullptr, last_window);
-  if (plan.exit_application) merge_deferred_step(app, ExitApplicationStep{});
+  if (std::ranges::all_of(app.window_states, [&](const auto& entry) { return entry.first == window; }))
+    merge_deferred_step(app, ExitApplicationStep{});
 
   const auto* active = std::get_if<LifecycleActive>(&app.native_lifecycle);
-  switch (plan.stop) {
-    case ClosedWindowPlan::Stop::Lifecycle: {
+  switch (plan_closed_window(app.native_lifecycle, window, surface != nullptr)) {
+    case ClosedWindowStop::Lifecycle: {
       log::write_line(log::kApp,
                       "native terminal surface window closed before stop barrier; recovering asynchronously");
       const std::uint64_t generation = active->generation;
+      // The window is gone: nothing is left to wait for a hide on.
       return begin_native_stop_barrier(app, window, generation, std::move(surface), std::move(frame_worker),
-                                       plan.hide_allowance);
+                                       std::chrono::seconds(0));
     }
-    case ClosedWindowPlan::Stop::Orphan:
+    case ClosedWindowStop::Orphan:
       return stop_orphan_native_surface(app, std::move(surface), std::move(frame_worker));
-    case ClosedWindowPlan::Stop::None:
+    case ClosedWindowStop::None:
       break;
   }
   if (active != nullptr && active->window == window) app.native_lifecycle = LifecycleIdle{};

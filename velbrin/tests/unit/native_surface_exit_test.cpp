@@ -26,7 +26,6 @@ using app::WindowId;
 
 constexpr WindowId kMain{1};
 constexpr WindowId kOther{2};
-using Stop = ClosedWindowPlan::Stop;
 using testing_support::count_lines;
 constexpr std::string_view kShutdownLine =
     "[velbrin] shutdown complete — native surface stopped; exiting now";
@@ -70,26 +69,23 @@ bool exits(const Task& task) {
   return false;
 }
 
-TEST(NativeClosedWindow, TheLifecycleOfTheWindowStopsWithoutAHideAnotherLifecycleLeavesAnOrphan) {
+TEST(NativeClosedWindow, TheLifecycleOfTheWindowStopsAnotherLifecycleLeavesAnOrphan) {
   struct Case {
     const char* name;
     NativeSurfaceLifecycle lifecycle;
     bool had_surface;
-    bool last_window;
-    ClosedWindowPlan plan;
+    ClosedWindowStop stop;
   };
-  const std::chrono::seconds none{0};
   const Case cases[] = {
-      {"active here", LifecycleActive{kMain, 3}, true, false, {Stop::Lifecycle, none, false}},
-      {"active here, last window", LifecycleActive{kMain, 3}, true, true, {Stop::Lifecycle, none, true}},
-      {"active here without a surface", LifecycleActive{kMain, 3}, false, false, {Stop::None, none, false}},
-      {"active elsewhere", LifecycleActive{kOther, 3}, true, false, {Stop::Orphan, none, false}},
-      {"attaching elsewhere", LifecycleAttaching{kOther, 3}, true, false, {Stop::Orphan, none, false}},
-      {"stopping here", LifecycleStopping{kMain, 3, nullptr}, false, true, {Stop::None, none, true}},
-      {"idle without a surface", LifecycleIdle{}, false, false, {Stop::None, none, false}},
+      {"active here", LifecycleActive{kMain, 3}, true, ClosedWindowStop::Lifecycle},
+      {"active here without a surface", LifecycleActive{kMain, 3}, false, ClosedWindowStop::None},
+      {"active elsewhere", LifecycleActive{kOther, 3}, true, ClosedWindowStop::Orphan},
+      {"attaching elsewhere", LifecycleAttaching{kOther, 3}, true, ClosedWindowStop::Orphan},
+      {"stopping here", LifecycleStopping{kMain, 3, nullptr}, false, ClosedWindowStop::None},
+      {"idle without a surface", LifecycleIdle{}, false, ClosedWindowStop::None},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(plan_closed_window(c.lifecycle, kMain, c.had_surface, c.last_window), c.plan) << c.name;
+    EXPECT_EQ(plan_closed_window(c.lifecycle, kMain, c.had_surface), c.stop) << c.name;
 }
 
 TEST(NativeClosedWindow, ClosingTheLastWindowWhileActiveStopsTheSurfaceAndThenEndsTheApplication) {
