@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/green_screen.h"
 #include "support/journey.h"
 #include "testing/count_lines.h"
 #include "testing/eventually.h"
@@ -16,6 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using velbrin::journeys::count_near;
+using velbrin::journeys::green_pixels;
+using velbrin::journeys::green_program;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
@@ -24,24 +27,6 @@ using velbrin::journeys::rgb_of;
 using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
-
-constexpr unsigned char kGreen[3] = {0, 200, 0};
-
-// Fills the screen with a loud green, then reads its input until it ends.
-std::string green_program(const std::filesystem::path& folder) {
-  return velbrin::journeys::write_program(folder / "green.sh",
-                                          "#!/bin/sh\n"
-                                          "printf '\\033[2 q\\033[48;2;0;200;0m\\033[2J\\033[H'\n"
-                                          "touch '" +
-                                              (folder / "started").string() +
-                                              "'\n"
-                                              "exec cat > /dev/null\n")
-      .string();
-}
-
-int green_pixels(const Shot& shot, const Rect& area) {
-  return count_near(shot, area, kGreen[0], kGreen[1], kGreen[2], 12);
-}
 
 TEST(NativeLifecycleJourney, ClosingTheWindowStopsTheSurfaceBeforeTheProcessEnds) {
   TempFolder scratch;

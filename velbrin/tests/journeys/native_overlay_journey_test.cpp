@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/green_screen.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
@@ -23,6 +24,8 @@ using velbrin::journeys::count_changed;
 using velbrin::journeys::count_near;
 using velbrin::journeys::escaped;
 using velbrin::journeys::file_bytes;
+using velbrin::journeys::green_pixels;
+using velbrin::journeys::green_program;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
@@ -30,30 +33,7 @@ using velbrin::journeys::Shot;
 using velbrin::testing_support::eventually;
 using velbrin::testing_support::TempFolder;
 
-constexpr unsigned char kGreen[3] = {0, 200, 0};
 constexpr velbrin::journeys::Rgb kWhite{255, 255, 255};
-
-// Fills the screen with a loud green and writes `line` in white on its sixth row, then records
-// every byte it reads, raw and without echo.
-std::string green_program(const std::filesystem::path& folder, const std::string& line = "") {
-  return velbrin::journeys::write_program(folder / "green.sh",
-                                          "#!/bin/sh\n"
-                                          "printf '\\033[2 q\\033[48;2;0;200;0m\\033[2J\\033[H'\n"
-                                          "printf '\\033[6;3H\\033[38;2;255;255;255m" +
-                                              line +
-                                              "'\n"
-                                              "stty raw -echo\n"
-                                              "touch '" +
-                                              (folder / "started").string() +
-                                              "'\n"
-                                              "exec cat > '" +
-                                              (folder / "received").string() + "'\n")
-      .string();
-}
-
-int green_pixels(const Shot& shot, const Rect& area) {
-  return count_near(shot, area, kGreen[0], kGreen[1], kGreen[2], 12);
-}
 
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
