@@ -10,7 +10,7 @@ namespace {
 using http_test::HttpStubServer;
 
 GitHubHosts hosts_at(const HttpStubServer& server) {
-  return GitHubHosts{server.url(), server.url("/api"), server.url("/copilot")};
+  return GitHubHosts{server.url(), server.url("/api"), server.url("/copilot"), "Iv1.0123456789abcdef"};
 }
 
 template <class T>
@@ -29,7 +29,7 @@ TEST(RequestDeviceCode, ReadsTheAnswer) {
   EXPECT_TRUE(sent.starts_with("POST /login/device/code ")) << sent;
   EXPECT_NE(sent.find("User-Agent: velbrin/0.1.10\r\n"), std::string::npos);
   EXPECT_NE(sent.find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
-  EXPECT_NE(sent.find("&scope=read%3Auser"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("client_id=Iv1.0123456789abcdef&scope=read%3Auser"), std::string::npos) << sent;
 
   HttpStubServer missing(200, R"({"device_code":"dc","verification_uri":"v","interval":2.5})");
   EXPECT_EQ(error_of(request_device_code(hosts_at(missing))), "parse error: missing string field user_code");

@@ -8,7 +8,7 @@
 #include "http_fetch/http_fetch.h"
 
 #ifndef VELBRIN_GITHUB_CLIENT_ID
-#error "VELBRIN_GITHUB_CLIENT_ID names the GitHub OAuth application of this build"
+#error "VELBRIN_GITHUB_CLIENT_ID names the GitHub OAuth application of this build (may be empty)"
 #endif
 
 namespace velbrin::providers {
@@ -17,7 +17,6 @@ namespace {
 using Json = nlohmann::json;
 using http_fetch::HttpRequest;
 
-constexpr std::string_view kClientId = VELBRIN_GITHUB_CLIENT_ID;
 constexpr std::chrono::seconds kSignInTimeout{15};
 
 // The product and release every sign-in request names itself with.
@@ -119,6 +118,8 @@ void add_editor_headers(HttpRequest& request) {
 
 }  // namespace
 
+std::string_view build_github_client_id() { return VELBRIN_GITHUB_CLIENT_ID; }
+
 std::string oauth_error_text(const OAuthError& error) {
   struct Text {
     std::string operator()(const oauth_error::Network& e) const { return "network error: " + e.text; }
@@ -132,7 +133,7 @@ std::string oauth_error_text(const OAuthError& error) {
 
 expected<DeviceCode, OAuthError> request_device_code(const GitHubHosts& hosts) {
   auto answer = fetch_json(form_post(hosts.web + "/login/device/code",
-                                     form_body({{"client_id", kClientId}, {"scope", "read:user"}})));
+                                     form_body({{"client_id", hosts.client_id}, {"scope", "read:user"}})));
   if (!answer) return fail(std::move(answer.error()));
   DeviceCode code;
   for (auto [key, field] :
@@ -150,7 +151,7 @@ expected<DeviceCode, OAuthError> request_device_code(const GitHubHosts& hosts) {
 PollOutcome poll_access_token(std::string_view device_code, const GitHubHosts& hosts) {
   const auto response = http_fetch::http_fetch(
       form_post(hosts.web + "/login/oauth/access_token",
-                form_body({{"client_id", kClientId},
+                form_body({{"client_id", hosts.client_id},
                            {"device_code", device_code},
                            {"grant_type", "urn:ietf:params:oauth:grant-type:device_code"}})));
   if (!response) return poll_outcome::Failed{response.error().message};

@@ -15,11 +15,16 @@
 
 namespace velbrin::providers {
 
-// The three hosts addressed (tests point them at a loopback server).
+// The OAuth application this build signs in as: a build setting, empty when the build has none.
+std::string_view build_github_client_id();
+
+// Where a sign-in goes: the three hosts addressed and the OAuth application named (tests point
+// them at a loopback server and an application of their own).
 struct GitHubHosts {
   std::string web = "https://github.com";
   std::string api = "https://api.github.com";
   std::string copilot_api = "https://api.githubcopilot.com";
+  std::string client_id{build_github_client_id()};
 };
 
 struct DeviceCode {

@@ -109,7 +109,8 @@ void select_all_pane_text(const app::App& app, dock::PaneId pane) {
       .head = {static_cast<std::uint32_t>(std::min<std::uint64_t>(lines - 1, UINT32_MAX)), UINT16_MAX}};
   view.selection_screen = shown.alternate_active ? 1 : 0;
   view.seen_evicted_lines = shown.scrollback_discarded_total;
-  view.selection_text_cache = pane_state::selection_to_text(shown, *view.selection, false);
+  view.selection_text_cache =
+      pane_state::selection_to_text(shown, *view.selection, pane_table::runs_coding_agent(*session));
 }
 
 bool insert_pane_selection(app::App& app, dock::PaneId pane) {

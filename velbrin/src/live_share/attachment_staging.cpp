@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/utf8.h"
 #include "live_share/transfer_names.h"
 #include "live_share/transfer_state.h"
 #include "os/unique_fd.h"
@@ -83,8 +84,9 @@ expected<std::vector<AttachmentUpload>, std::string> stage_share_attachments(
       name = path.filename().string();
       data = std::move(*read);
     }
-    staged.push_back({safe_transfer_file_name(name.empty() ? "attachment" : name), std::move(data),
-                      std::move(media_type)});
+    // File names are bytes on Linux; the room carries text, which the host refuses unless valid.
+    staged.push_back({safe_transfer_file_name(name.empty() ? "attachment" : utf8_lossy(name)),
+                      std::move(data), std::move(media_type)});
   }
   return staged;
 }

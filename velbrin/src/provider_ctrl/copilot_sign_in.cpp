@@ -67,6 +67,11 @@ std::string sign_in_provider_id(const app::ProviderEditor& editor) {
 
 app::Task start_copilot_sign_in(app::App& app) {
   if (refuse_other_providers_secret(app)) return {};
+  // A request without an application could only fail at GitHub.
+  if (app.github_hosts.client_id.empty()) {
+    if (app.provider_editor) fail_sign_in(*app.provider_editor, std::string(kNoGitHubSignIn));
+    return {};
+  }
   std::string id(kCopilotProviderId);
   if (app.provider_editor) {
     app.provider_editor->sign_in = state::RequestingCode{};

@@ -31,6 +31,9 @@ std::string saved_provider_id(const app::ProviderEditor& editor,
 inline constexpr std::string_view kNoCopilotConversion =
     "An existing provider cannot become GitHub Copilot; add a new provider instead.";
 
+// Shown instead of a sign-in when the build names no GitHub OAuth application.
+inline constexpr std::string_view kNoGitHubSignIn = "GitHub sign-in is unavailable in this build.";
+
 // True while the editor turns an existing provider of another kind into GitHub Copilot. Its id is
 // not the Copilot id and its secret is that provider's key, so neither a save nor a sign-in may go
 // ahead: the save would find no entry to replace and the sign-in would overwrite the key.

@@ -152,6 +152,15 @@ TEST(CopilotSignIn, RefusalsExpiryAndFailedFinishesEndTheSignIn) {
   }
 }
 
+TEST(CopilotSignIn, ABuildWithoutAnOAuthApplicationSaysSoAndSendsNothing) {
+  FakeGitHub github({{kDevicePath, {device_code()}}});
+  SignInApp p(github);
+  p.app.github_hosts.client_id.clear();
+  EXPECT_TRUE(ProviderApp::messages_of(p.send(app::StartGitHubSignIn{})).empty());
+  EXPECT_EQ(p.sign_in(), app::SignInState(state::Failed{"GitHub sign-in is unavailable in this build."}));
+  EXPECT_TRUE(github.paths().empty());
+}
+
 TEST(CopilotSignIn, ADeviceCodeErrorFailsTheSignIn) {
   FakeGitHub github({{kDevicePath, {{422, "{}"}}}});
   SignInApp p(github);

@@ -113,7 +113,7 @@ class FakeGitHub {
       : script_(std::move(script)), server_([this](const std::string& request) { return answer(request); }) {}
 
   providers::GitHubHosts hosts() const {
-    return {server_.url(), server_.url("/api"), server_.url("/copilot")};
+    return {server_.url(), server_.url("/api"), server_.url("/copilot"), "Iv1.0123456789abcdef"};
   }
   // The paths asked for, in order.
   std::vector<std::string> paths() const {

@@ -41,6 +41,29 @@ TEST(PaneMenuActions, SelectAllTakesHistoryAndScreenAndInsertSelectionPastesIt) 
   EXPECT_TRUE(eventually([&] { return shell.find("^[[200~picked words^[[201~").has_value(); }));
 }
 
+TEST(PaneMenuActions, SelectAllJoinsAShellsWrappedRowsAndKeepsAnAgentsApart) {
+  const struct Case {
+    pane_table::SessionKind kind;
+    const char* copied;
+  } cases[] = {{pane_table::SessionKind::Shell, "ab-wrapped-line\nend"},
+               {pane_table::SessionKind::Codex, "ab\n-wrapped-line\nend"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pane_table::session_kind_word(c.kind));
+    ShellPane shell;
+    shell.app.panes.find(shell.pane)->kind = c.kind;
+    // "ab" ends a row and the rest of the word wraps onto the next. The output starts on a row of
+    // its own, after the prompt; the split words keep the echoed command line from matching
+    // before the output is there.
+    shell.run("w=$(stty size | cut -d' ' -f2); printf '\\n%*sab-wrap''ped-line\\nen''d\\n' $((w - 2)) ''");
+    ASSERT_TRUE(
+        eventually([&] { return shell.find("-wrapped-line").has_value() && shell.find("end").has_value(); }));
+    shell.send(PaneTerminalEvent{terminal_event::SelectAll{}, shell.pane});
+    const std::optional<std::string> all = selection_text(shell.session());
+    ASSERT_TRUE(all.has_value());
+    EXPECT_NE(all->find(c.copied), std::string::npos) << *all;
+  }
+}
+
 TEST(PaneMenuActions, InsertingWithoutASelectionSendsNothing) {
   ShellPane shell;
   shell.run("printf '\\033[?2004h'; cat -v");

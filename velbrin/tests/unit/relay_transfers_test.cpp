@@ -269,6 +269,15 @@ TEST(StageShareAttachments, PastedItemsGetSafeNamesAndTheSameLimit) {
   EXPECT_EQ(over.error(), "attachment exceeds the 20 MiB limit");
 }
 
+TEST(StageShareAttachments, ANameThatIsNotUtf8IsSentAsValidText) {
+  testing_support::TempFolder folder;
+  const auto file = write_file(folder.path() / "caf\xe9 \xff.txt", "menu");
+  auto staged = live_share::stage_share_attachments({file});
+  ASSERT_TRUE(staged) << staged.error();
+  EXPECT_EQ(staged->front().name, "caf\xef\xbf\xbd \xef\xbf\xbd.txt");
+  EXPECT_EQ(staged->front().data.size(), 4u);
+}
+
 TEST(StageShareAttachments, OnlyRegularFilesWithinTheLimitsAreRead) {
   testing_support::TempFolder folder;
   const auto path = [&](const char* name) { return folder.path() / name; };
