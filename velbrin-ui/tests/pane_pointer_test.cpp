@@ -303,6 +303,23 @@ TEST(PanePointer, LinksOpenOnAPlainClickOrACtrlPress) {
   EXPECT_EQ(text_of(off_link.release(19, 0)), "redraw;");
 }
 
+TEST(PanePointer, ThePointerIsOverALinkOnlyOnItsCells) {
+  LinkPane pane;
+  const struct Case {
+    std::optional<PointerPosition> at;
+    bool over;
+  } cases[] = {{Pane::cell(0, 0), true},   {Pane::cell(18, 0), true}, {Pane::cell(19, 0), false},
+               {Pane::cell(20, 0), false}, {Pane::cell(3, 1), false}, {PointerPosition{50, 60}, false},
+               {std::nullopt, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at ? std::to_string(c.at->x) + "," + std::to_string(c.at->y) : "no position");
+    EXPECT_EQ(pointer_over_link(pane.state, pane.context, c.at), c.over);
+  }
+  Pane no_links;
+  no_links.fixture.feed("https://example.com x");
+  EXPECT_FALSE(pointer_over_link(no_links.state, no_links.context, Pane::cell(3, 0)));
+}
+
 TEST(PanePointer, PressedLinkTakesADirectoryCandidate) {
   const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "pressed-link-dir";
   std::filesystem::create_directories(folder);

@@ -334,6 +334,18 @@ std::vector<PaneOutput> pane_pointer_event(PaneViewState& state, PaneInteraction
   return out;
 }
 
+bool pointer_over_link(const PaneViewState& state, const PointerContext& context,
+                       std::optional<PointerPosition> position) {
+  if (!position || !context.screen || !context.link_context || !inside(context.bounds, *position))
+    return false;
+  const CellHit hit =
+      hit_cell(context, state, {position->x - context.bounds.x, position->y - context.bounds.y}, false);
+  std::lock_guard lock(context.screen->mutex);
+  return link_at_cell(context.link_context, context.screen->screen, state.scroll_offset, hit.row, hit.column,
+                      false)
+      .has_value();
+}
+
 std::optional<pane_output::MouseReport> pane_focus_lost(pane_state::PaneViewState& state,
                                                         PaneInteraction& interaction,
                                                         vt::LockedScreen& screen) {

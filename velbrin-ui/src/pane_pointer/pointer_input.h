@@ -46,6 +46,11 @@ std::vector<PaneOutput> pane_pointer_event(pane_state::PaneViewState& state, Pan
                                            const PointerContext& context, const PointerAction& action,
                                            std::optional<PointerPosition> position);
 
+// True when the pointer is over a link of the pane (found without resolving candidates): the
+// pane then shows the pointing-hand cursor.
+bool pointer_over_link(const pane_state::PaneViewState& state, const PointerContext& context,
+                       std::optional<PointerPosition> position);
+
 // The window lost focus: the press ends, and a reported press gets its release report.
 std::optional<pane_output::MouseReport> pane_focus_lost(pane_state::PaneViewState& state,
                                                         PaneInteraction& interaction,

@@ -155,11 +155,13 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
     surface_ = EGL_NO_SURFACE;
     if (connection_) {
       if (window_) xcb_destroy_window(connection_, window_);
+      if (colormap_) xcb_free_colormap(connection_, colormap_);
       xcb_flush(connection_);
       xcb_disconnect(connection_);
     }
     connection_ = nullptr;
     window_ = 0;
+    colormap_ = 0;
   }
 
  private:
@@ -227,17 +229,18 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
       }
     }
     if (!depth) return fail(std::string("the EGL configuration's visual is not on the X screen"));
-    const xcb_colormap_t colormap = xcb_generate_id(connection_);
-    xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root,
+    // Kept while the window lives: freeing it would leave the window without a colormap, which
+    // fails every client that asks for the window's colours (screenshot tools among them).
+    colormap_ = xcb_generate_id(connection_);
+    xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap_, screen->root,
                         static_cast<xcb_visualid_t>(visual_id));
     window_ = xcb_generate_id(connection_);
     // No background: the server never paints the window before the first frame arrives.
-    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, colormap};
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, colormap_};
     const xcb_void_cookie_t made =
         xcb_create_window_checked(connection_, *depth, window_, parent_, 0, 0, 1, 1, 0,
                                   XCB_WINDOW_CLASS_INPUT_OUTPUT, static_cast<xcb_visualid_t>(visual_id),
                                   XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
-    xcb_free_colormap(connection_, colormap);
     if (Reply<xcb_generic_error_t> error{xcb_request_check(connection_, made)}) {
       window_ = 0;
       return fail(
@@ -290,6 +293,7 @@ class X11SurfaceDevice final : public native_pane::NativeSurfaceDevice {
   xcb_connection_t* connection_ = nullptr;
   int screen_number_ = 0;
   xcb_window_t window_ = 0;
+  xcb_colormap_t colormap_ = 0;
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLConfig config_ = nullptr;
   EGLSurface surface_ = EGL_NO_SURFACE;

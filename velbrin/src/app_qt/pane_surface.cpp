@@ -20,6 +20,8 @@ namespace velbrin::app_qt {
 PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::ClickFocus);
+  // Motion without a button: the pointer's shape over links, and programs that track every move.
+  setMouseTracking(true);
   blink_timer_.setInterval(pane_state::kCursorBlinkInterval);
   connect(&blink_timer_, &QTimer::timeout, this, [this] { blink_tick(); });
   blink_timer_.start();
@@ -372,9 +374,19 @@ void PaneSurface::pointer(const pane_pointer::PointerAction& action, std::option
     position = pane_pointer::PointerPosition{static_cast<float>(at->x() + origin.x()) * ratio,
                                              static_cast<float>(at->y() + origin.y()) * ratio};
   std::vector<pane_pointer::PaneOutput> outputs;
+  bool over_link = false;
   {
     std::lock_guard lock(pane->view->lock);
     outputs = pane_pointer::pane_pointer_event(*pane->view, interaction_, context, action, position);
+    over_link = pane_pointer::pointer_over_link(*pane->view, context, position);
+  }
+  if (over_link != link_cursor_) {
+    link_cursor_ = over_link;
+    if (over_link) {
+      setCursor(Qt::PointingHandCursor);
+    } else {
+      unsetCursor();
+    }
   }
   report_outputs(outputs);
 }

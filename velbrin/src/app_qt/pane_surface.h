@@ -95,6 +95,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::optional<QRectF> composition_cell() const;
 
   pane_pointer::PaneInteraction interaction_;
+  bool link_cursor_ = false;  // the pointing hand is shown
   PanePainter painter_;
   PaneFrameMemory frame_memory_;  // rows of the last frame built, so the next rebuilds only changed ones
   pane_state::CursorBlink blink_;
