@@ -249,6 +249,30 @@ TEST(FrameDamage, ForgettingRebuildsEveryRowWithNewVersionsOnlyWhereQuadsDiffer)
   EXPECT_EQ(again, first) << "rows whose quads came out the same keep their versions";
 }
 
+// One renderer may draw a pane's rows from one cache and then from another (the pane's own draw,
+// then a native frame worker's): it keeps what it drew of each row by version.
+TEST(FrameDamage, ACacheNeverGivesARowOfOtherQuadsTheVersionOfAnotherCachesRow) {
+  ScreenFixture fixture(20, 6);
+  fixture.feed("1\r\n");
+  ViewState view;
+  CountingLookup lookup;
+  CellFrameCache drawn_first;
+  const cell::FrameRows before =
+      build_cell_rows(view.input(fixture.screen()), lookup.function(), drawn_first);
+  fixture.feed("2\r\n3\r\n4\r\n5\r\n$ ");
+  CellFrameCache drawn_next;
+  const cell::FrameRows after = build_cell_rows(view.input(fixture.screen()), lookup.function(), drawn_next);
+  ASSERT_EQ(before.size(), after.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_TRUE(before[i] && after[i]) << "row " << i;
+    if (before[i]->layers == after[i]->layers) continue;
+    ++differing;
+    EXPECT_NE(before[i]->version, after[i]->version) << "row " << i;
+  }
+  EXPECT_GE(differing, 5) << "the rows of \"2\" to \"5\" and the prompt differ";
+}
+
 TEST(FrameDamage, LinkUnderlinesFromDamageEqualAFullScan) {
   const std::vector<std::string> lines = {"see src/main.cpp:12 and https://example.com/a?b=1 ",
                                           "\x1b[31m./build/run.sh\x1b[0m --flag ~/notes/todo.md ",

@@ -1,11 +1,17 @@
 #include "cell_frame/frame_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
 namespace velbrin::cell_frame {
 namespace {
+
+// One count for every cache: a renderer that drew a pane's rows from one cache (the pane's own
+// draw, a native frame worker) must never take another cache's new row for one it holds.
+std::atomic<std::uint64_t> row_version_counter{1};
+std::uint64_t next_row_version() { return row_version_counter.fetch_add(1, std::memory_order_relaxed); }
 
 bool line_within(const std::optional<pane_state::PaneSelection>& selection, std::uint32_t line) {
   return selection && selection->start().line <= line && line <= selection->end().line;
@@ -84,7 +90,7 @@ bool CellFrameCache::move_row(std::uint16_t row, std::uint32_t line, std::uint32
   moved->moved_from = previous_rows_[from]->version;
   moved->moved_rows = static_cast<std::int32_t>(row) - from;
   if (!keep_key_and_row(row, line, storage, links, *moved)) {
-    moved->version = next_version_++;
+    moved->version = next_row_version();
     rows_[row] = std::move(moved);
   }
   return true;
@@ -117,7 +123,7 @@ void CellFrameCache::store_row(std::uint16_t row, std::uint32_t line, std::uint3
                                std::span<const LinkSpan> links, const cell::RowQuads& built) {
   if (keep_key_and_row(row, line, storage, links, built)) return;
   auto copy = std::make_shared<cell::RowQuads>(built);
-  copy->version = next_version_++;
+  copy->version = next_row_version();
   rows_[row] = std::move(copy);
 }
 

@@ -83,7 +83,6 @@ class CellFrameCache {
   cell::FrameRows previous_rows_;
   std::vector<std::int32_t> previous_by_storage_;
   std::uint64_t seen_clock_ = 0;
-  std::uint64_t next_version_ = 1;
 };
 
 }  // namespace velbrin::cell_frame

@@ -47,6 +47,7 @@ void PaneSurface::blink_tick() {
 void PaneSurface::resizeGL(int, int) {
   // A frame built for the old size would be fitted to it.
   pending_.reset();
+  buffer_drawn_ = false;
   // Physical pixels: the cell grid is sized from them.
   const qreal ratio = devicePixelRatioF();
   if (report_)
@@ -62,9 +63,13 @@ void PaneSurface::paintGL() {
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
-  // The native surface over the pane shows it; the widget beneath keeps its last picture.
-  if (offer_native(frame ? &*frame : nullptr)) return;
-  native_.portable_prepared();
+  // The native surface over the pane shows it; the widget beneath keeps its last picture. A resize
+  // leaves the widget an empty buffer while the surface hides to take the new size, so the pane
+  // is drawn beneath it all the same.
+  const bool shown_natively = offer_native(frame ? &*frame : nullptr);
+  if (shown_natively && buffer_drawn_) return;
+  if (!shown_natively) native_.portable_prepared();
+  buffer_drawn_ = true;
   if (frame && painter_.paint(*frame, target)) {
     shown_ = std::move(frame);
   } else {

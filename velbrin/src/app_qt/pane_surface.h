@@ -103,6 +103,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::vector<QPair<QRect, QColor>> washes_;
   std::optional<gpu::TerminalPrimitive> pending_;  // built by the last refresh, not yet painted
   std::optional<gpu::TerminalPrimitive> shown_;    // the picture on the surface
+  bool buffer_drawn_ = false;                      // false until drawn after the last resize
   PaneNativeFrame native_;
   PaneSurfaceClaim claim_;
   std::optional<QRect> native_area_;

@@ -1,0 +1,119 @@
+// Output that arrives while a modal dialog covers the pane is on screen once the dialog closes,
+// with nothing more from the program: the pane shows its current screen, on the native surface
+// and on the portable renderer alike.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::bounds_of;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::pixel;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+
+// Each prompt starts with two cells of this colour, so the prompt's row can be found.
+constexpr Rgb kPromptMark{0, 200, 0};
+
+void write_shell_start(const std::filesystem::path& home) {
+  // Interactive and login shells alike end up with the marked prompt.
+  const std::string prompt = "PS1='\\[\\033[48;2;0;200;0m\\]  \\[\\033[0m\\] '\n";
+  std::ofstream(home / ".bashrc") << prompt;
+  std::ofstream(home / ".bash_profile") << prompt;
+}
+
+// The groups of neighbouring pixel rows of `area` holding some pixel unlike `background`: one per
+// line of text shown there.
+int text_lines_in(const Shot& shot, const Rect& area, const Rgb& background) {
+  int lines = 0;
+  bool in_line = false;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, shot.height); ++y) {
+    bool inked = false;
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, shot.width) && !inked; ++x)
+      inked = pixel(shot, x, y) != background;
+    if (inked && !in_line) ++lines;
+    in_line = inked;
+  }
+  return lines;
+}
+
+// What the pane shows after `clear; sleep 3; seq 1 5`: the prompt's mark on one row, and the
+// five numbers on the five rows above it.
+struct Seen {
+  std::optional<Rect> prompt;
+  int lines_above = 0;
+};
+
+Seen seen_in(const Shot& shot) {
+  Seen seen;
+  seen.prompt = bounds_of(shot, kPromptMark);
+  if (!seen.prompt) return seen;
+  const Rect& mark = *seen.prompt;
+  // Right of the mark lies the blank rest of the prompt's row.
+  const Rgb background = pixel(shot, mark.x + mark.width * 3, mark.y + mark.height / 2);
+  const Rect above{mark.x, mark.y - mark.height * 5, mark.width * 2, mark.height * 5};
+  seen.lines_above = text_lines_in(shot, above, background);
+  return seen;
+}
+
+struct Path {
+  const char* name;
+  const char* native_switch;  // VELBRIN_NATIVE_TERMINAL; empty: the default
+};
+
+struct Dialog {
+  const char* name;
+  std::vector<KeySym> chord;
+};
+
+TEST(ModalOutputJourney, OutputThatArrivedWhileADialogWasOpenShowsOnceItCloses) {
+  const std::vector<Path> paths = {{"native surface", ""}, {"portable renderer", "0"}};
+  const std::vector<Dialog> dialogs = {{"settings", {XK_Control_L, XK_comma}},
+                                       {"command palette", {XK_Control_L, XK_Shift_L, XK_p}}};
+  for (const Path& path : paths) {
+    for (const Dialog& dialog : dialogs) {
+      SCOPED_TRACE(std::string(path.name) + ", " + dialog.name);
+      Journey journey(JourneyOptions{.shell = "/bin/bash",
+                                     .before_start = write_shell_start,
+                                     .environment = {{"VELBRIN_NATIVE_TERMINAL", path.native_switch}}});
+      ASSERT_TRUE(journey.shown());
+      ASSERT_TRUE(journey.open_tab([&] { return bounds_of(journey.shot(), kPromptMark).has_value(); }));
+
+      // The first dialog this program opens, at once after the command starts.
+      journey.type("clear; sleep 3; seq 1 5\n");
+      journey.chord(dialog.chord);
+      std::this_thread::sleep_for(5s);
+      journey.tap(XK_Escape);
+
+      Seen seen;
+      const bool shown = eventually(
+          [&] {
+            seen = seen_in(journey.shot());
+            return seen.prompt && seen.lines_above == 5;
+          },
+          10s);
+      journey.shot(std::string("modal-output-") + path.name + "-" + dialog.name);
+      EXPECT_TRUE(shown) << (seen.prompt ? "the prompt shows with " + std::to_string(seen.lines_above) +
+                                               " lines of text above it, not the five numbers"
+                                         : std::string("no prompt shows after the numbers"))
+                         << "\n"
+                         << journey.log();
+    }
+  }
+}
+
+}  // namespace
