@@ -59,13 +59,15 @@ pane_table::SessionKind kind_from_caption(std::string_view caption) {
 }
 
 // The join, run on the blocking pool; a session joined after an abort is dropped at once.
-Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation) {
+Task join_task(relay::Invite invite, app::AbortFlag aborted, std::uint64_t generation,
+               std::shared_ptr<std::atomic<bool>> session_views_dirty) {
   return app::job_task(
-      [invite = std::move(invite), aborted, generation]() -> app::AppMessage {
+      [invite = std::move(invite), aborted, generation, session_views_dirty]() -> app::AppMessage {
         app::JoinResult result{{}, generation};
         auto joined = live_share::join_share(
             invite, user_staging_folder(), [] { redraw::request_state_redraw(); },
-            [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); });
+            [](session::RedrawClass kind) { session::issue_redraw(kind, redraw::redraw_signal()); },
+            session_views_dirty);
         if (!joined) {
           result.outcome = fail(joined.error());
         } else if (aborted->load()) {
@@ -105,7 +107,7 @@ Task submit_join_invite(App& app, std::string text, std::optional<std::string> r
   abort_join_task(dialog);
   dialog.task = std::make_shared<std::atomic<bool>>(false);
   dialog.connect_started = std::chrono::steady_clock::now();
-  return join_task(std::move(*invite), dialog.task, dialog.generation);
+  return join_task(std::move(*invite), dialog.task, dialog.generation, app.session_views_dirty);
 }
 
 Task open_join_dialog(App& app, bool isolated) {

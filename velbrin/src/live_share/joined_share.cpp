@@ -33,10 +33,9 @@ std::shared_ptr<session::SessionWriter> JoinedShare::input_writer() const {
   });
 }
 
-expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite& invite,
-                                                               std::filesystem::path download_folder,
-                                                               RedrawHook redraw,
-                                                               TerminalRedrawHook terminal_redraw) {
+expected<std::unique_ptr<JoinedShare>, std::string> join_share(
+    const relay::Invite& invite, std::filesystem::path download_folder, RedrawHook redraw,
+    TerminalRedrawHook terminal_redraw, std::shared_ptr<std::atomic<bool>> metadata_changed) {
   SharedWakeup wakeup = std::make_shared<Wakeup>();
   auto room = join_share_room(invite, wakeup);
   if (!room) return fail(room.error());
@@ -47,7 +46,8 @@ expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invi
                                               room->bootstrap.terminal, room->bootstrap.metadata);
   joined->engine_ = std::thread(run_share_joiner,
                                 JoinerSessionInputs{std::move(*room), invite, handle, joined->input_, wakeup,
-                                                    std::move(download_folder), std::move(terminal_redraw)});
+                                                    std::move(download_folder), std::move(terminal_redraw),
+                                                    std::move(metadata_changed)});
   return joined;
 }
 

@@ -4,6 +4,7 @@
 // thread, its handle and input queue, and the terminal it keeps up to date. Dropping it leaves
 // the room and waits for the engine to end.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ class JoinedShare {
  private:
   friend expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite&,
                                                                         std::filesystem::path, RedrawHook,
-                                                                        TerminalRedrawHook);
+                                                                        TerminalRedrawHook,
+                                                                        std::shared_ptr<std::atomic<bool>>);
   RelayHandle handle_;
   RelayInputQueue input_;
   SharedWakeup wakeup_;
@@ -48,10 +50,10 @@ class JoinedShare {
 
 // Blocking: enters the room, bootstraps the terminal and starts the joiner engine.
 // `redraw` is asked for whenever the relay's state changes, `terminal_redraw` whenever the
-// host's output or size changes the terminal.
-expected<std::unique_ptr<JoinedShare>, std::string> join_share(const relay::Invite& invite,
-                                                               std::filesystem::path download_folder,
-                                                               RedrawHook redraw,
-                                                               TerminalRedrawHook terminal_redraw = {});
+// host's output or size changes the terminal; `metadata_changed` is set (before the redraw) when
+// the host's published metadata changed.
+expected<std::unique_ptr<JoinedShare>, std::string> join_share(
+    const relay::Invite& invite, std::filesystem::path download_folder, RedrawHook redraw,
+    TerminalRedrawHook terminal_redraw = {}, std::shared_ptr<std::atomic<bool>> metadata_changed = {});
 
 }  // namespace velbrin::live_share

@@ -293,7 +293,8 @@ class JoinerSession {
       if (room) {
         in_.room = std::move(*room);
         last_applied_ = in_.room.bootstrap.terminal_sequence;
-        store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata);
+        store_relay_session_metadata(in_.handle.relay, in_.room.bootstrap.metadata,
+                                     in_.metadata_changed.get());
         set_relay_status(in_.handle.relay, relay_status::Connected{});
         transfers_.set_connection(in_.room.seal.client_id, in_.room.attachment_window);
         if (auto failed = transfers_.resume_uploads(std::exchange(carry_over_, {}), send_)) {
@@ -412,7 +413,8 @@ class JoinerSession {
   std::optional<std::string> apply(relay::SealedPayload opened) {
     auto& terminal = *in_.room.bootstrap.terminal;
     if (auto* metadata = std::get_if<payload::SessionMetadata>(&opened)) {
-      store_relay_session_metadata(in_.handle.relay, metadata_from_payload(*metadata));
+      store_relay_session_metadata(in_.handle.relay, metadata_from_payload(*metadata),
+                                   in_.metadata_changed.get());
     } else if (auto* output = std::get_if<payload::TerminalOutput>(&opened)) {
       if (auto fault = check_stream(output->terminal_seq)) return fault;
       // Output is a content redraw, paced like a local session's: the session state is unchanged.

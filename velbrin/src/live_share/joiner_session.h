@@ -3,6 +3,7 @@
 // The joiner's side of a room: entering it with an invite, rebuilding the host's terminal from
 // the sealed bootstrap snapshot, then following the live stream and sending typed input.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,9 @@ struct JoinerSessionInputs {
   SharedWakeup wakeup;
   std::filesystem::path download_folder;  // where files fetched from the host are stored
   TerminalRedrawHook terminal_redraw;     // may be empty
+  // Set when the host's metadata changed, for the application to rebuild its session rows; may
+  // be empty.
+  std::shared_ptr<std::atomic<bool>> metadata_changed;
 };
 
 // Follows the room until the user leaves or the room is lost, rejoining after a broken

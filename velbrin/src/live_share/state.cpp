@@ -108,8 +108,17 @@ void set_relay_status(const SharedRelayState& state, RelayStatus status) {
   });
 }
 
-void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMetadata metadata) {
-  change_and_redraw(state, [&](RelayState& s) { s.metadata = std::move(metadata); });
+void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMetadata metadata,
+                                  std::atomic<bool>* views_changed) {
+  // A poisoned lock drops the new metadata, as an unchanged one does.
+  const std::optional<bool> changed = state->record.with([&](RelayState& s) {
+    if (s.metadata == metadata) return false;
+    s.metadata = std::move(metadata);
+    return true;
+  });
+  if (!changed.value_or(false)) return;
+  if (views_changed) views_changed->store(true, std::memory_order_release);
+  state->request_redraw();
 }
 
 void set_relay_viewers(const SharedRelayState& state, std::optional<RelayViewers> viewers) {

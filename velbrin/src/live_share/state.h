@@ -3,6 +3,7 @@
 // The records the live share engines write and the application reads: the host's sharing state
 // and the joiner's relay state, each behind its own lock, read only through copies.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,7 +135,10 @@ void set_relay_attachment_progress(const SharedRelayState& state, std::optional<
 void set_host_file_fetch_progress(const SharedSharingState& state, std::optional<FileFetchProgress> line);
 void set_relay_file_fetch_progress(const SharedRelayState& state, std::optional<FileFetchProgress> line);
 void set_relay_status(const SharedRelayState& state, RelayStatus status);
-void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMetadata metadata);
+// Replaces the host's metadata when it differs from what is stored; then sets `views_changed`
+// (when given) before asking for a redraw, so the redraw rebuilds the rows that show it.
+void store_relay_session_metadata(const SharedRelayState& state, JoinedSessionMetadata metadata,
+                                  std::atomic<bool>* views_changed = nullptr);
 // Keeps the first reason when the relay is already disconnected.
 void set_relay_viewers(const SharedRelayState& state, std::optional<RelayViewers> viewers);
 void mark_relay_disconnected(const SharedRelayState& state, const std::string& reason);

@@ -418,6 +418,24 @@ TEST(SessionRows, AJoinedSessionShowsWhatItsHostPublishesNeverItsOwnStatus) {
   EXPECT_EQ(bare.live_status, app::AgentLiveStatus{}) << "a host that publishes no status shows none";
 }
 
+TEST(SessionRows, OnlyAChangeOfTheHostsMetadataAsksForTheRowsAgainAndForARedraw) {
+  int redraws = 0;
+  std::atomic<bool> views_changed{false};
+  const live_share::JoinedSessionMetadata published{.label = "shop", .host = "build-box"};
+  const live_share::SharedRelayState relay = live_share::make_relay_state(published, [&] { ++redraws; });
+
+  live_share::store_relay_session_metadata(relay, published, &views_changed);
+  EXPECT_FALSE(views_changed.load());
+  EXPECT_EQ(redraws, 0);
+
+  live_share::JoinedSessionMetadata busier = published;
+  busier.tokens = relay::SessionTokens{.used_tokens = 10, .limit_tokens = 100};
+  live_share::store_relay_session_metadata(relay, busier, &views_changed);
+  EXPECT_TRUE(views_changed.load());
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(live_share::relay_state_snapshot(relay).metadata, busier);
+}
+
 TEST(SessionRows, AgentSessionIdsBySessionKindAndPlace) {
   app::App app;
   const dock::PaneId pane{0};
