@@ -74,12 +74,16 @@ void PaneSurface::paintGL() {
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
-  // The native surface over the pane shows it; the widget beneath keeps its last picture.
-  if (offer_native(frame ? &*frame : nullptr)) return;
+  // The native surface over the pane shows it; the widget beneath keeps its last picture, but for
+  // the strip beside the grid, which shows under the scroll bar and is painted afresh.
+  if (offer_native(frame ? &*frame : nullptr)) {
+    clear_beside_grid(target, frame->background);
+    return;
+  }
   native_.portable_prepared();
   if (frame && painter_.paint(*frame, target)) {
-    // Cells of a screen wider than the grid (its program has not yet been told of a narrower
-    // pane) would stay under the scroll bar while the native surface shows the pane.
+    // Cells of a screen wider than the grid (its program not yet told of a narrower pane) would
+    // otherwise stay under the scroll bar while the native surface shows the pane.
     clear_beside_grid(target, frame->background);
     shown_ = std::move(frame);
   } else {
