@@ -17,6 +17,7 @@
 #include "element/operations.h"
 #include "element/pixel_span.h"
 #include "element/stacked_above.h"
+#include "pane_state/pane_grid.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
 // matches, given the properties that changed, placed at their rectangles.
@@ -304,10 +305,13 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
                                       l.bounds.width - pad.horizontal(), l.bounds.height - pad.vertical()},
                                      scale_);
   const Rect visible = l.bounds.intersect(l.clip);
-  if (geometry != child.geometry) {
+  if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
+    const float inset = std::get<TerminalPaneProps>(n.props).right_inset;
+    pane->place(geometry, pane_state::grid_widget_width(l.bounds.x, l.bounds.width, inset, scale_));
+  } else if (geometry != child.geometry) {
     child.widget->setGeometry(geometry);
-    child.geometry = geometry;
   }
+  child.geometry = geometry;
   return visible.width > 0 && visible.height > 0;
 }
 

@@ -167,7 +167,7 @@ AppElement layered(AppElement base, AppElement over) {
 AppElement pane_body(const app::App& app, app::WindowId window, dock::PaneId pane) {
   if (app.panes.find(pane)) {
     const auto [across, down] = app.terminal_padding;
-    AppElement terminal = ui::container(terminal_pane_element(app, window, pane))
+    AppElement terminal = ui::container(terminal_pane_element(app, window, pane, terminal_right_inset(app)))
                               .width(Length::fill())
                               .height(Length::fill())
                               .padding(Padding::symmetric(down, across));
@@ -204,6 +204,10 @@ element::Rect terminal_area_in_group(const app::App& app, element::Rect group) {
   const float top = group.y + kTabBarHeight + down;
   return {group.x + across, top, std::max(group.width - 2 * across, 0.0f),
           std::max(group.y + group.height - down - top, 0.0f)};
+}
+
+float terminal_right_inset(const app::App& app) {
+  return std::max(element::kPaneScrollbarWidth - app.terminal_padding[0], 0.0f);
 }
 
 std::string pane_tab_title(const app::App& app, dock::PaneId pane) {
