@@ -60,13 +60,24 @@ std::map<std::string, std::string> path_with(const std::filesystem::path& folder
   return {{"PATH", folder.string() + ":" + (path ? path : "/usr/bin:/bin")}};
 }
 
+// The desk's shell, and with `programs` a PATH that starts with them and with the same shell as
+// the agent Claude Code: an agent's pane records what it receives into the same file.
+JourneyOptions desk_options(const std::filesystem::path& folder, const std::filesystem::path& record,
+                            std::map<std::string, std::string> config, Programs programs) {
+  const std::string shell = painting_recording_shell(folder, record);
+  std::map<std::string, std::string> environment;
+  if (!programs.empty()) {
+    programs["claude"] = file_bytes(shell);
+    environment = path_with(folder / "bin", programs);
+  }
+  return JourneyOptions{.shell = shell, .config_files = std::move(config), .environment = environment};
+}
+
 class OverlayDesk {
  public:
   explicit OverlayDesk(std::map<std::string, std::string> config = {}, const Programs& programs = {})
       : record_(scratch_.path() / "received"),
-        journey_(JourneyOptions{.shell = painting_recording_shell(scratch_.path(), record_),
-                                .config_files = std::move(config),
-                                .environment = path_with(scratch_.path() / "bin", programs)}) {}
+        journey_(desk_options(scratch_.path(), record_, std::move(config), programs)) {}
 
   ::testing::AssertionResult ready() {
     if (auto shown = journey_.shown(); !shown) return shown;
@@ -99,6 +110,7 @@ struct FieldOverlay {
   bool modal;                // dims the whole window
   bool has_field = true;     // false: a dialog whose step has no field to type into
   int escapes_to_close = 1;  // the first Escape may only take the keyboard out of its field
+  std::function<void(Journey&)> prepare = {};  // before the picture it must return to
 };
 
 // The window once it differs from `before` around a point: what was opened last is drawn there.
@@ -153,6 +165,16 @@ void from_launcher(Journey& journey, int x, int y) {
   eventually([&] { return count_changed(dock, journey.shot(), Rect{20, 130, 300, 130}) > 500; }, 20s);
   journey.settled_shot();
   journey.click(x, y);
+}
+
+// Starts Claude Code in the project from the Projects panel and shows its card in the Agent Dock.
+void show_an_agents_card(Journey& journey) {
+  click_settled(journey, kStrip + 218, 205);  // the project row's agent chooser
+  const auto one_tab = journey.shot();
+  journey.click(kStrip + 56, 236);  // Claude
+  const Rect second_tab{460, 36, 130, 30};
+  eventually([&] { return count_changed(one_tab, journey.shot(), second_tab) > 100; }, 20s);
+  click_settled(journey, velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
 }
 
 // Lists one distribution, as wsl.exe does: UTF-16 text.
@@ -238,13 +260,24 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
        true,
        true,
        2},  // the editor, then the settings under it
+      {"scheduled input",
+       [](Journey& j) {
+         click_settled(j, kStrip + 257, 153);  // the card's session menu
+         j.click(388, 169);                    // "Schedule input…"
+       },
+       {40, 281, 678, 110},  // its text starts selected: typing replaces it
+       true,
+       true,
+       2,  // the editor, then the session menu it was opened from
+       show_an_agents_card},
   };
   for (const FieldOverlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);
     OverlayDesk desk(kProjectFiles, kWsl);
     ASSERT_TRUE(desk.ready());
     Journey& journey = desk.journey();
-    const auto before = journey.shot();
+    if (overlay.prepare) overlay.prepare(journey);
+    const auto before = journey.settled_shot();
 
     overlay.open(journey);
     ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, 20s))
