@@ -348,6 +348,36 @@ TEST(OverlaysJourney, EnterAndShiftEnterInTheFindBarStepThroughTheMatchesAndNeve
   EXPECT_TRUE(desk.next_key_arrives_first());
 }
 
+// A command typed at a real shell's prompt and not yet run stays there, whole, while the find bar
+// takes Enter and Shift+Enter; Enter in the pane runs it later.
+TEST(OverlaysJourney, EnterInTheFindBarNeverRunsTheCommandWaitingAtThePrompt) {
+  velbrin::testing_support::TempFolder scratch;
+  const auto ran = scratch.path() / "ran";
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
+  journey.type("echo DANGER >> " + ran.string());
+  const Rect field{842, 94, 210, 24};
+  const auto before = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_f});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, 20s))
+      << "the find bar did not open\n"
+      << journey.log();
+  journey.type("DANGER");
+  journey.settled_shot();
+  journey.tap(XK_Return);
+  journey.chord({XK_Shift_L, XK_Return});
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, 20s))
+      << "Escape did not close the find bar";
+
+  // Had Enter reached the shell, the command would have run alone and " again" would be a
+  // command of its own.
+  journey.type(" again\n");
+  EXPECT_TRUE(eventually([&] { return file_bytes(ran) == "DANGER again\n"; }, 20s))
+      << "the shell wrote \"" << escaped(file_bytes(ran)) << "\"";
+}
+
 TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
   OverlayDesk desk;
   ASSERT_TRUE(desk.ready());
