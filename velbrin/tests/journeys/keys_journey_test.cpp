@@ -1,7 +1,8 @@
 // A user of full-screen programs presses function keys, the keypad and editing keys, uses the
-// window's own chords and types while reading the scrollback: the program in the pane gets the
-// bytes a terminal sends, a chord runs its action and sends nothing, and typing brings the view
-// back to the live screen.
+// window's own chords, reads the scrollback with Shift and the page keys and types while reading
+// it: the program in the pane gets the bytes a terminal sends, a chord runs its action and sends
+// nothing, the page keys with Shift move through the normal screen's history (on the alternate
+// screen they are the program's), and typing brings the view back to the live screen.
 
 #include <gtest/gtest.h>
 
