@@ -15,6 +15,8 @@
 #include "app_qt/choice_field.h"
 #include "app_qt/pane_surface.h"
 #include "app_qt/scrollbar_geometry.h"
+#include "app_qt/standard_text_editor.h"
+#include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
@@ -552,6 +554,30 @@ bool WindowHost::reported_by_child(const QSinglePointEvent& event) {
     return false;
   last_child_event_.reset();
   return true;
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+  if (!field_has_focus()) {
+    event->ignore();  // the window's own key: it goes on to the window
+    return;
+  }
+  // What the focused field let pass stops here, marked as the field's, so that no terminal
+  // behind the field's dialog or bar ever receives it.
+  app::KeyPressed press = key_pressed_event(*event);
+  press.from_field = true;
+  report(press, false);
+  event->accept();
+}
+
+bool WindowHost::field_has_focus() const {
+  // The window's focus child, also while the window system has not made the window active: the
+  // keys reach it all the same.
+  QWidget* focused = window()->focusWidget();
+  if (focused == nullptr || !isAncestorOf(focused)) return false;
+  return dynamic_cast<StandardTextInput*>(focused) != nullptr ||
+         dynamic_cast<StandardTextEditor*>(focused) != nullptr ||
+         dynamic_cast<ChoiceField*>(focused) != nullptr ||
+         dynamic_cast<ChoiceField*>(focused->parentWidget()) != nullptr;
 }
 
 void WindowHost::focus_window() { window()->setFocus(Qt::MouseFocusReason); }

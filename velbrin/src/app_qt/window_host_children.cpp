@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -141,8 +142,11 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   if (role == Role::text_input) {
     auto* input = new StandardTextInput(this);
     if (menu_runner_) input->set_menu_runner(menu_runner_);
-    QObject::connect(input, &QLineEdit::returnPressed, this,
-                     [at_node, this] { at_node([&](std::uint32_t n) { tree_->submit(n); }); });
+    QObject::connect(input, &QLineEdit::returnPressed, this, [at_node, this] {
+      // Emitted while the Enter press is handled: the modifiers are that press's.
+      const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+      at_node([&](std::uint32_t n) { tree_->submit(n, shift); });
+    });
     widget = input;
   } else if (role == Role::text_editor) {
     auto* editor = new StandardTextEditor(this);

@@ -36,7 +36,10 @@ class Host : public ::testing::Test {
   Host() {
     host.resize(400, 300);
     host.set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
-      if (std::holds_alternative<app::KeyPressed>(event)) key_captures.push_back(capture);
+      if (const auto* key = std::get_if<app::KeyPressed>(&event)) {
+        key_captures.push_back(capture);
+        keys.push_back(*key);
+      }
       if (std::holds_alternative<app::ButtonPressed>(event)) press_captures.push_back(capture);
       if (std::holds_alternative<app::ButtonReleased>(event)) ++releases;
       if (std::holds_alternative<app::WheelScrolled>(event)) wheel_captures.push_back(capture);
@@ -64,6 +67,7 @@ class Host : public ::testing::Test {
   WindowHost host;
   std::vector<std::string> messages;
   std::vector<app::Capture> key_captures;
+  std::vector<app::KeyPressed> keys;
   std::vector<app::Capture> press_captures;
   int releases = 0;
   std::vector<app::Capture> wheel_captures;
@@ -390,14 +394,39 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   QTest::keyClick(field, Qt::Key_A);
   ASSERT_EQ(key_captures.size(), 1u);
   EXPECT_EQ(key_captures[0], app::Capture::Captured);
+  // Tab goes on to the application once, marked as one the field let pass.
   QTest::keyClick(field, Qt::Key_Tab);
   EXPECT_TRUE(field->hasFocus());  // Qt's own focus chain does not move it
-  EXPECT_EQ(key_captures.size(), 1u);
+  ASSERT_EQ(key_captures.size(), 2u);
+  EXPECT_EQ(key_captures[1], app::Capture::Ignored);
+  EXPECT_EQ(keys[1].key, app::LogicalKey(app::NamedKey::Tab));
+  EXPECT_TRUE(keys[1].from_field);
   EXPECT_EQ(messages, (std::vector<std::string>{"host a"}));
   // Escape is the field's too: it leaves the field and is reported captured, so dialogs close on it.
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_FALSE(field->hasFocus());
-  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored,
+                                                     app::Capture::Captured}));
+  // Without a focused field the host leaves keys to its window.
+  QTest::keyClick(&host, Qt::Key_Tab);
+  EXPECT_EQ(key_captures.size(), 3u);
+}
+
+TEST_F(Host, EnterInAFieldSubmitsShiftEnterItsOwnMessageAndBothGoOnAsTheFieldsKeys) {
+  show(ui::column(ui::text_input("Find", "").id("find").on_submit("next").on_shift_submit("previous"),
+                  ui::text_input("Name", "").id("name").on_submit("save")));
+  QWidget* find = host.child_widget("find");
+  find->setFocus();
+  QTest::keyClick(find, Qt::Key_Return);
+  QTest::keyClick(find, Qt::Key_Return, Qt::ShiftModifier);
+  QWidget* name = host.child_widget("name");
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);  // no message of its own for Shift+Enter
+  EXPECT_EQ(messages, (std::vector<std::string>{"next", "previous", "save"}));
+  std::vector<bool> passed;
+  for (const app::KeyPressed& key : keys)
+    if (key.key == app::LogicalKey(app::NamedKey::Enter)) passed.push_back(key.from_field);
+  EXPECT_EQ(passed, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(Host, ATracedRootWritesOneNumberedLineBeforeAndAfterWithItsWindowCursorAndBounds) {

@@ -95,6 +95,7 @@ TEST(PaneChromeParts, TheFindBarShowsWhileFindIsOpenAndSendsThePanesMessages) {
   EXPECT_EQ(std::get<element::TextInputProps>(probe.tree().node(input).props).value, "needle");
   EXPECT_EQ(probe.input(input, "hay"), Messages{(app::PaneTerminalEvent{SetFindQuery{"hay"}, pane})});
   EXPECT_EQ(probe.submit(input), Messages{(app::PaneTerminalEvent{FindNext{}, pane})});
+  EXPECT_EQ(probe.submit(input, true), Messages{(app::PaneTerminalEvent{FindPrevious{}, pane})});
   EXPECT_EQ(probe.press(must(probe.find_id("find-close"))),
             Messages{(app::PaneTerminalEvent{CloseFind{}, pane})});
   EXPECT_EQ(probe.find_text("No results").size(), 1u);
