@@ -76,7 +76,7 @@ TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
   RunningSession session = start(shell("printf 'hello from the child'; exit 3"), signal);
   EXPECT_EQ(session.spawn.label, "test");
   EXPECT_EQ(session.spawn.program, "/bin/sh");
-  ASSERT_TRUE(session.spawn.cwd.has_value()) << "the process's own folder";
+  ASSERT_TRUE(session.spawn.cwd.has_value()) << "the user's start folder";
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
   EXPECT_TRUE(screen_shows(*session.terminal, "hello from the child"));
   EXPECT_EQ(session.spawn.handle->wait().exit_code, 3);
