@@ -112,6 +112,7 @@ class WindowHost final : public QWidget {
   Child& child_for(std::uint32_t node);
   // A child whose node is gone: out of sight and out of the keyboard's way at once.
   void retire_child(QWidget& widget);
+  // Made hidden: the caller places it and then shows it.
   QWidget* create_child(std::uint32_t node, std::uint64_t key);
   void push(Child& child, std::uint32_t node);
   void push_input(StandardTextInput& input, std::uint32_t node);

@@ -187,7 +187,8 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   widget->installEventFilter(this);
   // Dropped files are the window's (they become attachments), not text for a field.
   widget->setAcceptDrops(false);
-  widget->show();
+  // Shown only once placed: shown now, it would first be sized at Qt's default for a child, and a
+  // pane would report that size, which its terminal would take on the way to its own.
   return widget;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "support/journey.h"
 #include "testing/eventually.h"
+#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
@@ -244,6 +246,91 @@ TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScr
            bright_pixels(shot, {0, kPaneTop, 60, 40}) > 0;
   };
   EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) || drawn("windows-torn-off")) << journey.log();
+}
+
+// Every new tab's shell prints a block in a colour of its own (magenta, then orange) over twenty
+// cells and twelve numbered lines under it, then runs an interactive bash.
+constexpr const char* kNumberedShell =
+    "#!/bin/bash\n"
+    "echo >> \"$PANES\"\n"
+    "pane=$(wc -l < \"$PANES\")\n"
+    "case $pane in 1) colour='255;0;255';; *) colour='255;160;0';; esac\n"
+    "printf '\\033[48;2;%sm%20s\\033[0m\\n' \"$colour\" ''\n"
+    "for line in $(seq -w 1 12); do echo \"line $line\"; done\n"
+    "touch \"$PANES.$pane\"\n"
+    "exec /bin/bash --norc\n";
+
+// The pixels near a colour, as the smallest rectangle holding them.
+std::optional<Rect> block_of(const Shot& shot, Rgb colour) {
+  return velbrin::journeys::bounding_box(shot.width, shot.height, [&](int x, int y) {
+    const unsigned char* pixel = shot.at(x, y);
+    return std::abs(pixel[0] - colour.r) <= 8 && std::abs(pixel[1] - colour.g) <= 8 &&
+           std::abs(pixel[2] - colour.b) <= 8;
+  });
+}
+
+// The block is a whole row of twenty cells at `top` and each of the twelve rows under it shows text.
+bool shows_banner(const Shot& shot, const std::optional<Rect>& block, int top) {
+  if (!block || block->y != top) return false;
+  const int cell_width = block->width / 20;
+  for (int row = 1; row <= 12; ++row) {
+    const Rect line{block->x, block->y + row * block->height, 7 * cell_width, block->height};
+    if (bright_pixels(shot, line) == 0) return false;
+  }
+  return true;
+}
+
+TEST(WindowsJourney, ATabDraggedIntoASplitKeepsWhatItShowedAndSoDoesTheTabLeftBehind) {
+  velbrin::testing_support::TempFolder scratch;
+  const std::filesystem::path panes = scratch.path() / "panes";
+  Journey journey(
+      JourneyOptions{.shell = velbrin::journeys::write_program(scratch.path() / "numbered", kNumberedShell),
+                     .environment = {{"PANES", panes.string()}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(panes.string() + ".1"); }));
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(panes.string() + ".2"); }));
+  const Rgb magenta{255, 0, 255}, orange{255, 160, 0};
+  std::optional<Rect> before;
+  ASSERT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot();
+        before = block_of(shot, orange);
+        return before && shows_banner(shot, before, before->y);
+      },
+      20s))
+      << journey.log();
+  std::optional<std::pair<int, int>> tab;
+  ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s));
+
+  // The second tab is pressed and let go at the right edge of the pane: it becomes a group of its
+  // own right of the first tab's.
+  Display* display = journey.display();
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  journey.move_pointer(tab->first, tab->second);
+  std::this_thread::sleep_for(100ms);
+  journey.button(1, true);
+  const std::pair<int, int> drop{kDock.x + kDock.width - 20, kDock.y + kDock.height / 2};
+  for (int step = 1; step <= 10; ++step) {
+    XTestFakeMotionEvent(display, DefaultScreen(display),
+                         window->x + tab->first + (drop.first - tab->first) * step / 10,
+                         window->y + tab->second + (drop.second - tab->second) * step / 10, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+  }
+  journey.button(1, false);
+
+  // Each pane shows its block and lines at the top of its group, where they were before.
+  const int middle = kDock.x + kDock.width / 2;
+  const auto both_shown = [&](std::string_view name) {
+    const Shot shot = journey.shot(name);
+    const std::optional<Rect> moved = block_of(shot, orange);
+    const std::optional<Rect> stayed = block_of(shot, magenta);
+    return moved && stayed && moved->x > middle && stayed->x + stayed->width < middle &&
+           shows_banner(shot, moved, before->y) && shows_banner(shot, stayed, before->y);
+  };
+  EXPECT_TRUE(eventually([&] { return both_shown({}); }, 20s) || both_shown("windows-dragged-into-split"))
+      << journey.log();
 }
 
 TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {

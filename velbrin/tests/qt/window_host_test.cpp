@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include <QAbstractItemView>
 #include <QAction>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -316,6 +321,39 @@ Element form(bool with_notice) {
   items.push_back(ui::text_input("Name", "").on_input([](std::string t) { return "name " + t; }));
   items.push_back(ui::text_input("Host", "").id("host").on_input([](std::string t) { return "host " + t; }));
   return ui::column(std::move(items)).spacing(4);
+}
+
+// Every resize event each widget made under the host receives, from the moment it is made.
+class ChildResizes : public QObject {
+ public:
+  explicit ChildResizes(QWidget& host) : host_(host) { host.installEventFilter(this); }
+  std::map<const QObject*, std::vector<QSize>> sizes;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &host_ && event->type() == QEvent::ChildAdded) {
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (watched != &host_ && event->type() == QEvent::Resize) {
+      sizes[watched].push_back(static_cast<QResizeEvent*>(event)->size());
+    }
+    return false;
+  }
+
+ private:
+  QWidget& host_;
+};
+
+TEST_F(Host, ANewChildIsSizedOnlyAtItsPlace) {
+  ChildResizes resizes(host);
+  show(ui::column(ui::text("Above"),
+                  ui::text_input("Name", "").id("name").on_input([](std::string t) { return t; })));
+  QWidget* field = host.child_widget("name");
+  ASSERT_NE(field, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(field->isVisible());
+  // Never at the size Qt gives a new child before the host places it: a pane would pass that
+  // size on to its terminal.
+  EXPECT_EQ(resizes.sizes[field], std::vector<QSize>{field->size()});
 }
 
 TEST_F(Host, ChildrenAreKeptWhileTheirNodesMatchAndDroppedWhenTheyLeave) {
