@@ -47,7 +47,10 @@ constexpr std::array<Replacement, 10> kStatusReplacements = {{
     {" connected", " 位已连接"},
 }};
 
-constexpr std::array<Replacement, 4> kSummaryReplacements = {{
+constexpr std::array<Replacement, 7> kSummaryReplacements = {{
+    {"no one has joined yet", "尚无人加入"},
+    {" people joined (can type)", " 人已加入（可输入）"},
+    {" person joined (can type)", " 人已加入（可输入）"},
     {" viewers", " 位查看者"},
     {" viewer", " 位查看者"},
     {" active / ", " 位活跃 / "},
