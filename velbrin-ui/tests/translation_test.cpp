@@ -142,6 +142,8 @@ TEST(DynamicTranslation, Rules) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Live Share · shared · waiting for viewers", "实时共享 · 共享中 · 正在等待查看者"},
       {"Live Share · 1 active viewer", "实时共享 · 1 位活跃查看者"},
+      {"Live Share · shared · waiting for someone to join", "实时共享 · 共享中 · 正在等待他人加入"},
+      {"Live Share · shared · 2 joined (can type)", "实时共享 · 共享中 · 2 人已加入（可输入）"},
       {"Live Share · 2 active / 3 connected", "实时共享 · 2 位活跃 / 3 位已连接"},
       {"Live Share · Live Share · x", "实时共享 · x"},
       {"Live Share · connecting…", "实时共享 · 正在连接…"},
