@@ -65,7 +65,8 @@ TEST(PaneChromeParts, ASharedOrJoinedSessionSaysSoInItsTab) {
   w.session(shared).share_starting = true;
   auto probe = w.probe();
   EXPECT_EQ(probe.find_text("shell").size(), 1u) << "the plain tab keeps its title alone";
-  EXPECT_EQ(probe.find_text("shell [Sharing...]").size(), 1u);
+  // The second of two tabs titled alike carries its number before its Live Share state.
+  EXPECT_EQ(probe.find_text("shell 2 [Sharing...]").size(), 1u);
 }
 
 TEST(PaneChromeParts, TerminalPaddingInsetsThePane) {
