@@ -13,6 +13,7 @@
 
 #include "app/input_trace.h"
 #include "app_qt/choice_field.h"
+#include "app_qt/menu_palette.h"
 #include "app_qt/pane_surface.h"
 #include "app_qt/scrollbar_geometry.h"
 #include "app_qt/standard_text_editor.h"
@@ -269,14 +270,7 @@ void WindowHost::open_choices(std::uint32_t node) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const MenuStyle style = pick.menu_style.value_or(default_menu_style());
-  QPalette palette = menu->palette();
-  palette.setColor(QPalette::Window, qt_color(style.background));
-  palette.setColor(QPalette::WindowText, qt_color(style.text));
-  palette.setColor(QPalette::ButtonText, qt_color(style.text));
-  palette.setColor(QPalette::Text, qt_color(style.text));
-  palette.setColor(QPalette::Highlight, qt_color(style.selected_background));
-  palette.setColor(QPalette::HighlightedText, qt_color(style.selected_text));
-  menu->setPalette(palette);
+  menu->setPalette(menu_palette(menu->palette(), style));
   menu->setFont(qt_font(pick.font, scale_));
   // The tree may be rebuilt while the menu is open: the node is looked up again by its key.
   const auto with_node = [this, key = keys_[node]](auto&& act) {

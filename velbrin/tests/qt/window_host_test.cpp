@@ -245,6 +245,47 @@ TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   EXPECT_EQ(messages, (std::vector<std::string>{"over 1", "chose 1", "closed"}));
 }
 
+// What the style paints of the open list, not only the palette handed to it: its panel, rows and
+// check boxes come from roles the palette must all fill.
+TEST_F(Host, PickListMenuIsPaintedInItsMenuStyleWithNoLightDefaultLeft) {
+  const element::MenuStyle dark{.background = element::Color{0.15f, 0.15f, 0.18f, 1},
+                                .border = {element::Color{0.3f, 0.3f, 0.3f, 1}, 1, element::Radius::all(4)},
+                                .text = element::Color{0.9f, 0.9f, 0.9f, 1},
+                                .selected_text = element::Color{1, 1, 1, 1},
+                                .selected_background = element::Color{0.2f, 0.3f, 0.6f, 1}};
+  for (const element::MenuStyle& style : {dark, element::default_menu_style()}) {
+    show(ui::pick_list({"Dark+", "Light+", "One Dark"}, 1)
+             .on_select([](std::size_t k) { return "chose " + std::to_string(k); })
+             .style(style)
+             .width(200)
+             .id("theme"));
+    QTest::mouseClick(&host, Qt::LeftButton, {}, centre("theme"));
+    auto* menu = host.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    const QImage shot = menu->grab().toImage();
+    const QColor background = qt_color(style.background);
+    const QColor text = qt_color(style.text);
+    const auto near = [](QColor a, QColor b, int tolerance) {
+      return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+             std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    int white = 0, panel = 0, lettering = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor p = shot.pixelColor(x, y);
+        if (near(p, Qt::white, 10)) ++white;
+        if (near(p, background, 24)) ++panel;
+        if (near(p, text, 24)) ++lettering;
+      }
+    const int area = shot.width() * shot.height();
+    EXPECT_EQ(white, 0) << "white pixels in a menu on " << background.name().toStdString();
+    EXPECT_GT(panel, area / 2);
+    EXPECT_GT(lettering, 20) << "no option text in the menu's text colour";
+    menu->close();
+    delete menu;
+  }
+}
+
 TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions) {
   const std::vector<std::string> fonts = {"Mono", "Sans", "Serif"};
   std::string query;
