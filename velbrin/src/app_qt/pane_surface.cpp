@@ -31,6 +31,25 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   });
 }
 
+PaneSurface::~PaneSurface() {
+  // The base class deletes the context after this object is gone: nothing may call back here.
+  disconnect(context_ending_);
+  release_gl();
+}
+
+void PaneSurface::initializeGL() {
+  disconnect(context_ending_);
+  context_ending_ = connect(
+      context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { release_gl(); }, Qt::DirectConnection);
+}
+
+void PaneSurface::release_gl() {
+  if (!painter_.holds_gl_objects()) return;
+  makeCurrent();
+  painter_.release();
+  doneCurrent();
+}
+
 void PaneSurface::blink_tick() {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->screen || !pane->focused) return;

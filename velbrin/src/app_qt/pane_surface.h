@@ -28,6 +28,7 @@ namespace velbrin::app_qt {
 class PaneSurface final : public QOpenGLWidget {
  public:
   explicit PaneSurface(QWidget* parent = nullptr);
+  ~PaneSurface() override;
   void set_reporter(std::function<void(element::PaneEvent)> report) { report_ = std::move(report); }
   // Shared by the window's panes; an empty lookup leaves the surface cleared.
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
@@ -52,6 +53,7 @@ class PaneSurface final : public QOpenGLWidget {
   void place(const QRect& geometry, int grid_width);
 
  protected:
+  void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -98,6 +100,9 @@ class PaneSurface final : public QOpenGLWidget {
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
+  // Frees what the painter holds in the widget's context, before that context goes: with the
+  // widget, or when Qt makes the widget a new one (it moved to another window).
+  void release_gl();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
   void compose(const QInputMethodEvent& event);
   // The cell the input method's candidate window goes to, in widget pixels.
@@ -118,6 +123,7 @@ class PaneSurface final : public QOpenGLWidget {
   std::optional<QRect> native_area_;
   std::optional<int> grid_width_;                 // the widget's whole width until placed
   std::optional<std::array<float, 2>> reported_;  // the size last told to the pane's messages
+  QMetaObject::Connection context_ending_;
 };
 
 }  // namespace velbrin::app_qt
