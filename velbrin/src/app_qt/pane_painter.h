@@ -17,6 +17,8 @@ class PanePainter {
   bool paint(const PaneFrameSource& source, const gpu::RenderTarget& target);
   // The same with a frame already built.
   bool paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
+  // Deletes the renderer's GL objects; the context they were made in must be current.
+  void release();
 
  private:
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;

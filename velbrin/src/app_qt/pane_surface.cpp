@@ -29,6 +29,16 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   });
 }
 
+PaneSurface::~PaneSurface() {
+  // The renderer's GL objects live in this widget's context. Deleted while another context is
+  // current (the compositor of the window that drew last), their names would take that
+  // context's own objects, and that window would show black from then on.
+  if (context() == nullptr) return;
+  makeCurrent();
+  painter_.release();
+  doneCurrent();
+}
+
 void PaneSurface::blink_tick() {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->screen || !pane->focused) return;

@@ -28,6 +28,7 @@ namespace velbrin::app_qt {
 class PaneSurface final : public QOpenGLWidget {
  public:
   explicit PaneSurface(QWidget* parent = nullptr);
+  ~PaneSurface() override;
   void set_reporter(std::function<void(element::PaneEvent)> report) { report_ = std::move(report); }
   // Shared by the window's panes; an empty lookup leaves the surface cleared.
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
