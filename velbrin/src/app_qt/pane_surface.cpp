@@ -43,6 +43,9 @@ void PaneSurface::initializeGL() {
       context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { release_gl(); }, Qt::DirectConnection);
 }
 
+// The renderer's GL objects live in this widget's context. Deleted while another context is
+// current (the compositor of the window that drew last), their names would take that context's
+// own objects, and that window would show black from then on.
 void PaneSurface::release_gl() {
   if (!painter_.holds_gl_objects()) return;
   makeCurrent();
