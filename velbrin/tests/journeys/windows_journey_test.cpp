@@ -331,76 +331,77 @@ TEST(WindowsJourney, ATabDraggedIntoASplitKeepsWhatItShowedAndSoDoesTheTabLeftBe
   };
   EXPECT_TRUE(eventually([&] { return both_shown({}); }, 20s) || both_shown("windows-dragged-into-split"))
       << journey.log();
-  TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindowDrawn) {
-    // On the native surface and on the portable renderer alike.
-    for (const bool native : {true, false}) {
-      SCOPED_TRACE(native ? "native surface" : "portable renderer");
-      JourneyOptions options;
-      if (!native) options.environment = {{"VELBRIN_NATIVE_TERMINAL", "0"}};
-      Journey journey(options);
-      ASSERT_TRUE(journey.shown());
-      ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
-      ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
-      const std::optional<Window> main = journey.window();
-      ASSERT_TRUE(main);
-      std::optional<std::pair<int, int>> tab;
-      ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s))
-          << journey.log();
+}
 
-      // Out into a window of its own...
-      Display* display = journey.display();
-      drag(journey, *tab, {1400, 850});
-      std::optional<Window> torn;
-      ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, 20s))
-          << journey.log();
-      std::optional<Rect> place;
-      std::optional<std::pair<int, int>> torn_tab;
-      ASSERT_TRUE(eventually(
-          [&] {
-            torn = other_window(display, *main);
-            place = torn ? placement(display, *torn) : std::nullopt;
-            if (!place) return false;
-            const Shot shot = journey.shot_of(*torn);
-            torn_tab = active_tab(shot, {0, kDock.y, shot.width, 80});
-            return torn_tab.has_value();
-          },
-          20s))
-          << journey.log();
-
-      // ...and back onto the main window's tab strip, right of its one tab: the torn-off window closes.
-      drag(journey, {place->x + torn_tab->first, place->y + torn_tab->second}, {kDock.x + 400, kDock.y + 16});
-      ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s))
-          << journey.log();
-
-      // The main window is drawn as before, its title bar and side panel too, not left black.
-      const auto drawn = [&](std::string_view name) {
-        const Shot shot = journey.shot(name);
-        const int black = count_near(shot, {0, 0, shot.width, shot.height}, 0, 0, 0, 3);
-        return shot.width > 0 && black < shot.width * shot.height / 20 &&
-               bright_pixels(shot, {0, 0, 200, kDock.y}) > 0;
-      };
-      EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) ||
-                  drawn(native ? "windows-docked-back-native" : "windows-docked-back-portable"))
-          << journey.log();
-    }
-  }
-
-  TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {
-    Journey journey(JourneyOptions{.screen = "2400x1400x24", .environment = {{"QT_SCALE_FACTOR", "2"}}});
+TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindowDrawn) {
+  // On the native surface and on the portable renderer alike.
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native surface" : "portable renderer");
+    JourneyOptions options;
+    if (!native) options.environment = {{"VELBRIN_NATIVE_TERMINAL", "0"}};
+    Journey journey(options);
     ASSERT_TRUE(journey.shown());
-    const std::optional<Rect> place = journey.geometry();
-    ASSERT_TRUE(place);
-    EXPECT_TRUE(inside(*place, {0, 0, 2400, 1400}))
-        << place->x << "," << place->y << " " << place->width << "x" << place->height;
-    // As wide as the screen allows, at its usual height of 600 units.
-    EXPECT_EQ(place->width, 2400);
-    EXPECT_EQ(place->height, 1200);
-    // Its close button, at the title bar's right end, is drawn on the screen (once painted).
-    EXPECT_TRUE(eventually(
+    ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+    ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
+    const std::optional<Window> main = journey.window();
+    ASSERT_TRUE(main);
+    std::optional<std::pair<int, int>> tab;
+    ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s))
+        << journey.log();
+
+    // Out into a window of its own...
+    Display* display = journey.display();
+    drag(journey, *tab, {1400, 850});
+    std::optional<Window> torn;
+    ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, 20s))
+        << journey.log();
+    std::optional<Rect> place;
+    std::optional<std::pair<int, int>> torn_tab;
+    ASSERT_TRUE(eventually(
         [&] {
-          return bright_pixels(journey.shot("windows-scale-two"), {place->width - 80, 0, 80, 56}) > 0;
+          torn = other_window(display, *main);
+          place = torn ? placement(display, *torn) : std::nullopt;
+          if (!place) return false;
+          const Shot shot = journey.shot_of(*torn);
+          torn_tab = active_tab(shot, {0, kDock.y, shot.width, 80});
+          return torn_tab.has_value();
         },
-        20s));
+        20s))
+        << journey.log();
+
+    // ...and back onto the main window's tab strip, right of its one tab: the torn-off window closes.
+    drag(journey, {place->x + torn_tab->first, place->y + torn_tab->second}, {kDock.x + 400, kDock.y + 16});
+    ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s)) << journey.log();
+
+    // The main window is drawn as before, its title bar and side panel too, not left black.
+    const auto drawn = [&](std::string_view name) {
+      const Shot shot = journey.shot(name);
+      const int black = count_near(shot, {0, 0, shot.width, shot.height}, 0, 0, 0, 3);
+      return shot.width > 0 && black < shot.width * shot.height / 20 &&
+             bright_pixels(shot, {0, 0, 200, kDock.y}) > 0;
+    };
+    EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) ||
+                drawn(native ? "windows-docked-back-native" : "windows-docked-back-portable"))
+        << journey.log();
   }
+}
+
+TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {
+  Journey journey(JourneyOptions{.screen = "2400x1400x24", .environment = {{"QT_SCALE_FACTOR", "2"}}});
+  ASSERT_TRUE(journey.shown());
+  const std::optional<Rect> place = journey.geometry();
+  ASSERT_TRUE(place);
+  EXPECT_TRUE(inside(*place, {0, 0, 2400, 1400}))
+      << place->x << "," << place->y << " " << place->width << "x" << place->height;
+  // As wide as the screen allows, at its usual height of 600 units.
+  EXPECT_EQ(place->width, 2400);
+  EXPECT_EQ(place->height, 1200);
+  // Its close button, at the title bar's right end, is drawn on the screen (once painted).
+  EXPECT_TRUE(eventually(
+      [&] {
+        return bright_pixels(journey.shot("windows-scale-two"), {place->width - 80, 0, 80, 56}) > 0;
+      },
+      20s));
+}
 
 }  // namespace
