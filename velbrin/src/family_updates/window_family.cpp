@@ -85,7 +85,7 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
         if (handlers::PickerKey editor = handlers::provider_editor_key(app, *press); editor.taken)
           return editor.message ? scope.chain(std::move(*editor.message)) : Task{};
         if (handlers::PickerKey options = handlers::launch_options_key(app, *press); options.taken)
-          return scope.chain(std::move(*options.message));
+          return options.message ? scope.chain(std::move(*options.message)) : Task{};
         if (handlers::PickerKey keyed = handlers::palette_key(app, *press); keyed.taken)
           return keyed.message ? scope.chain(std::move(*keyed.message)) : Task{};
         if (scheduled_input::EditorKey held = scheduled_input::scheduled_window_key(app, *press); held.taken)

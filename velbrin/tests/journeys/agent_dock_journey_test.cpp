@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/agent_project.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
 #include "theme/builtin_themes.h"
@@ -25,14 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using velbrin::journeys::bounding_box;
 using velbrin::journeys::count_changed;
-using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
 // A stand-in for the agent. Each start takes the next number and writes what the status
 // readers look for: its live session record (status and name) and a transcript whose prompt
@@ -107,9 +104,6 @@ namespace {
 constexpr Rect kStatusCounts{4, 578, 260, 14};
 // The side panel lies right of the view strip.
 constexpr int kStrip = velbrin::journeys::kViewStripWidth;
-// The project row's agent chooser and its Claude chip, in the Projects panel.
-constexpr int kChooserX = kStrip + 218, kChooserY = 205;
-constexpr int kClaudeChipX = kStrip + 56, kClaudeChipY = 250;
 constexpr int kAgentDockTabX = velbrin::journeys::kViewButtonX,
               kAgentDockTabY = velbrin::journeys::kAgentDockButtonY;
 // The Agent Dock's cards: the middle of each card's header line, its running time, the line
@@ -126,78 +120,10 @@ constexpr Rect kMenu{kStrip + 300, kFirstCardY + 2 * kCardPitch + 5, 200, 45};
 constexpr int kPaneX = 800, kPaneY = 450;
 constexpr int kRestX = kStrip + 120, kRestY = 480;
 
-struct Dock {
-  TempFolder scratch;
-  std::filesystem::path counter = scratch.path() / "launches";
-  std::filesystem::path project = scratch.path() / "proj";
-  std::optional<Journey> journey;
-
-  Dock() {
-    const auto bin = scratch.path() / "bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::create_directories(project);
-    write_program(bin / "claude", stand_in_agent(counter));
-    const char* path = std::getenv("PATH");
-    journey.emplace(JourneyOptions{
-        .config_files = {{"projects.toml",
-                          "version = 2\n\n[[project]]\nid = \"p\"\nname = \"Proj\"\npath = \"" +
-                              project.string() + "\"\ntarget = \"local\"\n"},
-                         {"config.toml", "[ui]\nkeep_agent_pane_on_exit = true\n"}},
-        .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
-  }
-  int launches() const {
-    const std::string text = file_bytes(counter);
-    return text.empty() ? 0 : std::stoi(text);
-  }
-  ::testing::AssertionResult launch_claude() {
-    const int before = launches();
-    const Shot before_menu = journey->settled_shot();
-    journey->click(kChooserX, kChooserY);
-    // The chooser's row of agent chips opens under the project.
-    const Rect chips{kClaudeChipX - 20, kClaudeChipY - 8, 140, 16};
-    if (!eventually([&] { return count_changed(before_menu, journey->shot(), chips) > 50; }, 20s))
-      return ::testing::AssertionFailure() << "the agent chooser did not open";
-    journey->click(kClaudeChipX, kClaudeChipY);
-    if (eventually([&] { return launches() == before + 1; }, 20s)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the agent was not started\n" << journey->log();
-  }
-};
-
-}  // namespace
-
-namespace {
-
-using velbrin::journeys::Rgb;
-using velbrin::theme::ThemeSlot;
-
-Rgb theme_colour(ThemeSlot slot) {
-  return velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(slot));
-}
-const Rgb kError = theme_colour(ThemeSlot::error);
-const Rgb kMuted = theme_colour(ThemeSlot::text_muted);
-
-// Pixels that differ between two equal-sized areas of one shot.
-int differing_pixels(const Shot& shot, const Rect& a, const Rect& b) {
-  int differ = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (!std::equal(shot.at(a.x + x, a.y + y), shot.at(a.x + x, a.y + y) + 3, shot.at(b.x + x, b.y + y)))
-        ++differ;
-  return differ;
-}
-
-// The pixels of the status bar's numbers differ from those of the first shot, where all four
-// were 0; `changed` says which of them must differ.
-bool numbers_differ(const Shot& start, const Shot& now, const std::vector<Rect>& boxes,
-                    const std::vector<bool>& changed) {
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    if ((count_changed(start, now, boxes[i]) > 0) != changed[i]) return false;
-  return true;
-}
-
 TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOneProject) {
-  Dock dock;
-  Journey& journey = *dock.journey;
+  velbrin::journeys::AgentProject dock("Proj", "proj", stand_in_agent,
+                                       {{"config.toml", "[ui]\nkeep_agent_pane_on_exit = true\n"}});
+  Journey& journey = dock.journey();
   ASSERT_TRUE(journey.shown());
   // "0 tabs · 0 running · 0 idle · 0 error"; the digits are as wide as each other, so a number
   // stays where its 0 was while "tabs" keeps its plural.

@@ -225,17 +225,15 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
        [](Journey& j) {
          j.click(kStrip + 232, 110);
          j.settled_shot();
-         click_settled(j, 700, 274);  // "Local"
-         j.click(614, 281);           // its name
+         click_settled(j, 700, 274);  // "Local": the editor opens with the keyboard in its name
        },
-       {322, 265, 585, 32},
+       {322, 250, 585, 26},
        true},
       {"SSH host editor",
        [](Journey& j) {
-         click_settled(j, kStrip + 264, 110);
-         j.click(614, 235);  // its name
+         click_settled(j, kStrip + 264, 110);  // the editor opens with the keyboard in its name
        },
-       {322, 219, 585, 32},
+       {322, 207, 585, 26},
        true},
       {"launch options",
        [](Journey& j) {

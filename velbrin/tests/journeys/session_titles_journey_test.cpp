@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../support/x_client.h"
+#include "support/agent_project.h"
 #include "support/journey.h"
 #include "testing/eventually.h"
 
@@ -18,76 +19,39 @@ namespace {
 
 using namespace std::chrono_literals;
 using velbrin::journeys::count_changed;
-using velbrin::journeys::file_bytes;
 using velbrin::journeys::Journey;
-using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
 using velbrin::journeys::Shot;
-using velbrin::journeys::write_program;
 using velbrin::testing_support::eventually;
-using velbrin::testing_support::TempFolder;
 
-// The Projects panel's row of the one project: its agent chooser and the chooser's Claude chip.
 constexpr int kStrip = velbrin::journeys::kViewStripWidth;
-constexpr int kChooserX = kStrip + 218, kChooserY = 205;
-constexpr int kClaudeChipX = kStrip + 56, kClaudeChipY = 250;
 
-struct Project {
-  TempFolder scratch;
-  std::filesystem::path counter = scratch.path() / "launches";
-  std::filesystem::path folder = scratch.path() / "demo";
-  std::optional<Journey> journey;
+// A stand-in for the agent: it counts its starts and waits at a prompt.
+std::string counting_agent(const std::filesystem::path& counter) {
+  return "#!/bin/sh\necho $(($(cat '" + counter.string() + "' 2>/dev/null || echo 0) + 1)) > '" +
+         counter.string() + "'\nprintf '> '\nexec cat\n";
+}
 
-  Project() {
-    const auto bin = scratch.path() / "bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::create_directories(folder);
-    // A stand-in for the agent: it counts its starts and waits at a prompt.
-    write_program(bin / "claude", "#!/bin/sh\necho $(($(cat '" + counter.string() +
-                                      "' 2>/dev/null || echo 0) + 1)) > '" + counter.string() +
-                                      "'\nprintf '> '\nexec cat\n");
-    const char* path = std::getenv("PATH");
-    journey.emplace(JourneyOptions{
-        .config_files = {{"projects.toml",
-                          "version = 2\n\n[[project]]\nid = \"d\"\nname = \"demo\"\npath = \"" +
-                              folder.string() + "\"\ntarget = \"local\"\n"}},
-        .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
-  }
-  int launches() const {
-    const std::string text = file_bytes(counter);
-    return text.empty() ? 0 : std::stoi(text);
-  }
-  ::testing::AssertionResult launch_claude() {
-    const int before = launches();
-    const Shot before_menu = journey->settled_shot();
-    journey->click(kChooserX, kChooserY);
-    const Rect chips{kClaudeChipX - 20, kClaudeChipY - 8, 140, 16};
-    if (!eventually([&] { return count_changed(before_menu, journey->shot(), chips) > 50; }, 20s))
-      return ::testing::AssertionFailure() << "the agent chooser did not open";
-    journey->click(kClaudeChipX, kClaudeChipY);
-    if (eventually([&] { return launches() == before + 1; }, 20s)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the agent was not started\n" << journey->log();
-  }
-  // The main window's title names the focused session as `name`.
-  bool titled(const std::string& name) {
-    const std::string part = " \u2014 " + name + " \u2014 Velbrin";
-    return velbrin::test_support::find_window(journey->display(),
-                                              [&](std::string_view title) { return title.ends_with(part); })
-        .has_value();
-  }
-  std::string title() {
-    std::string shown;
-    velbrin::test_support::find_window(journey->display(), [&](std::string_view title) {
-      if (title.ends_with("Velbrin")) shown = title;
-      return false;
-    });
-    return shown;
-  }
-};
+// The main window's title names the focused session as `name`.
+bool titled(Journey& journey, const std::string& name) {
+  const std::string part = " \u2014 " + name + " \u2014 Velbrin";
+  return velbrin::test_support::find_window(journey.display(),
+                                            [&](std::string_view title) { return title.ends_with(part); })
+      .has_value();
+}
+
+std::string title(Journey& journey) {
+  std::string shown;
+  velbrin::test_support::find_window(journey.display(), [&](std::string_view title) {
+    if (title.ends_with("Velbrin")) shown = title;
+    return false;
+  });
+  return shown;
+}
 
 TEST(SessionTitlesJourney, SessionsStartedInOneProjectAreNumberedInTheirTitles) {
-  Project project;
-  Journey& journey = *project.journey;
+  velbrin::journeys::AgentProject project("demo", "demo", counting_agent);
+  Journey& journey = project.journey();
   ASSERT_TRUE(journey.shown());
 
   // The tab bar of the one tab group, where the tabs' titles are drawn.
@@ -96,10 +60,10 @@ TEST(SessionTitlesJourney, SessionsStartedInOneProjectAreNumberedInTheirTitles) 
   for (const std::string name : {"demo", "demo 2", "demo 3"}) {
     ASSERT_TRUE(project.launch_claude());
     // Each new session is focused: the window title names it.
-    const bool named = eventually([&] { return project.titled(name); }, 20s);
+    const bool named = eventually([&] { return titled(journey, name); }, 20s);
     const Shot shot = journey.settled_shot();
     journey.shot("session-titles-" + std::to_string(project.launches()));
-    ASSERT_TRUE(named) << "the window is titled \"" << project.title() << "\", not after " << name << "\n"
+    ASSERT_TRUE(named) << "the window is titled \"" << title(journey) << "\", not after " << name << "\n"
                        << journey.log();
     if (previous) EXPECT_GT(count_changed(*previous, shot, tab_bar), 50) << "no new tab title is drawn";
     previous = shot;

@@ -1,0 +1,54 @@
+#include "agent_project.h"
+
+#include <cstdlib>
+
+#include "testing/eventually.h"
+
+namespace velbrin::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The project row's agent chooser and the chooser's Claude chip, in the Projects panel.
+constexpr int kChooserX = kViewStripWidth + 218, kChooserY = 205;
+constexpr int kClaudeChipX = kViewStripWidth + 56, kClaudeChipY = 250;
+
+}  // namespace
+
+AgentProject::AgentProject(const std::string& name, const std::string& folder_name,
+                           const std::function<std::string(const std::filesystem::path&)>& agent,
+                           std::map<std::string, std::string> config_files)
+    : counter_(scratch_.path() / "launches"), folder_(scratch_.path() / folder_name) {
+  const auto bin = scratch_.path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(folder_);
+  write_program(bin / "claude", agent(counter_));
+  config_files["projects.toml"] = "version = 2\n\n[[project]]\nid = \"p\"\nname = \"" + name +
+                                  "\"\npath = \"" + folder_.string() + "\"\ntarget = \"local\"\n";
+  const char* path = std::getenv("PATH");
+  journey_.emplace(
+      JourneyOptions{.config_files = std::move(config_files),
+                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}}});
+}
+
+int AgentProject::launches() const {
+  const std::string text = file_bytes(counter_);
+  return text.empty() ? 0 : std::stoi(text);
+}
+
+::testing::AssertionResult AgentProject::launch_claude() {
+  const int before = launches();
+  const Shot before_menu = journey_->settled_shot();
+  journey_->click(kChooserX, kChooserY);
+  // The chooser's row of agent chips opens under the project.
+  const Rect chips{kClaudeChipX - 20, kClaudeChipY - 8, 140, 16};
+  if (!testing_support::eventually([&] { return count_changed(before_menu, journey_->shot(), chips) > 50; },
+                                   20s))
+    return ::testing::AssertionFailure() << "the agent chooser did not open";
+  journey_->click(kClaudeChipX, kClaudeChipY);
+  if (testing_support::eventually([&] { return launches() == before + 1; }, 20s))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the agent was not started\n" << journey_->log();
+}
+
+}  // namespace velbrin::journeys
