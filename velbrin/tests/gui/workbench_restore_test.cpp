@@ -28,16 +28,13 @@ using velbrin::test_support::PrivateXServer;
 using velbrin::test_support::send_close_request;
 using velbrin::testing_support::TempFolder;
 
-// The first tabs come from this profile, so they are saved; the split's pane is the default
-// shell, which is not.
+// Every pane comes from this profile (a split runs what a new tab runs), so every tab is saved.
 constexpr const char* kProfiles =
     "[[profile]]\nid = \"sh\"\nname = \"sh\"\n[profile.shell]\nprogram = \"/bin/sh\"\n";
-constexpr const char* kSavedLayout =
-    "version 4\nside_panel_mode auto\nside_panel_px 250\n"
-    "center (split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) (1.0000 (tabs active=0)))\n";
-// The split's group held only the default shell, so it does not come back.
-constexpr const char* kRestoredLayout =
-    "version 4\nside_panel_mode auto\nside_panel_px 250\ncenter (tabs active=1 t:\"sh\" t:\"sh\")\n";
+constexpr const char* kTree =
+    "(split row (1.0000 (tabs active=1 t:\"sh\" t:\"sh\")) (1.0000 (tabs active=0 t:\"sh\")))";
+const std::string kSavedLayout =
+    std::string("version 4\nside_panel_mode auto\nside_panel_px 250\ncenter ") + kTree + "\n";
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -126,19 +123,17 @@ TEST(WorkbenchRestore, TwoTabsAndASplitComeBackAfterARestart) {
   {
     ProgramRun second(home);
     ASSERT_TRUE(second.shown()) << second.log();
-    // The restored window starts one terminal per saved tab and shows the saved tree, less the
-    // group that would come back empty.
-    ASSERT_TRUE(eventually([&] { return second.sessions() == 2; })) << second.log();
+    // The restored window starts one terminal per saved tab and shows the saved tree.
+    ASSERT_TRUE(eventually([&] { return second.sessions() == 3; })) << second.log();
     // The restore's log line may follow the shells it started.
     EXPECT_TRUE(eventually([&] {
-      return second.log().find("workbench_io: restored (tabs active=1 t:\"sh\" t:\"sh\")\n") !=
-             std::string::npos;
+      return second.log().find(std::string("workbench_io: restored ") + kTree + "\n") != std::string::npos;
     })) << second.log();
     // Closing writes the window's own layout again.
     std::filesystem::remove(saved);
     EXPECT_EQ(second.close(), 0) << second.log();
   }
-  EXPECT_EQ(read_text(saved), kRestoredLayout);
+  EXPECT_EQ(read_text(saved), kSavedLayout);
 }
 
 }  // namespace

@@ -120,6 +120,38 @@ constexpr Rect kMenu{kStrip + 300, kFirstCardY + 2 * kCardPitch + 5, 200, 45};
 constexpr int kPaneX = 800, kPaneY = 450;
 constexpr int kRestX = kStrip + 120, kRestY = 480;
 
+}  // namespace
+
+namespace {
+
+using velbrin::journeys::Rgb;
+using velbrin::theme::ThemeSlot;
+
+Rgb theme_colour(ThemeSlot slot) {
+  return velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(slot));
+}
+const Rgb kError = theme_colour(ThemeSlot::error);
+const Rgb kMuted = theme_colour(ThemeSlot::text_muted);
+
+// Pixels that differ between two equal-sized areas of one shot.
+int differing_pixels(const Shot& shot, const Rect& a, const Rect& b) {
+  int differ = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!std::equal(shot.at(a.x + x, a.y + y), shot.at(a.x + x, a.y + y) + 3, shot.at(b.x + x, b.y + y)))
+        ++differ;
+  return differ;
+}
+
+// The pixels of the status bar's numbers differ from those of the first shot, where all four
+// were 0; `changed` says which of them must differ.
+bool numbers_differ(const Shot& start, const Shot& now, const std::vector<Rect>& boxes,
+                    const std::vector<bool>& changed) {
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if ((count_changed(start, now, boxes[i]) > 0) != changed[i]) return false;
+  return true;
+}
+
 TEST(AgentDockJourney, CountsCardsTimersAndTheActionsMenuOfThreeSessionsInOneProject) {
   velbrin::journeys::AgentProject dock("Proj", "proj", stand_in_agent,
                                        {{"config.toml", "[ui]\nkeep_agent_pane_on_exit = true\n"}});
