@@ -10,6 +10,7 @@
 
 #include "support/journey.h"
 #include "testing/eventually.h"
+#include "theme/builtin_themes.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using velbrin::journeys::count_changed;
 using velbrin::journeys::Journey;
 using velbrin::journeys::JourneyOptions;
 using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
 using velbrin::test_support::Shot;
 using velbrin::testing_support::eventually;
 
@@ -151,6 +153,62 @@ TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
     })) << journey.log();
     EXPECT_NE(journey.log().find(c.logged), std::string::npos) << journey.log();
   }
+}
+
+// Pixels of the bar's inside (its own edge lines left out) in exactly one colour.
+int bar_pixels_in(const Shot& shot, const Rgb& colour) {
+  int count = 0;
+  for (int y = shot.height - 21; y < shot.height - 3; ++y)
+    for (int x = 0; x < shot.width; ++x) count += velbrin::journeys::pixel(shot, x, y) == colour;
+  return count;
+}
+
+TEST(NoticesJourney, ALongNoticeIsCutOnOneLineAndLeavesTheScaleControlAndVersionWhole) {
+  // A window narrower than the config.toml notice and the bar's other items together.
+  const auto narrow = [](JourneyOptions options) {
+    options.screen = "800x600x24";
+    return options;
+  };
+  Shot good;
+  {
+    ConfigHome home;
+    std::filesystem::create_directories(home.file.parent_path());
+    std::ofstream(home.file) << "[ui]\nconfirm_on_close = false\n";
+    Journey journey(narrow(home.options()));
+    ASSERT_TRUE(journey.shown());
+    good = journey.settled_shot(status_area);
+  }
+  ASSERT_LE(good.width, 800);
+  ConfigHome home;
+  std::filesystem::create_directories(home.file.parent_path());
+  std::ofstream(home.file) << "[ui\nconfirm_on_close = false\n";
+  Journey journey(narrow(home.options()));
+  Shot noticed;
+  ASSERT_TRUE(first_shots_until(journey, [&](const Shot& shot) {
+    noticed = shot;
+    // The window painted as with the good file, with a notice in the bar.
+    return shot.width == good.width && shot.height == good.height &&
+           count_changed(good, shot, Rect{0, 0, shot.width, shot.height - 24}) == 0 &&
+           count_changed(good, shot, status_area(shot)) > kNoticePixels;
+  })) << journey.log();
+  journey.shot("notices_long_cut");
+
+  // The version and the shortcuts button at the right end are untouched.
+  const Rect right_end{good.width - 160, good.height - 24, 160, 24};
+  EXPECT_EQ(count_changed(good, noticed, right_end), 0);
+  // The notice stays on the bar's one line of text.
+  const std::optional<Rect> changed = bounding_box(good.width, good.height, [&](int x, int y) {
+    return y >= good.height - 24 && !std::equal(good.at(x, y), good.at(x, y) + 3, noticed.at(x, y));
+  });
+  ASSERT_TRUE(changed);
+  EXPECT_GE(changed->y, good.height - 20);
+  EXPECT_LE(changed->y + changed->height, good.height - 4);
+  // The scale control's border is drawn whole, beside the notice rather than under it.
+  const Rgb border = velbrin::journeys::rgb_of(
+      velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::window_border));
+  const int frame = bar_pixels_in(good, border);
+  EXPECT_GT(frame, 40);
+  EXPECT_EQ(bar_pixels_in(noticed, border), frame);
 }
 
 }  // namespace
