@@ -228,8 +228,10 @@ TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
     std::string notice;
     bool cut;
   };
-  // 5 units per character: a notice wider than the whole bar, and a short one.
-  for (const Case& c : {Case{std::string(300, 'n'), true}, Case{"opened notes.txt", false}}) {
+  std::string long_notice = "config.toml";
+  for (int i = 0; i < 40; ++i) long_notice += " not loaded";
+  // 5 units per character: a notice of many words wider than the whole bar, and a short one.
+  for (const Case& c : {Case{long_notice, true}, Case{"opened notes.txt", false}}) {
     SCOPED_TRACE(c.notice.size());
     Fixture f;
     f.app.status_notice = app::StatusNotice{c.notice, {}};
