@@ -48,12 +48,14 @@ function(velbrin_library target)
   target_precompile_headers(${target} PRIVATE ${VELBRIN_PCH_STD} ${ARG_PCH})
 endfunction()
 
-# velbrin_test_suite(<name> DIR <folder of *.cpp> LIBS ... [LABELS <label>] [PCH ...] [SANITIZE] [SERIAL])
-# One executable per folder; every test case is registered with ctest on its own.
+# velbrin_test_suite(<name> DIR <folder of *.cpp> LIBS ... [LABELS <label>] [PCH ...] [TIMEOUT <s>]
+#                    [SANITIZE] [SERIAL])
+# One executable per folder; every test case is registered with ctest on its own, each allowed
+# TIMEOUT seconds (300 unless given).
 # SANITIZE also runs the suite in the AddressSanitizer + UBSan tree. SERIAL runs each case with no
 # other test beside it (programs driven through synthetic input, which a loaded machine delays).
 function(velbrin_test_suite name)
-  cmake_parse_arguments(ARG "SANITIZE;SERIAL" "DIR;LABELS" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE;SERIAL" "DIR;LABELS;TIMEOUT" "LIBS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velbrin_testing GTest::gtest GTest::gtest_main GTest::gmock)
@@ -66,6 +68,10 @@ function(velbrin_test_suite name)
   if(ARG_SANITIZE)
     add_dependencies(velbrin_sanitized_tests ${name})
   endif()
+  set(timeout 300)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
   set(serial FALSE)
   if(ARG_SERIAL)
     set(serial TRUE)
@@ -73,7 +79,7 @@ function(velbrin_test_suite name)
   # Listing a sanitized suite on a loaded machine can take longer than the 5 s default.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
-    PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} RUN_SERIAL ${serial})
 endfunction()
 
 # velbrin_fuzz_target(<name> SOURCES ... LIBS ... CORPUS <folder>)

@@ -1,54 +1,19 @@
 #include "idle_cost.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
+
+#include "testing/process_usage.h"
 
 namespace velbrin::bench {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Counters {
-  double cpu_seconds = 0;
-  long switches = 0;
-};
-
-// A number after `field:` in a /proc status file.
-long status_field(const std::filesystem::path& file, const std::string& field) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with(field + ":")) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-  }
-  return 0;
-}
-
-Counters counters(pid_t pid) {
-  Counters total;
-  const std::filesystem::path process = fmt::format("/proc/{}", pid);
-  std::ifstream stat(process / "stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
-  if (values.size() > 12)
-    total.cpu_seconds = static_cast<double>(std::stoll(values[11]) + std::stoll(values[12])) /
-                        static_cast<double>(::sysconf(_SC_CLK_TCK));
-  std::error_code ignored;
-  for (const auto& task : std::filesystem::directory_iterator(process / "task", ignored)) {
-    total.switches += status_field(task.path() / "status", "voluntary_ctxt_switches") +
-                      status_field(task.path() / "status", "nonvoluntary_ctxt_switches");
-  }
-  return total;
-}
+using testing_support::process_usage;
+using testing_support::ProcessUsage;
 
 std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& server,
                                   const std::filesystem::path& folder, long seconds) {
@@ -58,16 +23,14 @@ std::optional<IdleCost> idle_cost(const TerminalKind& kind, const std::string& s
     return std::nullopt;
   }
   std::this_thread::sleep_for(3s);  // start-up work is over
-  const Counters before = counters(run.pid());
+  const ProcessUsage before = process_usage(run.pid());
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const Counters after = counters(run.pid());
+  const ProcessUsage after = process_usage(run.pid());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::filesystem::path status = fmt::format("/proc/{}/status", run.pid());
   return IdleCost{100.0 * (after.cpu_seconds - before.cpu_seconds) / elapsed,
                   static_cast<double>(after.switches - before.switches) / elapsed,
-                  static_cast<double>(status_field(status, "VmRSS")) / 1024.0,
-                  static_cast<int>(status_field(status, "Threads"))};
+                  static_cast<double>(after.resident_kib) / 1024.0, after.threads};
 }
 
 }  // namespace

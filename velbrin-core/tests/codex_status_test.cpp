@@ -111,13 +111,18 @@ TEST(ResolveCodexDockRollout, FreshSessionWithoutId) {
   h.write(5, "2025-03-01T12:00:10Z", "/work/p", child_payload(2, "kid"));
   h.write(6, "2025-03-01T12:00:11Z", "/work/other");
   const std::set<std::string> baseline = {Home::uuid(3)};
-  const auto head = resolve_codex_dock_rollout(h.registry, h.home, "", "/work/p", launch, baseline);
+  const auto head = resolve_codex_dock_rollout(h.registry, h.home, "", "/work/p", {launch}, baseline);
   ASSERT_TRUE(head);
   EXPECT_EQ(head->id, Home::uuid(2));
-  const auto by_id = resolve_codex_dock_rollout(h.registry, h.home, Home::uuid(4), "/x", 0, {});
+  // A later launch in the folder takes what began from its launch on: this one keeps the one before.
+  const auto bounded = resolve_codex_dock_rollout(h.registry, h.home, "", "/work/p",
+                                                  {launch, *parse_utc_timestamp("2025-03-01T12:00:05Z")}, {});
+  ASSERT_TRUE(bounded);
+  EXPECT_EQ(bounded->id, Home::uuid(1));
+  const auto by_id = resolve_codex_dock_rollout(h.registry, h.home, Home::uuid(4), "/x", {}, {});
   ASSERT_TRUE(by_id);
   EXPECT_EQ(by_id->id, Home::uuid(4));
-  EXPECT_EQ(resolve_codex_dock_rollout(h.registry, h.home, "unknown", "/work/p", 0, {}), std::nullopt);
+  EXPECT_EQ(resolve_codex_dock_rollout(h.registry, h.home, "unknown", "/work/p", {}, {}), std::nullopt);
 }
 
 TEST(CodexRolloutIndex, RefreshesChangedFoldersAndPendingFiles) {

@@ -185,16 +185,36 @@ TEST(Reflow, ShrinkingHeightAtANewWidthKeepsTheCursorOnScreen) {
   expect_sound(full.screen());
 }
 
-TEST(Reflow, HeightOnlyChangeNeverRewraps) {
+TEST(Reflow, AHeightOnlyChangeKeepsTheCursorsRowAndMovesRowsThroughTheHistory) {
   Harness h(20, 24);
   for (int i = 0; i < 21; ++i) h.feed((i ? "\r\n" : "") + std::string("row ") + std::to_string(i));
   h.feed(letters(25));  // row 20 wraps into row 21
   h.feed("\x1b[21;1H");
   reflow_screen(h.screen(), 20, 10);
-  EXPECT_EQ(h.screen().primary.row, 9);
-  EXPECT_EQ(h.row_text(9).substr(0, 5), "row 9");
-  EXPECT_TRUE(h.screen().primary_scrollback.empty());
+  // 24 rows for 10: the 14 above the cursor's row go to the history, the wrap stays as it was.
+  EXPECT_EQ(h.screen().primary.row, 6);
+  EXPECT_EQ(h.row_text(6).substr(0, 6), "row 20");
+  EXPECT_EQ(h.row_text(7).substr(0, 12), "opqrstuvwxy ");
+  EXPECT_EQ(h.screen().primary_scrollback.size(), 14u);
+  EXPECT_EQ(h.history_text(13), "row 13");
   expect_sound(h.screen());
+
+  // Taller again, the rows come back from the history.
+  reflow_screen(h.screen(), 20, 24);
+  EXPECT_TRUE(h.screen().primary_scrollback.empty());
+  EXPECT_EQ(h.screen().primary.row, 20);
+  EXPECT_EQ(h.row_text(0).substr(0, 6), "row 0 ");
+  EXPECT_EQ(h.row_text(20).substr(0, 6), "row 20");
+  expect_sound(h.screen());
+
+  // An agent's screen is its program's to redraw: cut or padded, never moved.
+  Harness agent(20, 24);
+  agent.screen().keep_screen_on_resize = true;
+  for (int i = 0; i < 21; ++i) agent.feed((i ? "\r\n" : "") + std::string("row ") + std::to_string(i));
+  reflow_screen(agent.screen(), 20, 10);
+  EXPECT_EQ(agent.screen().primary.row, 9);
+  EXPECT_EQ(agent.row_text(9).substr(0, 6), "row 9 ");
+  EXPECT_TRUE(agent.screen().primary_scrollback.empty());
 }
 
 TEST(Reflow, Bookkeeping) {

@@ -140,6 +140,19 @@ TEST(ProjectFormSubmit, NeedsANameADirectoryAndNoSaveRunning) {
   EXPECT_FALSE(can_submit_project_form(form));
 }
 
+TEST(ProjectFormProblems, NameTheEmptyTextsTheEditorNeeds) {
+  ProjectForm form = form_at(catalog_target::Local{});
+  EXPECT_EQ(project_form_problems(form),
+            (std::vector<ProjectFormProblem>{{ProjectFormPart::Name, "Project name is required"},
+                                             {ProjectFormPart::Directory, "Project directory is required"}}));
+  form.name = "App";
+  form.directory = " ";
+  EXPECT_EQ(project_form_problems(form),
+            (std::vector<ProjectFormProblem>{{ProjectFormPart::Directory, "Project directory is required"}}));
+  form.directory = "/srv/app";
+  EXPECT_TRUE(project_form_problems(form).empty());
+}
+
 TEST(ValidateProjectForm, ChecksTheFormAgainstTheCatalog) {
   const ProjectCatalog catalog =
       catalog_with({{catalog_target::Local{}, "p1", "Site", "/srv/site"},

@@ -75,6 +75,10 @@ TEST(ValidateSshHostForm, RulesInOrder) {
        fail(std::string("Port must be between 1 and 65535"))},
       {"manual needs both", manual_form("Box", "h", "  ", ""),
        fail(std::string("Hostname and user are required"))},
+      {"a host is no option", manual_form("Box", " -oProxyCommand=x", "me", ""),
+       fail(std::string("Host cannot begin with '-'"))},
+      {"a user is no option", manual_form("Box", "h", "-oProxyCommand=x", ""),
+       fail(std::string("Username cannot begin with '-'"))},
       {"manual trims", manual_form(" Box ", " h.example ", " me ", "+2222"),
        CatalogHost{"host-new", "Box", connection::Direct{"h.example", "me", 2222}}},
       {"alias needed", alias_form("Box", std::nullopt, ""), fail(std::string("Select an SSH config alias"))},
@@ -86,6 +90,44 @@ TEST(ValidateSshHostForm, RulesInOrder) {
   };
   for (const ValidateCase& c : cases) {
     EXPECT_EQ(validate_ssh_host_form(c.form, new_id), c.expected_result) << c.name;
+  }
+}
+
+struct ProblemsCase {
+  const char* name;
+  SshHostForm form;
+  std::vector<SshHostFormProblem> problems;
+};
+
+TEST(SshHostFormProblems, EachBrokenRuleIsToldAtItsOwnPart) {
+  using Part = SshHostFormPart;
+  const std::vector<ProblemsCase> cases = {
+      {"a new alias form",
+       alias_form("", std::nullopt, ""),
+       {{Part::DisplayName, "Display name is required", true},
+        {Part::Alias, "Select an SSH config alias", true}}},
+      {"a port out of range",
+       alias_form("Box", "work", "70000"),
+       {{Part::Port, "Port must be between 1 and 65535", false}}},
+      {"an empty manual form",
+       manual_form("Box", "", "", ""),
+       {{Part::Hostname, "Hostname and user are required", true}}},
+      {"only the user missing",
+       manual_form("Box", "h", " ", ""),
+       {{Part::User, "Hostname and user are required", true}}},
+      {"options for host and user",
+       manual_form("Box", "-h", "-u", "0"),
+       {{Part::Port, "Port must be between 1 and 65535", false},
+        {Part::Hostname, "Host cannot begin with '-'", false},
+        {Part::User, "Username cannot begin with '-'", false}}},
+      {"a hyphen inside is a name", manual_form("Box", "my-host", "me-too", "22"), {}},
+  };
+  for (const ProblemsCase& c : cases) {
+    EXPECT_EQ(ssh_host_form_problems(c.form), c.problems) << c.name;
+    // Validation refuses with the first of them, and only then.
+    const auto host = validate_ssh_host_form(c.form, new_id);
+    EXPECT_EQ(host.has_value(), c.problems.empty()) << c.name;
+    if (!host && !c.problems.empty()) EXPECT_EQ(host.error(), c.problems.front().text) << c.name;
   }
 }
 

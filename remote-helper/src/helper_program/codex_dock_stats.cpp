@@ -33,11 +33,11 @@ std::optional<pv::CodexRolloutHead> find_rollout(pv::CodexRolloutRegistry& regis
                                                  const std::string& session_id,
                                                  const std::map<std::string, std::string>& params) {
   if (!session_id.empty()) {
-    return pv::resolve_codex_dock_rollout(registry, codex_home, session_id, project_path, 0, {});
+    return pv::resolve_codex_dock_rollout(registry, codex_home, session_id, project_path, {}, {});
   }
   const std::optional<std::int64_t> not_before = param_millis(params, "codex_not_before_ms");
   if (!not_before) return std::nullopt;
-  return pv::resolve_codex_dock_rollout(registry, codex_home, "", project_path, *not_before,
+  return pv::resolve_codex_dock_rollout(registry, codex_home, "", project_path, {*not_before},
                                         baseline_ids(params));
 }
 

@@ -320,10 +320,13 @@ void reflow_screen_as(TerminalScreen& screen, std::uint16_t cols, std::uint16_t 
   const bool changed = cols != screen.cols || rows != screen.rows;
   const std::uint16_t old_cols = screen.cols;
   bool primary_rebuilt = false;
-  if (cols != screen.cols && cols != 0 && screen.cols != 0) {
+  if (changed && cols != 0 && screen.cols != 0) {
     if (screen.keep_screen_on_resize) {
-      if (!screen.primary_scrollback.empty()) rewrap_history<Line>(screen, cols);
+      if (cols != screen.cols && !screen.primary_scrollback.empty()) rewrap_history<Line>(screen, cols);
     } else {
+      // A change of the height alone goes the same way: the rows above the cursor move into the
+      // history and come back from it, instead of the grid being cut below (losing the cursor's
+      // row and the output above it) or padded with blank rows.
       rewrap_primary<Line>(screen, cols, rows);
       primary_rebuilt = true;
     }

@@ -106,16 +106,24 @@ bool apply_project_folder_listing(ProjectForm& form, std::uint64_t request,
   return true;
 }
 
+std::vector<ProjectFormProblem> project_form_problems(const ProjectForm& form) {
+  std::vector<ProjectFormProblem> problems;
+  if (is_blank(form.name)) problems.push_back({ProjectFormPart::Name, "Project name is required"});
+  if (is_blank(form.directory))
+    problems.push_back({ProjectFormPart::Directory, "Project directory is required"});
+  return problems;
+}
+
 bool can_submit_project_form(const ProjectForm& form) {
-  return !form.saving && !is_blank(form.name) && !is_blank(form.directory);
+  return !form.saving && project_form_problems(form).empty();
 }
 
 expected<CatalogProject, std::string> validate_project_form(const ProjectForm& form,
                                                             const ProjectCatalog& catalog) {
+  std::vector<ProjectFormProblem> problems = project_form_problems(form);
+  if (!problems.empty()) return fail(std::move(problems.front().text));
   const std::string_view name = trim_unicode_white_space(form.name);
-  if (name.empty()) return fail(std::string("Project name is required"));
   const std::string_view directory = trim_unicode_white_space(form.directory);
-  if (directory.empty()) return fail(std::string("Project directory is required"));
   CatalogProject candidate{form.target, form.project_id, std::string(name), std::string(directory)};
 
   ProjectCatalog trial = catalog;

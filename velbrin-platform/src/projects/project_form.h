@@ -84,6 +84,15 @@ struct ProjectFolderListingResult {
 bool apply_project_folder_listing(ProjectForm& form, std::uint64_t request,
                                   expected<ProjectFolderListingResult, std::string> result);
 
+// A text the editor cannot save without; the editor says so under that text's field.
+enum class ProjectFormPart : std::uint8_t { Name, Directory };
+struct ProjectFormProblem {
+  ProjectFormPart part = ProjectFormPart::Name;
+  std::string text;
+  friend bool operator==(const ProjectFormProblem&, const ProjectFormProblem&) = default;
+};
+std::vector<ProjectFormProblem> project_form_problems(const ProjectForm& form);
+
 bool can_submit_project_form(const ProjectForm& form);
 
 // The project the form describes, checked against `catalog` as if it were saved there.

@@ -25,19 +25,31 @@ std::string port_text(const std::optional<std::uint16_t>& port) {
   return port ? std::to_string(*port) : std::string();
 }
 
-expected<SshConnection, std::string> form_connection(const SshHostForm& form,
-                                                     std::optional<std::uint16_t> port) {
+// The connection of a form without problems.
+SshConnection form_connection(const SshHostForm& form, std::optional<std::uint16_t> port) {
   if (form.manual) {
-    const std::string_view hostname = trim_unicode_white_space(form.hostname);
-    const std::string_view user = trim_unicode_white_space(form.user);
-    if (hostname.empty() || user.empty()) return fail(std::string("Hostname and user are required"));
-    return connection::Direct{std::string(hostname), std::string(user), port};
-  }
-  if (!form.alias || trim_unicode_white_space(*form.alias).empty()) {
-    return fail(std::string("Select an SSH config alias"));
+    return connection::Direct{std::string(trim_unicode_white_space(form.hostname)),
+                              std::string(trim_unicode_white_space(form.user)), port};
   }
   // The alias as chosen: it names an entry of the configuration exactly.
   return connection::Alias{*form.alias, port};
+}
+
+// A typed host or user that begins with "-" would reach ssh as an option.
+void add_manual_problems(const SshHostForm& form, std::vector<SshHostFormProblem>& problems) {
+  const std::string_view hostname = trim_unicode_white_space(form.hostname);
+  const std::string_view user = trim_unicode_white_space(form.user);
+  const std::string_view kRequired = "Hostname and user are required";
+  if (hostname.empty()) {
+    problems.push_back({SshHostFormPart::Hostname, std::string(kRequired), true});
+  } else if (hostname.starts_with('-')) {
+    problems.push_back({SshHostFormPart::Hostname, "Host cannot begin with '-'", false});
+  }
+  if (user.empty()) {
+    if (!hostname.empty()) problems.push_back({SshHostFormPart::User, std::string(kRequired), true});
+  } else if (user.starts_with('-')) {
+    problems.push_back({SshHostFormPart::User, "Username cannot begin with '-'", false});
+  }
 }
 
 }  // namespace
@@ -122,15 +134,26 @@ expected<std::optional<std::uint16_t>, std::string> check_ssh_port(std::string_v
 
 std::string fresh_host_id() { return os::unique_id("host"); }
 
+std::vector<SshHostFormProblem> ssh_host_form_problems(const SshHostForm& form) {
+  std::vector<SshHostFormProblem> problems;
+  if (trim_unicode_white_space(form.name).empty())
+    problems.push_back({SshHostFormPart::DisplayName, "Display name is required", true});
+  if (auto port = check_ssh_port(form.port); !port)
+    problems.push_back({SshHostFormPart::Port, std::move(port.error()), false});
+  if (form.manual) {
+    add_manual_problems(form, problems);
+  } else if (!form.alias || trim_unicode_white_space(*form.alias).empty()) {
+    problems.push_back({SshHostFormPart::Alias, "Select an SSH config alias", true});
+  }
+  return problems;
+}
+
 expected<CatalogHost, std::string> validate_ssh_host_form(const SshHostForm& form, FreshHostId fresh_id) {
-  const std::string_view name = trim_unicode_white_space(form.name);
-  if (name.empty()) return fail(std::string("Display name is required"));
-  auto port = check_ssh_port(form.port);
-  if (!port) return fail(std::move(port.error()));
-  auto connection = form_connection(form, *port);
-  if (!connection) return fail(std::move(connection.error()));
-  return CatalogHost{form.existing_id ? *form.existing_id : fresh_id(), std::string(name),
-                     std::move(*connection)};
+  std::vector<SshHostFormProblem> problems = ssh_host_form_problems(form);
+  if (!problems.empty()) return fail(std::move(problems.front().text));
+  return CatalogHost{form.existing_id ? *form.existing_id : fresh_id(),
+                     std::string(trim_unicode_white_space(form.name)),
+                     form_connection(form, *check_ssh_port(form.port))};
 }
 
 bool can_save_ssh_host_form(const SshHostForm& form) {

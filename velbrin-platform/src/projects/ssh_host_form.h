@@ -63,6 +63,19 @@ void set_ssh_host_form_field(SshHostForm& form, SshHostField field, std::string 
 // 1 to 65535.
 expected<std::optional<std::uint16_t>, std::string> check_ssh_port(std::string_view text);
 
+// The part of the editor a broken rule is about; the editor says the rule under that part.
+enum class SshHostFormPart : std::uint8_t { DisplayName, Port, Hostname, User, Alias };
+
+struct SshHostFormProblem {
+  SshHostFormPart part = SshHostFormPart::DisplayName;
+  std::string text;
+  bool missing = false;  // the part is empty, rather than holding something that cannot work
+  friend bool operator==(const SshHostFormProblem&, const SshHostFormProblem&) = default;
+};
+
+// Every rule the form breaks, at most one per part, in the order validation checks them.
+std::vector<SshHostFormProblem> ssh_host_form_problems(const SshHostForm& form);
+
 using FreshHostId = std::string (*)();
 std::string fresh_host_id();
 

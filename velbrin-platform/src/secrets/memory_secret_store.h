@@ -15,6 +15,7 @@ class MemorySecretStore final : public SecretStore {
   SecretResult<std::optional<std::string>> get(std::string_view user) override;
   SecretResult<void> set(std::string_view user, std::string_view secret) override;
   SecretResult<void> delete_secret(std::string_view user) override;
+  bool outlives_program() const override { return false; }
 
  private:
   struct TextHash {

@@ -38,6 +38,9 @@ class SecretStore {
 
   // Deleting a user name that has no secret succeeds.
   virtual SecretResult<void> delete_secret(std::string_view user) = 0;
+
+  // Whether what is stored outlives the program.
+  virtual bool outlives_program() const { return true; }
 };
 
 // The one handle kept in the application state; blocking jobs receive copies of it.

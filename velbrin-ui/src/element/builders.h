@@ -231,8 +231,8 @@ struct Ui {
                 LayoutSpec{.width = Length::fill(), .height = Length::fixed(30)});
   }
 
-  static E terminal_pane(std::uint64_t pane) {
-    E e = make(Role::terminal_pane, TerminalPaneProps{pane},
+  static E terminal_pane(std::uint64_t pane, float right_inset = 0) {
+    E e = make(Role::terminal_pane, TerminalPaneProps{pane, right_inset},
                LayoutSpec{.width = Length::fill(), .height = Length::fill()});
     e.node.enabled = true;
     return e;

@@ -30,6 +30,7 @@ template <class Msg>
 struct InputHandlers {
   InlineFunction<Msg(std::string)> on_input;  // receives the whole new text
   std::optional<Msg> on_submit;
+  std::optional<Msg> on_shift_submit;  // Shift+Enter; without it Shift+Enter submits as Enter does
 };
 
 template <class Msg>
@@ -296,6 +297,9 @@ class Element {
   }
   Element on_submit(Msg m) && {
     return std::move(set([&] { input().on_submit = std::move(m); }));
+  }
+  Element on_shift_submit(Msg m) && {
+    return std::move(set([&] { input().on_shift_submit = std::move(m); }));
   }
   Element on_edit(InlineFunction<Msg(EditorAction)> f) && {
     return std::move(set([&] { ensure<EditHandlers<Msg>>().on_edit = std::move(f); }));

@@ -270,6 +270,8 @@ struct ProgressBarProps {
 
 struct TerminalPaneProps {
   std::uint64_t pane = 0;  // the application's pane identity
+  // Units at the pane's right edge that its grid leaves to what lies over it (the scroll bar).
+  float right_inset = 0;
   friend bool operator==(const TerminalPaneProps&, const TerminalPaneProps&) = default;
 };
 

@@ -76,15 +76,16 @@ class Probe {
     return record(std::move(out));
   }
 
-  // Typing into an input (the whole new text) and pressing Enter in it.
+  // Typing into an input (the whole new text) and pressing Enter (or Shift+Enter) in it.
   std::vector<Msg> input(std::uint32_t i, std::string text) {
     const auto& e = element(i);
     if (const auto* h = e.input_handlers(); h && h->on_input) return record({h->on_input(std::move(text))});
     if (const auto* h = e.select_handlers(); h && h->on_input) return record({h->on_input(std::move(text))});
     return {};
   }
-  std::vector<Msg> submit(std::uint32_t i) {
+  std::vector<Msg> submit(std::uint32_t i, bool shift = false) {
     const auto* h = element(i).input_handlers();
+    if (h && shift && h->on_shift_submit) return record({*h->on_shift_submit});
     return h && h->on_submit ? record({*h->on_submit}) : std::vector<Msg>{};
   }
   std::vector<Msg> edit(std::uint32_t i, EditorAction action) {

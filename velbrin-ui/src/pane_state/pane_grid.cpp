@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "element/pixel_span.h"
+
 namespace velbrin::pane_state {
 namespace {
 
@@ -20,6 +22,18 @@ std::uint16_t cells_across(float length, float cell) {
 GridSize grid_size_for(float width, float height, float cell_width, float cell_height) {
   if (!(cell_width > 0) || !(cell_height > 0)) return GridSize{1, 1};
   return GridSize{cells_across(width, cell_width), cells_across(height, cell_height)};
+}
+
+int grid_widget_width(float start, float width, float inset, float scale) {
+  const float free = width - std::max(inset, 0.0f);
+  const float end = (start + free) * scale;
+  if (!(free > 0) || !(scale > 0) || !std::isfinite(start * scale) || !std::isfinite(end)) return 0;
+  return element::pixel_span(start, free, scale).length();
+}
+
+float grid_device_pixels(int widget, double ratio) {
+  if (widget <= 0 || !(ratio > 0) || !std::isfinite(ratio)) return 0;
+  return static_cast<float>(std::floor(static_cast<double>(widget) * ratio + 1e-3));
 }
 
 float content_scale(bool fit_to_pane, float width, float height, float cell_width, float cell_height,

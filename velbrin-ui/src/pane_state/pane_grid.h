@@ -12,6 +12,17 @@ namespace velbrin::pane_state {
 // Whole cells in each direction, at least one; 1 x 1 without a positive cell size.
 GridSize grid_size_for(float width, float height, float cell_width, float cell_height);
 
+// Widget pixels across the grid of a pane placed at [start, start + width) units, `scale` pixels
+// a unit, whose right `inset` units lie under something drawn over it (its scroll bar): from the
+// pane's first pixel to the last one the cover leaves free, with the edges aligned as a child
+// widget's are. Both the cell count and the native surface's rectangle are taken from it.
+int grid_widget_width(float start, float width, float inset, float scale);
+
+// Device pixels of `widget` pixels at `ratio` device pixels a widget pixel, rounded down (within a
+// hair, so that the float and double forms of one ratio agree): a rectangle of that many widget
+// pixels holds at least this many device pixels wherever its edges fall.
+float grid_device_pixels(int widget, double ratio);
+
 // With `fit_to_pane`: the factor that shrinks or grows the screen's grid to the pane (a hair
 // under the exact ratio so that the last row still fits); otherwise, or when nothing is known, 1.
 float content_scale(bool fit_to_pane, float width, float height, float cell_width, float cell_height,

@@ -165,6 +165,8 @@ std::string selection_to_text(const vt::TerminalScreen& screen, const PaneSelect
     piece.clear();
     first_piece = false;
   }
+  // Blank rows after the last text (the empty screen below a prompt) are not part of the copy.
+  result.erase(result.find_last_not_of('\n') + 1);
   return result;
 }
 

@@ -36,7 +36,7 @@ void append_cells_text(std::string& out, std::span<const vt::Cell> cells, std::s
 
 // The text a copy of the selection gives. Rows of one logical line on the primary screen join
 // (unless `keep_rows_apart` and the selection spans several logical lines); trailing blanks of
-// each piece are dropped.
+// each piece and blank rows after the last text are dropped.
 std::string selection_to_text(const vt::TerminalScreen& screen, const PaneSelection& selection,
                               bool keep_rows_apart);
 

@@ -13,6 +13,9 @@
 
 namespace velbrin::shared_widgets {
 
+// The text size of a dialog's fields: the interface's own, not the toolkit's larger default.
+inline constexpr float kFormFieldTextSize = 11;
+
 // A single-line input with the toolkit's defaults (width fill, padding 5, line height 1.3) and
 // no handlers; callers add handlers, size, width, padding and style.
 template <class Msg>

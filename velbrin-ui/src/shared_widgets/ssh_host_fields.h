@@ -9,6 +9,7 @@
 
 #include "element/builders.h"
 #include "projects/ssh_host_form.h"
+#include "shared_widgets/small_builders.h"
 #include "ui_text/interface_language.h"
 
 namespace velbrin::shared_widgets {
@@ -35,7 +36,8 @@ element::Element<Msg> host_mode_button(std::string_view label, bool active, Msg 
       .on_press(std::move(message));
 }
 
-// A caption (10) over an input showing `value`; every edit emits `on_edit(field, whole new text)`.
+// A caption (10) over an input showing `value` at the dialog field size; every edit emits `on_edit(field,
+// whole new text)`.
 template <class Msg>
 element::Element<Msg> host_form_field(std::string_view label, std::string value, projects::SshHostField field,
                                       Msg (*on_edit)(projects::SshHostField, std::string)) {
@@ -43,9 +45,10 @@ element::Element<Msg> host_form_field(std::string_view label, std::string value,
   std::string shown = ui_text::fixed_text(label);
   return ui::column(
              ui::text(shown).size(10).line_height(1.3f),
-             ui::text_input(shown, std::move(value)).padding(4).on_input([field, on_edit](std::string text) {
-               return on_edit(field, std::move(text));
-             }))
+             ui::text_input(shown, std::move(value))
+                 .size(kFormFieldTextSize)
+                 .padding(4)
+                 .on_input([field, on_edit](std::string text) { return on_edit(field, std::move(text)); }))
       .spacing(2);
 }
 

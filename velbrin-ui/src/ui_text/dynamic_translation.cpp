@@ -34,9 +34,11 @@ constexpr std::string_view kLiveShareStatus = "Live Share · ";
 constexpr std::string_view kLiveShareSummary = "Live Share: ";
 constexpr std::string_view kSeparator = " · ";
 
-constexpr std::array<Replacement, 10> kStatusReplacements = {{
+constexpr std::array<Replacement, 12> kStatusReplacements = {{
     {"connecting…", "正在连接…"},
     {"shared · waiting for viewers", "共享中 · 正在等待查看者"},
+    {"shared · waiting for someone to join", "共享中 · 正在等待他人加入"},
+    {" joined (can type)", " 人已加入（可输入）"},
     {"shared · ", "共享中 · "},
     {"sharing ended", "共享已结束"},
     {"relay connected", "中继已连接"},
@@ -47,7 +49,10 @@ constexpr std::array<Replacement, 10> kStatusReplacements = {{
     {" connected", " 位已连接"},
 }};
 
-constexpr std::array<Replacement, 4> kSummaryReplacements = {{
+constexpr std::array<Replacement, 7> kSummaryReplacements = {{
+    {"no one has joined yet", "尚无人加入"},
+    {" people joined (can type)", " 人已加入（可输入）"},
+    {" person joined (can type)", " 人已加入（可输入）"},
     {" viewers", " 位查看者"},
     {" viewer", " 位查看者"},
     {" active / ", " 位活跃 / "},

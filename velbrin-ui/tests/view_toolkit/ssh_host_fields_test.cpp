@@ -74,6 +74,8 @@ TEST_F(SshHostFields, FieldCaptionOverAnInputThatReportsItsField) {
   EXPECT_FLOAT_EQ(probe.rect(caption).height, 13);
   EXPECT_FLOAT_EQ(probe.rect(inputs[0]).y - (probe.rect(caption).y + probe.rect(caption).height), 2);
   EXPECT_EQ(probe.element(inputs[0]).node.layout.padding, element::Padding::all(4));
+  EXPECT_EQ(std::get<element::TextInputProps>(probe.tree().node(inputs[0]).props).font.size,
+            kFormFieldTextSize);
   EXPECT_EQ(probe.input(inputs[0], "2222"), (std::vector<Msg>{{"field3", "2222"}}));
 }
 

@@ -9,21 +9,29 @@ namespace velbrin::actions {
 
 using shortcuts::KeyAction;
 
+namespace {
+
+// A new tab and a split start the same terminal: the first launch profile, else the default shell.
+std::optional<dock::PaneId> start_new_terminal(app::App& app, PaneLifecycle& panes,
+                                               view::NewPanePlace place) {
+  const auto& profiles = app.launch_profiles.profiles;
+  const pane_state::GridSize size = pane_table::initial_terminal_size(app, place);
+  return profiles.empty() ? panes.start_default_shell(app, size)
+                          : panes.start_from_profile(app, profiles.front().id, size);
+}
+
+}  // namespace
+
 void open_new_tab(app::App& app, PaneLifecycle& panes) {
   const app::WindowState* window = target_window_state(app);
   if (!window || !window->dock.focused) return;
-  const auto& profiles = app.launch_profiles.profiles;
-  const pane_state::GridSize size = pane_table::initial_terminal_size(app, view::AsNewTab{});
-  const std::optional<dock::PaneId> pane = profiles.empty()
-                                               ? panes.start_default_shell(app, size)
-                                               : panes.start_from_profile(app, profiles.front().id, size);
-  if (pane) dock_as_new_tab(app, *pane);
+  if (const std::optional<dock::PaneId> pane = start_new_terminal(app, panes, view::AsNewTab{}))
+    dock_as_new_tab(app, *pane);
 }
 
 void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction) {
   // The pane stays registered (but undocked) when no window has a focused group.
-  const pane_state::GridSize size = pane_table::initial_terminal_size(app, view::BesideFocused{direction});
-  if (const std::optional<dock::PaneId> pane = panes.start_default_shell(app, size))
+  if (const std::optional<dock::PaneId> pane = start_new_terminal(app, panes, view::BesideFocused{direction}))
     dock_in_split(app, *pane, direction);
 }
 

@@ -32,7 +32,7 @@ class PaneLifecycle {
 // The "New tab" action: the first launch profile (the default shell when none is loaded) as the
 // last tab of the focused group.
 void open_new_tab(app::App& app, PaneLifecycle& panes);
-// A default shell in a new group right of (Right) or below (Down) the focused group.
+// The terminal a new tab starts, in a new group right of (Right) or below (Down) the focused group.
 void split_with_new_terminal(app::App& app, PaneLifecycle& panes, dock::SplitDirection direction);
 // Closes the focused group's active tab and its session.
 void close_focused_tab(app::App& app, PaneLifecycle& panes);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "actions/session_names.h"
 #include "live_share/texts.h"
 #include "project_view/display_text.h"
 #include "view/pane_chrome.h"
@@ -96,7 +97,8 @@ std::vector<TabEntry> group_tab_entries(const app::App& app, std::span<const doc
     if (!session) {
       entry.label = "…";
     } else {
-      entry.label = tab_place_name(app, panes[position]) + share_label_suffix(*session);
+      const SessionName name = session_name(app, panes[position]);
+      entry.label = name.place + session_name_tail(name, view::kTabTitleLimit) + share_label_suffix(*session);
       entry.kind = kind_of(session->kind);
       entry.dot = pane_attention_dot(app, panes[position]);
     }

@@ -352,8 +352,9 @@ struct JoinDialog {
   std::optional<std::string> joining_room;  // the recent session being joined, if any
   std::optional<std::string> error;
   std::optional<std::chrono::steady_clock::time_point> connect_started;
-  WindowId window;               // where the joined pane goes
-  std::uint64_t generation = 0;  // this dialog instance; never 0
+  bool invites_kept_in_memory = false;  // no credential store answers: saved invites end with the program
+  WindowId window;                      // where the joined pane goes
+  std::uint64_t generation = 0;         // this dialog instance; never 0
   AbortFlag task;
 };
 

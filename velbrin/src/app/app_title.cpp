@@ -1,9 +1,13 @@
 #include "app/app_title.h"
 
 #include "actions/dock_actions.h"
+#include "actions/session_names.h"
 
 namespace velbrin::app {
 namespace {
+
+// As long as the folder name the title bar shows.
+constexpr std::size_t kTitleDetailLimit = 48;
 
 struct Mark {
   std::string_view mark;
@@ -58,6 +62,7 @@ std::string format_title(bool isolated, const std::optional<FocusedAgentPane>& f
       .append(mark.status)
       .append(" \u2014 ")
       .append(name)
+      .append(focused->distinction)
       .append(" \u2014 Velbrin");
   return title;
 }
@@ -69,7 +74,9 @@ std::string app_title(const App& app, bool isolated) {
   std::optional<AgentAttention> attention;
   if (const auto found = app.attention_states.find(*pane); found != app.attention_states.end())
     attention = agent_attention_of(found->second);
-  return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label});
+  const actions::SessionName name = actions::session_name(app, *pane);
+  return format_title(false, FocusedAgentPane{attention, session->cwd.value_or(""), session->label,
+                                              actions::session_name_tail(name, kTitleDetailLimit)});
 }
 
 }  // namespace velbrin::app

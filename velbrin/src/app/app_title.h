@@ -17,6 +17,8 @@ struct FocusedAgentPane {
   std::optional<AgentAttention> attention;  // none: never recorded, shown as idle
   std::string project_folder;               // the folder on the SSH host, else the working folder
   std::string session_name;
+  // What tells it from other sessions of that folder (" 2 · fix the parser"), said after the name.
+  std::string distinction;
 };
 
 // The word the title and the status bar use for what an agent is doing.

@@ -55,7 +55,7 @@ std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const Run
     if (capture == Capture::Captured) return std::nullopt;
     return ClaimedPaneKeyPressed{ClaimedImeCommit{commit->text, window}, claim.claim_id, claim.input_epoch};
   }
-  if (const auto* press = std::get_if<KeyPressed>(&event)) {
+  if (const auto* press = std::get_if<KeyPressed>(&event); press && !press->from_field) {
     if (capture == Capture::Captured) return std::nullopt;
     return ClaimedPaneKeyPressed{
         ClaimedKeyInput{press->text, press->key, press->modifiers, press->location, window}, claim.claim_id,

@@ -32,8 +32,9 @@ bool is_escape_key(const RuntimeEvent& event);
 // only the file-drag window events) as `WindowEvent`.
 std::optional<AppMessage> general_event_filter(const RuntimeEvent& event, Capture capture, WindowId window);
 
-// While a claim is held: uncaptured key presses and input-method commits go to the claimed pane;
-// Escape is left to the release filter; everything else as the general filter.
+// While a claim is held: uncaptured key presses (but those a field let pass) and input-method
+// commits go to the claimed pane; Escape is left to the release filter; everything else as the
+// general filter.
 std::optional<AppMessage> claim_event_filter(const ClaimWindow& claim, const RuntimeEvent& event,
                                              Capture capture, WindowId window);
 

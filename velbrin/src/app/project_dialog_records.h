@@ -36,6 +36,12 @@ enum class HostConnectionState : std::uint8_t {
   AuthRequired = 4
 };
 
+struct HostConnection {
+  HostConnectionState state = HostConnectionState::Untested;
+  std::string message;  // what the test said; empty while it runs
+  friend bool operator==(const HostConnection&, const HostConnection&) = default;
+};
+
 struct SshHostEditor {
   projects::SshHostForm form;
   // Present while the dialog asks to delete the host with this many configured projects.
@@ -46,7 +52,7 @@ struct SshHostEditor {
 // The catalog-wide part of the Projects panel and its dialogs.
 struct ProjectDialogs {
   std::unordered_set<projects::ProjectGroupKey, projects::ProjectGroupKeyHash> expanded_groups;
-  std::unordered_map<std::string, HostConnectionState> host_states;
+  std::unordered_map<std::string, HostConnection> host_states;
   std::optional<SshHostEditor> ssh_host_editor;
   std::optional<projects::ProjectForm> project_editor;
   // The "Choose a target" list of WSL distributions; absent while the chooser is closed.

@@ -64,6 +64,9 @@ struct KeyPressed {
   KeyLocation location = KeyLocation::Standard;
   Modifiers modifiers = 0;
   std::optional<std::string> text;
+  // A focused text field had the key first and let it pass (Enter, Tab, a chord it has no use
+  // for): the key is its dialog's or a shortcut's, never the terminal's.
+  bool from_field = false;
   friend bool operator==(const KeyPressed&, const KeyPressed&) = default;
 };
 struct KeyReleased {

@@ -73,6 +73,7 @@ struct SessionRow {
   std::optional<std::string> task_title;           // the name recorded for it, else its prompt title
   std::optional<std::int64_t> ended_at;            // 100 ns units since 1601; none while it runs
   std::optional<std::string> location_note;        // said after the location in the card's tooltip
+  std::size_t place_number = 1;  // among the live sessions of its place, in the order they started
   friend bool operator==(const SessionRow&, const SessionRow&) = default;
 };
 

@@ -53,6 +53,8 @@ struct SettingsEditor {
   settings::Settings opening;
   // Fields changed from their opening value that apply only at the next start.
   std::set<settings::SettingField> restart_pending;
+  // The last change config.toml did not take, why, and whether it holds for this run.
+  std::optional<std::string> save_failure;
   // Shown in place of the section's cards while present.
   std::optional<LaunchPresetsEditor> presets_editor;
   WindowId window;

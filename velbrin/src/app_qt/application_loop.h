@@ -10,9 +10,9 @@
 #include "app/app_state.h"
 #include "app/runtime.h"
 #include "app_qt/qt_clipboard.h"
-#include "app_qt/qt_desktop_opener.h"
 #include "app_qt/qt_gui_executor.h"
 #include "app_qt/qt_toolkit.h"
+#include "desktop/xdg_desktop_opener.h"
 #include "os/termination_signals.h"
 
 namespace velbrin::app_qt {
@@ -38,7 +38,7 @@ class ApplicationLoop {
   bool isolated_;
   app::App app_;
   QtClipboard clipboard_;
-  QtDesktopOpener desktop_;
+  desktop::XdgDesktopOpener desktop_;
   QtGuiExecutor executor_;
   QtToolkit toolkit_;
   app::Runtime runtime_;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "app_qt/menu_palette.h"
 #include "app_qt/qt_text.h"
 
 namespace velbrin::app_qt {
@@ -50,13 +51,7 @@ void ChoiceField::set_menu_style(const element::MenuStyle& style) {
   if (menu_style_ == style) return;
   menu_style_ = style;
   QAbstractItemView* list = view();
-  QPalette palette = list->palette();
-  for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-    palette.setColor(role, qt_color(style.background));
-  palette.setColor(QPalette::Text, qt_color(style.text));
-  palette.setColor(QPalette::ButtonText, qt_color(style.text));
-  palette.setColor(QPalette::Highlight, qt_color(style.selected_background));
-  palette.setColor(QPalette::HighlightedText, qt_color(style.selected_text));
+  QPalette palette = menu_palette(list->palette(), style);
   // A plain box frame is drawn in the window text colour.
   palette.setColor(QPalette::WindowText, qt_color(style.border.color));
   list->setPalette(palette);

@@ -22,7 +22,7 @@ class HostTree {
   virtual bool press(std::uint32_t node) = 0;  // buttons, mouse areas, catchers; toggles flip
   virtual bool double_click(std::uint32_t node) = 0;
   virtual bool input(std::uint32_t node, std::string text) = 0;
-  virtual bool submit(std::uint32_t node) = 0;
+  virtual bool submit(std::uint32_t node, bool shift) = 0;  // Enter, or Shift+Enter
   virtual bool edit(std::uint32_t node, element::EditorAction action) = 0;
   virtual bool select(std::uint32_t node, std::size_t option) = 0;
   virtual bool hover_option(std::uint32_t node, std::size_t option) = 0;
@@ -60,8 +60,9 @@ class TypedHostTree final : public HostTree {
     if (const auto* h = e.select_handlers(); h && h->on_input) return send(h->on_input(std::move(text)));
     return false;
   }
-  bool submit(std::uint32_t node) override {
+  bool submit(std::uint32_t node, bool shift) override {
     const auto* h = at(node).input_handlers();
+    if (h && shift && h->on_shift_submit) return send(*h->on_shift_submit);
     return h && h->on_submit && send(*h->on_submit);
   }
   bool edit(std::uint32_t node, element::EditorAction action) override {

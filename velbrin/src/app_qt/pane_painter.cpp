@@ -37,4 +37,9 @@ bool PanePainter::paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTa
   return true;
 }
 
+void PanePainter::release() {
+  pipeline_.reset();
+  pipeline_refused_ = false;
+}
+
 }  // namespace velbrin::app_qt

@@ -1,7 +1,7 @@
 #pragma once
 
 // Draws terminal panes into the GL context of their surface: one cell renderer per context,
-// created on the first paint (it needs the context current).
+// created on the first paint and given back by `release` (both need the context current).
 
 #include <memory>
 
@@ -17,6 +17,11 @@ class PanePainter {
   bool paint(const PaneFrameSource& source, const gpu::RenderTarget& target);
   // The same with a frame already built.
   bool paint(const gpu::TerminalPrimitive& frame, const gpu::RenderTarget& target);
+  // Deletes the renderer's GL objects while their context is current: the contexts of a window's
+  // panes share their objects, so a context going away frees none of them by itself. The next
+  // paint starts a new renderer.
+  void release();
+  bool holds_gl_objects() const { return pipeline_ != nullptr; }
 
  private:
   std::unique_ptr<gpu::TerminalPipeline> pipeline_;

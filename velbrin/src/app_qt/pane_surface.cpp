@@ -31,6 +31,28 @@ PaneSurface::PaneSurface(QWidget* parent) : QOpenGLWidget(parent) {
   });
 }
 
+PaneSurface::~PaneSurface() {
+  // The base class deletes the context after this object is gone: nothing may call back here.
+  disconnect(context_ending_);
+  release_gl();
+}
+
+void PaneSurface::initializeGL() {
+  disconnect(context_ending_);
+  context_ending_ = connect(
+      context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { release_gl(); }, Qt::DirectConnection);
+}
+
+// The renderer's GL objects live in this widget's context. Deleted while another context is
+// current (the compositor of the window that drew last), their names would take that context's
+// own objects, and that window would show black from then on.
+void PaneSurface::release_gl() {
+  if (!painter_.holds_gl_objects()) return;
+  makeCurrent();
+  painter_.release();
+  doneCurrent();
+}
+
 void PaneSurface::blink_tick() {
   const std::optional<PaneFrameSource> pane = source();
   if (!pane || !pane->screen || !pane->focused) return;
@@ -48,11 +70,25 @@ void PaneSurface::resizeGL(int, int) {
   // A frame built for the old size would be fitted to it.
   pending_.reset();
   buffer_drawn_ = false;
+  report_size();
+}
+
+void PaneSurface::report_size() {
   // Physical pixels: the cell grid is sized from them.
-  const qreal ratio = devicePixelRatioF();
-  if (report_)
-    report_(element::PaneResized{
-        {static_cast<float>(qRound(width() * ratio)), static_cast<float>(qRound(height() * ratio))}});
+  const std::array<float, 2> size = physical_size();
+  reported_ = size;
+  if (report_) report_(element::PaneResized{{size[0], size[1]}});
+}
+
+void PaneSurface::place(const QRect& geometry, int grid_width) {
+  // A new size is reported by the resize it brings, with the new grid width already in place.
+  const bool resized = geometry.size() != size();
+  grid_width_ = grid_width;
+  if (geometry != this->geometry()) setGeometry(geometry);
+  if (resized || !reported_ || *reported_ == physical_size()) return;
+  pending_.reset();
+  report_size();
+  refresh();
 }
 
 void PaneSurface::paintGL() {
@@ -63,14 +99,21 @@ void PaneSurface::paintGL() {
   std::optional<gpu::TerminalPrimitive> frame = std::exchange(pending_, std::nullopt);
   // Another pane may have grown the shared glyph atlas since: the renderer would drop the frame.
   if (!frame || !atlas_is_current(*frame)) frame = current_frame();
-  // The native surface over the pane shows it; the widget beneath keeps its last picture. A resize
+  // The native surface over the pane shows it; the widget beneath keeps its last picture, but for
+  // the strip beside the grid, which shows under the scroll bar and is painted afresh. A resize
   // leaves the widget an empty buffer while the surface hides to take the new size, so the pane
   // is drawn beneath it all the same.
   const bool shown_natively = offer_native(frame ? &*frame : nullptr);
-  if (shown_natively && buffer_drawn_) return;
+  if (shown_natively && buffer_drawn_) {
+    clear_beside_grid(target, frame->background);
+    return;
+  }
   if (!shown_natively) native_.portable_prepared();
   buffer_drawn_ = true;
   if (frame && painter_.paint(*frame, target)) {
+    // Cells of a screen wider than the grid (its program not yet told of a narrower pane) would
+    // otherwise stay under the scroll bar while the native surface shows the pane.
+    clear_beside_grid(target, frame->background);
     shown_ = std::move(frame);
   } else {
     // Nothing to draw with (no session, no font): a plain background.
@@ -89,9 +132,25 @@ bool PaneSurface::atlas_is_current(const gpu::TerminalPrimitive& frame) {
   return frame.raster->atlas.version() == frame.atlas_version;
 }
 
+int PaneSurface::grid_width() const { return std::min(grid_width_.value_or(width()), width()); }
+
 std::array<float, 2> PaneSurface::physical_size() const {
-  const auto ratio = static_cast<float>(devicePixelRatioF());
-  return {static_cast<float>(width()) * ratio, static_cast<float>(height()) * ratio};
+  const qreal ratio = devicePixelRatioF();
+  return {pane_state::grid_device_pixels(grid_width(), ratio),
+          pane_state::grid_device_pixels(height(), ratio)};
+}
+
+void PaneSurface::clear_beside_grid(const gpu::RenderTarget& target, const std::array<float, 4>& background) {
+  const auto left = static_cast<std::uint32_t>(physical_size()[0]);
+  if (left >= target.width) return;
+  QOpenGLFunctions* gl = context()->functions();
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  gl->glEnable(GL_SCISSOR_TEST);
+  gl->glScissor(static_cast<GLint>(left), 0, static_cast<GLsizei>(target.width - left),
+                static_cast<GLsizei>(target.height));
+  gl->glClearColor(background[0], background[1], background[2], background[3]);
+  gl->glClear(GL_COLOR_BUFFER_BIT);
+  gl->glDisable(GL_SCISSOR_TEST);
 }
 
 std::optional<PaneFrameSource> PaneSurface::drawn_source() const {
@@ -115,7 +174,8 @@ native_frame::NativeFramePlacement PaneSurface::native_placement() const {
                                        static_cast<float>(width()), static_cast<float>(height())};
   std::optional<native_frame::FrameRect> shown;
   if (isVisible() && native_area_) {
-    const QRect area = native_area_->intersected(QRect(0, 0, width(), height()));
+    // The surface shows the grid's area: what lies right of it is under the scroll bar.
+    const QRect area = native_area_->intersected(QRect(0, 0, grid_width(), height()));
     shown = native_frame::FrameRect{static_cast<float>(origin.x() + area.x()),
                                     static_cast<float>(origin.y() + area.y()),
                                     static_cast<float>(area.width()), static_cast<float>(area.height())};
@@ -308,7 +368,7 @@ std::optional<QRectF> PaneSurface::composition_cell() const {
   // Cells are drawn in physical pixels; Qt asks in logical ones.
   const float ratio = static_cast<float>(devicePixelRatioF());
   const pane_state::CellRect rect = pane_state::input_method_rect(
-      anchor, fitted.cell_width / ratio, fitted.cell_height / ratio, static_cast<float>(width()),
+      anchor, fitted.cell_width / ratio, fitted.cell_height / ratio, static_cast<float>(grid_width()),
       static_cast<float>(height()), fitted.rows_hidden_above);
   return QRectF(rect.x, rect.y, rect.width, rect.height);
 }

@@ -28,6 +28,7 @@ namespace velbrin::app_qt {
 class PaneSurface final : public QOpenGLWidget {
  public:
   explicit PaneSurface(QWidget* parent = nullptr);
+  ~PaneSurface() override;
   void set_reporter(std::function<void(element::PaneEvent)> report) { report_ = std::move(report); }
   // Shared by the window's panes; an empty lookup leaves the surface cleared.
   void set_sources(std::shared_ptr<const PaneSourceLookup> sources) { sources_ = std::move(sources); }
@@ -47,8 +48,12 @@ class PaneSurface final : public QOpenGLWidget {
   // What of the widget (its own pixels) the native surface may cover: the surface lies above
   // everything of the window, so none while something else is drawn over the pane.
   void set_native_area(std::optional<QRect> area);
+  // Puts the widget at `geometry` (in its parent's pixels) with its grid `grid_width` pixels wide
+  // from its left edge; the rest lies under the pane's scroll bar and shows only the background.
+  void place(const QRect& geometry, int grid_width);
 
  protected:
+  void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -75,8 +80,14 @@ class PaneSurface final : public QOpenGLWidget {
   std::optional<PaneFrameSource> source() const;
   // The source as this widget draws it: its size and the cursor's blink phase.
   std::optional<PaneFrameSource> drawn_source() const;
-  // Width and height in physical pixels, as the pane is drawn.
+  // Widget pixels across the grid.
+  int grid_width() const;
+  // Width and height in physical pixels of the grid's area, as the pane is drawn.
   std::array<float, 2> physical_size() const;
+  // Tells the pane's messages the size of the grid's area.
+  void report_size();
+  // Paints the part of the widget right of the grid with the pane's background.
+  void clear_beside_grid(const gpu::RenderTarget& target, const std::array<float, 4>& background);
   std::optional<gpu::TerminalPrimitive> current_frame();
   // True when the window's native surface shows the frame instead of this widget; without a
   // frame the pane goes back to this widget.
@@ -89,6 +100,9 @@ class PaneSurface final : public QOpenGLWidget {
   void paint_washes();
   void report_outputs(const std::vector<pane_pointer::PaneOutput>& outputs);
   void blink_tick();
+  // Frees what the painter holds in the widget's context, before that context goes: with the
+  // widget, or when Qt makes the widget a new one (it moved to another window).
+  void release_gl();
   // Keeps the input method's composition (and committed text until it is echoed) in the view.
   void compose(const QInputMethodEvent& event);
   // The cell the input method's candidate window goes to, in widget pixels.
@@ -107,6 +121,9 @@ class PaneSurface final : public QOpenGLWidget {
   PaneNativeFrame native_;
   PaneSurfaceClaim claim_;
   std::optional<QRect> native_area_;
+  std::optional<int> grid_width_;                 // the widget's whole width until placed
+  std::optional<std::array<float, 2>> reported_;  // the size last told to the pane's messages
+  QMetaObject::Connection context_ending_;
 };
 
 }  // namespace velbrin::app_qt

@@ -13,8 +13,11 @@
 
 #include "app/input_trace.h"
 #include "app_qt/choice_field.h"
+#include "app_qt/menu_palette.h"
 #include "app_qt/pane_surface.h"
 #include "app_qt/scrollbar_geometry.h"
+#include "app_qt/standard_text_editor.h"
+#include "app_qt/standard_text_input.h"
 #include "app_qt/tree_painter.h"
 #include "element/default_styles.h"
 #include "element/hit_test.h"
@@ -267,14 +270,7 @@ void WindowHost::open_choices(std::uint32_t node) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const MenuStyle style = pick.menu_style.value_or(default_menu_style());
-  QPalette palette = menu->palette();
-  palette.setColor(QPalette::Window, qt_color(style.background));
-  palette.setColor(QPalette::WindowText, qt_color(style.text));
-  palette.setColor(QPalette::ButtonText, qt_color(style.text));
-  palette.setColor(QPalette::Text, qt_color(style.text));
-  palette.setColor(QPalette::Highlight, qt_color(style.selected_background));
-  palette.setColor(QPalette::HighlightedText, qt_color(style.selected_text));
-  menu->setPalette(palette);
+  menu->setPalette(menu_palette(menu->palette(), style));
   menu->setFont(qt_font(pick.font, scale_));
   // The tree may be rebuilt while the menu is open: the node is looked up again by its key.
   const auto with_node = [this, key = keys_[node]](auto&& act) {
@@ -552,6 +548,30 @@ bool WindowHost::reported_by_child(const QSinglePointEvent& event) {
     return false;
   last_child_event_.reset();
   return true;
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event) {
+  if (!field_has_focus()) {
+    event->ignore();  // the window's own key: it goes on to the window
+    return;
+  }
+  // What the focused field let pass stops here, marked as the field's, so that no terminal
+  // behind the field's dialog or bar ever receives it.
+  app::KeyPressed press = key_pressed_event(*event);
+  press.from_field = true;
+  report(press, false);
+  event->accept();
+}
+
+bool WindowHost::field_has_focus() const {
+  // The window's focus child, also while the window system has not made the window active: the
+  // keys reach it all the same.
+  QWidget* focused = window()->focusWidget();
+  if (focused == nullptr || !isAncestorOf(focused)) return false;
+  return dynamic_cast<StandardTextInput*>(focused) != nullptr ||
+         dynamic_cast<StandardTextEditor*>(focused) != nullptr ||
+         dynamic_cast<ChoiceField*>(focused) != nullptr ||
+         dynamic_cast<ChoiceField*>(focused->parentWidget()) != nullptr;
 }
 
 void WindowHost::focus_window() { window()->setFocus(Qt::MouseFocusReason); }

@@ -82,6 +82,7 @@ class WindowHost final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,10 +106,13 @@ class WindowHost final : public QWidget {
   void assign_keys();
   void forget_gone_keys();
   bool wheel_tab_strip(const QWheelEvent& event);
+  // The keyboard is in one of this host's text fields (a line, an editor, a drop-down's query).
+  bool field_has_focus() const;
   void reconcile_children();
   Child& child_for(std::uint32_t node);
   // A child whose node is gone: out of sight and out of the keyboard's way at once.
   void retire_child(QWidget& widget);
+  // Made hidden: the caller places it and then shows it.
   QWidget* create_child(std::uint32_t node, std::uint64_t key);
   void push(Child& child, std::uint32_t node);
   void push_input(StandardTextInput& input, std::uint32_t node);

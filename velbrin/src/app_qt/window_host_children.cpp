@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -17,6 +18,7 @@
 #include "element/operations.h"
 #include "element/pixel_span.h"
 #include "element/stacked_above.h"
+#include "pane_state/pane_grid.h"
 
 // The host's Qt children: made for the nodes that need a real widget, kept while their node
 // matches, given the properties that changed, placed at their rectangles.
@@ -140,8 +142,11 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   if (role == Role::text_input) {
     auto* input = new StandardTextInput(this);
     if (menu_runner_) input->set_menu_runner(menu_runner_);
-    QObject::connect(input, &QLineEdit::returnPressed, this,
-                     [at_node, this] { at_node([&](std::uint32_t n) { tree_->submit(n); }); });
+    QObject::connect(input, &QLineEdit::returnPressed, this, [at_node, this] {
+      // Emitted while the Enter press is handled: the modifiers are that press's.
+      const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+      at_node([&](std::uint32_t n) { tree_->submit(n, shift); });
+    });
     widget = input;
   } else if (role == Role::text_editor) {
     auto* editor = new StandardTextEditor(this);
@@ -182,7 +187,8 @@ QWidget* WindowHost::create_child(std::uint32_t node, std::uint64_t key) {
   widget->installEventFilter(this);
   // Dropped files are the window's (they become attachments), not text for a field.
   widget->setAcceptDrops(false);
-  widget->show();
+  // Shown only once placed: shown now, it would first be sized at Qt's default for a child, and a
+  // pane would report that size, which its terminal would take on the way to its own.
   return widget;
 }
 
@@ -304,10 +310,13 @@ bool WindowHost::place(Child& child, std::uint32_t node) {
                                       l.bounds.width - pad.horizontal(), l.bounds.height - pad.vertical()},
                                      scale_);
   const Rect visible = l.bounds.intersect(l.clip);
-  if (geometry != child.geometry) {
+  if (auto* pane = dynamic_cast<PaneSurface*>(child.widget.data())) {
+    const float inset = std::get<TerminalPaneProps>(n.props).right_inset;
+    pane->place(geometry, pane_state::grid_widget_width(l.bounds.x, l.bounds.width, inset, scale_));
+  } else if (geometry != child.geometry) {
     child.widget->setGeometry(geometry);
-    child.geometry = geometry;
   }
+  child.geometry = geometry;
   return visible.width > 0 && visible.height > 0;
 }
 

@@ -110,9 +110,13 @@ void fill_codex(app::AgentLiveStatus& status, const LocalStatusTarget& target,
   std::optional<pv::CodexRolloutHead> rollout;
   if (target.codex_launch) {
     const CodexLaunch& launch = *target.codex_launch;
-    rollout =
-        pv::resolve_codex_dock_rollout(registry, home, launch.rollout_id, target.cwd,
-                                       static_cast<std::int64_t>(launch.launched_at), launch.baseline_ids);
+    std::set<std::string> excluded = launch.baseline_ids;
+    excluded.insert(launch.claimed_ids.begin(), launch.claimed_ids.end());
+    const pv::CodexLaunchWindow window{static_cast<std::int64_t>(launch.launched_at),
+                                       launch.next_launch_at
+                                           ? std::optional(static_cast<std::int64_t>(*launch.next_launch_at))
+                                           : std::nullopt};
+    rollout = pv::resolve_codex_dock_rollout(registry, home, launch.rollout_id, target.cwd, window, excluded);
   }
   std::optional<pv::CodexThreadSettings> settings;
   if (rollout) {

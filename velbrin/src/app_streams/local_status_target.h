@@ -13,9 +13,13 @@ namespace velbrin::app_streams {
 
 // What a Codex pane recorded at launch, to find its rollout among the others.
 struct CodexLaunch {
-  std::string rollout_id;  // may be empty
-  std::uint64_t launched_at = 0;  // Unix milliseconds
+  std::string rollout_id;              // may be empty
+  std::uint64_t launched_at = 0;       // Unix milliseconds
   std::set<std::string> baseline_ids;  // rollouts that existed before the launch
+  std::set<std::string> claimed_ids;   // rollouts other Codex panes follow
+  // The next Codex launch in the same folder that still has to find its rollout, Unix
+  // milliseconds: rollouts begun from then on are that launch's.
+  std::optional<std::uint64_t> next_launch_at;
   friend bool operator==(const CodexLaunch&, const CodexLaunch&) = default;
 };
 

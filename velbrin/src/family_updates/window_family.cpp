@@ -178,6 +178,8 @@ Task update_family(UpdateScope& scope, FamilyMessage<WindowMessages>& message) {
       },
       [&](WindowGeometryChanged& changed) { return handle_window_geometry(app, changed); },
       [&](WindowUnfocused& unfocused) {
+        // Occlusion reports computed while the window had the focus no longer hold.
+        ++app.occlusion_epoch;
         app.keyboard_modifiers = 0;
         handlers::release_window_mouse_presses(app, unfocused.window, scope.button_down());
         return Task{};

@@ -6,6 +6,7 @@
 #include "handlers/codex_binding.h"
 #include "handlers/session_refresh.h"
 #include "live_share/state.h"
+#include "project_view/codex/codex_store.h"
 #include "scheduled_input/scheduled_binding.h"
 
 namespace velbrin::handlers {
@@ -32,6 +33,31 @@ std::optional<std::string> profile_model(const app::App& app, const PaneSession&
   return found == profiles.end() ? std::nullopt : nonempty(found->agent.model);
 }
 
+bool local_codex_pane(const PaneSession& session) {
+  return session.agent == app::AgentKind::Codex && runs_here(session);
+}
+
+// Two Codex sessions in one folder: each follows only its own rollout. Another pane's known
+// rollout is never this one's, and a rollout begun after a later launch in the folder that has
+// yet to find its own belongs to that launch.
+void keep_to_own_rollout(const app::App& app, dock::PaneId pane, const PaneSession& session,
+                         app_streams::CodexLaunch& launch) {
+  for (const dock::PaneId other : app.panes.live_panes()) {
+    const PaneSession& rival = *app.panes.find(other);
+    if (other == pane || !local_codex_pane(rival)) continue;
+    const std::string followed = codex_rollout_id(app, other, rival);
+    if (!followed.empty()) {
+      launch.claimed_ids.insert(followed);
+      continue;
+    }
+    const std::uint64_t launched = codex_launched_at_ms(app, other, rival);
+    if (launched > launch.launched_at &&
+        project_view::same_project_folder(rival.cwd.value_or(""), session.cwd.value_or("")) &&
+        (!launch.next_launch_at || launched < *launch.next_launch_at))
+      launch.next_launch_at = launched;
+  }
+}
+
 std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::PaneId pane,
                                                      const PaneSession& session) {
   if (session.agent != app::AgentKind::Codex) return std::nullopt;
@@ -39,6 +65,7 @@ std::optional<app_streams::CodexLaunch> codex_launch(const app::App& app, dock::
       codex_rollout_id(app, pane, session), codex_launched_at_ms(app, pane, session), {}};
   if (const auto record = app.codex_watch_table.find(pane); record != app.codex_watch_table.end())
     launch.baseline_ids = record->second.launch.baseline_ids;
+  if (launch.rollout_id.empty()) keep_to_own_rollout(app, pane, session, launch);
   return launch;
 }
 

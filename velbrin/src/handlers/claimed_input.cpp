@@ -160,7 +160,8 @@ app::Task handle_input_claim_ended(app::App& app, std::uint64_t claim_id) {
 
 std::optional<app::AppMessage> key_under_overlay_claim(const app::App& app, const app::RuntimeEvent& event) {
   const auto* press = std::get_if<app::KeyPressed>(&event);
-  if (!app.overlay_input_claim || press == nullptr) return std::nullopt;
+  // A key a field let pass is no text for the claim's overlay: it goes its usual way.
+  if (!app.overlay_input_claim || press == nullptr || press->from_field) return std::nullopt;
   const app::OverlayInputClaim& held = *app.overlay_input_claim;
   if (app::is_escape_press(*press)) return app::InputClaimEnded{held.claim_id};
   const app::ClaimWindow claim{held.claim_id, held.window, app::window_input_epoch(app, held.window)};

@@ -120,6 +120,7 @@ Task open_join_dialog(App& app, bool isolated) {
   app::JoinDialog dialog;
   dialog.window = *window;
   dialog.generation = next_generation(app.join_dialog_counter);
+  dialog.invites_kept_in_memory = app.secret_store && !app.secret_store->outlives_program();
   app.join_dialog = std::move(dialog);
   return app::batch_two_tasks(
       app::action_task(app::ToolkitAction{app::FocusTextInput{"velbrin-live-share-invite-input", ""}}),

@@ -3,8 +3,9 @@
 namespace velbrin::handlers {
 
 PickerKey location_picker_key(const app::App& app, const app::KeyPressed& press) {
+  if (!app.location_picker) return {};
   const app::NamedKey* named = std::get_if<app::NamedKey>(&press.key);
-  if (!app.location_picker || named == nullptr) return {};
+  if (named == nullptr) return {true, std::nullopt};
   if (*named == app::NamedKey::Escape) return {true, app::AppMessage(app::LocationPickerEscape{})};
   const app::LocationPicker& picker = *app.location_picker;
   if (picker.target == app::LocationTargetKind::Ssh && !picker.browsing) {

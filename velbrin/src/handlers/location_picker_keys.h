@@ -1,8 +1,8 @@
 #pragma once
 
-// The named keys the open location picker takes when no input of it took them first: Escape, and
-// on the SSH host step Enter, ↓ and ↑. Its other named keys do nothing, so none reaches the pane
-// behind the dialog.
+// The keys the open location picker takes when no input of it took them first: Escape, and on
+// the SSH host step Enter, ↓ and ↑. Every other key does nothing, so none reaches the pane behind
+// the dialog, also on a step without a focused field (the WSL distribution list).
 
 #include <optional>
 

@@ -23,6 +23,8 @@ PickerKey palette_key(const app::App& app, const app::KeyPressed& press) {
       return {true, app::AppMessage(app::MovePaletteSelection{false})};
     case app::NamedKey::Enter:
       if (press.modifiers & app::kAlt) return {true, app::AppMessage(app::RunPaletteSelectionAlternate{})};
+      // Enter in the search field has run the selection through the field's own submit.
+      if (press.from_field) return {true, std::nullopt};
       return {true, app::AppMessage(app::RunPaletteSelection{})};
     default:
       return {true, std::nullopt};

@@ -13,6 +13,7 @@
 #include "handlers/held_presses.h"
 #include "handlers/pane_clipboard.h"
 #include "handlers/pane_find.h"
+#include "handlers/scrollback_keys.h"
 #include "handlers/session_input.h"
 #include "handlers/tab_drag.h"
 #include "handlers/terminal_key_bytes.h"
@@ -136,7 +137,17 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
   }
   // A chord bound to an action is the action's, also where the dock does not run it.
   if (shortcuts::match_shortcut(app.keybindings, key.key, key.modifiers, key.location)) return {};
+  // Reading the history sends nothing, so it may start from the find bar's field too.
+  if (scroll_focused_pane_by_key(app, key)) return {};
   const std::optional<dock::PaneId> focused = actions::focused_pane_id(app);
+  // Ctrl+F opens the find bar and Escape closes it, also from the bar's own field.
+  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key)) {
+    if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
+      return request_find_bar(app, *focused, request);
+    return handle_pane_find(app, *focused, *find).value_or(app::Task{});
+  }
+  // Enter in the find bar, Tab in a dialog's field: what a field let pass is not typed at a pane.
+  if (press.from_field) return {};
   if (is_paste_chord(key)) {
     if (!clipboard) return {};
     if (std::optional<app::Task> attach = attach_clipboard_paste(app, *clipboard)) return std::move(*attach);
@@ -150,11 +161,6 @@ app::Task handle_window_key(app::App& app, actions::PaneLifecycle& panes, const 
   if (is_select_all_chord(key)) {
     if (focused) select_all_pane_text(app, *focused);
     return {};
-  }
-  if (const std::optional<app::TerminalEvent> find = find_key_event(app, key)) {
-    if (std::holds_alternative<app::terminal_event::OpenFind>(*find))
-      return request_find_bar(app, *focused, request);
-    return handle_pane_find(app, *focused, *find).value_or(app::Task{});
   }
   if (std::optional<app::Task> exited = exited_pane_key(app, key)) return std::move(*exited);
   if (const std::optional<bool> cut = codex_erase_chord(key);

@@ -9,6 +9,7 @@
 #include "handlers/project_folder_browse.h"
 #include "handlers/status_notice.h"
 #include "os/unique_id.h"
+#include "view/project_editor_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -26,9 +27,9 @@ app::Task pick_local_folder(const app::App& app) {
 
 }  // namespace
 
-void open_project_editor(app::App& app, const std::optional<std::string>& project_id,
-                         const std::optional<projects::CatalogTarget>& target,
-                         const ConfigFolder& config_dir) {
+app::Task open_project_editor(app::App& app, const std::optional<std::string>& project_id,
+                              const std::optional<projects::CatalogTarget>& target,
+                              const ConfigFolder& config_dir) {
   app.project_dialogs.add_project_chooser.reset();
   app.project_dialogs.ssh_host_editor.reset();
   // A new browsing session: the SSH configuration is read again on its first listing.
@@ -36,7 +37,7 @@ void open_project_editor(app::App& app, const std::optional<std::string>& projec
   app::Outcome<projects::LoadedCatalog> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(app, std::move(snapshot.error()));
-    return;
+    return {};
   }
   const auto& hosts = app.project_catalog.ssh_hosts;
   if (project_id) {
@@ -44,13 +45,14 @@ void open_project_editor(app::App& app, const std::optional<std::string>& projec
     const auto project = std::ranges::find(projects, *project_id, &projects::CatalogProject::id);
     if (project == projects.end()) {
       show_status_notice(app, "Project no longer exists");
-      return;
+      return {};
     }
     editor_of(app) = projects::project_form_for_project(*project, hosts, std::move(*snapshot));
-    return;
+  } else {
+    editor_of(app) = projects::new_project_form(target.value_or(projects::catalog_target::Local{}),
+                                                os::unique_id("project"), hosts, std::move(*snapshot));
   }
-  editor_of(app) = projects::new_project_form(target.value_or(projects::catalog_target::Local{}),
-                                              os::unique_id("project"), hosts, std::move(*snapshot));
+  return app::action_task(app::FocusTextInput{std::string(view::kProjectNameInputId), ""});
 }
 
 void change_project_editor_text(app::App& app, std::string text, bool directory) {

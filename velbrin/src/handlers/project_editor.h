@@ -16,10 +16,11 @@
 namespace velbrin::handlers {
 
 // Closes the target chooser and the SSH host editor, then opens on the project (edit) or on a new
-// one at the target, or shows why it cannot as the status notice.
-void open_project_editor(app::App& app, const std::optional<std::string>& project_id,
-                         const std::optional<projects::CatalogTarget>& target,
-                         const ConfigFolder& config_dir);
+// one at the target with the keyboard in its name field, or shows why it cannot as the status
+// notice.
+app::Task open_project_editor(app::App& app, const std::optional<std::string>& project_id,
+                              const std::optional<projects::CatalogTarget>& target,
+                              const ConfigFolder& config_dir);
 
 // `directory` false: the name field.
 void change_project_editor_text(app::App& app, std::string text, bool directory);

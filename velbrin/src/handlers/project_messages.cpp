@@ -35,14 +35,8 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
         return Task{};
       },
       [&](app::LaunchProjectAgent& launch) { return handle_launch_project_agent(app, launch); },
-      [&](app::AddSshHost&) {
-        open_ssh_host_editor(app, std::nullopt, config);
-        return Task{};
-      },
-      [&](app::EditSshHost& edit) {
-        open_ssh_host_editor(app, edit.host_id, config);
-        return Task{};
-      },
+      [&](app::AddSshHost&) { return open_ssh_host_editor(app, std::nullopt, config); },
+      [&](app::EditSshHost& edit) { return open_ssh_host_editor(app, edit.host_id, config); },
       [&](app::CloseSshHostForm&) {
         app.project_dialogs.ssh_host_editor.reset();
         return Task{};
@@ -88,20 +82,15 @@ app::Task update_projects(app::App& app, app::FamilyMessage<app::ProjectMessages
         return Task{};
       },
       [&](app::ChooseNewProjectTarget& chosen) {
-        open_project_editor(app, std::nullopt, chosen.target, config);
-        return Task{};
+        return open_project_editor(app, std::nullopt, chosen.target, config);
       },
       [&](app::AddProjectForTarget& add) {
         const projects::CatalogTarget target =
             add.ssh ? projects::CatalogTarget{projects::catalog_target::Ssh{add.name}}
                     : projects::CatalogTarget{projects::catalog_target::Wsl{add.name}};
-        open_project_editor(app, std::nullopt, target, config);
-        return Task{};
+        return open_project_editor(app, std::nullopt, target, config);
       },
-      [&](app::EditProject& edit) {
-        open_project_editor(app, edit.project_id, std::nullopt, config);
-        return Task{};
-      },
+      [&](app::EditProject& edit) { return open_project_editor(app, edit.project_id, std::nullopt, config); },
       [&](app::CloseProjectEditor&) {
         app.project_dialogs.project_editor.reset();
         return Task{};

@@ -15,8 +15,8 @@ app::ProjectsPanelState* target_panel(app::App& app) {
 void refresh_window_project_views(app::App& app) {
   projects::ProjectPanelState panel;
   panel.expanded_groups = app.project_dialogs.expanded_groups;
-  for (const auto& [host, state] : app.project_dialogs.host_states)
-    panel.testing_hosts.emplace(host, state == app::HostConnectionState::Testing);
+  for (const auto& [host, connection] : app.project_dialogs.host_states)
+    panel.testing_hosts.emplace(host, connection.state == app::HostConnectionState::Testing);
   for (auto& [id, window] : app.window_states) {
     window.projects_panel.project_list =
         projects::build_project_groups(app.project_catalog, panel, window.projects_panel.search_text);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "actions/session_names.h"
 #include "handlers/session_input.h"
 #include "live_share/state.h"
 #include "project_view/claude_code/claude_screen.h"
@@ -206,6 +207,7 @@ app::SessionRow session_row(const app::App& app, dock::PaneId pane, const pane_t
   if (const auto name = app.claude_session_names.find(pane); name != app.claude_session_names.end())
     row.claude_session_name = name->second;
   row.task_title = session_task_title(app, pane);
+  row.place_number = actions::session_name(app, pane).number;
   row.agent_session_id = session_agent_id_for_row(app, pane, false, session.kind, row.live_status);
   return row;
 }

@@ -1,5 +1,7 @@
 #include "handlers/settings_fields.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 #include <variant>
 #include <vector>
@@ -7,11 +9,31 @@
 #include "base/log.h"
 #include "config/config_file.h"
 #include "handlers/settings_live.h"
+#include "handlers/status_notice.h"
 #include "settings/setting_edit.h"
 #include "settings/setting_text.h"
 #include "settings/settings_schema.h"
 
 namespace velbrin::handlers {
+
+namespace {
+
+// Said in the editor with the reason and in the status bar: the change is not in config.toml,
+// and either holds until the program ends or did not happen at all.
+void report_unsaved_setting(app::App& app, settings::SettingField field, const std::string& reason,
+                            bool holds_for_this_run) {
+  const std::optional<settings::SettingsRow> row = settings::settings_row(field);
+  const std::string name(row ? row->label : settings::setting_field_name(field));
+  const std::string outcome = holds_for_this_run ? "The change holds until Velbrin closes."
+                                                 : fmt::format("{} stays as it was.", name);
+  app.settings_editor->save_failure =
+      fmt::format("Could not save {} to config.toml: {}. {}", name, reason, outcome);
+  show_status_notice(app, holds_for_this_run
+                              ? fmt::format("Could not save {}; the change holds until Velbrin closes", name)
+                              : fmt::format("Could not save {}; nothing changed", name));
+}
+
+}  // namespace
 
 std::optional<settings::SettingField> setting_field_of(std::uint8_t byte) {
   if (byte >= settings::kSettingFieldCount) return std::nullopt;
@@ -28,12 +50,19 @@ void write_setting_field(app::App& app, settings::SettingField field, settings::
     return;
   settings::SettingValue stored = settings::setting_value(copy, field);
   if (stored == old) return;
-  editor.working = std::move(copy);
-  if (auto written = config::save_setting(files.config_toml, field, stored); !written) {
+  settings::Settings previous = std::exchange(editor.working, std::move(copy));
+  const auto written = config::save_setting(files.config_toml, field, stored);
+  if (!written) {
     log::info(log::kApp, "settings: write_field {} failed: {}", settings::setting_field_name(field),
               written.error().message);
   }
   if (setting_needs_restart(field)) {
+    if (!written) {
+      // Unsaved, it would not apply at the next start either: the field keeps what it had.
+      editor.working = std::move(previous);
+      report_unsaved_setting(app, field, written.error().message, false);
+      return;
+    }
     if (stored != settings::setting_value(editor.opening, field)) {
       editor.restart_pending.insert(field);
     } else {
@@ -42,6 +71,7 @@ void write_setting_field(app::App& app, settings::SettingField field, settings::
     return;
   }
   apply_live_setting(app, field, editor.working, files.config_dir);
+  if (!written) report_unsaved_setting(app, field, written.error().message, true);
 }
 
 void commit_pending_setting_texts(app::App& app, std::uint8_t field, const SettingsFiles& files) {

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "config/config_file.h"
 #include "handlers/interface_scale.h"
 #include "pane_table/terminal_settings.h"
 #include "settings/settings_schema.h"
+#include "theme/builtin_themes.h"
 #include "ui_text/interface_language.h"
 
 namespace velbrin::handlers {
@@ -34,7 +34,8 @@ void apply_live_setting(app::App& app, settings::SettingField field, const setti
       ui_text::set_active_interface_language(working.language);
       break;
     case SettingField::Theme:
-      app.theme = config::load_active_theme_in(config_dir);
+      // The chosen theme, not the file's: a change config.toml did not take still applies.
+      app.theme = theme::resolve_theme(working.theme, config_dir);
       apply_terminal_settings_to_sessions(app);
       break;
     case SettingField::ZoomLevel:

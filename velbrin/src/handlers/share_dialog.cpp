@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "actions/dock_actions.h"
 #include "base/overloaded.h"
 #include "handlers/generation_counter.h"
@@ -214,9 +216,10 @@ void finish_share_start(App& app, app::ShareConnectResult result, clipboard::Cli
     (void)live_share::live_share_session_metadata(*session->share_host, session_share_metadata(*session));
     app.share_dialog.reset();
     const auto copied = copy_link(session->share, clipboard);
-    show_status_notice(app, copied
-                                ? std::string("Live Share connected; browser link copied")
-                                : "session sharing started, but browser link copy failed: " + copied.error());
+    const std::string_view link = live_share::share_link_word(session->share);
+    show_status_notice(
+        app, copied ? fmt::format("Live Share connected; {} copied", link)
+                    : fmt::format("session sharing started, but {} copy failed: {}", link, copied.error()));
   } else {
     drop_share(*session);
     dialog->connecting = false;
@@ -266,8 +269,9 @@ void copy_share_browser_link(App& app, dock::PaneId pane, clipboard::Clipboard* 
     return;
   }
   const auto copied = copy_link(session->share, clipboard);
-  show_status_notice(app, copied ? std::string("session browser link copied")
-                                 : "browser link copy failed: " + copied.error());
+  const std::string_view link = live_share::share_link_word(session->share);
+  show_status_notice(app, copied ? fmt::format("session {} copied", link)
+                                 : fmt::format("{} copy failed: {}", link, copied.error()));
 }
 
 void rotate_share_invite(App& app, dock::PaneId pane) {

@@ -9,6 +9,7 @@
 #include "handlers/ssh_host_test_job.h"
 #include "handlers/status_notice.h"
 #include "ssh_config/ssh_config_aliases.h"
+#include "view/ssh_host_editor_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -32,14 +33,14 @@ std::uint64_t projects_on_host(const projects::ProjectCatalog& catalog, const st
 
 }  // namespace
 
-void open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
-                          const ConfigFolder& config_dir) {
+app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
+                               const ConfigFolder& config_dir) {
   app.project_dialogs.add_project_chooser.reset();
   app.project_dialogs.project_editor.reset();
   app::Outcome<projects::LoadedCatalog> snapshot = read_catalog_snapshot(config_dir);
   if (!snapshot) {
     show_status_notice(app, std::move(snapshot.error()));
-    return;
+    return {};
   }
   projects::SshHostForm form;
   if (host_id) {
@@ -47,7 +48,7 @@ void open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_
     const auto host = std::ranges::find(hosts, *host_id, &projects::CatalogHost::id);
     if (host == hosts.end()) {
       show_status_notice(app, "SSH host no longer exists");
-      return;
+      return {};
     }
     form = projects::ssh_host_form_from_host(*host, alias_names());
   } else {
@@ -55,6 +56,7 @@ void open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_
   }
   app.project_dialogs.ssh_host_editor =
       app::SshHostEditor{std::move(form), std::nullopt, std::move(*snapshot)};
+  return app::action_task(app::FocusTextInput{std::string(view::kSshHostNameInputId), ""});
 }
 
 void set_ssh_host_editor_mode(app::App& app, bool manual) {
@@ -80,7 +82,8 @@ app::Task test_ssh_host(app::App& app) {
   std::optional<projects::SshHostTestStart> start =
       projects::begin_ssh_host_test(editor->form, generations(app));
   if (!start) return {};
-  app.project_dialogs.host_states.insert_or_assign(start->host.id, app::HostConnectionState::Testing);
+  app.project_dialogs.host_states.insert_or_assign(
+      start->host.id, app::HostConnection{app::HostConnectionState::Testing, {}});
   refresh_window_project_views(app);
   std::string host_id = start->host.id;
   const std::uint64_t generation = start->generation;
@@ -102,13 +105,13 @@ app::Task ssh_host_test_task(std::string host_id, std::uint64_t generation,
 
 void finish_ssh_host_test(app::App& app, app::SshHostTestFinished finished) {
   auto& editor = app.project_dialogs.ssh_host_editor;
-  if (!editor ||
-      !projects::apply_ssh_host_test_result(editor->form, finished.generation, std::move(finished.message)))
+  if (!editor || !projects::apply_ssh_host_test_result(editor->form, finished.generation, finished.message))
     return;
   const std::uint8_t state = std::min<std::uint8_t>(
       finished.state, static_cast<std::uint8_t>(app::HostConnectionState::AuthRequired));
-  app.project_dialogs.host_states.insert_or_assign(std::move(finished.host_id),
-                                                   static_cast<app::HostConnectionState>(state));
+  app.project_dialogs.host_states.insert_or_assign(
+      std::move(finished.host_id),
+      app::HostConnection{static_cast<app::HostConnectionState>(state), std::move(finished.message)});
   refresh_window_project_views(app);
 }
 

@@ -18,10 +18,10 @@ namespace velbrin::handlers {
 
 using ConfigFolder = std::optional<std::filesystem::path>;
 
-// Closes the target chooser and the project editor, then opens on the host (none: a new one), or
-// shows why it cannot as the status notice.
-void open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
-                          const ConfigFolder& config_dir);
+// Closes the target chooser and the project editor, then opens on the host (none: a new one) with
+// the keyboard in its first field, or shows why it cannot as the status notice.
+app::Task open_ssh_host_editor(app::App& app, const std::optional<std::string>& host_id,
+                               const ConfigFolder& config_dir);
 
 void set_ssh_host_editor_mode(app::App& app, bool manual);
 void choose_ssh_host_editor_alias(app::App& app, std::string alias);

@@ -47,4 +47,12 @@ expected<relay::SecretText, std::string> build_share_browser_link(const SharedSh
   return link;
 }
 
+std::string_view share_link_word(const SharedSharingState& state) {
+  const auto scheme = state->record.with([](const SharingState& s) -> std::optional<std::string> {
+    if (!s.invite) return std::nullopt;
+    return s.invite->broker.scheme;
+  });
+  return scheme && *scheme && **scheme != "wss" ? "invite" : "browser link";
+}
+
 }  // namespace velbrin::live_share

@@ -17,6 +17,10 @@ inline constexpr std::string_view kShareWebHost = "share.velbrin.dev";
 
 expected<relay::SecretText, std::string> build_share_browser_link(const SharedSharingState& state);
 
+// What that link is called where it is offered or copied: "invite" once the room's invite names
+// a broker that gives no browser link, else "browser link".
+std::string_view share_link_word(const SharedSharingState& state);
+
 // application/x-www-form-urlencoded serialization of one value.
 relay::SecretText form_urlencode(std::string_view text);
 

@@ -125,13 +125,13 @@ std::optional<dock::PaneId> SessionPanes::start_from_profile(app::App& app, std:
   launch_profiles::LaunchProfile launched = *profile;
   launched.agent.args = agent_launch::profile_agent_args(tracker, *profile);
   launched = with_profile_provider(app, std::move(launched));
-  const agent_launch::LaunchResult command =
+  const agent_launch::LaunchResult built =
       agent_launch::build_profile_launch_command(launched, !app.claude_fullscreen, app.theme.appearance);
-  if (!command) return std::nullopt;
-  std::error_code no_folder;
-  std::string cwd = command->cwd.value_or(std::filesystem::current_path(no_folder).string());
+  if (!built) return std::nullopt;
+  const session::PtyCommand command = session::with_start_folder(*built);
+  std::string cwd = *command.cwd;
   auto pane = start_pane(
-      app, *command, profile->name,
+      app, command, profile->name,
       PaneSession{.profile_id = profile->id,
                   .agent = profile_agent(profile->agent.kind),
                   .launch_target = profile_launch_target(*profile),

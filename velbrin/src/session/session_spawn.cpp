@@ -16,15 +16,21 @@ namespace velbrin::session {
 
 namespace {
 
-std::optional<std::string> shell_from_password_database() {
+// One field of this user's entry in the password database.
+std::optional<std::string> password_database_field(char* passwd::*field) {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_shell) {
+      !(found->*field)) {
     return std::nullopt;
   }
-  return std::string(found->pw_shell);
+  return std::string(found->*field);
+}
+
+std::optional<std::string> environment_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 }  // namespace
@@ -37,11 +43,26 @@ std::string choose_login_shell(const std::optional<std::string>& environment,
   return "/bin/sh";
 }
 
+std::string choose_start_folder(const std::optional<std::string>& environment,
+                                const std::optional<std::string>& password_database) {
+  for (const auto* candidate : {&environment, &password_database}) {
+    std::error_code error;
+    if (*candidate && (*candidate)->starts_with('/') && std::filesystem::is_directory(**candidate, error))
+      return **candidate;
+  }
+  return "/";
+}
+
+PtyCommand with_start_folder(PtyCommand command) {
+  if (!command.cwd)
+    command.cwd = choose_start_folder(environment_variable("HOME"), password_database_field(&passwd::pw_dir));
+  return command;
+}
+
 PtyCommand default_shell_command(std::optional<theme::ThemeAppearance> appearance) {
   PtyCommand command;
-  const char* shell = std::getenv("SHELL");
-  command.program = choose_login_shell(shell ? std::optional<std::string>(shell) : std::nullopt,
-                                       shell_from_password_database());
+  command.program =
+      choose_login_shell(environment_variable("SHELL"), password_database_field(&passwd::pw_shell));
   if (appearance) {
     command.env.emplace("COLORFGBG", *appearance == theme::ThemeAppearance::light ? "0;15" : "15;0");
   }
@@ -55,10 +76,11 @@ expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& co
   // A grid always keeps at least one cell.
   columns = std::max<std::uint16_t>(columns, 1);
   rows = std::max<std::uint16_t>(rows, 1);
-  auto child = spawn_command_child(command, columns, rows);
+  const PtyCommand started = with_start_folder(command);
+  auto child = spawn_command_child(started, columns, rows);
   if (!child) return fail(std::move(child.error()));
   log::write_line(log::kApp, "spawn OK (" + label + ")");
-  return attach_terminal(std::make_shared<os::ChildProcessHandle>(std::move(*child)), command, label, columns,
+  return attach_terminal(std::make_shared<os::ChildProcessHandle>(std::move(*child)), started, label, columns,
                          rows);
 }
 

@@ -35,10 +35,20 @@ struct TerminalSpawn {
 std::string choose_login_shell(const std::optional<std::string>& environment,
                                const std::optional<std::string>& password_database);
 
+// The folder a terminal starts in when its command names none: the home folder from the
+// environment, else the password database's, whichever first is an existing folder, else "/".
+// Never the folder this program happened to be started from.
+std::string choose_start_folder(const std::optional<std::string>& environment,
+                                const std::optional<std::string>& password_database);
+
+// The command with its folder set: its own, else the user's start folder.
+PtyCommand with_start_folder(PtyCommand command);
+
 // The user's login shell, with COLORFGBG telling programs whether the interface is light or dark.
 PtyCommand default_shell_command(std::optional<theme::ThemeAppearance> appearance);
 
-// Starts `command` after logging it; "spawn OK (<label>)" follows a successful start.
+// Starts `command` (in the user's start folder when it names none) after logging it; "spawn OK
+// (<label>)" follows a successful start.
 expected<TerminalSpawn, std::string> spawn_terminal_session(const PtyCommand& command,
                                                             const std::string& label, std::uint16_t columns,
                                                             std::uint16_t rows,

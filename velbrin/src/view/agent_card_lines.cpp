@@ -297,10 +297,11 @@ std::optional<std::string> live_share_text(const app::SessionRow& row) {
     case app::ShareIndicator::Sharing: {
       const app::ShareViewers viewers = row.viewers.value_or(app::ShareViewers{});
       std::string detail;
+      // Whoever joins may type into the session too: they are not told as viewers.
       if (viewers.connected == 0 && viewers.active == 0) {
-        detail = "waiting for viewers";
+        detail = "waiting for someone to join";
       } else if (viewers.connected == viewers.active) {
-        detail = fmt::format("{} active {}", viewers.active, viewers.active == 1 ? "viewer" : "viewers");
+        detail = fmt::format("{} joined (can type)", viewers.active);
       } else {
         detail = fmt::format("{} active / {} connected", viewers.active, viewers.connected);
       }

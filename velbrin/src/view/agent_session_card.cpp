@@ -108,8 +108,12 @@ AppElement chevron_layer(app::AppMessage actions, const AgentCardContext& contex
 
 std::string agent_card_title(const app::SessionRow& row) {
   const auto& git = row.live_status.git;
-  if (git && git->worktree && !git->worktree_repo.empty()) return git->worktree_repo;
-  return std::string(project_view::path_last_component(row.working_directory));
+  std::string title = git && git->worktree && !git->worktree_repo.empty()
+                          ? git->worktree_repo
+                          : std::string(project_view::path_last_component(row.working_directory));
+  // Later sessions of the same place carry the number their tab shows.
+  if (row.place_number > 1) title += " " + std::to_string(row.place_number);
+  return title;
 }
 
 std::string ssh_host_part(std::string_view destination) {

@@ -19,7 +19,8 @@ struct AgentCardFlags {
   bool selected = false;  // the session's pane has the focus
 };
 
-// The worktree's repository when the folder is a linked worktree, else the folder's last part.
+// The worktree's repository when the folder is a linked worktree, else the folder's last part;
+// followed by the session's number when other sessions share its place.
 std::string agent_card_title(const app::SessionRow& row);
 // "user@host" → "host"; blank when only white space remains.
 std::string ssh_host_part(std::string_view destination);

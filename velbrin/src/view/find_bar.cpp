@@ -55,7 +55,8 @@ AppElement find_bar(const app::App& app, dock::PaneId pane, const pane_state::Fi
                                            token(app, ThemeSlot::text_muted),
                                            token(app, ThemeSlot::selection), false))
           .on_input([pane](std::string query) { return find_message(pane, SetFindQuery{std::move(query)}); })
-          .on_submit(find_message(pane, FindNext{}));
+          .on_submit(find_message(pane, FindNext{}))
+          .on_shift_submit(find_message(pane, FindPrevious{}));
   AppElement close =
       ui::button(label("✕", 13, token(app, ThemeSlot::text_muted)))
           .padding(2)

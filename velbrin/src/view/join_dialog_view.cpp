@@ -165,6 +165,13 @@ AppElement error_box(const std::string& error, const Palette& p) {
                                                element::with_alpha(colour, 0.55f), 1));
 }
 
+// What the saved invites are kept in.
+std::string_view saved_invites_note(const app::JoinDialog& dialog) {
+  return dialog.invites_kept_in_memory
+             ? "No credential store answers: saved invites are kept only until Velbrin closes."
+             : "Saved invites are protected by your operating-system credential store.";
+}
+
 }  // namespace
 
 bool join_busy(const app::JoinDialog& dialog) {
@@ -186,11 +193,9 @@ AppElement live_share_join_dialog(const app::JoinDialog& dialog, const Palette& 
   blocks.push_back(recent_block(dialog, p, now));
   if (dialog.error) blocks.push_back(error_box(*dialog.error, p));
   blocks.push_back(
-      ui::row(
-          ui::container(fixed_label("Saved invites are protected by your operating-system credential store.",
-                                    9, p.color(ThemeSlot::text_muted)))
-              .width(Length::fill()),
-          secondary_button("Close", p).on_press(app::CloseJoinDialog{}))
+      ui::row(ui::container(fixed_label(saved_invites_note(dialog), 9, p.color(ThemeSlot::text_muted)))
+                  .width(Length::fill()),
+              secondary_button("Close", p).on_press(app::CloseJoinDialog{}))
           .spacing(8)
           .align_y(element::Align::center));
   AppElement card = ui::container(ui::column(std::move(blocks)).spacing(12).padding(16))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "actions/session_names.h"
 #include "actions/tab_entries.h"
 #include "icons/icon_set.h"
 #include "shared_widgets/view_widgets.h"
@@ -80,7 +81,7 @@ AppElement tab_element(const app::App& app, app::WindowId id, dock::NodeId group
                        dock::PaneId pane, bool active, bool shows_focus) {
   const Color text = token(app, active ? ThemeSlot::text_primary : ThemeSlot::text_muted);
   std::string title_text =
-      ui_text::truncate_with_ellipsis(actions::tab_place_name(app, pane), kTabTitleLimit);
+      actions::session_name_text(actions::session_name(app, pane), kTabTitleLimit, kTabTitleLimit);
   // A shared or joined session says so after its place, however long the place is.
   if (const pane_table::PaneSession* session = app.panes.find(pane))
     title_text += actions::share_label_suffix(*session);
@@ -167,7 +168,7 @@ AppElement layered(AppElement base, AppElement over) {
 AppElement pane_body(const app::App& app, app::WindowId window, dock::PaneId pane) {
   if (app.panes.find(pane)) {
     const auto [across, down] = app.terminal_padding;
-    AppElement terminal = ui::container(terminal_pane_element(app, window, pane))
+    AppElement terminal = ui::container(terminal_pane_element(app, window, pane, terminal_right_inset(app)))
                               .width(Length::fill())
                               .height(Length::fill())
                               .padding(Padding::symmetric(down, across));
@@ -206,10 +207,14 @@ element::Rect terminal_area_in_group(const app::App& app, element::Rect group) {
           std::max(group.y + group.height - down - top, 0.0f)};
 }
 
+float terminal_right_inset(const app::App& app) {
+  return std::max(element::kPaneScrollbarWidth - app.terminal_padding[0], 0.0f);
+}
+
 std::string pane_tab_title(const app::App& app, dock::PaneId pane) {
   const pane_table::PaneSession* session = app.panes.find(pane);
   if (!session) return ui_text::fixed_text("(closed)");
-  {
+  if (session->terminal) {
     const auto& screen = session->terminal->screen();
     std::lock_guard lock(screen->mutex);
     if (!screen->screen.display_title.empty()) return screen->screen.display_title;

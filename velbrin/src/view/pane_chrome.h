@@ -27,6 +27,10 @@ AppElement pane_chrome_view(const app::App& app, app::WindowId id, const app::Wi
 // the body's padding (a pane about to start takes this place too).
 element::Rect terminal_area_in_group(const app::App& app, element::Rect group);
 
+// Units at the right edge of that terminal which its scroll bar covers: the bar lies over the
+// body's padding first. The terminal's grid ends where the bar begins.
+float terminal_right_inset(const app::App& app);
+
 // A pane's tab title: the title its program set, else the session's label.
 std::string pane_tab_title(const app::App& app, dock::PaneId pane);
 

@@ -20,13 +20,6 @@ namespace {
 // Stands for the pane about to start; no session has it, so no view looks further into it.
 constexpr dock::PaneId kPaneToStart{std::numeric_limits<std::uint64_t>::max()};
 
-// Device pixels of a child the host places at [start, start + length) logical units: its widget
-// pixels at the interface scale times the device ratio, rounded, as the pane surface reports them.
-float device_extent(float start, float length, float scale, float ratio) {
-  const int widget = element::pixel_span(start, length, scale).length();
-  return static_cast<float>(std::lround(static_cast<double>(widget) * static_cast<double>(ratio)));
-}
-
 // The grids of `window` standing in for the window's state.
 std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, const app::WindowState& window) {
   const app::Size size = window.window_size;
@@ -39,14 +32,17 @@ std::vector<GroupGrid> group_grids_of(const app::App& app, app::WindowId id, con
   const float scale = app::interface_scale(app.zoom_level);
   const float ratio = std::max(app.scale_factor, std::numeric_limits<float>::min());
   const app::Size cell = physical_cell_size(app);
+  const float inset = terminal_right_inset(app);
   std::vector<GroupGrid> grids;
   for (const dock::NodeId group : window.dock.all_leaves()) {
     const std::uint32_t found = element::find_widget(tree, "tab-group-" + std::to_string(group.value));
     if (found == element::kNoNode) continue;
     const element::Rect area = terminal_area_in_group(app, laid[found].bounds);
-    grids.push_back({group, pane_state::grid_size_for(device_extent(area.x, area.width, scale, ratio),
-                                                      device_extent(area.y, area.height, scale, ratio),
-                                                      cell.width, cell.height)});
+    const int across = pane_state::grid_widget_width(area.x, area.width, inset, scale);
+    const int down = element::pixel_span(area.y, area.height, scale).length();
+    grids.push_back({group, pane_state::grid_size_for(pane_state::grid_device_pixels(across, ratio),
+                                                      pane_state::grid_device_pixels(down, ratio), cell.width,
+                                                      cell.height)});
   }
   return grids;
 }

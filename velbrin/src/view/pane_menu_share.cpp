@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "live_share/share_link.h"
 #include "live_share/state.h"
 #include "ui_text/labels.h"
 
@@ -53,18 +54,25 @@ std::vector<MenuItem> relay_items(const live_share::RelaySnapshot& relay, std::u
           action(app::OpenJoinDialog{}, "Reconnect")};
 }
 
-std::vector<MenuItem> host_items(const live_share::SharingSnapshot& share, std::uint64_t pane) {
-  const app::AppMessage copy_link = app::CopyShareBrowserLink{pane};
+std::vector<MenuItem> host_items(const live_share::SharedSharingState& state, std::uint64_t pane) {
+  const live_share::SharingSnapshot share = live_share::live_share_state_snapshot(state);
+  // A broker without a browser page hands out the invite itself.
+  const MenuItem copy_link =
+      action(app::CopyShareBrowserLink{pane},
+             live_share::share_link_word(state) == "invite" ? "Copy invite" : "Copy browser link");
   const app::AppMessage stop = app::StopSharing{pane};
   if (std::holds_alternative<live_share::sharing_status::Live>(share.status)) {
-    const std::uint64_t viewers = share.connected_viewers;
-    const std::string line = fmt::format("Live Share: {} {}", viewers, viewers == 1 ? "viewer" : "viewers");
-    return {status_line(ui_text::localized_text(line)), action(copy_link, "Copy browser link"),
+    // Whoever joins may type into the session too.
+    const std::uint64_t joined = share.connected_viewers;
+    const std::string line = joined == 0 ? std::string("Live Share: no one has joined yet")
+                                         : fmt::format("Live Share: {} {} joined (can type)", joined,
+                                                       joined == 1 ? "person" : "people");
+    return {status_line(ui_text::localized_text(line)), copy_link,
             action(app::RotateShareInvite{pane}, "Revoke invite"), action(stop, "Stop sharing")};
   }
   if (const auto* lost = std::get_if<live_share::sharing_status::Reconnecting>(&share.status)) {
     return {status_line(reconnecting_line("Live Share reconnecting", lost->attempt, lost->message)),
-            action(copy_link, "Copy browser link"), action(stop, "Stop sharing")};
+            copy_link, action(stop, "Stop sharing")};
   }
   const auto& ended = std::get<live_share::sharing_status::Ended>(share.status);
   return {status_line(ended_line("Live Share ended", ended.reason)),
@@ -78,8 +86,7 @@ std::vector<MenuItem> live_share_menu_items(const app::App& app, dock::PaneId pa
   if (session && session->relay)
     return relay_items(live_share::relay_state_snapshot(session->relay), pane.value);
   if (session && session->share_starting) return {status_line(translated("Connecting to Live Share…"))};
-  if (session && session->share)
-    return host_items(live_share::live_share_state_snapshot(session->share), pane.value);
+  if (session && session->share) return host_items(session->share, pane.value);
   return {action(app::OpenShareDialog{pane.value}, "Share current session")};
 }
 

@@ -1,5 +1,6 @@
 #include "view/project_editor_view.h"
 
+#include "shared_widgets/small_builders.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"
 
@@ -19,12 +20,20 @@ AppElement caption(std::string_view english) {
   return ui::text(ui_text::fixed_text(english)).size(10).line_height(1.3f);
 }
 
-AppElement text_block(std::string_view english, AppElement input) {
-  return ui::column(caption(english), std::move(input)).spacing(2);
+// The caption over the input, and under it why the editor cannot save while the field is empty.
+AppElement text_block(std::string_view english, AppElement input, const projects::ProjectForm& form,
+                      projects::ProjectFormPart part, const app::App& app) {
+  std::vector<AppElement> block;
+  block.push_back(caption(english));
+  block.push_back(std::move(input));
+  for (const projects::ProjectFormProblem& problem : projects::project_form_problems(form))
+    if (problem.part == part) block.push_back(field_reason(problem.text, true, app));
+  return ui::column(std::move(block)).spacing(2);
 }
 
 AppElement editor_input(std::string_view placeholder, const std::string& value, bool directory) {
   return ui::text_input(ui_text::fixed_text(placeholder), value)
+      .size(shared_widgets::kFormFieldTextSize)
       .padding(4)
       .width(Length::fill())
       .on_input([directory](std::string text) {
@@ -88,13 +97,16 @@ std::optional<AppElement> project_editor_view(const app::App& app) {
       fixed_label(form.is_edit ? "Edit project" : "Add project", 13, token(app, ThemeSlot::text_primary)));
   column.push_back(label(ui_text::localized_text("Location: " + form.target_label), 10,
                          token(app, ThemeSlot::text_muted)));
-  column.push_back(text_block("Project name", editor_input("Project name", form.name, false)));
+  column.push_back(text_block(
+      "Project name", editor_input("Project name", form.name, false).id(std::string(kProjectNameInputId)),
+      form, projects::ProjectFormPart::Name, app));
   column.push_back(text_block(
       "Project directory",
       ui::row(editor_input("Project directory", form.directory, true),
               dialog_button(loading ? "Loading\u2026" : "Browse\u2026", app::BrowseProjectFolder{}))
           .spacing(4)
-          .width(Length::fill())));
+          .width(Length::fill()),
+      form, projects::ProjectFormPart::Directory, app));
   if (form.error) column.push_back(label(*form.error, 10, token(app, ThemeSlot::error)));
   if (std::optional<AppElement> browser = folder_browser(form.browse, app))
     column.push_back(std::move(*browser));

@@ -117,6 +117,8 @@ AppElement host_row(const std::string& name, const std::optional<HostStatus>& st
   std::vector<AppElement> lines;
   lines.push_back(text_in(name, 12 * s));
   if (status) lines.push_back(label(host_status_line(*status), 10 * s, theme.color(ThemeSlot::text_muted)));
+  if (status && expanded && !status->failure.empty())
+    lines.push_back(label(status->failure, 10 * s, theme.color(ThemeSlot::error)));
   std::vector<AppElement> inner;
   inner.push_back(ui::container(ui::text(expanded ? "\u2304" : "\u203a").line_height(1.3f)).width(14));
   if (status)

@@ -2,7 +2,8 @@
 
 // The pieces of the Projects panel: a glyph button with a tooltip, a section header with its
 // count, a project row, the agent chooser under a project, and a WSL distribution or SSH host row
-// with its fold chevron and, for a host, its connection status. `s` scales every length.
+// with its fold chevron and, for a host, its connection status and, while expanded, why its last
+// test failed. `s` scales every length.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@ namespace velbrin::view {
 struct HostStatus {
   std::string address;  // the host's connection text
   app::HostConnectionState state = app::HostConnectionState::Untested;
+  std::string failure;  // why the last test did not connect, shown while the row is expanded
 };
 
 // The status label ("" while untested) and the tone of its dot.

@@ -23,8 +23,12 @@ void add_project_rows(std::vector<AppElement>& column, const std::vector<project
 
 HostStatus host_status(const app::App& app, const projects::SshHostGroup& host) {
   const auto& states = app.project_dialogs.host_states;
-  const auto state = states.find(host.host_id);
-  return HostStatus{host.label, state == states.end() ? app::HostConnectionState::Untested : state->second};
+  const auto found = states.find(host.host_id);
+  if (found == states.end()) return HostStatus{host.label};
+  const app::HostConnection& last = found->second;
+  const bool failed = last.state == app::HostConnectionState::Unreachable ||
+                      last.state == app::HostConnectionState::AuthRequired;
+  return HostStatus{host.label, last.state, failed ? last.message : std::string()};
 }
 
 AppElement header_actions(const theme::ThemeTokens& theme) {

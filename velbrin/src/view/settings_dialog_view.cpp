@@ -98,6 +98,9 @@ AppElement content_column(const app::App& app, const settings::SettingsSection& 
   column.push_back(ui::row(fixed_label(section.title, 14, p.color(ThemeSlot::accent)), ui::horizontal_space(),
                            std::move(close))
                        .align_y(element::Align::center));
+  if (const auto& failure = app.settings_editor->save_failure)
+    column.push_back(
+        ui::container(label(*failure, 11, p.color(ThemeSlot::error))).id(kSettingsSaveFailureId));
   if (const auto& presets = app.settings_editor->presets_editor) {
     column.push_back(launch_presets_editor_view(*presets, app.providers.providers, p));
   } else {

@@ -14,6 +14,7 @@ namespace velbrin::view {
 
 inline constexpr const char* kSettingsSearchId = "velbrin-settings-search";
 inline constexpr const char* kSettingsCloseId = "velbrin-settings-close";
+inline constexpr const char* kSettingsSaveFailureId = "velbrin-settings-save-failure";
 inline constexpr const char* kSettingsSectionIdPrefix = "velbrin-settings-section-";
 
 // The sections with something the search selects (a row, or their own or a card's title), in

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "shared_widgets/small_builders.h"
 #include "shared_widgets/ssh_host_fields.h"
 #include "shared_widgets/view_widgets.h"
 #include "widget_style/container_styles.h"
@@ -21,12 +22,35 @@ AppElement dialog_button(std::string_view english, std::optional<app::AppMessage
       .on_press_maybe(std::move(message));
 }
 
+using Problems = std::vector<projects::SshHostFormProblem>;
+
+void add_reason(std::vector<AppElement>& column, const Problems& problems, projects::SshHostFormPart part,
+                const app::App& app) {
+  for (const projects::SshHostFormProblem& problem : problems)
+    if (problem.part == part) column.push_back(field_reason(problem.text, problem.missing, app));
+}
+
+projects::SshHostFormPart part_of(projects::SshHostField field) {
+  switch (field) {
+    case projects::SshHostField::DisplayName:
+      return projects::SshHostFormPart::DisplayName;
+    case projects::SshHostField::Hostname:
+      return projects::SshHostFormPart::Hostname;
+    case projects::SshHostField::User:
+      return projects::SshHostFormPart::User;
+    case projects::SshHostField::Port:
+      break;
+  }
+  return projects::SshHostFormPart::Port;
+}
+
 AppElement alias_chooser(const projects::SshHostForm& form) {
   std::optional<std::size_t> chosen;
   for (std::size_t i = 0; i < form.alias_choices.size() && form.alias; ++i)
     if (form.alias_choices[i] == *form.alias) chosen = i;
   return ui::pick_list(form.alias_choices, chosen)
       .placeholder(ui_text::fixed_text("Select an alias"))
+      .size(shared_widgets::kFormFieldTextSize)
       .width(Length::fill())
       .on_select([names = form.alias_choices](std::size_t i) -> app::AppMessage {
         if (i >= names.size()) return app::Ignored{};
@@ -34,21 +58,23 @@ AppElement alias_chooser(const projects::SshHostForm& form) {
       });
 }
 
-AppElement target_fields(const projects::SshHostForm& form) {
+AppElement target_fields(const projects::SshHostForm& form, const Problems& problems, const app::App& app) {
   std::vector<AppElement> fields;
   if (!form.manual) {
     fields.push_back(ui::text(ui_text::fixed_text("SSH config alias")).size(10).line_height(1.3f));
     fields.push_back(alias_chooser(form));
+    add_reason(fields, problems, projects::SshHostFormPart::Alias, app);
   }
-  for (shared_widgets::HostFieldRow& row : shared_widgets::host_form_rows(form))
+  for (shared_widgets::HostFieldRow& row : shared_widgets::host_form_rows(form)) {
     fields.push_back(shared_widgets::host_form_field<app::AppMessage>(row.label, std::move(row.value),
                                                                       row.field, field_edit));
+    add_reason(fields, problems, part_of(row.field), app);
+  }
   return ui::column(std::move(fields)).spacing(4);
 }
 
-AppElement button_row(const app::SshHostEditor& editor) {
+AppElement button_row(const app::SshHostEditor& editor, bool valid) {
   const projects::SshHostForm& form = editor.form;
-  const bool valid = projects::validate_ssh_host_form(form, [] { return std::string(); }).has_value();
   std::vector<AppElement> row;
   row.push_back(form.existing_id ? dialog_button("Delete", app::AskDeleteSshHost{})
                                  : ui::space(Length::fixed(0), Length::fixed(0)));
@@ -70,22 +96,27 @@ std::optional<AppElement> ssh_host_editor_view(const app::App& app) {
   if (!app.project_dialogs.ssh_host_editor) return std::nullopt;
   const app::SshHostEditor& editor = *app.project_dialogs.ssh_host_editor;
   const projects::SshHostForm& form = editor.form;
+  const Problems problems = projects::ssh_host_form_problems(form);
   std::vector<AppElement> column;
   column.push_back(fixed_label(form.existing_id ? "Edit SSH host" : "Add SSH host", 13,
                                token(app, ThemeSlot::text_primary)));
   column.push_back(fixed_label("Open sessions keep their existing connection when a host is edited.", 10,
                                token(app, ThemeSlot::text_muted)));
   column.push_back(ui::text(ui_text::fixed_text("Name")).size(10).line_height(1.3f));
-  column.push_back(
-      ui::text_input(ui_text::fixed_text("Display name"), form.name).padding(4).on_input([](std::string t) {
-        return field_edit(projects::SshHostField::DisplayName, std::move(t));
-      }));
+  column.push_back(ui::text_input(ui_text::fixed_text("Display name"), form.name)
+                       .size(shared_widgets::kFormFieldTextSize)
+                       .padding(4)
+                       .on_input([](std::string t) {
+                         return field_edit(projects::SshHostField::DisplayName, std::move(t));
+                       })
+                       .id(std::string(kSshHostNameInputId)));
+  add_reason(column, problems, projects::SshHostFormPart::DisplayName, app);
   column.push_back(ui::row(shared_widgets::host_mode_button<app::AppMessage>("SSH config", !form.manual,
                                                                              app::SetSshHostFormMode{false}),
                            shared_widgets::host_mode_button<app::AppMessage>("Manual", form.manual,
                                                                              app::SetSshHostFormMode{true}))
                        .spacing(4));
-  column.push_back(target_fields(form));
+  column.push_back(target_fields(form, problems, app));
   if (form.status) column.push_back(label(*form.status, 10, token(app, ThemeSlot::text_secondary)));
   if (form.error) column.push_back(label(*form.error, 10, token(app, ThemeSlot::error)));
   if (editor.delete_confirmation) {
@@ -98,7 +129,7 @@ std::optional<AppElement> ssh_host_editor_view(const app::App& app) {
                                        .spacing(4))
                          .padding(4));
   }
-  column.push_back(button_row(editor));
+  column.push_back(button_row(editor, problems.empty()));
   AppElement card = ui::container(ui::column(std::move(column)).spacing(8).padding(16))
                         .width(520)
                         .style(widget_style::plain_card_style(token(app, ThemeSlot::bg_surface),

@@ -75,11 +75,12 @@ app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window
   return app::WindowTerminalEvent{std::move(event->event), window, event->pane, epoch};
 }
 
-AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane) {
+AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane,
+                                 float right_inset) {
   const app::Size cell = physical_cell_size(app);
   const float per_unit = physical_per_unit(app);
   const std::uint64_t epoch = app::window_input_epoch(app, window);
-  return ui::terminal_pane(pane.value)
+  return ui::terminal_pane(pane.value, right_inset)
       .id(terminal_pane_widget_id(pane))
       .on_pane_event([pane, window, epoch, cell, per_unit](element::PaneEvent event) {
         return stamped_pane_event(pane_event_message(pane, cell, event, per_unit), window, epoch);

@@ -28,7 +28,9 @@ app::AppMessage pane_event_message(dock::PaneId pane, app::Size physical_cell,
 // A pane's terminal event as made in the window under its input epoch; other messages as they are.
 app::AppMessage stamped_pane_event(app::AppMessage message, app::WindowId window, std::uint64_t epoch);
 
-// The leaf of a pane shown in the window: its terminal events carry the window's input epoch.
-AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane);
+// The leaf of a pane shown in the window: its terminal events carry the window's input epoch, and
+// its grid leaves `right_inset` units at its right edge to what lies over it.
+AppElement terminal_pane_element(const app::App& app, app::WindowId window, dock::PaneId pane,
+                                 float right_inset);
 
 }  // namespace velbrin::view

@@ -36,6 +36,12 @@ inline AppElement fixed_label(std::string_view english, float size, Color colour
   return label(ui_text::fixed_text(english), size, colour);
 }
 
+// Why a dialog cannot go on yet, said under the field it is about: a field left empty in the
+// muted tone, one holding something that cannot work in the error tone.
+inline AppElement field_reason(std::string_view english, bool missing, const app::App& app) {
+  return fixed_label(english, 10, token(app, missing ? ThemeSlot::text_muted : ThemeSlot::error));
+}
+
 // A form row: the fixed label in a column `label_width` wide, then the control across the rest.
 AppElement labelled_row(float label_width, std::string_view english, AppElement control,
                         const theme::ThemeTokens& theme);

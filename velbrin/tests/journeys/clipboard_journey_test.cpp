@@ -132,4 +132,19 @@ TEST(ClipboardJourney, CtrlShiftCAndVCopyAndPasteWhileCtrlCAndVReachTheProgram) 
       << pane.journey.log();
 }
 
+TEST(ClipboardJourney, SelectAllCopiesTheTextWithoutTheBlankRowsBelowIt) {
+  Marked pane(false);
+  ASSERT_TRUE(pane.ready());
+  // The screen below the marked words is empty: a select-all spans it, the copy does not.
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_a});
+  pane.journey.chord({XK_Control_L, XK_Shift_L, XK_c});
+  const Atom clipboard = XInternAtom(pane.journey.display(), "CLIPBOARD", False);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(eventually(
+      [&] { return (copied = selection_text(pane.journey.display(), clipboard)) == std::string(kWords); },
+      20s))
+      << escaped(copied.value_or("(nothing)")) << "\n"
+      << pane.journey.log();
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // A user of full-screen programs presses function keys, the keypad and editing keys, uses the
-// window's own chords and types while reading the scrollback: the program in the pane gets the
-// bytes a terminal sends, a chord runs its action and sends nothing, and typing brings the view
-// back to the live screen.
+// window's own chords, reads the scrollback with Shift and the page keys and types while reading
+// it: the program in the pane gets the bytes a terminal sends, a chord runs its action and sends
+// nothing, the page keys with Shift move through the normal screen's history (on the alternate
+// screen they are the program's), and typing brings the view back to the live screen.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(KeysJourney, NamedKeysWithEveryModifierReachTheProgramAsAnXtermSendsThem) {
       {{kCtrl}, XK_Delete, "\x1b[3;5~"},
       {{}, XK_Home, "\x1b[H"},
       {{}, XK_End, "\x1b[F"},
-      {{kShift}, XK_End, "\x1b[1;2F"},
+      {{kCtrl, kShift}, XK_End, "\x1b[1;6F"},
       {{}, XK_Page_Up, "\x1b[5~"},
       {{}, XK_Page_Down, "\x1b[6~"},
       {{kCtrl}, XK_Page_Up, "\x1b[5;5~"},
@@ -239,6 +240,84 @@ TEST(KeysJourney, TypingWhileReadingTheScrollbackShowsTheLiveScreenAgain) {
   EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
       << "the rows above the prompt are the live screen's again";
   journey.shot("scroll-typed");
+}
+
+// A pane's program that prints a red bar, 300 numbered lines and a green bar, then records what
+// it reads, raw and without echo; with `alternate` all that is on the alternate screen.
+std::string history_shell(const std::filesystem::path& folder, const std::filesystem::path& record,
+                          bool alternate) {
+  return write_program(folder / "history-shell",
+                       std::string("#!/bin/sh\n") + (alternate ? "printf '\\033[?1049h'\n" : "") +
+                           "printf '\\033[48;2;200;0;0m%60s\\033[0m\\n' ''\nseq 1 300\n"
+                           "printf '\\033[48;2;0;200;0m%60s\\033[0m\\n' ''\n"
+                           "stty raw -echo\nexec cat >> '" +
+                           record.string() + "'\n")
+      .string();
+}
+
+int red_in(const velbrin::journeys::Shot& shot, const Rect& area) {
+  return velbrin::journeys::count_near(shot, area, 200, 0, 0, 2);
+}
+int green_in(const velbrin::journeys::Shot& shot, const Rect& area) {
+  return velbrin::journeys::count_near(shot, area, 0, 200, 0, 2);
+}
+
+TEST(KeysJourney, ShiftWithThePageKeysHomeAndEndReadsTheHistoryWithoutTellingTheProgram) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = history_shell(scratch.path(), record, false)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  // The pane's rows down to the cursor's, where the green bar ends the output.
+  const auto rows = [](const velbrin::journeys::Shot& shot) {
+    return Rect{300, 80, shot.width - 330, shot.height - 110};
+  };
+  ASSERT_TRUE(eventually([&] { return green_in(journey.shot(), rows(journey.shot())) > 1000; }, 20s))
+      << "the output is drawn\n"
+      << journey.log();
+  const velbrin::journeys::Shot live = journey.settled_shot();
+  const Rect area = rows(live);
+  EXPECT_EQ(red_in(live, area), 0) << "the red bar is in the history, out of sight";
+
+  // A page back: the live rows are out of sight and the oldest line is not yet in it.
+  journey.chord({kShift, XK_Page_Up});
+  EXPECT_TRUE(eventually(
+      [&] {
+        const velbrin::journeys::Shot now = journey.shot();
+        return count_changed(live, now, area) > 2000 && green_in(now, area) == 0 && red_in(now, area) == 0;
+      },
+      20s))
+      << "Shift+PageUp did not scroll a page back";
+  journey.shot("scrollback-page-up");
+  // The top of the history shows the red bar on the pane's first row.
+  journey.chord({kShift, XK_Home});
+  const Rect first_row{area.x, 70, area.width, 30};
+  EXPECT_TRUE(eventually([&] { return red_in(journey.shot(), first_row) > 1000; }, 20s))
+      << "Shift+Home did not go to the top of the history";
+  journey.shot("scrollback-top");
+  journey.chord({kShift, XK_Page_Down});
+  EXPECT_TRUE(eventually([&] { return red_in(journey.shot(), area) == 0; }, 20s))
+      << "Shift+PageDown did not scroll a page forward";
+  journey.chord({kShift, XK_End});
+  EXPECT_TRUE(eventually([&] { return count_changed(live, journey.shot(), area) == 0; }, 20s))
+      << "Shift+End did not bring the live screen back";
+
+  journey.type("k");
+  EXPECT_TRUE(eventually([&] { return file_bytes(record) == "k"; }, 20s))
+      << "the program received " << escaped(file_bytes(record));
+}
+
+TEST(KeysJourney, OnTheAlternateScreenShiftWithThePageKeysHomeAndEndReachesTheProgram) {
+  TempFolder scratch;
+  const auto record = scratch.path() / "received";
+  Journey journey(JourneyOptions{.shell = history_shell(scratch.path(), record, true)});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(record); }));
+  expect_each_arrives(journey, record,
+                      {{{kShift}, XK_Page_Up, "\x1b[5;2~"},
+                       {{kShift}, XK_Page_Down, "\x1b[6;2~"},
+                       {{kShift}, XK_Home, "\x1b[1;2H"},
+                       {{kShift}, XK_End, "\x1b[1;2F"}});
 }
 
 TEST(KeysJourney, CtrlZInAClaudeCodePaneIsTheUnitSeparator) {

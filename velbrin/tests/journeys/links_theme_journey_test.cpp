@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/journey.h"
@@ -137,5 +138,106 @@ TEST(LinksJourney, TheDottedUnderlineMarksPathsAndUrlsButNotAbbreviationsSizesOr
     }
   }
 }
+
+// --- The theme list -----------------------------------------------------------------------------
+
+// Places in the first window with the settings open and searched for "theme".
+constexpr Rect kSearchField{68, 66, 250, 20};
+constexpr int kThemeListX = 527, kThemeListY = 211;
+constexpr Rect kSettingsRows{350, 120, 850, 400};
+
+// WCAG 2 relative luminance of an sRGB pixel, and the contrast ratio of two pixels.
+double luminance(const Rgb& p) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+
+double contrast(const Rgb& a, const Rgb& b) {
+  const double one = luminance(a), other = luminance(b);
+  return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// One option of the open list: its lines, and how its text stands out from the row's background.
+struct ListRow {
+  int top = 0, bottom = 0;  // bottom exclusive
+  Rgb background;
+  double contrast = 1;
+};
+
+// The rows of an open list: runs of lines whose text part holds pixels that differ from the line's
+// most common colour, its background. The check box column at the left and the frame stay out.
+// The row's contrast is that of its most distinct pixel, a glyph's core, against the background.
+std::vector<ListRow> list_rows(const Shot& list, int text_left) {
+  std::vector<ListRow> rows;
+  std::optional<ListRow> open;
+  for (int y = 2; y < list.height - 2; ++y) {
+    std::map<Rgb, int> counts;
+    for (int x = text_left; x < list.width - 2; ++x) ++counts[pixel(list, x, y)];
+    const Rgb background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                             return a.second < b.second;
+                           })->first;
+    double strongest = 1;
+    for (int x = text_left; x < list.width - 2; ++x)
+      strongest = std::max(strongest, contrast(pixel(list, x, y), background));
+    const bool inked = strongest > 1.3;
+    if (inked && !open) open = ListRow{y, y + 1, background, strongest};
+    if (inked && open) {
+      open->bottom = y + 1;
+      open->contrast = std::max(open->contrast, strongest);
+    }
+    if (!inked && open) {
+      rows.push_back(*open);
+      open.reset();
+    }
+  }
+  if (open) rows.push_back(*open);
+  return rows;
+}
+
+class ThemeListJourney : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(ThemeListJourney, EveryOptionOfTheOpenListStandsOutFromItsRow) {
+  const std::string theme(GetParam());
+  Journey journey(JourneyOptions{.config_files = {{"config.toml", "theme = \"" + theme + "\"\n"}}});
+  ASSERT_TRUE(journey.shown());
+  const Shot before = journey.shot();
+  journey.chord({XK_Control_L, XK_comma});
+  ASSERT_TRUE(eventually(
+      [&] { return velbrin::journeys::count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+      << "the settings did not open\n"
+      << journey.log();
+  const Shot opened = journey.settled_shot();
+  journey.click(kSearchField.x + kSearchField.width / 2, kSearchField.y + kSearchField.height / 2);
+  journey.type("theme");
+  ASSERT_TRUE(eventually(
+      [&] { return velbrin::journeys::count_changed(opened, journey.shot(), kSettingsRows) > 500; }, 20s))
+      << "searching for \"theme\" did not bring the theme row up";
+  journey.settled_shot();
+
+  // A list that opens can close again on a release the toolkit reads late on a loaded machine,
+  // so a list that does not show is clicked again.
+  std::vector<velbrin::journeys::Popup> shown;
+  for (int attempt = 0; attempt < 4 && shown.empty(); ++attempt) {
+    journey.click(kThemeListX, kThemeListY);
+    eventually([&] { return !(shown = velbrin::journeys::popups(journey.display())).empty(); }, 5s);
+  }
+  ASSERT_EQ(shown.size(), 1u) << "the theme list did not open";
+  std::this_thread::sleep_for(300ms);  // the list is painted once it maps
+  const Shot list = journey.shot_of(shown.front().window, "theme-list-" + theme);
+  const std::vector<ListRow> rows = list_rows(list, list.width / 8);
+  EXPECT_EQ(rows.size(), velbrin::theme::kBuiltinThemeIds.size()) << "one row per built-in theme";
+  for (const ListRow& row : rows)
+    EXPECT_GE(row.contrast, 4.5) << "the option at y " << row.top << " of the list";
+  journey.tap(XK_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltinThemes, ThemeListJourney,
+                         ::testing::ValuesIn(velbrin::theme::kBuiltinThemeIds),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace

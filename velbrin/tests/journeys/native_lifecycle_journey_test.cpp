@@ -121,8 +121,13 @@ TEST(NativeLifecycleJourney, TheProbesDiagnosticFillCoversItsPaneAndLeavesWithTh
   const Shot covered = journey.settled_shot([&](const Shot&) { return fill; });
   journey.shot("native-probe-diagnostic");
   EXPECT_EQ(green_pixels(covered, fill), 0) << "the pane shows through the fill";
-  // The fill leaves the pane's scroll bar strip to the window, where the green program shows.
-  EXPECT_GT(green_pixels(covered, Rect{fill.x + fill.width, fill.y, 10, fill.height}), fill.height * 5);
+  // The fill leaves the pane's scroll bar strip to the window, where the pane's own picture shows
+  // the terminal's background beside the grid's last column.
+  const Rgb background =
+      rgb_of(velbrin::theme::default_theme_colors().color(velbrin::theme::ThemeSlot::bg_base));
+  EXPECT_GT(count_near(covered, Rect{fill.x + fill.width, fill.y, 10, fill.height}, background.r,
+                       background.g, background.b, 3),
+            fill.height * 5);
 
   // A menu over the pane: the fill goes away and the pane is drawn around the menu.
   journey.click(fill.x + 100, fill.y + 100, 3);

@@ -49,12 +49,35 @@ int red_pixels(Journey& journey, const Rect& area) {
   return count_near(journey.shot(), area, kRed[0], kRed[1], kRed[2], 12);
 }
 
+// Programs put first on PATH, by name.
+using Programs = std::map<std::string, std::string>;
+
+std::map<std::string, std::string> path_with(const std::filesystem::path& folder, const Programs& programs) {
+  if (programs.empty()) return {};
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, text] : programs) write_program(folder / name, text);
+  const char* path = std::getenv("PATH");
+  return {{"PATH", folder.string() + ":" + (path ? path : "/usr/bin:/bin")}};
+}
+
+// The desk's shell, and with `programs` a PATH that starts with them and with the same shell as
+// the agent Claude Code: an agent's pane records what it receives into the same file.
+JourneyOptions desk_options(const std::filesystem::path& folder, const std::filesystem::path& record,
+                            std::map<std::string, std::string> config, Programs programs) {
+  const std::string shell = painting_recording_shell(folder, record);
+  std::map<std::string, std::string> environment;
+  if (!programs.empty()) {
+    programs["claude"] = file_bytes(shell);
+    environment = path_with(folder / "bin", programs);
+  }
+  return JourneyOptions{.shell = shell, .config_files = std::move(config), .environment = environment};
+}
+
 class OverlayDesk {
  public:
-  explicit OverlayDesk(std::map<std::string, std::string> config = {})
+  explicit OverlayDesk(std::map<std::string, std::string> config = {}, const Programs& programs = {})
       : record_(scratch_.path() / "received"),
-        journey_(JourneyOptions{.shell = painting_recording_shell(scratch_.path(), record_),
-                                .config_files = std::move(config)}) {}
+        journey_(desk_options(scratch_.path(), record_, std::move(config), programs)) {}
 
   ::testing::AssertionResult ready() {
     if (auto shown = journey_.shown(); !shown) return shown;
@@ -83,8 +106,11 @@ class OverlayDesk {
 struct FieldOverlay {
   const char* name;
   std::function<void(Journey&)> open;
-  Rect field;  // where its focused field shows what is typed
-  bool modal;  // dims the whole window
+  Rect field;                // where it shows once open, and where what is typed into it shows
+  bool modal;                // dims the whole window
+  bool has_field = true;     // false: a dialog whose step has no field to type into
+  int escapes_to_close = 1;  // the first Escape may only take the keyboard out of its field
+  std::function<void(Journey&)> prepare = {};  // before the picture it must return to
 };
 
 // The window once it differs from `before` around a point: what was opened last is drawn there.
@@ -110,6 +136,61 @@ void open_share_dialog_with_own_server(Journey& journey) {
   journey.click(600, 290);  // "Use another server"
 }
 
+void click_settled(Journey& journey, int x, int y) {
+  journey.click(x, y);
+  journey.settled_shot();
+}
+
+// Runs a command of the palette by its name.
+void from_palette(Journey& journey, const std::string& command) {
+  const auto desk = journey.shot();
+  journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  shown_at(journey, desk, 614, 109);
+  journey.type(command);
+  journey.settled_shot();
+  journey.tap(XK_Return);
+}
+
+// The side panel lies right of the view strip.
+constexpr int kStrip = velbrin::journeys::kViewStripWidth;
+
+// The launcher menu of the Agent Dock ("+ New ▾" in its "Agents" header), then one of its rows.
+void from_launcher(Journey& journey, int x, int y) {
+  const Rect header{kStrip + 4, 95, 280, 20};
+  const auto projects = journey.settled_shot();
+  journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
+  eventually([&] { return count_changed(projects, journey.shot(), header) > 50; }, 20s);
+  const auto dock = journey.settled_shot();
+  journey.click(kStrip + 248, 105);
+  eventually([&] { return count_changed(dock, journey.shot(), Rect{20, 130, 300, 130}) > 500; }, 20s);
+  journey.settled_shot();
+  journey.click(x, y);
+}
+
+// Starts Claude Code in the project from the Projects panel and shows its card in the Agent Dock.
+void show_an_agents_card(Journey& journey) {
+  click_settled(journey, kStrip + 218, 205);  // the project row's agent chooser
+  const auto one_tab = journey.shot();
+  journey.click(kStrip + 56, 236);  // Claude
+  const Rect second_tab{460, 36, 130, 30};
+  eventually([&] { return count_changed(one_tab, journey.shot(), second_tab) > 100; }, 20s);
+  click_settled(journey, velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
+}
+
+// Lists one distribution, as wsl.exe does: UTF-16 text.
+const Programs kWsl = {
+    {"wsl.exe", "#!/bin/sh\nprintf 'U\\000b\\000u\\000n\\000t\\000u\\000\\r\\000\\n\\000'\n"}};
+
+// One local project, the last started with Claude Code, for the Projects panel and the launcher.
+const std::map<std::string, std::string> kProjectFiles = {
+    {"projects.toml",
+     "version = 2\n\n[[project]]\nid = \"notes\"\nname = \"Notes\"\npath = \"/tmp\"\ntarget = \"local\"\n"},
+    {"recent_sessions.json",
+     R"([{"project_id": "notes", "project_name": "Notes", "agent": "claude", "session_id": "earlier",)"
+     R"( "title": "Earlier", "ts_ms": 1}])"}};
+
+// Letters, Space, Backspace, Tab, Enter and Shift+Enter typed into each overlay's field (or into
+// the dialog, on a step without one) stay out of the program behind it, which records every byte.
 TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReachesTheProgram) {
   const std::vector<FieldOverlay> overlays = {
       {"command palette by its chord",
@@ -125,35 +206,99 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
        },
        {842, 94, 210, 24},
        false},
-      {"settings",
+      {"settings search",
        [](Journey& j) {
          j.chord({XK_Control_L, XK_comma});
        },
        {68, 66, 250, 20},
        true},
       {"share dialog", open_share_dialog_with_own_server, {268, 334, 690, 22}, true},
+      {"join dialog",
+       [](Journey& j) {
+         from_palette(j, "Join Live");
+         j.settled_shot();
+         j.click(588, 258);  // the invite
+       },
+       {214, 242, 746, 32},
+       true},
+      {"project editor",
+       [](Journey& j) {
+         j.click(kStrip + 232, 110);
+         j.settled_shot();
+         click_settled(j, 700, 274);  // "Local"
+         j.click(614, 281);           // its name
+       },
+       {322, 265, 585, 32},
+       true},
+      {"SSH host editor",
+       [](Journey& j) {
+         click_settled(j, kStrip + 264, 110);
+         j.click(614, 235);  // its name
+       },
+       {322, 219, 585, 32},
+       true},
+      {"launch options",
+       [](Journey& j) {
+         from_launcher(j, 279, 121);  // the gear of the project's row
+         j.settled_shot();
+         j.click(673, 400);  // the session's name
+       },
+       {476, 387, 395, 27},
+       true},
+      // Right of the side panel, which the launcher turned to the Agent Dock.
+      {"local folder picker", [](Journey& j) { from_launcher(j, 93, 153); }, {350, 200, 515, 26}, true},
+      {"Open a WSL Folder", [](Journey& j) { from_launcher(j, 90, 178); }, {350, 180, 636, 240}, true, false},
+      {"provider editor",
+       [](Journey& j) {
+         j.chord({XK_Control_L, XK_comma});
+         j.settled_shot();
+         click_settled(j, 97, 185);   // "Providers"
+         click_settled(j, 424, 230);  // "+ Add Provider"
+         j.click(667, 141);           // its name
+       },
+       {440, 127, 455, 28},
+       true,
+       true,
+       2},  // the editor, then the settings under it
+      {"scheduled input",
+       [](Journey& j) {
+         click_settled(j, kStrip + 257, 153);  // the card's session menu
+         j.click(388, 169);                    // "Schedule input…"
+       },
+       {40, 281, 678, 110},  // its text starts selected: typing replaces it
+       true,
+       true,
+       2,  // the editor, then the session menu it was opened from
+       show_an_agents_card},
   };
   for (const FieldOverlay& overlay : overlays) {
     SCOPED_TRACE(overlay.name);
-    OverlayDesk desk;
+    OverlayDesk desk(kProjectFiles, kWsl);
     ASSERT_TRUE(desk.ready());
     Journey& journey = desk.journey();
-    const auto before = journey.shot();
+    if (overlay.prepare) overlay.prepare(journey);
+    const auto before = journey.settled_shot();
 
     overlay.open(journey);
     ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), overlay.field) > 100; }, 20s))
         << "the overlay did not open\n"
         << journey.log();
     const auto opened = journey.settled_shot();
+    journey.shot(std::string("overlay-") + overlay.name);
     journey.type("zq");
-    EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; }, 20s))
-        << "the typed text did not show in the field";
-    if (overlay.modal) {
-      EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
-      journey.shot(std::string("overlay-") + overlay.name);
-    }
+    if (overlay.has_field)
+      EXPECT_TRUE(eventually([&] { return count_changed(opened, journey.shot(), overlay.field) > 30; }, 20s))
+          << "the typed text did not show in the field";
+    if (overlay.modal) EXPECT_EQ(red_pixels(journey, kWindow), 0) << "the pane shows through the overlay";
+    for (const KeySym key : {XK_space, XK_BackSpace, XK_Tab, XK_Return}) journey.tap(key);
+    journey.chord({XK_Shift_L, XK_Return});
+    journey.settled_shot();
+    journey.shot(std::string("overlay-typed-") + overlay.name);
 
-    journey.tap(XK_Escape);
+    for (int i = 0; i < overlay.escapes_to_close; ++i) {
+      journey.tap(XK_Escape);
+      journey.settled_shot();
+    }
     EXPECT_TRUE(eventually(
         [&] {
           const auto now = journey.shot();
@@ -163,6 +308,74 @@ TEST(OverlaysJourney, AnOpenOverlayTakesWhatIsTypedAndTheKeyAfterItClosesReaches
         << "Escape did not close the overlay";
     EXPECT_TRUE(desk.next_key_arrives_first());
   }
+}
+
+TEST(OverlaysJourney, EnterAndShiftEnterInTheFindBarStepThroughTheMatchesAndNeverReachTheProgram) {
+  OverlayDesk desk;
+  ASSERT_TRUE(desk.ready());
+  Journey& journey = desk.journey();
+  const Rect field{842, 94, 210, 24};
+  const Rect counter{1068, 96, 60, 20};  // "1 of 2": the shell printed "find" twice
+  const auto before = journey.shot();
+  journey.chord({XK_Control_L, XK_f});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, 20s))
+      << "the find bar did not open\n"
+      << journey.log();
+  const auto empty = journey.settled_shot();
+  journey.type("find");
+  ASSERT_TRUE(eventually([&] { return count_changed(empty, journey.shot(), counter) > 20; }, 20s))
+      << "the matches are not counted";
+  const auto first = journey.settled_shot();
+  journey.shot("find-first-match");
+
+  journey.tap(XK_Return);
+  ASSERT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) > 5; }, 20s))
+      << "Enter did not go to the next match";
+  const auto second = journey.settled_shot();
+  journey.shot("find-second-match");
+  journey.chord({XK_Shift_L, XK_Return});
+  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, 20s))
+      << "Shift+Enter did not go back to the first match";
+  journey.tap(XK_Return);
+  EXPECT_TRUE(eventually([&] { return count_changed(second, journey.shot(), counter) == 0; }, 20s));
+  journey.tap(XK_Return);
+  EXPECT_TRUE(eventually([&] { return count_changed(first, journey.shot(), counter) == 0; }, 20s))
+      << "Enter after the last match did not come round to the first";
+
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, 20s))
+      << "Escape did not close the find bar";
+  EXPECT_TRUE(desk.next_key_arrives_first());
+}
+
+// A command typed at a real shell's prompt and not yet run stays there, whole, while the find bar
+// takes Enter and Shift+Enter; Enter in the pane runs it later.
+TEST(OverlaysJourney, EnterInTheFindBarNeverRunsTheCommandWaitingAtThePrompt) {
+  velbrin::testing_support::TempFolder scratch;
+  const auto ran = scratch.path() / "ran";
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") > 0; }));
+  journey.type("echo DANGER >> " + ran.string());
+  const Rect field{842, 94, 210, 24};
+  const auto before = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_f});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) > 100; }, 20s))
+      << "the find bar did not open\n"
+      << journey.log();
+  journey.type("DANGER");
+  journey.settled_shot();
+  journey.tap(XK_Return);
+  journey.chord({XK_Shift_L, XK_Return});
+  journey.tap(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), field) < 20; }, 20s))
+      << "Escape did not close the find bar";
+
+  // Had Enter reached the shell, the command would have run alone and " again" would be a
+  // command of its own.
+  journey.type(" again\n");
+  EXPECT_TRUE(eventually([&] { return file_bytes(ran) == "DANGER again\n"; }, 20s))
+      << "the shell wrote \"" << escaped(file_bytes(ran)) << "\"";
 }
 
 TEST(OverlaysJourney, EnterInThePaletteRunsTheChosenEntryOnlyThere) {
@@ -214,9 +427,6 @@ struct EscapeOverlay {
   std::function<void(Journey&)> open;
   Rect probe;  // where it shows
 };
-
-// The side panel lies right of the view strip.
-constexpr int kStrip = velbrin::journeys::kViewStripWidth;
 
 void show_side_view(Journey& journey, int y) {
   journey.click(velbrin::journeys::kViewButtonX, y);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "support/journey.h"
 #include "testing/eventually.h"
+#include "testing/temp_folder.h"
 #include "theme/builtin_themes.h"
 
 namespace {
@@ -172,17 +174,36 @@ std::optional<Rect> placement(Display* display, Window window) {
   return Rect{attributes.x, attributes.y, attributes.width, attributes.height};
 }
 
+// Presses the left button at one screen point, moves to another in steps and lets go there.
+void drag(Journey& journey, std::pair<int, int> from, std::pair<int, int> to) {
+  Display* display = journey.display();
+  const auto move = [&](int x, int y) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, 0);
+    XSync(display, False);
+  };
+  move(from.first, from.second);
+  std::this_thread::sleep_for(100ms);
+  journey.button(1, true);
+  for (int step = 1; step <= 10; ++step) {
+    move(from.first + (to.first - from.first) * step / 10,
+         from.second + (to.second - from.second) * step / 10);
+    std::this_thread::sleep_for(50ms);
+  }
+  journey.button(1, false);
+}
+
 bool inside(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
 }
 
-// The active tab of the main window's dock: the middle of the accent line that marks it.
-std::optional<std::pair<int, int>> active_tab(const Shot& shot) {
+// The active tab of a dock (the main window's by default): the middle of the accent line that
+// marks it, in the shot's pixels.
+std::optional<std::pair<int, int>> active_tab(const Shot& shot, const Rect& dock = kDock) {
   const Rgb accent = theme_colour(velbrin::theme::ThemeSlot::accent);
-  for (int y = kDock.y; y < kDock.y + 12; ++y) {
+  for (int y = dock.y; y < dock.y + 12; ++y) {
     int first = -1, last = -1;
-    for (int x = kDock.x; x < std::min(kDock.x + kDock.width, shot.width); ++x) {
+    for (int x = dock.x; x < std::min(dock.x + dock.width, shot.width); ++x) {
       if (count_near(shot, {x, y, 1, 1}, accent.r, accent.g, accent.b, 6) == 0) continue;
       if (first < 0) first = x;
       last = x;
@@ -209,17 +230,8 @@ TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScr
   // Press on the second tab, drag it out of the window to near the screen's bottom-right corner and
   // let go there.
   Display* display = journey.display();
-  journey.move_pointer(tab->first, tab->second);
-  std::this_thread::sleep_for(100ms);
-  journey.button(1, true);
   const std::pair<int, int> drop{1580, 985};
-  for (int step = 1; step <= 10; ++step) {
-    XTestFakeMotionEvent(display, DefaultScreen(display), tab->first + (drop.first - tab->first) * step / 10,
-                         tab->second + (drop.second - tab->second) * step / 10, 0);
-    XSync(display, False);
-    std::this_thread::sleep_for(50ms);
-  }
-  journey.button(1, false);
+  drag(journey, *tab, drop);
 
   // The tab's window opens on the screen, wholly inside it, under the point of the drop.
   std::optional<Window> torn;
@@ -244,6 +256,134 @@ TEST(WindowsJourney, ATabDroppedNearTheScreensCornerOpensItsWindowWhollyOnTheScr
            bright_pixels(shot, {0, kPaneTop, 60, 40}) > 0;
   };
   EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) || drawn("windows-torn-off")) << journey.log();
+}
+
+// Every new tab's shell prints a block in a colour of its own (magenta, then orange) over twenty
+// cells and twelve numbered lines under it, then runs an interactive bash.
+constexpr const char* kNumberedShell =
+    "#!/bin/bash\n"
+    "echo >> \"$PANES\"\n"
+    "pane=$(wc -l < \"$PANES\")\n"
+    "case $pane in 1) colour='255;0;255';; *) colour='255;160;0';; esac\n"
+    "printf '\\033[48;2;%sm%20s\\033[0m\\n' \"$colour\" ''\n"
+    "for line in $(seq -w 1 12); do echo \"line $line\"; done\n"
+    "touch \"$PANES.$pane\"\n"
+    "exec /bin/bash --norc\n";
+
+// The pixels near a colour, as the smallest rectangle holding them.
+std::optional<Rect> block_of(const Shot& shot, Rgb colour) {
+  return velbrin::journeys::bounding_box(shot.width, shot.height, [&](int x, int y) {
+    const unsigned char* pixel = shot.at(x, y);
+    return std::abs(pixel[0] - colour.r) <= 8 && std::abs(pixel[1] - colour.g) <= 8 &&
+           std::abs(pixel[2] - colour.b) <= 8;
+  });
+}
+
+// The block is a whole row of twenty cells at `top` and each of the twelve rows under it shows text.
+bool shows_banner(const Shot& shot, const std::optional<Rect>& block, int top) {
+  if (!block || block->y != top) return false;
+  const int cell_width = block->width / 20;
+  for (int row = 1; row <= 12; ++row) {
+    const Rect line{block->x, block->y + row * block->height, 7 * cell_width, block->height};
+    if (bright_pixels(shot, line) == 0) return false;
+  }
+  return true;
+}
+
+TEST(WindowsJourney, ATabDraggedIntoASplitKeepsWhatItShowedAndSoDoesTheTabLeftBehind) {
+  velbrin::testing_support::TempFolder scratch;
+  const std::filesystem::path panes = scratch.path() / "panes";
+  Journey journey(
+      JourneyOptions{.shell = velbrin::journeys::write_program(scratch.path() / "numbered", kNumberedShell),
+                     .environment = {{"PANES", panes.string()}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(panes.string() + ".1"); }));
+  ASSERT_TRUE(journey.open_tab([&] { return std::filesystem::exists(panes.string() + ".2"); }));
+  const Rgb magenta{255, 0, 255}, orange{255, 160, 0};
+  std::optional<Rect> before;
+  ASSERT_TRUE(eventually(
+      [&] {
+        const Shot shot = journey.shot();
+        before = block_of(shot, orange);
+        return before && shows_banner(shot, before, before->y);
+      },
+      20s))
+      << journey.log();
+  std::optional<std::pair<int, int>> tab;
+  ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s));
+
+  // The second tab is pressed and let go at the right edge of the pane: it becomes a group of its
+  // own right of the first tab's.
+  const std::optional<Rect> window = journey.geometry();
+  ASSERT_TRUE(window);
+  const std::pair<int, int> drop{kDock.x + kDock.width - 20, kDock.y + kDock.height / 2};
+  drag(journey, {window->x + tab->first, window->y + tab->second},
+       {window->x + drop.first, window->y + drop.second});
+
+  // Each pane shows its block and lines at the top of its group, where they were before.
+  const int middle = kDock.x + kDock.width / 2;
+  const auto both_shown = [&](std::string_view name) {
+    const Shot shot = journey.shot(name);
+    const std::optional<Rect> moved = block_of(shot, orange);
+    const std::optional<Rect> stayed = block_of(shot, magenta);
+    return moved && stayed && moved->x > middle && stayed->x + stayed->width < middle &&
+           shows_banner(shot, moved, before->y) && shows_banner(shot, stayed, before->y);
+  };
+  EXPECT_TRUE(eventually([&] { return both_shown({}); }, 20s) || both_shown("windows-dragged-into-split"))
+      << journey.log();
+}
+
+TEST(WindowsJourney, ATornOffTabDraggedBackOntoTheMainTabStripLeavesTheMainWindowDrawn) {
+  // On the native surface and on the portable renderer alike.
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native surface" : "portable renderer");
+    JourneyOptions options;
+    if (!native) options.environment = {{"VELBRIN_NATIVE_TERMINAL", "0"}};
+    Journey journey(options);
+    ASSERT_TRUE(journey.shown());
+    ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+    ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 2; }));
+    const std::optional<Window> main = journey.window();
+    ASSERT_TRUE(main);
+    std::optional<std::pair<int, int>> tab;
+    ASSERT_TRUE(eventually([&] { return (tab = active_tab(journey.shot())).has_value(); }, 20s))
+        << journey.log();
+
+    // Out into a window of its own...
+    Display* display = journey.display();
+    drag(journey, *tab, {1400, 850});
+    std::optional<Window> torn;
+    ASSERT_TRUE(eventually([&] { return (torn = other_window(display, *main)).has_value(); }, 20s))
+        << journey.log();
+    std::optional<Rect> place;
+    std::optional<std::pair<int, int>> torn_tab;
+    ASSERT_TRUE(eventually(
+        [&] {
+          torn = other_window(display, *main);
+          place = torn ? placement(display, *torn) : std::nullopt;
+          if (!place) return false;
+          const Shot shot = journey.shot_of(*torn);
+          torn_tab = active_tab(shot, {0, kDock.y, shot.width, 80});
+          return torn_tab.has_value();
+        },
+        20s))
+        << journey.log();
+
+    // ...and back onto the main window's tab strip, right of its one tab: the torn-off window closes.
+    drag(journey, {place->x + torn_tab->first, place->y + torn_tab->second}, {kDock.x + 400, kDock.y + 16});
+    ASSERT_TRUE(eventually([&] { return !other_window(display, *main).has_value(); }, 20s)) << journey.log();
+
+    // The main window is drawn as before, its title bar and side panel too, not left black.
+    const auto drawn = [&](std::string_view name) {
+      const Shot shot = journey.shot(name);
+      const int black = count_near(shot, {0, 0, shot.width, shot.height}, 0, 0, 0, 3);
+      return shot.width > 0 && black < shot.width * shot.height / 20 &&
+             bright_pixels(shot, {0, 0, 200, kDock.y}) > 0;
+    };
+    EXPECT_TRUE(eventually([&] { return drawn({}); }, 20s) ||
+                drawn(native ? "windows-docked-back-native" : "windows-docked-back-portable"))
+        << journey.log();
+  }
 }
 
 TEST(WindowsJourney, AtScaleFactorTwoTheMainWindowIsNoWiderThanItsScreen) {

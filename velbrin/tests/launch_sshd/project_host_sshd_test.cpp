@@ -82,18 +82,22 @@ class ProjectHostSshd : public ::testing::Test {
 
 TEST_F(ProjectHostSshd, TheConnectionTestReportsWhatTheServerSaid) {
   EXPECT_EQ(tested("h-config"), "Connected");
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"), HostConnectionState::Connected);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config").state, HostConnectionState::Connected);
 
-  EXPECT_FALSE(tested("h-closed").empty());
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h-closed"), HostConnectionState::Unreachable);
+  // The host keeps why it failed, for its row in the sidebar.
+  const std::string refused = tested("h-closed");
+  EXPECT_FALSE(refused.empty());
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-closed"),
+            (app::HostConnection{HostConnectionState::Unreachable, refused}));
 
   std::ofstream(sshd_->folder() / "authorized_keys", std::ios::trunc).flush();
   EXPECT_EQ(tested("h-config"), "Authentication required");
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"), HostConnectionState::AuthRequired);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"),
+            (app::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
 
   sshd_->distrust_host_key();
   EXPECT_FALSE(tested("h-config").empty());
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config"), HostConnectionState::Unreachable);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h-config").state, HostConnectionState::Unreachable);
 }
 
 TEST_F(ProjectHostSshd, TheProjectEditorBrowsesTheHostsFolders) {

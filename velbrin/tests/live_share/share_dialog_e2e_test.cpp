@@ -90,9 +90,8 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
                                                                                   : "");
   EXPECT_FALSE(session.share_starting);
   EXPECT_FALSE(app.share_dialog.has_value());
-  EXPECT_EQ(app.status_notice->text, "Live Share connected; browser link copied");
-
-  // A loopback ws broker gets no browser link: the invite itself is copied.
+  // A loopback ws broker gets no browser link: the invite itself is copied, and said so.
+  EXPECT_EQ(app.status_notice->text, "Live Share connected; invite copied");
   auto invite = relay::parse_invite(clipboard.copied, true);
   ASSERT_TRUE(invite) << clipboard.copied;
   EXPECT_EQ(invite->label, "project");
@@ -107,7 +106,7 @@ TEST(ShareDialogEndToEnd, StartingASharedPaneFromTheDialogLetsAJoinerFollowItsSh
       eventually([&] { return relay::build_invite(*current_invite(session.share)).view() != first_invite; }));
 
   (void)app::app_update(app, app::CopyShareBrowserLink{pane.value}, context);
-  EXPECT_EQ(app.status_notice->text, "session browser link copied");
+  EXPECT_EQ(app.status_notice->text, "session invite copied");
   EXPECT_EQ(clipboard.copied, relay::build_invite(*current_invite(session.share)).view());
 
   // Removing the pane drops the room's handle: the joiner sees the share end.

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -413,6 +414,57 @@ TEST_F(TerminalWindowTest, ACancelledCompositionIsNotLeftDrawnOnceTheInputMethod
 
 // The question is painted by the host above a live GL pane: its place is cut out of the pane, so
 // it shows and a press there reaches the host rather than the terminal.
+TEST_F(TerminalWindowTest, ATabDraggedIntoASplitIsToldOnlyItsNewSizeAndKeepsItsLines) {
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused().has_value(); }));
+  const dock::PaneId stays = *focused();
+  key(std::string("t"), app::kCtrl | app::kShift);
+  ASSERT_TRUE(eventually([&] { return focused() != stays && surface(*focused()) != nullptr; }));
+  const dock::PaneId moves = *focused();
+  // The moving tab's program prints twelve lines and notes every size it is told from then on.
+  testing_support::TempFolder scratch;
+  const std::filesystem::path told = scratch.path() / "told";
+  type("sh -c 'trap \"stty size >> " + told.string() +
+       "\" WINCH; i=1; while [ $i -le 12 ]; do echo line$i; i=$((i+1)); done; "
+       "while :; do sleep 0.05; done'");
+  ASSERT_TRUE(eventually([&] { return shows_row(moves, "line12"); }));
+  const auto grid_of = [&](dock::PaneId pane) {
+    const auto screen = app_.panes.find(pane)->terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return pane_state::GridSize{screen->screen.cols, screen->screen.rows};
+  };
+  const pane_state::GridSize before = grid_of(moves);
+
+  // Dropped on the right edge of its own group: a group of its own beside the first tab's.
+  const dock::NodeId group = app_.window_states.at(window_).dock.root;
+  app_.pane_drag = app::PaneDrag{
+      .window = window_,
+      .group = group,
+      .tab = 1,
+      .moved = true,
+      .preview = app::DropOnGroup{window_, {group, dock::DropSplit{dock::SplitDirection::Right}}}};
+  send(app::DragReleased{});
+  ASSERT_TRUE(eventually([&] { return app_.window_states.at(window_).dock.all_leaves().size() == 2; }));
+  ASSERT_TRUE(eventually([&] {
+    const QOpenGLWidget* drawn = surface(moves);
+    return drawn && drawn->isVisible() && grid_of(moves).columns < before.columns;
+  }));
+  const pane_state::GridSize after = grid_of(moves);
+
+  const std::string expected = std::to_string(after.rows) + " " + std::to_string(after.columns) + "\n";
+  std::string sizes;
+  EXPECT_TRUE(eventually([&] {
+    std::ifstream file(told);
+    sizes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return sizes == expected;
+  })) << "the program is told the new size once, and no size on the way; it was told:\n"
+      << sizes;
+  for (int line = 1; line <= 12; ++line) {
+    EXPECT_TRUE(shows_row(moves, "line" + std::to_string(line))) << "line" << line << " is still on screen";
+  }
+  EXPECT_TRUE(grid_of(stays).columns < before.columns) << "the tab left behind has the other half";
+}
+
 TEST_F(TerminalWindowTest, AClickedFileOfUnknownKindAsksAboveThePaneAndOpenAnywayOpensIt) {
   key(std::string("t"), app::kCtrl | app::kShift);
   ASSERT_TRUE(eventually([&] { return focused().has_value() && surface(*focused()) != nullptr; }));

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include <QAbstractItemView>
 #include <QAction>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -36,7 +41,10 @@ class Host : public ::testing::Test {
   Host() {
     host.resize(400, 300);
     host.set_reporter([this](const app::RuntimeEvent& event, app::Capture capture) {
-      if (std::holds_alternative<app::KeyPressed>(event)) key_captures.push_back(capture);
+      if (const auto* key = std::get_if<app::KeyPressed>(&event)) {
+        key_captures.push_back(capture);
+        keys.push_back(*key);
+      }
       if (std::holds_alternative<app::ButtonPressed>(event)) press_captures.push_back(capture);
       if (std::holds_alternative<app::ButtonReleased>(event)) ++releases;
       if (std::holds_alternative<app::WheelScrolled>(event)) wheel_captures.push_back(capture);
@@ -64,6 +72,7 @@ class Host : public ::testing::Test {
   WindowHost host;
   std::vector<std::string> messages;
   std::vector<app::Capture> key_captures;
+  std::vector<app::KeyPressed> keys;
   std::vector<app::Capture> press_captures;
   int releases = 0;
   std::vector<app::Capture> wheel_captures;
@@ -236,6 +245,47 @@ TEST_F(Host, PickListOpensItsChoicesAndReportsTheChosenOne) {
   EXPECT_EQ(messages, (std::vector<std::string>{"over 1", "chose 1", "closed"}));
 }
 
+// What the style paints of the open list, not only the palette handed to it: its panel, rows and
+// check boxes come from roles the palette must all fill.
+TEST_F(Host, PickListMenuIsPaintedInItsMenuStyleWithNoLightDefaultLeft) {
+  const element::MenuStyle dark{.background = element::Color{0.15f, 0.15f, 0.18f, 1},
+                                .border = {element::Color{0.3f, 0.3f, 0.3f, 1}, 1, element::Radius::all(4)},
+                                .text = element::Color{0.9f, 0.9f, 0.9f, 1},
+                                .selected_text = element::Color{1, 1, 1, 1},
+                                .selected_background = element::Color{0.2f, 0.3f, 0.6f, 1}};
+  for (const element::MenuStyle& style : {dark, element::default_menu_style()}) {
+    show(ui::pick_list({"Dark+", "Light+", "One Dark"}, 1)
+             .on_select([](std::size_t k) { return "chose " + std::to_string(k); })
+             .style(style)
+             .width(200)
+             .id("theme"));
+    QTest::mouseClick(&host, Qt::LeftButton, {}, centre("theme"));
+    auto* menu = host.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    const QImage shot = menu->grab().toImage();
+    const QColor background = qt_color(style.background);
+    const QColor text = qt_color(style.text);
+    const auto near = [](QColor a, QColor b, int tolerance) {
+      return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+             std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    int white = 0, panel = 0, lettering = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor p = shot.pixelColor(x, y);
+        if (near(p, Qt::white, 10)) ++white;
+        if (near(p, background, 24)) ++panel;
+        if (near(p, text, 24)) ++lettering;
+      }
+    const int area = shot.width() * shot.height();
+    EXPECT_EQ(white, 0) << "white pixels in a menu on " << background.name().toStdString();
+    EXPECT_GT(panel, area / 2);
+    EXPECT_GT(lettering, 20) << "no option text in the menu's text colour";
+    menu->close();
+    delete menu;
+  }
+}
+
 TEST_F(Host, SearchableDropDownReportsItsQueryAndTheApplicationFiltersTheOptions) {
   const std::vector<std::string> fonts = {"Mono", "Sans", "Serif"};
   std::string query;
@@ -314,6 +364,39 @@ Element form(bool with_notice) {
   return ui::column(std::move(items)).spacing(4);
 }
 
+// Every resize event each widget made under the host receives, from the moment it is made.
+class ChildResizes : public QObject {
+ public:
+  explicit ChildResizes(QWidget& host) : host_(host) { host.installEventFilter(this); }
+  std::map<const QObject*, std::vector<QSize>> sizes;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &host_ && event->type() == QEvent::ChildAdded) {
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (watched != &host_ && event->type() == QEvent::Resize) {
+      sizes[watched].push_back(static_cast<QResizeEvent*>(event)->size());
+    }
+    return false;
+  }
+
+ private:
+  QWidget& host_;
+};
+
+TEST_F(Host, ANewChildIsSizedOnlyAtItsPlace) {
+  ChildResizes resizes(host);
+  show(ui::column(ui::text("Above"),
+                  ui::text_input("Name", "").id("name").on_input([](std::string t) { return t; })));
+  QWidget* field = host.child_widget("name");
+  ASSERT_NE(field, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(field->isVisible());
+  // Never at the size Qt gives a new child before the host places it: a pane would pass that
+  // size on to its terminal.
+  EXPECT_EQ(resizes.sizes[field], std::vector<QSize>{field->size()});
+}
+
 TEST_F(Host, ChildrenAreKeptWhileTheirNodesMatchAndDroppedWhenTheyLeave) {
   show(form(false));
   const std::size_t created = host.widgets_created();
@@ -390,14 +473,39 @@ TEST_F(Host, FocusedFieldCapturesTypedKeysButLeavesTabToTheApplication) {
   QTest::keyClick(field, Qt::Key_A);
   ASSERT_EQ(key_captures.size(), 1u);
   EXPECT_EQ(key_captures[0], app::Capture::Captured);
+  // Tab goes on to the application once, marked as one the field let pass.
   QTest::keyClick(field, Qt::Key_Tab);
   EXPECT_TRUE(field->hasFocus());  // Qt's own focus chain does not move it
-  EXPECT_EQ(key_captures.size(), 1u);
+  ASSERT_EQ(key_captures.size(), 2u);
+  EXPECT_EQ(key_captures[1], app::Capture::Ignored);
+  EXPECT_EQ(keys[1].key, app::LogicalKey(app::NamedKey::Tab));
+  EXPECT_TRUE(keys[1].from_field);
   EXPECT_EQ(messages, (std::vector<std::string>{"host a"}));
   // Escape is the field's too: it leaves the field and is reported captured, so dialogs close on it.
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_FALSE(field->hasFocus());
-  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Captured}));
+  EXPECT_EQ(key_captures, (std::vector<app::Capture>{app::Capture::Captured, app::Capture::Ignored,
+                                                     app::Capture::Captured}));
+  // Without a focused field the host leaves keys to its window.
+  QTest::keyClick(&host, Qt::Key_Tab);
+  EXPECT_EQ(key_captures.size(), 3u);
+}
+
+TEST_F(Host, EnterInAFieldSubmitsShiftEnterItsOwnMessageAndBothGoOnAsTheFieldsKeys) {
+  show(ui::column(ui::text_input("Find", "").id("find").on_submit("next").on_shift_submit("previous"),
+                  ui::text_input("Name", "").id("name").on_submit("save")));
+  QWidget* find = host.child_widget("find");
+  find->setFocus();
+  QTest::keyClick(find, Qt::Key_Return);
+  QTest::keyClick(find, Qt::Key_Return, Qt::ShiftModifier);
+  QWidget* name = host.child_widget("name");
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);  // no message of its own for Shift+Enter
+  EXPECT_EQ(messages, (std::vector<std::string>{"next", "previous", "save"}));
+  std::vector<bool> passed;
+  for (const app::KeyPressed& key : keys)
+    if (key.key == app::LogicalKey(app::NamedKey::Enter)) passed.push_back(key.from_field);
+  EXPECT_EQ(passed, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(Host, ATracedRootWritesOneNumberedLineBeforeAndAfterWithItsWindowCursorAndBounds) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app_update.h"
 #include "app_boot/boot_catalog.h"
@@ -40,6 +41,12 @@ class CatalogAppTest : public ::testing::Test {
   }
   app::Task send(app::AppMessage message) { return app::app_update(app_, std::move(message), context_); }
   void send_and_settle(app::AppMessage message) { settle(app_, send(std::move(message)), context_); }
+  static std::vector<app::ToolkitAction> actions_of(const app::Task& task) {
+    std::vector<app::ToolkitAction> actions;
+    for (const app::TaskItem& item : task.items)
+      if (const auto* action = std::get_if<app::ActionItem>(&item)) actions.push_back(action->action);
+    return actions;
+  }
 
   std::string catalog_;
   testing_support::TempFolder config_;

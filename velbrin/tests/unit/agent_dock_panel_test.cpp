@@ -208,17 +208,18 @@ TEST(AgentCardLines, LiveShareModelAndGit) {
     std::optional<app::ShareViewers> viewers;
     std::optional<std::string> text;
   };
-  for (const Share& s : std::vector<Share>{
-           {app::ShareIndicator::None, std::nullopt, std::nullopt},
-           {app::ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
-           {app::ShareIndicator::Sharing, app::ShareViewers{0, 0},
-            "Live Share · shared · waiting for viewers"},
-           {app::ShareIndicator::Sharing, app::ShareViewers{1, 1}, "Live Share · shared · 1 active viewer"},
-           {app::ShareIndicator::Sharing, app::ShareViewers{3, 2},
-            "Live Share · shared · 2 active / 3 connected"},
-           {app::ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
-           {app::ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
-           {app::ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
+  for (const Share& s :
+       std::vector<Share>{{app::ShareIndicator::None, std::nullopt, std::nullopt},
+                          {app::ShareIndicator::Starting, std::nullopt, "Live Share · connecting…"},
+                          {app::ShareIndicator::Sharing, app::ShareViewers{0, 0},
+                           "Live Share · shared · waiting for someone to join"},
+                          {app::ShareIndicator::Sharing, app::ShareViewers{1, 1},
+                           "Live Share · shared · 1 joined (can type)"},
+                          {app::ShareIndicator::Sharing, app::ShareViewers{3, 2},
+                           "Live Share · shared · 2 active / 3 connected"},
+                          {app::ShareIndicator::HostingEnded, std::nullopt, "Live Share · sharing ended"},
+                          {app::ShareIndicator::Joined, std::nullopt, "Live Share · relay connected"},
+                          {app::ShareIndicator::JoinedEnded, std::nullopt, "Live Share · relay ended"}}) {
     row.share = s.share;
     row.viewers = s.viewers;
     EXPECT_EQ(live_share_text(row), s.text);

@@ -262,9 +262,9 @@ struct CodexHome {
                                << cwd << R"("}})"
                                << "\n";
   }
-  void grow(const std::string& id) const {
+  void grow(const std::string& id, const std::string& prompt = "fix the tests") const {
     std::ofstream(rollout(id), std::ios::app)
-        << R"({"type":"event_msg","payload":{"type":"user_message","message":"fix the tests"}})"
+        << R"({"type":"event_msg","payload":{"type":"user_message","message":")" << prompt << R"("}})"
         << "\n";
   }
 };
@@ -310,6 +310,84 @@ TEST(CodexBindingPoll, TheNewRolloutOfTheProjectIsBoundOnceItGrowsAndNamesTheClo
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].session_id, mine);
   EXPECT_EQ(launches[0].agent, "codex");
+}
+
+// Two Codex sessions started half a minute apart in one folder: each card follows its own
+// rollout, also while the other's is the newer one, and binds only to it.
+TEST(CodexBindingPoll, TwoSessionsInOneFolderEachFollowOnlyTheirOwnRollout) {
+  CodexHome codex;
+  const std::string first = "0199e000-1111-7222-8333-444455556666";
+  const std::string second = "0199f000-1111-7222-8333-444455556666";
+  Desk desk;
+  const dock::PaneId early = desk.codex_pane("/work/app");
+  const dock::PaneId late = desk.codex_pane("/work/app");
+  desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + 30'000);
+  project_view::CodexRolloutRegistry registry;
+  const auto poll = [&] {
+    const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+    const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+    apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+  };
+  const auto shown = [&](dock::PaneId pane) -> std::string {
+    const auto status = desk.app.pane_status.find(pane);
+    if (status == desk.app.pane_status.end() || !status->second.session_ref) return "nothing";
+    return status->second.session_ref->session_id;
+  };
+  const auto task = [&](dock::PaneId pane) -> std::string {
+    const auto& activity = desk.app.pane_status.at(pane).activity;
+    return activity && activity->task ? *activity->task : "";
+  };
+
+  // Only the later session has written its rollout yet: the earlier one shows nothing of it.
+  codex.write(second, "2026-12-18T10:00:31Z", "/work/app");
+  codex.grow(second, "write the docs");
+  poll();
+  EXPECT_EQ(shown(early), "nothing");
+  EXPECT_EQ(shown(late), second);
+
+  // Then the earlier one's, begun before the later launch.
+  codex.write(first, "2026-12-18T10:00:01Z", "/work/app");
+  codex.grow(first, "fix the parser");
+  poll();
+  EXPECT_EQ(shown(early), first);
+  EXPECT_EQ(shown(late), second);
+  EXPECT_EQ(task(early), "fix the parser");
+  EXPECT_EQ(task(late), "write the docs");
+
+  codex.grow(first, "and the lexer");
+  codex.grow(second, "and the index");
+  poll();
+  EXPECT_EQ(codex_bound_session_id(desk.app, early), first);
+  EXPECT_EQ(codex_bound_session_id(desk.app, late), second);
+  poll();
+  EXPECT_EQ(shown(early), first) << "a bound pane keeps its rollout";
+  EXPECT_EQ(shown(late), second);
+}
+
+// A later launch whose rollout is bound no longer bounds the earlier one's window: a session
+// that wrote its rollout only after the later launch still finds it.
+TEST(CodexBindingPoll, ARolloutBegunAfterALaterBoundLaunchStillFindsItsSession) {
+  CodexHome codex;
+  const std::string early_rollout = "0199a100-1111-7222-8333-444455556666";
+  const std::string late_rollout = "0199b100-1111-7222-8333-444455556666";
+  Desk desk;
+  const dock::PaneId early = desk.codex_pane("/work/app");
+  const dock::PaneId late = desk.codex_pane("/work/app");
+  desk.app.codex_watch_table[late].launch.launched_at = *unix_ms_to_file_time(kLaunchMs + 30'000);
+  desk.app.codex_watch_table[late].bound_id = late_rollout;
+  codex.write(late_rollout, "2026-12-18T10:00:31Z", "/work/app");
+  codex.write(early_rollout, "2026-12-18T10:01:00Z", "/work/app");
+  project_view::CodexRolloutRegistry registry;
+
+  const std::vector<app_streams::LocalStatusTarget> targets = watched_local_targets(desk.app);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].codex_launch->claimed_ids, std::set<std::string>{late_rollout});
+  EXPECT_EQ(targets[0].codex_launch->next_launch_at, std::nullopt);
+  const app::AppMessage message = run_local_status_poll(targets, true, registry, desk.cache);
+  apply_local_agent_statuses(desk.app, *message.get_if<app::LocalAgentStatusLoaded>(), desk.cache);
+  ASSERT_TRUE(desk.app.pane_status.at(early).session_ref);
+  EXPECT_EQ(desk.app.pane_status.at(early).session_ref->session_id, early_rollout);
+  EXPECT_EQ(desk.app.pane_status.at(late).session_ref->session_id, late_rollout);
 }
 
 }  // namespace

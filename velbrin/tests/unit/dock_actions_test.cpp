@@ -226,6 +226,41 @@ TEST(DockActions, NewTabStartsTheFirstLoadedProfileAndStopsWhenItDoesNotStart) {
   EXPECT_EQ(shape(w.tree()), "[1*]! ");
 }
 
+TEST(DockActions, ANewTabAndBothSplitsStartTheSameTerminal) {
+  const struct {
+    const char* name;
+    void (*open)(app::App&, PaneLifecycle&);
+  } actions[] = {
+      {"new tab", [](app::App& app, PaneLifecycle& panes) { open_new_tab(app, panes); }},
+      {"split right",
+       [](app::App& app, PaneLifecycle& panes) {
+         split_with_new_terminal(app, panes, dock::SplitDirection::Right);
+       }},
+      {"split down",
+       [](app::App& app, PaneLifecycle& panes) {
+         split_with_new_terminal(app, panes, dock::SplitDirection::Down);
+       }},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.name);
+    // With profiles loaded, the first one in file order; with none, the default shell.
+    Workspace with_profiles;
+    for (const char* id : {"first", "second"}) {
+      launch_profiles::LaunchProfile profile;
+      profile.id = id;
+      with_profiles.app.launch_profiles.profiles.push_back(profile);
+    }
+    action.open(with_profiles.app, with_profiles.panes);
+    EXPECT_EQ(with_profiles.panes.profiles_started, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(shape(with_profiles.tree()), "[1*]! ");
+
+    Workspace without_profiles;
+    action.open(without_profiles.app, without_profiles.panes);
+    EXPECT_TRUE(without_profiles.panes.profiles_started.empty());
+    EXPECT_EQ(shape(without_profiles.tree()), "[1*]! ");
+  }
+}
+
 TEST(DockActions, HeldIdentifiersThatNoLongerExistDoNothing) {
   Workspace w;
   open_new_tab(w.app, w.panes);

@@ -57,6 +57,10 @@ TEST(EventFilters, ClaimAwareFilter) {
       claim_event_filter(kClaim, key("a", kShift, "A"), Capture::Ignored, kWindow),
       Maybe(ClaimedPaneKeyPressed{ClaimedKeyInput{"A", "a", kShift, KeyLocation::Standard, kWindow}, 41, 6}));
   EXPECT_EQ(claim_event_filter(kClaim, key("a"), Capture::Captured, kWindow), std::nullopt);
+  // Enter a focused field let pass is no text for the claimed overlay.
+  KeyPressed passed = key(NamedKey::Enter, 0, "\r");
+  passed.from_field = true;
+  EXPECT_EQ(claim_event_filter(kClaim, passed, Capture::Ignored, kWindow), Maybe(WindowEvent{passed}));
   EXPECT_EQ(claim_event_filter(kClaim, ImeCommit{"字"}, Capture::Ignored, kWindow),
             Maybe(ClaimedPaneKeyPressed{ClaimedImeCommit{"字", kWindow}, 41, 6}));
   EXPECT_EQ(claim_event_filter(kClaim, ImeCommit{"字"}, Capture::Captured, kWindow), std::nullopt);

@@ -5,7 +5,11 @@
 #include <deque>
 
 #include "../support/message_printer.h"
+#include "app/app_update.h"
+#include "app/window_handlers.h"
 #include "element/probe.h"
+#include "secrets/keyring_secret_store.h"
+#include "secrets/memory_secret_store.h"
 #include "theme/builtin_themes.h"
 #include "ui_text/interface_language.h"
 #include "view/join_dialog_view.h"
@@ -121,6 +125,34 @@ TEST(JoinDialogView, AStatusReasonIsShownInTheInterfaceLanguage) {
   Probe<app::AppMessage> probe = card.show(dialog);
   ui_text::set_active_interface_language(settings::InterfaceLanguage::English);
   EXPECT_EQ(probe.find_text("无法验证可用性").size(), 1u);
+}
+
+// The note under the dialog says where saved invites are kept: the credential store, or only
+// this program's memory when no credential store answers.
+TEST(JoinDialogView, TheSavedInvitesNoteNamesTheStoreTheyAreKeptIn) {
+  struct Case {
+    const char* name;
+    secrets::SharedSecretStore store;
+    const char* note;
+  };
+  const std::vector<Case> cases = {
+      {"keyring", std::make_shared<secrets::KeyringSecretStore>(),
+       "Saved invites are protected by your operating-system credential store."},
+      {"memory", std::make_shared<secrets::MemorySecretStore>(),
+       "No credential store answers: saved invites are kept only until Velbrin closes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::App app;
+    app::handle_window_opened(app, app::WindowOpened{std::nullopt, app::WindowId{1}, app::WindowKind::Main});
+    app::handle_window_focused(app, app::WindowId{1});
+    app.secret_store = c.store;
+    (void)app::app_update(app, app::OpenJoinDialog{}, {.isolated = true});
+    ASSERT_TRUE(app.join_dialog);
+    Card card;
+    Probe<app::AppMessage> probe = card.show(*app.join_dialog);
+    EXPECT_EQ(probe.find_text(c.note).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -298,7 +298,9 @@ TEST(LaunchOptionsKeys, EscapeClosesTheDialogAsCancelDoes) {
   EXPECT_FALSE(launch_options_key(desk.app, escape).taken) << "no dialog";
   desk.open_folder(app::AgentKind::ClaudeCode);
   const app::KeyPressed letter{.key = std::string("a"), .text = "a"};
-  EXPECT_FALSE(launch_options_key(desk.app, letter).taken) << "the dialog's fields take typed text";
+  const handlers::PickerKey held = launch_options_key(desk.app, letter);
+  EXPECT_TRUE(held.taken) << "a letter no field took never reaches the pane behind the dialog";
+  EXPECT_FALSE(held.message);
   desk.send(app::WindowEvent{escape});
   EXPECT_FALSE(desk.app.launch_options);
   EXPECT_FALSE(std::filesystem::exists(*desk.app.launch_config_store)) << "nothing saved";

@@ -15,7 +15,7 @@ using app::NamedKey;
 
 app::KeyPressed key(app::LogicalKey logical) { return app::KeyPressed{std::move(logical)}; }
 
-TEST(LocationPickerKeys, NamedKeysAreThePickersAndOnlyTheHostStepMovesAndConnects) {
+TEST(LocationPickerKeys, EveryKeyIsThePickersAndOnlyTheHostStepMovesAndConnects) {
   struct Case {
     std::optional<LocationTargetKind> target;  // none: no picker
     bool browsing;
@@ -34,7 +34,11 @@ TEST(LocationPickerKeys, NamedKeysAreThePickersAndOnlyTheHostStepMovesAndConnect
       {L::Ssh, true, NamedKey::ArrowDown, nothing},
       {L::Wsl, false, NamedKey::Enter, nothing},
       {L::Local, true, NamedKey::PageUp, nothing},
-      {L::Local, true, "a", {}},
+      {std::nullopt, false, "a", {}},
+      // Text no field took stays in the dialog, on the steps without a field too.
+      {L::Local, true, "a", nothing},
+      {L::Wsl, false, "a", nothing},
+      {L::Wsl, false, NamedKey::Space, nothing},
   };
   for (const Case& c : cases) {
     app::App app;

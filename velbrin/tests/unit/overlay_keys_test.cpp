@@ -119,6 +119,13 @@ TEST(OverlayKeys, TheOpenPaletteAndSettingsHoldTypedKeys) {
   EXPECT_TRUE(handlers::palette_key(app, kLetter).taken);
   EXPECT_FALSE(handlers::palette_key(app, kLetter).message);
   EXPECT_EQ(handlers::palette_key(app, kEscapeOnOtherLayout).message, AppMessage(app::ClosePalette{}));
+  // Enter runs the selection once: from the search field, its submit already did.
+  EXPECT_EQ(handlers::palette_key(app, kEnter).message, AppMessage(app::RunPaletteSelection{}));
+  KeyPressed field_enter = kEnter;
+  field_enter.from_field = true;
+  const handlers::PickerKey from_field = handlers::palette_key(app, field_enter);
+  EXPECT_TRUE(from_field.taken);
+  EXPECT_FALSE(from_field.message);
   // Shown in another window, it leaves this window's keys alone.
   app.window_states[app::WindowId{2}];
   app.last_focused_window = app::WindowId{2};

@@ -65,7 +65,8 @@ TEST(PaneChromeParts, ASharedOrJoinedSessionSaysSoInItsTab) {
   w.session(shared).share_starting = true;
   auto probe = w.probe();
   EXPECT_EQ(probe.find_text("shell").size(), 1u) << "the plain tab keeps its title alone";
-  EXPECT_EQ(probe.find_text("shell [Sharing...]").size(), 1u);
+  // The second of two tabs titled alike carries its number before its Live Share state.
+  EXPECT_EQ(probe.find_text("shell 2 [Sharing...]").size(), 1u);
 }
 
 TEST(PaneChromeParts, TerminalPaddingInsetsThePane) {
@@ -95,6 +96,7 @@ TEST(PaneChromeParts, TheFindBarShowsWhileFindIsOpenAndSendsThePanesMessages) {
   EXPECT_EQ(std::get<element::TextInputProps>(probe.tree().node(input).props).value, "needle");
   EXPECT_EQ(probe.input(input, "hay"), Messages{(app::PaneTerminalEvent{SetFindQuery{"hay"}, pane})});
   EXPECT_EQ(probe.submit(input), Messages{(app::PaneTerminalEvent{FindNext{}, pane})});
+  EXPECT_EQ(probe.submit(input, true), Messages{(app::PaneTerminalEvent{FindPrevious{}, pane})});
   EXPECT_EQ(probe.press(must(probe.find_id("find-close"))),
             Messages{(app::PaneTerminalEvent{CloseFind{}, pane})});
   EXPECT_EQ(probe.find_text("No results").size(), 1u);

@@ -8,6 +8,7 @@
 #include "app/window_handlers.h"
 #include "element/probe.h"
 #include "live_share/state.h"
+#include "relay/invite.h"
 #include "session/terminal.h"
 #include "theme/builtin_themes.h"
 #include "view/context_menu.h"
@@ -112,14 +113,30 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
          s.share = make_sharing_state(std::nullopt, {});
          set_viewer_counts(s.share, 1, 1);
        },
-       {"Live Share: 1 viewer", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {"Live Share: 1 person joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
        {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
       {"hosting three",
        [](auto& s) {
          s.share = make_sharing_state(std::nullopt, {});
          set_viewer_counts(s.share, 3, 2);
        },
-       {"Live Share: 3 viewers", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {"Live Share: 3 people joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
+      {"hosting through a broker with a browser page",
+       [](auto& s) {
+         s.share =
+             make_sharing_state(relay::Invite{*relay::parse_broker_url("wss://relay.example/", false)}, {});
+         set_viewer_counts(s.share, 1, 1);
+       },
+       {"Live Share: 1 person joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
+      {"hosting through a loopback broker, which has none",
+       [](auto& s) {
+         s.share =
+             make_sharing_state(relay::Invite{*relay::parse_broker_url("ws://127.0.0.1:9000/", true)}, {});
+         set_viewer_counts(s.share, 2, 2);
+       },
+       {"Live Share: 2 people joined (can type)", "Copy invite", "Revoke invite", "Stop sharing"},
        {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
       {"host reconnecting",
        [&](auto& s) {
@@ -202,8 +219,8 @@ TEST(PaneContextMenu, ItsLiveShareItemsAreDrawnAndCloseTheMenu) {
   session.share = live_share::make_sharing_state(std::nullopt, {});
   f.send(app::PaneTerminalEvent{te::ContextMenu{100, 100}, pane});
   Probe<app::AppMessage> probe = f.probe();
-  EXPECT_EQ(probe.find_text("Live Share: 0 viewers").size(), 1u);
-  EXPECT_FALSE(probe.find_pressable("Live Share: 0 viewers").has_value());
+  EXPECT_EQ(probe.find_text("Live Share: no one has joined yet").size(), 1u);
+  EXPECT_FALSE(probe.find_pressable("Live Share: no one has joined yet").has_value());
   EXPECT_EQ(probe.press(probe.find_pressable("Stop sharing").value()),
             Messages{app::StopSharing{pane.value}});
   f.send(app::StopSharing{pane.value});

@@ -63,11 +63,19 @@ TEST(PaneGrids, TheTerminalAreaOfAGroupIsWhereTheWindowLaysItsTerminalOut) {
     EXPECT_FLOAT_EQ(area.y, laid.y) << pane.value;
     EXPECT_FLOAT_EQ(area.width, laid.width) << pane.value;
     EXPECT_FLOAT_EQ(area.height, laid.height) << pane.value;
-    // Whole pixels at scale 1: the grid is the area's cells.
     const auto grid = desk.grid_of_group_holding(pane);
     ASSERT_TRUE(grid);
-    EXPECT_EQ(*grid, pane_state::grid_size_for(std::ceil(laid.x + laid.width) - std::floor(laid.x),
-                                               std::ceil(laid.y + laid.height) - std::floor(laid.y), 9, 17));
+    EXPECT_EQ(grid->rows,
+              pane_state::grid_size_for(1, std::ceil(laid.y + laid.height) - std::floor(laid.y), 9, 17).rows);
+    // The grid ends where the pane's scroll bar begins: no column lies under the bar, and no
+    // further one would fit beside it.
+    const auto bar = probe.find_id("pane-scrollbar-" + std::to_string(pane.value));
+    ASSERT_TRUE(bar) << pane.value;
+    const float scale = app::interface_scale(desk.app.zoom_level);
+    const float cell = 9 * scale;
+    const float free = (probe.rect(*bar).x - laid.x) * scale;  // widget pixels left of the bar
+    EXPECT_LE(grid->columns * cell, free + 2) << pane.value << ": " << grid->columns << " columns";
+    EXPECT_GT((grid->columns + 1) * cell, free) << pane.value << ": " << grid->columns << " columns";
   }
 }
 

@@ -33,10 +33,12 @@ struct RecordingPane {
   test_support::ShellPane desk;
 
   // `shown` is written by printf (octal escapes for other characters); `plain` is its ASCII tail.
-  RecordingPane(SessionKind kind, const std::string& shown = "", const std::string& plain = "") {
+  // `before` is a command line run first.
+  RecordingPane(SessionKind kind, const std::string& shown = "", const std::string& plain = "",
+                const std::string& before = "") {
     desk.context.clipboard = &clipboard;
     desk.app.panes.find(desk.pane)->kind = kind;
-    desk.run("printf '\\n" + shown + "'; stty raw -echo; exec cat > '" + record.string() + "'");
+    desk.run(before + "printf '\\n" + shown + "'; stty raw -echo; exec cat > '" + record.string() + "'");
     EXPECT_TRUE(testing_support::eventually([&] { return std::filesystem::exists(record); }));
     if (!plain.empty()) {
       EXPECT_TRUE(testing_support::eventually([&] { return desk.find(plain).has_value(); }));
@@ -195,6 +197,72 @@ TEST(PaneKeyRoad, EveryDefaultChordOfTheDockAndTheWindowIsTakenBeforeTheProgram)
     pane.desk.session().writer->write(".");
     EXPECT_EQ(pane.received("."), ".") << chord.name;
   }
+}
+
+TEST(PaneKeyRoad, KeysAFocusedFieldLetPassNeverReachTheProgram) {
+  RecordingPane pane(SessionKind::Shell);
+  for (app::KeyPressed passed : {app::KeyPressed{.key = app::NamedKey::Enter, .text = "\r"},
+                                 app::KeyPressed{.key = app::NamedKey::Enter, .modifiers = app::kShift},
+                                 app::KeyPressed{.key = app::NamedKey::Tab, .text = "\t"},
+                                 app::KeyPressed{.key = app::NamedKey::F5}, ctrl_letter('v')}) {
+    passed.from_field = true;
+    pane.press(passed);
+  }
+  pane.press({.key = std::string("k"), .text = "k"});
+  EXPECT_EQ(pane.received("k"), "k") << "only the key typed at the pane arrives";
+}
+
+// A shell pane that printed 200 numbered lines, so that its normal screen has history, then
+// `screen_switch` and "ready", and records what it reads from then on.
+struct HistoryPane : RecordingPane {
+  explicit HistoryPane(const std::string& screen_switch = "")
+      : RecordingPane(SessionKind::Shell, "ready", "ready", "seq 1 200; " + screen_switch) {}
+
+  std::uint32_t scroll_offset() {
+    std::lock_guard lock(view().lock);
+    return view().scroll_offset;
+  }
+  std::uint64_t history() {
+    const auto& screen = desk.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return pane_state::active_scrollback_length(screen->screen);
+  }
+  std::uint16_t rows() {
+    const auto& screen = desk.session().terminal->screen();
+    std::lock_guard lock(screen->mutex);
+    return screen->screen.rows;
+  }
+};
+
+TEST(PaneKeyRoad, ShiftWithThePageKeysScrollsTheNormalScreensHistoryAndPageUpAloneIsTheProgramsKey) {
+  HistoryPane pane;
+  const std::uint64_t history = pane.history();
+  const std::uint16_t rows = pane.rows();
+  ASSERT_GT(history, 2u * rows);
+  pane.press(named(app::NamedKey::PageUp, app::kShift));
+  EXPECT_EQ(pane.scroll_offset(), rows);
+  pane.press(named(app::NamedKey::PageUp, app::kShift));
+  EXPECT_EQ(pane.scroll_offset(), 2u * rows);
+  pane.press(named(app::NamedKey::PageDown, app::kShift));
+  EXPECT_EQ(pane.scroll_offset(), rows);
+  pane.press(named(app::NamedKey::Home, app::kShift));
+  EXPECT_EQ(pane.scroll_offset(), history);
+  pane.press(named(app::NamedKey::End, app::kShift));
+  EXPECT_EQ(pane.scroll_offset(), 0u);
+
+  // Without Shift the key is the program's, and typing brings the view back to the live screen.
+  pane.press(named(app::NamedKey::Home, app::kShift));
+  pane.press(named(app::NamedKey::PageUp));
+  EXPECT_EQ(pane.received("\x1b[5~"), "\x1b[5~") << "only the unmodified PageUp arrives";
+  EXPECT_EQ(pane.scroll_offset(), 0u);
+}
+
+TEST(PaneKeyRoad, OnTheAlternateScreenShiftWithThePageKeysIsTheProgramsKey) {
+  HistoryPane pane("printf '\\033[?1049h'; ");
+  pane.press(named(app::NamedKey::PageUp, app::kShift));
+  pane.press(named(app::NamedKey::End, app::kShift));
+  EXPECT_EQ(pane.received("\x1b[5;2~\x1b[1;2F"), "\x1b[5;2~\x1b[1;2F");
+  EXPECT_EQ(pane.scroll_offset(), 0u);
 }
 
 }  // namespace

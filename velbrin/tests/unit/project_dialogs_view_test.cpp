@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "../support/button_messages.h"
 #include "../support/message_printer.h"
 #include "element/probe.h"
+#include "shared_widgets/small_builders.h"
 #include "view/add_project_chooser_view.h"
 #include "view/dialog_layers.h"
 #include "view/project_editor_view.h"
@@ -109,6 +111,88 @@ TEST(SshHostEditorView, StatusErrorAndTheDeleteQuestionStackInOrder) {
   EXPECT_EQ(probe.input(*port, "2222"), (Messages{app::SshHostFieldChanged{"2222", 3}}));
 }
 
+std::optional<Color> colour_of(const Probe<app::AppMessage>& probe, std::uint32_t text) {
+  return std::get<element::TextProps>(probe.tree().node(text).props).color;
+}
+
+// Each rule the form breaks is said between its field's input and the next caption, muted for a
+// field left empty and in the error colour for one holding what cannot work.
+TEST(SshHostEditorView, EachFieldSaysWhySaveAndTestAreUnavailable) {
+  struct Reason {
+    std::string input;  // placeholder of the input it sits under ("" for the alias list)
+    std::string text;
+    ThemeSlot tone;
+  };
+  struct Case {
+    const char* name;
+    projects::SshHostForm form;
+    std::vector<Reason> reasons;
+  };
+  projects::SshHostForm fresh;
+  projects::SshHostForm option_host = manual_host(false);
+  option_host.hostname = "-oProxyCommand=evil";
+  option_host.port = "70000";
+  projects::SshHostForm no_user = manual_host(false);
+  no_user.user = " ";
+  projects::SshHostForm option_user = manual_host(false);
+  option_user.user = "-lroot";
+  const std::vector<Case> cases = {
+      {"a new host",
+       fresh,
+       {{"Display name", "Display name is required", ThemeSlot::text_muted},
+        {"", "Select an SSH config alias", ThemeSlot::text_muted}}},
+      {"an option for a host and a port out of range",
+       option_host,
+       {{"Hostname", "Host cannot begin with '-'", ThemeSlot::error},
+        {"Port (optional)", "Port must be between 1 and 65535", ThemeSlot::error}}},
+      {"no user", no_user, {{"User", "Hostname and user are required", ThemeSlot::text_muted}}},
+      {"an option for a user", option_user, {{"User", "Username cannot begin with '-'", ThemeSlot::error}}},
+      {"a valid host", manual_host(false), {}},
+  };
+  const std::vector<std::string> every_reason = {
+      "Display name is required",       "Select an SSH config alias",       "Host cannot begin with '-'",
+      "Hostname and user are required", "Port must be between 1 and 65535", "Username cannot begin with '-'"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::App app;
+    app.project_dialogs.ssh_host_editor = app::SshHostEditor{c.form, std::nullopt, {}};
+    Shown shown;
+    Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app));
+    std::size_t told = 0;
+    for (const std::string& text : every_reason) told += probe.find_text(text).size();
+    EXPECT_EQ(told, c.reasons.size());
+    for (const Reason& reason : c.reasons) {
+      SCOPED_TRACE(reason.text);
+      const std::vector<std::uint32_t> found = probe.find_text(reason.text);
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(colour_of(probe, found.front()), app.theme.color(reason.tone));
+      const std::optional<std::uint32_t> above = reason.input.empty()
+                                                     ? probe.find_role(element::Role::pick_list).front()
+                                                     : input_showing(probe, reason.input);
+      ASSERT_TRUE(above);
+      const element::Rect field = probe.rect(*above);
+      const element::Rect line = probe.rect(found.front());
+      EXPECT_GE(line.y, field.y + field.height);
+      EXPECT_LT(line.y, field.y + field.height + 12) << "the reason is not right under its field";
+    }
+    // Save and Test stay unavailable exactly while a reason is told.
+    const Messages buttons = test_support::button_messages(probe);
+    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::SaveSshHost{})), c.reasons.empty() ? 1 : 0);
+    EXPECT_EQ(std::ranges::count(buttons, app::AppMessage(app::TestSshHost{})), c.reasons.empty() ? 1 : 0);
+  }
+}
+
+TEST(SshHostEditorView, TheNameFieldCarriesTheIdTheOpeningFocuses) {
+  app::App app;
+  app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual_host(true), std::nullopt, {}};
+  Shown shown;
+  Probe<app::AppMessage> probe = shown.show(ssh_host_editor_view(app));
+  const std::optional<std::uint32_t> name = probe.find_id(kSshHostNameInputId);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name, input_showing(probe, "Display name"));
+  EXPECT_EQ(probe.input(*name, "Build"), (Messages{app::SshHostFieldChanged{"Build", 0}}));
+}
+
 projects::ProjectForm project_form(bool editing, projects::FolderBrowseState browse_state) {
   projects::ProjectForm form;
   form.target = target::Ssh{"h1"};
@@ -184,6 +268,74 @@ TEST(ProjectEditorView, SaveNeedsANameADirectoryAndNoSaveRunning) {
     EXPECT_EQ(shows(probe, "Remove this configured project? Running sessions stay open."), c.remove_question);
     EXPECT_EQ(test_support::button_messages(probe), c.buttons) << c.name;
   }
+}
+
+TEST(ProjectEditorView, AnEmptyNameOrDirectorySaysSoUnderItsField) {
+  struct Case {
+    std::string name, directory;
+    std::vector<std::pair<std::string, std::string>> reasons;  // input placeholder, text
+  };
+  const std::vector<Case> cases = {
+      {"",
+       " ",
+       {{"Project name", "Project name is required"},
+        {"Project directory", "Project directory is required"}}},
+      {"site", "", {{"Project directory", "Project directory is required"}}},
+      {"site", "/srv/site", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + "|" + c.directory);
+    app::App app;
+    projects::ProjectForm form = project_form(false, browse::Idle{});
+    form.name = c.name;
+    form.directory = c.directory;
+    app.project_dialogs.project_editor = form;
+    Shown shown;
+    Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+    EXPECT_EQ(probe.find_text("Project name is required").size() +
+                  probe.find_text("Project directory is required").size(),
+              c.reasons.size());
+    for (const auto& [input, text] : c.reasons) {
+      const std::vector<std::uint32_t> found = probe.find_text(text);
+      ASSERT_EQ(found.size(), 1u) << text;
+      EXPECT_EQ(colour_of(probe, found.front()), app.theme.color(ThemeSlot::text_muted));
+      const element::Rect field = probe.rect(*input_showing(probe, input));
+      EXPECT_GE(probe.rect(found.front()).y, field.y + field.height) << text;
+      EXPECT_LT(probe.rect(found.front()).y, field.y + field.height + 12) << text;
+    }
+  }
+  app::App app;
+  app.project_dialogs.project_editor = project_form(true, browse::Idle{});
+  Shown shown;
+  Probe<app::AppMessage> probe = shown.show(project_editor_view(app));
+  EXPECT_EQ(probe.find_id(kProjectNameInputId), input_showing(probe, "Project name"));
+}
+
+// The fields write in the interface's own text size and face, as the dialog's other texts do.
+TEST(ProjectDialogFields, EveryFieldOfBothEditorsUsesTheInterfaceText) {
+  app::App app;
+  app.project_dialogs.ssh_host_editor = app::SshHostEditor{projects::SshHostForm{}, std::nullopt, {}};
+  app.project_dialogs.project_editor = project_form(false, browse::Idle{});
+  projects::SshHostForm manual = manual_host(false);
+  app::App manual_app;
+  manual_app.project_dialogs.ssh_host_editor = app::SshHostEditor{manual, std::nullopt, {}};
+  Shown shown;
+  const auto expect_interface_text = [](const Probe<app::AppMessage>& probe) {
+    std::vector<element::TextFont> fonts;
+    for (std::uint32_t i : probe.find_role(element::Role::text_input))
+      fonts.push_back(std::get<element::TextInputProps>(probe.tree().node(i).props).font);
+    for (std::uint32_t i : probe.find_role(element::Role::pick_list))
+      fonts.push_back(std::get<element::PickListProps>(probe.tree().node(i).props).font);
+    EXPECT_GE(fonts.size(), 2u);
+    for (const element::TextFont& font : fonts) {
+      EXPECT_EQ(font.size, shared_widgets::kFormFieldTextSize);
+      EXPECT_TRUE(font.family.empty());
+      EXPECT_FALSE(font.monospace);
+    }
+  };
+  expect_interface_text(shown.show(ssh_host_editor_view(app)));
+  expect_interface_text(shown.show(ssh_host_editor_view(manual_app)));
+  expect_interface_text(shown.show(project_editor_view(app)));
 }
 
 TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {

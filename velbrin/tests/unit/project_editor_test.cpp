@@ -11,6 +11,7 @@
 #include "app/app_update.h"
 #include "handlers/project_folder_browse.h"
 #include "projects/catalog_store.h"
+#include "view/project_editor_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -32,6 +33,9 @@ class ProjectEditorTest : public test_support::CatalogAppTest {
 };
 
 TEST_F(ProjectEditorTest, EveryWayInOpensTheEditorOnItsTargetAndClosesTheOtherDialogs) {
+  // The keyboard goes to the name field at once.
+  const std::vector<app::ToolkitAction> kKeysToTheName = {
+      app::FocusTextInput{std::string(view::kProjectNameInputId), ""}};
   struct Case {
     app::AppMessage message;
     projects::CatalogTarget target;
@@ -47,7 +51,7 @@ TEST_F(ProjectEditorTest, EveryWayInOpensTheEditorOnItsTargetAndClosesTheOtherDi
   for (const Case& c : cases) {
     app_.project_dialogs.add_project_chooser.emplace();
     app_.project_dialogs.ssh_host_editor.emplace();
-    send(c.message);
+    EXPECT_EQ(actions_of(send(c.message)), kKeysToTheName);
     ASSERT_TRUE(editor());
     EXPECT_FALSE(app_.project_dialogs.add_project_chooser);
     EXPECT_FALSE(app_.project_dialogs.ssh_host_editor);
@@ -58,10 +62,10 @@ TEST_F(ProjectEditorTest, EveryWayInOpensTheEditorOnItsTargetAndClosesTheOtherDi
     EXPECT_EQ(editor()->snapshot.content, kCatalog);
   }
 
-  send(app::EditProject{"p1"});
+  EXPECT_EQ(actions_of(send(app::EditProject{"p1"})), kKeysToTheName);
   EXPECT_TRUE(editor()->is_edit);
   EXPECT_EQ(editor()->name, "Site");
-  send(app::EditProject{"gone"});
+  EXPECT_TRUE(send(app::EditProject{"gone"}).empty());
   ASSERT_TRUE(app_.status_notice);
   EXPECT_EQ(app_.status_notice->text, "Project no longer exists");
 }

@@ -136,6 +136,38 @@ TEST(ProjectsPanelView, TheAgentChooserSitsUnderTheRowWithTheOpenKeyOnly) {
   EXPECT_GT(probe.rect(*codex).y, probe.rect(probe.find_text("/b").front()).y);
 }
 
+TEST(ProjectsPanelView, AnExpandedHostRowSaysWhyItsLastTestFailed) {
+  using S = app::HostConnectionState;
+  const std::string said = "ssh: connect to host box1 port 22: Connection refused";
+  struct Case {
+    S state;
+    bool expanded;
+    bool told;
+  };
+  const std::vector<Case> cases = {
+      {S::Unreachable, true, true}, {S::AuthRequired, true, true}, {S::Unreachable, false, false},
+      {S::Connected, true, false},  {S::Testing, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.state) << " expanded " << c.expanded);
+    Panel panel;
+    panel.app.project_catalog.ssh_hosts = {
+        {"h1", "Box", projects::connection::Direct{"box1", "dev", std::nullopt}}};
+    panel.app.project_dialogs.host_states["h1"] = app::HostConnection{c.state, said};
+    if (c.expanded) panel.app.project_dialogs.expanded_groups.insert({projects::ProjectGroupKind::Ssh, "h1"});
+    Probe<app::AppMessage> probe = panel.show();
+    const std::vector<std::uint32_t> found = probe.find_text(said);
+    ASSERT_EQ(found.size(), c.told ? 1u : 0u);
+    if (!c.told) continue;
+    EXPECT_EQ(std::get<element::TextProps>(probe.tree().node(found.front()).props).color,
+              panel.app.theme.color(ThemeSlot::error));
+    // In the host's own row, under its status line, and it folds the row like the rest of it.
+    const element::Rect status = probe.rect(probe.find_text(host_status_line({"dev@box1", c.state})).front());
+    EXPECT_GT(probe.rect(found.front()).y, status.y);
+    EXPECT_EQ(probe.press(found.front()), (Messages{app::ToggleSidebarGroup{true, "h1"}}));
+  }
+}
+
 TEST(ProjectPanelRows, AHostStatusLineNamesTheStateAfterTheAddress) {
   using S = app::HostConnectionState;
   const std::vector<std::tuple<S, std::string, std::uint8_t>> cases = {

@@ -177,8 +177,7 @@ TEST(SettingsEditor, LiveFieldsTakeEffectAndRestartFieldsAreMarked) {
   e.change(SettingField::ScrollbackRows, std::int64_t{700});
   EXPECT_EQ(e.app.scrollback_rows, 700u);
   e.change(SettingField::Theme, std::string("light_plus"));
-  EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light)
-      << "the chosen theme is read back from the file";
+  EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light) << "the chosen theme applies";
   e.change(SettingField::CodexCapacityRetry, false);
   EXPECT_FALSE(e.app.auto_retry_capacity);
   e.change(SettingField::FontSize, 18.0);
@@ -351,6 +350,52 @@ TEST(SettingsEditor, AFailedWriteKeepsTheEditAndItsLiveEffect) {
   e.change(SettingField::ScrollbackRows, std::int64_t{800});
   EXPECT_EQ(e.editor().working.scrollback_rows, 800u);
   EXPECT_EQ(e.app.scrollback_rows, 800u);
+}
+
+TEST(SettingsEditor, AChangeConfigTomlDoesNotTakeSaysSoAndWhetherItHoldsForThisRun) {
+  const std::string damaged = "[ui\nconfirm_on_close = false\n";
+  struct Case {
+    const char* name;
+    SettingField field;
+    SettingValue value;
+    bool holds;
+    const char* notice;
+  };
+  const std::vector<Case> cases = {
+      {"theme", SettingField::Theme, std::string("light_plus"), true,
+       "Could not save Theme; the change holds until Velbrin closes"},
+      {"scrollback", SettingField::ScrollbackRows, std::int64_t{900}, true,
+       "Could not save Scrollback rows; the change holds until Velbrin closes"},
+      {"a setting applied at the next start", SettingField::ClaudeFullscreen, true, false,
+       "Could not save Claude fullscreen renderer; nothing changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    std::ofstream(e.toml()) << damaged;
+    e.open();
+    const theme::ThemeAppearance appearance = e.app.theme.appearance;
+    const SettingValue before = settings::setting_value(e.editor().working, c.field);
+
+    e.change(c.field, c.value);
+
+    EXPECT_EQ(e.file_text(), damaged) << "the damaged file is left as it was";
+    ASSERT_TRUE(e.app.status_notice);
+    EXPECT_EQ(e.app.status_notice->text, c.notice);
+    ASSERT_TRUE(e.editor().save_failure);
+    const std::string& failure = *e.editor().save_failure;
+    EXPECT_NE(failure.find("is not valid TOML"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(c.holds ? "The change holds until Velbrin closes." : "stays as it was."),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(settings::setting_value(e.editor().working, c.field), c.holds ? c.value : before);
+    EXPECT_TRUE(e.editor().restart_pending.empty()) << "an unsaved change never waits for a restart";
+    if (c.field == SettingField::Theme) {
+      EXPECT_NE(e.app.theme.appearance, appearance) << "the theme changed for this run";
+      EXPECT_EQ(e.app.theme.appearance, theme::ThemeAppearance::light);
+    }
+    if (c.field == SettingField::ScrollbackRows) EXPECT_EQ(e.app.scrollback_rows, 900u);
+  }
 }
 
 TEST(SettingsEditor, TheThemesFolderIsCreatedAndOpened) {

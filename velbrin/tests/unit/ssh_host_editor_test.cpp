@@ -14,6 +14,7 @@
 #include "projects/catalog_store.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
+#include "view/ssh_host_editor_view.h"
 
 namespace velbrin::handlers {
 namespace {
@@ -73,6 +74,19 @@ TEST_F(SshHostEditorTest, ANewManualHostIsSavedIntoTheFileAndTheEditorCloses) {
   EXPECT_EQ(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.size(), 2u);
 }
 
+TEST_F(SshHostEditorTest, OpeningPutsTheKeyboardInTheNameField) {
+  const std::vector<app::ToolkitAction> to_the_name = {
+      app::FocusTextInput{std::string(view::kSshHostNameInputId), ""}};
+  EXPECT_EQ(actions_of(send(app::AddSshHost{})), to_the_name);
+  EXPECT_EQ(actions_of(send(app::EditSshHost{"h1"})), to_the_name);
+  ASSERT_TRUE(editor());
+  EXPECT_EQ(editor()->form.existing_id, "h1");
+  // A host that is gone opens nothing, so nothing takes the keyboard.
+  app_.project_dialogs.ssh_host_editor.reset();
+  EXPECT_TRUE(send(app::EditSshHost{"gone"}).empty());
+  EXPECT_FALSE(editor());
+}
+
 TEST_F(SshHostEditorTest, AnInvalidFormShowsItsErrorAndStartsNothing) {
   struct Case {
     bool manual;
@@ -83,6 +97,7 @@ TEST_F(SshHostEditorTest, AnInvalidFormShowsItsErrorAndStartsNothing) {
       {true, " ", "h", "u", "", "Display name is required"},
       {true, "N", "h", " ", "", "Hostname and user are required"},
       {true, "N", "h", "u", "70000", "Port must be between 1 and 65535"},
+      {true, "N", "-oProxyCommand=touch /tmp/x", "u", "", "Host cannot begin with '-'"},
       {false, "N", "", "", "", "Select an SSH config alias"},
   };
   for (const Case& c : cases) {
@@ -168,7 +183,8 @@ TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
   ASSERT_FALSE(send(app::TestSshHost{}).empty());
   EXPECT_TRUE(editor()->form.testing);
   EXPECT_EQ(editor()->form.status, "Testing connection...");
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"), HostConnectionState::Testing);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
+            (app::HostConnection{HostConnectionState::Testing, ""}));
   EXPECT_TRUE(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.front().testing);
   const std::uint64_t first = editor()->form.generation;
   EXPECT_GE(first, 1u);
@@ -178,13 +194,14 @@ TEST_F(SshHostEditorTest, OnlyTheNewestConnectionTestIsShown) {
   EXPECT_FALSE(editor()->form.status);
   send(app::SshHostTestFinished{"h1", "Connected", 2, first});
   EXPECT_FALSE(editor()->form.status);
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"), HostConnectionState::Testing);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1").state, HostConnectionState::Testing);
 
   send(app::TestSshHost{});
   send(app::SshHostTestFinished{"h1", "Authentication required", 4, editor()->form.generation});
   EXPECT_FALSE(editor()->form.testing);
   EXPECT_EQ(editor()->form.status, "Authentication required");
-  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"), HostConnectionState::AuthRequired);
+  EXPECT_EQ(app_.project_dialogs.host_states.at("h1"),
+            (app::HostConnection{HostConnectionState::AuthRequired, "Authentication required"}));
   EXPECT_FALSE(app_.window_states.at(app::WindowId{1}).projects_panel.project_list.ssh.front().testing);
 
   // No generation ever handed out is 0.

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -73,7 +76,7 @@ TEST(TerminalSession, OutputReachesTheScreenAndTheExitIsReported) {
   RunningSession session = start(shell("printf 'hello from the child'; exit 3"), signal);
   EXPECT_EQ(session.spawn.label, "test");
   EXPECT_EQ(session.spawn.program, "/bin/sh");
-  ASSERT_TRUE(session.spawn.cwd.has_value()) << "the process's own folder";
+  ASSERT_TRUE(session.spawn.cwd.has_value()) << "the user's start folder";
   EXPECT_TRUE(eventually([&] { return session.exited->load(); }));
   EXPECT_TRUE(screen_shows(*session.terminal, "hello from the child"));
   EXPECT_EQ(session.spawn.handle->wait().exit_code, 3);
@@ -362,6 +365,62 @@ TEST(TerminalSession, TheLoginShellComesFromTheEnvironmentThenThePasswordDatabas
     EXPECT_EQ(choose_login_shell(c.environment, c.password_database), c.chosen)
         << c.environment.value_or("-") << " " << c.password_database.value_or("-");
   }
+}
+
+TEST(TerminalSession, AFolderlessTerminalStartsInTheFirstExistingHomeElseTheRoot) {
+  using Maybe = std::optional<std::string>;
+  testing_support::TempFolder scratch;
+  const std::string home = scratch.path().string();
+  const std::string account = (scratch.path() / "account").string();
+  std::filesystem::create_directories(account);
+  const std::string file = (scratch.path() / "file").string();
+  std::ofstream(file) << "not a folder";
+  const std::string missing = (scratch.path() / "missing").string();
+  const struct {
+    Maybe environment;
+    Maybe password_database;
+    std::string chosen;
+  } cases[] = {
+      {home, account, home},
+      {std::nullopt, account, account},
+      {"", account, account},
+      {missing, account, account},
+      {file, account, account},
+      {"account", account, account},  // relative: it would name a folder below wherever we run
+      {missing, missing, "/"},
+      {std::nullopt, std::nullopt, "/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(choose_start_folder(c.environment, c.password_database), c.chosen)
+        << c.environment.value_or("-") << " " << c.password_database.value_or("-");
+  }
+}
+
+TEST(TerminalSession, ACommandWithoutAFolderRunsInTheHomeFolderAndOneWithAFolderThere) {
+  testing_support::TempFolder home;
+  testing_support::TempFolder elsewhere;
+  const std::optional<std::string> saved_home =
+      std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+  ::setenv("HOME", home.path().c_str(), 1);
+  const struct {
+    std::optional<std::string> folder;
+    std::string expected;
+  } cases[] = {{std::nullopt, home.path().string()}, {elsewhere.path().string(), elsewhere.path().string()}};
+  redraw::RedrawSignal& signal = long_lived_signal();
+  for (const auto& c : cases) {
+    PtyCommand command = shell("echo \"in:$(pwd -P)\"; sleep 5");
+    command.cwd = c.folder;
+    RunningSession session = start(command, signal, std::nullopt, 200, 24);
+    const std::string expected = std::filesystem::canonical(c.expected).string();
+    EXPECT_TRUE(eventually([&] { return screen_shows(*session.terminal, "in:" + expected); }))
+        << c.folder.value_or("no folder");
+    EXPECT_EQ(session.spawn.cwd, c.expected);
+    session.spawn.handle->terminate(500ms);
+  }
+  if (saved_home)
+    ::setenv("HOME", saved_home->c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ TEST_F(WindowStateReports, OcclusionReportsOfTheCurrentFocusSetTheCoveredFlag) {
   EXPECT_TRUE(state(kDetached).covered);
   update(WindowOcclusionReported{{{kDetached, 0x62, false}}, app.occlusion_epoch});
   EXPECT_FALSE(state(kDetached).covered);
+
+  // Losing the focus is a focus change too.
+  const std::uint64_t focused = app.occlusion_epoch;
+  update(WindowUnfocused{kMain});
+  EXPECT_NE(app.occlusion_epoch, focused);
+  update(WindowOcclusionReported{{{kDetached, 0x62, true}}, focused});
+  EXPECT_FALSE(state(kDetached).covered);
 }
 
 TEST(WindowIsDrawn, OnlyAWindowSomeoneCanSee) {

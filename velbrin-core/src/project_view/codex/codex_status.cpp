@@ -119,8 +119,8 @@ std::optional<CodexThreadSettings> read_codex_thread_settings(const fs::path& ro
 std::optional<CodexRolloutHead> resolve_codex_dock_rollout(CodexRolloutRegistry& registry,
                                                            const fs::path& home, std::string_view session_id,
                                                            std::string_view project,
-                                                           std::int64_t not_before_ms,
-                                                           const std::set<std::string>& baseline) {
+                                                           const CodexLaunchWindow& window,
+                                                           const std::set<std::string>& excluded) {
   return registry.with_index(home, [&](CodexRolloutIndex& index) -> std::optional<CodexRolloutHead> {
     if (!session_id.empty()) {
       index.refresh(home, true);
@@ -129,10 +129,11 @@ std::optional<CodexRolloutHead> resolve_codex_dock_rollout(CodexRolloutRegistry&
       return index.head_for_path(found->second);
     }
     index.refresh(home, false);
-    const std::int64_t cutoff = not_before_ms - kLaunchSlackMs;
+    const std::int64_t cutoff = window.not_before_ms - kLaunchSlackMs;
     const CodexIndexEntry* latest = nullptr;
     for (const auto& [path, entry] : index.entries()) {
-      if (!is_new_project_rollout(entry, project, baseline, cutoff)) continue;
+      if (!is_new_project_rollout(entry, project, excluded, cutoff)) continue;
+      if (window.before_ms && entry.head.started_at_ms >= *window.before_ms) continue;
       if (!latest || entry.head.started_at_ms >= latest->head.started_at_ms) latest = &entry;
     }
     if (!latest) return std::nullopt;

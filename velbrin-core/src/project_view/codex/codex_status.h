@@ -38,11 +38,18 @@ std::vector<AgentThreadStatus> active_codex_child_threads(CodexRolloutRegistry& 
 std::optional<CodexTokenUsage> read_codex_token_usage(const std::filesystem::path& rollout);
 std::optional<CodexThreadSettings> read_codex_thread_settings(const std::filesystem::path& rollout);
 
-// By id when known; else the latest rollout of the project started since the launch (less two
-// seconds) whose id was not there before it.
+// When a fresh session's rollout may have begun, in Unix milliseconds: from its launch (less two
+// seconds) until the next launch in the same folder, when there is one.
+struct CodexLaunchWindow {
+  std::int64_t not_before_ms = 0;
+  std::optional<std::int64_t> before_ms;
+};
+
+// By id when known; else the latest rollout of the project begun within the launch's window
+// whose id is not excluded (there before the launch, or another session's).
 std::optional<CodexRolloutHead> resolve_codex_dock_rollout(
     CodexRolloutRegistry& registry, const std::filesystem::path& home, std::string_view session_id,
-    std::string_view project, std::int64_t not_before_ms, const std::set<std::string>& baseline);
+    std::string_view project, const CodexLaunchWindow& window, const std::set<std::string>& excluded);
 
 std::optional<std::filesystem::path> codex_rollout_path_for_id(CodexRolloutRegistry& registry,
                                                                const std::filesystem::path& home,

@@ -306,21 +306,23 @@ std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour) {
   return bounding_box(shot.width, shot.height, [&](int x, int y) { return pixel(shot, x, y) == colour; });
 }
 
-int open_popups(Display* display) {
+int open_popups(Display* display) { return static_cast<int>(popups(display).size()); }
+
+std::vector<Popup> popups(Display* display) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  int popups = 0;
+  std::vector<Popup> found;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
         attributes.override_redirect)
-      ++popups;
+      found.push_back({children[i], Rect{attributes.x, attributes.y, attributes.width, attributes.height}});
   }
   if (children) XFree(children);
-  return popups;
+  return found;
 }
 
 std::optional<std::string> selection_text(Display* display, Atom selection) {

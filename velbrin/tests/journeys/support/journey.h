@@ -172,7 +172,13 @@ std::optional<Rect> bounds_of(const Shot& shot, const Rgb& colour);
 // when nobody owns it or the owner does not answer.
 std::optional<std::string> selection_text(Display* display, Atom selection);
 
-// Mapped pop-up windows (menus and lists that bypass the window manager) on the screen.
+// Mapped pop-up windows (menus and lists that bypass the window manager) on the screen: how many,
+// and each one with its place on the screen.
 int open_popups(Display* display);
+struct Popup {
+  Window window = 0;
+  Rect place;
+};
+std::vector<Popup> popups(Display* display);
 
 }  // namespace velbrin::journeys

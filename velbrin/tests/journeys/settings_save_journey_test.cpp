@@ -1,0 +1,83 @@
+// A user changes the theme while config.toml is damaged: the theme changes for this run, and the
+// settings say that the change could not be saved and holds until the program closes.
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <string>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "theme/builtin_themes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::count_near;
+using velbrin::journeys::file_bytes;
+using velbrin::journeys::Journey;
+using velbrin::journeys::JourneyOptions;
+using velbrin::journeys::open_popups;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::rgb_of;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+using velbrin::theme::BuiltinTheme;
+using velbrin::theme::ThemeSlot;
+
+constexpr std::string_view kDamaged = "[ui\nconfirm_on_close = false\n";
+
+// Places in the first window with the settings open and searched for "theme".
+constexpr Rect kSearchField{68, 66, 250, 20};
+constexpr int kThemeChoiceX = 527, kThemeChoiceY = 211, kLightPlusY = 260;
+// Under the section's title, where the settings say what could not be saved.
+constexpr Rect kFailureLine{360, 95, 800, 30};
+
+Rgb colour(BuiltinTheme theme, ThemeSlot slot) {
+  return rgb_of(velbrin::theme::builtin_theme(theme).color(slot));
+}
+
+TEST(SettingsSaveJourney, AThemeChosenWhileConfigTomlIsDamagedHoldsForThisRunAndSaysSo) {
+  Journey journey(JourneyOptions{.config_files = {{"config.toml", std::string(kDamaged)}}});
+  ASSERT_TRUE(journey.shown());
+  const Shot before = journey.settled_shot();
+  journey.chord({XK_Control_L, XK_comma});
+  ASSERT_TRUE(eventually([&] { return count_changed(before, journey.shot(), kSearchField) > 100; }, 20s))
+      << "the settings did not open\n"
+      << journey.log();
+  journey.type("theme");
+  const Shot dark = journey.settled_shot();
+  journey.shot("settings-save-theme-found");
+
+  // The theme list opens as a pop-up window of its own; the theme after Dark+ is Light+.
+  const int popups = open_popups(journey.display());
+  journey.click(kThemeChoiceX, kThemeChoiceY);
+  ASSERT_TRUE(eventually([&] { return open_popups(journey.display()) > popups; }, 20s)) << "no theme list";
+  journey.settled_shot();
+  journey.shot("settings-save-theme-list");
+  journey.click(kThemeChoiceX, kLightPlusY);
+
+  const Rgb light_base = colour(BuiltinTheme::light_plus, ThemeSlot::bg_elevated);
+  const Rgb light_error = colour(BuiltinTheme::light_plus, ThemeSlot::error);
+  const bool said = eventually(
+      [&] {
+        const Shot shot = journey.shot();
+        return count_near(shot, kFailureLine, light_error.r, light_error.g, light_error.b, 30) > 40;
+      },
+      20s);
+  const Shot light = journey.settled_shot();
+  journey.shot("settings-save-failure");
+  EXPECT_TRUE(said) << "no failure is shown under the section's title\n" << journey.log();
+  EXPECT_GT(
+      count_near(light, Rect{0, 0, light.width, light.height}, light_base.r, light_base.g, light_base.b, 4),
+      count_near(dark, Rect{0, 0, dark.width, dark.height}, light_base.r, light_base.g, light_base.b, 4) +
+          10000)
+      << "the light theme does not show";
+  EXPECT_NE(journey.log().find("settings: write_field Theme failed"), std::string::npos) << journey.log();
+  EXPECT_EQ(file_bytes(journey.config_folder() / "config.toml"), kDamaged) << "the file was changed";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// A user adds an SSH host from the Projects panel: the keyboard is in the name field as soon as
+// the editor opens, and a host that ssh would read as one of its options is refused under its
+// field, in the error colour, until it is mended.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/journey.h"
+#include "testing/eventually.h"
+#include "theme/builtin_themes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velbrin::journeys::count_changed;
+using velbrin::journeys::count_near;
+using velbrin::journeys::Journey;
+using velbrin::journeys::Rect;
+using velbrin::journeys::Rgb;
+using velbrin::journeys::Shot;
+using velbrin::testing_support::eventually;
+using velbrin::theme::ThemeSlot;
+
+// Places in the first window at the default size.
+constexpr int kAddHostX = 316, kAddHostY = 110;  // "+H" in the Projects panel's header
+constexpr Rect kCard{300, 90, 630, 420};         // where the editor's card lies
+// The name field, before and after the line under it that asks for a name goes.
+constexpr Rect kNameField{322, 195, 585, 50};
+// Once named, in manual mode.
+constexpr int kManualX = 516, kManualY = 270;
+constexpr int kHostnameX = 615, kHostnameY = 304;
+
+// Letters in the field's light text colour, which neither its placeholder nor the muted line
+// under it is drawn in.
+int typed_pixels(const Shot& shot) { return count_near(shot, kNameField, 235, 235, 237, 30); }
+
+int error_pixels(const Shot& shot) {
+  const Rgb error = velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::error));
+  return count_near(shot, kCard, static_cast<unsigned char>(error.r), static_cast<unsigned char>(error.g),
+                    static_cast<unsigned char>(error.b), 40);
+}
+
+TEST(SshHostEditorJourney, TheNameFieldHasTheKeysAndAHostStartingWithAHyphenIsRefusedUnderIt) {
+  Journey journey;
+  ASSERT_TRUE(journey.shown());
+
+  // The Projects panel, known by its muted "No projects configured" (below where the strip's
+  // tooltip shows); a click the window loses is given again. Then its "+H".
+  const Rect note{120, 140, 100, 25};
+  const Rgb muted =
+      velbrin::journeys::rgb_of(velbrin::theme::default_theme_colors().color(ThemeSlot::text_muted));
+  const auto panel_open = [&] {
+    return count_near(journey.shot(), note, static_cast<unsigned char>(muted.r),
+                      static_cast<unsigned char>(muted.g), static_cast<unsigned char>(muted.b), 30) > 30;
+  };
+  for (int attempt = 0; attempt < 4 && !panel_open(); ++attempt) {
+    journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kProjectsButtonY);
+    eventually(panel_open, 5s);
+  }
+  ASSERT_TRUE(panel_open()) << "the Projects panel did not open";
+  const Shot before = journey.settled_shot();
+  const auto editor_open = [&] { return count_changed(before, journey.shot(), kCard) > 5000; };
+  for (int attempt = 0; attempt < 3 && !editor_open(); ++attempt) {
+    journey.click(kAddHostX, kAddHostY);
+    eventually(editor_open, 5s);
+  }
+  ASSERT_TRUE(editor_open()) << "the SSH host editor did not open\n" << journey.log();
+  const Shot opened = journey.settled_shot();
+  journey.shot("ssh-host-editor-open");
+  const int untyped = typed_pixels(opened);  // the caret, at most
+
+  // Typed at once, without a click: the name field has the keyboard.
+  journey.type("Build box");
+  EXPECT_TRUE(eventually([&] { return typed_pixels(journey.shot()) > untyped + 60; }, 20s))
+      << "the typed name does not show in the name field";
+  journey.shot("ssh-host-editor-named");
+  EXPECT_EQ(error_pixels(journey.shot()), 0) << "an error shows before anything wrong was typed";
+
+  // A host that begins with "-" is said to be wrong under its field.
+  journey.click(kManualX, kManualY);
+  journey.settled_shot();
+  journey.click(kHostnameX, kHostnameY);
+  journey.type("-oProxyCommand=x");
+  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) > 40; }, 20s))
+      << "no reason in the error colour under the hostname";
+  journey.shot("ssh-host-editor-hyphen");
+
+  // Mended, the reason goes.
+  journey.chord({XK_Control_L, XK_a});
+  journey.type("box.example");
+  EXPECT_TRUE(eventually([&] { return error_pixels(journey.shot()) == 0; }, 20s))
+      << "the reason stays after the host was mended";
+  journey.shot("ssh-host-editor-mended");
+}
+
+}  // namespace

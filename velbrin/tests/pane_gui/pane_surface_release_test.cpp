@@ -1,0 +1,163 @@
+// A pane surface leaving its window gives back what its renderer made in the window's GL
+// objects: the panes of a window share one set of objects, so whatever a closed or moved pane
+// leaves there stays until the program ends.
+
+#include "app_qt/pane_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "../support/private_x_server.h"
+#include "fonts/font_settings.h"
+#include "raster/raster_rebuild.h"
+#include "session/terminal.h"
+#include "testing/eventually.h"
+#include "theme/builtin_themes.h"
+
+namespace velbrin::app_qt {
+namespace {
+
+// Runs Qt's events until the condition holds, for up to ten seconds.
+template <class Condition>
+bool eventually(Condition condition) {
+  return testing_support::eventually(condition, std::chrono::seconds(10),
+                                     [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
+}
+
+// Textures, buffers and programs by kind and name, among the first names the driver hands out.
+using GlNames = std::set<std::pair<char, GLuint>>;
+
+class PaneSurfaceReleaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<test_support::PrivateXServer>();
+    ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+    qputenv("DISPLAY", server_->name().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "velbrin_pane_gui_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+
+    const fonts::TerminalFontSettings font = fonts::boot_font_base();
+    auto built = raster::rebuild_terminal_font_raster(font, font.size, 1.0f, 1.0f);
+    ASSERT_TRUE(built.has_value());
+    raster_ = raster::share_font_raster(std::move(*built));
+    session::process_terminal_output(*terminal_, std::string_view("echo shown\r\nshown\r\n$ "));
+    sources_ = std::make_shared<const PaneSourceLookup>([this](std::uint64_t pane) {
+      return std::optional<PaneFrameSource>(
+          PaneFrameSource{terminal_->screen(), raster_, theme::default_theme_colors(), pane, true});
+    });
+    for (auto& window : windows_) {
+      window = std::make_unique<QWidget>();
+      window->resize(640, 320);
+      window->show();
+    }
+  }
+
+  void TearDown() override {
+    for (auto& window : windows_) window.reset();
+    application_.reset();
+    server_.reset();
+  }
+
+  // A pane surface in the window, once it has drawn its first frame.
+  PaneSurface* shown_pane(QWidget& window, std::uint64_t pane, int x) {
+    auto* surface = new PaneSurface(&window);
+    surface->set_sources(sources_);
+    surface->set_pane(pane);
+    surface->setGeometry(x, 0, 300, 300);
+    watch_frames(*surface);
+    surface->show();
+    surface->refresh();
+    EXPECT_TRUE(eventually([&] { return frames_[surface] > 0; })) << "pane " << pane << " drew nothing";
+    return surface;
+  }
+
+  void watch_frames(PaneSurface& surface) {
+    frames_[&surface] = 0;
+    QObject::connect(&surface, &QOpenGLWidget::frameSwapped, &surface,
+                     [this, &surface] { ++frames_[&surface]; });
+  }
+
+  // What lives in the objects the surface's context shares with the other panes of its window.
+  static GlNames live_objects(PaneSurface& surface) {
+    GlNames live;
+    surface.makeCurrent();
+    QOpenGLExtraFunctions* gl = surface.context()->extraFunctions();
+    for (GLuint name = 1; name <= 2048; ++name) {
+      if (gl->glIsTexture(name)) live.emplace('t', name);
+      if (gl->glIsBuffer(name)) live.emplace('b', name);
+      if (gl->glIsProgram(name)) live.emplace('p', name);
+    }
+    surface.doneCurrent();
+    return live;
+  }
+
+  std::unique_ptr<test_support::PrivateXServer> server_;
+  std::unique_ptr<QApplication> application_;
+  std::shared_ptr<raster::FontRaster> raster_;
+  std::shared_ptr<session::Terminal> terminal_ = session::new_terminal(vt::make_locked_screen(24, 8));
+  std::shared_ptr<const PaneSourceLookup> sources_;
+  std::array<std::unique_ptr<QWidget>, 2> windows_;
+  std::map<PaneSurface*, int> frames_;
+};
+
+// Pixels that differ from the background in the picture's bottom-right corner.
+int ink_pixels(const QImage& picture) {
+  const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
+  int ink = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) ink += picture.pixel(x, y) != background ? 1 : 0;
+  }
+  return ink;
+}
+
+struct Departure {
+  const char* name;
+  // Takes the pane out of the first window.
+  std::function<void(PaneSurface*, QWidget& other_window)> leave;
+};
+
+TEST_F(PaneSurfaceReleaseTest, APaneLeavingItsWindowLeavesNoneOfItsRenderersObjectsInTheWindow) {
+  const std::vector<Departure> departures = {
+      {"closed", [](PaneSurface* pane, QWidget&) { delete pane; }},
+      {"moved to another window",
+       [](PaneSurface* pane, QWidget& other) {
+         pane->setParent(&other);
+         pane->show();
+         pane->refresh();
+       }},
+  };
+  PaneSurface* staying = shown_pane(*windows_[0], 1, 0);
+  for (const Departure& departure : departures) {
+    SCOPED_TRACE(departure.name);
+    const GlNames before = live_objects(*staying);
+    QPointer<PaneSurface> leaving = shown_pane(*windows_[0], 2, 320);
+    // The panes share their objects, so the second pane's are seen from the first.
+    ASSERT_GT(live_objects(*staying).size(), before.size());
+    departure.leave(leaving, *windows_[1]);
+    QApplication::processEvents();
+    EXPECT_EQ(live_objects(*staying), before);
+    if (leaving) {
+      // It draws its text with a renderer of its new window.
+      EXPECT_GT(ink_pixels(leaving->grabFramebuffer()), 50);
+      delete leaving;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velbrin::app_qt
