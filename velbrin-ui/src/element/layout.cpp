@@ -62,8 +62,10 @@ class Engine {
   }
 
  private:
-  // Bottom-up: a shrink wrapper around content that fills claims fill itself.
+  // Bottom-up: a shrink wrapper around content that fills claims fill itself, and one around a
+  // text that gives way gives way itself.
   void claim_lengths() {
+    yields_.assign(tree_.size(), false);
     for (std::size_t k = tree_.size(); k-- > 0;) {
       const auto i = static_cast<std::uint32_t>(k);
       const NodeBase& n = tree_.node(i);
@@ -78,8 +80,16 @@ class Engine {
         case Role::button:
         case Role::mouse_area:
         case Role::row:
+          tree_.for_each_child(i, [&](std::uint32_t c) {
+            take(c, true, true);
+            if (yields_[c] && n.layout.width.kind == Length::Kind::shrink) yields_[i] = true;
+          });
+          break;
         case Role::column:
           tree_.for_each_child(i, [&](std::uint32_t c) { take(c, true, true); });
+          break;
+        case Role::text:
+          yields_[i] = std::get<TextProps>(n.props).wrapping == Wrapping::elide;
           break;
         case Role::stack:  // the first layer sizes a stack
         case Role::tooltip:
@@ -190,14 +200,22 @@ class Engine {
     std::uint32_t portions = 0;
     auto claimed = [&](std::uint32_t c) { return axis == Axis::horizontal ? out_[c].width : out_[c].height; };
 
+    // What gives way is laid out after its siblings, in the room they leave.
+    auto gives_way = [&](std::uint32_t c) { return bounded && axis == Axis::horizontal && yields_[c]; };
+    auto place_in_rest = [&](std::uint32_t c) {
+      const Size cs = place(c, {{0, 0}, on_axis(std::max(0.0f, main_max - used), cross_max, axis)});
+      used += main_of(cs, axis);
+      cross = std::max(cross, cross_of(cs, axis));
+    };
     tree_.for_each_child(i, [&](std::uint32_t c) {
       if (bounded && claimed(c).is_fill()) {
         portions += claimed(c).fill_share();
         return;
       }
-      const Size cs = place(c, {{0, 0}, on_axis(std::max(0.0f, main_max - used), cross_max, axis)});
-      used += main_of(cs, axis);
-      cross = std::max(cross, cross_of(cs, axis));
+      if (!gives_way(c)) place_in_rest(c);
+    });
+    tree_.for_each_child(i, [&](std::uint32_t c) {
+      if (gives_way(c) && !claimed(c).is_fill()) place_in_rest(c);
     });
     if (portions > 0) {
       const float remaining = std::max(0.0f, main_max - used);
@@ -432,6 +450,7 @@ class Engine {
   const TextMeasurer& measurer_;
   const ScrollLookup& scroll_;
   std::vector<NodeLayout>& out_;
+  std::vector<bool> yields_;  // per node: gives way to its siblings in a row
 };
 
 }  // namespace

@@ -60,7 +60,9 @@ enum class CursorShape : std::uint8_t {
   resize_diagonal_nw_se,
 };
 
-enum class Wrapping : std::uint8_t { none, word, word_or_glyph };
+// `elide`: one line, cut with "…" where its box ends; in a row such a text (or a shrinking
+// wrapper holding one) gives way, taking only the room its siblings leave.
+enum class Wrapping : std::uint8_t { none, word, word_or_glyph, elide };
 
 struct LayoutSpec {
   Length width;

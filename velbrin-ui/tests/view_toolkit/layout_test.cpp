@@ -114,6 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
              {200, 100},
              // 30 + arrow 10 + padding 20; 13 + 10
              {{0, 0, 60, 23}}},
+        Case{"an_eliding_text_takes_only_the_room_its_siblings_leave",
+             [] {
+               // 40 code points want 200 px; the boxes after it keep theirs.
+               return ui::row(ui::row(label("aa"), label(std::string(40, 'x')).wrapping(Wrapping::elide))
+                                  .spacing(4),
+                              box(30, 10), ui::horizontal_space(), box(20, 10))
+                   .spacing(4)
+                   .width(Length::fill());
+             },
+             {150, 100},
+             // 150 - 12 spacing - 30 - 20 = 88 for the inner row, 74 of it for the cut text
+             {{0, 0, 150, 13},
+              {0, 0, 88, 13},
+              {0, 0, 10, 13},
+              {14, 0, 74, 13},
+              {92, 0, 30, 10},
+              {126, 0, 0, 0},
+              {130, 0, 20, 10}}},
+        Case{"a_short_eliding_text_keeps_its_own_width_and_place",
+             [] {
+               return ui::row(label("abc").wrapping(Wrapping::elide), box(10, 10), ui::horizontal_space(),
+                              box(20, 10))
+                   .width(Length::fill());
+             },
+             {100, 100},
+             {{0, 0, 100, 13}, {0, 0, 15, 13}, {15, 0, 10, 10}, {25, 0, 55, 0}, {80, 0, 20, 10}}},
         Case{"rule_fills_width_one_high",
              [] { return ui::column(ui::horizontal_rule(), box(40, 5)); },
              {200, 100},

@@ -14,6 +14,7 @@ namespace {
 QTextOption::WrapMode wrap_mode(element::Wrapping wrapping) {
   switch (wrapping) {
     case element::Wrapping::none:
+    case element::Wrapping::elide:
       return QTextOption::NoWrap;
     case element::Wrapping::word:
       return QTextOption::WordWrap;
@@ -22,6 +23,9 @@ QTextOption::WrapMode wrap_mode(element::Wrapping wrapping) {
   }
   return QTextOption::WordWrap;
 }
+
+// Half a pixel, so a text laid out at its own width is never cut by rounding.
+constexpr float kElideSlack = 0.5f;
 
 }  // namespace
 
@@ -50,10 +54,14 @@ LaidOutText lay_out_text(const QString& text, const element::TextFont& font, flo
   const float baseline_shift = (line_height - static_cast<float>(metrics.height())) / 2;
   const float limit = std::isfinite(max_width) ? max_width * scale : 1e7f;
   QTextOption option;
-  option.setWrapMode(wrapping == element::Wrapping::none ? QTextOption::NoWrap : wrap_mode(wrapping));
+  option.setWrapMode(wrap_mode(wrapping));
+  const bool elide = wrapping == element::Wrapping::elide;
   float y = 0;
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-    auto layout = std::make_unique<QTextLayout>(paragraph, qfont);
+    auto layout = std::make_unique<QTextLayout>(
+        elide && std::isfinite(max_width) ? metrics.elidedText(paragraph, Qt::ElideRight, limit + kElideSlack)
+                                          : paragraph,
+        qfont);
     layout->setTextOption(option);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

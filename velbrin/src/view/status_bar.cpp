@@ -24,8 +24,10 @@ AppElement segment_row(const app::App& app, const std::vector<ui_text::StatusSeg
   std::vector<AppElement> items;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (i > 0) items.push_back(label("·", 10, token(app, ThemeSlot::text_muted)));
+    // A long notice is cut to the room the bar's other items leave, never wrapped over them.
     items.push_back(label(ui_text::localized_text(segments[i].text), 10,
-                          shared_widgets::status_dot_color(segments[i].tone, app.theme)));
+                          shared_widgets::status_dot_color(segments[i].tone, app.theme))
+                        .wrapping(element::Wrapping::elide));
   }
   return ui::row(std::move(items)).spacing(4).align_y(element::Align::center);
 }

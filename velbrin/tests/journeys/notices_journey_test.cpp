@@ -153,4 +153,41 @@ TEST(NoticesJourney, AConfigTomlThatCannotBeReadGivesOneNoticeThatThenGoes) {
   }
 }
 
+TEST(NoticesJourney, ALongNoticeIsCutOnTheBarsOneLineAndLeavesTheVersionWhole) {
+  // A window narrower than the config.toml notice and the bar's other items together.
+  const auto narrow = [](JourneyOptions options) {
+    options.screen = "800x600x24";
+    return options;
+  };
+  Shot good;
+  {
+    ConfigHome home;
+    std::filesystem::create_directories(home.file.parent_path());
+    std::ofstream(home.file) << "[ui]\nconfirm_on_close = false\n";
+    Journey journey(narrow(home.options()));
+    ASSERT_TRUE(journey.shown());
+    good = journey.settled_shot(status_area);
+  }
+  ASSERT_LE(good.width, 800);
+  ConfigHome home;
+  std::filesystem::create_directories(home.file.parent_path());
+  std::ofstream(home.file) << "[ui\nconfirm_on_close = false\n";
+  Journey journey(narrow(home.options()));
+  Shot noticed;
+  ASSERT_TRUE(first_shots_until(journey, [&](const Shot& shot) {
+    noticed = shot;
+    // The window painted as with the good file (its top half), with a notice in the bar.
+    return shot.width == good.width && shot.height == good.height &&
+           count_changed(good, shot, Rect{0, 0, shot.width, shot.height / 2}) == 0 &&
+           count_changed(good, shot, status_area(shot)) > kNoticePixels;
+  })) << journey.log();
+  journey.shot("notices_long_cut");
+
+  // Nothing of the notice reaches above the bar: it stays on the bar's one line.
+  EXPECT_EQ(count_changed(good, noticed, Rect{0, 0, good.width, good.height - 24}), 0);
+  // The version and the shortcuts button at the right end are untouched.
+  const Rect right_end{good.width - 110, good.height - 24, 110, 24};
+  EXPECT_EQ(count_changed(good, noticed, right_end), 0);
+}
+
 }  // namespace

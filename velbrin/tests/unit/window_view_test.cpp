@@ -65,6 +65,11 @@ std::uint32_t must(std::optional<std::uint32_t> found) {
   return found.value_or(0);
 }
 
+std::uint32_t only(const std::vector<std::uint32_t>& found) {
+  EXPECT_EQ(found.size(), 1u);
+  return found.empty() ? 0 : found.front();
+}
+
 TEST(WindowView, AWindowWithoutStateShowsOnlyLoading) {
   app::App app;
   const AppElement root = window_view(app, kWindow);
@@ -216,6 +221,32 @@ TEST(StatusBar, CountsTabsAndShowsTheNotice) {
   EXPECT_EQ(probe.find_text("opened notes.txt").size(), 1u);
   EXPECT_EQ(probe.find_text("v0.1.10 c64adf2").size(), 1u);
   EXPECT_EQ(probe.press(must(probe.find_id("keyboard-shortcuts"))), Messages{app::ToggleShortcutOverlay{}});
+}
+
+TEST(StatusBar, ANoticeTakesOneLineInTheRoomLeftAndTheScaleControlFollowsIt) {
+  struct Case {
+    std::string notice;
+    bool cut;
+  };
+  std::string long_notice = "config.toml";
+  for (int i = 0; i < 40; ++i) long_notice += " not loaded";
+  // 5 units per character: a notice of many words wider than the whole bar, and a short one.
+  for (const Case& c : {Case{long_notice, true}, Case{"opened notes.txt", false}}) {
+    SCOPED_TRACE(c.notice.size());
+    Fixture f;
+    f.app.status_notice = app::StatusNotice{c.notice, {}};
+    auto probe = f.probe();
+    const element::Rect notice = probe.rect(only(probe.find_text(c.notice)));
+    const element::Rect group = probe.rect(must(probe.find_id("interface-scale-group")));
+    const element::Rect version = probe.rect(only(probe.find_text(version_text())));
+    EXPECT_FLOAT_EQ(notice.height, 13) << "one line";
+    EXPECT_EQ(notice.width < static_cast<float>(c.notice.size()) * 5, c.cut);
+    EXPECT_LT(notice.x + notice.width, group.x);
+    EXPECT_LT(group.x - (notice.x + notice.width), 30) << "the control stands right after the notice";
+    EXPECT_LT(group.x + group.width, version.x);
+    EXPECT_FLOAT_EQ(version.width, static_cast<float>(version_text().size()) * 5);
+    EXPECT_LE(version.x + version.width, 1280 - 8);
+  }
 }
 
 // Agent panes count by what the status polls last saw of them; a shell counts only as a tab.
