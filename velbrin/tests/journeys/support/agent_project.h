@@ -25,7 +25,6 @@ class AgentProject {
                std::map<std::string, std::string> config_files = {});
 
   Journey& journey() { return *journey_; }
-  const std::filesystem::path& folder() const { return folder_; }
   // How often the stand-in has started.
   int launches() const;
   // Opens the row's agent chooser and picks Claude; succeeds once the stand-in has started.
