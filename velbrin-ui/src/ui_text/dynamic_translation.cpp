@@ -49,10 +49,9 @@ constexpr std::array<Replacement, 12> kStatusReplacements = {{
     {" connected", " 位已连接"},
 }};
 
-constexpr std::array<Replacement, 7> kSummaryReplacements = {{
+constexpr std::array<Replacement, 6> kSummaryReplacements = {{
     {"no one has joined yet", "尚无人加入"},
-    {" people joined (can type)", " 人已加入（可输入）"},
-    {" person joined (can type)", " 人已加入（可输入）"},
+    {" joined (can type)", " 人已加入（可输入）"},
     {" viewers", " 位查看者"},
     {" viewer", " 位查看者"},
     {" active / ", " 位活跃 / "},

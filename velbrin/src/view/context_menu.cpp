@@ -18,6 +18,17 @@ constexpr float kMenuContentWidth = 220;
 constexpr float kLabelSpacing = 12;
 constexpr Padding kRowPadding{4, 8, 4, 8};
 
+// A status line keeps to its row: one line, cut where the menu ends, so a long line never runs
+// over the row below it.
+AppElement status_row(const MenuItem& item, const theme::ThemeTokens& palette) {
+  return ui::container(label(item.label, 12, palette.color(ThemeSlot::text_disabled))
+                           .wrapping(element::Wrapping::elide))
+      .width(Length::fill())
+      .height(kRowHeight)
+      .padding(kRowPadding)
+      .align_y(element::Align::center);
+}
+
 AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
   const Color text = palette.color(item.enabled ? ThemeSlot::text_primary : ThemeSlot::text_disabled);
   const Color hint = palette.color(item.enabled ? ThemeSlot::text_secondary : ThemeSlot::text_disabled);
@@ -27,13 +38,7 @@ AppElement menu_row(const MenuItem& item, const theme::ThemeTokens& palette) {
   if (item.shortcut) parts.push_back(label(*item.shortcut, 11, hint));
   AppElement row =
       ui::row(std::move(parts)).spacing(kLabelSpacing).width(Length::fill()).align_y(element::Align::center);
-  if (!item.message) {
-    return ui::container(std::move(row))
-        .width(Length::fill())
-        .height(kRowHeight)
-        .padding(kRowPadding)
-        .align_y(element::Align::center);
-  }
+  if (!item.message) return status_row(item, palette);
   AppElement button = ui::button(std::move(row))
                           .width(Length::fill())
                           .height(kRowHeight)

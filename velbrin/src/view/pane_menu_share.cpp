@@ -65,8 +65,7 @@ std::vector<MenuItem> host_items(const live_share::SharedSharingState& state, st
     // Whoever joins may type into the session too.
     const std::uint64_t joined = share.connected_viewers;
     const std::string line = joined == 0 ? std::string("Live Share: no one has joined yet")
-                                         : fmt::format("Live Share: {} {} joined (can type)", joined,
-                                                       joined == 1 ? "person" : "people");
+                                         : fmt::format("Live Share: {} joined (can type)", joined);
     return {status_line(ui_text::localized_text(line)), copy_link,
             action(app::RotateShareInvite{pane}, "Revoke invite"), action(stop, "Stop sharing")};
   }

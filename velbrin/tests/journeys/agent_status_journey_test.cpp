@@ -1,7 +1,8 @@
 // A user runs Codex in a project with the Agent Dock shown. Its card shows the busy line Codex
 // draws on its screen, and the launch is kept for resume once the watch has found the session.
 // When the user types /new, Codex goes on in a new conversation: the pane follows it, and the card
-// shows the new conversation's thread name.
+// shows the new conversation's thread name. Two Codex sessions in one folder each keep the card of
+// their own conversation.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "support/journey.h"
+#include "support/screen_text.h"
 #include "testing/eventually.h"
 #include "theme/builtin_themes.h"
 
@@ -140,6 +142,74 @@ TEST(AgentStatusJourney, ACodexCardShowsItsBusyLineAndFollowsTheConversationANew
       << "the card does not show the new conversation (" << name_ink() << " against " << before << ")\n"
       << journey.log();
   journey.shot("codex-new-conversation");
+}
+
+// A stand-in for Codex that names its conversation: the first one started begins its rollout only
+// after a while, so the second one's rollout is the newest in the folder when the first one looks.
+constexpr std::string_view kNamedCodexStandIn = R"sh(#!/bin/sh
+n=$(( $(cat '@COUNT@' 2>/dev/null || echo 0) + 1 ))
+printf '%s' "$n" > '@COUNT@'
+if [ "$n" = 1 ]; then id=@FIRST@; name="First conversation"; else id=@SECOND@; name="Second conversation"; fi
+printf '\342\200\272 '
+[ "$n" = 1 ] && sleep 6
+day="$CODEX_HOME/sessions/2026/12/19"
+mkdir -p "$day"
+file="$day/rollout-2026-12-19T00-00-0$n-$id.jsonl"
+t=$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)
+printf '{"id":"%s","thread_name":"%s"}\n' "$id" "$name" >> "$CODEX_HOME/session_index.jsonl"
+printf '{"timestamp":"%s","type":"session_meta","payload":{"id":"%s","timestamp":"%s","cwd":"/tmp","originator":"codex_cli_rs","cli_version":"0.0.0","source":"cli"}}\n' "$t" "$id" "$t" > "$file"
+while :; do
+  printf '{"timestamp":"%s","type":"event_msg","payload":{"type":"agent_reasoning","text":"thinking"}}\n' "$(date -u +%Y-%m-%dT%H:%M:%S.%3NZ)" >> "$file"
+  sleep 0.3
+done
+)sh";
+
+TEST(AgentStatusJourney, TwoCodexSessionsInOneFolderEachKeepTheirOwnConversationsCard) {
+  TempFolder scratch;
+  const auto bin = scratch.path() / "bin";
+  const auto codex_home = scratch.path() / "codex";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(codex_home);
+  const auto count = scratch.path() / "launches";
+  std::string script(kNamedCodexStandIn);
+  const std::pair<std::string_view, std::string> fills[] = {
+      {"@FIRST@", std::string(kFirst)}, {"@SECOND@", std::string(kSecond)}, {"@COUNT@", count.string()}};
+  for (const auto& [mark, value] : fills) {
+    for (std::size_t at = script.find(mark); at != std::string::npos;
+         at = script.find(mark, at + value.size()))
+      script.replace(at, mark.size(), value);
+  }
+  write_program(bin / "codex", script);
+  const char* path = std::getenv("PATH");
+  Journey journey(
+      JourneyOptions{.config_files = kCodexProject,
+                     .environment = {{"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                     {"CODEX_HOME", codex_home.string()}}});
+  ASSERT_TRUE(journey.shown());
+  ASSERT_TRUE(journey.open_tab([&] { return journey.children_named("sh") == 1; }));
+
+  for (const char* launched : {"1", "2"}) {
+    journey.settled_shot();
+    journey.click(velbrin::journeys::kViewStripWidth + 90, 196);  // the project's row starts Codex again
+    ASSERT_TRUE(eventually([&] { return file_bytes(count) == launched; }, 20s))
+        << "Codex was not started a " << launched << ". time\n"
+        << journey.log();
+  }
+  journey.settled_shot();
+  journey.click(velbrin::journeys::kViewButtonX, velbrin::journeys::kAgentDockButtonY);
+
+  std::string cards;
+  EXPECT_TRUE(eventually(
+      [&] {
+        cards = velbrin::journeys::read_text(journey.shot(), kSidePanel);
+        return velbrin::journeys::says(cards, "First conversation") &&
+               velbrin::journeys::says(cards, "Second conversation");
+      },
+      60s))
+      << "the cards read:\n"
+      << cards << "\n"
+      << journey.log();
+  journey.shot("codex-two-cards");
 }
 
 }  // namespace

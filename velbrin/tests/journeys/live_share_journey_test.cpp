@@ -13,6 +13,7 @@
 #include "relay/sealed_frame.h"
 #include "relay/snapshot_codec.h"
 #include "support/journey.h"
+#include "support/screen_text.h"
 #include "testing/eventually.h"
 #include "testing/temp_folder.h"
 #include "tests/support/broker_client.h"
@@ -149,12 +150,28 @@ class SharedPane {
     return count_near(shot, kCardArea, card.r, card.g, card.b, 2);
   }
 
+  // The words the pane's menu shows, read until they hold `words`.
+  std::string menu_saying(const std::string& words) {
+    std::string text;
+    journey_.click(kPaneMenuX, kPaneMenuY, 3);
+    eventually(
+        [&] {
+          text = read_text(journey_.shot(), kMenuArea);
+          return says(text, words);
+        },
+        20s);
+    journey_.shot("live_share_menu");
+    journey_.tap(XK_Escape);
+    return text;
+  }
+
   Journey& journey() { return journey_; }
   std::string received() const { return file_bytes(record_); }
 
  private:
   static constexpr int kStartX = 900, kStartY = 476;
   static constexpr Rect kCardArea{300, 470, 450, 100};
+  static constexpr Rect kMenuArea{kPaneMenuX - 10, kPaneMenuY - 10, 420, 320};
 
   bool changes_near(int x, int y) {
     const Shot before = journey_.shot();
@@ -192,6 +209,56 @@ TEST(LiveShareJourney, AFileDroppedByAJoinerShowsItsProgressCardUntilItIsStaged)
       20s))
       << escaped(pane.received());
   EXPECT_TRUE(eventually([&] { return pane.card_pixels() <= before; }, 20s)) << pane.card_pixels();
+}
+
+}  // namespace
+}  // namespace velbrin::journeys
+
+namespace velbrin::journeys {
+namespace {
+
+// Reads `area` until it holds `words`; the last reading otherwise.
+std::string text_saying(Journey& journey, Rect area, const std::string& words) {
+  std::string text;
+  eventually(
+      [&] {
+        text = read_text(journey.shot(), area);
+        return says(text, words);
+      },
+      20s);
+  return text;
+}
+
+// A loopback broker has no browser page: what the host is told of the invite, of those who join
+// and of where saved invites are kept must be true of that case (no session bus answers here).
+TEST(LiveShareJourney, WhatTheHostIsToldOfTheInviteTheJoinersAndSavedInvitesIsTrue) {
+  SharedPane pane;
+  ASSERT_TRUE(pane.share());
+  Journey& journey = pane.journey();
+  const Shot shown = journey.shot("live_share_started");
+  const std::string notice =
+      text_saying(journey, Rect{0, shown.height - 24, shown.width, 24}, "invite copied");
+  EXPECT_TRUE(says(notice, "invite copied")) << notice;
+  EXPECT_FALSE(says(notice, "browser link")) << notice;
+
+  auto joiner = pane.join();
+  ASSERT_TRUE(joiner);
+  const std::string menu = pane.menu_saying("1 joined (can type)");
+  EXPECT_TRUE(says(menu, "1 joined (can type)")) << menu;
+  EXPECT_TRUE(says(menu, "Copy invite")) << menu;
+  EXPECT_FALSE(says(menu, "viewer")) << menu;
+
+  journey.settled_shot();
+  journey.chord({XK_Control_L, XK_Shift_L, XK_p});
+  journey.settled_shot();
+  journey.type("Join Live");
+  journey.settled_shot();
+  journey.tap(XK_Return);
+  const std::string dialog =
+      text_saying(journey, Rect{150, 60, 900, 520}, "saved invites are kept only until");
+  journey.shot("live_share_join_dialog");
+  EXPECT_TRUE(says(dialog, "saved invites are kept only until")) << dialog;
+  EXPECT_FALSE(says(dialog, "credential store.")) << dialog;
 }
 
 }  // namespace

@@ -113,14 +113,14 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
          s.share = make_sharing_state(std::nullopt, {});
          set_viewer_counts(s.share, 1, 1);
        },
-       {"Live Share: 1 person joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {"Live Share: 1 joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
        {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
       {"hosting three",
        [](auto& s) {
          s.share = make_sharing_state(std::nullopt, {});
          set_viewer_counts(s.share, 3, 2);
        },
-       {"Live Share: 3 people joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {"Live Share: 3 joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
        {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
       {"hosting through a broker with a browser page",
        [](auto& s) {
@@ -128,7 +128,7 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
              make_sharing_state(relay::Invite{*relay::parse_broker_url("wss://relay.example/", false)}, {});
          set_viewer_counts(s.share, 1, 1);
        },
-       {"Live Share: 1 person joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
+       {"Live Share: 1 joined (can type)", "Copy browser link", "Revoke invite", "Stop sharing"},
        {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
       {"hosting through a loopback broker, which has none",
        [](auto& s) {
@@ -136,7 +136,7 @@ TEST(PaneContextMenu, LiveShareItemsFollowTheShareOrRelayState) {
              make_sharing_state(relay::Invite{*relay::parse_broker_url("ws://127.0.0.1:9000/", true)}, {});
          set_viewer_counts(s.share, 2, 2);
        },
-       {"Live Share: 2 people joined (can type)", "Copy invite", "Revoke invite", "Stop sharing"},
+       {"Live Share: 2 joined (can type)", "Copy invite", "Revoke invite", "Stop sharing"},
        {std::nullopt, app::CopyShareBrowserLink{0}, app::RotateShareInvite{0}, app::StopSharing{0}}},
       {"host reconnecting",
        [&](auto& s) {

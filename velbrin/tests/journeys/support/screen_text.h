@@ -1,0 +1,18 @@
+#pragma once
+
+// The words a user reads in part of the window, for journeys that check what a text says rather
+// than that something was drawn. Read by an OCR engine, so compare words, not exact spacing.
+
+#include <string>
+
+#include "journey.h"
+
+namespace velbrin::journeys {
+
+// The text inside `area` of `shot`, lines joined by '\n'; empty when nothing could be read.
+std::string read_text(const Shot& shot, Rect area);
+
+// Whether `text` holds `words` once runs of white space are folded into one space.
+bool says(const std::string& text, const std::string& words);
+
+}  // namespace velbrin::journeys
