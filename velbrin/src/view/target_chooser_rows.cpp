@@ -6,6 +6,8 @@
 namespace velbrin::view {
 namespace {
 
+constexpr float kBadgeSide = 22;
+
 // Only the fill follows the pointer; the border stays in every status.
 element::ButtonStyleFn option_look(const theme::ThemeTokens& theme) {
   return widget_style::three_fill_outline_button_style(
@@ -17,9 +19,10 @@ element::ButtonStyleFn option_look(const theme::ThemeTokens& theme) {
 
 AppElement target_option_row(std::string_view badge, std::string title, std::string second_line,
                              app::AppMessage message, const theme::ThemeTokens& theme) {
+  // A square of its own size: a badge that filled the row took half of it from the title.
   AppElement letter = ui::container(label(std::string(badge), 10, theme.color(ThemeSlot::text_secondary)))
-                          .width(Length::fill())
-                          .height(Length::fill())
+                          .width(kBadgeSide)
+                          .height(kBadgeSide)
                           .center()
                           .style(widget_style::plain_card_style(theme.color(ThemeSlot::bg_overlay),
                                                                 theme.color(ThemeSlot::border), 1, 4));

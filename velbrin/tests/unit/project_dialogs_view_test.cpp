@@ -352,6 +352,12 @@ TEST(AddProjectChooserView, ListsThisComputerTheDistributionsAndTheHosts) {
   app.project_dialogs.add_project_chooser_loading = false;
   probe = shown.show(add_project_chooser_view(app));
   EXPECT_TRUE(shows(probe, "No WSL distributions found"));
+  // The letter badge is a small square beside the title, which takes the rest of the row.
+  const auto badge = probe.rect(probe.find_text("L").at(0));
+  const auto title = probe.rect(probe.find_text("Local").at(0));
+  const auto row = probe.rect(*probe.find_pressable("Local"));
+  EXPECT_LT(title.x - row.x, 48) << "the title starts " << title.x - row.x << " into its row";
+  EXPECT_LT(badge.width, 24);
 
   app.project_dialogs.add_project_chooser = std::vector<std::string>{"Ubuntu"};
   app.project_catalog.ssh_hosts = {{"h1", "Box", projects::connection::Direct{"box.example", "dev", 2222}}};
